@@ -80,6 +80,16 @@ void Animator::Rebind()
     DEROZ_EXTERN(void (*)(Animator*), "DerozEngine.Animator::Rebind()")(this);
 }
 
+float Animator::get_speed()
+{
+    return DEROZ_EXTERN(float (*)(Animator*), "DerozEngine.Animator::get_speed()")(this);
+}
+
+void Animator::set_speed(const float speed)
+{
+    DEROZ_EXTERN(void (*)(Animator*, float), "DerozEngine.Animator::set_speed(System.Single)")(this, speed);
+}
+
 int32_t Animator::StringToHash(String* name)
 {
     return DEROZ_EXTERN(int32_t(*)(String*), "DerozEngine.Animator::StringToHash(System.String)")(name);

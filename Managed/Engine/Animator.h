@@ -53,6 +53,9 @@ public:
     System::ArrayOf<AnimatorControllerParameter*>* get_parameters();
     RuntimeAnimatorController* get_runtimeAnimatorController();
     void Rebind();
+    // The rate the animator's state machines play at; a value that is not finite is ignored.
+    float get_speed();
+    void set_speed(float speed);
     // The hash under which the animator names states, tags and parameters.
     static int32_t StringToHash(System::String* name);
 };

@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Director/PlayableBindings.h"
@@ -232,6 +234,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
                            &AnimatorController::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(Animator::kClassID, &Animator::RegisterClassInfo, &Animator::InitializeClass, nullptr,
+                           &Animator::CleanupClass);
     RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,
                            nullptr);
@@ -297,6 +301,7 @@ void RegisterAllInternalCalls()
     RegisterResourcesBindings();
     RegisterSceneBindings();
     RegisterPlayableBindings();
+    RegisterAnimatorBindings();
     RegisterShaderBindings();
     RegisterSpriteBindings();
     RegisterSystemInfoGraphicsBindings();

@@ -23,7 +23,6 @@
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/Camera.h"
@@ -490,49 +489,6 @@ void HoldControllerAway(const int32_t gameFrame)
     }
 }
 
-// The animator is not built yet: its calls are recorded in the probe's log.
-void RecordSetTrigger(DerozEngine::Animator* animator, System::String* name)
-{
-    WriteProbeLine(Format("  animator %s SetTrigger %s", NameOf(animator).c_str(), Text(name).c_str()).c_str());
-}
-
-void RecordResetTrigger(DerozEngine::Animator* animator, System::String* name)
-{
-    WriteProbeLine(Format("  animator %s ResetTrigger %s", NameOf(animator).c_str(), Text(name).c_str()).c_str());
-}
-
-void RecordRebind(DerozEngine::Animator* animator)
-{
-    WriteProbeLine(Format("  animator %s Rebind", NameOf(animator).c_str()).c_str());
-}
-
-DerozEngine::AnimatorStateInfo RecordGetCurrentState(DerozEngine::Animator* animator, const int32_t layer)
-{
-    WriteProbeLine(Format("  animator %s GetCurrentAnimatorStateInfo %d", NameOf(animator).c_str(), layer).c_str());
-    return DerozEngine::AnimatorStateInfo{};
-}
-
-System::ArrayOf<DerozEngine::AnimatorControllerParameter*>* RecordGetParameters(DerozEngine::Animator* animator)
-{
-    WriteProbeLine(Format("  animator %s get_parameters", NameOf(animator).c_str()).c_str());
-    return nullptr;
-}
-
-DerozEngine::RuntimeAnimatorController* RecordGetController(DerozEngine::Animator* animator)
-{
-    WriteProbeLine(Format("  animator %s get_runtimeAnimatorController", NameOf(animator).c_str()).c_str());
-    return nullptr;
-}
-
-// FNV-1a over the name's UTF-8 bytes: names hash alike in every run.
-int32_t RecordStringToHash(System::String* name)
-{
-    uint32_t hash = 2166136261u;
-    for (const char c : Text(name))
-        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-    return static_cast<int32_t>(hash);
-}
-
 // The engine's asynchronous scene load, asked to complete on the next frame:
 // the loading thread keeps no pace with the tick clock, so a load that ran
 // in the background would take as many frames as the machine's load allowed.
@@ -555,18 +511,6 @@ void CompleteSceneLoadsNextFrame()
     ManagedAddInternalCall(kName, reinterpret_cast<const void*>(&LoadSceneAsyncNextFrame), engine.signature);
 }
 
-// The one table of the animator's recording calls, removed when the
-// animator lands.
-void RegisterRecordingAnimatorCalls()
-{
-    RegisterInternalCall("DerozEngine.Animator::SetTriggerString", &RecordSetTrigger);
-    RegisterInternalCall("DerozEngine.Animator::ResetTriggerString", &RecordResetTrigger);
-    RegisterInternalCall("DerozEngine.Animator::GetCurrentAnimatorStateInfo", &RecordGetCurrentState);
-    RegisterInternalCall("DerozEngine.Animator::get_parameters", &RecordGetParameters);
-    RegisterInternalCall("DerozEngine.Animator::get_runtimeAnimatorController", &RecordGetController);
-    RegisterInternalCall("DerozEngine.Animator::Rebind", &RecordRebind);
-    RegisterInternalCall("DerozEngine.Animator::StringToHash", &RecordStringToHash);
-}
 } // namespace
 
 void WriteProbeLine(const char* line)
@@ -799,7 +743,6 @@ void RegisterGameRunImage()
     if (registered)
         return;
     registered = true;
-    RegisterRecordingAnimatorCalls();
     CompleteSceneLoadsNextFrame();
     constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
     ManagedImage* const image = ManagedImageCreate("DerozGameRun", "DerozGameRun.dll");

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/Blob/BlobTransferInstances.h"
 #include "Tests/Runtime/Animation/Support/BlobTransferTestSupport.h"
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
+#include "Tests/Runtime/Animation/Support/StoredController.h"
 #include "Tests/Runtime/Objects/ObjectModelFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
 #include "Tests/Support/ClipBuilder.h"
@@ -26,40 +27,6 @@ using namespace zivizad;
 
 namespace
 {
-// A controller as a file stores it: the writer of test data.
-struct StoredController
-{
-    EngineString m_Name;
-    uint32_t m_ControllerSize = 0;
-    ControllerConstant* m_Controller = nullptr;
-    SerializedMap<SerializedPair<uint32_t, EngineString>, MemoryLabel::TempAlloc> m_TOS;
-    dynamic_array<PPtr<AnimationClip>> m_AnimationClips{MemoryLabel::TempAlloc};
-    StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
-    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{MemoryLabel::TempAlloc};
-    memory::ChainedAllocator allocator{4096};
-
-    static const char* GetTypeString() { return "AnimatorController"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(5);
-        TRANSFER(m_Name);
-        transfer.Align();
-        SetTransferBlobAllocator(transfer, &allocator);
-        TRANSFER(m_ControllerSize);
-        if (m_Controller == nullptr)
-        {
-            m_Controller = ControllerBuilder(allocator).New<ControllerConstant>();
-        }
-        transfer.Transfer(*m_Controller, "m_Controller");
-        TRANSFER(m_TOS);
-        TRANSFER(m_AnimationClips);
-        TRANSFER(m_StateMachineBehaviourVectorDescription);
-        TRANSFER(m_StateMachineBehaviours);
-        transfer.Align();
-    }
-};
-
 void FillSample(StoredController& stored)
 {
     stored.m_Name = "Hero";

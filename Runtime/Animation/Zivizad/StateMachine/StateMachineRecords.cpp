@@ -47,6 +47,11 @@ StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constan
         state->m_MotionSetAutoWeightArray.Set(
             static_cast<float*>(memory::AllocateZeroedArray(allocator, constant.m_MotionSetCount, sizeof(float), 4)));
     state->m_CurrentStateIndex = static_cast<int32_t>(constant.m_DefaultState);
+    state->m_NextStateIndex = -1;
+    state->m_ExitStateIndex = -1;
+    state->m_CurrentStateSpeedModifier = 1.0f;
+    state->m_NextStateSpeedModifier = 1.0f;
+    state->m_ExitStateSpeedModifier = 1.0f;
     state->m_TransitionIndex = -1;
     state->m_TransitionSourceStateIndex = -1;
     state->m_TransitionType = kTransitionStarted;
@@ -66,6 +71,7 @@ StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant&, uint32
     StateMachineOutput* const output = memory::NewRecord<StateMachineOutput>(allocator, alignof(StateMachineOutput));
     output->m_CurrentStateMessages = kNoStateMessage;
     output->m_NextStateMessages = kNoStateMessage;
+    output->m_ExitStateMessages = kNoStateMessage;
     return output;
 }
 

@@ -63,6 +63,7 @@ struct StateMachineOutput
     bool m_IKOnFeet;
     int32_t m_CurrentStateMessages;
     int32_t m_NextStateMessages;
+    int32_t m_ExitStateMessages;          // of the state a transition left in this update
     AnimationPlayable** m_LayerPlayables; // one per motion set, set by the caller
     bool m_Interrupted;
 };

@@ -1,0 +1,547 @@
+#include "Runtime/Animation/Animator.h"
+
+#include <cmath>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Bindings/AnimationBinding.h"
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
+#include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
+
+namespace
+{
+// Keeps a field out of the animatable properties.
+constexpr uint32_t kNotAnimatable = 0x800000;
+
+Animator& AnimatorOf(Object* const receiver)
+{
+    return *static_cast<Animator*>(receiver);
+}
+
+void OnAnimatorAssetChanged(Object* const receiver, int32_t, const MessageArgument&)
+{
+    AnimatorOf(receiver).ClearBindings();
+}
+
+void OnAnimatorComponentAdded(Object* const receiver, int32_t, const MessageArgument& argument)
+{
+    const Object* const added = static_cast<const Object*>(argument.value.pointerValue);
+    if (added != nullptr && added->IsDerivedFromClass(Renderer::kClassID))
+        AnimatorOf(receiver).SetupCulling();
+}
+
+void CollectRenderers(Transform& transform, dynamic_array<int32_t>& renderers)
+{
+    if (Deroz::GameObject* const gameObject = transform.GetGameObjectPtr())
+    {
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+            if (component != nullptr && component->IsDerivedFromClass(Renderer::kClassID))
+                renderers.push_back(component->GetInstanceID());
+        }
+    }
+    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectRenderers(*transform.GetChild(i), renderers);
+}
+
+Transform* TransformOfAnimator(const Animator& animator)
+{
+    Deroz::GameObject* const gameObject = animator.GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+} // namespace
+
+Animator::Animator(const MemoryLabel label)
+    : DirectorPlayer(label), m_RootVelocity(0.0f, 0.0f, 0.0f), m_RootRotationChange(Quaternionf::identity())
+{
+}
+
+Animator::~Animator()
+{
+    FreeBindingSet();
+    m_Events.clear_dealloc();
+    m_ControllerPlayables.clear_dealloc();
+}
+
+template <class TransferFunction>
+void Animator::Transfer(TransferFunction& transfer)
+{
+    DirectorPlayer::Transfer(transfer);
+    TRANSFER(m_Avatar);
+    TRANSFER(m_Controller);
+    TRANSFER(m_CullingMode);
+    TRANSFER(m_UpdateMode);
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kNotAnimatable);
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", kNotAnimatable);
+    transfer.Align();
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        // Up to version 2 the update mode was a switch for animating with physics.
+        if (transfer.IsStoredVersionAtMost(2))
+        {
+            bool animatePhysics = false;
+            transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+            m_UpdateMode = animatePhysics ? kUpdateAnimatePhysics : kUpdateNormal;
+        }
+    }
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kNotAnimatable);
+    transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization",
+                      kNotAnimatable);
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(Animator, "Animator", 3)
+
+void Animator::Reset()
+{
+    m_CullingMode = kAlwaysAnimate;
+    m_UpdateMode = kUpdateNormal;
+    m_ApplyRootMotion = false;
+    m_HasTransformHierarchy = true;
+}
+
+void Animator::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(DirectorPlayer::kClassID) == nullptr)
+        DirectorPlayer::RegisterClassInfo();
+    Object::RegisterClass(kClassID, DirectorPlayer::kClassID, "Animator", sizeof(Animator), &ProduceObject<Animator>,
+                          false);
+}
+
+void Animator::InitializeClass()
+{
+    for (const MessageDefinition* const message :
+         {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
+        Deroz::GameObject::RegisterMessageHandler(kClassID, *message, &OnAnimatorAssetChanged, kMessageArgumentNone);
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidAddComponent, &OnAnimatorComponentAdded,
+                                              Deroz::Component::kClassID);
+    RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterRenamedField("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+    RegisterStateMachineBehaviourMessages();
+}
+
+void Animator::CleanupClass()
+{
+}
+
+// --- Life cycle
+
+void Animator::PostLoadSetup(const int mode)
+{
+    Behaviour::PostLoadSetup(mode);
+    m_ControllerPlayable = nullptr;
+    Bind();
+    SetupCulling();
+}
+
+void Animator::PrepareForDelete()
+{
+    m_ControllerNode.Clear();
+    ClearBindings();
+    DestroyOwnControllerPlayable();
+    DirectorPlayer::PrepareForDelete();
+}
+
+void Animator::Deactivate(const int reason)
+{
+    Behaviour::Deactivate(reason);
+    ClearBindings();
+    m_WatchedRenderers.clear_dealloc();
+}
+
+void Animator::AddToManager()
+{
+    if (m_OwnControllerPlayable != nullptr && m_ControllerPlayable == m_OwnControllerPlayable)
+        DirectorPlayer::Play(m_OwnControllerPlayable, nullptr);
+    if (m_ControllerPlayable != nullptr && m_Targets != nullptr)
+        VisitAllocateMemory(*m_ControllerPlayable, m_EvaluationConstant);
+}
+
+void Animator::RemoveFromManager()
+{
+    DirectorPlayer::Stop();
+}
+
+uint32_t Animator::GetTimeUpdateMode() const
+{
+    return m_UpdateMode == kUpdateUnscaledTime ? kDirectorUnscaledGameTime : kDirectorGameTime;
+}
+
+void Animator::ApplyStage()
+{
+    if (DirectorGraphState* const state = GetGraphState())
+        state->SetStage(m_UpdateMode == kUpdateAnimatePhysics ? kDirectorFixedUpdate : kDirectorPreLateUpdate);
+}
+
+void Animator::Play(Playable* const root, const ScriptingObject playerData)
+{
+    DirectorPlayer::Play(root, playerData);
+    if (root != nullptr && root->IsAnimationPlayable())
+        AttachControllerPlayable(dynamic_cast<AnimatorControllerPlayable*>(root));
+}
+
+void Animator::OnDirectorShutdown()
+{
+    ClearBindings();
+    m_ControllerPlayable = nullptr;
+}
+
+void Animator::OnGraphTopologyChanged(const PlayableFrameData&, Playable*, int32_t)
+{
+    if (m_ControllerPlayable == nullptr ||
+        (m_OwnControllerPlayable != nullptr && m_OwnControllerPlayable->GetController() == nullptr))
+        return;
+    if (m_ControllerPlayable->IsDirty())
+    {
+        RestoreBoundTargets();
+        FreeBindingSet();
+        BuildControllerBindings();
+        BuildControllerPlayable();
+    }
+    else if (!m_Bound)
+    {
+        RestoreBoundTargets();
+        Bind();
+    }
+    if (m_ControllerPlayable != nullptr && m_Targets != nullptr)
+        VisitAllocateMemory(*m_ControllerPlayable, m_EvaluationConstant);
+}
+
+void Animator::SetSpeed(const float speed)
+{
+    if (!std::isfinite(speed))
+        return;
+    m_Speed = speed;
+    if (m_OwnControllerPlayable != nullptr)
+        m_OwnControllerPlayable->SetSpeed(speed);
+}
+
+// --- Binding
+
+void Animator::Bind()
+{
+    Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    ClearBindings();
+    m_Bound = true;
+    BuildControllerBindings();
+    BuildControllerPlayable();
+}
+
+void Animator::Rebind()
+{
+    m_ControllerPlayable = nullptr;
+    Bind();
+    SetupCulling();
+}
+
+void Animator::ClearBindings()
+{
+    SyncJobFence(m_PoseFence);
+    m_Bound = false;
+    FreeBindingSet();
+    if (m_OwnControllerPlayable != nullptr)
+    {
+        ReleaseTreeResources(*m_OwnControllerPlayable);
+        m_OwnControllerPlayable->SetController(nullptr);
+        m_OwnControllerPlayable->InvalidateMemory();
+    }
+    m_ControllerPlayables.clear_dealloc();
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->DestroyStateMachineBehaviours();
+    if (!IsAddedToManager())
+        DirectorPlayer::Stop();
+    m_ControllerNode.Clear();
+}
+
+void Animator::FreeBindingSet()
+{
+    zivizad::memory::Allocator& allocator = m_BindingAllocator;
+    if (m_Output.mask != nullptr)
+        zivizad::DestroyValueArrayMask(m_Output.mask, allocator);
+    if (m_Output.rootMotion != nullptr)
+        allocator.Free(m_Output.rootMotion);
+    if (m_Defaults != nullptr)
+        zivizad::DestroyValueArray(m_Defaults, allocator);
+    if (m_Targets != nullptr)
+        DestroyBoundTargetSet(m_Targets, allocator);
+    if (m_OwnBindingSet != nullptr)
+        DestroyClipBindingSet(m_OwnBindingSet, allocator);
+    m_Output = AnimationOutput{};
+    m_Defaults = nullptr;
+    m_Targets = nullptr;
+    m_OwnBindingSet = nullptr;
+    m_BindingSet = nullptr;
+    m_EvaluationConstant = AnimationEvaluationConstant{};
+}
+
+void Animator::BuildControllerBindings()
+{
+    Transform* const root = TransformOfAnimator(*this);
+    RuntimeAnimatorController* const controller = m_Controller;
+    if (root == nullptr)
+        return;
+    if (controller != nullptr)
+    {
+        m_BindingSet = controller->GetClipBindingSet();
+        controller->GetUsers().AddUser(m_ControllerNode);
+    }
+    else if (m_ControllerPlayable != nullptr)
+    {
+        dynamic_array<const AnimationClip*> clips(MemoryLabel::TempAlloc);
+        m_ControllerPlayable->CollectClips(clips);
+        m_OwnBindingSet =
+            BuildClipBindingSetForClips(clips.data(), static_cast<uint32_t>(clips.size()), m_BindingAllocator);
+        m_BindingSet = m_OwnBindingSet;
+    }
+    if (m_BindingSet == nullptr || m_BindingSet->clipSet == nullptr || m_BindingSet->clipSet->m_Values == nullptr)
+    {
+        m_BindingSet = nullptr;
+        return;
+    }
+    const zivizad::ControllerConstant* const constant =
+        controller != nullptr ? controller->GetControllerConstant() : nullptr;
+    m_Targets = BindGenericTargets(*m_BindingSet, *root, nullptr, constant, m_AllowConstantClipSamplingOptimization,
+                                   m_BindingAllocator);
+    RebuildEvaluationConstant();
+}
+
+void Animator::RebuildEvaluationConstant()
+{
+    m_EvaluationConstant = AnimationEvaluationConstant{};
+    if (m_Targets == nullptr || m_BindingSet == nullptr)
+        return;
+    zivizad::memory::Allocator& allocator = m_BindingAllocator;
+    const zivizad::ControllerClipSet& clipSet = *m_BindingSet->clipSet;
+    // The bound targets' values start as the hierarchy stands: unanimated values keep them.
+    const zivizad::ValueArrayConstant& layout = *m_Targets->output->values;
+    m_Defaults = zivizad::CreateValueArray(layout, allocator);
+    zivizad::ValueArrayCopy(*m_Targets->output->valueArray, *m_Defaults);
+    m_Output.values = m_Targets->output->valueArray;
+    m_Output.mask = zivizad::CreateValueArrayMask(layout, allocator);
+    bool rootCurves = false;
+    for (uint32_t i = 0; i < clipSet.m_ClipCount; ++i)
+        rootCurves =
+            rootCurves || (clipSet.m_Clips[i].m_Clip != nullptr && zivizad::HasRootCurves(*clipSet.m_Clips[i].m_Clip));
+    m_EvaluationConstant.values = &layout;
+    m_EvaluationConstant.defaultValues = m_Defaults;
+    m_EvaluationConstant.clips = clipSet.m_Clips;
+    m_EvaluationConstant.clipCount = clipSet.m_ClipCount;
+    m_EvaluationConstant.gravityWeightIndex = clipSet.m_GravityWeightIndex;
+    m_EvaluationConstant.rootMotion = rootCurves;
+    m_HasRootMotion = rootCurves;
+    if (rootCurves)
+    {
+        void* const block = allocator.Allocate(sizeof(zivizad::RootMotionOutput), alignof(zivizad::RootMotionOutput));
+        m_Output.rootMotion = new (block) zivizad::RootMotionOutput();
+        zivizad::RootMotionOutputInit(*m_Output.rootMotion);
+    }
+}
+
+void Animator::BuildControllerPlayable()
+{
+    RuntimeAnimatorController* const controller = m_Controller;
+    if (controller != nullptr)
+    {
+        if (m_OwnControllerPlayable == nullptr)
+            m_OwnControllerPlayable = NewAnimationPlayable<AnimatorControllerPlayable>(m_Allocator);
+        m_OwnControllerPlayable->SetSpeed(m_Speed);
+        m_OwnControllerPlayable->SetController(controller);
+        m_ControllerPlayable = m_OwnControllerPlayable;
+        m_OwnControllerPlayable->CreateStateMachineBehaviours(this);
+        if (IsAddedToManager() &&
+            (GetGraphState() == nullptr || GetGraphState()->GetRoot(0) != m_OwnControllerPlayable))
+            DirectorPlayer::Play(m_OwnControllerPlayable, nullptr);
+    }
+    else if (m_ControllerPlayable != nullptr)
+    {
+        m_ControllerPlayable->CreateStateMachineBehaviours(this);
+    }
+    if (m_ControllerPlayable != nullptr && m_Targets != nullptr)
+        VisitAllocateMemory(*m_ControllerPlayable, m_EvaluationConstant);
+    FillControllerPlayables();
+}
+
+void Animator::FillControllerPlayables()
+{
+    if (m_ControllerPlayables.empty() && m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
+}
+
+void Animator::AttachControllerPlayable(AnimatorControllerPlayable* const playable)
+{
+    if (playable == m_ControllerPlayable)
+        return;
+    ClearBindings();
+    if (m_ControllerPlayable == m_OwnControllerPlayable && m_OwnControllerPlayable != nullptr &&
+        playable != m_OwnControllerPlayable)
+    {
+        m_Controller = nullptr;
+        DestroyOwnControllerPlayable();
+    }
+    m_ControllerPlayable = playable;
+}
+
+void Animator::DestroyOwnControllerPlayable()
+{
+    if (m_OwnControllerPlayable == nullptr)
+        return;
+    if (m_ControllerPlayable == m_OwnControllerPlayable)
+        m_ControllerPlayable = nullptr;
+    ReleaseTreeResources(*m_OwnControllerPlayable);
+    m_OwnControllerPlayable->DestroyTree(m_Allocator);
+    m_OwnControllerPlayable = nullptr;
+}
+
+void Animator::RestoreBoundTargets()
+{
+    if (m_Targets == nullptr || m_Defaults == nullptr)
+        return;
+    ApplyFloatValues(*m_Targets, *m_Output.values);
+    ApplyObjectReferenceValues(*m_Targets, *m_Output.values);
+    ApplyTransformValues(*m_Targets, *m_Defaults, nullptr);
+    if (Transform* const root = TransformOfAnimator(*this))
+        root->SendPendingTransformChanges();
+}
+
+const dynamic_array<int32_t>* Animator::GetStateMachineBehaviours() const
+{
+    if (m_Controller.IsNull() || m_OwnControllerPlayable == nullptr)
+        return nullptr;
+    return &m_OwnControllerPlayable->GetBehaviours();
+}
+
+// --- Parameters
+
+namespace
+{
+template <class Operation>
+int32_t WithFirstControllerPlayable(Animator& animator, dynamic_array<AnimatorControllerPlayable*>& playables,
+                                    const Operation& operation)
+{
+    if (animator.GetControllerPlayable() == nullptr)
+        return kParameterNoControllerPlayable;
+    if (playables.empty())
+        animator.GetControllerPlayable()->CollectControllerPlayables(playables);
+    if (playables.empty())
+        return kParameterNoControllerPlayable;
+    return operation(*playables[0]);
+}
+} // namespace
+
+int32_t Animator::SetTrigger(const uint32_t id)
+{
+    return WithFirstControllerPlayable(*this, m_ControllerPlayables,
+                                       [id](AnimatorControllerPlayable& playable) { return playable.SetTrigger(id); });
+}
+
+int32_t Animator::ResetTrigger(const uint32_t id)
+{
+    return WithFirstControllerPlayable(
+        *this, m_ControllerPlayables, [id](AnimatorControllerPlayable& playable) { return playable.ResetTrigger(id); });
+}
+
+int32_t Animator::SetFloat(const uint32_t id, const float value)
+{
+    return WithFirstControllerPlayable(*this, m_ControllerPlayables,
+                                       [id, value](AnimatorControllerPlayable& playable)
+                                       { return playable.SetFloat(id, value); });
+}
+
+int32_t Animator::GetFloat(const uint32_t id, float& value)
+{
+    value = 0.0f;
+    return WithFirstControllerPlayable(*this, m_ControllerPlayables,
+                                       [id, &value](AnimatorControllerPlayable& playable)
+                                       { return playable.GetFloat(id, value); });
+}
+
+int32_t Animator::SetInteger(const uint32_t id, const int32_t value)
+{
+    return WithFirstControllerPlayable(*this, m_ControllerPlayables,
+                                       [id, value](AnimatorControllerPlayable& playable)
+                                       { return playable.SetInteger(id, value); });
+}
+
+int32_t Animator::GetInteger(const uint32_t id, int32_t& value)
+{
+    value = 0;
+    return WithFirstControllerPlayable(*this, m_ControllerPlayables,
+                                       [id, &value](AnimatorControllerPlayable& playable)
+                                       { return playable.GetInteger(id, value); });
+}
+
+int32_t Animator::SetBool(const uint32_t id, const bool value)
+{
+    return WithFirstControllerPlayable(*this, m_ControllerPlayables,
+                                       [id, value](AnimatorControllerPlayable& playable)
+                                       { return playable.SetBool(id, value); });
+}
+
+int32_t Animator::GetBool(const uint32_t id, bool& value)
+{
+    value = false;
+    return WithFirstControllerPlayable(*this, m_ControllerPlayables,
+                                       [id, &value](AnimatorControllerPlayable& playable)
+                                       { return playable.GetBool(id, value); });
+}
+
+void Animator::GetParameters(AnimatorParameterList& parameters)
+{
+    WithFirstControllerPlayable(*this, m_ControllerPlayables,
+                                [&parameters](AnimatorControllerPlayable& playable)
+                                {
+                                    playable.GetParameters(parameters);
+                                    return kParameterDone;
+                                });
+}
+
+bool Animator::GetCurrentStateInfo(const int32_t layer, AnimatorStateInfo& info)
+{
+    info = AnimatorStateInfo{};
+    const int32_t found = WithFirstControllerPlayable(
+        *this, m_ControllerPlayables,
+        [layer, &info](AnimatorControllerPlayable& playable)
+        { return playable.GetAnimatorStateInfo(layer, kCurrentState, info) ? kParameterDone : kParameterNotFound; });
+    if (found != kParameterDone)
+        info = AnimatorStateInfo{};
+    return found == kParameterDone;
+}
+
+// --- Culling
+
+void Animator::SetupCulling()
+{
+    m_WatchedRenderers.clear_dealloc();
+    if (m_CullingMode == kAlwaysAnimate)
+    {
+        m_Visible = true;
+        if (m_OwnControllerPlayable != nullptr)
+            m_OwnControllerPlayable->SetHold(false);
+        return;
+    }
+    if (Transform* const root = TransformOfAnimator(*this))
+        CollectRenderers(*root, m_WatchedRenderers);
+    m_Visible = false;
+    for (const int32_t id : m_WatchedRenderers)
+    {
+        const Renderer* const renderer = static_cast<const Renderer*>(Object::IDToPointer(id));
+        m_Visible = m_Visible || (renderer != nullptr && renderer->IsInScene() && renderer->IsVisibleInScene());
+    }
+    // Culled completely, the director's walk passes the graph by until a renderer shows.
+    if (m_OwnControllerPlayable != nullptr)
+        m_OwnControllerPlayable->SetHold(m_CullingMode == kCullCompletely && !m_Visible);
+}

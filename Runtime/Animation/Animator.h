@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/AnimatorPoseSource.h"
+#include "Runtime/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Blob/ZivizadAllocator.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Player/Support/UserList.h"
+
+class RuntimeAnimatorController;
+class Transform;
+struct AnimationEvent;
+namespace Deroz
+{
+class GameObject;
+}
+struct BoundTargetSet;
+struct ClipBindingSet;
+
+// The component that animates a game object's hierarchy from a controller asset (class
+// 95): it plays a graph whose root is its controller playable, binds the clips' curves to
+// the hierarchy, evaluates in jobs at the director's stages and writes the pose back. Every
+// Animator runs with the empty default avatar: no avatar class is registered, so the
+// human and inverse-kinematics steps never run.
+class Animator final : public DirectorPlayer, public IAnimatorPoseSource
+{
+public:
+    static constexpr int32_t kClassID = 95;
+
+    enum CullingMode : int32_t
+    {
+        kAlwaysAnimate = 0,
+        kCullUpdateTransforms = 1,
+        kCullCompletely = 2,
+    };
+    enum UpdateMode : int32_t
+    {
+        kUpdateNormal = 0,
+        kUpdateAnimatePhysics = 1,
+        kUpdateUnscaledTime = 2,
+    };
+    // Busy bits.
+    static constexpr int32_t kBusyRootMotion = 1 << 1;
+    static constexpr int32_t kBusyIK = 1 << 2;
+    static constexpr int32_t kBusyFiringEvents = 1 << 3;
+
+    explicit Animator(MemoryLabel label);
+    ~Animator() override;
+
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+    void Reset() override;
+    void PostLoadSetup(int mode) override;
+    void PrepareForDelete() override;
+    void Deactivate(int reason) override;
+
+    void RegisterStageCallbacks(StageCallbackList& callbacks) override;
+    void OnGraphTopologyChanged(const PlayableFrameData& frame, Playable* root, int32_t outputIndex) override;
+    uint32_t GetTimeUpdateMode() const override;
+    void Play(Playable* root, ScriptingObject playerData) override;
+    void OnDirectorShutdown() override;
+    void ApplyStage() override;
+
+    static void RegisterClassInfo();
+    // Message handlers, the old field names of controller data and the behaviour message slots.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Binding the hierarchy to the controller; nothing while the game object is inactive.
+    void Bind();
+    void ClearBindings();
+    void Rebind();
+    bool IsBound() const { return m_Bound; }
+    bool HasBindingSet() const { return m_Targets != nullptr; }
+
+    // Parameters by identifier, with the controller playable's result codes (64 without one).
+    int32_t SetTrigger(uint32_t id);
+    int32_t ResetTrigger(uint32_t id);
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t GetFloat(uint32_t id, float& value);
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t GetInteger(uint32_t id, int32_t& value);
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t GetBool(uint32_t id, bool& value);
+    void GetParameters(AnimatorParameterList& parameters);
+    // The layer's current state; false (the record zero) without a controller or for a bad layer.
+    bool GetCurrentStateInfo(int32_t layer, AnimatorStateInfo& info);
+
+    float GetSpeed() const { return m_Speed; }
+    void SetSpeed(float speed);
+    bool IsVisible() const { return m_Visible; }
+    int32_t GetBusyFlags() const { return m_BusyFlags; }
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    AnimatorControllerPlayable* GetOwnControllerPlayable() const { return m_OwnControllerPlayable; }
+    const dynamic_array<int32_t>* GetStateMachineBehaviours() const;
+
+    // Culling: the renderers of the hierarchy decide visibility unless the mode is 0.
+    void SetupCulling();
+    // Sends the requested state-machine behaviour messages of every controller playable;
+    // true when any behaviour was called.
+    bool SendStateMachineMessages(int32_t messages);
+    void FireEvents();
+
+    // IAnimatorPoseSource.
+    bool HasTransformHierarchy() const override { return m_HasTransformHierarchy; }
+    const zivizad::AvatarConstant* GetAvatarConstantForSkinning() override { return nullptr; }
+    const char* GetAvatarName() const override { return nullptr; }
+    int32_t GetAvatarInstanceID() const override { return 0; }
+    const Matrix4x4f* BuildSkinningPose(int32_t&) override { return nullptr; }
+    void FreeSkinningPose(const Matrix4x4f*) override {}
+    JobFence* GetPoseFence() override { return &m_PoseFence; }
+
+    // The two passes the director calls with its entry list; forced by a catch-up.
+    static void EvaluatePass(DirectorBindingList& bindings);
+    static void WritePass(DirectorBindingList& bindings);
+    static void RunEvaluatePass(DirectorBindingList& bindings, bool forced);
+    static void RunWritePass(DirectorBindingList& bindings, bool forced);
+
+    PPtr<Object> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kAlwaysAnimate;
+    int32_t m_UpdateMode = kUpdateNormal;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    friend struct AnimatorPasses;
+
+    void BuildControllerBindings();
+    void BuildControllerPlayable();
+    void AttachControllerPlayable(AnimatorControllerPlayable* playable);
+    void DestroyOwnControllerPlayable();
+    void RestoreBoundTargets();
+    void FreeBindingSet();
+    void RebuildEvaluationConstant();
+    void FillControllerPlayables();
+
+    // Pass steps.
+    void EvaluateJob();
+    void ApplyRootMotion();
+    void WriteJob();
+    void ApplyProperties(float delta);
+
+    AnimationEvaluationConstant m_EvaluationConstant;
+    bool m_Visible = false;
+    int32_t m_BusyFlags = 0;
+    zivizad::memory::ZivizadAllocator m_Allocator{MemoryLabel::Animation};
+    bool m_Bound = false;
+    bool m_ForceNextUpdate = false;
+    bool m_CatchUp = false;
+    zivizad::memory::ZivizadAllocator m_BindingAllocator{MemoryLabel::Animation};
+    BoundTargetSet* m_Targets = nullptr;
+    const ClipBindingSet* m_BindingSet = nullptr;
+    ClipBindingSet* m_OwnBindingSet = nullptr;
+    AnimationOutput m_Output;
+    zivizad::ValueArray* m_Defaults = nullptr;
+    JobFence m_PoseFence;
+    // Root-motion results of the last evaluation, in world space.
+    Vector3f m_RootVelocity;
+    Quaternionf m_RootRotationChange;
+    float m_GravityWeight = 0.0f;
+    bool m_HasRootMotion = false;
+    float m_Speed = 1.0f;
+    bool m_FireEvents = true;
+    bool m_PoseToWrite = false;
+    dynamic_array<int32_t> m_WatchedRenderers{MemoryLabel::Animation};
+    ClipEventList m_Events{MemoryLabel::TempJobAlloc};
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{MemoryLabel::Animation};
+    AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    UserListNode m_ControllerNode{this};
+};
+
+// The clip of a firing animation event as scripts read it.
+struct AnimatorClipInfoRecord
+{
+    int32_t clipInstanceID;
+    float weight;
+};
+
+// Calls the event's method on every script of the game object that has it, in component
+// order; false, calling nothing, when the game object is inactive. state and clip may be null.
+bool FireAnimationEvent(const AnimationEvent& event, Deroz::GameObject& gameObject, const AnimatorStateInfo* state,
+                        const AnimatorClipInfoRecord* clip);
+// The script-cache slots of the seven state-machine behaviour messages.
+void RegisterStateMachineBehaviourMessages();

@@ -1,0 +1,289 @@
+// The per-frame work of Animators: the evaluate and write passes the director runs at the
+// Animators' stages, their jobs and the main-thread steps between them.
+#include <cstring>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Bindings/AnimationBinding.h"
+#include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/RootMotionData.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+namespace
+{
+using AnimatorList = dynamic_array<Animator*>;
+
+Transform* RootOf(const Animator& animator)
+{
+    Deroz::GameObject* const gameObject = animator.GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+float StageDeltaOf(const Animator& animator)
+{
+    const DirectorGraphState* const state = animator.GetGraphState();
+    if (state == nullptr)
+        return 0.0f;
+    const PlayableFrameData& frame = state->GetFrameData();
+    return static_cast<float>(frame.m_Time - frame.m_LastTime);
+}
+
+// Restores the previous state when it leaves.
+class ImmediateDestroyForbiddenScope
+{
+public:
+    ImmediateDestroyForbiddenScope() : m_Previous(IsImmediateDestroyForbidden()) { SetImmediateDestroyForbidden(true); }
+    ~ImmediateDestroyForbiddenScope() { SetImmediateDestroyForbidden(m_Previous); }
+    ImmediateDestroyForbiddenScope(const ImmediateDestroyForbiddenScope&) = delete;
+    ImmediateDestroyForbiddenScope& operator=(const ImmediateDestroyForbiddenScope&) = delete;
+
+private:
+    bool m_Previous;
+};
+
+// One job per Animator of the list, all in one group, waited for; inline without a job queue.
+void RunPerAnimator(AnimatorList& animators, JobForEachFunc* const job)
+{
+    if (animators.empty())
+        return;
+    if (!JobQueueExists())
+    {
+        for (uint32_t i = 0; i < animators.size(); ++i)
+            job(animators.data(), i);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, job, animators.data(), static_cast<uint32_t>(animators.size()));
+    SyncJobFence(fence);
+}
+} // namespace
+
+struct AnimatorPasses
+{
+    static void EvaluateJob(void* const userData, const uint32_t index)
+    {
+        static_cast<Animator**>(userData)[index]->EvaluateJob();
+    }
+
+    static void WriteJob(void* const userData, const uint32_t index)
+    {
+        static_cast<Animator**>(userData)[index]->WriteJob();
+    }
+
+    static void RefreshVisibility(Animator& animator)
+    {
+        if (animator.m_CullingMode == Animator::kAlwaysAnimate)
+        {
+            animator.m_Visible = true;
+            return;
+        }
+        bool visible = false;
+        for (size_t i = 0; i < animator.m_WatchedRenderers.size();)
+        {
+            const Renderer* const renderer =
+                static_cast<const Renderer*>(Object::IDToPointer(animator.m_WatchedRenderers[i]));
+            if (renderer == nullptr)
+            {
+                animator.m_WatchedRenderers[i] = animator.m_WatchedRenderers.back();
+                animator.m_WatchedRenderers.resize_uninitialized(animator.m_WatchedRenderers.size() - 1);
+                continue;
+            }
+            visible = visible || (renderer->IsInScene() && renderer->IsVisibleInScene());
+            ++i;
+        }
+        // Coming into view catches up on the state the culled frames skipped.
+        if (visible && !animator.m_Visible)
+            animator.m_ForceNextUpdate = true;
+        animator.m_Visible = visible;
+    }
+};
+
+void Animator::RegisterStageCallbacks(StageCallbackList& callbacks)
+{
+    const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
+    callbacks.push_back({&Animator::EvaluatePass, physics ? kDirectorFixedUpdate : kDirectorPreLateUpdate});
+    callbacks.push_back({&Animator::WritePass, physics ? kDirectorFixedUpdateEnd : kDirectorPreLateUpdateEnd});
+}
+
+void Animator::EvaluatePass(DirectorBindingList& bindings)
+{
+    RunEvaluatePass(bindings, false);
+}
+
+void Animator::WritePass(DirectorBindingList& bindings)
+{
+    RunWritePass(bindings, false);
+}
+
+void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
+{
+    AnimatorList animators(MemoryLabel::TempAlloc);
+    for (DirectorBinding& binding : bindings)
+    {
+        Animator& animator = *static_cast<Animator*>(binding.player);
+        if (binding.root != nullptr && binding.root->IsAnimationPlayable())
+            animator.AttachControllerPlayable(dynamic_cast<AnimatorControllerPlayable*>(binding.root));
+        if (!animator.GetEnabled() && !forced)
+            continue;
+        if (!animator.m_Bound)
+            animator.Bind();
+        if (!animator.m_Controller.IsNull() && animator.m_OwnControllerPlayable != nullptr)
+            animator.m_OwnControllerPlayable->SetSpeed(animator.m_Speed);
+        AnimatorPasses::RefreshVisibility(animator);
+        if (!animator.m_Bound || animator.m_Targets == nullptr || animator.m_ControllerPlayable == nullptr)
+            continue;
+        // Culled completely, the graph is held: its states and clips keep still.
+        const bool culled =
+            animator.m_CullingMode == kCullCompletely && !animator.m_ForceNextUpdate && !animator.m_Visible;
+        const bool wasHeld = animator.m_ControllerPlayable->SetHold(culled);
+        if (culled)
+            continue;
+        animator.m_CatchUp = wasHeld;
+        animators.push_back(&animator);
+    }
+
+    for (Animator* const animator : animators)
+    {
+        SyncJobFence(animator->m_PoseFence);
+        // Coming out of a hold, the frame the director's walk passed by runs here.
+        if (forced || animator->m_CatchUp)
+        {
+            animator->m_ControllerPlayable->UpdateStateMachines(StageDeltaOf(*animator));
+            VisitAllocateMemory(*animator->m_ControllerPlayable, animator->m_EvaluationConstant);
+        }
+        // The job reads the root's rotation to turn root motion into world space.
+        if (const Transform* const root = RootOf(*animator))
+            animator->m_RootRotationChange = root->GetRotation();
+    }
+    RunPerAnimator(animators, &AnimatorPasses::EvaluateJob);
+
+    {
+        const ImmediateDestroyForbiddenScope forbidden;
+        for (Animator* const animator : animators)
+        {
+            if (animator->m_Bound)
+                animator->FireEvents();
+            if (animator->m_Bound)
+                animator->SendStateMachineMessages(1 | 2 | 4);
+        }
+    }
+    for (Animator* const animator : animators)
+    {
+        if (!animator->m_Bound)
+            continue;
+        animator->ApplyRootMotion();
+        for (AnimatorControllerPlayable* const playable : animator->m_ControllerPlayables)
+            playable->AdvanceStartState();
+    }
+}
+
+void Animator::EvaluateJob()
+{
+    AnimatorControllerPlayable& playable = *m_ControllerPlayable;
+    const AnimationEvaluationConstant& constant = m_EvaluationConstant;
+    VisitAllocateMemory(playable, constant);
+    const AnimationEvaluationInput input;
+    playable.PreEvaluate(constant, m_Output);
+    ClearAnimationOutput(constant, input, m_Output);
+    playable.Evaluate(constant, input, m_Output);
+    FinishAnimationOutput(constant, input, m_Output);
+
+    // The root's rotation, read before the job, turns the motion into world space.
+    const Quaternionf rootRotation = m_RootRotationChange;
+    m_RootVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_RootRotationChange = Quaternionf::identity();
+    m_GravityWeight = 0.0f;
+    if (m_HasRootMotion && m_Output.rootMotion != nullptr)
+    {
+        const zivizad::RootMotionOutput& motion = *m_Output.rootMotion;
+        m_RootVelocity =
+            RotateVectorByQuat(rootRotation, Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z));
+        m_GravityWeight = motion.gravityWeight;
+    }
+    m_PoseToWrite = true;
+    if ((m_BusyFlags & kBusyFiringEvents) == 0 && m_FireEvents)
+        playable.CollectAnimationEvents(m_Events, 1.0f);
+}
+
+void Animator::ApplyRootMotion()
+{
+    Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    Transform* const root = RootOf(*this);
+    if (gameObject == nullptr || root == nullptr)
+        return;
+    m_BusyFlags |= kBusyRootMotion;
+    bool handled = false;
+    if (gameObject->WillHandleMessage(kOnAnimatorMove))
+    {
+        gameObject->SendNativeMessage(kOnAnimatorMove, MessageArgument{});
+        handled = true;
+    }
+    bool behaviours = false;
+    {
+        const ImmediateDestroyForbiddenScope forbidden;
+        behaviours = m_Bound && SendStateMachineMessages(8);
+    }
+    if (!handled && !behaviours && m_Bound && m_ApplyRootMotion && m_HasRootMotion)
+    {
+        const float delta = StageDeltaOf(*this);
+        RootMotionData data{m_RootVelocity, Normalize(root->GetRotation() * m_RootRotationChange), m_GravityWeight,
+                            false};
+        MessageArgument argument{};
+        argument.type = kMessageArgumentRootMotion;
+        argument.value.pointerValue = &data;
+        gameObject->SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
+        if (!data.didApply)
+            root->SetPositionAndRotation(root->GetPosition() + m_RootVelocity * delta, data.targetRotation);
+    }
+    if (m_Bound && m_Targets != nullptr && m_Visible && RootTransformNeedsWrite(*m_Targets, m_ApplyRootMotion))
+        ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion);
+    m_BusyFlags &= ~kBusyRootMotion;
+}
+
+void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
+{
+    AnimatorList animators(MemoryLabel::TempAlloc);
+    for (DirectorBinding& binding : bindings)
+    {
+        Animator& animator = *static_cast<Animator*>(binding.player);
+        if (!animator.GetEnabled() && !forced)
+            continue;
+        if (!animator.m_Bound)
+            animator.Bind();
+        if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
+            continue;
+        animators.push_back(&animator);
+    }
+    RunPerAnimator(animators, &AnimatorPasses::WriteJob);
+
+    const ImmediateDestroyForbiddenScope forbidden;
+    for (Animator* const animator : animators)
+    {
+        Deroz::GameObject* const gameObject = animator->GetGameObjectPtr();
+        if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || animator->m_Targets == nullptr)
+            continue;
+        animator->ApplyProperties(StageDeltaOf(*animator));
+    }
+}
+
+void Animator::WriteJob()
+{
+    if (!m_PoseToWrite || m_Targets == nullptr)
+        return;
+    m_PoseToWrite = false;
+    ApplyTransformValues(*m_Targets, *m_Output.values, RootOf(*this));
+}
+
+void Animator::ApplyProperties(const float delta)
+{
+    ApplyFloatValues(*m_Targets, *m_Output.values);
+    ApplyObjectReferenceValues(*m_Targets, *m_Output.values);
+    if (Transform* const root = RootOf(*this))
+        root->SendPendingTransformChanges();
+    if (delta != 0.0f)
+        m_ForceNextUpdate = false;
+}

@@ -1,0 +1,787 @@
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+
+#include <cstring>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
+#include "Runtime/Animation/Director/PlayableFrameData.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerWorkspace.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Animation/Zivizad/StateMachine/BlendTreeEvaluation.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
+
+namespace
+{
+// The hide flags of an animator's behaviour copies: kept out of saves and out of sight.
+constexpr int kBehaviourCopyHideFlags = 61;
+
+const zivizad::ControllerClipSet* ClipSetOf(const RuntimeAnimatorController* const controller)
+{
+    const ClipBindingSet* const set = controller != nullptr ? controller->GetClipBindingSet() : nullptr;
+    return set != nullptr ? set->clipSet : nullptr;
+}
+
+// A behaviour an animator copies: a script with a managed class not shared between animators.
+MonoBehaviour* CopyableBehaviour(Object* const object)
+{
+    if (object == nullptr || !object->IsDerivedFromClass(MonoBehaviour::kClassID))
+        return nullptr;
+    MonoBehaviour* const behaviour = static_cast<MonoBehaviour*>(object);
+    const MonoScriptCache* const cache = behaviour->GetScriptCache();
+    if (behaviour->GetClass() == nullptr || cache == nullptr || cache->IsSharedBetweenAnimators())
+        return nullptr;
+    return behaviour;
+}
+} // namespace
+
+AnimatorControllerPlayable::~AnimatorControllerPlayable()
+{
+    FreeRuntimeState();
+}
+
+void AnimatorControllerPlayable::FreeRuntimeState()
+{
+    zivizad::DestroyControllerMemory(m_Memory, GetAllocator());
+    zivizad::DestroyControllerWorkspace(m_Workspace, GetAllocator());
+    m_Memory = nullptr;
+    m_Workspace = nullptr;
+    m_Constant = nullptr;
+}
+
+void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* const controller)
+{
+    if (controller == m_Controller)
+        return;
+    m_Controller = controller;
+    Rebuild();
+}
+
+void AnimatorControllerPlayable::Rebuild()
+{
+    FreeRuntimeState();
+    const zivizad::ControllerConstant* const constant =
+        m_Controller != nullptr ? m_Controller->GetControllerConstant() : nullptr;
+    if (constant != nullptr)
+    {
+        m_Constant = constant;
+        m_Memory = zivizad::CreateControllerMemory(*constant, GetAllocator());
+        m_Workspace = zivizad::CreateControllerWorkspace(*constant, GetAllocator());
+    }
+    BuildGraph();
+}
+
+void AnimatorControllerPlayable::BuildGraph()
+{
+    for (int32_t port = GetInputCount() - 1; port >= 0; --port)
+    {
+        AnimationPlayable* const input = GetAnimationInput(port);
+        DisconnectQuiet(*this, port);
+        if (input != nullptr)
+        {
+            ReleaseTreeResources(*input);
+            input->DestroyTree(GetAllocator());
+        }
+    }
+    m_LayerMixer = nullptr;
+    m_MotionSetMixers.clear_dealloc();
+    m_MotionSetOffsets.clear_dealloc();
+    m_StateNodes.clear_dealloc();
+    m_StateNodeOffsets.clear_dealloc();
+    m_Leaves.clear_dealloc();
+    if (m_Constant == nullptr)
+        return;
+
+    const zivizad::ControllerConstant& constant = *m_Constant;
+    m_LayerMixer = NewAnimationPlayable<AnimationLayerMixerPlayable>(GetAllocator());
+    ConnectQuiet(m_LayerMixer, this, -1, GetInputCount() == 0 ? -1 : 0);
+    uint32_t total = 0;
+    for (const OffsetPtr<zivizad::StateMachineConstant>& machine : constant.m_StateMachineArray)
+    {
+        m_MotionSetOffsets.push_back(total);
+        total += machine->m_MotionSetCount;
+    }
+    m_MotionSetMixers.resize_initialized(total, nullptr);
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    for (uint32_t layer = 0; layer < constant.m_LayerArray.size(); ++layer)
+    {
+        const zivizad::LayerConstant& record = *constant.m_LayerArray[layer];
+        AnimationMixerPlayable* const mixer = NewAnimationPlayable<AnimationMixerPlayable>(GetAllocator());
+        ConnectQuiet(mixer, m_LayerMixer, -1, -1);
+        LayerMixerLayer& layerRecord = m_LayerMixer->GetLayer(static_cast<int32_t>(layer));
+        layerRecord.additive = record.m_LayerBlendingMode == 1;
+        layerRecord.valueMask = clipSet != nullptr && clipSet->m_LayerMasks != nullptr && layer < clipSet->m_LayerCount
+                                    ? clipSet->m_LayerMasks[layer]
+                                    : nullptr;
+        // Validation keeps the layer's state machine and motion set inside the blob.
+        const uint32_t slot = m_MotionSetOffsets[record.m_StateMachineIndex] + record.m_StateMachineMotionSetIndex;
+        if (m_MotionSetMixers[slot] == nullptr)
+            m_MotionSetMixers[slot] = mixer;
+    }
+    for (uint32_t machine = 0; machine < constant.m_StateMachineArray.size(); ++machine)
+        BuildStateNodes(machine);
+}
+
+void AnimatorControllerPlayable::BuildStateNodes(const uint32_t machine)
+{
+    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
+    const uint32_t states = constant.m_StateConstantArray.size();
+    const uint32_t sets = constant.m_MotionSetCount;
+    m_StateNodeOffsets.push_back(static_cast<uint32_t>(m_StateNodes.size()));
+    const dynamic_array<PPtr<AnimationClip>>& clips = m_Controller->GetAnimationClips();
+    for (uint32_t state = 0; state < states; ++state)
+    {
+        for (uint32_t set = 0; set < sets; ++set)
+        {
+            StateNode node{nullptr, static_cast<uint32_t>(m_Leaves.size()), 0};
+            const zivizad::BlendTreeConstant* const tree =
+                zivizad::GetStateBlendTree(*constant.m_StateConstantArray[state], set);
+            AnimationMixerPlayable* blend = nullptr;
+            if (tree != nullptr && zivizad::CountBlendTreeLeaves(*tree) > 1)
+            {
+                blend = NewAnimationPlayable<AnimationMixerPlayable>(GetAllocator());
+                node.node = blend;
+            }
+            for (uint32_t i = 0; tree != nullptr && i < tree->m_NodeArray.size(); ++i)
+            {
+                const OffsetPtr<zivizad::BlendTreeNodeConstant>& treeNode = tree->m_NodeArray[i];
+                if (treeNode.IsNull() || treeNode->m_ClipID == zivizad::kNoClip)
+                    continue;
+                AnimationClipPlayable* const leaf = NewAnimationPlayable<AnimationClipPlayable>(GetAllocator());
+                const uint32_t clip = treeNode->m_ClipID;
+                leaf->SetClip(clip < clips.size() ? static_cast<AnimationClip*>(clips[clip]) : nullptr);
+                leaf->SetCycleOffset(treeNode->m_CycleOffset);
+                leaf->SetWriteDefaultValues(constant.m_StateConstantArray[state]->m_WriteDefaultValues);
+                m_Leaves.push_back(leaf);
+                ++node.leafCount;
+                if (blend != nullptr)
+                    ConnectQuiet(leaf, blend, -1, -1);
+                else
+                    node.node = leaf;
+            }
+            m_StateNodes.push_back(node);
+        }
+    }
+    // Every state is an input of its motion set's mixer; the weights pick the playing ones.
+    for (uint32_t set = 0; set < sets; ++set)
+    {
+        AnimationMixerPlayable* const mixer = m_MotionSetMixers[m_MotionSetOffsets[machine] + set];
+        if (mixer == nullptr)
+            continue;
+        for (uint32_t state = 0; state < states; ++state)
+        {
+            AnimationPlayable* const node = GetStateNode(machine, static_cast<int32_t>(state), set)->node;
+            if (node != nullptr)
+                ConnectQuiet(node, mixer, -1, -1);
+            else
+            {
+                mixer->SetInputConnection(nullptr, -1);
+                mixer->ClearDirty();
+            }
+            mixer->SetInputWeight(static_cast<int32_t>(state), 0.0f);
+        }
+    }
+}
+
+AnimatorControllerPlayable::StateNode* AnimatorControllerPlayable::GetStateNode(const uint32_t machine,
+                                                                                const int32_t state, const uint32_t set)
+{
+    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
+    if (state < 0 || static_cast<uint32_t>(state) >= constant.m_StateConstantArray.size() ||
+        set >= constant.m_MotionSetCount)
+        return nullptr;
+    return &m_StateNodes[m_StateNodeOffsets[machine] + static_cast<uint32_t>(state) * constant.m_MotionSetCount + set];
+}
+
+void AnimatorControllerPlayable::ReleaseResources()
+{
+    if (IsAllocated() && m_Controller != nullptr)
+        SetController(nullptr);
+    AnimationPlayable::ReleaseResources();
+}
+
+void AnimatorControllerPlayable::DestroySelf(zivizad::memory::Allocator& allocator)
+{
+    m_MotionSetMixers.clear_dealloc();
+    m_StateNodes.clear_dealloc();
+    m_Leaves.clear_dealloc();
+    AnimationPlayable::DestroySelf(allocator);
+}
+
+void AnimatorControllerPlayable::InvalidateMemory()
+{
+    if (m_Controller != nullptr && m_Controller->GetControllerConstant() != m_Constant)
+        Rebuild();
+    AnimationPlayable::InvalidateMemory();
+}
+
+const Object* AnimatorControllerPlayable::GetAsset() const
+{
+    return m_Controller;
+}
+
+void AnimatorControllerPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)
+{
+    if (m_Controller == nullptr || m_Memory == nullptr)
+        return;
+    for (const PPtr<AnimationClip>& clip : m_Controller->GetAnimationClips())
+    {
+        if (const AnimationClip* const resolved = clip)
+            clips.push_back(resolved);
+    }
+}
+
+void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    playables.push_back(this);
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        if (AnimatorControllerPlayable* const input =
+                dynamic_cast<AnimatorControllerPlayable*>(GetAnimationInput(port)))
+            input->CollectControllerPlayables(playables);
+    }
+}
+
+const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourDescription() const
+{
+    return m_Controller != nullptr ? &m_Controller->GetBehaviourDescription() : nullptr;
+}
+
+// --- Frames
+
+void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameData& frame)
+{
+    if (m_Controller == nullptr || GetInputCount() == 0 || m_Memory == nullptr)
+        return;
+    if (m_Controller->GetControllerConstant() != m_Constant)
+    {
+        Rebuild();
+        if (m_Memory == nullptr)
+            return;
+    }
+    if (m_Memory->m_InPlayback)
+        return;
+    const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime);
+    if (delta != 0.0f && m_Memory->m_FirstEval == 0)
+        m_Memory->m_FirstEval = 1;
+    UpdateStateMachines(delta);
+}
+
+void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
+{
+    if (m_Memory == nullptr || m_Workspace == nullptr || m_Constant == nullptr)
+        return;
+    const float delta = frameDelta * m_Speed;
+    const zivizad::ControllerConstant& constant = *m_Constant;
+    zivizad::ControllerWorkspace& workspace = *m_Workspace;
+    zivizad::ValueArray* const values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
+    const uint32_t consumable = zivizad::CountConsumableValues(constant);
+    if (workspace.m_ConsumedTriggers != nullptr)
+        std::memset(workspace.m_ConsumedTriggers, 0, consumable);
+    workspace.m_Flag = false;
+
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    zivizad::StateMachineInput input;
+    input.m_DeltaTime = delta;
+    input.m_Parameters = constant.m_Values.IsNull() ? nullptr : constant.m_Values.Get();
+    input.m_Values = values;
+    input.m_Clips = clipSet != nullptr ? clipSet->m_Clips : nullptr;
+    input.m_ClipCount = clipSet != nullptr ? clipSet->m_ClipCount : 0;
+    for (uint32_t machine = 0; machine < workspace.m_StateMachineCount; ++machine)
+    {
+        zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
+        zivizad::StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspace[machine];
+        machineWorkspace.m_Parameters = input.m_Parameters;
+        machineWorkspace.m_ConsumedTriggers = workspace.m_ConsumedTriggers;
+        machineWorkspace.m_ConsumedTriggerCount = consumable;
+        zivizad::EvaluateStateMachine(*constant.m_StateMachineArray[machine], input, machineWorkspace, memory,
+                                      *workspace.m_StateMachineOutput[machine]);
+        ConnectStates(machine, frameDelta);
+        if (m_Memory == nullptr)
+            return;
+    }
+
+    // Triggers a transition took are used up.
+    for (uint32_t i = 0; values != nullptr && i < consumable && i < values->m_BoolCount; ++i)
+    {
+        if (workspace.m_ConsumedTriggers[i] != 0)
+            values->m_BoolValues.Get()[i] = false;
+    }
+    // Layer weights: the first layer always counts whole.
+    for (uint32_t layer = 0; m_LayerMixer != nullptr && layer < constant.m_LayerArray.size(); ++layer)
+    {
+        const float weight = layer == 0 ? 1.0f : m_Memory->m_LayerWeights.Get()[layer];
+        m_LayerMixer->SetInputWeight(static_cast<int32_t>(layer), weight);
+        m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive =
+            constant.m_LayerArray[layer]->m_LayerBlendingMode == 1;
+    }
+}
+
+void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const float frameDelta)
+{
+    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
+    const zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
+    const zivizad::StateMachineOutput& output = *m_Workspace->m_StateMachineOutput[machine];
+    const float progress = memory.m_InTransition ? memory.m_TransitionTime : 0.0f;
+    for (uint32_t set = 0; set < constant.m_MotionSetCount; ++set)
+    {
+        AnimationMixerPlayable* const mixer = m_MotionSetMixers[m_MotionSetOffsets[machine] + set];
+        if (mixer == nullptr)
+            continue;
+        for (int32_t port = 0; port < mixer->GetInputCount(); ++port)
+        {
+            float weight = 0.0f;
+            if (port == memory.m_CurrentStateIndex)
+                weight = 1.0f - progress;
+            else if (memory.m_InTransition && port == memory.m_NextStateIndex)
+                weight = progress;
+            mixer->SetInputWeight(port, weight);
+        }
+        // Message bit 1 marks a state entered in this update; the director's walk then
+        // advances the clips of the states that weigh.
+        DriveStateNode(machine, memory.m_CurrentStateIndex, set, memory.m_CurrentStatePreviousTime,
+                       (output.m_CurrentStateMessages & 1) != 0, 1.0f - progress > 0.0f,
+                       memory.m_CurrentStateSpeedModifier, frameDelta);
+        if (memory.m_InTransition)
+            DriveStateNode(machine, memory.m_NextStateIndex, set, memory.m_NextStatePreviousTime,
+                           (output.m_NextStateMessages & 1) != 0, progress > 0.0f, memory.m_NextStateSpeedModifier,
+                           frameDelta);
+    }
+}
+
+void AnimatorControllerPlayable::DriveStateNode(const uint32_t machine, const int32_t state, const uint32_t set,
+                                                const float normalisedTime, const bool entered, const bool walked,
+                                                const float speedModifier, const float frameDelta)
+{
+    StateNode* const node = GetStateNode(machine, state, set);
+    if (node == nullptr || node->node == nullptr)
+        return;
+    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
+    const zivizad::StateConstant& record = *constant.m_StateConstantArray[static_cast<uint32_t>(state)];
+    const zivizad::BlendTreeConstant* const tree = zivizad::GetStateBlendTree(record, set);
+    zivizad::MotionSetBlendTrees* const trees = m_Workspace->m_StateMachineWorkspace[machine]->m_BlendTrees;
+    if (tree == nullptr || trees == nullptr || set >= trees->m_Count)
+        return;
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    zivizad::BlendTreeInput& treeInput = *trees->m_Inputs[set];
+    treeInput.m_Constant = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
+    treeInput.m_Values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
+    zivizad::BlendTreeOutput& treeOutput = *trees->m_Outputs[set];
+    zivizad::EvaluateBlendTree(*tree, treeInput, treeOutput, *trees->m_Workspaces[set],
+                               clipSet != nullptr ? clipSet->m_Clips : nullptr,
+                               clipSet != nullptr ? clipSet->m_ClipCount : 0);
+    const float duration = treeOutput.m_Duration > 0.0f ? treeOutput.m_Duration : 1.0f;
+    // Clip playables advance in seconds with the director's frame: each leaf runs at the
+    // rate that keeps its normalised time with the state's.
+    const float speed = m_Speed * record.m_Speed * speedModifier;
+    for (uint32_t leaf = 0; leaf < node->leafCount; ++leaf)
+    {
+        AnimationClipPlayable& clip = *m_Leaves[node->firstLeaf + leaf];
+        const float length = clip.GetClip() != nullptr ? clip.GetClip()->GetLength() : 0.0f;
+        const float rate = speed * length / duration;
+        clip.SetSpeed(rate);
+        // The walk still adds this update's step to a weighing clip.
+        if (entered)
+            clip.SetTime(static_cast<double>(normalisedTime * length - (walked ? rate * frameDelta : 0.0f)));
+        float weight = node->leafCount == 1 ? 1.0f : 0.0f;
+        for (uint32_t i = 0; node->leafCount > 1 && i < treeOutput.m_LeafCount; ++i)
+        {
+            if (treeOutput.m_Leaves[i].m_LeafNumber == static_cast<int32_t>(leaf) &&
+                treeOutput.m_Leaves[i].m_ClipIndex >= 0)
+                weight = treeOutput.m_Leaves[i].m_Weight;
+        }
+        if (node->leafCount > 1)
+            node->node->SetInputWeight(static_cast<int32_t>(leaf), weight);
+    }
+}
+
+void AnimatorControllerPlayable::PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output)
+{
+    if (m_Controller == nullptr || GetInputCount() == 0)
+        return;
+    ClearDirty();
+    if (m_LayerMixer == nullptr || m_Constant == nullptr)
+    {
+        AnimationPlayable::PreEvaluate(constant, output);
+        return;
+    }
+    m_LayerMixer->ClearDirty();
+    for (int32_t layer = 0; layer < m_LayerMixer->GetInputCount(); ++layer)
+    {
+        AnimationPlayable* const input = m_LayerMixer->GetAnimationInput(layer);
+        const AnimationOutput* const kept = m_LayerMixer->GetLayerOutput(layer);
+        if (input != nullptr)
+            input->PreEvaluate(constant, kept != nullptr ? *kept : output);
+        if (static_cast<uint32_t>(layer) < m_Constant->m_LayerArray.size())
+            m_LayerMixer->GetLayer(layer).bodyMask =
+                &m_Constant->m_LayerArray[static_cast<uint32_t>(layer)]->m_BodyMask;
+    }
+}
+
+void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
+                                          const AnimationEvaluationInput& input, const AnimationOutput& output)
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        if (AnimationPlayable* const node = GetAnimationInput(port))
+            node->Evaluate(constant, input, output);
+    }
+    // Parameters that curves drive take the evaluated values.
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    if (clipSet == nullptr || m_Memory == nullptr || m_Memory->m_Values.IsNull() || m_Constant->m_Values.IsNull() ||
+        output.values == nullptr)
+        return;
+    const zivizad::ValueArrayConstant& parameters = *m_Constant->m_Values;
+    zivizad::ValueArray& values = *m_Memory->m_Values;
+    for (uint32_t i = 0; i < parameters.m_Count && i < clipSet->m_ParameterMapCount; ++i)
+    {
+        const int32_t source = clipSet->m_ParameterMap[i];
+        const zivizad::ValueConstant& parameter = parameters.m_Values.Get()[i];
+        if (source < 0 || parameter.m_Type != zivizad::kFloatValue ||
+            static_cast<uint32_t>(source) >= output.values->m_FloatCount || parameter.m_Index >= values.m_FloatCount)
+            continue;
+        values.m_FloatValues.Get()[parameter.m_Index] = output.values->m_FloatValues.Get()[source];
+    }
+}
+
+bool AnimatorControllerPlayable::SetHold(const bool hold)
+{
+    if (m_Memory == nullptr)
+        return false;
+    const bool previous = m_Memory->m_InPlayback;
+    m_Memory->m_InPlayback = hold;
+    // The director's walk passes an input of weight 0 by.
+    if (GetInputCount() > 0)
+        SetInputWeight(0, hold ? 0.0f : 1.0f);
+    return previous;
+}
+
+int32_t AnimatorControllerPlayable::GetStartedState() const
+{
+    return m_Memory != nullptr ? m_Memory->m_FirstEval : 0;
+}
+
+void AnimatorControllerPlayable::AdvanceStartState()
+{
+    if (m_Memory != nullptr && m_Memory->m_FirstEval == 1)
+        m_Memory->m_FirstEval = 2;
+}
+
+// --- Parameters
+
+int32_t AnimatorControllerPlayable::FindParameter(const uint32_t id, uint32_t& index) const
+{
+    if (m_Memory == nullptr || m_Constant == nullptr || m_Memory->m_Values.IsNull())
+        return kParameterControllerNotValid;
+    const int32_t found =
+        zivizad::FindValueIndex(m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get(), id);
+    if (found < 0)
+        return kParameterNotFound;
+    index = static_cast<uint32_t>(found);
+    return kParameterDone;
+}
+
+bool AnimatorControllerPlayable::IsDrivenByCurve(const uint32_t parameterIndex) const
+{
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    return clipSet != nullptr && parameterIndex < clipSet->m_ParameterMapCount &&
+           clipSet->m_ParameterMap[parameterIndex] != -1;
+}
+
+namespace
+{
+bool IsBoolKind(const uint32_t type)
+{
+    return type == zivizad::kBoolValue || type == zivizad::kTriggerValue;
+}
+
+// The slot of a parameter of the kind inside its section, or null when the section is short.
+template <class T>
+T* SlotOf(const OffsetPtr<T>& section, const uint32_t count, const uint32_t index)
+{
+    return index < count && !section.IsNull() ? section.Get() + index : nullptr;
+}
+} // namespace
+
+int32_t AnimatorControllerPlayable::GetFloat(const uint32_t id, float& value) const
+{
+    value = 0.0f;
+    uint32_t index = 0;
+    const int32_t code = FindParameter(id, index);
+    if (code != kParameterDone)
+        return code;
+    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
+    if (parameter.m_Type != zivizad::kFloatValue)
+        return kParameterWrongType;
+    const zivizad::ValueArray& values = *m_Memory->m_Values;
+    if (const float* const slot = SlotOf(values.m_FloatValues, values.m_FloatCount, parameter.m_Index))
+        value = *slot;
+    return kParameterDone;
+}
+
+int32_t AnimatorControllerPlayable::SetFloat(const uint32_t id, const float value)
+{
+    uint32_t index = 0;
+    const int32_t code = FindParameter(id, index);
+    if (code != kParameterDone)
+        return code;
+    if (IsDrivenByCurve(index))
+        return kParameterDrivenByCurve;
+    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
+    if (parameter.m_Type != zivizad::kFloatValue)
+        return kParameterWrongType;
+    zivizad::ValueArray& values = *m_Memory->m_Values;
+    if (float* const slot = SlotOf(values.m_FloatValues, values.m_FloatCount, parameter.m_Index))
+        *slot = value;
+    return kParameterDone;
+}
+
+int32_t AnimatorControllerPlayable::GetInteger(const uint32_t id, int32_t& value) const
+{
+    value = 0;
+    uint32_t index = 0;
+    const int32_t code = FindParameter(id, index);
+    if (code != kParameterDone)
+        return code;
+    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
+    if (parameter.m_Type != zivizad::kIntValue)
+        return kParameterWrongType;
+    const zivizad::ValueArray& values = *m_Memory->m_Values;
+    if (const int32_t* const slot = SlotOf(values.m_IntValues, values.m_IntCount, parameter.m_Index))
+        value = *slot;
+    return kParameterDone;
+}
+
+int32_t AnimatorControllerPlayable::SetInteger(const uint32_t id, const int32_t value)
+{
+    uint32_t index = 0;
+    const int32_t code = FindParameter(id, index);
+    if (code != kParameterDone)
+        return code;
+    if (IsDrivenByCurve(index))
+        return kParameterDrivenByCurve;
+    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
+    if (parameter.m_Type != zivizad::kIntValue)
+        return kParameterWrongType;
+    zivizad::ValueArray& values = *m_Memory->m_Values;
+    if (int32_t* const slot = SlotOf(values.m_IntValues, values.m_IntCount, parameter.m_Index))
+        *slot = value;
+    return kParameterDone;
+}
+
+int32_t AnimatorControllerPlayable::GetBool(const uint32_t id, bool& value) const
+{
+    value = false;
+    uint32_t index = 0;
+    const int32_t code = FindParameter(id, index);
+    if (code != kParameterDone)
+        return code;
+    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
+    if (!IsBoolKind(parameter.m_Type))
+        return kParameterWrongType;
+    const zivizad::ValueArray& values = *m_Memory->m_Values;
+    if (const bool* const slot = SlotOf(values.m_BoolValues, values.m_BoolCount, parameter.m_Index))
+        value = *slot;
+    return kParameterDone;
+}
+
+int32_t AnimatorControllerPlayable::SetBool(const uint32_t id, const bool value)
+{
+    uint32_t index = 0;
+    const int32_t code = FindParameter(id, index);
+    if (code != kParameterDone)
+        return code;
+    if (IsDrivenByCurve(index))
+        return kParameterDrivenByCurve;
+    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
+    if (!IsBoolKind(parameter.m_Type))
+        return kParameterWrongType;
+    zivizad::ValueArray& values = *m_Memory->m_Values;
+    if (bool* const slot = SlotOf(values.m_BoolValues, values.m_BoolCount, parameter.m_Index))
+        *slot = value;
+    return kParameterDone;
+}
+
+void AnimatorControllerPlayable::GetParameters(AnimatorParameterList& parameters) const
+{
+    if (m_Constant == nullptr || m_Constant->m_Values.IsNull())
+        return;
+    const zivizad::ValueArrayConstant& constant = *m_Constant->m_Values;
+    const zivizad::ValueArray* const defaults =
+        m_Constant->m_DefaultValues.IsNull() ? nullptr : m_Constant->m_DefaultValues.Get();
+    for (uint32_t i = 0; i < constant.m_Count; ++i)
+    {
+        const zivizad::ValueConstant& value = constant.m_Values.Get()[i];
+        AnimatorParameterDescription description{};
+        if (m_Controller != nullptr)
+            description.name = m_Controller->GetStringFromID(value.m_ID);
+        description.type = static_cast<int32_t>(value.m_Type);
+        if (defaults != nullptr)
+        {
+            if (value.m_Type == zivizad::kFloatValue)
+            {
+                if (const float* const slot = SlotOf(defaults->m_FloatValues, defaults->m_FloatCount, value.m_Index))
+                    description.defaultFloat = *slot;
+            }
+            else if (value.m_Type == zivizad::kIntValue)
+            {
+                if (const int32_t* const slot = SlotOf(defaults->m_IntValues, defaults->m_IntCount, value.m_Index))
+                    description.defaultInt = *slot;
+            }
+            else if (value.m_Type == zivizad::kBoolValue)
+            {
+                if (const bool* const slot = SlotOf(defaults->m_BoolValues, defaults->m_BoolCount, value.m_Index))
+                    description.defaultBool = *slot;
+            }
+        }
+        parameters.push_back(description);
+    }
+}
+
+// --- Layers and states
+
+int32_t AnimatorControllerPlayable::GetLayerCount() const
+{
+    return IsValid() && m_Constant != nullptr ? static_cast<int32_t>(m_Constant->m_LayerArray.size()) : 0;
+}
+
+bool AnimatorControllerPlayable::ValidateLayerIndex(const int32_t layer) const
+{
+    if (!IsValid())
+        return false;
+    if (layer >= 0 && layer < GetLayerCount())
+        return true;
+    LogMessageString(FormatString("Invalid Layer Index '%d'", layer), kLogModeWarning, __LINE__,
+                     m_Controller != nullptr ? m_Controller->GetInstanceID() : 0);
+    return false;
+}
+
+const zivizad::StateMachineMemory* AnimatorControllerPlayable::GetStateMachineMemory(const int32_t layer) const
+{
+    if (!IsValid() || layer < 0 || layer >= GetLayerCount())
+        return nullptr;
+    const uint32_t machine = m_Constant->m_LayerArray[static_cast<uint32_t>(layer)]->m_StateMachineIndex;
+    return m_Memory->m_StateMachineMemory.Get()[machine].Get();
+}
+
+const zivizad::StateMachineOutput* AnimatorControllerPlayable::GetStateMachineOutput(const int32_t layer) const
+{
+    if (!IsValid() || layer < 0 || layer >= GetLayerCount())
+        return nullptr;
+    const uint32_t machine = m_Constant->m_LayerArray[static_cast<uint32_t>(layer)]->m_StateMachineIndex;
+    return m_Workspace->m_StateMachineOutput[machine];
+}
+
+bool AnimatorControllerPlayable::IsLayerInTransition(const int32_t layer) const
+{
+    const zivizad::StateMachineMemory* const memory = GetStateMachineMemory(layer);
+    return memory != nullptr && memory->m_InTransition;
+}
+
+bool AnimatorControllerPlayable::GetAnimatorStateInfo(const int32_t layer, const int32_t which,
+                                                      AnimatorStateInfo& info) const
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const zivizad::StateMachineMemory& memory = *GetStateMachineMemory(layer);
+    const uint32_t machine = m_Constant->m_LayerArray[static_cast<uint32_t>(layer)]->m_StateMachineIndex;
+    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
+    int32_t state = -1;
+    float time = 1.0f;
+    float length = 0.0f;
+    float multiplier = 1.0f;
+    if (which == kCurrentState)
+    {
+        state = memory.m_CurrentStateIndex;
+        time = memory.m_CurrentStatePreviousTime;
+        length = memory.m_CurrentStateDuration;
+        multiplier = memory.m_CurrentStateSpeedModifier;
+    }
+    else if (which == kNextState && memory.m_InTransition)
+    {
+        state = memory.m_NextStateIndex;
+        time = memory.m_NextStatePreviousTime;
+        length = memory.m_NextStateDuration;
+        multiplier = memory.m_NextStateSpeedModifier;
+    }
+    else if (which == kExitState)
+    {
+        state = memory.m_ExitStateIndex;
+        length = memory.m_ExitStateDuration;
+        multiplier = memory.m_ExitStateSpeedModifier;
+    }
+    if (state < 0 || static_cast<uint32_t>(state) >= constant.m_StateConstantArray.size() ||
+        constant.m_StateConstantArray[static_cast<uint32_t>(state)].IsNull())
+        return false;
+    const zivizad::StateConstant& record = *constant.m_StateConstantArray[static_cast<uint32_t>(state)];
+    info.nameHash = static_cast<int32_t>(record.m_NameID);
+    info.pathHash = static_cast<int32_t>(record.m_PathID);
+    info.fullPathHash = static_cast<int32_t>(record.m_FullPathID);
+    info.normalizedTime = time;
+    info.length = length;
+    info.speed = record.m_Speed;
+    info.speedMultiplier = multiplier;
+    info.tagHash = static_cast<int32_t>(record.m_TagID);
+    info.loop = record.m_Loop ? 1 : 0;
+    return true;
+}
+
+// --- Behaviours
+
+void AnimatorControllerPlayable::CreateStateMachineBehaviours(Object* const animator)
+{
+    if (m_Controller == nullptr || m_Constant == nullptr || !m_Behaviours.empty())
+        return;
+    const dynamic_array<PPtr<MonoBehaviour>>& behaviours = m_Controller->GetBehaviours();
+    m_Behaviours.reserve(behaviours.size());
+    m_BehaviourAnimator = animator;
+    for (const PPtr<MonoBehaviour>& behaviour : behaviours)
+    {
+        MonoBehaviour* const source = CopyableBehaviour(static_cast<MonoBehaviour*>(behaviour));
+        if (source == nullptr)
+        {
+            m_Behaviours.push_back(behaviour.GetInstanceID());
+            continue;
+        }
+        Object* const copy = Instantiate(*source);
+        const bool isScript = copy != nullptr && copy->IsDerivedFromClass(MonoBehaviour::kClassID);
+        m_Behaviours.push_back(isScript ? copy->GetInstanceID() : 0);
+        if (copy != nullptr)
+            copy->SetHideFlags(kBehaviourCopyHideFlags);
+    }
+}
+
+void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
+{
+    for (const int32_t id : m_Behaviours)
+    {
+        MonoBehaviour* const copy = CopyableBehaviour(Object::IDToPointer(id));
+        if (copy == nullptr)
+            continue;
+        // Inside a callback that forbids destroying at once (a rebind from a behaviour),
+        // the copy goes at the end of the frame instead.
+        if (IsImmediateDestroyForbidden())
+            DestroyObjectDelayed(copy, 0.0f);
+        else
+            DestroyObjectWithChecks(copy, true);
+    }
+    m_Behaviours.clear_dealloc();
+}
+
+int32_t StringToHash(const char* const name)
+{
+    return name != nullptr ? static_cast<int32_t>(zivizad::NameID(name)) : 0;
+}

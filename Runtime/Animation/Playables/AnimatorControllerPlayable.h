@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/StateMachineBehaviourSender.h"
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+
+class AnimationClipPlayable;
+class AnimationLayerMixerPlayable;
+class AnimationMixerPlayable;
+class RuntimeAnimatorController;
+namespace zivizad
+{
+struct ControllerConstant;
+struct ControllerMemory;
+struct ControllerWorkspace;
+struct StateMachineMemory;
+struct StateMachineOutput;
+} // namespace zivizad
+
+// Results of the parameter operations of controller playables and animators.
+enum AnimatorParameterResult : int32_t
+{
+    kParameterDone = 1,
+    kParameterWrongType = 2,
+    kParameterNotFound = 4,
+    kParameterControllerNotValid = 8,
+    kParameterDrivenByCurve = 16,
+    kParameterNoControllerPlayable = 64,
+};
+
+// A state of a layer as scripts read it: nine 32-bit words.
+struct AnimatorStateInfo
+{
+    int32_t nameHash;
+    int32_t pathHash;
+    int32_t fullPathHash;
+    float normalizedTime;
+    float length;
+    float speed;
+    float speedMultiplier;
+    int32_t tagHash;
+    int32_t loop;
+};
+static_assert(sizeof(AnimatorStateInfo) == 36, "the managed AnimatorStateInfo");
+
+// Which recorded state of a layer GetAnimatorStateInfo reads.
+enum AnimatorStateWhich : int32_t
+{
+    kCurrentState = 0,
+    kNextState = 1,
+    kExitState = 2,
+};
+
+struct AnimatorParameterDescription
+{
+    EngineString name;
+    int32_t type;
+    float defaultFloat;
+    int32_t defaultInt;
+    bool defaultBool;
+};
+using AnimatorParameterList =
+    std::vector<AnimatorParameterDescription, STLLabelAllocator<AnimatorParameterDescription, MemoryLabel::Animation>>;
+
+// The root node of an animator: runs the controller's state machines once per frame,
+// holds its parameters and triggers, and feeds a layer mixer with one mixer per layer
+// whose two inputs are the playing state and the state a transition leads to. The state
+// nodes (a clip, or a mixer of the blend tree's clips) are made for every state at the
+// rebuild and plugged in and out as the states change.
+class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
+{
+public:
+    AnimatorControllerPlayable() = default;
+    ~AnimatorControllerPlayable() override;
+
+    void PrepareFrame(const PlayableFrameData& frame) override;
+    void ReleaseResources() override;
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  const AnimationOutput& output) override;
+    void CollectClips(dynamic_array<const AnimationClip*>& clips) override;
+    void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output) override;
+    void InvalidateMemory() override;
+    const Object* GetAsset() const override;
+    void DestroySelf(zivizad::memory::Allocator& allocator) override;
+
+    // Controller playables of the tree: this one, then those below.
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
+
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    int32_t SetInteger(uint32_t id, int32_t value);
+    // Bools and triggers.
+    int32_t GetBool(uint32_t id, bool& value) const;
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
+
+    bool IsValid() const override { return m_Memory != nullptr; }
+    bool HasBehaviours() const override { return !m_Behaviours.empty(); }
+    const dynamic_array<int32_t>& GetBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
+
+    // Nothing when unchanged, else stored and rebuilt.
+    void SetController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetController() const { return m_Controller; }
+    // Logs "Invalid Layer Index '%d'" for a bad layer of a valid controller.
+    bool ValidateLayerIndex(int32_t layer) const;
+    int32_t GetLayerCount() const;
+    void GetParameters(AnimatorParameterList& parameters) const;
+    bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) const;
+    const zivizad::StateMachineMemory* GetStateMachineMemory(int32_t layer) const;
+    const zivizad::StateMachineOutput* GetStateMachineOutput(int32_t layer) const;
+    bool IsLayerInTransition(int32_t layer) const;
+    // 0 before any time passed, 1 after the first non-zero delta, 2 after the first evaluation.
+    int32_t GetStartedState() const;
+    void AdvanceStartState();
+    void UpdateStateMachines(float delta);
+    const zivizad::ControllerConstant* GetControllerConstant() const { return m_Constant; }
+
+    // Copies of the controller's behaviours for the animator (shared ones used as they are).
+    void CreateStateMachineBehaviours(Object* animator);
+    void DestroyStateMachineBehaviours();
+    Object* GetBehaviourAnimator() const { return m_BehaviourAnimator; }
+
+    // While held, frames pass the state machines and the states' clips by; the previous hold.
+    bool SetHold(bool hold);
+
+    // The animator's speed; it scales every state machine step.
+    void SetSpeed(float speed) { m_Speed = speed; }
+    float GetSpeed() const { return m_Speed; }
+
+private:
+    struct StateNode
+    {
+        AnimationPlayable* node; // null for a state without motion
+        uint32_t firstLeaf;      // into m_Leaves
+        uint32_t leafCount;
+    };
+
+    void Rebuild();
+    void FreeRuntimeState();
+    void BuildGraph();
+    void BuildStateNodes(uint32_t machine);
+    int32_t FindParameter(uint32_t id, uint32_t& index) const;
+    bool IsDrivenByCurve(uint32_t parameterIndex) const;
+    // The weights of the machine's motion-set mixers for the states the memory says play,
+    // and the playing states' clip rates and blend weights.
+    void ConnectStates(uint32_t machine, float frameDelta);
+    void DriveStateNode(uint32_t machine, int32_t state, uint32_t set, float normalisedTime, bool entered, bool walked,
+                        float speedModifier, float frameDelta);
+    StateNode* GetStateNode(uint32_t machine, int32_t state, uint32_t set);
+
+    RuntimeAnimatorController* m_Controller = nullptr;
+    const zivizad::ControllerConstant* m_Constant = nullptr;
+    zivizad::ControllerMemory* m_Memory = nullptr;
+    zivizad::ControllerWorkspace* m_Workspace = nullptr;
+    dynamic_array<int32_t> m_Behaviours{MemoryLabel::Animation};
+    Object* m_BehaviourAnimator = nullptr;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    // Per state machine, its motion sets' mixers from m_MotionSetOffsets[machine].
+    dynamic_array<AnimationMixerPlayable*> m_MotionSetMixers{MemoryLabel::Animation};
+    dynamic_array<uint32_t> m_MotionSetOffsets{MemoryLabel::Animation};
+    // Per state machine, states x motion sets from m_StateNodeOffsets[machine].
+    dynamic_array<StateNode> m_StateNodes{MemoryLabel::Animation};
+    dynamic_array<uint32_t> m_StateNodeOffsets{MemoryLabel::Animation};
+    dynamic_array<AnimationClipPlayable*> m_Leaves{MemoryLabel::Animation};
+    float m_Speed = 1.0f;
+};
+
+// The identifier of a parameter, state or tag name: CRC-32 of the UTF-8 name up to its
+// first zero byte; 0 for null.
+int32_t StringToHash(const char* name);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
+
+// One update of a state machine: the states' times advance, transitions whose conditions
+// hold start (the triggers they test marked consumed), running transitions progress and
+// finish, and the output says which behaviour messages each state has pending.
+//
+// The memory holds the playing state's normalised time in m_CurrentStatePreviousTime (the
+// time the update reached) and likewise the next state's; m_TransitionTime is a running
+// transition's progress from 0 to 1. A machine whose m_TransitionType is kTransitionStarted
+// has not entered its default state yet: its first update with a non-zero delta does.
+// A state that a transition left in this update is m_ExitStateIndex (else -1), normalised
+// time 1, with its exit messages in the output.
+namespace zivizad
+{
+struct ControllerClipEntry;
+struct ValueArray;
+
+// Condition modes.
+enum ConditionMode : uint32_t
+{
+    kConditionIf = 1,
+    kConditionIfNot = 2,
+    kConditionGreater = 3,
+    kConditionLess = 4,
+    kConditionExitTime = 5,
+    kConditionEquals = 6,
+    kConditionNotEqual = 7,
+};
+
+struct StateMachineInput
+{
+    float m_DeltaTime;
+    const ValueArrayConstant* m_Parameters;
+    const ValueArray* m_Values;
+    // Clip lengths for the states' durations; null entries count a length of 0.
+    const ControllerClipEntry* m_Clips;
+    uint32_t m_ClipCount;
+};
+
+// Whether the conditions hold for the parameter values; a condition on a parameter that does
+// not exist, or of an unknown mode, fails. stateTime is the normalised time exit-time
+// conditions compare against.
+bool ConditionsHold(const OffsetPtr<ConditionConstant>* conditions, uint32_t count,
+                    const ValueArrayConstant* parameters, const ValueArray* values, float stateTime);
+
+// The state's duration for motion set 0 (1 second without a motion of positive duration),
+// with the blend tree's weights left in the workspace's first motion set.
+float EvaluateStateDuration(const StateMachineConstant& constant, uint32_t state, const StateMachineInput& input,
+                            StateMachineWorkspace& workspace);
+
+void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
+                          StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output);
+} // namespace zivizad

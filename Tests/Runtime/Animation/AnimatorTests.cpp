@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
+#include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
+#include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
+
+using zivizad::NameID;
+
+TEST_F(AnimatorTest, ATriggerTakesItsTransitionAtTheNextEvaluationAndIsUsedUp)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, true);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Animator& animator = *hero.animator;
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_TRUE(animator.HasBindingSet());
+
+    Frame(animator, 0.0);
+    EXPECT_EQ(StateOf(animator).normalizedTime, 0.0f) << "entered with the first time that passes";
+    Frame(animator, 0.25);
+    EXPECT_EQ(StateOf(animator).nameHash, static_cast<int32_t>(NameID("Idle")));
+    Frame(animator, 0.25);
+    EXPECT_NEAR(StateOf(animator).normalizedTime, 0.5f, 1e-6f);
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.5f, 1e-4f) << "the write pass moved the bone";
+
+    EXPECT_EQ(animator.SetTrigger(NameID("Jump")), kParameterDone);
+    bool set = false;
+    EXPECT_EQ(animator.GetBool(NameID("Jump"), set), kParameterDone);
+    EXPECT_TRUE(set);
+    Frame(animator, 0.1);
+    const AnimatorStateInfo state = StateOf(animator);
+    EXPECT_EQ(state.nameHash, static_cast<int32_t>(NameID("Jump")));
+    EXPECT_EQ(state.fullPathHash, static_cast<int32_t>(NameID("Base Layer.Jump")));
+    EXPECT_EQ(state.loop, 1);
+    EXPECT_FLOAT_EQ(state.length, 1.0f);
+    EXPECT_EQ(animator.GetBool(NameID("Jump"), set), kParameterDone);
+    EXPECT_FALSE(set) << "the transition used the trigger up";
+
+    EXPECT_NEAR(state.normalizedTime, 0.1f, 1e-6f) << "entered at once, for the frame's time";
+    Frame(animator, 0.5);
+    EXPECT_NEAR(StateOf(animator).normalizedTime, 0.6f, 1e-6f);
+    EXPECT_NEAR(hero.bone->GetLocalPosition().y, 0.6f, 1e-4f) << "the Jump clip keeps with its state";
+    float lift = 0.0f;
+    EXPECT_EQ(animator.GetFloat(NameID("Lift"), lift), kParameterDone);
+    EXPECT_NEAR(lift, 0.6f, 1e-4f) << "the clip's curve drives the parameter";
+}
+
+TEST_F(AnimatorTest, ParameterCallsAnswerWithResultCodes)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, true);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Animator& animator = *hero.animator;
+    Hero bare = MakeHero(nullptr);
+
+    float number = 1.0f;
+    int32_t integer = 1;
+    bool flag = false;
+    struct Case
+    {
+        const char* what;
+        int32_t code;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"SetFloat on an int", animator.SetFloat(NameID("Count"), 1.0f), kParameterWrongType},
+        {"SetFloat on an unknown id", animator.SetFloat(NameID("Nothing"), 1.0f), kParameterNotFound},
+        {"SetFloat on a curve-driven float", animator.SetFloat(NameID("Lift"), 1.0f), kParameterDrivenByCurve},
+        {"SetFloat on a float", animator.SetFloat(NameID("Speed"), 2.0f), kParameterDone},
+        {"GetFloat of a bool", animator.GetFloat(NameID("Grounded"), number), kParameterWrongType},
+        {"SetInteger on an int", animator.SetInteger(NameID("Count"), 7), kParameterDone},
+        {"SetTrigger on a bool", animator.SetTrigger(NameID("Grounded")), kParameterDone},
+        {"SetTrigger on a float", animator.SetTrigger(NameID("Speed")), kParameterWrongType},
+        {"ResetTrigger on an unknown id", animator.ResetTrigger(NameID("Nothing")), kParameterNotFound},
+        {"SetTrigger without a controller", bare.animator->SetTrigger(NameID("Jump")), kParameterNoControllerPlayable},
+        {"GetInteger without a controller", bare.animator->GetInteger(NameID("Count"), integer),
+         kParameterNoControllerPlayable},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.code, c.expected) << c.what;
+    EXPECT_EQ(number, 0.0f) << "a failed getter writes 0";
+    EXPECT_EQ(integer, 0);
+    EXPECT_EQ(animator.GetFloat(NameID("Speed"), number), kParameterDone);
+    EXPECT_EQ(number, 2.0f);
+    EXPECT_EQ(animator.GetInteger(NameID("Count"), integer), kParameterDone);
+    EXPECT_EQ(integer, 7);
+    EXPECT_EQ(animator.GetBool(NameID("Grounded"), flag), kParameterDone);
+    EXPECT_TRUE(flag) << "bools and triggers share their bytes";
+
+    // A controller playable without a controller is not valid.
+    AnimatorControllerPlayable loose;
+    EXPECT_EQ(loose.SetFloat(NameID("Speed"), 1.0f), kParameterControllerNotValid);
+
+    EXPECT_EQ(StringToHash(nullptr), 0);
+    EXPECT_EQ(StringToHash(""), 0);
+    EXPECT_EQ(static_cast<uint32_t>(StringToHash("Jump")), NameID("Jump")) << "the controller's hash of the name";
+
+    AnimatorParameterList parameters;
+    animator.GetParameters(parameters);
+    ASSERT_EQ(parameters.size(), 5u);
+    EXPECT_EQ(std::strcmp(parameters[0].name.c_str(), "Speed"), 0);
+    EXPECT_EQ(parameters[0].defaultFloat, 0.5f);
+    EXPECT_EQ(parameters[1].defaultInt, 3);
+    EXPECT_TRUE(parameters[2].defaultBool);
+    EXPECT_EQ(parameters[3].type, 9);
+    AnimatorParameterList none;
+    bare.animator->GetParameters(none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(AnimatorTest, BadLayersLogAndAnswerZerosWhileNoControllerAnswersQuietly)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Hero bare = MakeHero(nullptr);
+    Frame(*hero.animator, 0.1);
+
+    ErrorLogCapture log;
+    AnimatorStateInfo info{};
+    info.nameHash = 5;
+    EXPECT_FALSE(hero.animator->GetCurrentStateInfo(5, info));
+    const AnimatorStateInfo zero{};
+    EXPECT_EQ(std::memcmp(&info, &zero, sizeof(info)), 0);
+    EXPECT_FALSE(hero.animator->GetCurrentStateInfo(-1, info));
+    EXPECT_EQ(log.Count("Invalid Layer Index '5'"), 1u);
+    EXPECT_EQ(log.Count("Invalid Layer Index '-1'"), 1u);
+
+    const size_t before = log.Messages().size();
+    EXPECT_FALSE(bare.animator->GetCurrentStateInfo(0, info));
+    EXPECT_EQ(log.Messages().size(), before) << "no controller: no message";
+
+    AnimatorStateInfo next{};
+    EXPECT_FALSE(hero.animator->GetControllerPlayable()->GetAnimatorStateInfo(0, kNextState, next))
+        << "no next state outside a transition";
+}
+
+TEST_F(AnimatorTest, SpeedScalesTheStateStepAndIgnoresValuesThatAreNotFinite)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Animator& animator = *hero.animator;
+    animator.SetSpeed(0.5f);
+    animator.SetSpeed(std::numeric_limits<float>::quiet_NaN());
+    animator.SetSpeed(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(animator.GetSpeed(), 0.5f);
+    Frame(animator, 0.2);
+    Frame(animator, 0.2);
+    EXPECT_NEAR(StateOf(animator).normalizedTime, 0.2f, 1e-6f) << "0.4 s at half speed";
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.2f, 1e-4f) << "the clip slows down with the state";
+}
+
+TEST_F(AnimatorTest, CullingDecidesWhatRunsWithoutAVisibleRenderer)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    AnimatorController& controller = HeroController({&idle, &jump});
+
+    // Cull updates: states advance, transforms keep their values.
+    Hero updates = MakeHero(&controller);
+    updates.animator->m_CullingMode = Animator::kCullUpdateTransforms;
+    updates.animator->SetupCulling();
+    EXPECT_FALSE(updates.animator->IsVisible());
+    Frame(*updates.animator, 0.1);
+    Frame(*updates.animator, 0.3);
+    EXPECT_NEAR(StateOf(*updates.animator).normalizedTime, 0.4f, 1e-6f);
+    EXPECT_EQ(updates.bone->GetLocalPosition().x, 0.0f);
+
+    // Cull completely: nothing runs.
+    Hero complete = MakeHero(&controller);
+    complete.animator->m_CullingMode = Animator::kCullCompletely;
+    complete.animator->SetupCulling();
+    Frame(*complete.animator, 0.1);
+    Frame(*complete.animator, 0.3);
+    EXPECT_EQ(StateOf(*complete.animator).normalizedTime, 0.0f);
+    EXPECT_EQ(complete.bone->GetLocalPosition().x, 0.0f);
+
+    // Always animate.
+    Hero always = MakeHero(&controller);
+    always.animator->SetupCulling();
+    EXPECT_TRUE(always.animator->IsVisible());
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorIsSkippedAndAChangedClipUnbindsUntilTheNextPass)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    AnimatorController& controller = HeroController({&idle, &jump});
+    Hero hero = MakeHero(&controller);
+    Animator& animator = *hero.animator;
+    Frame(animator, 0.1);
+    Frame(animator, 0.2);
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.3f, 1e-4f);
+
+    animator.SetEnabled(false);
+    Frame(animator, 0.2);
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.3f, 1e-4f) << "disabled: not written";
+    animator.SetEnabled(true);
+
+    controller.OnClipChanged();
+    EXPECT_FALSE(animator.IsBound()) << "the controller's users heard of the change";
+    Frame(animator, 0.1);
+    EXPECT_TRUE(animator.IsBound()) << "bound again by the pass";
+}
+
+TEST_F(AnimatorTest, AnimatePhysicsRunsAtTheFixedStagesAndOldDataConvertsItsSwitch)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    Deroz::GameObject& root = *MakeGameObject("Hero", {});
+    Animator& animator = *static_cast<Animator*>(FakeAddComponent(root, Animator::kClassID));
+    animator.m_UpdateMode = Animator::kUpdateAnimatePhysics;
+    animator.m_Controller = &HeroController({&idle, &jump});
+    animator.Rebind();
+    ASSERT_NE(animator.GetGraphState(), nullptr);
+    EXPECT_EQ(animator.GetGraphState()->GetStage(), kDirectorFixedUpdate);
+    DirectorManager& manager = GetDirectorManager();
+    manager.RunStage(kDirectorPreLateUpdate);
+    EXPECT_EQ(manager.GetBindings(kDirectorFixedUpdate, false).size(), 1u);
+    EXPECT_TRUE(manager.GetBindings(kDirectorPreLateUpdate, false).empty());
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Tests/Runtime/Animation/Support/StoredClip.h"
+#include "Tests/Runtime/Animation/Support/StoredController.h"
+#include "Tests/Runtime/Objects/SceneObjectFixture.h"
+#include "Tests/Support/ClipBuilder.h"
+
+// Animators on a director without the player loop: a hero controller of two states, Idle
+// (a one-second loop moving "Bone" along x) and Jump (moving it along y and driving the
+// "Lift" parameter), entered from any state on the trigger "Jump"; the parameters Speed
+// (float), Count (int), Grounded (bool), Jump (trigger) and Lift (float, curve-driven).
+class AnimatorTest : public SceneObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
+                               &AnimatorController::InitializeClass, nullptr, nullptr);
+        RegisterClassCallbacks(Animator::kClassID, &Animator::RegisterClassInfo, &Animator::InitializeClass, nullptr,
+                               &Animator::CleanupClass);
+    }
+
+    void SetUp() override
+    {
+        SceneObjectTest::SetUp();
+        CreateDirectorManager();
+    }
+
+    void TearDown() override
+    {
+        DestroyDirectorManager();
+        SceneObjectTest::TearDown();
+    }
+
+    // A looping one-second clip ramping one position axis of "Bone" from 0 to 1, and a
+    // float curve of the Animator's "Lift" when asked.
+    static AnimationClip& RampClip(const int axis, const bool lift, const AnimationEventList& events = {})
+    {
+        StoredClip stored;
+        ClipBuilder builder;
+        AnimationCurve ramp;
+        AnimationCurve flat;
+        for (const float time : {0.0f, 1.0f})
+        {
+            Keyframe key(time, time);
+            key.inSlope = key.outSlope = 1.0f;
+            ramp.AddKey(key);
+            flat.AddKey(Keyframe(time, 0.0f));
+        }
+        for (int i = 0; i < 3; ++i)
+            builder.AddStreamed(i == axis ? ramp : flat);
+        GenericBinding binding;
+        binding.path = zivizad::NameID("Bone");
+        binding.attribute = kTransformPositionAttribute;
+        binding.classID = 4;
+        stored.m_ClipBindingConstant.genericBindings.push_back(binding);
+        if (lift)
+        {
+            builder.AddStreamed(ramp);
+            GenericBinding parameter;
+            parameter.path = 0;
+            parameter.attribute = zivizad::NameID("Lift");
+            parameter.classID = Animator::kClassID;
+            stored.m_ClipBindingConstant.genericBindings.push_back(parameter);
+        }
+        stored.m_Events = events;
+        stored.m_MuscleClip =
+            new (stored.allocator.Allocate(sizeof(zivizad::ClipMuscleConstant), 16)) zivizad::ClipMuscleConstant();
+        stored.m_MuscleClip->m_Clip.Set(builder.Build(stored.allocator));
+        stored.m_MuscleClip->m_LoopTime = true;
+        stored.m_MuscleClipSize = 100;
+        AnimationClip* const clip = Create<AnimationClip>(AnimationClip::kClassID);
+        ReadStoredClip<BinaryReadTransfer>(*clip, stored.Write());
+        return *clip;
+    }
+
+    static AnimatorController& HeroController(const std::vector<AnimationClip*>& clips)
+    {
+        using namespace zivizad;
+        StoredController stored;
+        stored.m_Name = "Hero";
+        ControllerBuilder builder(stored.allocator);
+        ControllerConstant* const controller = builder.New<ControllerConstant>();
+        ValueArrayConstant* const parameters = builder.New<ValueArrayConstant>();
+        ValueConstant* const values =
+            static_cast<ValueConstant*>(stored.allocator.Allocate(5 * sizeof(ValueConstant), 4));
+        values[0] = {NameID("Speed"), 0, kFloatValue, 0};
+        values[1] = {NameID("Count"), 0, kIntValue, 0};
+        values[2] = {NameID("Grounded"), 0, kBoolValue, 0};
+        values[3] = {NameID("Jump"), 0, kTriggerValue, 1};
+        values[4] = {NameID("Lift"), 0, kFloatValue, 1};
+        parameters->m_Count = 5;
+        parameters->m_Values.Set(values);
+        controller->m_Values.Set(parameters);
+        ValueArray* const defaults = CreateValueArray(*parameters, stored.allocator);
+        defaults->m_FloatValues.Get()[0] = 0.5f;
+        defaults->m_IntValues.Get()[0] = 3;
+        defaults->m_BoolValues.Get()[0] = true;
+        controller->m_DefaultValues.Set(defaults);
+
+        std::vector<StateMachineConstant*> machines = builder.Records(controller->m_StateMachineArray, 1);
+        machines[0]->m_MotionSetCount = 1;
+        std::vector<StateConstant*> states = builder.Records(machines[0]->m_StateConstantArray, 2);
+        const char* const names[] = {"Idle", "Jump"};
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            states[i]->m_NameID = NameID(names[i]);
+            states[i]->m_PathID = NameID((std::string("Base Layer.") + names[i]).c_str());
+            states[i]->m_FullPathID = states[i]->m_PathID;
+            states[i]->m_Loop = true;
+            builder.Values(states[i]->m_BlendTreeConstantIndexArray, {0});
+            BlendTreeConstant* const tree = builder.New<BlendTreeConstant>();
+            builder.Array(tree->m_NodeArray, 1)[0].Set(builder.Leaf(i));
+            builder.Array(states[i]->m_BlendTreeConstantArray, 1)[0].Set(tree);
+        }
+        TransitionConstant* const jump = builder.Transition(1, NameID("Jump"), kConditionIf);
+        jump->m_TransitionDuration = 0.0f;
+        builder.Array(machines[0]->m_AnyStateTransitionConstantArray, 1)[0].Set(jump);
+        std::vector<LayerConstant*> layers = builder.Records(controller->m_LayerArray, 1);
+        layers[0]->m_DefaultWeight = 1.0f;
+        stored.m_Controller = controller;
+        stored.m_ControllerSize = 2000;
+        for (const char* const name : {"Speed", "Count", "Grounded", "Jump", "Lift", "Idle", "Jump"})
+            stored.m_TOS.push_back({NameID(name), EngineString(name)});
+        for (AnimationClip* const clip : clips)
+            stored.m_AnimationClips.push_back(PPtr<AnimationClip>(clip));
+        AnimatorController* const asset = Create<AnimatorController>(AnimatorController::kClassID);
+        ReadStoredController(*asset, stored);
+        return *asset;
+    }
+
+    struct Hero
+    {
+        Deroz::GameObject* gameObject;
+        Transform* bone;
+        Animator* animator;
+    };
+
+    // A "Hero" with a child "Bone" and an Animator bound to the controller.
+    Hero MakeHero(AnimatorController* const controller)
+    {
+        Deroz::GameObject& root = *MakeGameObject("Hero", {});
+        Deroz::GameObject& bone = *MakeGameObject("Bone", {});
+        TransformOf(bone).SetParent(&TransformOf(root), kSetParentWithoutMessages);
+        Animator* const animator = static_cast<Animator*>(FakeAddComponent(root, Animator::kClassID));
+        animator->m_Controller = controller;
+        animator->Rebind();
+        return Hero{&root, &TransformOf(bone), animator};
+    }
+
+    // One frame of the Animator's graph: time advanced, then the evaluate and write stages.
+    static void Frame(Animator& animator, const double delta)
+    {
+        if (DirectorGraphState* const state = animator.GetGraphState())
+            state->Advance(delta);
+        RunStages(animator);
+    }
+
+    static void RunStages(const Animator& animator)
+    {
+        DirectorManager& manager = GetDirectorManager();
+        const bool physics = animator.m_UpdateMode == Animator::kUpdateAnimatePhysics;
+        manager.RunStage(physics ? kDirectorFixedUpdate : kDirectorPreLateUpdate);
+        manager.RunStage(physics ? kDirectorFixedUpdateEnd : kDirectorPreLateUpdateEnd);
+    }
+
+    static AnimatorStateInfo StateOf(Animator& animator, const int32_t layer = 0)
+    {
+        AnimatorStateInfo info{};
+        animator.GetCurrentStateInfo(layer, info);
+        return info;
+    }
+};
