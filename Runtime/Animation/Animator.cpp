@@ -260,8 +260,10 @@ void Animator::ClearBindings()
         m_OwnControllerPlayable->InvalidateMemory();
     }
     m_ControllerPlayables.clear_dealloc();
-    if (m_ControllerPlayable != nullptr)
-        m_ControllerPlayable->DestroyStateMachineBehaviours();
+    // A rebind forgot the current playable first: the own playable's copies go all the same.
+    if (AnimatorControllerPlayable* const current =
+            m_ControllerPlayable != nullptr ? m_ControllerPlayable : m_OwnControllerPlayable)
+        current->DestroyStateMachineBehaviours();
     if (!IsAddedToManager())
         DirectorPlayer::Stop();
     m_ControllerNode.Clear();

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,22 +40,6 @@ std::vector<std::string> DeclaredExternNames(const std::string& source)
     return names;
 }
 
-// Classes whose managed side is complete while their native internal calls
-// belong to subsystems not built yet (animation); their tests register
-// recording fakes. Remove an entry when its bindings land.
-bool NativeSideIsPending(const std::string& name)
-{
-    static const char* const kPendingClasses[] = {
-        "DerozEngine.Animator::",
-    };
-    for (const char* prefix : kPendingClasses)
-    {
-        if (name.rfind(prefix, 0) == 0)
-            return true;
-    }
-    return false;
-}
-
 TEST(ExternResolutionTests, EveryExternOfTheManagedEngineResolvesToARegisteredInternalCall)
 {
     RegisterAllInternalCalls();
@@ -73,20 +55,7 @@ TEST(ExternResolutionTests, EveryExternOfTheManagedEngineResolvesToARegisteredIn
             names.push_back(name);
     }
     ASSERT_FALSE(names.empty());
-    std::set<std::string> awaiting;
     for (const std::string& name : names)
-    {
-        if (NativeSideIsPending(name))
-        {
-            if (ManagedResolveInternalCall(name.c_str()) == nullptr)
-                awaiting.insert(name);
-            continue;
-        }
         EXPECT_NE(ManagedResolveInternalCall(name.c_str()), nullptr) << name;
-    }
-    // The misses allowed above, listed in the test's output.
-    std::cout << awaiting.size() << " externs await their engine side:\n";
-    for (const std::string& name : awaiting)
-        std::cout << "  " << name << "\n";
 }
 } // namespace

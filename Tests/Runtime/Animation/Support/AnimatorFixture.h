@@ -12,6 +12,8 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
 #include "Tests/Runtime/Animation/Support/StoredController.h"
@@ -22,11 +24,13 @@
 // (a one-second loop moving "Bone" along x) and Jump (moving it along y and driving the
 // "Lift" parameter), entered from any state on the trigger "Jump"; the parameters Speed
 // (float), Count (int), Grounded (bool), Jump (trigger) and Lift (float, curve-driven).
-class AnimatorTest : public SceneObjectTest
+template <class Base>
+class AnimatorTestBase : public Base
 {
 protected:
     void RegisterTestClasses() override
     {
+        Base::RegisterTestClasses();
         RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, nullptr, nullptr, nullptr);
         RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
                                &AnimatorController::InitializeClass, nullptr, nullptr);
@@ -36,14 +40,14 @@ protected:
 
     void SetUp() override
     {
-        SceneObjectTest::SetUp();
+        Base::SetUp();
         CreateDirectorManager();
     }
 
     void TearDown() override
     {
         DestroyDirectorManager();
-        SceneObjectTest::TearDown();
+        Base::TearDown();
     }
 
     // A looping one-second clip ramping one position axis of "Bone" from 0 to 1, and a
@@ -83,12 +87,14 @@ protected:
         stored.m_MuscleClip->m_Clip.Set(builder.Build(stored.allocator));
         stored.m_MuscleClip->m_LoopTime = true;
         stored.m_MuscleClipSize = 100;
-        AnimationClip* const clip = Create<AnimationClip>(AnimationClip::kClassID);
+        AnimationClip* const clip = Base::template Create<AnimationClip>(AnimationClip::kClassID);
         ReadStoredClip<BinaryReadTransfer>(*clip, stored.Write());
         return *clip;
     }
 
-    static AnimatorController& HeroController(const std::vector<AnimationClip*>& clips)
+    // The behaviours play on the Jump state.
+    static AnimatorController& HeroController(const std::vector<AnimationClip*>& clips,
+                                              const std::vector<MonoBehaviour*>& behaviours = {})
     {
         using namespace zivizad;
         StoredController stored;
@@ -138,7 +144,18 @@ protected:
             stored.m_TOS.push_back({NameID(name), EngineString(name)});
         for (AnimationClip* const clip : clips)
             stored.m_AnimationClips.push_back(PPtr<AnimationClip>(clip));
-        AnimatorController* const asset = Create<AnimatorController>(AnimatorController::kClassID);
+        if (!behaviours.empty())
+        {
+            StateMachineBehaviourVectorDescription& description = stored.m_StateMachineBehaviourVectorDescription;
+            description.m_StateMachineBehaviourRanges.push_back(
+                {{states[1]->m_FullPathID, 0}, {0, static_cast<uint32_t>(behaviours.size())}});
+            for (uint32_t i = 0; i < behaviours.size(); ++i)
+            {
+                description.m_StateMachineBehaviourIndices.push_back(i);
+                stored.m_StateMachineBehaviours.push_back(PPtr<MonoBehaviour>(behaviours[i]));
+            }
+        }
+        AnimatorController* const asset = Base::template Create<AnimatorController>(AnimatorController::kClassID);
         ReadStoredController(*asset, stored);
         return *asset;
     }
@@ -153,13 +170,13 @@ protected:
     // A "Hero" with a child "Bone" and an Animator bound to the controller.
     Hero MakeHero(AnimatorController* const controller)
     {
-        Deroz::GameObject& root = *MakeGameObject("Hero", {});
-        Deroz::GameObject& bone = *MakeGameObject("Bone", {});
-        TransformOf(bone).SetParent(&TransformOf(root), kSetParentWithoutMessages);
+        Deroz::GameObject& root = *Base::MakeGameObject("Hero", {});
+        Deroz::GameObject& bone = *Base::MakeGameObject("Bone", {});
+        Base::TransformOf(bone).SetParent(&Base::TransformOf(root), kSetParentWithoutMessages);
         Animator* const animator = static_cast<Animator*>(FakeAddComponent(root, Animator::kClassID));
         animator->m_Controller = controller;
         animator->Rebind();
-        return Hero{&root, &TransformOf(bone), animator};
+        return Hero{&root, &Base::TransformOf(bone), animator};
     }
 
     // One frame of the Animator's graph: time advanced, then the evaluate and write stages.
@@ -184,4 +201,8 @@ protected:
         animator.GetCurrentStateInfo(layer, info);
         return info;
     }
+};
+
+class AnimatorTest : public AnimatorTestBase<SceneObjectTest>
+{
 };

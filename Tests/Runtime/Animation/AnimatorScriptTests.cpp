@@ -1,0 +1,322 @@
+// Animators against the real engine API image: state-machine behaviours, animation events
+// on scripts and the Animator's internal calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/StateMachineBehaviour.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
+#include "Tests/Runtime/Mono/EngineTestFixture.h"
+#include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
+
+namespace DerozEngine::Experimental::Director
+{
+// The test image's stand-in for the managed controller playable of the four-parameter forms.
+class AnimatorControllerPlayable final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+};
+} // namespace DerozEngine::Experimental::Director
+
+namespace AnimatorTestScripts
+{
+using DerozEngine::AnimatorStateInfo;
+using ManagedAnimator = DerozEngine::Animator;
+using ManagedPlayable = DerozEngine::Experimental::Director::AnimatorControllerPlayable;
+
+struct Calls
+{
+    static inline std::vector<std::string> log;
+};
+
+class EnterThree : public DerozEngine::StateMachineBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnStateEnter(ManagedAnimator* animator, AnimatorStateInfo info, int32_t layer) override
+    {
+        Calls::log.push_back("three " + std::to_string(info.m_NameHash) + " " + std::to_string(layer) +
+                             (animator != nullptr ? " animator" : ""));
+    }
+};
+
+class EnterFour : public DerozEngine::StateMachineBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnStateEnter(ManagedAnimator*, AnimatorStateInfo, int32_t layer, ManagedPlayable*)
+    {
+        Calls::log.push_back("four " + std::to_string(layer));
+    }
+};
+
+// "OnStateEnter" with (Animator, int, int): no accepted form.
+class EnterWrong : public DerozEngine::StateMachineBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnStateEnter(ManagedAnimator*, int32_t, int32_t) { Calls::log.push_back("wrong"); }
+};
+
+class EventReceiver : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Step() { Calls::log.push_back("step"); }
+    void Pair(int32_t, int32_t) { Calls::log.push_back("pair"); }
+    void Place(DerozEngine::Transform* transform)
+    {
+        Calls::log.push_back(transform == nullptr ? "place null" : "place transform");
+    }
+    System::Collections::IEnumerator* Routine() { return RoutineBody(); }
+    ManagedIterator RoutineBody()
+    {
+        Calls::log.push_back("routine start");
+        co_yield nullptr;
+        Calls::log.push_back("routine resumed");
+    }
+};
+
+class SecondReceiver : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Step() { Calls::log.push_back("second step"); }
+};
+
+void Register()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ManagedImage* const image = ManagedImageCreate("AnimatorTestScripts", "AnimatorTestScripts.dll");
+    RegisterManagedClass<ManagedPlayable>(image, "DerozEngine.Experimental.Director", "AnimatorControllerPlayable");
+    RegisterManagedClass<EnterThree>(image, "", "EnterThree")
+        .Parent(DerozEngine::StateMachineBehaviour::s_Class)
+        .Method<&EnterThree::OnStateEnter>("OnStateEnter", kMethodAttributePublic | kMethodAttributeVirtual);
+    RegisterManagedClass<EnterFour>(image, "", "EnterFour")
+        .Parent(DerozEngine::StateMachineBehaviour::s_Class)
+        .Method<static_cast<void (EnterFour::*)(ManagedAnimator*, AnimatorStateInfo, int32_t, ManagedPlayable*)>(
+            &EnterFour::OnStateEnter)>("OnStateEnter");
+    RegisterManagedClass<EnterWrong>(image, "", "EnterWrong")
+        .Parent(DerozEngine::StateMachineBehaviour::s_Class)
+        .Method<static_cast<void (EnterWrong::*)(ManagedAnimator*, int32_t, int32_t)>(&EnterWrong::OnStateEnter)>(
+            "OnStateEnter");
+    RegisterManagedClass<EventReceiver>(image, "", "EventReceiver")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&EventReceiver::Step>("Step")
+        .Method<&EventReceiver::Pair>("Pair")
+        .Method<&EventReceiver::Place>("Place")
+        .Method<&EventReceiver::Routine>("Routine");
+    RegisterManagedClass<SecondReceiver>(image, "", "SecondReceiver")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&SecondReceiver::Step>("Step");
+}
+} // namespace AnimatorTestScripts
+
+namespace
+{
+using namespace AnimatorTestScripts;
+using zivizad::NameID;
+
+class AnimatorScriptTest : public AnimatorTestBase<EngineScriptingTest>
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTestBase<EngineScriptingTest>::SetUp();
+        AnimatorTestScripts::Register();
+        m_MonoManager->SetAssemblyNames({"DerozEngine.dll", "EngineTestScripts.dll", "AnimatorTestScripts.dll"});
+        m_MonoManager->LoadAssemblies();
+        Calls::log.clear();
+    }
+
+    static ScriptingClass TestClass(const char* const name)
+    {
+        return ScriptingFindClass("AnimatorTestScripts.dll", "", name);
+    }
+
+    // A behaviour asset of the class (a script without a game object).
+    static MonoBehaviour* BehaviourAsset(const char* const className)
+    {
+        MonoBehaviour* const behaviour = Create<MonoBehaviour>(MonoBehaviour::kClassID);
+        behaviour->Reset();
+        behaviour->SetScriptingClass(TestClass(className), nullptr);
+        behaviour->PostLoadSetup(4);
+        return behaviour;
+    }
+
+    static MonoBehaviour* AddTestScript(Deroz::GameObject& gameObject, const char* const className)
+    {
+        MonoBehaviour* const behaviour = Create<MonoBehaviour>(MonoBehaviour::kClassID);
+        behaviour->Reset();
+        gameObject.AppendComponentRaw(behaviour);
+        behaviour->SetScriptingClass(TestClass(className), nullptr);
+        behaviour->PostLoadSetup(4);
+        return behaviour;
+    }
+
+    static ManagedAnimator* ManagedOfAnimator(Animator& animator)
+    {
+        return static_cast<ManagedAnimator*>(GetOrCreateScriptingWrapper(&animator));
+    }
+
+    static AnimationEvent EventAt(const float time, const char* const function)
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = function;
+        return event;
+    }
+
+    static size_t CountOf(const std::string& entry)
+    {
+        size_t count = 0;
+        for (const std::string& logged : Calls::log)
+            count += logged == entry ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(AnimatorScriptTest, ATriggerFromAScriptEntersJumpAndCallsOnlyTheAcceptedBehaviourForms)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    AnimatorController& controller = HeroController(
+        {&idle, &jump}, {BehaviourAsset("EnterThree"), BehaviourAsset("EnterWrong"), BehaviourAsset("EnterFour")});
+    Hero hero = MakeHero(&controller);
+    Animator& animator = *hero.animator;
+    ManagedAnimator& managed = *ManagedOfAnimator(animator);
+    Frame(animator, 0.1);
+    ASSERT_EQ(animator.GetOwnControllerPlayable()->GetBehaviours().size(), 3u);
+    for (const int32_t copy : animator.GetOwnControllerPlayable()->GetBehaviours())
+        EXPECT_NE(copy, 0) << "every behaviour copied for the animator";
+
+    managed.SetTriggerString(System::String::NewUtf8("Jump"));
+    Frame(animator, 0.1);
+    EXPECT_EQ(managed.GetCurrentAnimatorStateInfo(0).m_NameHash, static_cast<int32_t>(NameID("Jump")));
+    bool trigger = true;
+    EXPECT_EQ(animator.GetBool(NameID("Jump"), trigger), kParameterDone);
+    EXPECT_FALSE(trigger);
+    EXPECT_EQ(CountOf("three " + std::to_string(static_cast<int32_t>(NameID("Jump"))) + " 0 animator"), 1u);
+    EXPECT_EQ(CountOf("four 0"), 1u) << "the four-parameter form gets the playable argument";
+    EXPECT_EQ(CountOf("wrong"), 0u) << "a form no message accepts is never called";
+    Frame(animator, 0.1);
+    EXPECT_EQ(Calls::log.size(), 2u) << "entered once";
+
+    // A trigger the controller lacks does nothing and says nothing.
+    ErrorLogCapture log;
+    managed.SetTriggerString(System::String::NewUtf8("Nothing"));
+    managed.ResetTriggerString(nullptr);
+    EXPECT_TRUE(log.Messages().empty());
+
+    // Rebinding destroys the copies and makes new ones; where destroying at once is
+    // refused (a rebind from a callback), the copies go at the end of the frame.
+    const int32_t first = animator.GetOwnControllerPlayable()->GetBehaviours()[0];
+    managed.Rebind();
+    EXPECT_EQ(Object::IDToPointer(first), nullptr);
+    ASSERT_EQ(animator.GetOwnControllerPlayable()->GetBehaviours().size(), 3u);
+    const int32_t second = animator.GetOwnControllerPlayable()->GetBehaviours()[0];
+    EXPECT_NE(second, first);
+    SetImmediateDestroyForbidden(true);
+    managed.Rebind();
+    SetImmediateDestroyForbidden(false);
+    EXPECT_NE(Object::IDToPointer(second), nullptr);
+    RunFrame();
+    EXPECT_EQ(Object::IDToPointer(second), nullptr) << "destroyed later, not leaked";
+}
+
+TEST_F(AnimatorScriptTest, TheScriptInterfaceAnswersZerosAndEmptyListsAndRefusesADestroyedAnimator)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, true);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Hero bare = MakeHero(nullptr);
+    ManagedAnimator& managed = *ManagedOfAnimator(*hero.animator);
+    ManagedAnimator& without = *ManagedOfAnimator(*bare.animator);
+
+    ErrorLogCapture log;
+    const DerozEngine::AnimatorStateInfo bad = managed.GetCurrentAnimatorStateInfo(5);
+    EXPECT_EQ(log.Count("Invalid Layer Index '5'"), 1u);
+    const DerozEngine::AnimatorStateInfo empty = without.GetCurrentAnimatorStateInfo(0);
+    const DerozEngine::AnimatorStateInfo zero{};
+    EXPECT_EQ(std::memcmp(&bad, &zero, sizeof(zero)), 0);
+    EXPECT_EQ(std::memcmp(&empty, &zero, sizeof(zero)), 0);
+    EXPECT_EQ(log.Messages().size(), 1u) << "no controller: no message";
+
+    System::ArrayOf<DerozEngine::AnimatorControllerParameter*>* const parameters = managed.get_parameters();
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_EQ(parameters->Length(), 5);
+    EXPECT_EQ((*parameters)[1]->m_Type, 3);
+    EXPECT_EQ((*parameters)[1]->m_IntValue, 3);
+    System::ArrayOf<DerozEngine::AnimatorControllerParameter*>* const none = without.get_parameters();
+    ASSERT_NE(none, nullptr) << "empty, not null";
+    EXPECT_EQ(none->Length(), 0);
+    EXPECT_NE(managed.get_runtimeAnimatorController(), nullptr);
+    EXPECT_EQ(without.get_runtimeAnimatorController(), nullptr);
+
+    EXPECT_EQ(ManagedAnimator::StringToHash(nullptr), 0);
+    EXPECT_EQ(ManagedAnimator::StringToHash(System::String::NewUtf8("")), 0);
+    EXPECT_EQ(static_cast<uint32_t>(ManagedAnimator::StringToHash(System::String::NewUtf8("Speed"))), NameID("Speed"));
+    managed.set_speed(0.5f);
+    EXPECT_EQ(managed.get_speed(), 0.5f);
+
+    DestroyObjectNow(bare.animator);
+    bool raised = false;
+    try
+    {
+        without.SetTriggerString(System::String::NewUtf8("Jump"));
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        raised = std::strcmp(ScriptingClassGetName(ScriptingObjectGetClass(wrapper.GetException())),
+                             "NullReferenceException") == 0;
+    }
+    EXPECT_TRUE(raised);
+}
+
+TEST_F(AnimatorScriptTest, EventsReachEveryScriptWithTheMethodByItsParameters)
+{
+    AnimationEventList events;
+    events.push_back(EventAt(0.0f, "Step"));
+    events.push_back(EventAt(0.1f, "Pair"));
+    AnimationEvent place = EventAt(0.2f, "Place");
+    events.push_back(place);
+    events.push_back(EventAt(0.3f, "Routine"));
+    AnimationClip& idle = RampClip(0, false, events);
+    AnimationClip& jump = RampClip(1, false);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    AddTestScript(*hero.gameObject, "EventReceiver");
+    AddTestScript(*hero.gameObject, "SecondReceiver");
+
+    ErrorLogCapture log;
+    Frame(*hero.animator, 0.05);
+    EXPECT_EQ(Calls::log, (std::vector<std::string>{"step", "second step"}))
+        << "an event at 0 fires on the first advancing frame, on both scripts in component order";
+    Calls::log.clear();
+    Frame(*hero.animator, 0.3);
+    EXPECT_EQ(Calls::log, (std::vector<std::string>{"place null", "routine start"}))
+        << "an empty reference passes null; an enumerator starts a coroutine";
+    EXPECT_EQ(log.Count("Failed to call AnimationEvent Pair of class EventReceiver.\nThe function must have either "
+                        "0 or 1 parameters and the parameter can only be: string, float, int, enum, Object and "
+                        "AnimationEvent."),
+              1u);
+}
+} // namespace
