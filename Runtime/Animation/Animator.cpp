@@ -336,8 +336,11 @@ void Animator::RebuildEvaluationConstant()
     m_Output.mask = zivizad::CreateValueArrayMask(layout, allocator);
     bool rootCurves = false;
     for (uint32_t i = 0; i < clipSet.m_ClipCount; ++i)
+    {
+        const zivizad::ClipMuscleConstant* const clip = clipSet.m_Clips[i].m_Clip;
         rootCurves =
-            rootCurves || (clipSet.m_Clips[i].m_Clip != nullptr && zivizad::HasRootCurves(*clipSet.m_Clips[i].m_Clip));
+            rootCurves || (clip != nullptr && (zivizad::HasMotionCurves(*clip) || zivizad::HasRootCurves(*clip)));
+    }
     m_EvaluationConstant.values = &layout;
     m_EvaluationConstant.defaultValues = m_Defaults;
     m_EvaluationConstant.clips = clipSet.m_Clips;

@@ -4,10 +4,59 @@
 #include <limits>
 
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/RootMotionData.h"
 #include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
 
 using zivizad::NameID;
+
+namespace
+{
+// Takes root motion over, as a 2D rigid body does.
+class MotionSink : public Deroz::Component
+{
+public:
+    static constexpr int32_t kClassID = 326; // unused by the scene test classes
+
+    explicit MotionSink(const MemoryLabel label) : Deroz::Component(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+
+    static inline RootMotionData received{};
+    static inline int calls = 0;
+};
+
+class AnimatorRootMotionTest : public AnimatorTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        AnimatorTest::RegisterTestClasses();
+        RegisterClassCallbacks(
+            MotionSink::kClassID,
+            []
+            {
+                Object::RegisterClass(MotionSink::kClassID, Deroz::Component::kClassID, "MotionSink",
+                                      sizeof(MotionSink), &ProduceObject<MotionSink>, false);
+            },
+            nullptr, nullptr, nullptr);
+    }
+
+    void RegisterHandlers() override
+    {
+        Deroz::GameObject::RegisterMessageHandler(
+            MotionSink::kClassID, kOnAnimatorMoveBuiltin,
+            [](Object*, int32_t, const MessageArgument& argument)
+            {
+                RootMotionData& data = *static_cast<RootMotionData*>(argument.value.pointerValue);
+                MotionSink::received = data;
+                ++MotionSink::calls;
+                data.didApply = true;
+            },
+            kMessageArgumentRootMotion);
+    }
+};
+} // namespace
 
 TEST_F(AnimatorTest, ATriggerTakesItsTransitionAtTheNextEvaluationAndIsUsedUp)
 {
@@ -222,4 +271,37 @@ TEST_F(AnimatorTest, AnimatePhysicsRunsAtTheFixedStagesAndOldDataConvertsItsSwit
     manager.RunStage(kDirectorPreLateUpdate);
     EXPECT_EQ(manager.GetBindings(kDirectorFixedUpdate, false).size(), 1u);
     EXPECT_TRUE(manager.GetBindings(kDirectorPreLateUpdate, false).empty());
+}
+
+TEST_F(AnimatorRootMotionTest, RootMotionMovesTheObjectUnlessAComponentTakesItOver)
+{
+    AnimationClip& idle = RampClip(0, false, {}, 2.0f);
+    AnimationClip& jump = RampClip(1, false);
+    AnimatorController& controller = HeroController({&idle, &jump});
+
+    Hero moved = MakeHero(&controller);
+    moved.animator->m_ApplyRootMotion = true;
+    Frame(*moved.animator, 0.02);
+    Frame(*moved.animator, 0.02);
+    const float start = TransformOf(*moved.gameObject).GetPosition().x;
+    Frame(*moved.animator, 0.02);
+    EXPECT_NEAR(TransformOf(*moved.gameObject).GetPosition().x - start, 0.04f, 1e-5f) << "(2, 0, 0) for 0.02 s";
+
+    Hero kept = MakeHero(&controller);
+    kept.animator->m_ApplyRootMotion = false;
+    Frame(*kept.animator, 0.02);
+    Frame(*kept.animator, 0.02);
+    EXPECT_EQ(TransformOf(*kept.gameObject).GetPosition().x, 0.0f) << "root motion not applied";
+
+    Hero body = MakeHero(&controller);
+    ASSERT_NE(FakeAddComponent(*body.gameObject, MotionSink::kClassID), nullptr);
+    ASSERT_TRUE(body.gameObject->WillHandleMessage(kOnAnimatorMoveBuiltin));
+    body.animator->m_ApplyRootMotion = true;
+    MotionSink::calls = 0;
+    Frame(*body.animator, 0.02);
+    Frame(*body.animator, 0.02);
+    EXPECT_GE(MotionSink::calls, 1);
+    EXPECT_NEAR(MotionSink::received.velocity.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(MotionSink::received.targetRotation.w, 1.0f, 1e-6f);
+    EXPECT_EQ(TransformOf(*body.gameObject).GetPosition().x, 0.0f) << "the component applied it, not the transform";
 }

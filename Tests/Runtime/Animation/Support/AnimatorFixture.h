@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -28,6 +29,9 @@ template <class Base>
 class AnimatorTestBase : public Base
 {
 protected:
+    // The custom binding type of muscle and motion curves.
+    static constexpr uint8_t kMotionCustomType = 8;
+
     void RegisterTestClasses() override
     {
         Base::RegisterTestClasses();
@@ -50,9 +54,10 @@ protected:
         Base::TearDown();
     }
 
-    // A looping one-second clip ramping one position axis of "Bone" from 0 to 1, and a
-    // float curve of the Animator's "Lift" when asked.
-    static AnimationClip& RampClip(const int axis, const bool lift, const AnimationEventList& events = {})
+    // A looping one-second clip ramping one position axis of "Bone" from 0 to 1, a float
+    // curve of the Animator's "Lift" when asked, and root motion along x at a speed.
+    static AnimationClip& RampClip(const int axis, const bool lift, const AnimationEventList& events = {},
+                                   const float motionSpeed = 0.0f)
     {
         StoredClip stored;
         ClipBuilder builder;
@@ -81,10 +86,30 @@ protected:
             parameter.classID = Animator::kClassID;
             stored.m_ClipBindingConstant.genericBindings.push_back(parameter);
         }
+        int motionCurve = -1;
+        if (motionSpeed != 0.0f)
+        {
+            AnimationCurve motion;
+            for (const float time : {0.0f, 1.0f})
+            {
+                Keyframe key(time, motionSpeed * time);
+                key.inSlope = key.outSlope = motionSpeed;
+                motion.AddKey(key);
+            }
+            motionCurve = builder.AddStreamed(motion);
+            GenericBinding binding;
+            binding.path = 0;
+            binding.attribute = zivizad::NameID("MotionT.x");
+            binding.classID = Animator::kClassID;
+            binding.customType = kMotionCustomType;
+            stored.m_ClipBindingConstant.genericBindings.push_back(binding);
+        }
         stored.m_Events = events;
         stored.m_MuscleClip =
             new (stored.allocator.Allocate(sizeof(zivizad::ClipMuscleConstant), 16)) zivizad::ClipMuscleConstant();
         stored.m_MuscleClip->m_Clip.Set(builder.Build(stored.allocator));
+        if (motionCurve >= 0)
+            stored.m_MuscleClip->m_IndexArray[zivizad::kMotionTSlot] = motionCurve;
         stored.m_MuscleClip->m_LoopTime = true;
         stored.m_MuscleClipSize = 100;
         AnimationClip* const clip = Base::template Create<AnimationClip>(AnimationClip::kClassID);
