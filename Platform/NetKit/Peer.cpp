@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/errqueue.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
@@ -58,6 +59,23 @@ bool SamePassword(const std::string& a, const std::string& b)
     for (size_t i = 0; i < a.size(); ++i)
         difference = uint8_t(difference | (uint8_t(a[i]) ^ uint8_t(b[i])));
     return difference == 0;
+}
+// Dotted text, else the system's resolver (IPv4 only).
+bool ResolveHost(const char* const host, SystemAddress& address)
+{
+    if (host == nullptr || *host == '\0')
+        return false;
+    if (address.FromString(host))
+        return true;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    address = FromSockaddr(*reinterpret_cast<const sockaddr_in*>(found->ai_addr));
+    freeaddrinfo(found);
+    return true;
 }
 } // namespace
 
@@ -118,6 +136,10 @@ bool Peer::Startup(const uint16_t maxConnections, const uint16_t port, const cha
     socklen_t length = sizeof(bound);
     getsockname(udp, reinterpret_cast<sockaddr*>(&bound), &length);
     m_BoundAddress = FromSockaddr(bound);
+    // Bound to every interface: the own address is given as loopback, which
+    // every local comparison of an owner with this peer agrees on.
+    if (m_BoundAddress.binaryAddress == htonl(INADDR_ANY))
+        m_BoundAddress.binaryAddress = htonl(INADDR_LOOPBACK);
     m_Socket.store(udp, std::memory_order_release);
     m_MaxIncoming = maxConnections;
     m_Thread.SetName("NetKit Peer");
@@ -219,7 +241,7 @@ bool Peer::Connect(const char* const host, const uint16_t port, const char* cons
 {
     AutoLock lock(m_Mutex);
     SystemAddress target;
-    if (!IsActive() || !target.FromString(host))
+    if (!IsActive() || !ResolveHost(host, target))
         return false;
     target.port = port;
     if (FindConnection(target) != nullptr)

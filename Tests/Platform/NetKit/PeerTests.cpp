@@ -126,6 +126,19 @@ TEST_F(PeerTest, RefusedAttemptsReportWhy)
     EXPECT_EQ(full.identifier, ID_NO_FREE_INCOMING_CONNECTIONS);
 }
 
+TEST_F(PeerTest, AHostNameIsResolvedAndAnUnboundPeerReportsLoopbackAsItself)
+{
+    ASSERT_TRUE(client.Connect("localhost", ServerPort(), nullptr, 0));
+    Received accepted;
+    ASSERT_TRUE(Next(client, accepted));
+    EXPECT_EQ(accepted.identifier, ID_CONNECTION_REQUEST_ACCEPTED);
+    EXPECT_FALSE(client.Connect("", ServerPort(), nullptr, 0));
+
+    Peer everywhere;
+    ASSERT_TRUE(everywhere.Startup(0, 0));
+    EXPECT_EQ(std::string(everywhere.GetInternalID().ToString(false).c_str()), "127.0.0.1");
+}
+
 TEST_F(PeerTest, TheIncomingPasswordKeepsAtMost255Bytes)
 {
     const std::string longPassword(300, 'p');

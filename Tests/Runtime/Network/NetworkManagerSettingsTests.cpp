@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/SerializedPair.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 
@@ -26,6 +27,16 @@ struct StoredNetworkManager
         if (withMap)
             transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab", kMetaFlagHidden);
     }
+};
+// Moves every prefab reference by 100, noting the meta flags it was given.
+struct OffsetRemapper final : GenerateIDFunctor
+{
+    int32_t GenerateInstanceID(const int32_t instanceID, const uint32_t metaFlags) override
+    {
+        flags |= metaFlags;
+        return instanceID + 100;
+    }
+    uint32_t flags = 0;
 };
 } // namespace
 
@@ -61,6 +72,13 @@ TEST(NetworkManagerSettingsTests, EveryTransferKindRoundTripsTheSettings)
         ASSERT_NE(read->FindPrefabGUID(1000), nullptr);
         EXPECT_EQ(*read->FindPrefabGUID(1000), GUID(1, 2, 3, 4));
     }
+
+    OffsetRemapper remapper;
+    PPtrRemapTransfer remap(kTransferOptionsNone, &remapper, true);
+    binary.TransferPPtrRemap(remap);
+    EXPECT_EQ(binary.GetAssetToPrefab().at(GUID(1, 2, 3, 4)), 1100);
+    EXPECT_EQ(binary.GetAssetToPrefab().at(GUID(0, 0, 0, 9)), 2100);
+    EXPECT_NE(remapper.flags & kMetaFlagHidden, 0u);
 }
 
 TEST(NetworkManagerSettingsTests, ARepeatedGUIDKeepsItsFirstPrefabAndAMissingMapLeavesTheMapAlone)
