@@ -30,14 +30,6 @@ constexpr unsigned kConnectAttemptIntervalMs = 500;
 
 NetworkManager* s_InstalledNetworkManager = nullptr;
 
-bool GUIDLess(const GUID& a, const GUID& b)
-{
-    for (int i = 0; i < 4; ++i)
-        if (a.data[i] != b.data[i])
-            return a.data[i] < b.data[i];
-    return false;
-}
-
 float RealtimeSinceStartup()
 {
     const TimeManager* const time = GetTimeManagerPtr();
@@ -54,7 +46,8 @@ bool GroupBit(const uint32_t mask, const int32_t group)
     return (mask & (1u << (uint32_t(group) % 32))) != 0;
 }
 
-// The RPC handlers of the internal calls, set up by network instantiation.
+// The internal calls of network instantiation and view identifier batches:
+// accepted and dropped until those are handled here.
 void IgnoreInternalRPC(RPCParameters*)
 {
 }
@@ -63,12 +56,20 @@ using SerializedPrefabEntry = SerializedPair<GUID, GameObjectReference>;
 using SerializedPrefabMap = SerializedMap<SerializedPrefabEntry, MemoryLabel::TempAlloc>;
 } // namespace
 
+bool NetworkManager::GUIDLess::operator()(const GUID& a, const GUID& b) const
+{
+    for (int i = 0; i < 4; ++i)
+        if (a.data[i] != b.data[i])
+            return a.data[i] < b.data[i];
+    return false;
+}
+
 NetworkManager::NetworkManager(const MemoryLabel label)
     : GlobalGameManager(label), m_ReceivingEnabled(true), m_Sendrate(15.0f), m_LastSendTime(-1.0f), m_PeerType(kNoRole),
       m_PlayerID(-1), m_HighestPlayerID(0), m_MinimumAllocatableViewIDs(100), m_Peer(nullptr), m_Packet(nullptr),
       m_LevelPrefix(0), m_DebugLevel(0), m_SendGroups(0), m_NatPunchthroughAttached(false),
       m_UsedPlayerSlots(MemoryLabel::Default), m_TesterStatus(-1), m_MaxConnections(0), m_UseProxy(false),
-      m_RelayPort(0), m_AssetToPrefab(&GUIDLess), m_RealtimeClock(&RealtimeSinceStartup)
+      m_RelayPort(0), m_RealtimeClock(&RealtimeSinceStartup)
 {
     m_Peer = Peer::GetInstance();
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &IgnoreInternalRPC);

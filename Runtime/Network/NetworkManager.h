@@ -11,6 +11,7 @@
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Paths/GUID.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Network/INetworkView.h"
@@ -52,6 +53,8 @@ struct NetworkPlayerEntry
     EngineString guid;
 };
 
+using NetworkPlayerList = std::vector<NetworkPlayerEntry, STLLabelAllocator<NetworkPlayerEntry, MemoryLabel::Network>>;
+
 // A call the server keeps for players who join later.
 struct BufferedRPC
 {
@@ -88,6 +91,15 @@ public:
     // The server's player index on a connected client.
     static constexpr int32_t kServerPlayer = -2;
     static constexpr int32_t kNetworkProtocolVersion = 1;
+
+    using BufferedRPCList = std::deque<BufferedRPC, STLLabelAllocator<BufferedRPC, MemoryLabel::Network>>;
+    // Word by word, data[0] first.
+    struct GUIDLess
+    {
+        bool operator()(const GUID& a, const GUID& b) const;
+    };
+    using AssetToPrefabMap =
+        std::map<GUID, int32_t, GUIDLess, STLLabelAllocator<std::pair<const GUID, int32_t>, MemoryLabel::Network>>;
 
     enum PeerRole : int32_t
     {
@@ -146,7 +158,7 @@ public:
     void LinkToAllViews(ListNode<INetworkView>& node) { m_AllViews.push_back(node); }
 
     int32_t GetPlayerCount() const { return int32_t(m_Players.size()); }
-    std::vector<NetworkPlayerEntry> GetPlayerList() const { return m_Players; }
+    NetworkPlayerList GetPlayerList() const { return m_Players; }
     bool IsServer() const { return m_PeerType == kServerRole; }
     bool IsClient() const { return m_PeerType == kClientRole; }
     int32_t GetOwnPlayerID() const { return m_PlayerID; }
@@ -198,17 +210,14 @@ public:
     void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
     void HandleRemoveRPCsRequest();
     size_t GetBufferedRPCCount() const { return m_BufferedRPCs.size(); }
-    const std::deque<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
+    const BufferedRPCList& GetBufferedRPCs() const { return m_BufferedRPCs; }
 
     // Ping jobs run one at a time on the worker thread; the queue keeps one
     // reference of each.
     void QueuePing(PingTime* job);
 
     // Settings.
-    const std::map<GUID, int32_t, bool (*)(const GUID&, const GUID&)>& GetAssetToPrefab() const
-    {
-        return m_AssetToPrefab;
-    }
+    const AssetToPrefabMap& GetAssetToPrefab() const { return m_AssetToPrefab; }
     // Adds an entry; a GUID already present keeps its prefab (false).
     bool AddAssetToPrefab(const GUID& guid, int32_t prefabInstanceID);
     // The GUID of a prefab's instance ID; null when unlisted.
@@ -248,11 +257,11 @@ private:
     NetKit::BitStream m_BitStream;
     NetKit::SystemAddress m_ServerAddress;
     EngineString m_ServerPassword;
-    std::deque<BufferedRPC> m_BufferedRPCs;
+    BufferedRPCList m_BufferedRPCs;
     List<INetworkView> m_SynchronizedViews;
     List<INetworkView> m_NonSynchronizedViews;
     List<INetworkView> m_AllViews;
-    std::vector<NetworkPlayerEntry> m_Players;
+    NetworkPlayerList m_Players;
     int32_t m_DebugLevel;
     ViewIDBatchAllocator m_ViewIDAllocator;
     uint32_t m_SendGroups;
@@ -265,13 +274,14 @@ private:
     NetKit::SystemAddress m_ConnectionTesterAddress;
     int32_t m_MaxConnections;
     Thread m_PingThread;
-    std::deque<PingTime*> m_PingQueue;
+    std::deque<PingTime*, STLLabelAllocator<PingTime*, MemoryLabel::Network>> m_PingQueue;
     NetKit::SystemAddress m_ProxyAddress;
     bool m_UseProxy;
     EngineString m_ProxyPassword;
     uint16_t m_RelayPort;
-    std::map<GUID, int32_t, bool (*)(const GUID&, const GUID&)> m_AssetToPrefab;
-    std::map<int32_t, GUID> m_PrefabToAsset;
+    AssetToPrefabMap m_AssetToPrefab;
+    std::map<int32_t, GUID, std::less<int32_t>, STLLabelAllocator<std::pair<const int32_t, GUID>, MemoryLabel::Network>>
+        m_PrefabToAsset;
     float (*m_RealtimeClock)();
 };
 

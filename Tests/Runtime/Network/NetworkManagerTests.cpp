@@ -247,7 +247,7 @@ TEST_F(NetworkManagerTest, AFreedSlotIsReusedButPlayerIDsAreNot)
     EXPECT_EQ(server.FindPlayerID(second), -1);
 
     EXPECT_EQ(Join(clients[4]), 5);
-    const std::vector<NetworkPlayerEntry> players = server.GetPlayerList();
+    const NetworkPlayerList players = server.GetPlayerList();
     ASSERT_EQ(players.size(), 4u);
     EXPECT_EQ(players.back().playerID, 5);
     EXPECT_EQ(players.back().playerSlot, 1);
