@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Lighting/ShadowCulling.h"
 #include "Runtime/Graphics/Lighting/ShadowKeywords.h"
 #include "Runtime/Graphics/Lighting/ShadowMapJob.h"
