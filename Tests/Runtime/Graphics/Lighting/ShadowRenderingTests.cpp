@@ -253,3 +253,108 @@ TEST_F(ShadowRenderingTest, ASingleCascadeKeepsABorderAndAnUncreatableMapGoesBac
     GetTempRenderTexturePool()->Release(again);
     job->Release(MemoryLabel::TempJobAlloc);
 }
+
+namespace
+{
+// The forward loop's shadow seam with recording stand-ins of the lighting side.
+struct SeamJournal
+{
+    int jobs = 0;
+    int renders = 0;
+    int collects = 0;
+    RenderTexture* map = nullptr;
+    RenderTexture* collected = nullptr;
+};
+SeamJournal gSeam;
+
+void* SeamCreateJob(const CullResults&, const ActiveLight&, const Vector3f&, const Vector3f&)
+{
+    ++gSeam.jobs;
+    return &gSeam;
+}
+
+bool SeamRender(void*, ShaderPassContext&, CachedShadowMap& out)
+{
+    ++gSeam.renders;
+    out.shadowMap = gSeam.map;
+    out.worldToShadow[0].SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    out.cascadeCount = 1;
+    return true;
+}
+
+RenderTexture* SeamCollect(Camera&, ShaderPassContext&, const ActiveLight&, RenderTexture*)
+{
+    ++gSeam.collects;
+    return gSeam.collected;
+}
+
+TextureID BoundShadowMap(const ShaderPassContext& context)
+{
+    static FastPropertyName name("_ShadowMapTexture");
+    const int offset = context.properties.FindTextureOffset(name);
+    return offset >= 0 ? context.properties.GetTextureSlot(offset)->texEnv.textureID : 0;
+}
+} // namespace
+
+TEST_F(ShadowRenderingTest, TheForwardLoopBindsTheCollectedOrTheOwnMapAndNeverRedrawsACachedOne)
+{
+    const ForwardShadowHooks saved = GetForwardShadowHooks();
+    ForwardShadowHooks& hooks = GetForwardShadowHooks();
+    hooks = ForwardShadowHooks{};
+    hooks.createShadowMapJob = &SeamCreateJob;
+    hooks.renderShadowMap = &SeamRender;
+    hooks.collectScreenSpaceShadows = &SeamCollect;
+    gSeam = SeamJournal{};
+    GetGraphicsCaps().maxRenderTextureSize = 4096;
+    gSeam.map = GetTempRenderTexturePool()->Acquire(256, 256, 1, kRTFormatDepth, 0, 1, 1);
+    gSeam.collected = GetTempRenderTexturePool()->Acquire(1000, 500, 0, 0, 0, 1, 1);
+    ASSERT_NE(gSeam.map, nullptr);
+    ASSERT_NE(gSeam.collected, nullptr);
+
+    SharedLightData* const data = NewWithLabel<SharedLightData>(MemoryLabel::VertexData);
+    data->type = kLightDirectional;
+    data->shadowType = 1;
+    ActiveLight light = {};
+    light.lightData = data;
+    Camera& camera = MakeCamera("Main");
+    CameraRenderLoop& loop = camera.GetRenderLoop();
+    CullResults results;
+    loop.cullResults = &results;
+    ShaderPassContext& context = GetDefaultPassContext();
+    const float fade[2] = {40.0f, 40.0f};
+    dynamic_array<ShadowedLight> none(MemoryLabel::TempAlloc);
+
+    struct Case
+    {
+        bool screenSpace;
+        int32_t key;
+        RenderTexture* bound;
+    };
+    const Case cases[] = {{true, 7, gSeam.collected}, {false, 8, gSeam.map}};
+    for (const Case& c : cases)
+    {
+        graphics->SetUseScreenSpaceShadows(c.screenSpace);
+        data->instanceID = c.key;
+        gSeam.jobs = gSeam.renders = gSeam.collects = 0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            ShadowedLight record = {};
+            record.light = &light;
+            EXPECT_EQ(StartForwardShadowMaps(loop, &record, none), &light);
+            CompleteForwardShadowMap(loop, record, context, fade);
+            ASSERT_EQ(record.shadowTexture, c.bound) << c.screenSpace << " pass " << pass;
+            EXPECT_EQ(record.screenSpace != 0, c.screenSpace);
+            SetupForwardShadowParams(device, context, light, record, fade);
+            EXPECT_EQ(BoundShadowMap(context), c.bound->GetTextureID());
+            EXPECT_EQ(record.worldToShadow.Get(0, 0), 2.0f);
+        }
+        // The second pass found the map in the camera's cache.
+        EXPECT_EQ(gSeam.jobs, 1) << c.screenSpace;
+        EXPECT_EQ(gSeam.renders, 1) << c.screenSpace;
+        EXPECT_EQ(gSeam.collects, c.screenSpace ? 1 : 0);
+    }
+    loop.shadowCache.ReleaseAll();
+    loop.cullResults = nullptr;
+    data->Release();
+    hooks = saved;
+}
