@@ -116,6 +116,19 @@ void StreamBuffer::ReadReleaseData()
     SignalWriter();
 }
 
+void StreamBuffer::ReleaseBeforeWait()
+{
+    if (!m_Reader.releaseOnWait)
+        return;
+    m_Reader.releaseOnWait = false;
+    // Only forward: an explicit release may already have passed the mark.
+    const uint32_t published = m_ReaderPublished.load(std::memory_order_relaxed);
+    if (static_cast<int32_t>(m_Reader.releasableEnd - published) <= 0)
+        return;
+    m_ReaderPublished.store(m_Reader.releasableEnd, std::memory_order_seq_cst);
+    SignalWriter();
+}
+
 void StreamBuffer::SignalReader()
 {
     int32_t expected = 1;
@@ -247,6 +260,8 @@ bool StreamBuffer::HandleReadOverflow(uint32_t& begin, uint32_t& end)
         return false;
 
     uint32_t limit = ComputeReaderLimit();
+    if (end > limit)
+        ReleaseBeforeWait();
     int32_t spins = 0;
     while (end > limit)
     {

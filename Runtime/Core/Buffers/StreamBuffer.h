@@ -65,6 +65,15 @@ public:
     template <class T>
     bool ReadValueType(T& value, uint32_t alignment = alignof(T));
     void ReadReleaseData();
+    // The bytes read so far go back to the writer as soon as the reader has
+    // to wait for more. A reader that releases only at chosen points calls it
+    // where nothing read before is still in use, so that a writer filling the
+    // ring with bytes the reader never releases cannot stall both sides.
+    void ReadReleaseOnWait()
+    {
+        m_Reader.releasableEnd = m_Reader.base + m_Reader.position;
+        m_Reader.releaseOnWait = true;
+    }
     // destination may be null to skip the block.
     void ReadStreamingData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
@@ -86,6 +95,8 @@ private:
         uint32_t limit = 0;
         uint32_t base = 0;           // stream bytes before the current pass over the ring
         uint32_t otherPublished = 0; // the other side's published position, as last read
+        uint32_t releasableEnd = 0;  // reader: may be published when it has to wait
+        bool releaseOnWait = false;
         double totalWait = 0.0;
     };
 
@@ -101,6 +112,7 @@ private:
     uint32_t ComputeReaderLimit();
     void SignalReader();
     void SignalWriter();
+    void ReleaseBeforeWait();
     // Sleeps on the side's semaphore after its waiting flag was raised.
     void Sleep(Semaphore* semaphore, WaitCallback callback, double& totalWait);
     void InitializeFields();
