@@ -22,6 +22,8 @@
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Components/AddComponent.h"
@@ -242,3 +244,33 @@ TEST_P(ForwardLightsGLESTest, ASphereOnAPlaneUnderThreeLightsInFogMatchesItsGold
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ForwardLightsGLESTest, ::testing::Values(0, 4));
+
+// The built-in screen-space shadow collector builds and compiles on the device,
+// and its soft pass is the one tagged "PCF_5x5".
+TEST(ShadowCollectorGLESTest, TheCollectorShaderCompilesOnTheDeviceWithItsFilteredPass)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    const std::filesystem::path folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / "shadow-collector";
+    std::filesystem::create_directories(folder / "Data");
+    const std::string data = (folder / "Data").string();
+    ASSERT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), GetSamplePlayerData(), "deroz_lighting_gles_tests"));
+    ASSERT_NE(StartInProcessGLPlayer(data, folder.string(), kSide, &SelectOpenGLES3, &Clock), nullptr);
+    {
+        Shader* const shader = MakeBakedShader(
+            (std::string(DEROZ_BUILTIN_SHADER_FOLDER) + "/Internal-PrePassCollectShadows.shader").c_str(),
+            "Hidden/Internal-PrePassCollectShadows");
+        ASSERT_NE(shader, nullptr);
+        shader->Parse();
+        EXPECT_TRUE(shader->IsSupported());
+        EXPECT_EQ(shader->GetParsedName(), "Hidden/Internal-PrePassCollectShadows");
+        const ShaderLab::RuntimeShader* const runtime = shader->GetRuntimeShader();
+        ASSERT_NE(runtime, nullptr);
+        ASSERT_EQ(runtime->GetActiveSubShader().GetPassCount(), 2);
+        EXPECT_EQ(runtime->GetActiveSubShader().GetPass(1)->GetTag(ShaderTagRegistry::GetOrCreate("ShadowmapFilter")),
+                  ShaderTagRegistry::GetOrCreate("PCF_5x5"));
+        DestroyObjectNow(shader);
+    }
+    StopInProcessGLPlayer();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}

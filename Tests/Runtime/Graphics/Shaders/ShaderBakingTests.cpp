@@ -267,6 +267,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1},
         {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1},
         {"Standard.shader", "Standard", 2},
+        {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2},
     };
     for (const auto& s : shaders)
     {
