@@ -35,6 +35,8 @@ enum DatagramType : uint8_t
 
 constexpr uint8_t kRelayHeader = 134;
 constexpr size_t kMaxDatagram = 65507;
+// Reliable messages held for in-order delivery at most.
+constexpr uint32_t kReceiveWindow = 8192;
 
 sockaddr_in ToSockaddr(const SystemAddress& address)
 {
@@ -659,10 +661,14 @@ void Peer::HandleData(Connection& connection, const uint8_t* const data, const s
         QueuePacket(payload, payloadLength, sender, connection.guid);
         return;
     }
+    // Sequence numbers are compared by their signed distance so they may wrap.
+    // A message too far ahead is neither kept nor acknowledged: the sender
+    // resends it once the window has moved.
+    const int32_t ahead = int32_t(sequence - connection.nextDeliverSequence);
+    if (ahead > int32_t(kReceiveWindow))
+        return;
     // Acknowledged together once the socket is drained.
     connection.toAcknowledge.push_back(sequence);
-    // Sequence numbers are compared by their signed distance so they may wrap.
-    const int32_t ahead = int32_t(sequence - connection.nextDeliverSequence);
     if (ahead < 0)
         return;
     if (ahead > 0)
