@@ -35,6 +35,9 @@ enum DatagramType : uint8_t
 
 constexpr uint8_t kRelayHeader = 134;
 constexpr size_t kMaxDatagram = 65507;
+// Packets up to this size come from a free list of blocks.
+constexpr size_t kPooledPacketBytes = 256;
+constexpr size_t kMaxFreePackets = 256;
 // Reliable messages held for in-order delivery at most.
 constexpr uint32_t kReceiveWindow = 8192;
 
@@ -91,7 +94,7 @@ void Peer::DestroyInstance(Peer* const peer)
     DeleteWithLabel(peer, MemoryLabel::Network);
 }
 
-Peer::Peer() : m_Socket(-1), m_MaxIncoming(0), m_OccasionalPing(false)
+Peer::Peer() : m_Socket(-1), m_MaxIncoming(0), m_OccasionalPing(false), m_ReceivedCount(0)
 {
     std::random_device random;
     m_Guid = NetGUID((uint64_t(random()) << 32) | random());
@@ -100,6 +103,8 @@ Peer::Peer() : m_Socket(-1), m_MaxIncoming(0), m_OccasionalPing(false)
 Peer::~Peer()
 {
     Shutdown(0);
+    for (Packet* const packet : m_FreePackets)
+        DEROZ_FREE(MemoryLabel::Network, packet);
 }
 
 uint64_t Peer::GetTimeMS()
@@ -215,8 +220,9 @@ void Peer::Shutdown(uint32_t, uint8_t, PacketPriority)
     m_Socket.store(-1, std::memory_order_release);
     m_Connections.clear();
     for (Packet* const packet : m_Received)
-        DeallocatePacket(packet);
+        DEROZ_FREE(MemoryLabel::Network, packet);
     m_Received.clear();
+    m_ReceivedCount.store(0, std::memory_order_release);
 }
 
 void Peer::SetIncomingPassword(const char* const password, const int length)
@@ -300,11 +306,16 @@ uint16_t Peer::NumberOfConnections() const
 
 Packet* Peer::ReceiveIgnoreRPC()
 {
+    // An empty queue is answered without the lock the socket thread holds
+    // while it reads.
+    if (m_ReceivedCount.load(std::memory_order_acquire) == 0)
+        return nullptr;
     AutoLock lock(m_Mutex);
     if (m_Received.empty())
         return nullptr;
     Packet* const packet = m_Received.front();
     m_Received.pop_front();
+    m_ReceivedCount.store(m_Received.size(), std::memory_order_release);
     return packet;
 }
 
@@ -326,8 +337,16 @@ void Peer::DeallocatePacket(Packet* const packet)
 {
     if (packet == nullptr)
         return;
-    DEROZ_FREE(MemoryLabel::Network, packet->data);
-    DeleteWithLabel(packet, MemoryLabel::Network);
+    if (packet->length <= kPooledPacketBytes)
+    {
+        AutoLock lock(m_Mutex);
+        if (m_FreePackets.size() < kMaxFreePackets)
+        {
+            m_FreePackets.push_back(packet);
+            return;
+        }
+    }
+    DEROZ_FREE(MemoryLabel::Network, packet);
 }
 
 bool Peer::Send(const BitStream* const stream, const PacketPriority priority, const PacketReliability reliability,
@@ -809,14 +828,26 @@ void Peer::QueueNotice(const MessageIdentifier identifier, const SystemAddress& 
 void Peer::QueuePacket(const uint8_t* const data, const size_t length, const SystemAddress& address,
                        const NetGUID& guid)
 {
-    Packet* const packet = NewWithLabel<Packet>(MemoryLabel::Network);
+    // The packet and its bytes are one block; small blocks are reused.
+    Packet* packet = nullptr;
+    if (length <= kPooledPacketBytes && !m_FreePackets.empty())
+    {
+        packet = m_FreePackets.back();
+        m_FreePackets.pop_back();
+    }
+    else
+    {
+        const size_t capacity = length <= kPooledPacketBytes ? kPooledPacketBytes : length;
+        packet = static_cast<Packet*>(DEROZ_MALLOC(MemoryLabel::Network, sizeof(Packet) + capacity));
+    }
     packet->systemAddress = address;
     packet->guid = guid;
     packet->length = uint32_t(length);
     packet->bitSize = uint32_t(length * 8);
-    packet->data = static_cast<uint8_t*>(DEROZ_MALLOC(MemoryLabel::Network, length == 0 ? 1 : length));
+    packet->data = reinterpret_cast<uint8_t*>(packet + 1);
     std::memcpy(packet->data, data, length);
     m_Received.push_back(packet);
+    m_ReceivedCount.store(m_Received.size(), std::memory_order_release);
 }
 
 bool Peer::SendTo(const SystemAddress& target, const uint8_t* const data, const size_t length) const

@@ -178,7 +178,7 @@ private:
     const Connection* FindConnection(const SystemAddress& address) const;
     void RemoveConnection(const SystemAddress& address);
 
-    // Guards everything below but the socket number.
+    // Guards everything below but the socket number and the queue size.
     mutable Mutex m_Mutex;
     Thread m_Thread;
     std::atomic<int> m_Socket;
@@ -189,6 +189,9 @@ private:
     std::string m_IncomingPassword;
     std::vector<std::unique_ptr<Connection>> m_Connections;
     std::deque<Packet*> m_Received;
+    // The queue's size, readable without the lock.
+    std::atomic<size_t> m_ReceivedCount;
+    std::vector<Packet*> m_FreePackets;
     std::map<std::string, RPCFunction> m_RPCs;
     std::string m_RPCError;
 };
