@@ -159,40 +159,66 @@ bool Peer::Startup(const uint16_t maxConnections, const uint16_t port, const cha
     return true;
 }
 
+// Datagrams read by one recvmmsg call.
+struct Peer::ReceiveBatch
+{
+    static constexpr unsigned kCount = 32;
+
+    ReceiveBatch() : storage(size_t(kCount) * kMaxDatagram, MemoryLabel::Network) {}
+
+    // The count read (0 when none or on an error); never waits.
+    int Read(const int socketHandle)
+    {
+        for (unsigned i = 0; i < kCount; ++i)
+        {
+            vectors[i] = iovec{storage.data() + size_t(i) * kMaxDatagram, kMaxDatagram};
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int count = recvmmsg(socketHandle, messages, kCount, MSG_DONTWAIT, nullptr);
+        return count > 0 ? count : 0;
+    }
+
+    dynamic_array<uint8_t> storage;
+    mmsghdr messages[kCount];
+    iovec vectors[kCount];
+    sockaddr_in senders[kCount];
+};
+
+void Peer::HandleBatch(const ReceiveBatch& batch, const int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (batch.messages[i].msg_len > 0)
+            HandleDatagram(static_cast<const uint8_t*>(batch.vectors[i].iov_base), batch.messages[i].msg_len,
+                           FromSockaddr(batch.senders[i]));
+}
+
+void Peer::ReceiveBatchDelete::operator()(ReceiveBatch* const batch) const
+{
+    DeleteWithLabel(batch, MemoryLabel::Network);
+}
+
 void* Peer::NetworkThread(void* const userData)
 {
     Peer& peer = *static_cast<Peer*>(userData);
     const int socketHandle = peer.m_Socket.load(std::memory_order_acquire);
 
-    // Datagrams are read in batches outside the lock: only this thread reads
-    // the socket, and Shutdown closes it only after this thread has ended.
-    constexpr unsigned kBatch = 32;
-    dynamic_array<uint8_t> storage(size_t(kBatch) * kMaxDatagram, MemoryLabel::Network);
-    mmsghdr messages[kBatch];
-    iovec vectors[kBatch];
-    sockaddr_in senders[kBatch];
+    // Datagrams are read outside the lock; Shutdown closes the socket only
+    // after this thread has ended.
+    ReceiveBatch batch;
     while (!peer.m_Thread.IsQuitSignaled())
     {
         pollfd wait{socketHandle, POLLIN, 0};
         poll(&wait, 1, 10);
         for (;;)
         {
-            for (unsigned i = 0; i < kBatch; ++i)
-            {
-                vectors[i] = iovec{storage.data() + size_t(i) * kMaxDatagram, kMaxDatagram};
-                messages[i] = mmsghdr{};
-                messages[i].msg_hdr.msg_name = &senders[i];
-                messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
-                messages[i].msg_hdr.msg_iov = &vectors[i];
-                messages[i].msg_hdr.msg_iovlen = 1;
-            }
-            const int count = recvmmsg(socketHandle, messages, kBatch, MSG_DONTWAIT, nullptr);
+            const int count = batch.Read(socketHandle);
             AutoLock lock(peer.m_Mutex);
-            for (int i = 0; i < count; ++i)
-                if (messages[i].msg_len > 0)
-                    peer.HandleDatagram(static_cast<const uint8_t*>(vectors[i].iov_base), messages[i].msg_len,
-                                        FromSockaddr(senders[i]));
-            if (count < int(kBatch))
+            peer.HandleBatch(batch, count);
+            if (count < int(ReceiveBatch::kCount))
             {
                 peer.ReadErrorQueue();
                 peer.SendAcknowledgements();
@@ -204,10 +230,33 @@ void* Peer::NetworkThread(void* const userData)
     return nullptr;
 }
 
+void Peer::ReadOnCaller()
+{
+    // One caller at a time; a caller finding another one reading goes on.
+    if (!m_CallerReadMutex.TryLock())
+        return;
+    const int socketHandle = m_Socket.load(std::memory_order_acquire);
+    if (socketHandle >= 0)
+    {
+        if (m_CallerBatch == nullptr)
+            m_CallerBatch.reset(NewWithLabel<ReceiveBatch>(MemoryLabel::Network));
+        const int count = m_CallerBatch->Read(socketHandle);
+        if (count > 0)
+        {
+            AutoLock lock(m_Mutex);
+            HandleBatch(*m_CallerBatch, count);
+            SendAcknowledgements();
+        }
+    }
+    m_CallerReadMutex.Unlock();
+}
+
 void Peer::Shutdown(uint32_t, uint8_t, PacketPriority)
 {
     if (m_Thread.IsRunning())
         m_Thread.WaitForExit(true);
+    // Lock order: the caller-read lock, then the state lock.
+    AutoLock readLock(m_CallerReadMutex);
     AutoLock lock(m_Mutex);
     if (IsActive())
     {
@@ -306,8 +355,10 @@ uint16_t Peer::NumberOfConnections() const
 
 Packet* Peer::ReceiveIgnoreRPC()
 {
-    // An empty queue is answered without the lock the socket thread holds
-    // while it reads.
+    // With nothing queued the caller reads the socket itself rather than
+    // wait for the socket thread to wake.
+    if (m_ReceivedCount.load(std::memory_order_acquire) == 0)
+        ReadOnCaller();
     if (m_ReceivedCount.load(std::memory_order_acquire) == 0)
         return nullptr;
     AutoLock lock(m_Mutex);

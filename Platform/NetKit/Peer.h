@@ -163,7 +163,15 @@ private:
         SystemAddress externalAddress;
     };
 
+    struct ReceiveBatch;
+    struct ReceiveBatchDelete
+    {
+        void operator()(ReceiveBatch* batch) const;
+    };
+
     static void* NetworkThread(void* peer);
+    void HandleBatch(const ReceiveBatch& batch, int count);
+    void ReadOnCaller();
     void ReadErrorQueue();
     void SendAcknowledgements();
     void HandleDatagram(const uint8_t* data, size_t length, const SystemAddress& sender);
@@ -182,6 +190,10 @@ private:
     mutable Mutex m_Mutex;
     Thread m_Thread;
     std::atomic<int> m_Socket;
+    // Held by a caller reading the socket, and by Shutdown while it closes it;
+    // taken before m_Mutex.
+    Mutex m_CallerReadMutex;
+    std::unique_ptr<ReceiveBatch, ReceiveBatchDelete> m_CallerBatch;
     SystemAddress m_BoundAddress;
     NetGUID m_Guid;
     uint16_t m_MaxIncoming;

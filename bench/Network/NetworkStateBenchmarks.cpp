@@ -4,7 +4,11 @@
 // state to it. The peer is a plain UDP socket pair moving the same 10,000
 // datagrams (the same bytes) with sendto and recvfrom. Both send in bursts of
 // 100 and drain each burst before the next, so neither overruns the socket's
-// buffer.
+// buffer. The updates travel unreliable, as a view's unreliable state
+// synchronization sends them and as the plain loop does; the reliable,
+// ordered variant (numbered, acknowledged and kept for resending) is
+// measured beside it. An update lost on the way ends its burst's wait after
+// a second and is counted.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -68,7 +72,7 @@ NetKit::BitStream StateMessage(const NetworkViewID& id)
     return message;
 }
 
-void BM_ManagerStateUpdates(benchmark::State& state)
+void ManagerStateUpdates(benchmark::State& state, const NetKit::PacketReliability reliability)
 {
     SetNetworkMessageSink(&IgnoreMessage);
     NetworkManager server;
@@ -100,23 +104,40 @@ void BM_ManagerStateUpdates(benchmark::State& state)
     CountingView view(id, client.GetInternalID());
     server.LinkSynchronizedView(view.m_StateNode);
     const NetKit::BitStream message = StateMessage(id);
+    int64_t lost = 0;
     for (auto _ : state)
     {
         view.received = 0;
+        int expected = 0;
         for (int sent = 0; sent < kUpdates; sent += kBurst)
         {
             for (int i = 0; i < kBurst; ++i)
-                client.Send(&message, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, serverAddress, false);
-            while (view.received < sent + kBurst)
+                client.Send(&message, NetKit::HIGH_PRIORITY, reliability, 0, serverAddress, false);
+            expected += kBurst;
+            const uint64_t deadline = NetKit::Peer::GetTimeMS() + 1000;
+            while (view.received < expected && NetKit::Peer::GetTimeMS() < deadline)
                 server.UpdateFrame();
+            lost += expected - view.received;
+            expected = view.received;
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kUpdates);
+    state.counters["lost"] = double(lost);
     view.m_StateNode.RemoveFromList();
     server.Disconnect(0, true);
     SetNetworkMessageSink(nullptr);
 }
+void BM_ManagerStateUpdates(benchmark::State& state)
+{
+    ManagerStateUpdates(state, NetKit::UNRELIABLE_SEQUENCED);
+}
 BENCHMARK(BM_ManagerStateUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ManagerReliableStateUpdates(benchmark::State& state)
+{
+    ManagerStateUpdates(state, NetKit::RELIABLE_ORDERED);
+}
+BENCHMARK(BM_ManagerReliableStateUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainUDPStateUpdates(benchmark::State& state)
 {
@@ -164,6 +185,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("10,000 state updates of a 64-byte view over loopback (manager vs plain UDP)",
                         "BM_ManagerStateUpdates", "BM_PlainUDPStateUpdates");
+    reporter.PrintRatio("the same, reliable and ordered", "BM_ManagerReliableStateUpdates", "BM_PlainUDPStateUpdates");
     benchmark::Shutdown();
     return 0;
 }
