@@ -14,6 +14,9 @@ int main(int argc, char** argv)
     reporter.PrintRatio("The floor (the stream walked with known sizes, the same calls) vs the direct calls",
                         "BM_CommandStreamWalkFloor", "BM_DirectDeviceCalls");
     reporter.PrintRatio("Execute vs the floor", "BM_CommandBufferExecute", "BM_CommandStreamWalkFloor");
+    reporter.PrintRatio("1,000,000 viewport, matrix and draw commands through the ring, decoded by the render thread "
+                        "into a counting device, vs the same bytes through the bare two-thread ring",
+                        "BM_RenderCommandStream", "BM_BareStreamBufferRing");
     reporter.PrintRatio("4-bone skinning with normals and tangents, 65,535 vertices, one thread (engine vs Eigen)",
                         "BM_SkinVertices4BonesNormalsTangents", "BM_EigenSkin4BonesNormalsTangents");
     reporter.PrintRatio("The same skinning, portable scalar reference vs Eigen",
