@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Objects/Messages/MessageDefinition.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/SerializedPair.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
+#include "Tests/Runtime/Player/SettingsTestSupport.h"
 
 namespace
 {
@@ -112,4 +119,51 @@ TEST(NetworkManagerSettingsTests, ARepeatedGUIDKeepsItsFirstPrefabAndAMissingMap
     EXPECT_EQ(kept.GetSendRate(), 15.0f);
     EXPECT_EQ(kept.GetDebugLevel(), 0);
     EXPECT_TRUE(kept.GetAssetToPrefab().empty());
+}
+
+namespace
+{
+class NetworkManagerRegistrationTest : public SettingsManagerTest
+{
+protected:
+    void TearDown() override
+    {
+        SetNetworkMessageSink(nullptr);
+        SettingsManagerTest::TearDown();
+    }
+};
+
+std::vector<std::string> s_Sent;
+void RecordSent(const MessageDefinition& message, bool, int32_t)
+{
+    s_Sent.push_back(message.name);
+}
+} // namespace
+
+TEST_F(NetworkManagerRegistrationTest, TheRegisteredManagerServesSlot13AndEndsItsSessionWhenTheApplicationQuits)
+{
+    NetworkManager* const manager = Create<NetworkManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(std::string(manager->GetClassName()), "NetworkManager");
+    EXPECT_TRUE(manager->IsDerivedFromClass(GlobalGameManager::kClassID));
+    EXPECT_TRUE(manager->ExtraQuery());
+    SetManagerInContext(kNetworkManager, manager);
+    EXPECT_EQ(GetNetworkManagerPtr(), manager);
+    EXPECT_EQ(&GetNetworkManager(), manager);
+
+    InputManager* const input = Create<InputManager>();
+    SetManagerInContext(kInputManager, input);
+    s_Sent.clear();
+    SetNetworkMessageSink(&RecordSent);
+    ASSERT_EQ(manager->InitializeServer(4, 0, "127.0.0.1"), 0);
+
+    // Not quitting: the session goes on.
+    manager->QuitHook();
+    EXPECT_TRUE(manager->IsServer());
+
+    input->SetShouldQuit(true);
+    manager->QuitHook();
+    EXPECT_FALSE(manager->IsServer());
+    EXPECT_EQ(manager->GetLocalPort(), 0);
+    EXPECT_EQ(s_Sent.back(), "OnDisconnectedFromServer");
 }
