@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <map>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/PingTime.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
 #include "Support/Eventually.h"
 #include "Support/LogCapture.h"
@@ -617,4 +623,44 @@ TEST_F(NetworkManagerTest, PacketsThatRunOutOfBitsChangeNothing)
     EXPECT_EQ(server.GetBufferedRPCCount(), 1u);
     EXPECT_EQ(server.GetOwnPlayerID(), 0);
     EXPECT_TRUE(server.IsServer());
+}
+
+TEST_F(NetworkManagerTest, QueuedPingJobsRunOnTheWorkerInTurn)
+{
+    // A loopback host that answers two echo requests.
+    const int host = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(host, reinterpret_cast<const sockaddr*>(&local), sizeof(local));
+    socklen_t length = sizeof(local);
+    getsockname(host, reinterpret_cast<sockaddr*>(&local), &length);
+    const PingTime::Transport transport{[] { return socket(AF_INET, SOCK_DGRAM, 0); }, ntohs(local.sin_port)};
+    PingTime::SetTransport(&transport);
+    std::thread echo(
+        [&]
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                uint8_t packet[64];
+                sockaddr_in sender{};
+                socklen_t senderLength = sizeof(sender);
+                const ssize_t got =
+                    recvfrom(host, packet, sizeof(packet), 0, reinterpret_cast<sockaddr*>(&sender), &senderLength);
+                sendto(host, packet, size_t(got), 0, reinterpret_cast<const sockaddr*>(&sender), senderLength);
+            }
+        });
+
+    PingTime* const first = PingTime::Create("127.0.0.1");
+    PingTime* const second = PingTime::Create("127.0.0.1");
+    server.QueuePing(first);
+    server.QueuePing(second);
+    EXPECT_TRUE(Frames([&] { return first->IsDone() && second->IsDone(); }));
+    EXPECT_GE(first->GetTime(), 0);
+    EXPECT_GE(second->GetTime(), 0);
+    echo.join();
+    first->Release();
+    second->Release();
+    PingTime::SetTransport(nullptr);
+    close(host);
 }
