@@ -1000,8 +1000,8 @@ void RunHandler(GfxDeviceWorker& worker, StreamBuffer& stream, GfxThreadableDevi
         stream.ReadReleaseData();
     if constexpr ((Traits::kFlags & kGfxCommandSync) != 0)
     {
-        // The replies stored above are visible to the thread that wakes.
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        // The semaphore is the barrier: what the handler stored into reply
+        // slots is visible to the thread that its signal wakes.
         handlers.SignalCommandDone();
     }
 }
