@@ -89,7 +89,7 @@ struct MuscleBench
             float t[3];
             for (int i = 0; i < 3; ++i)
             {
-                const float half = 0.5f * zivizad::math::WrapAngle(Angle(in[i], minimum[i], maximum[i]));
+                const float half = 0.5f * Angle(in[i], minimum[i], maximum[i]);
                 t[i] = std::sin(half) / std::cos(half) * (sign[i] < 0.0f ? -1.0f : 1.0f);
             }
             core = {t[0], t[1], t[2], 1.0f};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Runtime/Animation/Zivizad/Math/QuaternionMath.h"
 
@@ -159,11 +160,22 @@ inline float4 QuatFromBasis(const float4 x, const float4 y, const float4 z)
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kTwoPi = 6.2831855f;
 
+// std::trunc without the library call: floats of 2^23 and more are whole already, and the
+// conversion through int32 truncates the rest (not-a-number passes through).
+inline float TruncWhole(const float value)
+{
+    if (!(std::fabs(value) < 8388608.0f))
+    {
+        return value;
+    }
+    return static_cast<float>(static_cast<int32_t>(value));
+}
+
 // An angle in radians wrapped into [-pi, pi) by its magnitude, the sign kept.
 inline float WrapAngle(const float angle)
 {
     const float shifted = std::fabs(angle) + kPi;
-    const float wrapped = shifted - std::trunc(shifted / kTwoPi) * kTwoPi - kPi;
+    const float wrapped = shifted - TruncWhole(shifted / kTwoPi) * kTwoPi - kPi;
     return angle < 0.0f ? -wrapped : wrapped;
 }
 
