@@ -48,7 +48,7 @@ float AngleToMuscle(const float angle, const float minimum, const float maximum)
     return maximum > 0.0f ? angle / maximum : (maximum < 0.0f ? angle : 0.0f);
 }
 
-float MuscleToAngle(const float value, const float minimum, const float maximum)
+[[maybe_unused]] float MuscleToAngle(const float value, const float minimum, const float maximum)
 {
     if (value < 0.0f)
     {
@@ -57,12 +57,35 @@ float MuscleToAngle(const float value, const float minimum, const float maximum)
     return maximum > 0.0f ? value * maximum : (maximum < 0.0f ? value : 0.0f);
 }
 
-// The half-angle tangent of a muscle's angle, negated on a negative sign.
-float MuscleTangent(const float value, const float minimum, const float maximum, const float sign)
+// The half-angle tangents of the three muscles' angles, each negated on a negative sign.
+float4 MuscleTangents(const float4& muscles, const Axes& axes)
 {
-    const float turns = math::HalfAngleTurns(MuscleToAngle(value, minimum, maximum));
-    const float tangent = math::SinTurns(turns) / math::CosTurns(turns);
-    return sign < 0.0f ? -tangent : tangent;
+#if defined(__SSE2__)
+    // MuscleToAngle per lane: compares pick the side's limit rule.
+    const __m128 v = _mm_load_ps(&muscles.x);
+    const __m128 minimum = _mm_load_ps(&axes.m_LimitMin.x);
+    const __m128 maximum = _mm_load_ps(&axes.m_LimitMax.x);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const auto select = [](const __m128 mask, const __m128 yes, const __m128 no)
+    { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); };
+    const __m128 below = select(_mm_cmplt_ps(minimum, zero), _mm_mul_ps(v, _mm_xor_ps(minimum, signBit)),
+                                _mm_and_ps(_mm_cmpgt_ps(minimum, zero), v));
+    const __m128 above =
+        select(_mm_cmpgt_ps(maximum, zero), _mm_mul_ps(v, maximum), _mm_and_ps(_mm_cmplt_ps(maximum, zero), v));
+    const __m128 angles = select(_mm_cmplt_ps(v, zero), below, above);
+    const __m128 tangents = math::HalfAngleTangents(angles);
+    const __m128 flip = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(&axes.m_Sgn.x), zero), signBit);
+    float4 t;
+    _mm_store_ps(&t.x, _mm_xor_ps(tangents, flip));
+    return {t.x, t.y, t.z, 0.0f};
+#else
+    const float4 angles = {MuscleToAngle(muscles.x, axes.m_LimitMin.x, axes.m_LimitMax.x),
+                           MuscleToAngle(muscles.y, axes.m_LimitMin.y, axes.m_LimitMax.y),
+                           MuscleToAngle(muscles.z, axes.m_LimitMin.z, axes.m_LimitMax.z), 0.0f};
+    const float4 t = math::HalfAngleTangents(angles);
+    return {axes.m_Sgn.x < 0.0f ? -t.x : t.x, axes.m_Sgn.y < 0.0f ? -t.y : t.y, axes.m_Sgn.z < 0.0f ? -t.z : t.z, 0.0f};
+#endif
 }
 
 float4 EulerMusclesToRotation(const float4 radians)
@@ -187,9 +210,8 @@ void MusclesToRotation(const Skeleton& skeleton, SkeletonPose& pose, const float
     }
     else
     {
-        const float tx = MuscleTangent(muscles.x, axes->m_LimitMin.x, axes->m_LimitMax.x, axes->m_Sgn.x);
-        const float ty = MuscleTangent(muscles.y, axes->m_LimitMin.y, axes->m_LimitMax.y, axes->m_Sgn.y);
-        const float tz = MuscleTangent(muscles.z, axes->m_LimitMin.z, axes->m_LimitMax.z, axes->m_Sgn.z);
+        const float4 t = MuscleTangents(muscles, *axes);
+        const float tx = t.x, ty = t.y, tz = t.z;
         core = {tx, ty, tz, 1.0f};
         if (axes->m_Type == 1)
         {

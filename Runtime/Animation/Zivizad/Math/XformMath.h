@@ -175,7 +175,8 @@ inline float TruncWhole(const float value)
 inline float WrapAngle(const float angle)
 {
     const float shifted = std::fabs(angle) + kPi;
-    const float wrapped = shifted - TruncWhole(shifted / kTwoPi) * kTwoPi - kPi;
+    // Below a whole turn the quotient truncates to 0: the same value without the division.
+    const float wrapped = shifted < kTwoPi ? shifted - kPi : shifted - TruncWhole(shifted / kTwoPi) * kTwoPi - kPi;
     return angle < 0.0f ? -wrapped : wrapped;
 }
 

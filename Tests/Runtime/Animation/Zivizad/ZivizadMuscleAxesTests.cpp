@@ -80,6 +80,60 @@ TEST(ZivizadMuscleAxesTests, ApproximationsStayCloseToTheMathsLibrary)
     }
 }
 
+TEST(ZivizadMuscleAxesTests, VectorHalfAngleTangentsMatchTheScalarFormsBitForBit)
+{
+    const float angles[] = {0.0f,       -0.0f,       0.3f,   -0.3f,   1.0f,       3.1415925f, -3.1415925f,
+                            3.1415927f, -3.1415927f, 3.2f,   -3.2f,   6.2831855f, 7.0f,       -7.0f,
+                            100.0f,     -250.5f,     1.0e6f, -3.0e7f, 5.0e8f,     1.0e-30f};
+    for (size_t i = 0; i < sizeof(angles) / sizeof(angles[0]); i += 4)
+    {
+        const float4 in = {angles[i], angles[i + 1], angles[i + 2], angles[i + 3]};
+        const float4 vector = math::HalfAngleTangents(in);
+        const float* const lanes = &vector.x;
+        for (int k = 0; k < 4; ++k)
+        {
+            const float turns = math::HalfAngleTurns(angles[i + static_cast<size_t>(k)]);
+            const float scalar = math::SinTurns(turns) / math::CosTurns(turns);
+            EXPECT_EQ(std::memcmp(&lanes[k], &scalar, sizeof(float)), 0)
+                << angles[i + static_cast<size_t>(k)] << ": " << lanes[k] << " vs " << scalar;
+        }
+    }
+}
+
+TEST(ZivizadMuscleAxesTests, MusclesToRotationFollowsEachLimitRuleBitForBit)
+{
+    // Per axis: a negative, a positive and a zero limit on each side, with both signs.
+    OneBone bone(0);
+    Axes& axes = bone.axes[0];
+    axes.m_LimitMin = {-0.5f, 0.25f, 0.0f, 0.0f};
+    axes.m_LimitMax = {0.75f, -0.4f, 0.0f, 0.0f};
+    axes.m_Sgn = {1.0f, -1.0f, 1.0f, 1.0f};
+    const auto angle = [](const float v, const float minimum, const float maximum)
+    {
+        if (v < 0.0f)
+        {
+            return minimum < 0.0f ? v * -minimum : (minimum > 0.0f ? v : 0.0f);
+        }
+        return maximum > 0.0f ? v * maximum : (maximum < 0.0f ? v : 0.0f);
+    };
+    const auto tangent = [&](const float v, const float minimum, const float maximum, const float sign)
+    {
+        const float turns = math::HalfAngleTurns(angle(v, minimum, maximum));
+        const float t = math::SinTurns(turns) / math::CosTurns(turns);
+        return sign < 0.0f ? -t : t;
+    };
+    for (const float4 muscles :
+         {float4{-0.8f, -0.6f, -0.3f, 0.0f}, float4{0.9f, 0.7f, 0.4f, 0.0f}, float4{-3.0f, 5.0f, 0.0f, 0.0f}})
+    {
+        MusclesToRotation(bone.skeleton(), *bone.pose, muscles, 1);
+        const float4 core =
+            math::QuatNormalize({tangent(muscles.x, -0.5f, 0.75f, 1.0f), tangent(muscles.y, 0.25f, -0.4f, -1.0f),
+                                 tangent(muscles.z, 0.0f, 0.0f, 1.0f), 1.0f});
+        const float4 expected = InFrame(bone, core);
+        EXPECT_EQ(std::memcmp(&bone.pose->m_X[1].q, &expected, sizeof(float4)), 0) << muscles.x << ", " << muscles.y;
+    }
+}
+
 TEST(ZivizadMuscleAxesTests, MusclesOfARotationTurnBackIntoIt)
 {
     struct Case
