@@ -664,3 +664,24 @@ TEST_F(NetworkManagerTest, QueuedPingJobsRunOnTheWorkerInTurn)
     PingTime::SetTransport(nullptr);
     close(host);
 }
+
+TEST_F(NetworkManagerTest, BehindTheProxyTheServerIsThePlayerTheProxyShows)
+{
+    StartServer();
+    ScriptedPeer client;
+    const int32_t playerID = Join(client);
+    SystemAddress proxy;
+    ASSERT_TRUE(proxy.FromString("10.0.0.5:10746"));
+    server.SetProxyAddress(proxy);
+
+    EXPECT_EQ(server.GetPlayerIPAddress(NetworkManager::kServerPlayer), "");
+    server.SetUseProxy(true);
+    EXPECT_EQ(server.GetPlayerIPAddress(NetworkManager::kServerPlayer), "10.0.0.5");
+    // No connection to the proxy yet: its GUID is the unassigned one.
+    EXPECT_EQ(server.GetPlayerGUID(NetworkManager::kServerPlayer), "18446744073709551615");
+    EXPECT_EQ(server.GetPlayerIPAddress(playerID), "127.0.0.1");
+    EXPECT_EQ(server.GetPlayerPort(playerID), client.Address().port);
+    EXPECT_EQ(server.GetPlayerGUID(playerID), client.peer.GetMyGUID().ToString());
+    EXPECT_EQ(server.GetPlayerIPAddress(99), "");
+    EXPECT_EQ(server.GetPlayerPort(99), 0);
+}
