@@ -121,24 +121,10 @@ void StatePacker::SerializeWithDelta(T& value, const float maxDelta)
 
 void StatePacker::Serialize(bool& value)
 {
-    if (m_NewState == nullptr)
-    {
-        if (m_Reading)
-        {
-            bool bit = value;
-            if (m_Stream.ReadBit(bit))
-                value = bit;
-            else
-                m_ReadOK = false;
-        }
-        else
-        {
-            m_Stream.WriteBit(value);
-            m_Changed = true;
-        }
-        return;
-    }
-    const uint8_t previous = ReadPrevious<uint8_t>();
+    // One bit in either mode; in delta mode the previous byte only decides
+    // whether the value changed.
+    const bool delta = m_NewState != nullptr;
+    const uint8_t previous = delta ? ReadPrevious<uint8_t>() : 0;
     if (m_Reading)
     {
         bool bit = value;
@@ -150,10 +136,11 @@ void StatePacker::Serialize(bool& value)
     else
     {
         m_Stream.WriteBit(value);
-        if ((previous != 0) != value)
+        if (!delta || (previous != 0) != value)
             m_Changed = true;
     }
-    AppendNew<uint8_t>(value ? 1 : 0);
+    if (delta)
+        AppendNew<uint8_t>(value ? 1 : 0);
 }
 
 void StatePacker::Serialize(char& value)
