@@ -219,3 +219,29 @@ TEST(StreamBufferTests, ZeroLengthStreamingBlockWritesOnlyItsLength)
     buffer.ReadStreamingData(back.data(), 10, 4, 256);
     EXPECT_EQ(back, bytes);
 }
+
+TEST(StreamBufferTests, AReaderThatNeverReleasesGivesMarkedSpaceBackWhenItWaits)
+{
+    // The writer publishes only when the ring is full and the reader only
+    // marks what it is done with: 64 KiB pass through 1 KiB.
+    StreamBuffer buffer(StreamBuffer::kModeThreaded, 1024);
+    buffer.SetSpinCount(100);
+    const uint32_t kValues = 16384;
+    uint64_t sum = 0;
+    std::thread reader(
+        [&]
+        {
+            for (uint32_t i = 0; i < kValues; ++i)
+            {
+                buffer.ReadReleaseOnWait();
+                uint32_t value = 0;
+                buffer.ReadValueType(value);
+                sum += value;
+            }
+        });
+    for (uint32_t i = 0; i < kValues; ++i)
+        buffer.WriteValueType(i);
+    buffer.WriteSubmitData();
+    reader.join();
+    EXPECT_EQ(sum, uint64_t(kValues) * (kValues - 1) / 2);
+}
