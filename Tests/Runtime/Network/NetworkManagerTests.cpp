@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <map>
 #include <netinet/in.h>
@@ -684,4 +685,35 @@ TEST_F(NetworkManagerTest, BehindTheProxyTheServerIsThePlayerTheProxyShows)
     EXPECT_EQ(server.GetPlayerGUID(playerID), client.peer.GetMyGUID().ToString());
     EXPECT_EQ(server.GetPlayerIPAddress(99), "");
     EXPECT_EQ(server.GetPlayerPort(99), 0);
+}
+
+TEST_F(NetworkManagerTest, TwoManagersConnectAndTheClientSendsTheStateOfItsOwnViews)
+{
+    StartServer();
+    server.SetRealtimeClock(&TestClock);
+    TestNetworkManager client;
+    client.SetRealtimeClock(&TestClock);
+    ASSERT_EQ(client.ConnectToServer("127.0.0.1", serverAddress.port, EngineString()), 0);
+    ASSERT_TRUE(Frames([&] { return client.IsClient() && server.GetPlayerCount() == 1; }, {&server, &client}));
+    EXPECT_EQ(client.GetOwnPlayerID(), 1);
+    EXPECT_EQ(client.GetSendGroups(), 0xFFFFFFFFu);
+    EXPECT_NE(std::find(s_Messages.begin(), s_Messages.end(), SentMessage{"OnConnectedToServer", false, 0}),
+              s_Messages.end());
+    EXPECT_NE(std::find(s_Messages.begin(), s_Messages.end(), SentMessage{"OnPlayerConnected", true, 1}),
+              s_Messages.end());
+
+    // The client sends only the views it owns.
+    RecordingView own(NetworkViewID{0, 60, 0}, client.GetInternalAddress());
+    RecordingView servers(NetworkViewID{0, 1, 0}, SystemAddress(0, 0));
+    client.LinkSynchronizedView(own.m_StateNode);
+    client.LinkSynchronizedView(servers.m_StateNode);
+    s_Now = 50.0f;
+    client.UpdateFrame();
+    EXPECT_EQ(own.sent, 1);
+    EXPECT_EQ(servers.sent, 0);
+
+    // The server loses its client when the client leaves.
+    client.Disconnect(0, true);
+    ASSERT_TRUE(Frames([&] { return server.GetPlayerCount() == 0; }));
+    EXPECT_EQ(s_Messages.back(), (SentMessage{"OnPlayerDisconnected", true, 1}));
 }
