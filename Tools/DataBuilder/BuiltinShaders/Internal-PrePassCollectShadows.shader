@@ -1,8 +1,8 @@
 // A directional light's shadow map collected into screen space: each pixel's
 // depth from the camera depth texture, the view ray of the quad's corners (in
 // the normal, z pointing away from the camera) and the cascade whose split
-// range holds the view depth give the map's sample; 1 lit, the light's shadow
-// strength shadowed. Pass 0 takes one sample, pass 1 ("PCF_5x5") averages 5 x 5.
+// range holds the view depth give the map's depth comparison (the map is a
+// comparing depth texture); 1 lit, the light's shadow strength shadowed. Pass 0 takes one sample, pass 1 ("PCF_5x5") averages 5 x 5.
 Shader "Hidden/Internal-PrePassCollectShadows" {
 Properties {
     _ShadowMapTexture ("", any) = "" {}
@@ -29,7 +29,7 @@ void main()
 #ifdef FRAGMENT
 precision highp float;
 uniform highp sampler2D _CameraDepthTexture;
-uniform highp sampler2D _ShadowMapTexture;
+uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
@@ -53,9 +53,8 @@ void main()
     vec4 weights = nearSplit * farSplit;
     vec3 coord = (_World2Shadow * world).xyz * weights.x + (_World2Shadow1 * world).xyz * weights.y +
                  (_World2Shadow2 * world).xyz * weights.z + (_World2Shadow3 * world).xyz * weights.w;
-    float stored = texture(_ShadowMapTexture, coord.xy).x;
-    float shadow = stored < coord.z ? _LightShadowData.x : 1.0;
-    SV_Target0 = vec4(shadow);
+    float lit = texture(_ShadowMapTexture, coord);
+    SV_Target0 = vec4(mix(_LightShadowData.x, 1.0, lit));
 }
 #endif
 "
@@ -77,7 +76,7 @@ void main()
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _CameraDepthTexture;
-uniform sampler2D _ShadowMapTexture;
+uniform sampler2DShadow _ShadowMapTexture;
 uniform vec4 _ZBufferParams;
 uniform mat4 _CameraToWorld;
 uniform mat4 _World2Shadow;
@@ -101,9 +100,8 @@ void main()
     vec4 weights = nearSplit * farSplit;
     vec3 coord = (_World2Shadow * world).xyz * weights.x + (_World2Shadow1 * world).xyz * weights.y +
                  (_World2Shadow2 * world).xyz * weights.z + (_World2Shadow3 * world).xyz * weights.w;
-    float stored = texture(_ShadowMapTexture, coord.xy).x;
-    float shadow = stored < coord.z ? _LightShadowData.x : 1.0;
-    SV_Target0 = vec4(shadow);
+    float lit = texture(_ShadowMapTexture, coord);
+    SV_Target0 = vec4(mix(_LightShadowData.x, 1.0, lit));
 }
 #endif
 "
@@ -134,7 +132,7 @@ void main()
 #ifdef FRAGMENT
 precision highp float;
 uniform highp sampler2D _CameraDepthTexture;
-uniform highp sampler2D _ShadowMapTexture;
+uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
@@ -164,11 +162,10 @@ void main()
     {
         for (int x = -2; x <= 2; ++x)
         {
-            float stored = texture(_ShadowMapTexture, coord.xy + vec2(float(x), float(y)) * texel).x;
-            lit += stored < coord.z ? _LightShadowData.x : 1.0;
+            lit += texture(_ShadowMapTexture, vec3(coord.xy + vec2(float(x), float(y)) * texel, coord.z));
         }
     }
-    SV_Target0 = vec4(lit / 25.0);
+    SV_Target0 = vec4(mix(_LightShadowData.x, 1.0, lit / 25.0));
 }
 #endif
 "
@@ -190,7 +187,7 @@ void main()
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _CameraDepthTexture;
-uniform sampler2D _ShadowMapTexture;
+uniform sampler2DShadow _ShadowMapTexture;
 uniform vec4 _ZBufferParams;
 uniform mat4 _CameraToWorld;
 uniform mat4 _World2Shadow;
@@ -220,11 +217,10 @@ void main()
     {
         for (int x = -2; x <= 2; ++x)
         {
-            float stored = texture(_ShadowMapTexture, coord.xy + vec2(float(x), float(y)) * texel).x;
-            lit += stored < coord.z ? _LightShadowData.x : 1.0;
+            lit += texture(_ShadowMapTexture, vec3(coord.xy + vec2(float(x), float(y)) * texel, coord.z));
         }
     }
-    SV_Target0 = vec4(lit / 25.0);
+    SV_Target0 = vec4(mix(_LightShadowData.x, 1.0, lit / 25.0));
 }
 #endif
 "
