@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Animator.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
@@ -54,6 +57,38 @@ void CollectRenderers(Transform& transform, dynamic_array<int32_t>& renderers)
     }
     for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
         CollectRenderers(*transform.GetChild(i), renderers);
+}
+
+// Built by the class's initialisation, freed by its cleanup.
+std::vector<std::string>* g_BoneNames = nullptr;
+std::vector<std::string>* g_MuscleNames = nullptr;
+
+void BuildHumanTraitNames()
+{
+    g_BoneNames = new std::vector<std::string>();
+    g_MuscleNames = new std::vector<std::string>();
+    for (int bone = 0; bone < zivizad::kHumanBoneCount; ++bone)
+        g_BoneNames->push_back(zivizad::GetBoneName(bone));
+    for (int muscle = 0; muscle < zivizad::kMuscleCount; ++muscle)
+        g_MuscleNames->push_back(zivizad::GetMuscleName(muscle));
+    for (const char* const side : {"Left ", "Right "})
+    {
+        for (int finger = 0; finger < zivizad::kFingerCount; ++finger)
+        {
+            const std::string prefix = std::string(side) + zivizad::GetFingerName(finger) + " ";
+            for (int phalanx = 0; phalanx < zivizad::kPhalanxCount; ++phalanx)
+                g_BoneNames->push_back(prefix + zivizad::GetPhalanxName(phalanx));
+            for (int dof = 0; dof < zivizad::kFingerDoFCount; ++dof)
+                g_MuscleNames->push_back(prefix + zivizad::GetFingerDoFName(dof));
+        }
+    }
+}
+
+const char* NameAt(const std::vector<std::string>* const names, const int index)
+{
+    return names != nullptr && index >= 0 && static_cast<size_t>(index) < names->size()
+               ? (*names)[static_cast<size_t>(index)].c_str()
+               : "";
 }
 
 Transform* TransformOfAnimator(const Animator& animator)
@@ -130,10 +165,26 @@ void Animator::InitializeClass()
     RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterRenamedField("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
     RegisterStateMachineBehaviourMessages();
+    if (g_BoneNames == nullptr)
+        BuildHumanTraitNames();
 }
 
 void Animator::CleanupClass()
 {
+    delete g_BoneNames;
+    delete g_MuscleNames;
+    g_BoneNames = nullptr;
+    g_MuscleNames = nullptr;
+}
+
+const char* Animator::GetBoneName(const int index)
+{
+    return NameAt(g_BoneNames, index);
+}
+
+const char* Animator::GetMuscleName(const int index)
+{
+    return NameAt(g_MuscleNames, index);
 }
 
 // --- Life cycle

@@ -68,9 +68,15 @@ public:
     void ApplyStage() override;
 
     static void RegisterClassInfo();
-    // Message handlers, the old field names of controller data and the behaviour message slots.
+    // Message handlers, the old field names of avatar data, the behaviour message slots and
+    // the name tables below.
     static void InitializeClass();
     static void CleanupClass();
+    // The 54 human bone names (24 body bones, then per side, left first, 15 finger phalanges
+    // finger-major) and the 92 muscle names (52 body muscles, then per side 20 finger
+    // muscles); "" outside them or before the class is initialised.
+    static const char* GetBoneName(int index);
+    static const char* GetMuscleName(int index);
 
     // Binding the hierarchy to the controller; nothing while the game object is inactive.
     void Bind();

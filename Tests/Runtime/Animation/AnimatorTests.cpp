@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/RootMotionData.h"
+#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 #include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
 
@@ -24,6 +27,40 @@ public:
 
     static inline RootMotionData received{};
     static inline int calls = 0;
+};
+
+// An Animator as version 2 stored it: a switch for animating with physics.
+struct StoredAnimatorVersion2
+{
+    PPtr<Object> m_GameObject;
+    uint8_t m_Enabled = 1;
+    PPtr<Object> m_Avatar;
+    PPtr<Object> m_Controller;
+    int32_t m_CullingMode = 1;
+    int32_t m_UpdateMode = 0;
+    bool m_ApplyRootMotion = true;
+    bool m_LinearVelocityBlending = false;
+    bool m_AnimatePhysics = false;
+    bool m_WithSwitch = true;
+
+    static const char* GetTypeString() { return "Animator"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_GameObject);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(m_Avatar);
+        TRANSFER(m_Controller);
+        TRANSFER(m_CullingMode);
+        TRANSFER(m_UpdateMode);
+        TRANSFER(m_ApplyRootMotion);
+        TRANSFER(m_LinearVelocityBlending);
+        if (m_WithSwitch)
+            TRANSFER(m_AnimatePhysics);
+        transfer.Align();
+    }
 };
 
 class AnimatorRootMotionTest : public AnimatorTest
@@ -256,7 +293,7 @@ TEST_F(AnimatorTest, ADisabledAnimatorIsSkippedAndAChangedClipUnbindsUntilTheNex
     EXPECT_TRUE(animator.IsBound()) << "bound again by the pass";
 }
 
-TEST_F(AnimatorTest, AnimatePhysicsRunsAtTheFixedStagesAndOldDataConvertsItsSwitch)
+TEST_F(AnimatorTest, AnimatePhysicsRunsAtTheFixedStages)
 {
     AnimationClip& idle = RampClip(0, false);
     AnimationClip& jump = RampClip(1, false);
@@ -304,4 +341,87 @@ TEST_F(AnimatorRootMotionTest, RootMotionMovesTheObjectUnlessAComponentTakesItOv
     EXPECT_NEAR(MotionSink::received.velocity.x, 2.0f, 1e-3f);
     EXPECT_NEAR(MotionSink::received.targetRotation.w, 1.0f, 1e-6f);
     EXPECT_EQ(TransformOf(*body.gameObject).GetPosition().x, 0.0f) << "the component applied it, not the transform";
+}
+
+TEST_F(AnimatorTest, OlderDataTurnsItsPhysicsSwitchIntoTheUpdateModeAndTheNameTablesHoldTheFingers)
+{
+    struct Case
+    {
+        bool withSwitch;
+        bool animatePhysics;
+        int32_t updateMode;
+    };
+    for (const Case c : {Case{true, true, Animator::kUpdateAnimatePhysics}, Case{true, false, Animator::kUpdateNormal},
+                         Case{false, false, Animator::kUpdateNormal}})
+    {
+        StoredAnimatorVersion2 stored;
+        stored.m_WithSwitch = c.withSwitch;
+        stored.m_AnimatePhysics = c.animatePhysics;
+        stored.m_UpdateMode = 2; // ignored: the switch decides
+        TypeTree tree;
+        BuildTypeTree(stored, tree);
+        const std::vector<uint8_t> bytes = WriteBinary(stored);
+        Animator& animator = *Create<Animator>(Animator::kClassID);
+        TestBlocks blocks(bytes, 256);
+        MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+        TypeTreeReadTransfer transfer;
+        transfer.Setup(tree.Root(), 0, bytes.size(), 0, MemoryLabel::TempAlloc);
+        transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+        animator.TransferTypeTreeRead(transfer);
+        transfer.GetCachedReader().End();
+        EXPECT_EQ(animator.m_UpdateMode, c.updateMode) << c.withSwitch << c.animatePhysics;
+        EXPECT_EQ(animator.m_CullingMode, 1);
+        EXPECT_TRUE(animator.m_ApplyRootMotion);
+        EXPECT_TRUE(animator.m_HasTransformHierarchy) << "missing fields keep their defaults";
+    }
+
+    EXPECT_STREQ(Animator::GetBoneName(24), "Left Thumb Proximal");
+    EXPECT_STREQ(Animator::GetBoneName(53), "Right Little Distal");
+    EXPECT_STREQ(Animator::GetBoneName(54), "");
+    EXPECT_STREQ(Animator::GetMuscleName(52), "Left Thumb 1 Stretched");
+    EXPECT_STREQ(Animator::GetMuscleName(91), "Right Little 3 Stretched");
+    EXPECT_STREQ(Animator::GetMuscleName(92), "");
+}
+
+TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, true);
+    AnimatorController& controller = HeroController({&idle, &jump});
+    const auto run = [&](const int workers)
+    {
+        if (workers > 0)
+            InitializeJobSystem(workers);
+        std::vector<Hero> heroes;
+        for (int i = 0; i < 64; ++i)
+            heroes.push_back(MakeHero(&controller));
+        DirectorManager& manager = GetDirectorManager();
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            for (size_t i = 0; i < heroes.size(); ++i)
+            {
+                if (frame == 3 && i % 2 == 0)
+                    heroes[i].animator->SetTrigger(NameID("Jump"));
+                heroes[i].animator->GetGraphState()->Advance(0.05 + 0.01 * static_cast<double>(i % 5));
+            }
+            manager.RunStage(kDirectorPreLateUpdate);
+            manager.RunStage(kDirectorPreLateUpdateEnd);
+        }
+        std::vector<Vector3f> positions;
+        for (const Hero& hero : heroes)
+        {
+            positions.push_back(hero.bone->GetLocalPosition());
+            DestroyObjectNow(hero.animator);
+        }
+        manager.RunStage(kDirectorPreLateUpdate);
+        if (workers > 0)
+            CleanupJobSystem();
+        return positions;
+    };
+    const std::vector<Vector3f> serial = run(0);
+    const std::vector<Vector3f> parallel = run(4);
+    ASSERT_EQ(serial.size(), parallel.size());
+    EXPECT_EQ(std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(Vector3f)), 0);
+    EXPECT_NE(serial[0].y, 0.0f) << "the triggered ones jumped";
+    EXPECT_EQ(serial[1].y, 0.0f);
 }
