@@ -6,6 +6,7 @@
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
@@ -60,8 +61,7 @@ void BossEnemy::PrepareEntry()
         threshold->Construct(percent, false);
         NullCheck(healthThresholds)->Add(threshold);
     }
-    // The mover's rate is the animator's speed, which the engine's animator
-    // does not offer: the rate changes have nothing to act on.
+    SetMoverRate(1.0f);
     engaged = false;
     movementMode = kStoppedMode;
     const float halfWidth = ViewExtents().x;
@@ -82,7 +82,16 @@ int32_t BossEnemy::CheckThresholds()
     const int32_t passed = BossBase::CheckThresholds();
     if (passed == 75 || passed == 50 || passed == 25)
         SpawnMinion();
+    if (passed == 10)
+        SetMoverRate(0.5f);
     return passed;
+}
+
+void BossEnemy::SetMoverRate(const float rate)
+{
+    DerozEngine::Animator* const mover = GetComponent<DerozEngine::Animator>();
+    if (DerozEngine::Object::op_Implicit(mover))
+        mover->set_speed(rate);
 }
 
 void BossEnemy::SpawnMinion()

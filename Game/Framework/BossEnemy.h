@@ -41,6 +41,8 @@ public:
     // The minion data's prefab just right of the view at the boss's height,
     // registered with the pool manager and given the minion data.
     void SpawnMinion();
+    // The mover's rate is the speed of the boss's animator (none: nothing changes).
+    void SetMoverRate(float rate);
     // Every part prefab, then the final part, at the boss (when it releases
     // parts); the next wave 8 s later in every case.
     void ReleaseParts();
