@@ -353,18 +353,19 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
         // Message bit 1 marks a state entered in this update; the director's walk then
         // advances the clips of the states that weigh.
         DriveStateNode(machine, memory.m_CurrentStateIndex, set, memory.m_CurrentStatePreviousTime,
-                       (output.m_CurrentStateMessages & 1) != 0, 1.0f - progress > 0.0f,
+                       memory.m_CurrentStateDuration, (output.m_CurrentStateMessages & 1) != 0, 1.0f - progress > 0.0f,
                        memory.m_CurrentStateSpeedModifier, frameDelta);
         if (memory.m_InTransition)
             DriveStateNode(machine, memory.m_NextStateIndex, set, memory.m_NextStatePreviousTime,
-                           (output.m_NextStateMessages & 1) != 0, progress > 0.0f, memory.m_NextStateSpeedModifier,
-                           frameDelta);
+                           memory.m_NextStateDuration, (output.m_NextStateMessages & 1) != 0, progress > 0.0f,
+                           memory.m_NextStateSpeedModifier, frameDelta);
     }
 }
 
 void AnimatorControllerPlayable::DriveStateNode(const uint32_t machine, const int32_t state, const uint32_t set,
-                                                const float normalisedTime, const bool entered, const bool walked,
-                                                const float speedModifier, const float frameDelta)
+                                                const float normalisedTime, const float stateDuration,
+                                                const bool entered, const bool walked, const float speedModifier,
+                                                const float frameDelta)
 {
     StateNode* const node = GetStateNode(machine, state, set);
     if (node == nullptr || node->node == nullptr)
@@ -375,15 +376,21 @@ void AnimatorControllerPlayable::DriveStateNode(const uint32_t machine, const in
     zivizad::MotionSetBlendTrees* const trees = m_Workspace->m_StateMachineWorkspace[machine]->m_BlendTrees;
     if (tree == nullptr || trees == nullptr || set >= trees->m_Count)
         return;
-    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
-    zivizad::BlendTreeInput& treeInput = *trees->m_Inputs[set];
-    treeInput.m_Constant = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
-    treeInput.m_Values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
+    // One clip plays at the state's duration, which the state machine has just worked out for
+    // motion set 0; blends and other motion sets weigh their tree's leaves.
     zivizad::BlendTreeOutput& treeOutput = *trees->m_Outputs[set];
-    zivizad::EvaluateBlendTree(*tree, treeInput, treeOutput, *trees->m_Workspaces[set],
-                               clipSet != nullptr ? clipSet->m_Clips : nullptr,
-                               clipSet != nullptr ? clipSet->m_ClipCount : 0);
-    const float duration = treeOutput.m_Duration > 0.0f ? treeOutput.m_Duration : 1.0f;
+    float duration = stateDuration;
+    if (node->leafCount > 1 || set != 0)
+    {
+        const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+        zivizad::BlendTreeInput& treeInput = *trees->m_Inputs[set];
+        treeInput.m_Constant = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
+        treeInput.m_Values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
+        zivizad::EvaluateBlendTree(*tree, treeInput, treeOutput, *trees->m_Workspaces[set],
+                                   clipSet != nullptr ? clipSet->m_Clips : nullptr,
+                                   clipSet != nullptr ? clipSet->m_ClipCount : 0);
+        duration = treeOutput.m_Duration > 0.0f ? treeOutput.m_Duration : 1.0f;
+    }
     // Clip playables advance in seconds with the director's frame: each leaf runs at the
     // rate that keeps its normalised time with the state's.
     const float speed = m_Speed * record.m_Speed * speedModifier;

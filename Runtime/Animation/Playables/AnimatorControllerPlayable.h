@@ -151,8 +151,8 @@ private:
     // The weights of the machine's motion-set mixers for the states the memory says play,
     // and the playing states' clip rates and blend weights.
     void ConnectStates(uint32_t machine, float frameDelta);
-    void DriveStateNode(uint32_t machine, int32_t state, uint32_t set, float normalisedTime, bool entered, bool walked,
-                        float speedModifier, float frameDelta);
+    void DriveStateNode(uint32_t machine, int32_t state, uint32_t set, float normalisedTime, float stateDuration,
+                        bool entered, bool walked, float speedModifier, float frameDelta);
     StateNode* GetStateNode(uint32_t machine, int32_t state, uint32_t set);
 
     RuntimeAnimatorController* m_Controller = nullptr;
