@@ -303,6 +303,8 @@ void Animator::ClearBindings()
 {
     SyncJobFence(m_PoseFence);
     m_Bound = false;
+    // Requests of the last evaluation name clips the rebinding may let go.
+    m_Events.resize_uninitialized(0);
     FreeBindingSet();
     if (m_OwnControllerPlayable != nullptr)
     {

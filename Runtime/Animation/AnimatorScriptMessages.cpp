@@ -300,7 +300,7 @@ bool FireAnimationEvent(const AnimationEvent& event, Deroz::GameObject& gameObje
 
 void Animator::FireEvents()
 {
-    if (!m_FireEvents || m_ControllerPlayable == nullptr || (m_BusyFlags & kBusyFiringEvents) != 0)
+    if (m_Events.empty() || !m_FireEvents || m_ControllerPlayable == nullptr || (m_BusyFlags & kBusyFiringEvents) != 0)
         return;
     m_BusyFlags |= kBusyFiringEvents;
     for (size_t i = 0; i < m_Events.size() && m_Bound; ++i)
@@ -315,14 +315,20 @@ void Animator::FireEvents()
                                   &DispatchAnimationEvent, &delivery);
     }
     m_BusyFlags &= ~kBusyFiringEvents;
-    m_Events.clear_dealloc();
+    m_Events.resize_uninitialized(0);
 }
 
 bool Animator::SendStateMachineMessages(const int32_t messages)
 {
     if (m_ControllerPlayable == nullptr)
         return false;
+    bool anyBehaviours = false;
+    for (const AnimatorControllerPlayable* const playable : m_ControllerPlayables)
+        anyBehaviours = anyBehaviours || playable->HasBehaviours();
+    if (!anyBehaviours)
+        return false;
     bool called = false;
+    // A behaviour may rebind the animator, which refills the list.
     dynamic_array<AnimatorControllerPlayable*> playables(m_ControllerPlayables);
     for (AnimatorControllerPlayable* const playable : playables)
     {
