@@ -29,6 +29,7 @@ constexpr unsigned kConnectAttempts = 12;
 constexpr unsigned kConnectAttemptIntervalMs = 500;
 
 NetworkManager* s_InstalledNetworkManager = nullptr;
+NetworkManager* s_IdleNetworkManager = nullptr;
 
 float RealtimeSinceStartup()
 {
@@ -1022,9 +1023,11 @@ NetworkManager& GetNetworkManager()
     NetworkManager* const manager = GetNetworkManagerPtr();
     if (manager != nullptr)
         return *manager;
-    // No session and no loaded manager: a peer that never starts.
-    static NetworkManager* const idle = NewWithLabel<NetworkManager>(MemoryLabel::Network);
-    return *idle;
+    // No session and no loaded manager: a peer that never starts, made on
+    // first use and freed by the quit sequence.
+    if (s_IdleNetworkManager == nullptr)
+        s_IdleNetworkManager = NewWithLabel<NetworkManager>(MemoryLabel::Network);
+    return *s_IdleNetworkManager;
 }
 
 void SetNetworkManager(NetworkManager* const manager)
@@ -1045,6 +1048,8 @@ void ResetNetworkManagerOnQuit()
 {
     if (NetworkManager* const manager = GetNetworkManagerPtr())
         manager->ResetOnQuit();
+    DeleteWithLabel(s_IdleNetworkManager, MemoryLabel::Network);
+    s_IdleNetworkManager = nullptr;
 }
 } // namespace
 
