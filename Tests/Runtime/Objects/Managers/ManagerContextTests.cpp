@@ -71,8 +71,8 @@ TEST_F(ManagerContextTests, ClassIDsComeFromTheSlotNamesAndMissingClassesStayUns
     EXPECT_EQ(context.classIDs[kTagManager], 78);
     EXPECT_EQ(context.classIDs[kRenderSettings], 104);
     EXPECT_EQ(context.classIDs[kPlayerSettings], 129);
-    for (const int index :
-         {kNetworkManager, kNavMeshAreas, kDerozAdsSettings, kClusterInputManager, kSceneSettings, kNavMeshSettings})
+    EXPECT_EQ(context.classIDs[kNetworkManager], 149);
+    for (const int index : {kNavMeshAreas, kDerozAdsSettings, kClusterInputManager, kSceneSettings, kNavMeshSettings})
     {
         EXPECT_EQ(context.classIDs[index], -1) << index;
         EXPECT_EQ(GetGameManagerIfExists(index), nullptr);
