@@ -51,6 +51,13 @@ class RunInEditModeAttribute final : public System::Attribute
     DEROZ_MANAGED_CLASS()
 };
 
+// State-machine behaviours of a class with this are used by every animator as they are,
+// never copied per animator.
+class SharedBetweenAnimatorsAttribute final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
 class AssemblyIsEditorAssembly final : public System::Attribute
 {
     DEROZ_MANAGED_CLASS()

@@ -234,6 +234,7 @@ void RegisterAttributeClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(RequiresComponentsAttribute, m_Type2));
     attribute(static_cast<RunInEditModeAttribute*>(nullptr), "RunInEditModeAttribute");
     attribute(static_cast<AssemblyIsEditorAssembly*>(nullptr), "AssemblyIsEditorAssembly");
+    attribute(static_cast<SharedBetweenAnimatorsAttribute*>(nullptr), "SharedBetweenAnimatorsAttribute");
     attribute(static_cast<HideInInspector*>(nullptr), "HideInInspector");
     attribute(static_cast<ImageEffectOpaque*>(nullptr), "ImageEffectOpaque");
     attribute(static_cast<ImageEffectTransformsToLDR*>(nullptr), "ImageEffectTransformsToLDR");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Managed/Engine/Animator.h"
+#include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/MonoBehaviour.h"
 #include "Managed/Engine/StateMachineBehaviour.h"
 #include "Managed/Engine/Transform.h"
@@ -72,6 +73,15 @@ public:
     void OnStateEnter(ManagedAnimator*, int32_t, int32_t) { Calls::log.push_back("wrong"); }
 };
 
+// Used by every animator as it is.
+class SharedEnter : public DerozEngine::StateMachineBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnStateEnter(ManagedAnimator*, AnimatorStateInfo, int32_t) override { Calls::log.push_back("shared"); }
+};
+
 class EventReceiver : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
@@ -119,6 +129,10 @@ void Register()
         .Parent(DerozEngine::StateMachineBehaviour::s_Class)
         .Method<static_cast<void (EnterWrong::*)(ManagedAnimator*, int32_t, int32_t)>(&EnterWrong::OnStateEnter)>(
             "OnStateEnter");
+    RegisterManagedClass<SharedEnter>(image, "", "SharedEnter")
+        .Parent(DerozEngine::StateMachineBehaviour::s_Class)
+        .Attribute<DerozEngine::SharedBetweenAnimatorsAttribute>()
+        .Method<&SharedEnter::OnStateEnter>("OnStateEnter", kMethodAttributePublic | kMethodAttributeVirtual);
     RegisterManagedClass<EventReceiver>(image, "", "EventReceiver")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&EventReceiver::Step>("Step")
@@ -320,3 +334,25 @@ TEST_F(AnimatorScriptTest, EventsReachEveryScriptWithTheMethodByItsParameters)
               1u);
 }
 } // namespace
+
+TEST_F(AnimatorScriptTest, ASharedBehaviourIsUsedAsItIsByEveryAnimatorAndOutlivesThem)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    MonoBehaviour* const shared = BehaviourAsset("SharedEnter");
+    AnimatorController& controller = HeroController({&idle, &jump}, {shared});
+    Hero first = MakeHero(&controller);
+    Hero second = MakeHero(&controller);
+    for (Animator* const animator : {first.animator, second.animator})
+    {
+        ASSERT_EQ(animator->GetOwnControllerPlayable()->GetBehaviours().size(), 1u);
+        EXPECT_EQ(animator->GetOwnControllerPlayable()->GetBehaviours()[0], shared->GetInstanceID()) << "not copied";
+        Frame(*animator, 0.1);
+        animator->SetTrigger(NameID("Jump"));
+        Frame(*animator, 0.1);
+    }
+    EXPECT_EQ(CountOf("shared"), 2u) << "one behaviour, entered for each animator";
+    first.animator->Rebind();
+    DestroyObjectNow(second.animator);
+    EXPECT_EQ(Object::IDToPointer(shared->GetInstanceID()), shared) << "never destroyed by an animator";
+}
