@@ -15,6 +15,7 @@
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -82,6 +83,16 @@ void BuildHumanTraitNames()
                 g_MuscleNames->push_back(prefix + zivizad::GetFingerDoFName(dof));
         }
     }
+}
+
+// Where the binding registry drops its script tables, every Animator drops the bindings
+// made through them; the next pass binds again.
+void FreeEveryAnimatorsBindings()
+{
+    dynamic_array<Object*> animators(MemoryLabel::TempAlloc);
+    Object::FindObjectsOfType(Animator::kClassID, animators, false);
+    for (Object* const animator : animators)
+        static_cast<Animator*>(animator)->ClearBindings();
 }
 
 const char* NameAt(const std::vector<std::string>* const names, const int index)
@@ -167,10 +178,12 @@ void Animator::InitializeClass()
     RegisterStateMachineBehaviourMessages();
     if (g_BoneNames == nullptr)
         BuildHumanTraitNames();
+    EngineCallbackRegistry::Get().list01.Register(&FreeEveryAnimatorsBindings);
 }
 
 void Animator::CleanupClass()
 {
+    EngineCallbackRegistry::Get().list01.Unregister(&FreeEveryAnimatorsBindings);
     delete g_BoneNames;
     delete g_MuscleNames;
     g_BoneNames = nullptr;

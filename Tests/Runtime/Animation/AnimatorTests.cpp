@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/RootMotionData.h"
 #include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
@@ -291,6 +292,12 @@ TEST_F(AnimatorTest, ADisabledAnimatorIsSkippedAndAChangedClipUnbindsUntilTheNex
     EXPECT_FALSE(animator.IsBound()) << "the controller's users heard of the change";
     Frame(animator, 0.1);
     EXPECT_TRUE(animator.IsBound()) << "bound again by the pass";
+
+    // Dropped script tables take the bindings made through them along.
+    EngineCallbackRegistry::Get().list01.Invoke();
+    EXPECT_FALSE(animator.HasBindingSet());
+    Frame(animator, 0.1);
+    EXPECT_TRUE(animator.HasBindingSet());
 }
 
 TEST_F(AnimatorTest, AnimatePhysicsRunsAtTheFixedStages)
