@@ -522,6 +522,13 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
     }
     caps.hasShadowCompare = L == kGLESLevelES2 ? ext.Has("GL_EXT_shadow_samplers") : true;
     caps.hasShadowCompareSampler = caps.hasShadowCompare;
+    // Depth and shadow-map render textures are GL depth textures: a depth
+    // format on a colour attachment leaves the framebuffer incomplete.
+    caps.hasDepthRenderTextureAsDepthTexture = caps.hasDepthTextures;
+    caps.hasShadowMapRenderTextureAsDepthTexture = caps.hasDepthTextures && caps.hasShadowCompare;
+    // ES 3 samples a depth texture without comparison only with nearest
+    // filtering; GL filters it.
+    caps.hasDepthRenderTextureFiltering = desktop;
     gles.isES31OrDesktop = es31 || desktop;
     caps.hasES3Compatibility = desktop && ext.Has("GL_ARB_ES3_compatibility");
     caps.hasES31Compatibility = desktop && ext.Has("GL_ARB_ES3_1_compatibility");

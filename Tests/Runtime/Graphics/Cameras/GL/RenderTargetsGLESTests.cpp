@@ -129,12 +129,20 @@ protected:
         return texture;
     }
 
-    // A triangle over the lower-left half of the current target.
-    void DrawSolidTriangle()
+    // A triangle over the lower-left half of the current target, at depth 0.5
+    // (written when asked, tested less-or-equal).
+    void DrawSolidTriangle(const bool writeDepth = false)
     {
         GpuProgram* const program = MakeProgram(kSolidProgramText);
         ASSERT_NE(program, nullptr);
         SetDrawStates();
+        if (writeDepth)
+        {
+            GfxDepthState depth;
+            depth.depthWrite = 1;
+            depth.depthFunc = kFuncLEqual;
+            device->SetDepthState(device->CreateDepthState(depth));
+        }
         UseProgram(program, outputs.size() - 1);
         const std::vector<TexturedVertexGLES> triangle = {
             {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f, 0.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 0.0f, 0.0f}};
@@ -175,6 +183,31 @@ TEST_F(RenderTargetsGLESTest, MultisampledTextureIsResolvedWhenLeft)
     EXPECT_GT(redAt(2, 2), 220);
     EXPECT_LT(redAt(kDisplaySize - 3, kDisplaySize - 3), 40);
     EXPECT_TRUE(MatchesGoldenImage("rendertexture-msaa-resolved", image, 2));
+}
+
+TEST_F(RenderTargetsGLESTest, DepthAndShadowMapTexturesSampleTheDepthRenderedIntoThem)
+{
+    for (const int format : {int(kRTFormatDepth), int(kRTFormatShadowMap)})
+    {
+        RenderTexture& texture = MakeRenderTexture(kDisplaySize, 1);
+        texture.SetColorFormat(format);
+        device->BeginFrame();
+        ASSERT_TRUE(RenderTexture::SetActive(&texture, 0, -1, 0)) << format;
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        device->Clear(kGfxClearAll, white, 1.0f, 0);
+        DrawSolidTriangle(true);
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, -1, 0));
+        device->EndFrame();
+
+        device->SetTextureParams(texture.GetTextureID(), kTexDim2D, kTexFilterNearest, kTexWrapClamp, 0, 0.0f, false,
+                                 kTexColorSpaceLinear, kTexShadowSamplingNone);
+        DrawTextureFullScreen(texture.GetTextureID());
+        const GoldenImage image = ReadBack();
+        const auto redAt = [&](const int x, const int y) { return image.rgba[(size_t(y) * kDisplaySize + x) * 4]; };
+        EXPECT_NEAR(redAt(2, 2), 128, 2) << "the caster's depth, format " << format;
+        EXPECT_EQ(redAt(kDisplaySize - 3, kDisplaySize - 3), 255) << "the cleared depth, format " << format;
+        Object::DeleteLocked(&texture);
+    }
 }
 
 TEST_F(RenderTargetsGLESTest, PartialViewportIsClearedWithTheClearShaderQuad)
