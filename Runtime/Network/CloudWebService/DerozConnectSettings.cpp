@@ -1,0 +1,64 @@
+#include "Runtime/Network/CloudWebService/DerozConnectSettings.h"
+
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+
+namespace
+{
+constexpr int kDerozConnectSettingsVersion = 1;
+} // namespace
+
+template <class TransferFunction>
+void DerozPurchasingSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Enabled, "m_Enabled");
+    transfer.Transfer(m_TestMode, "m_TestMode");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void DerozAnalyticsSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Enabled, "m_Enabled");
+    transfer.Transfer(m_InitializeOnStartup, "m_InitializeOnStartup");
+    transfer.Transfer(m_TestMode, "m_TestMode");
+    transfer.Align();
+    transfer.Transfer(m_TestEventUrl, "m_TestEventUrl");
+    transfer.Align();
+    transfer.Transfer(m_TestConfigUrl, "m_TestConfigUrl");
+    transfer.Align();
+}
+
+DerozConnectSettings::DerozConnectSettings(const MemoryLabel label)
+    : GlobalGameManager(label), m_DerozPurchasingSettings(this), m_DerozAnalyticsSettings(this)
+{
+}
+
+void DerozConnectSettings::Reset()
+{
+    m_DerozAnalyticsSettings.m_Enabled = false;
+    m_DerozAnalyticsSettings.m_InitializeOnStartup = true;
+    m_DerozAnalyticsSettings.m_TestMode = false;
+}
+
+template <class TransferFunction>
+void DerozConnectSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_DerozPurchasingSettings, "DerozPurchasingSettings");
+    transfer.Transfer(m_DerozAnalyticsSettings, "DerozAnalyticsSettings");
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(DerozConnectSettings, "DerozConnectSettings", kDerozConnectSettingsVersion)
+
+void DerozConnectSettings::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(GlobalGameManager::kClassID) == nullptr)
+        GlobalGameManager::RegisterClassInfo();
+    Object::RegisterClass(kClassID, GlobalGameManager::kClassID, "DerozConnectSettings", sizeof(DerozConnectSettings),
+                          &ProduceObject<DerozConnectSettings>, false);
+}
+
+DerozConnectSettings* GetDerozConnectSettingsPtr()
+{
+    return static_cast<DerozConnectSettings*>(GetManagerPointerFromContext(kDerozConnectSettings));
+}
