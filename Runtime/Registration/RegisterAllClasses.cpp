@@ -70,6 +70,9 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/UnhandledExceptionBindings.h"
 #include "Runtime/Mono/ValueBindings.h"
+#include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/Network/CloudWebService/DerozAnalyticsManager.h"
+#include "Runtime/Network/CloudWebService/DerozConnectSettings.h"
 #include "Runtime/Network/NetworkBindings.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
@@ -260,6 +263,12 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ShaderVariantCollection::kClassID, &ShaderVariantCollection::RegisterClassInfo,
                            &ShaderVariantCollection::InitializeClass, nullptr, &ShaderVariantCollection::CleanupClass);
     RegisterClassCallbacks(Skybox::kClassID, &Skybox::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(CloudWebServicesManager::kClassID, &CloudWebServicesManager::RegisterClassInfo, nullptr,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(DerozAnalyticsManager::kClassID, &DerozAnalyticsManager::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(DerozConnectSettings::kClassID, &DerozConnectSettings::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
     RegisterClassCallbacks(RuntimeInitializeOnLoadManager::kClassID, &RuntimeInitializeOnLoadManager::RegisterClassInfo,
                            &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
                            &RuntimeInitializeOnLoadManager::CleanupClass);
@@ -313,6 +322,7 @@ void RegisterAllInternalCalls()
     // Values, textures, networking and the rest of the core and rendering API.
     RegisterValueBindings();
     RegisterNetworkBindings();
+    RegisterDerozAnalyticsBindings();
     RegisterTextureBindings();
     RegisterSystemInfoBindings();
     RegisterUnhandledExceptionBindings();

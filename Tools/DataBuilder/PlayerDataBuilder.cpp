@@ -24,6 +24,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingGC.h"
+#include "Runtime/Network/CloudWebService/DerozConnectSettings.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -151,6 +152,10 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
         case kTagManager:
             if (description.gameScenes)
                 AddGameSceneryTagsAndLayers(*static_cast<TagManager*>(manager));
+            break;
+        case kDerozConnectSettings:
+            // No default run or test run posts analytics anywhere.
+            static_cast<DerozConnectSettings*>(manager)->m_DerozAnalyticsSettings.m_Enabled = false;
             break;
         case kRuntimeInitializeOnLoadManager:
             DescribeRunOnLoadMethods(*static_cast<RuntimeInitializeOnLoadManager*>(manager), description);

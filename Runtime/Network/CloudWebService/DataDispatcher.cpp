@@ -85,6 +85,11 @@ DataDispatcher::DataDispatcher(IRestClient& client) : m_Client(client), m_Watche
 {
 }
 
+DataDispatcher::~DataDispatcher()
+{
+    m_Client.SetDownloader(nullptr);
+}
+
 bool DataDispatcher::Initialize(const std::string_view archiveFolder, char* const buffer, const size_t bufferSize,
                                 ICloudJobScheduler* const scheduler)
 {

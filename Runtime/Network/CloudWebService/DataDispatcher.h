@@ -44,7 +44,8 @@ public:
     static constexpr uint32_t kDefaultRetrySeconds = 60;
 
     explicit DataDispatcher(IRestClient& client);
-    ~DataDispatcher() override = default;
+    // The client outlives the dispatcher: it forgets the request watcher.
+    ~DataDispatcher() override;
     DataDispatcher(const DataDispatcher&) = delete;
     DataDispatcher& operator=(const DataDispatcher&) = delete;
 

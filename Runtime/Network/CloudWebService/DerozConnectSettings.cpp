@@ -8,27 +8,6 @@ namespace
 constexpr int kDerozConnectSettingsVersion = 1;
 } // namespace
 
-template <class TransferFunction>
-void DerozPurchasingSettings::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Enabled, "m_Enabled");
-    transfer.Transfer(m_TestMode, "m_TestMode");
-    transfer.Align();
-}
-
-template <class TransferFunction>
-void DerozAnalyticsSettings::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Enabled, "m_Enabled");
-    transfer.Transfer(m_InitializeOnStartup, "m_InitializeOnStartup");
-    transfer.Transfer(m_TestMode, "m_TestMode");
-    transfer.Align();
-    transfer.Transfer(m_TestEventUrl, "m_TestEventUrl");
-    transfer.Align();
-    transfer.Transfer(m_TestConfigUrl, "m_TestConfigUrl");
-    transfer.Align();
-}
-
 DerozConnectSettings::DerozConnectSettings(const MemoryLabel label)
     : GlobalGameManager(label), m_DerozPurchasingSettings(this), m_DerozAnalyticsSettings(this)
 {

@@ -58,5 +58,26 @@ public:
     DerozAnalyticsSettings m_DerozAnalyticsSettings;
 };
 
+template <class TransferFunction>
+void DerozPurchasingSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Enabled, "m_Enabled");
+    transfer.Transfer(m_TestMode, "m_TestMode");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void DerozAnalyticsSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Enabled, "m_Enabled");
+    transfer.Transfer(m_InitializeOnStartup, "m_InitializeOnStartup");
+    transfer.Transfer(m_TestMode, "m_TestMode");
+    transfer.Align();
+    transfer.Transfer(m_TestEventUrl, "m_TestEventUrl");
+    transfer.Align();
+    transfer.Transfer(m_TestConfigUrl, "m_TestConfigUrl");
+    transfer.Align();
+}
+
 // The manager in context slot 22, or null.
 DerozConnectSettings* GetDerozConnectSettingsPtr();

@@ -51,13 +51,13 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     dynamic_array<int32_t> classes(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(
-        std::vector<int32_t>(classes.begin(), classes.end()),
-        (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,  25,  27,
-                              28,  30,  33,  43,  45,  47,  48,  49,  50,  53,  55,  56,  58,  60,  61,  64,  68,  74,
-                              78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  95,  96,  98,  104, 114, 115, 116, 117,
-                              120, 121, 124, 128, 129, 130, 141, 142, 147, 149, 150, 157, 180, 182, 198, 199, 200, 207,
-                              212, 213, 222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300, 320}));
+    EXPECT_EQ(std::vector<int32_t>(classes.begin(), classes.end()),
+              (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,
+                                    25,  27,  28,  30,  33,  43,  45,  47,  48,  49,  50,  53,  55,  56,  58,  60,
+                                    61,  64,  68,  74,  78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  95,  96,
+                                    98,  104, 114, 115, 116, 117, 120, 121, 124, 128, 129, 130, 141, 142, 147, 149,
+                                    150, 157, 180, 182, 198, 199, 200, 207, 212, 213, 222, 223, 224, 225, 229, 230,
+                                    231, 232, 233, 246, 247, 258, 271, 300, 301, 303, 310, 320}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -146,6 +146,9 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "LightProbes",
                                             "SampleClip",
                                             "RuntimeInitializeOnLoadManager",
+                                            "CloudWebServicesManager",
+                                            "DerozAnalyticsManager",
+                                            "DerozConnectSettings",
                                             "DirectorPlayer"};
     ASSERT_EQ(classes.size(), names.size());
     for (size_t i = 0; i < classes.size(); ++i)
@@ -174,7 +177,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                             &classID) == 1)
                 reported.push_back(classID);
         }
-        ASSERT_EQ(reported.size(), 88u);
+        ASSERT_EQ(reported.size(), 91u);
         // The list's fixed order: its first entries, the flare layer between the script manager and the
         // player settings, the run-on-load manager last.
         EXPECT_EQ(std::vector<int>(reported.begin(), reported.begin() + 8),
