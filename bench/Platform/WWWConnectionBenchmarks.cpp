@@ -70,6 +70,8 @@ int main(int argc, char** argv)
                         "BM_WWWConnectionDownload64MB", "BM_CurlToolDownload64MB");
     reporter.PrintRatio("64 MB loopback download into memory (WWW vs a bare libcurl easy handle)", "BM_WWWDownload64MB",
                         "BM_CurlEasyDownload64MB");
+    reporter.PrintRatio("100,000 analytics events queued and archived (event queue vs a plain write() loop)",
+                        "BM_CloudEventQueueFlush100k", "BM_PlainWriteLoop100k");
     ShutdownWWWConnectionQueues();
     benchmark::Shutdown();
     return 0;

@@ -213,7 +213,7 @@ void CloudServiceHandler::QueueDownload(const EngineString& fileName, CloudFileD
 {
     m_Downloads.push_back(PendingDownload{fileName, download});
     if (m_Downloads.size() == 1)
-        download->GetClient().Get();
+        StartDownload(*download);
 }
 
 bool CloudServiceHandler::SaveFileFromServer(const char* const fileName, const char* const url,
@@ -294,7 +294,15 @@ void CloudServiceHandler::CompleteFirstDownload()
     m_Downloads.erase(m_Downloads.begin());
     DeleteWithLabel(&download, MemoryLabel::CloudService);
     if (!m_Downloads.empty())
-        m_Downloads.front().download->GetClient().Get();
+        StartDownload(*m_Downloads.front().download);
+}
+
+void CloudServiceHandler::StartDownload(CloudFileDownloader& download)
+{
+    // A request that cannot start completes as failed, so that the queue
+    // behind it goes on.
+    if (!download.GetClient().Get())
+        download.OnError();
 }
 
 void CloudServiceHandler::DestroyDownloads()

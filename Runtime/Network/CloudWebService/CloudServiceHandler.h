@@ -89,6 +89,7 @@ private:
 
     CloudFileDownloader* NewDownload(const char* fileName, const char* url);
     void QueueDownload(const EngineString& fileName, CloudFileDownloader* download);
+    void StartDownload(CloudFileDownloader& download);
     void CompleteFirstDownload();
     void DestroyDownloads();
 

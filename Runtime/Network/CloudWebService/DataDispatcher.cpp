@@ -1,6 +1,7 @@
 #include "Runtime/Network/CloudWebService/DataDispatcher.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Core/Hash/SpookyHash.h"
@@ -27,6 +28,27 @@ constexpr int kArchiveListings = 2;
 bool IsFinalRefusal(const uint32_t status)
 {
     return status >= 400 && status <= 499 && status != kStatusRequestTimeout && status != kStatusTooManyRequests;
+}
+
+// The status of a failed request: the client's, else the one of the status
+// line the platform download gives as its "Status" header (a transfer that
+// failed with a status of 400 or more reports no number of its own).
+uint32_t StatusOfFailedRequest(IRestClient& client)
+{
+    const uint32_t status = client.GetStatusCode();
+    if (status != 0)
+        return status;
+    const EngineString* const line = client.GetResponseHeader("STATUS");
+    if (line == nullptr)
+        return 0;
+    const std::string_view text(*line);
+    size_t at = text.find(' ');
+    if (at == std::string_view::npos)
+        return 0;
+    uint32_t parsed = 0;
+    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9' && parsed < 1000; ++at)
+        parsed = parsed * 10 + static_cast<uint32_t>(text[at] - '0');
+    return parsed;
 }
 
 void AppendNumber(EngineString& out, const uint64_t value)
@@ -236,7 +258,7 @@ void DataDispatcher::OnRequestCompleted(RestDownloader* const downloader)
     }
     if (failed)
     {
-        const uint32_t status = m_Client.GetStatusCode();
+        const uint32_t status = StatusOfFailedRequest(m_Client);
         if (IsFinalRefusal(status))
         {
             // Sent again, the same body would be refused again and hold up

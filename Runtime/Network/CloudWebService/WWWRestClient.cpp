@@ -145,7 +145,10 @@ void WWWRestClient::Update()
 void WWWRestClient::ParseResponse()
 {
     WWW* const download = m_Download.load(std::memory_order_acquire);
-    if (download == nullptr || !download->IsDone() || m_ResponseState != kRestResponseNotParsed)
+    // A failure may be reported before the download counts as done: its
+    // status and headers are read then, before the download is released.
+    if (download == nullptr || m_ResponseState != kRestResponseNotParsed ||
+        (!download->IsDone() && download->GetError() == nullptr))
         return;
     const EngineString headerText = download->GetResponseHeaders();
     m_StatusCode = ParseStatusAndHeaders(headerText.c_str(), m_ResponseHeaders, download->GetError());

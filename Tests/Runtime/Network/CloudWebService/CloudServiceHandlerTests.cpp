@@ -279,4 +279,39 @@ TEST_F(CloudServiceHandlerTests, EventsArriveExactlyOnceAndTheArchiveEmpties)
     for (int n = 0; n < 1000; ++n)
         ASSERT_EQ(accepted.count(n), 1u) << n;
 }
+TEST_F(CloudServiceHandlerTests, APostTheServerRefusesIsDroppedNotRetried)
+{
+    FakeCloudClock clock;
+    std::atomic<int> posts{0};
+    WebTestServer server(
+        [&](const WebTestServer::Request&, const int socket)
+        {
+            const bool refuse = posts.fetch_add(1) == 0;
+            WebTestServer::Respond(socket, refuse ? "404 Not Found" : "200 OK", "", "");
+        });
+    ASSERT_TRUE(m_Handler.Initialize("project"));
+    ASSERT_TRUE(m_Handler.StartEventHandler("", 1, 100));
+    DispatchConfig config;
+    config.url = EngineString(server.Url("/events").c_str());
+    ASSERT_TRUE(m_Handler.StartEventDispatcher(config, WWWRestHeaderMap()));
+    for (const char* text : {"{\"refused\":1}", "{\"taken\":1}"})
+    {
+        CloudEvent* const event = CloudEvent::Create(text);
+        ASSERT_TRUE(m_Handler.QueueEvent(event));
+        event->Release();
+    }
+    RunFramesUntil(
+        [&]
+        {
+            clock.Advance(1);
+            return posts.load() == 2 && m_Handler.GetDispatcher().IsIdle() &&
+                   SubfolderNames(ServiceFolder() / "ArchivedEvents").empty();
+        });
+    EXPECT_EQ(m_Handler.GetDispatcher().GetRefusedEventCount(), 1u);
+    EXPECT_EQ(m_Handler.GetDispatcher().GetPendingDelay(), 0u);
+    const std::vector<WebTestServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].body.find("refused"), std::string::npos);
+    EXPECT_NE(requests[1].body.find("taken"), std::string::npos);
+}
 } // namespace
