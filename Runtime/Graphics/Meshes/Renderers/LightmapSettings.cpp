@@ -175,6 +175,11 @@ void EnlightenSceneMapping::RebuildLookup()
     std::stable_sort(m_RendererLookup.begin(), m_RendererLookup.end(),
                      [](const EnlightenRendererLookup& a, const EnlightenRendererLookup& b)
                      { return a.rendererInstanceID < b.rendererInstanceID; });
+    // One entry per renderer: the lowest index stays.
+    const auto duplicates = std::unique(m_RendererLookup.begin(), m_RendererLookup.end(),
+                                        [](const EnlightenRendererLookup& a, const EnlightenRendererLookup& b)
+                                        { return a.rendererInstanceID == b.rendererInstanceID; });
+    m_RendererLookup.erase(duplicates, m_RendererLookup.end());
 }
 
 int32_t EnlightenSceneMapping::FindRenderer(const int32_t rendererInstanceID) const
@@ -202,91 +207,75 @@ LightmapIndexShift EnlightenSceneMapping::RemoveScene(const uint32_t rangeIndex)
     if (rangeIndex >= m_SceneRanges.size())
         return LightmapIndexShift{LightmapIndexShift::kNoShiftFrom, 0};
     const SceneLightmapRange range = m_SceneRanges[rangeIndex];
+    const bool wasLast = rangeIndex + 1 == m_SceneRanges.size();
     // Stored data may name systems past the list: only what exists goes.
     const size_t systemEnd = std::min<size_t>(size_t(range.firstIndex) + range.count, m_Systems.size());
     const size_t systemBegin = std::min<size_t>(range.firstIndex, systemEnd);
     const int32_t first = int32_t(systemBegin);
     const int32_t last = int32_t(systemEnd);
     const int32_t removedSystems = last - first;
-    const auto inRemoved = [&](const int32_t systemId) { return systemId >= first && systemId < last; };
+    m_SceneRanges.erase(m_SceneRanges.begin() + rangeIndex);
+    // A range without systems names no renderers or atlases.
+    if (removedSystems == 0)
+        return LightmapIndexShift{LightmapIndexShift::kNoShiftFrom, 0};
 
-    // The renderers of the removed systems, as one run of m_Renderers.
-    uint32_t rendererBegin = uint32_t(m_Renderers.size());
-    uint32_t rendererEnd = 0;
+    // The renderers of the removed systems: from the first system's first
+    // renderer to the last system's last one.
+    const size_t rendererCount = m_Renderers.size();
+    const EnlightenSystemInformation& firstSystem = m_Systems[systemBegin];
+    const EnlightenSystemInformation& lastSystem = m_Systems[systemEnd - 1];
+    const uint32_t rendererBegin = uint32_t(std::min<size_t>(firstSystem.rendererIndex, rendererCount));
+    const uint32_t rendererEnd = uint32_t(std::clamp<uint64_t>(
+        uint64_t(lastSystem.rendererIndex) + lastSystem.rendererSize, rendererBegin, rendererCount));
+    const uint32_t removedRenderers = rendererEnd - rendererBegin;
+
+    // The atlases the removed systems' atlas indices span.
+    const int32_t atlasCount = int32_t(m_SystemAtlases.size());
+    int32_t atlasLow = atlasCount;
+    int32_t atlasHigh = 0;
     for (size_t i = systemBegin; i < systemEnd; ++i)
     {
-        const EnlightenSystemInformation& system = m_Systems[i];
-        const uint32_t begin = std::min<uint32_t>(system.rendererIndex, uint32_t(m_Renderers.size()));
-        const uint32_t end =
-            uint32_t(std::min<uint64_t>(uint64_t(system.rendererIndex) + system.rendererSize, m_Renderers.size()));
-        if (end > begin)
-        {
-            rendererBegin = std::min(rendererBegin, begin);
-            rendererEnd = std::max(rendererEnd, end);
-        }
+        const int32_t atlas = m_Systems[i].atlasIndex;
+        if (atlas >= 0 && atlas <= atlasCount)
+            atlasLow = std::min(atlasLow, atlas);
+        atlasHigh = std::max(atlasHigh, atlas + 1);
     }
-    uint32_t removedRenderers = 0;
-    if (rendererEnd > rendererBegin)
-    {
-        removedRenderers = rendererEnd - rendererBegin;
-        m_Renderers.erase(m_Renderers.begin() + rendererBegin, m_Renderers.begin() + rendererEnd);
-    }
+    atlasHigh = std::clamp(atlasHigh, atlasLow, atlasCount);
+    const int32_t removedAtlases = atlasHigh - atlasLow;
 
-    // The atlases whose systems start in the range.
-    int32_t atlasBegin = -1;
-    int32_t removedAtlases = 0;
-    for (size_t i = 0; i < m_SystemAtlases.size();)
-    {
-        if (inRemoved(m_SystemAtlases[i].firstSystemId))
-        {
-            if (atlasBegin < 0)
-                atlasBegin = int32_t(i);
-            ++removedAtlases;
-            m_SystemAtlases.erase(m_SystemAtlases.begin() + i);
-        }
-        else
-            ++i;
-    }
-    for (size_t i = 0; i < m_TerrainChunks.size();)
-    {
-        if (inRemoved(m_TerrainChunks[i].firstSystemId))
-            m_TerrainChunks.erase(m_TerrainChunks.begin() + i);
-        else
-            ++i;
-    }
+    m_Renderers.erase(m_Renderers.begin() + rendererBegin, m_Renderers.begin() + rendererEnd);
     m_Systems.erase(m_Systems.begin() + systemBegin, m_Systems.begin() + systemEnd);
+    m_SystemAtlases.erase(m_SystemAtlases.begin() + atlasLow, m_SystemAtlases.begin() + atlasHigh);
 
     // Everything after the removed parts moves down.
-    for (EnlightenRendererInformation& renderer : m_Renderers)
+    for (size_t i = rendererBegin; i < m_Renderers.size(); ++i)
+        m_Renderers[i].systemId -= removedSystems;
+    for (size_t i = systemBegin; i < m_Systems.size(); ++i)
     {
-        if (renderer.systemId >= last)
-            renderer.systemId -= removedSystems;
+        m_Systems[i].rendererIndex -= removedRenderers;
+        m_Systems[i].atlasIndex -= removedAtlases;
     }
-    for (EnlightenSystemInformation& system : m_Systems)
+    for (size_t i = size_t(atlasLow); i < m_SystemAtlases.size(); ++i)
+        m_SystemAtlases[i].firstSystemId -= removedSystems;
+    for (size_t i = 0; i < m_TerrainChunks.size();)
     {
-        if (removedRenderers != 0 && system.rendererIndex >= rendererEnd)
-            system.rendererIndex -= removedRenderers;
-        if (atlasBegin >= 0 && system.atlasIndex >= atlasBegin + removedAtlases)
-            system.atlasIndex -= removedAtlases;
-    }
-    for (EnlightenSystemAtlasInformation& atlas : m_SystemAtlases)
-    {
-        if (atlas.firstSystemId >= last)
-            atlas.firstSystemId -= removedSystems;
-    }
-    for (EnlightenTerrainChunksInformation& chunks : m_TerrainChunks)
-    {
+        EnlightenTerrainChunksInformation& chunks = m_TerrainChunks[i];
+        if (chunks.firstSystemId >= first && chunks.firstSystemId < last)
+        {
+            m_TerrainChunks.erase(m_TerrainChunks.begin() + i);
+            continue;
+        }
         if (chunks.firstSystemId >= last)
             chunks.firstSystemId -= removedSystems;
+        ++i;
     }
-    for (size_t i = rangeIndex + 1; i < m_SceneRanges.size(); ++i)
+    for (size_t i = rangeIndex; i < m_SceneRanges.size(); ++i)
         m_SceneRanges[i].firstIndex -= uint32_t(removedSystems);
-    m_SceneRanges.erase(m_SceneRanges.begin() + rangeIndex);
     RebuildLookup();
 
-    if (removedAtlases == 0 || size_t(atlasBegin) >= m_SystemAtlases.size())
+    if (wasLast)
         return LightmapIndexShift{LightmapIndexShift::kNoShiftFrom, 0};
-    return LightmapIndexShift{uint32_t(atlasBegin + removedAtlases), -removedAtlases};
+    return LightmapIndexShift{uint32_t(atlasHigh), atlasLow - atlasHigh};
 }
 
 // --- Settings

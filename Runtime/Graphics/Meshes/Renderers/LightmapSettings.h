@@ -14,6 +14,7 @@
 #include "Runtime/Objects/PPtr/PPtr.h"
 
 class LightProbes;
+class Renderer;
 class RuntimeScene;
 class Texture;
 class Texture2D;
@@ -173,13 +174,34 @@ struct EnlightenSceneMapping
     // After a full load every system belongs to the scene.
     void AssignToScene(int32_t sceneHandle);
     void RebuildLookup();
-    // Index of the renderer's entry in m_Renderers, or -1.
+    // Index of the renderer's entry in m_Renderers, or -1; with several
+    // entries of one renderer, the first.
     int32_t FindRenderer(int32_t rendererInstanceID) const;
     uint32_t FindSceneRange(int32_t sceneHandle) const;
-    // Removes the range's systems with their renderers, atlases and terrain
-    // chunks, and the range; answers the shift of the realtime lightmap
-    // (atlas) indices, {0xFFFFFFFF, 0} when no later atlas moves.
+    // Removes the range's systems with their renderers, the atlases their
+    // atlasIndex values span and their terrain chunks, and the range; answers
+    // the shift of the realtime lightmap (atlas) indices, {0xFFFFFFFF, 0}
+    // when the range was the last one.
     LightmapIndexShift RemoveScene(uint32_t rangeIndex);
+
+    // Queries of the GI run time and debug drawing (EnlightenSceneMapping.cpp).
+    const EnlightenRendererInformation* GetRendererOfSystem(int32_t systemIndex) const;
+    uint32_t GetRendererCountOfSystem(int32_t systemIndex) const;
+    const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+    Hash128 GetInputSystemHashOfRenderer(int32_t rendererInstanceID) const;
+    void GetRadiositySystemHashes(dynamic_array<Hash128>& hashes) const;
+    void GetProbesetHashes(dynamic_array<Hash128>& hashes) const;
+    int32_t FindSystemByInputHash(const Hash128& hash) const;
+    const EnlightenSystemInformation* GetSystemByInputHash(const Hash128& hash) const;
+    const EnlightenSystemAtlasInformation* GetAtlasOfSystem(const EnlightenSystemInformation* system) const;
+    const EnlightenSystemAtlasInformation* GetAtlasByInputHash(const Hash128& hash) const;
+    bool GetTerrainChunks(int32_t terrainInstanceID, int32_t& firstSystem, int32_t& chunksInX,
+                          int32_t& chunksInY) const;
+    bool GetTerrainChunkCounts(const Hash128& hash, int32_t& chunksInX, int32_t& chunksInY) const;
+    bool GetTerrainChunkUVScaleOffset(int32_t terrainInstanceID, const Hash128& hash, Vector4f& scaleOffset) const;
+    // The renderer's scale-offset inside its system, made relative to its own
+    // realtime lightmap scale-offset when its UVs come from additional streams.
+    Vector4f GetRendererUVScaleOffset(const Renderer* renderer, const EnlightenRendererInformation& information) const;
 };
 
 // The per-scene lighting data (class 157, manager slot 25): the lightmap
