@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class IAnimationBinding;
 class Object;
@@ -60,4 +61,11 @@ public:
     // The bound value type, or kAnimationNotBound; may store its binding
     // data in *bindingData.
     virtual int32_t Bind(Object& component, const GenericBinding& binding, void** bindingData) const = 0;
+    // The serialized property name of a bound attribute; none of the
+    // engine's bindings names one, so empty by default.
+    virtual std::string GetSerializedPropertyName(const GenericBinding& binding) const
+    {
+        (void)binding;
+        return std::string();
+    }
 };

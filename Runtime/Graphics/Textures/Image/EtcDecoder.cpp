@@ -304,3 +304,38 @@ void DecodeEtcImage(const TextureFormat format, const int32_t width, const int32
         }
     }
 }
+
+void DecodeETCImage(uint8_t* const destination, const uint8_t* source, const int32_t width, const int32_t height,
+                    const int32_t destinationWidth, const int32_t destinationHeight)
+{
+    const int32_t blocksAcross = (width + 3) / 4;
+    const int32_t blocksDown = (height + 3) / 4;
+    const int64_t destinationRowBytes = int64_t(destinationWidth) * 4;
+
+    uint32_t texels[16];
+    for (int32_t blockY = 0; blockY < blocksDown; ++blockY)
+    {
+        const int32_t rows = std::min(4, destinationHeight - blockY * 4);
+        for (int32_t blockX = 0; blockX < blocksAcross; ++blockX)
+        {
+            const int32_t columns = std::min(4, destinationWidth - blockX * 4);
+            const uint8_t* const block = source;
+            source += 8;
+            if (rows <= 0 || columns <= 0)
+                continue;
+            DecodeEtcColorBlock(EtcReadWord(block), false, texels);
+            uint8_t* const target = destination + int64_t(blockY) * 4 * destinationRowBytes + int64_t(blockX) * 16;
+            for (int32_t y = 0; y < rows; ++y)
+            {
+                uint8_t* const row = target + y * destinationRowBytes;
+                for (int32_t x = 0; x < columns; ++x)
+                {
+                    const uint32_t texel = texels[y * 4 + x];
+                    row[x * 4 + 0] = uint8_t(texel);
+                    row[x * 4 + 1] = uint8_t(texel >> 8);
+                    row[x * 4 + 2] = uint8_t(texel >> 16);
+                }
+            }
+        }
+    }
+}
