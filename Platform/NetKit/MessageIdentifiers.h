@@ -22,10 +22,14 @@ enum MessageIdentifier : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // Client to facilitator: open a path to the target GUID that follows.
+    ID_NAT_PUNCHTHROUGH_REQUEST = 64,
     ID_NAT_TARGET_NOT_CONNECTED = 69,
     ID_NAT_CONNECTION_TO_TARGET_LOST = 71,
     ID_NAT_PUNCHTHROUGH_FAILED = 73,
     ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
+    ID_NAT_TYPE_DETECTION_REQUEST = 107,
+    ID_NAT_TYPE_DETECTION_RESULT = 108,
     // The first identifier free for the engine's own messages.
     ID_USER_PACKET_ENUM = 127,
 };

@@ -1,11 +1,14 @@
 #include "Runtime/Network/NetworkManager.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "Platform/NetKit/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/LocalAddress.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
@@ -35,6 +38,11 @@ float RealtimeSinceStartup()
 {
     const TimeManager* const time = GetTimeManagerPtr();
     return time != nullptr ? float(time->GetRealtimeSinceStartup()) : 0.0f;
+}
+
+int64_t WallClockSeconds()
+{
+    return int64_t(std::time(nullptr));
 }
 
 SystemAddress AddressOf(const uint32_t hostOrderAddress, const uint16_t port)
@@ -70,7 +78,8 @@ NetworkManager::NetworkManager(const MemoryLabel label)
       m_PlayerID(-1), m_HighestPlayerID(0), m_MinimumAllocatableViewIDs(100), m_Peer(nullptr), m_Packet(nullptr),
       m_LevelPrefix(0), m_DebugLevel(0), m_SendGroups(0), m_NatPunchthroughAttached(false),
       m_UsedPlayerSlots(MemoryLabel::Default), m_TesterStatus(-1), m_MaxConnections(0), m_UseProxy(false),
-      m_RelayPort(0), m_RealtimeClock(&RealtimeSinceStartup)
+      m_RelayPort(0), m_RealtimeClock(&RealtimeSinceStartup), m_WaitingForPong(false), m_PongWaitStart(0),
+      m_ConnectionTester(nullptr), m_WallClock(&WallClockSeconds)
 {
     m_Peer = Peer::GetInstance();
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &IgnoreInternalRPC);
@@ -89,6 +98,7 @@ NetworkManager::~NetworkManager()
     if (m_Peer != nullptr)
         PrepareForDelete();
     m_PingThread.WaitForExit(true);
+    DestroyConnectionTester();
 }
 
 void NetworkManager::PrepareForDelete()
@@ -206,7 +216,7 @@ int32_t NetworkManager::InitializeServer(const int32_t connections, const uint16
 
 int32_t NetworkManager::ConnectToServer(const char* const host, const uint16_t port, const EngineString& password)
 {
-    m_NatPunchthroughAttached = false;
+    DetachNatPunchthrough();
     if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
     {
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
@@ -216,12 +226,15 @@ int32_t NetworkManager::ConnectToServer(const char* const host, const uint16_t p
 
     if (m_UseProxy)
     {
+        static constexpr char kUnresolvedProxy[] =
+            "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a "
+            "server.";
+        if (m_ProxyAddress.binaryAddress == 0 && m_ProxyHost.empty())
+            ErrorString(kUnresolvedProxy);
+        else
+            ResolveHostIfUnset(m_ProxyAddress, m_ProxyHost.c_str(), kUnresolvedProxy);
         if (m_ProxyAddress.binaryAddress == 0)
-        {
-            ErrorString("Cannot resolve proxy address, make sure you are connected to the internet before "
-                        "connecting to a server.");
             return -2;
-        }
         const EngineString proxyHost = m_ProxyAddress.ToString(false);
         if (!m_Peer->Connect(proxyHost.c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                              int(m_ProxyPassword.size()), 0, kConnectAttempts, kConnectAttemptIntervalMs, 0))
@@ -268,6 +281,7 @@ void NetworkManager::Disconnect(const uint32_t timeoutMs, const bool resetParame
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0f;
+    m_WaitingForPong = false;
     m_UsedPlayerSlots.clear();
     m_UsedPlayerSlots.shrink_to_fit();
 
@@ -288,9 +302,10 @@ void NetworkManager::ResetOnQuit()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
-    m_NatPunchthroughAttached = false;
+    DetachNatPunchthrough();
     m_FacilitatorAddress = AddressOf(0, kFacilitatorPort);
     m_ConnectionTesterAddress = AddressOf(0, kConnectionTesterPort);
+    DestroyConnectionTester();
     m_TesterStatus = -1;
     m_MaxConnections = 0;
     m_PingThread.WaitForExit(true);
@@ -337,6 +352,14 @@ void NetworkManager::StartPingJobs()
 void NetworkManager::UpdateFrame()
 {
     m_Packet = m_ReceivingEnabled ? m_Peer->ReceiveIgnoreRPC() : nullptr;
+    if (m_WaitingForPong && m_WallClock() - m_PongWaitStart >= 6)
+    {
+        m_WaitingForPong = false;
+        ErrorString("Unable to connect internally to NAT target(s), no response.");
+        SendNetworkMessageToAll(kOnFailedToConnect, -5);
+    }
+    if (m_ConnectionTester != nullptr)
+        m_TesterStatus = m_ConnectionTester->Update();
     StartPingJobs();
 
     while (m_Packet != nullptr)
@@ -406,9 +429,19 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
     }
     case ID_CONNECTION_REQUEST_ACCEPTED:
     {
+        if (sender == m_FacilitatorAddress && m_NatPunchthroughAttached && m_PeerType != kServerRole)
+        {
+            StartPunchThrough();
+            return;
+        }
         if (sender == m_FacilitatorAddress && m_PeerType == kServerRole)
         {
             NetworkInfo(FormatString("Connected to facilitator at %s\n", sender.ToString().c_str()));
+            return;
+        }
+        if (sender == m_ProxyAddress && m_PeerType == kServerRole)
+        {
+            InitRelayService();
             return;
         }
         // The client's init request.
@@ -417,6 +450,16 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
         if (m_UseProxy)
         {
             m_BitStream.Write<uint8_t>(ID_PROXY_INIT_REQUEST);
+            m_BitStream.Write<int32_t>(1);
+            m_ServerAddress.Write(m_BitStream);
+            m_BitStream.WriteBit(!m_ServerPassword.empty());
+            if (!m_ServerPassword.empty())
+            {
+                m_BitStream.Write<uint64_t>(m_ServerPassword.size());
+                m_BitStream.WriteBytes(m_ServerPassword.c_str(), m_ServerPassword.size());
+            }
+            m_BitStream.WriteBit(m_NatPunchthroughAttached);
+            m_BitStream.Write<int32_t>(kNetworkProtocolVersion);
             NetworkInfo(
                 FormatString("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str()));
             target = m_ProxyAddress;
@@ -447,7 +490,15 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
                ID_ALREADY_CONNECTED);
         return;
     case ID_NEW_INCOMING_CONNECTION:
-        if (m_PeerType == kServerRole)
+        if (sender == m_ConnectionTesterAddress)
+        {
+            if (m_ConnectionTester != nullptr)
+            {
+                m_ConnectionTester->ReportReachable();
+                m_TesterStatus = m_ConnectionTester->GetStatus();
+            }
+        }
+        else if (m_PeerType == kServerRole)
             NetworkInfo(FormatString("New connection established (%s)", sender.ToString().c_str()));
         else
         {
@@ -466,6 +517,11 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
             return;
         if (sender == m_ConnectionTesterAddress)
             return;
+        if (sender == m_FacilitatorAddress && m_PeerType == kServerRole)
+        {
+            ReconnectFacilitator();
+            return;
+        }
         if (m_UseProxy && sender == m_ProxyAddress)
         {
             NetworkLog(FormatString("Lost connection to proxy server at %s", sender.ToString().c_str()));
@@ -517,10 +573,263 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
         m_BitStream.IgnoreBits(8);
         RegisterClient(SystemAddress::Unassigned());
         return;
+    case ID_PONG:
+        LogString(FormatString("Received pong from %s", sender.ToString().c_str()));
+        if (m_WaitingForPong)
+        {
+            m_WaitingForPong = false;
+            ConnectToServer(sender.ToString(false).c_str(), sender.port, m_ServerPassword);
+        }
+        return;
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case ID_NAT_PUNCHTHROUGH_FAILED:
+    case ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        HandleNATMessage(identifier);
+        return;
+    case ID_PROXY_FROM_CLIENT:
+        HandleRelayedMessage();
+        return;
+    case ID_PROXY_SERVER_INIT:
+        HandleProxyServerInit();
+        return;
     default:
         ErrorString(FormatString("Unhandled message %d from %s", int(m_Packet->data[0]), sender.ToString().c_str()));
         return;
     }
+}
+
+// NAT punch-through, relay proxy and connection tester.
+
+void NetworkManager::AttachNatPunchthrough()
+{
+    m_NatPunchthrough.Attach(m_Peer);
+    m_NatPunchthroughAttached = true;
+}
+
+void NetworkManager::DetachNatPunchthrough()
+{
+    if (!m_NatPunchthroughAttached)
+        return;
+    m_NatPunchthroughAttached = false;
+    m_NatPunchthrough.Detach();
+}
+
+void NetworkManager::StartPunchThrough()
+{
+    NetworkInfo(FormatString("Connected to facilitator at %s\n", m_Packet->systemAddress.ToString().c_str()));
+    char facilitator[32];
+    snprintf(facilitator, sizeof(facilitator), "%s", m_FacilitatorAddress.ToString().c_str());
+    NetworkInfo(
+        FormatString("Doing NAT punch through to %s using %s\n", m_NatTargetGUID.ToString().c_str(), facilitator));
+    m_NatPunchthrough.OpenNAT(m_NatTargetGUID, m_FacilitatorAddress);
+}
+
+void NetworkManager::ChangeFacilitator(const SystemAddress& address)
+{
+    // The kit forgets a closed connection at once, so whether the old
+    // facilitator was connected is asked before closing it.
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, LOW_PRIORITY);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (wasConnected && !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0, 0, kConnectAttempts,
+                                         kConnectAttemptIntervalMs, 0))
+        ErrorString("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::ReconnectFacilitator()
+{
+    if (m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port, nullptr, 0, 0,
+                        kConnectAttempts, kConnectAttemptIntervalMs, 0))
+        LogString("Connection lost to NAT facilitator, reconnecting.\n");
+    else
+        ErrorString(
+            FormatString("Failed to reconnect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
+}
+
+void NetworkManager::WaitForPong()
+{
+    m_WaitingForPong = true;
+    m_PongWaitStart = m_WallClock();
+}
+
+void NetworkManager::HandleNATMessage(const uint8_t identifier)
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    m_BitStream.SetData(m_Packet->data, m_Packet->length);
+    m_BitStream.IgnoreBits(8);
+    switch (identifier)
+    {
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
+    {
+        uint64_t target = ~0ull;
+        m_BitStream.Read(target);
+        const EngineString text = NetGUID(target).ToString();
+        ErrorString(identifier == ID_NAT_TARGET_NOT_CONNECTED
+                        ? FormatString("NAT target %s not connected to NAT facilitator %s\n", text.c_str(),
+                                       sender.ToString().c_str())
+                        : FormatString("Connection to target %s lost\n", text.c_str()));
+        SendNetworkMessageToAll(kOnFailedToConnect, identifier);
+        return;
+    }
+    case ID_NAT_PUNCHTHROUGH_FAILED:
+    {
+        bool initiated = false;
+        if (m_BitStream.GetNumberOfUnreadBits() > 0)
+            m_BitStream.ReadBit(initiated);
+        const EngineString guid = m_Packet->guid.ToString();
+        if (initiated)
+        {
+            ErrorString(FormatString("Initiating NAT punchthrough attempt to target %s failed\n", guid.c_str()));
+            SendNetworkMessageToAll(kOnFailedToConnect, identifier);
+        }
+        else
+            ErrorString(FormatString("Receiving NAT punchthrough attempt from target %s failed\n", guid.c_str()));
+        return;
+    }
+    default:
+    {
+        const bool initiated = m_Packet->length > 1 && m_Packet->data[1] != 0;
+        if (!initiated)
+        {
+            NetworkInfo(
+                FormatString("Successfully accepted NAT punchthrough connection from %s\n", sender.ToString().c_str()));
+            return;
+        }
+        NetworkInfo(FormatString("Successfully performed NAT punchthrough to %s\n", sender.ToString().c_str()));
+        m_ServerAddress = sender;
+        if (!m_Peer->Connect(sender.ToString(false).c_str(), sender.port, m_ServerPassword.c_str(),
+                             int(m_ServerPassword.size()), 0, kConnectAttempts, kConnectAttemptIntervalMs, 0))
+            ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                        "existing connections.");
+        return;
+    }
+    }
+}
+
+void NetworkManager::InitRelayService()
+{
+    if (!m_UseProxy)
+    {
+        ErrorString("Connected to proxy server but proxy support not enabled.");
+        return;
+    }
+    m_BitStream.Reset();
+    m_BitStream.Write<uint8_t>(ID_PROXY_SERVER_INIT);
+    m_BitStream.Write<int32_t>(1);
+    if (SendScratchStream(m_ProxyAddress))
+        NetworkInfo(FormatString("Sending init req. to proxy server at %s", m_ProxyAddress.ToString().c_str()));
+    else
+        ErrorString("Failed to send server init to proxy server.");
+}
+
+void NetworkManager::HandleProxyServerInit()
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    // Only the configured proxy of a server hands out a relay port.
+    if (m_PeerType != kServerRole || !m_UseProxy || sender != m_ProxyAddress)
+    {
+        ErrorString(FormatString("Relay service answer from %s, which is not the configured proxy, was ignored.",
+                                 sender.ToString().c_str()));
+        return;
+    }
+    m_BitStream.SetData(m_Packet->data, m_Packet->length);
+    m_BitStream.IgnoreBits(8);
+    int32_t version = 0;
+    uint16_t port = 0;
+    if (!m_BitStream.Read(version) || !m_BitStream.Read(port))
+    {
+        ErrorString("Malformed relay service answer from the proxy server was ignored.");
+        return;
+    }
+    NetworkLog(FormatString("Proxy version %d", version));
+    if (port == 0)
+    {
+        NetworkLog("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendNetworkMessageToAll(kOnServerInitialized, -1);
+        return;
+    }
+    m_RelayPort = port;
+    NetworkLog(
+        FormatString("Successfully initialized relay service from proxy server. Using port %u.", unsigned(port)));
+    SendNetworkMessageToAll(kOnServerInitialized, kServerPlayer);
+}
+
+void NetworkManager::HandleRelayedMessage()
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    // Relayed messages count only from the configured proxy of a server:
+    // another peer could otherwise speak for any client.
+    if (m_PeerType != kServerRole || !m_UseProxy || sender != m_ProxyAddress)
+    {
+        ErrorString(FormatString("Relayed message from %s, which is not the configured proxy, was ignored.",
+                                 sender.ToString().c_str()));
+        return;
+    }
+    m_BitStream.SetData(m_Packet->data, m_Packet->length);
+    m_BitStream.IgnoreBits(8);
+    SystemAddress client;
+    if (!client.Read(m_BitStream) || m_Packet->length < 8)
+    {
+        ErrorString(FormatString("Malformed relayed message from %s was ignored.", sender.ToString().c_str()));
+        return;
+    }
+    uint8_t identifier = m_Packet->data[7];
+    if (identifier == ID_TIMESTAMP)
+        identifier = m_Packet->length >= 17 ? m_Packet->data[16] : uint8_t(ID_TIMESTAMP);
+    switch (identifier)
+    {
+    case ID_STATE_UPDATE:
+    case ID_STATE_INITIAL:
+        NetworkLog(FormatString("State update from client %s, through proxy", client.ToString().c_str()));
+        HandleStateUpdate(client);
+        return;
+    case ID_RPC:
+    {
+        const char* const error = m_Peer->HandleRPCPacket(m_Packet->data + 7, m_Packet->length - 7, client);
+        if (error != nullptr)
+            ErrorString(FormatString("Error receiving proxy RPC: %s", error));
+        return;
+    }
+    case ID_DISCONNECTION_NOTIFICATION:
+        NetworkInfo(FormatString("A proxied client has disconnected from this server. Player ID %d, IP %s",
+                                 FindPlayerID(client), client.ToString().c_str()));
+        RemovePlayer(client);
+        return;
+    case ID_INIT_REQUEST:
+    {
+        m_BitStream.IgnoreBits(8);
+        int32_t version = 0;
+        if (!m_BitStream.Read(version))
+        {
+            ErrorString(FormatString("Malformed relayed init request from %s was ignored.", client.ToString().c_str()));
+            return;
+        }
+        NetworkLog(FormatString("Proxy version %d", version));
+        RegisterClient(client);
+        return;
+    }
+    default:
+        ErrorString(FormatString("Unhandled relayed message %d from %s", int(identifier), sender.ToString().c_str()));
+        return;
+    }
+}
+
+void NetworkManager::StartConnectionTest(const bool natTest)
+{
+    DestroyConnectionTester();
+    m_TesterStatus = ConnectionTester::kUndetermined;
+    m_ConnectionTester =
+        NewWithLabel<ConnectionTester>(MemoryLabel::Network, *this, m_ConnectionTesterAddress,
+                                       natTest ? ConnectionTester::kNATTest : ConnectionTester::kPortTest, m_WallClock);
+}
+
+void NetworkManager::DestroyConnectionTester()
+{
+    DeleteWithLabel(m_ConnectionTester, MemoryLabel::Network);
+    m_ConnectionTester = nullptr;
 }
 
 bool NetworkManager::SendScratchStream(const SystemAddress& target)

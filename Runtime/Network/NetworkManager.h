@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NatPunchthroughClient.h"
 #include "Platform/NetKit/Peer.h"
 #include "Platform/NetKit/SystemAddress.h"
 #include "Runtime/Core/Containers/LabelledString.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Network/ViewIDBatchAllocator.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 
+class ConnectionTester;
 class Object;
 class PingTime;
 
@@ -227,8 +229,45 @@ public:
     void SetUseProxy(const bool useProxy) { m_UseProxy = useProxy; }
     void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
 
+    // The host name the proxy address is resolved from while its IPv4 part
+    // is 0; empty by default, so nothing is dialled unless configured.
+    void SetProxyHost(const EngineString& host) { m_ProxyHost = host; }
+    void SetProxyPassword(const EngineString& password) { m_ProxyPassword = password; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+
+    // NAT punch-through: the server to reach (by GUID) through the
+    // facilitator; attaching the plugin prepares a punch-through connection,
+    // which starts once the facilitator accepts the connection.
+    void SetNatTarget(const NetKit::NetGUID& target) { m_NatTargetGUID = target; }
+    void AttachNatPunchthrough();
+    void StartPunchThrough();
+    const NetKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void SetFacilitatorAddress(const NetKit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    // Moves to a new facilitator; the connection is opened again only when
+    // the current one was connected.
+    void ChangeFacilitator(const NetKit::SystemAddress& address);
+    void SetPreviousMasterServerAddress(const NetKit::SystemAddress& address)
+    {
+        m_PreviousMasterServerAddress = address;
+    }
+    // Waits for a pong from the server's internal addresses; the first to
+    // answer is connected to, and none within 6 s fails the connection.
+    void WaitForPong();
+    bool IsWaitingForPong() const { return m_WaitingForPong; }
+
+    // Relay proxy: the server registers for a relay port.
+    void InitRelayService();
+
+    // Connection tester: a new test (NAT type or port) replaces a running one.
+    void SetConnectionTesterAddress(const NetKit::SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    void StartConnectionTest(bool natTest);
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester; }
+    int32_t GetConnectionTesterStatus() const { return m_TesterStatus; }
+
     // The clock of the state sends (real time since start-up by default).
     void SetRealtimeClock(float (*clock)()) { m_RealtimeClock = clock; }
+    // Whole seconds of the wall clock for the pong and tester time-outs.
+    void SetWallClock(int64_t (*clock)()) { m_WallClock = clock; }
 
     static void RegisterClassInfo();
 
@@ -243,6 +282,12 @@ private:
     void NetworkLog(const EngineString& text) const;
     void StartPingJobs();
     void ClearPlayerList();
+    void DetachNatPunchthrough();
+    void DestroyConnectionTester();
+    void HandleNATMessage(uint8_t identifier);
+    void HandleRelayedMessage();
+    void HandleProxyServerInit();
+    void ReconnectFacilitator();
 
     bool m_ReceivingEnabled;
     float m_Sendrate;
@@ -283,6 +328,13 @@ private:
     std::map<int32_t, GUID, std::less<int32_t>, STLLabelAllocator<std::pair<const int32_t, GUID>, MemoryLabel::Network>>
         m_PrefabToAsset;
     float (*m_RealtimeClock)();
+    NetKit::NetGUID m_NatTargetGUID;
+    NetKit::NatPunchthroughClient m_NatPunchthrough;
+    bool m_WaitingForPong;
+    int64_t m_PongWaitStart;
+    ConnectionTester* m_ConnectionTester;
+    EngineString m_ProxyHost;
+    int64_t (*m_WallClock)();
 };
 
 // The installed manager, else the loaded one, else an idle one.

@@ -1,7 +1,7 @@
-// Any bytes as one packet dispatched by a server's network manager, from a
-// registered player or from an address that belongs to no player: the
-// readers of every message the manager handles bound their reads by the
-// packet's bits.
+// Any bytes as one packet dispatched by a server's network manager behind a
+// relay proxy, from a registered player, from an address that belongs to no
+// player or from the proxy: the readers of every message the manager
+// handles, relayed ones included, bound their reads by the packet's bits.
 #include <arpa/inet.h>
 #include <cstdarg>
 #include <cstdint>
@@ -27,6 +27,7 @@ void IgnoreMessage(const MessageDefinition&, bool, int32_t)
 
 const NetKit::SystemAddress kPlayer(htonl(INADDR_LOOPBACK), 40001);
 const NetKit::SystemAddress kStranger(htonl(INADDR_LOOPBACK), 40002);
+const NetKit::SystemAddress kProxy(htonl(INADDR_LOOPBACK), 40003);
 
 void Dispatch(NetworkManager& manager, const NetKit::SystemAddress& sender, std::vector<uint8_t> bytes)
 {
@@ -43,6 +44,8 @@ NetworkManager& Server()
         SetNetworkMessageSink(&IgnoreMessage);
         NetworkManager* const manager = NewWithLabel<NetworkManager>(MemoryLabel::Network);
         manager->InitializeServer(8, 0, "127.0.0.1");
+        manager->SetUseProxy(true);
+        manager->SetProxyAddress(kProxy);
         Dispatch(*manager, kPlayer, {131, 0, 0, 0, 1});
         NetKit::BitStream payload;
         manager->ForwardAndBufferRPC("Buffered", 4, NetworkViewID{0, 1, 0}, 0, 0, kPlayer, payload);
@@ -57,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* const data, const size_t si
     if (size < 2)
         return 0;
     NetworkManager& server = Server();
-    Dispatch(server, (data[0] & 1) != 0 ? kStranger : kPlayer, std::vector<uint8_t>(data + 1, data + size));
+    const NetKit::SystemAddress& sender = (data[0] & 3) == 1 ? kStranger : (data[0] & 3) == 2 ? kProxy : kPlayer;
+    Dispatch(server, sender, std::vector<uint8_t>(data + 1, data + size));
     // Players registered by the inputs leave again, so a long run stays small.
     for (const NetworkPlayerEntry& entry : server.GetPlayerList())
         if (entry.address != kPlayer)
