@@ -40,7 +40,7 @@
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 #include "bench/Animation/AnimationEvaluationBenchmarks.h"
 #include "bench/Animation/HumanBenchmarks.h"
 #include "bench/Support/RatioReporter.h"

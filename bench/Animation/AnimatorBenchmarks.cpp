@@ -30,8 +30,8 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
 #include "Tests/Runtime/Animation/Support/StoredController.h"
-#include "Tests/Support/ClipBuilder.h"
-#include "Tests/Support/ControllerBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
+#include "Tools/AnimationData/ControllerBuilder.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
 #include "Tests/Runtime/Objects/ObjectModelFixture.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 namespace
 {

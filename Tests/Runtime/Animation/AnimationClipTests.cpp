@@ -17,7 +17,7 @@
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
 #include "Tests/Runtime/Objects/ObjectModelFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 namespace
 {

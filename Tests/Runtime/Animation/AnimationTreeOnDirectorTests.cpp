@@ -10,7 +10,7 @@
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 #include "Tests/Support/AnimationTreeHarness.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 namespace
 {

@@ -20,8 +20,8 @@
 #include "Tests/Runtime/Animation/Support/StoredController.h"
 #include "Tests/Runtime/Objects/ObjectModelFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
-#include "Tests/Support/ClipBuilder.h"
-#include "Tests/Support/ControllerBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
+#include "Tools/AnimationData/ControllerBuilder.h"
 
 using namespace zivizad;
 

@@ -12,8 +12,8 @@
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Tests/Runtime/Animation/Support/TestClipSource.h"
-#include "Tests/Support/ClipBuilder.h"
 #include "Tests/Support/CountingAllocator.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 namespace
 {

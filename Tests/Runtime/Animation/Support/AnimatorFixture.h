@@ -19,7 +19,7 @@
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
 #include "Tests/Runtime/Animation/Support/StoredController.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 // Animators on a director without the player loop: a hero controller of two states, Idle
 // (a one-second loop moving "Bone" along x) and Jump (moving it along y and driving the

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 // A straight curve over one second.
 inline AnimationCurve Linear(const float from, const float to)

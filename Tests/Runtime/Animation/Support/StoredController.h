@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Tests/Runtime/Serialize/Support/SerializeTestSupport.h"
-#include "Tests/Support/ControllerBuilder.h"
+#include "Tools/AnimationData/ControllerBuilder.h"
 
 // A controller as a file stores it: the writer of test data.
 struct StoredController

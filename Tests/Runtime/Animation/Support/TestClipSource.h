@@ -8,7 +8,7 @@
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Core/Blob/Allocator.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 // Clips for binding-set tests: bindings over streamed curves, then constants.
 inline constexpr uint16_t kTransformClassID = 4;

@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
 #include "Tests/Runtime/Animation/Support/BlobTransferTestSupport.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 using namespace zivizad;
 

@@ -9,7 +9,7 @@
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Core/Blob/InPlaceAllocator.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 using namespace zivizad;
 

@@ -7,7 +7,7 @@
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
-#include "Tests/Support/ControllerBuilder.h"
+#include "Tools/AnimationData/ControllerBuilder.h"
 
 using namespace zivizad;
 

@@ -13,7 +13,7 @@
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
 #include "Tests/Runtime/Animation/Support/MuscleClip.h"
 #include "Tests/Runtime/Animation/Zivizad/ZivizadExpect.h"
-#include "Tests/Support/ClipBuilder.h"
+#include "Tools/AnimationData/ClipBuilder.h"
 
 using namespace zivizad;
 using zivizad::math::float4;

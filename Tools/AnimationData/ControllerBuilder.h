@@ -12,7 +12,7 @@
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Core/Blob/Allocator.h"
 
-// Builds controller blobs for tests, fuzz seeds and benchmarks: records and arrays from
+// Builds controller blobs for the data builder, tests, fuzz seeds and benchmarks: records and arrays from
 // the allocator, with the helpers below or the sample controller of BuildSample.
 class ControllerBuilder
 {

@@ -15,7 +15,7 @@
 #include "Runtime/Core/Blob/Allocator.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 
-// Builds runtime clips for tests and benchmarks: streamed curves from keyed curves (one
+// Builds runtime clips for the data builder, tests and benchmarks: streamed curves from keyed curves (one
 // cubic key per segment, then the last key's value held, then the terminal frame), dense
 // curves sampled uniformly, constant curves, and the binding constant from value names.
 class ClipBuilder
