@@ -1,5 +1,6 @@
 #include "Runtime/Network/CloudWebService/CloudEventHandler.h"
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Network/CloudWebService/CloudClock.h"
 #include "Runtime/Network/CloudWebService/ICloudJobScheduler.h"
 #include "Runtime/Network/CloudWebService/IDataProducerListener.h"
@@ -22,6 +23,14 @@ struct StopFlush
     std::atomic<bool> done{false};
 };
 } // namespace
+
+struct CloudEventHandler::EventBatch
+{
+    explicit EventBatch(CloudEventHandler* owner) : handler(owner) {}
+
+    CloudEventHandler* handler;
+    dynamic_array<CloudEvent*> events{MemoryLabel::CloudService};
+};
 
 CloudEventHandler::CloudEventHandler()
 {
@@ -83,7 +92,7 @@ bool CloudEventHandler::Pause(const bool flush)
     if (!m_State.compare_exchange_strong(expected, kPaused, std::memory_order_acq_rel))
         return false;
     if (flush && m_Scheduler != nullptr)
-        m_Scheduler->ScheduleJob(&PauseFlushJob, this);
+        ScheduleOrderedJob(&PauseFlushJob, this);
     return true;
 }
 
@@ -98,7 +107,7 @@ bool CloudEventHandler::Stop()
     // The flush runs on the job thread, after the jobs queued before it, so
     // that no job changes the block at the same time.
     StopFlush stop{this};
-    if (m_Scheduler != nullptr && m_Scheduler->ScheduleJob(&StopFlushJob, &stop))
+    if (m_Scheduler != nullptr && ScheduleOrderedJob(&StopFlushJob, &stop))
     {
         stop.done.wait(false, std::memory_order_acquire);
         return true;
@@ -108,29 +117,55 @@ bool CloudEventHandler::Stop()
     return true;
 }
 
+bool CloudEventHandler::ScheduleOrderedJob(JobFunc* const function, void* const userData)
+{
+    AutoLock lock(m_BatchLock);
+    m_OpenBatch = nullptr;
+    return m_Scheduler->ScheduleJob(function, userData);
+}
+
 bool CloudEventHandler::QueueEvent(CloudEvent* const event)
 {
     if (event == nullptr || !IsActive() || m_Scheduler == nullptr)
         return false;
+    AutoLock lock(m_BatchLock);
+    if (m_OpenBatch == nullptr)
+    {
+        EventBatch* const batch = NewWithLabel<EventBatch>(MemoryLabel::CloudService, this);
+        if (batch == nullptr)
+            return false;
+        if (!m_Scheduler->ScheduleJob(&AddEventsJob, batch))
+        {
+            DeleteWithLabel(batch, MemoryLabel::CloudService);
+            return false;
+        }
+        m_OpenBatch = batch;
+    }
     m_PendingJobs.fetch_add(1, std::memory_order_acq_rel);
     event->owner = this;
     event->Retain();
-    if (!m_Scheduler->ScheduleJob(&AddEventJob, event))
-    {
-        event->Release();
-        m_PendingJobs.fetch_sub(1, std::memory_order_acq_rel);
-        return false;
-    }
+    m_OpenBatch->events.push_back(event);
     return true;
 }
 
-void CloudEventHandler::AddEventJob(void* const userData)
+void CloudEventHandler::AddEventsJob(void* const userData)
 {
-    CloudEvent* const event = static_cast<CloudEvent*>(userData);
-    CloudEventHandler* const handler = event->owner;
-    handler->AddEvent(*event);
-    event->Release();
-    handler->m_PendingJobs.fetch_sub(1, std::memory_order_acq_rel);
+    EventBatch* const batch = static_cast<EventBatch*>(userData);
+    CloudEventHandler& handler = *batch->handler;
+    dynamic_array<CloudEvent*> events(MemoryLabel::CloudService);
+    {
+        AutoLock lock(handler.m_BatchLock);
+        if (handler.m_OpenBatch == batch)
+            handler.m_OpenBatch = nullptr;
+        events.swap(batch->events);
+    }
+    DeleteWithLabel(batch, MemoryLabel::CloudService);
+    for (CloudEvent* const event : events)
+    {
+        handler.AddEvent(*event);
+        event->Release();
+        handler.m_PendingJobs.fetch_sub(1, std::memory_order_acq_rel);
+    }
 }
 
 EventBlock* CloudEventHandler::AcquireBlock()
@@ -237,7 +272,7 @@ void CloudEventHandler::UpdateFlushTimer()
         return;
     m_FiredToken.store(token, std::memory_order_release);
     if (m_Scheduler != nullptr)
-        m_Scheduler->ScheduleJob(&TimerFlushJob, this);
+        ScheduleOrderedJob(&TimerFlushJob, this);
 }
 
 void CloudEventHandler::TimerFlushJob(void* const userData)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Network/CloudWebService/EventBlock.h"
 
@@ -65,11 +66,16 @@ public:
     void FlushBlock(EventBlock& block);
 
 private:
-    static void AddEventJob(void* userData);
+    struct EventBatch;
+
+    static void AddEventsJob(void* userData);
     static void TimerFlushJob(void* userData);
     static void PauseFlushJob(void* userData);
     static void StopFlushJob(void* userData);
 
+    // Closes the open batch first, so that events queued after run after
+    // the job.
+    bool ScheduleOrderedJob(JobFunc* function, void* userData);
     EventBlock* AcquireBlock();
     void DisarmTimer() { m_TimerArmed.store(0, std::memory_order_release); }
     bool IsActive() const
@@ -88,6 +94,11 @@ private:
     IDataProducerListener* m_Listener = nullptr;
     EventBlock m_Blocks[kBlockCount];
     uint32_t m_Current = kNoBlock;
+    // Events queued one after another go to the job thread in one job: the
+    // open batch takes them until its job detaches it or another job of the
+    // handler is scheduled. Pending counts the queued events.
+    Mutex m_BatchLock;
+    EventBatch* m_OpenBatch = nullptr;
     std::atomic<int32_t> m_PendingJobs{0};
 
     // The armed token names the block (slot index in bits 0-15, first-event

@@ -76,13 +76,15 @@ TEST(CloudThreadTests, QueueingWhileTheJobThreadFlushesAndTheTimerFires)
                 completeInFlight();
             }
         }
-        for (int frame = 0; frame < 100000 && delivered.size() < kEvents; ++frame)
+        // Then frames until everything arrived, each after the job thread
+        // has done what the last one handed it.
+        for (int frame = 0; frame < 10000 && delivered.size() < kEvents; ++frame)
         {
+            DrainJobs(scheduler);
             clock.Advance(0.5);
             events.UpdateFlushTimer();
             dispatcher.Update();
             completeInFlight();
-            std::this_thread::yield();
         }
         EXPECT_EQ(delivered.size(), static_cast<size_t>(kEvents));
         for (int n = 0; n < kEvents; ++n)
