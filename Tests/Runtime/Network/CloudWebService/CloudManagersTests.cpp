@@ -91,7 +91,7 @@ TEST_F(CloudWebServicesManagerTests, OneHandlerPerServiceType)
 
 TEST_F(CloudWebServicesManagerTests, FrameHookUpdatesListedHandlersUntilTheyAnswerTrue)
 {
-    ASSERT_EQ(GetPlayerLoopHooks().cloudServicesUpdate != nullptr, true);
+    ASSERT_NE(GetPlayerLoopHooks().cloudServicesUpdate, nullptr);
     CloudServiceHandler* const analytics = m_Manager->GetOrCreateHandler(kCloudServiceAnalytics);
     CloudServiceHandler* const editor = m_Manager->GetOrCreateHandler(kCloudServiceEditorAnalytics);
     ASSERT_TRUE(analytics->Initialize("project"));
