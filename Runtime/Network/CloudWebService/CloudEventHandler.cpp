@@ -78,8 +78,14 @@ bool CloudEventHandler::Start(const std::string_view sessionInfo, const uint32_t
     }
     m_EventsPerBlock = eventsPerBlock;
     m_FlushIntervalSeconds = flushIntervalSeconds;
-    DisarmTimer();
-    m_ArmedToken.store(0, std::memory_order_relaxed);
+    // Resumed from a pause, the current block's timer stays armed and runs
+    // its interval again: cleared, the block (armed once) would wait for its
+    // limit however long that takes.
+    if (state == kStopped)
+    {
+        DisarmTimer();
+        m_ArmedToken.store(0, std::memory_order_relaxed);
+    }
     m_LastSeenToken = 0;
     m_TimerStart = 0;
     m_State.store(kRunning, std::memory_order_release);

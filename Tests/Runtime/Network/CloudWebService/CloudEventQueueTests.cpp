@@ -265,6 +265,22 @@ TEST_F(CloudEventQueueTests, FlushTimerFlushesAfterTheIntervalFromTheFirstEvent)
     ASSERT_TRUE(m_Handler.Pause(true));
     DrainJobs(m_Scheduler);
     EXPECT_EQ(m_Listener.readySizes, (std::vector<size_t>{2, 1}));
+
+    // Resumed, the block's timer runs its interval again from the resume.
+    ASSERT_TRUE(m_Handler.Start("", 100, 10));
+    Queue("{\"d\":4}");
+    DrainJobs(m_Scheduler);
+    ASSERT_TRUE(m_Handler.Pause(false));
+    ASSERT_TRUE(m_Handler.Start("", 100, 10));
+    m_Handler.UpdateFlushTimer();
+    m_Clock.Advance(9);
+    m_Handler.UpdateFlushTimer();
+    DrainJobs(m_Scheduler);
+    EXPECT_EQ(m_Listener.readySizes.size(), 2u);
+    m_Clock.Advance(1);
+    m_Handler.UpdateFlushTimer();
+    DrainJobs(m_Scheduler);
+    EXPECT_EQ(m_Listener.readySizes, (std::vector<size_t>{2, 1, 1}));
 }
 
 TEST_F(CloudEventQueueTests, GroupChangeStartsANewBlock)
