@@ -141,9 +141,11 @@ void DestroyGfxDevice()
         return;
     if (gMainDevice == gBackendDevice)
         gMainDevice = nullptr;
-    DestroyBackendGfxDevice();
+    // A client stops its render thread and destroys the backend behind it
+    // itself, so it goes first.
     DeleteWithLabel(gMainDevice, MemoryLabel::GfxDevice);
     gMainDevice = nullptr;
+    DestroyBackendGfxDevice();
     DestroyDeviceTextureMap();
 }
 
@@ -206,9 +208,11 @@ void ResetGfxDeviceForTests()
 {
     if (gMainDevice == gBackendDevice)
         gMainDevice = nullptr;
-    DestroyBackendGfxDevice();
+    // A client stops its render thread and destroys the backend behind it
+    // itself, so it goes first.
     DeleteWithLabel(gMainDevice, MemoryLabel::GfxDevice);
     gMainDevice = nullptr;
+    DestroyBackendGfxDevice();
     gBackendOwner = Thread::ThreadID{};
     gThreadingMode = 0;
     DestroyDeviceTextureMap();

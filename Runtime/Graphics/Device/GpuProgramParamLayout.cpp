@@ -96,7 +96,7 @@ ValueShape GetValueShape(const GpuProgramValueParam& param)
 }
 
 void RecordPatch(ParamPatchLists* const patches, const ParamPatchLists::Kind kind, const ShaderPropertySource& source,
-                 const int32_t name, const uint32_t offset)
+                 const int32_t name, const uint32_t offset, const int32_t dimension = 0)
 {
     if (patches == nullptr)
         return;
@@ -104,13 +104,18 @@ void RecordPatch(ParamPatchLists* const patches, const ParamPatchLists::Kind kin
         source.kind != kPropertyNotFound)
         return;
     const int32_t slot = source.kind == kPropertyNotFound ? -1 : source.slot;
-    patches->lists[kind].push_back(ParamPatchRecord{slot, name, offset, 0});
+    patches->lists[kind].push_back(ParamPatchRecord{slot, name, offset, dimension});
 }
 } // namespace
 
 void SetShaderPropertyLookup(const ShaderPropertyLookup& lookup)
 {
     gShaderPropertyLookup = lookup;
+}
+
+const ShaderPropertyLookup& GetShaderPropertyLookup()
+{
+    return gShaderPropertyLookup;
 }
 
 GpuProgramParamLayout::GpuProgramParamLayout()
@@ -327,7 +332,7 @@ void GpuProgramParamLayout::PrepareValues(const ShaderPropertySheet* const sheet
                     source.kind == kPropertyFromBuiltin
                         ? static_cast<int32_t>(static_cast<uint32_t>(param.name) | FastPropertyName::kBuiltinTextureTag)
                         : param.name;
-                RecordPatch(patches, ParamPatchLists::kTextures, source, name, offset);
+                RecordPatch(patches, ParamPatchLists::kTextures, source, name, offset, param.dimension);
             }
             if (source.kind == kPropertyNotFound)
                 needsTextureResolve = true;

@@ -80,8 +80,8 @@ struct ParamPatchRecord
 {
     int32_t slot; // property slot; -1 for a default value
     int32_t name;
-    uint32_t offset; // bytes into the parameter buffer
-    int32_t reserved;
+    uint32_t offset;  // bytes into the parameter buffer
+    int32_t reserved; // textures: the dimension the program samples
 };
 
 struct ParamPatchLists
@@ -156,6 +156,7 @@ struct ShaderPropertyLookup
     bool (*sheetBuffer)(const ShaderPropertySheet& sheet, int32_t name, uint32_t& buffer);
 };
 void SetShaderPropertyLookup(const ShaderPropertyLookup& lookup);
+const ShaderPropertyLookup& GetShaderPropertyLookup();
 
 // Which engine properties one GPU program reads, and where. Built by the
 // program's reflection (or the shader system), then read at every draw.

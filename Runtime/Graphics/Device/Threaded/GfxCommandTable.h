@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Device/Threaded/ThreadedResources.h"
 
 class StreamBuffer;
+class ThreadedDisplayList;
 
 // The commands of the render command stream: one line per command, in the
 // order of the device interface, with its id, its flags and the fixed part of
@@ -265,6 +266,9 @@ struct GfxComputeWrittenEntry
     COMMAND(10102, DynamicVBOChunk, F | R, GfxDynamicVBOChunkRecord)                                                   \
     COMMAND(10103, DynamicVBODrawChunk, F | R, GfxDynamicVBODrawRecord)                                                \
     COMMAND(10104, SetDynamicVBOFrameIndex, F | R | T, int32_t)                                                        \
+    /* Display lists: the list, then the size of its patch values, then the values */                                  \
+    COMMAND(10105, CallDisplayList, F | R, ThreadedDisplayList*, uint32_t)                                             \
+    COMMAND(10106, EndDisplayList, 0)                                                                                  \
     /* Render surfaces */                                                                                              \
     COMMAND(10113, AllocRenderSurface, R, ThreadedRenderSurface*, bool)                                                \
     COMMAND(10114, CopyRenderSurfaceDesc, R, RenderSurfaceBase*, RenderSurfaceBase*)                                   \

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandTable.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
 
 using namespace GfxCommandStream;
 
@@ -743,6 +744,21 @@ struct GfxCommandHandlers
             vbo->DrawChunk(lastFilled ? worker.m_BackendChunk : record.chunk, record.bindings, record.channelMask,
                            GetBackendDeclaration(record.declaration), ranges, static_cast<int>(record.rangeCount));
     }
+    // The values are patched into the list's bytes, then the list replays.
+    void Run(GfxCommandTag<kGfxCommandCallDisplayList>, ThreadedDisplayList* const list, const uint32_t valuesSize)
+    {
+        const uint8_t* const values = ReadBytes(stream, valuesSize);
+        if (list == nullptr)
+            return;
+        if (values != nullptr && valuesSize != 0)
+            list->ApplyPatchValues(values);
+        // A call inside a replayed list: the outer list owns the reference
+        // the call was written with.
+        if (worker.IsReplayStream(stream))
+            list->Retain();
+        worker.PushDisplayList(list);
+    }
+    void Run(GfxCommandTag<kGfxCommandEndDisplayList>) { worker.PopDisplayList(); }
     void Run(GfxCommandTag<kGfxCommandSwitchToSecondaryStream>, StreamBuffer* const secondary)
     {
         if (secondary != nullptr)
@@ -1045,6 +1061,8 @@ GfxDeviceWorker::GfxDeviceWorker(const int maxCallDepth, StreamBuffer* const mai
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    while (m_CallDepth > 0)
+        PopDisplayList();
     if (m_Thread != nullptr)
     {
         m_Thread->WaitForExit(true);
@@ -1127,6 +1145,50 @@ void GfxDeviceWorker::RunCommand(StreamBuffer& stream)
     else
         CommandNotHandled(s_LastCommand.load(std::memory_order_relaxed), command);
     s_LastCommand.store(command, std::memory_order_relaxed);
+}
+
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* const list)
+{
+    const int maxDepth = std::min(m_MaxCallDepth, kMaxReplayDepth);
+    if (m_CallDepth >= maxDepth)
+    {
+        ErrorString(FormatString("Display lists nest deeper than %d levels; the call is skipped", maxDepth));
+        list->Release(MemoryLabel::GfxThread);
+        return false;
+    }
+    StreamBuffer& replay = m_ReplayStreams[m_CallDepth];
+    replay.CreateReadOnly(list->GetBytes(), static_cast<int32_t>(list->GetSize()));
+    m_ReplayLists[m_CallDepth] = list;
+    ++m_CallDepth;
+    m_CurrentStream = &replay;
+    return true;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    if (m_CallDepth == 0)
+        return;
+    --m_CallDepth;
+    ThreadedDisplayList* const list = m_ReplayLists[m_CallDepth];
+    m_ReplayLists[m_CallDepth] = nullptr;
+    m_ReplayStreams[m_CallDepth].Destroy();
+    m_CurrentStream = m_CallDepth > 0 ? &m_ReplayStreams[m_CallDepth - 1] : m_MainStream;
+    if (list != nullptr)
+        list->Release(MemoryLabel::GfxThread);
+}
+
+void GfxDeviceWorker::CallDisplayList(ThreadedDisplayList* const list)
+{
+    if (list == nullptr)
+        return;
+    StreamBuffer* const outerStream = m_CurrentStream;
+    const int outerDepth = m_CallDepth;
+    list->Retain();
+    if (!PushDisplayList(list))
+        return;
+    while (m_CallDepth > outerDepth)
+        RunCommand(*m_CurrentStream);
+    m_CurrentStream = outerStream;
 }
 
 void GfxDeviceWorker::WaitOnCPUFence(const uint32_t fence)

@@ -15,6 +15,7 @@
 class GfxThreadableDevice;
 class ShaderPropertySheet;
 class StreamBuffer;
+class ThreadedDisplayList;
 
 // The reading side of the render command stream. It owns the backend device
 // and either runs the render thread "DerozGfxDeviceWorker", which executes
@@ -48,6 +49,11 @@ public:
 
     // Reads one command id and executes the command.
     void RunCommand(StreamBuffer& stream);
+    // Replays a display list on the calling thread (the client does not
+    // serialise): its commands run until its end, with a reference held.
+    void CallDisplayList(ThreadedDisplayList* list);
+    // How many display lists are being replayed, one inside the other.
+    int GetCallDepth() const { return m_CallDepth; }
 
     void WaitForSignal() { m_CommandDone.WaitForSignal(); }
     void WaitForPresent() { m_PresentDone.WaitForSignal(); }
@@ -75,6 +81,16 @@ private:
     friend struct GfxCommandHandlers;
 
     static void* ThreadEntry(void* worker);
+    // Makes the list's bytes the current stream one level deeper; false
+    // (and the reference dropped) beyond the maximum depth.
+    bool PushDisplayList(ThreadedDisplayList* list);
+    void PopDisplayList();
+    bool IsReplayStream(const StreamBuffer& stream) const
+    {
+        return &stream >= m_ReplayStreams && &stream < m_ReplayStreams + kMaxReplayDepth;
+    }
+
+    static constexpr int kMaxReplayDepth = 4;
     void FreeTemporaryBlock() { m_TemporaryBlock.clear_dealloc(); }
 
     dynamic_array<uint8_t> m_TemporaryBlock;
@@ -84,6 +100,9 @@ private:
     // The last dynamic-VBO chunk filled: the client's handle and the backend's.
     DynamicVBOChunkHandle m_ClientChunk;
     DynamicVBOChunkHandle m_BackendChunk;
+    // A read-only view of each list being replayed, innermost last.
+    StreamBuffer m_ReplayStreams[kMaxReplayDepth];
+    ThreadedDisplayList* m_ReplayLists[kMaxReplayDepth] = {};
     Semaphore m_PresentDone;
     Semaphore m_CPUFenceDone;
     Semaphore m_CommandDone;

@@ -36,6 +36,10 @@ using ThreadedRasterState = ThreadedStateObject<GfxRasterState, DeviceRasterStat
 struct ThreadedBuffer
 {
     GfxBuffer* backend = nullptr;
+    // What UpdateBuffer last gave the proxy (main thread).
+    GfxBufferMode mode = kGfxBufferModeImmutable;
+    GfxBufferLabel label = kGfxBufferLabelDefault;
+    size_t size = 0;
     // The size the render thread last gave the backend buffer; written and
     // read by the render thread only, so buffer writes are checked against
     // what the backend really holds.

@@ -1051,6 +1051,9 @@ TEST_F(GfxCommandRoundTripTest, EveryCommandCallsTheBackendAsADirectCallDoes)
 
     // The quit command ends the thread: the worker tests cover it.
     covered.insert(kGfxCommandQuit);
+    // Display lists need a client to record them: its tests cover them.
+    covered.insert(kGfxCommandCallDisplayList);
+    covered.insert(kGfxCommandEndDisplayList);
     for (int32_t id = kGfxCommandFirst; id <= kGfxCommandLast; ++id)
     {
         if (GetGfxCommandInfo(id).name != nullptr)

@@ -156,8 +156,8 @@ TEST(GfxCommandStreamTest, TheTableNamesEveryCommandAndLeavesTheGaps)
     int handled = 0;
     for (int32_t id = kGfxCommandFirst - 1; id <= kGfxCommandLast + 1; ++id)
         handled += GetGfxCommandInfo(id).name != nullptr ? 1 : 0;
-    // 163 ids less the 18 without a handler and the two display-list commands.
-    EXPECT_EQ(handled, 143);
-    for (const int32_t gap : {10002, 10092, 10105, 10106, 10107, 10112, 10118, 10126, 10148, 10164})
+    // 163 ids less the 18 without a handler.
+    EXPECT_EQ(handled, 145);
+    for (const int32_t gap : {10002, 10092, 10107, 10112, 10118, 10126, 10148, 10164})
         EXPECT_EQ(GetGfxCommandInfo(gap).name, nullptr) << gap;
 }

@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Buffers/StreamBuffer.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/FastPropertyName.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
+#include "Runtime/Graphics/Device/Threaded/GfxCommandStream.h"
+#include "Runtime/Graphics/Device/Threaded/GfxCommandTable.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
+#include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
+#include "Support/LogCapture.h"
+#include "Support/RecordingGfxDevice.h"
+
+// The device client in front of a recording backend, with a render thread
+// (threaded) and without one (direct).
+
+namespace
+{
+// A property sheet of the tests: values by name, 16 floats each.
+using FakeSheet = std::map<int32_t, std::array<float, 16>>;
+
+const ShaderPropertySheet* AsSheet(const FakeSheet& sheet)
+{
+    return reinterpret_cast<const ShaderPropertySheet*>(&sheet);
+}
+
+const float* FindFake(const ShaderPropertySheet* const sheet, const ShaderPropertySheet* const global,
+                      const int32_t name, ShaderPropertySource& source)
+{
+    for (const ShaderPropertySheet* candidate : {sheet, global})
+    {
+        if (candidate == nullptr)
+            continue;
+        const FakeSheet& values = *reinterpret_cast<const FakeSheet*>(candidate);
+        const auto found = values.find(name);
+        if (found != values.end())
+        {
+            source = ShaderPropertySource{0, candidate == sheet ? kPropertyFromSheet : kPropertyFromGlobalSheet};
+            return found->second.data();
+        }
+    }
+    static const float kZeros[16] = {};
+    source = ShaderPropertySource{-1, kPropertyNotFound};
+    return kZeros;
+}
+
+GpuProgram* FakeGpuProgram(ShaderSubProgram* const subProgram)
+{
+    return reinterpret_cast<GpuProgram*>(subProgram);
+}
+int FakeStageKind(ShaderSubProgram*)
+{
+    return kShaderVertex;
+}
+const GfxSubProgramQuery kFakeQuery{&FakeGpuProgram, &FakeStageKind};
+
+// Keeps the vertex-stage values of every SetShadersThreadable: per value
+// parameter of the layout its floats (1 or 16).
+class CapturingDevice : public RecordingGfxDevice
+{
+public:
+    using RecordingGfxDevice::RecordingGfxDevice;
+
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParamLayout* const layouts[kShaderTypeCount],
+                              const uint8_t* const parameterBuffers[kShaderTypeCount]) override
+    {
+        RecordingGfxDevice::SetShadersThreadable(programs, layouts, parameterBuffers);
+        std::vector<float> floats;
+        const uint8_t* at = parameterBuffers[kShaderVertex];
+        for (const GpuProgramValueParam& param : layouts[kShaderVertex]->GetValueParams())
+        {
+            at += 4;
+            const int count = param.isMatrix != 0 ? 16 : 1;
+            for (int i = 0; i < count; ++i)
+            {
+                float value;
+                std::memcpy(&value, at + 4 * i, 4);
+                floats.push_back(value);
+            }
+            at += param.isMatrix != 0 ? 64 : 16;
+        }
+        values.push_back(floats);
+    }
+
+    std::vector<std::vector<float>> values;
+};
+
+GfxDevice* CreateCapturingBackend(const GfxDeviceRenderer renderer)
+{
+    return NewWithLabel<CapturingDevice>(MemoryLabel::GfxDevice, renderer);
+}
+
+class GfxDeviceClientTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ResetGfxDeviceForTests();
+        RegisterGfxBackendFactory(kGfxBackendGL, &CreateCapturingBackend);
+        FastPropertyName::InitializeNameTable();
+        for (int i = 0; i < 8; ++i)
+            FastPropertyName::InternName(("p" + std::to_string(i)).c_str());
+        ShaderPropertyLookup lookup{};
+        lookup.findFloat = lookup.findVector = lookup.findMatrix = &FindFake;
+        SetShaderPropertyLookup(lookup);
+        SetGfxSubProgramQuery(&kFakeQuery);
+    }
+
+    void TearDown() override
+    {
+        DeleteWithLabel(client, MemoryLabel::GfxDevice);
+        client = nullptr;
+        SetGfxSubProgramQuery(nullptr);
+        SetShaderPropertyLookup(ShaderPropertyLookup{});
+        FastPropertyName::CleanupNameTable();
+        ResetGfxDeviceForTests();
+        RegisterGfxBackendFactory(kGfxBackendGL, nullptr);
+    }
+
+    void Create(const bool threaded, const uint32_t extraFlags = 0)
+    {
+        client = static_cast<GfxDeviceClient*>(
+            CreateGfxDeviceClient(kGfxRendererOpenGLES3x, (threaded ? kGfxCreateThreaded : 0u) | extraFlags));
+        ASSERT_NE(client, nullptr);
+        backend = static_cast<CapturingDevice*>(client->GetBackend());
+        ASSERT_NE(backend, nullptr);
+        Sync();
+        backend->ClearCalls();
+    }
+
+    // Everything written so far has run.
+    void Sync() { client->FinishRendering(); }
+
+    // Bytes the current (recording) stream holds.
+    int32_t Written() { return client->GetCurrentStream().GetCurrentSize(); }
+
+    GfxDeviceClient* client = nullptr;
+    CapturingDevice* backend = nullptr;
+};
+
+using GfxDeviceClientThreadedTest = GfxDeviceClientTest;
+using GfxDeviceClientDirectTest = GfxDeviceClientTest;
+} // namespace
+
+// --- Thread ownership, frames and fences
+
+TEST_F(GfxDeviceClientThreadedTest, NestedOwnershipHandsTheBackendOverOnceEachWay)
+{
+    Create(true);
+    client->AcquireThreadOwnership();
+    client->AcquireThreadOwnership();
+    EXPECT_FALSE(client->IsSerializing());
+    EXPECT_EQ(backend->CountCalls("ReleaseThreadOwnership"), 1u); // the render thread gave it up
+    EXPECT_EQ(backend->CountCalls("AcquireThreadOwnership"), 1u); // the main thread took it
+
+    client->SetViewport(RectInt{1, 2, 3, 4}); // straight to the backend
+    EXPECT_EQ(backend->CountCalls("SetViewport"), 1u);
+    client->ReleaseThreadOwnership();
+    EXPECT_EQ(backend->CountCalls("ReleaseThreadOwnership"), 1u);
+    client->ReleaseThreadOwnership();
+    EXPECT_TRUE(client->IsSerializing());
+    EXPECT_EQ(backend->CountCalls("ReleaseThreadOwnership"), 2u);
+    EXPECT_EQ(backend->CountCalls("AcquireThreadOwnership"), 2u);
+}
+
+TEST_F(GfxDeviceClientThreadedTest, ASecondPresentDoesNotSignalAndTheNextFrameWaitsOnce)
+{
+    Create(true);
+    client->BeginFrame();
+    ASSERT_TRUE(client->BeginRecording());
+    client->PresentFrame();
+    client->PresentFrame();
+    // The recorded presents: the first signals, the second does not.
+    StreamBuffer view;
+    view.CreateReadOnly(client->GetCurrentStream().GetBuffer(), Written());
+    for (const uint8_t expectedSignal : {1, 0})
+    {
+        EXPECT_EQ(GfxCommandStream::ReadField<int32_t>(view), kGfxCommandPresentFrame);
+        EXPECT_EQ(GfxCommandStream::ReadField<GfxPresentHeader>(view).signal, expectedSignal);
+    }
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, nullptr));
+    list->Release(MemoryLabel::GfxThread);
+    // One signal came; the first BeginFrame takes it, the second has none to wait for.
+    client->BeginFrame();
+    client->BeginFrame();
+    Sync();
+    EXPECT_EQ(backend->CountCalls("PresentFrame"), 2u);
+    EXPECT_EQ(backend->CountCalls("BeginFrame"), 3u);
+}
+
+TEST_F(GfxDeviceClientThreadedTest, EndFrameOutsideAFrameWritesNothing)
+{
+    Create(true);
+    ASSERT_TRUE(client->BeginRecording());
+    const int32_t before = Written();
+    client->EndFrame();
+    EXPECT_EQ(Written(), before);
+    client->BeginFrame();
+    client->EndFrame();
+    EXPECT_GT(Written(), before);
+    ASSERT_TRUE(client->EndRecording(nullptr, nullptr));
+}
+
+TEST_F(GfxDeviceClientThreadedTest, WaitingOnAFenceNotYetInsertedLogsInsteadOfBlocking)
+{
+    Create(true);
+    const uint32_t next = client->GetNextCPUFence();
+    {
+        LogCapture log;
+        client->WaitOnCPUFence(next);
+        EXPECT_NE(log.Text().find("CPU fence is invalid or very old!"), std::string::npos);
+    }
+    EXPECT_EQ(client->InsertCPUFence(), next);
+    LogCapture log;
+    client->WaitOnCPUFence(next);
+    EXPECT_EQ(log.Text(), "");
+}
+
+TEST_F(GfxDeviceClientThreadedTest, MirroredGettersAnswerWithoutTheRenderThread)
+{
+    // A worker that runs no thread: nothing written ever reaches the backend.
+    Create(true, kGfxCreateWorkerWithoutThread);
+    Matrix4x4f world;
+    Matrix4x4f view;
+    world.SetIdentity();
+    view.SetIdentity();
+    world[12] = 5.0f;
+    view[13] = 7.0f;
+    client->SetWorldMatrix(world);
+    client->SetViewMatrix(view);
+    client->SetViewport(RectInt{1, 2, 30, 40});
+    client->SetScissorRect(RectInt{3, 4, 5, 6});
+    RenderTargetSetup setup{};
+    setup.color[0] = client->GetBackBufferColorSurface();
+    setup.depth = client->GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    client->SetRenderTargets(setup);
+
+    EXPECT_EQ(client->GetWorldMatrix()[12], 5.0f);
+    EXPECT_EQ(client->GetWorldViewMatrix()[12], 5.0f);
+    EXPECT_EQ(client->GetWorldViewMatrix()[13], 7.0f);
+    EXPECT_EQ(client->GetViewport().width, 30);
+    EXPECT_TRUE(client->IsScissorEnabled());
+    EXPECT_EQ(client->GetScissorRect().height, 6);
+    EXPECT_EQ(client->GetActiveRenderColorSurface(0), client->GetBackBufferColorSurface());
+    EXPECT_EQ(client->GetActiveRenderDepthSurface(), client->GetBackBufferDepthSurface());
+    EXPECT_EQ(client->GetActiveRenderTargetCount(), 1);
+    EXPECT_TRUE(backend->Calls().empty());
+}
+
+// --- State objects and proxies
+
+TEST_F(GfxDeviceClientThreadedTest, PremadeDepthStatesNeverEnterTheMapAndEqualStencilsShareOneProxy)
+{
+    Create(true);
+    for (uint8_t write = 0; write < 2; ++write)
+        for (uint8_t function = 0; function < 9; ++function)
+        {
+            const GfxDepthState state{write, function};
+            EXPECT_EQ(client->CreateDepthState(state), client->CreateDepthState(state));
+        }
+    EXPECT_EQ(client->GetStateMapSize(1), 0u);
+
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    const DeviceStencilState* const first = client->CreateStencilState(stencil);
+    EXPECT_EQ(client->CreateStencilState(stencil), first);
+    Sync();
+    EXPECT_EQ(backend->CountCalls("CreateStencilState"), 1u);
+    EXPECT_EQ(client->GetStateMapSize(2), 1u);
+    EXPECT_NE(reinterpret_cast<const ThreadedStencilState*>(first)->backend, nullptr);
+}
+
+TEST_F(GfxDeviceClientThreadedTest, BufferWritesStageOnTheMainThread)
+{
+    Create(true);
+    VertexBuffer* const buffer = client->CreateVertexBuffer();
+    client->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 8, nullptr, 0);
+    // (0, 0): the whole buffer.
+    uint8_t* const staging = static_cast<uint8_t*>(client->BeginBufferWrite(buffer, 0, 0));
+    ASSERT_NE(staging, nullptr);
+    EXPECT_EQ(GetThreadedBuffer(buffer)->writeSize, 8u);
+    for (uint8_t i = 0; i < 8; ++i)
+        staging[i] = static_cast<uint8_t>(10 + i);
+    client->EndBufferWrite(buffer, 8);
+    // Nothing written: nothing sent, the staging freed.
+    ASSERT_NE(client->BeginBufferWrite(buffer, 0, 4), nullptr);
+    client->EndBufferWrite(buffer, 0);
+    EXPECT_EQ(GetThreadedBuffer(buffer)->writeStaging, nullptr);
+    Sync();
+    EXPECT_EQ(backend->CountCalls("BeginBufferWrite"), 1u);
+    EXPECT_EQ(backend->BufferBytes(GetBackendBuffer(buffer)), (std::vector<uint8_t>{10, 11, 12, 13, 14, 15, 16, 17}));
+    client->DeleteBuffer(buffer);
+    Sync();
+    EXPECT_EQ(backend->CountCalls("DeleteBuffer"), 1u);
+}
+
+TEST_P(GfxDeviceClientTest, ASkinPoseBufferWithoutBackendIsFreedWithoutTheBackendDelete)
+{
+    Create(GetParam());
+    // The recording backend makes no pose buffers.
+    GPUSkinPoseBuffer* const poseBuffer = client->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(poseBuffer, nullptr);
+    client->DeleteGPUSkinPoseBuffer(poseBuffer);
+    Sync();
+    EXPECT_EQ(backend->CountCalls("CreateGPUSkinPoseBuffer"), 1u);
+    EXPECT_EQ(backend->CountCalls("DeleteGPUSkinPoseBuffer"), 0u);
+}
+
+// --- Display lists
+
+namespace
+{
+// Records a shader set whose vertex stage reads float p1 and matrix p2.
+struct ShaderListFixture
+{
+    ShaderListFixture()
+    {
+        layout.AddVectorParam(0, kGpuProgramBaseFloat, 1, "p1", -1, nullptr);
+        layout.AddMatrixParam(1, kGpuProgramBaseFloat, "p2", 4, 4, -1, nullptr);
+        layout.MakeReady();
+        programs[kShaderVertex] = reinterpret_cast<ShaderSubProgram*>(&layout);
+        layouts[kShaderVertex] = &layout;
+    }
+
+    GpuProgramParamLayout layout;
+    ShaderSubProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
+};
+
+std::array<float, 16> Filled(const float value)
+{
+    std::array<float, 16> values;
+    values.fill(value);
+    return values;
+}
+} // namespace
+
+TEST_P(GfxDeviceClientTest, EachCallOfAListReplaysTheValuesOfItsOwnSheet)
+{
+    Create(GetParam());
+    ShaderListFixture shader;
+    FakeSheet first{{1, Filled(2.0f)}, {2, Filled(3.0f)}};
+    FakeSheet second{{1, Filled(5.0f)}, {2, Filled(6.0f)}};
+    const FakeSheet empty;
+
+    ASSERT_TRUE(client->BeginRecording());
+    client->SetShadersMainThread(shader.programs, shader.layouts, AsSheet(first));
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, AsSheet(first)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetPatchCount(), 2u);
+    list->Call(AsSheet(second));
+    list->Call(AsSheet(empty));
+    Sync();
+    list->Release(MemoryLabel::GfxThread);
+
+    ASSERT_EQ(backend->values.size(), 3u);
+    EXPECT_EQ(backend->values[0][0], 2.0f);
+    EXPECT_EQ(backend->values[0][1], 3.0f);
+    EXPECT_EQ(backend->values[1][0], 5.0f);
+    EXPECT_EQ(backend->values[1][16], 6.0f);
+    // A name the sheet lacks: 0 for the float, identity for the matrix.
+    const std::vector<float> identity = {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_EQ(backend->values[2], identity);
+    EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
+}
+
+TEST_P(GfxDeviceClientTest, SpoiledRecordingsYieldNoListButRunOnce)
+{
+    Create(GetParam());
+    const uint8_t pixels[16] = {};
+    // A texture upload, and a synchronous operation (which must not wait
+    // for a list nobody runs).
+    for (int spoiler = 0; spoiler < 2; ++spoiler)
+    {
+        SCOPED_TRACE(spoiler);
+        backend->ClearCalls();
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetViewport(RectInt{0, 0, 2, 2});
+        if (spoiler == 0)
+            client->UploadTexture2D(TextureID{42}, kTexDim2D, pixels, sizeof(pixels), 2, 2, TextureFormat(4), 1, 0,
+                                    kTexColorSpaceLinear, 0);
+        else
+            client->FinishRendering();
+        ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(const_cast<uint8_t*>(pixels));
+        EXPECT_FALSE(client->EndRecording(&list, nullptr));
+        EXPECT_EQ(list, nullptr);
+        Sync();
+        EXPECT_EQ(backend->CountCalls("SetViewport"), 1u);
+        EXPECT_EQ(backend->CountCalls(spoiler == 0 ? "UploadTexture2D" : "FinishRendering"), spoiler == 0 ? 1u : 2u);
+    }
+}
+
+TEST_P(GfxDeviceClientTest, AListCalledFromAReplayedListRunsOneLevelDeeper)
+{
+    Create(GetParam());
+    ASSERT_TRUE(client->BeginRecording());
+    client->SetViewport(RectInt{1, 0, 1, 1});
+    ThreadedDisplayList* inner = nullptr;
+    ASSERT_TRUE(client->EndRecording(&inner, nullptr));
+
+    ASSERT_TRUE(client->BeginRecording());
+    client->SetViewport(RectInt{2, 0, 1, 1});
+    inner->Call(nullptr);
+    client->SetViewport(RectInt{3, 0, 1, 1});
+    ThreadedDisplayList* outer = nullptr;
+    ASSERT_TRUE(client->EndRecording(&outer, nullptr));
+    inner->Release(MemoryLabel::GfxThread);
+    Sync();
+    backend->ClearCalls();
+    outer->Call(nullptr);
+    outer->Call(nullptr);
+    Sync();
+    outer->Release(MemoryLabel::GfxThread);
+
+    const std::vector<std::string> viewports = backend->CallsNamed("SetViewport");
+    ASSERT_EQ(viewports.size(), 6u);
+    for (size_t i = 0; i < viewports.size(); ++i)
+        EXPECT_EQ(viewports[i].substr(0, 14), "SetViewport((" + std::string(1, "213213"[i])) << i;
+    EXPECT_EQ(client->GetWorker()->GetCallDepth(), 0);
+}
+
+// --- Dynamic VBO
+
+TEST_P(GfxDeviceClientTest, DynamicVBOChunksTravelToTheBackendsVBO)
+{
+    Create(GetParam());
+    DynamicVBO* const vbo = client->GetDynamicVBO();
+    ASSERT_NE(vbo, nullptr);
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo->GetChunk(4, 100, 150, kPrimitiveTriangles, chunk));
+    for (uint32_t i = 0; i < 100; ++i)
+        std::memcpy(static_cast<uint8_t*>(chunk.vertexData) + 4 * i, &i, 4);
+    for (uint16_t i = 0; i < 150; ++i)
+        static_cast<uint16_t*>(chunk.indexData)[i] = static_cast<uint16_t>(i % 100);
+    vbo->ReleaseChunk(chunk, 100, 150);
+    vbo->DrawChunk(chunk, VertexChannelBindings{}, 1, nullptr, nullptr, 0);
+    Sync();
+    EXPECT_EQ(backend->CountCalls("DynamicVBO.GetChunk"), 1u);
+    const std::vector<std::string> draws = backend->CallsNamed("DynamicVBO.DrawChunk");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].substr(draws[0].size() - 3), " 0)"); // no ranges
+    ASSERT_EQ(backend->DynamicChunks().size(), 1u);
+    const auto& written = *backend->DynamicChunks()[0];
+    uint32_t last = 0;
+    std::memcpy(&last, written.vertices.data() + 4 * 99, 4);
+    EXPECT_EQ(last, 99u);
+    EXPECT_EQ(written.indices.size(), 150u);
+}
+
+TEST_F(GfxDeviceClientThreadedTest, AReleaseOfNoVerticesWritesNothingAndFreesTheStaging)
+{
+    Create(true);
+    DynamicVBO* const vbo = client->GetDynamicVBO();
+    ASSERT_TRUE(client->BeginRecording());
+    const int32_t before = Written();
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo->GetChunk(16, 10, 0, kPrimitiveTriangles, chunk));
+    vbo->ReleaseChunk(chunk, 0, 0);
+    vbo->DrawChunk(chunk, VertexChannelBindings{}, 1, nullptr, nullptr, 0);
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(static_cast<ThreadedDynamicVBO*>(vbo)->GetStagingCapacity(), 0u);
+    ASSERT_TRUE(client->EndRecording(nullptr, nullptr));
+}
+
+TEST_F(GfxDeviceClientDirectTest, WithoutSerialisingTheBackendsVBOGetsEveryCall)
+{
+    Create(false);
+    DynamicVBO* const vbo = client->GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo->GetChunk(4, 3, 0, kPrimitiveTriangles, chunk));
+    vbo->ReleaseChunk(chunk, 3, 0);
+    vbo->DrawChunk(chunk, VertexChannelBindings{}, 1, nullptr, nullptr, 0);
+    EXPECT_EQ(backend->CountCalls("DynamicVBO.GetChunk"), 1u);
+    EXPECT_EQ(backend->CountCalls("DynamicVBO.ReleaseChunk"), 1u);
+    EXPECT_EQ(backend->CountCalls("DynamicVBO.DrawChunk"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadedAndDirect, GfxDeviceClientTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Threaded" : "Direct"; });
