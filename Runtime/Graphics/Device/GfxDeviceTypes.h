@@ -87,11 +87,13 @@ enum TextureColorSpace : int32_t
     kTexColorSpaceSRGB = 1,
 };
 
-// Depth-compare sampling of a shadow-map texture.
+// Depth-compare sampling of a texture: the values of a texture's depth-compare
+// mode (a shadow-map render texture's is 0, every other texture's 2).
 enum TextureShadowSamplingMode : int32_t
 {
-    kTexShadowSamplingNone = 0,
-    kTexShadowSamplingCompareDepths = 1,
+    kTexShadowSamplingCompareDepths = 0,
+    kTexShadowSamplingNone = 1,
+    kTexShadowSamplingUnchanged = 2,
 };
 
 // Render-texture colour formats; values 0 to 21 are stored in assets. 7 and 9

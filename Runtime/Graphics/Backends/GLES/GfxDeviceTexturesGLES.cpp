@@ -95,8 +95,9 @@ void GfxDeviceGLES::SetTextureParams(const TextureID texture, const TextureDimen
     m_State.SetTexture(m_CallLayer, name, dimension, 0, kSamplerNone);
     if (filter == kTexFilterTrilinear && !hasMipMaps)
         filter = kTexFilterBilinear;
-    m_CallLayer.SetTextureParams(dimension, filter, wrap, anisoLevel, hasMipMaps,
-                                 shadowSampling == kTexShadowSamplingCompareDepths ? 0 : 1, mipBias,
+    // The call layer takes the same compare values: 0 compare, 1 not, 2 unchanged.
+    const int32_t compareMode = std::clamp(int32_t(shadowSampling), 0, 2);
+    m_CallLayer.SetTextureParams(dimension, filter, wrap, anisoLevel, hasMipMaps, compareMode, mipBias,
                                  colorSpace == kTexColorSpaceSRGB ? 0 : 2);
 }
 

@@ -1,13 +1,14 @@
 // A 64 x 64 forward-lit scene on the GL device of an in-process player
 // (Mesa): a sphere on a plane under one directional and two point lights in
 // linear fog, drawn by a fixture shader's base and additive passes, rendered
-// with no job worker and with four.
+// with no job worker and with four; a cube casting a shadow on a plane.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@
 #include "Runtime/Player/Components/AddComponent.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Settings/GraphicsSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/InProcessGLPlayer.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
@@ -114,6 +117,33 @@ Mesh* NewPlane()
     return NewMesh(positions, normals, {0, 1, 2, 0, 2, 3});
 }
 
+// A cube of side 1 centred on the origin, four vertices a face.
+Mesh* NewCube()
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<uint32_t> indices;
+    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        for (const float sign : {1.0f, -1.0f})
+        {
+            const Vector3f normal = axes[axis] * sign;
+            const Vector3f u = axes[(axis + 1) % 3];
+            const Vector3f v = Cross(u, normal);
+            const uint32_t first = uint32_t(positions.size());
+            for (const Vector3f& corner : {-u - v, -u + v, u + v, u - v})
+            {
+                positions.push_back((normal + corner) * 0.5f);
+                normals.push_back(normal);
+            }
+            for (const uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
+                indices.push_back(first + index);
+        }
+    }
+    return NewMesh(positions, normals, indices);
+}
+
 void AddMeshObject(const char* name, Mesh* mesh, Deroz::Material* material, const Vector3f& position)
 {
     Deroz::GameObject* const gameObject = CreateGameObject(name, "MeshFilter", "MeshRenderer", nullptr);
@@ -125,11 +155,13 @@ void AddMeshObject(const char* name, Mesh* mesh, Deroz::Material* material, cons
     renderer.SetMaterial(material->GetInstanceID(), 0);
 }
 
-void AddLight(const char* name, const int32_t type, const Vector3f& position, const Vector3f& forward,
-              const ColorRGBAf& color, const float intensity, const float range)
+LightComponent* AddLight(const char* name, const int32_t type, const Vector3f& position, const Vector3f& forward,
+                         const ColorRGBAf& color, const float intensity, const float range)
 {
     Deroz::GameObject* const gameObject = CreateGameObject(name, "Light", nullptr);
-    ASSERT_NE(gameObject, nullptr);
+    EXPECT_NE(gameObject, nullptr);
+    if (gameObject == nullptr)
+        return nullptr;
     LightComponent& light = *static_cast<LightComponent*>(gameObject->QueryComponent(LightComponent::kClassID));
     light.m_Type = type;
     light.m_Color = color;
@@ -137,27 +169,29 @@ void AddLight(const char* name, const int32_t type, const Vector3f& position, co
     light.m_Range = range;
     light.m_RenderMode = 1; // important: per pixel
     TransformOf(*gameObject).SetPositionAndRotation(position, LookAlong(forward));
+    return &light;
 }
 
-class ForwardLightsGLESTest : public ::testing::TestWithParam<int>
+// An in-process player on the GL device. One case a process (the program's
+// CTest shards): an engine started again in the same process does not come
+// back clean.
+class InProcessSceneGLESTest : public ::testing::TestWithParam<int>
 {
 protected:
-    // One case a process (the program's two CTest shards): an engine started
-    // again in the same process does not come back clean.
-    void SetUp() override
+    void StartPlayer(const std::string& folder, const int workers)
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        m_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / ("forward-lights-" + std::to_string(GetParam()));
+        m_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / folder;
         std::filesystem::create_directories(m_Folder / "Data");
         const std::string data = (m_Folder / "Data").string();
         ASSERT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), GetSamplePlayerData(), "deroz_lighting_gles_tests"));
 
         // No built level holds a light: the class is registered for this player only.
         RegisterClassCallbacks(LightComponent::kClassID, &LightComponent::RegisterClassInfo, nullptr, nullptr, nullptr);
-        InitializeJobSystem(GetParam());
+        InitializeJobSystem(workers);
         m_Device = StartInProcessGLPlayer(data, m_Folder.string(), kSide, &SelectOpenGLES3, &Clock);
         ASSERT_NE(m_Device, nullptr);
-        ASSERT_EQ(GetJobQueueWorkerThreadCount(), uint32_t(GetParam()));
+        ASSERT_EQ(GetJobQueueWorkerThreadCount(), uint32_t(workers));
     }
 
     void TearDown() override
@@ -180,25 +214,38 @@ protected:
         return image;
     }
 
+    // Only the camera stays of the level.
+    static Camera* KeepOnlyTheCamera()
+    {
+        dynamic_array<Object*> gameObjects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, gameObjects, false);
+        Camera* camera = nullptr;
+        for (Object* const object : gameObjects)
+        {
+            Deroz::GameObject& gameObject = *static_cast<Deroz::GameObject*>(object);
+            if (std::string(gameObject.GetName()) == "Main Camera")
+                camera = static_cast<Camera*>(gameObject.QueryComponent(Camera::kClassID));
+            else if (TransformOf(gameObject).GetParent() == nullptr)
+                gameObject.SetActive(false);
+        }
+        return camera;
+    }
+
     std::filesystem::path m_Folder;
     GfxDeviceGLES* m_Device = nullptr;
 };
+
+class ForwardLightsGLESTest : public InProcessSceneGLESTest
+{
+protected:
+    void SetUp() override { StartPlayer("forward-lights-" + std::to_string(GetParam()), GetParam()); }
+};
+
 } // namespace
 
 TEST_P(ForwardLightsGLESTest, ASphereOnAPlaneUnderThreeLightsInFogMatchesItsGolden)
 {
-    // Only the camera stays of the level.
-    dynamic_array<Object*> gameObjects(MemoryLabel::TempAlloc);
-    Object::FindObjectsOfType(Deroz::GameObject::kClassID, gameObjects, false);
-    Camera* camera = nullptr;
-    for (Object* const object : gameObjects)
-    {
-        Deroz::GameObject& gameObject = *static_cast<Deroz::GameObject*>(object);
-        if (std::string(gameObject.GetName()) == "Main Camera")
-            camera = static_cast<Camera*>(gameObject.QueryComponent(Camera::kClassID));
-        else if (TransformOf(gameObject).GetParent() == nullptr)
-            gameObject.SetActive(false);
-    }
+    Camera* const camera = KeepOnlyTheCamera();
     ASSERT_NE(camera, nullptr);
     const ColorRGBAf fogColor(0.55f, 0.6f, 0.7f, 1.0f);
     camera->SetClearFlags(kCameraClearSolidColor);
@@ -274,3 +321,85 @@ TEST(ShadowCollectorGLESTest, TheCollectorShaderCompilesOnTheDeviceWithItsFilter
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
+
+namespace
+{
+struct ShadowCase
+{
+    const char* golden;
+    int cascades;
+    bool screenSpace;
+};
+
+// Without screen-space shadows a directional light's map has one cascade
+// whatever the quality level asks.
+constexpr ShadowCase kShadowCases[] = {
+    {"shadow-1-cascade-map", 1, false},
+    {"shadow-4-cascades-map", 4, false},
+};
+
+class ShadowsGLESTest : public InProcessSceneGLESTest
+{
+protected:
+    void SetUp() override { StartPlayer(std::string("shadows-") + kShadowCases[GetParam()].golden, 0); }
+};
+} // namespace
+
+// A cube over a plane under one directional light with hard shadows: the
+// cube's shadow falls on the plane through the shadow map the receiving pass
+// compares against.
+TEST_P(ShadowsGLESTest, ACubeOverAPlaneCastsItsShadowAsItsGolden)
+{
+    const ShadowCase& shadowCase = kShadowCases[GetParam()];
+    Camera* const camera = KeepOnlyTheCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.25f, 0.35f, 1.0f));
+    camera->SetFieldOfView(60.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(60.0f);
+    TransformOf(camera->GetGameObject())
+        .SetPositionAndRotation(Vector3f(0.0f, 4.0f, -6.0f), LookAlong(Vector3f(0.0f, -3.5f, 6.0f)));
+
+    QualitySettings* const quality = GetQualitySettingsPtr();
+    ASSERT_NE(quality, nullptr);
+    QualitySettings::QualitySettingList levels = quality->GetLevels();
+    ASSERT_GT(levels.size(), size_t(quality->GetCurrentIndex()));
+    QualitySetting& level = levels[quality->GetCurrentIndex()];
+    level.shadows = 1;
+    level.shadowResolution = 1;
+    level.shadowCascades = shadowCase.cascades;
+    level.shadowDistance = 20.0f;
+    quality->SetLevels(levels, quality->GetCurrentIndex(), quality->GetStrippedMaximumLODLevel());
+    ASSERT_NE(GetGraphicsSettingsPtr(), nullptr);
+    GetGraphicsSettingsPtr()->SetUseScreenSpaceShadows(shadowCase.screenSpace);
+
+    ASSERT_NE(GetRenderSettings(), nullptr);
+    RenderSettings& settings = *GetRenderSettings();
+    settings.m_AmbientMode = kAmbientFlat;
+    settings.m_AmbientSkyColor = ColorRGBAf(0.1f, 0.1f, 0.12f, 1.0f);
+    settings.m_AmbientIntensity = 1.0f;
+    settings.m_Fog = false;
+    settings.ApplyRenderSettings();
+
+    Shader* const shader =
+        MakeBakedShader((std::string(DEROZ_TEST_SHADER_FOLDER) + "/Shadowed.shader").c_str(), "Test/Shadowed");
+    ASSERT_NE(shader, nullptr);
+    shader->Parse();
+    ASSERT_TRUE(shader->IsSupported());
+    Deroz::Material* const cubeMaterial = Deroz::Material::CreateWithShader(shader, 0);
+    Deroz::Material* const planeMaterial = Deroz::Material::CreateWithShader(shader, 0);
+    cubeMaterial->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.9f, 0.5f, 0.3f, 1.0f));
+    planeMaterial->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    AddMeshObject("Cube", NewCube(), cubeMaterial, Vector3f(0.0f, 1.2f, 0.5f));
+    AddMeshObject("Plane", NewPlane(), planeMaterial, Vector3f(0.0f, 0.0f, 2.0f));
+    LightComponent* const sun = AddLight("Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(0.6f, -1.0f, 0.4f),
+                                         ColorRGBAf(1.0f, 0.95f, 0.85f, 1), 0.8f, 10.0f);
+    ASSERT_NE(sun, nullptr);
+    sun->m_Shadows = 1;
+
+    const GoldenImage image = RenderFrame();
+    EXPECT_TRUE(MatchesGoldenImage(shadowCase.golden, image, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShadowsGLESTest, ::testing::Range(0, int(std::size(kShadowCases))));
