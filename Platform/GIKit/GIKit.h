@@ -134,7 +134,8 @@ struct AtlasRecord
     std::atomic<int32_t> referenceCount{0};
 };
 
-// The base of the run time's GI systems computed on the CPU.
+// The base of the run time's GI systems computed on the CPU: five output
+// slots, each an output texture and a flag telling it was updated.
 class CpuSystem
 {
 public:
@@ -144,5 +145,8 @@ public:
     virtual ~CpuSystem() = default;
     CpuSystem(const CpuSystem&) = delete;
     CpuSystem& operator=(const CpuSystem&) = delete;
+
+    IOutputTexture* outputs[kOutputCount] = {};
+    bool outputUpdated[kOutputCount] = {};
 };
 } // namespace GIKit

@@ -8,6 +8,7 @@
 #include "Runtime/Files/FileSystem/FileAccessor.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Files/FilesTestSupport.h"
+#include "Runtime/GI/AtlasedSystem.h"
 #include "Runtime/GI/GIFiles.h"
 
 namespace
@@ -297,4 +298,40 @@ TEST_F(GIFileOpenTest, ArchiveDataFallsBackToTheLightmapsFolder)
     EXPECT_FALSE(OpenGIFile(missing, TempPath("data"), "0c/file.ecm", false));
     ASSERT_EQ(CapturedOutput::Errors().size(), 1u);
     EXPECT_NE(CapturedOutput::Errors()[0].find("Failed opening GI file: '0c/file.ecm'."), std::string::npos);
+}
+
+namespace
+{
+struct CountedOutput final : GIKit::IOutputTexture
+{
+    explicit CountedOutput(int& releases) : released(releases) {}
+    void Release() override { ++released; }
+    int& released;
+};
+} // namespace
+
+// A system going away gives back one atlas reference per output it held and
+// releases those outputs.
+TEST(GIFilesTest, AtlasedSystemsGiveBackTheirAtlasReferences)
+{
+    GIKit::AtlasRecord atlas;
+    atlas.referenceCount = 5;
+    int releases = 0;
+    CountedOutput first(releases), second(releases);
+    {
+        AtlasedSystem system;
+        EXPECT_EQ(system.atlas, nullptr);
+        system.atlas = &atlas;
+        system.outputs[0] = &first;
+        system.outputs[3] = &second;
+        system.outputUpdated[3] = true;
+    }
+    EXPECT_EQ(atlas.referenceCount.load(), 3);
+    EXPECT_EQ(releases, 2);
+
+    {
+        AtlasedSystem unattached;
+        unattached.outputs[1] = &first;
+    }
+    EXPECT_EQ(releases, 3) << "without an atlas the output is still released";
 }
