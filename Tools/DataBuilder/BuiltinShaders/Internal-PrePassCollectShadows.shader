@@ -47,7 +47,7 @@ void main()
     float depth = texture(_CameraDepthTexture, vs_UV).x;
     float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
     vec3 view = vs_RAY * linear01;
-    vec4 world = _CameraToWorld * vec4(view.xy, -view.z, 1.0);
+    vec4 world = _CameraToWorld * vec4(view, 1.0);
     vec4 nearSplit = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear));
     vec4 farSplit = vec4(lessThan(vec4(view.z), _LightSplitsFar));
     vec4 weights = nearSplit * farSplit;
@@ -94,7 +94,7 @@ void main()
     float depth = texture(_CameraDepthTexture, vs_UV).x;
     float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
     vec3 view = vs_RAY * linear01;
-    vec4 world = _CameraToWorld * vec4(view.xy, -view.z, 1.0);
+    vec4 world = _CameraToWorld * vec4(view, 1.0);
     vec4 nearSplit = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear));
     vec4 farSplit = vec4(lessThan(vec4(view.z), _LightSplitsFar));
     vec4 weights = nearSplit * farSplit;
@@ -150,7 +150,7 @@ void main()
     float depth = texture(_CameraDepthTexture, vs_UV).x;
     float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
     vec3 view = vs_RAY * linear01;
-    vec4 world = _CameraToWorld * vec4(view.xy, -view.z, 1.0);
+    vec4 world = _CameraToWorld * vec4(view, 1.0);
     vec4 nearSplit = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear));
     vec4 farSplit = vec4(lessThan(vec4(view.z), _LightSplitsFar));
     vec4 weights = nearSplit * farSplit;
@@ -205,7 +205,7 @@ void main()
     float depth = texture(_CameraDepthTexture, vs_UV).x;
     float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
     vec3 view = vs_RAY * linear01;
-    vec4 world = _CameraToWorld * vec4(view.xy, -view.z, 1.0);
+    vec4 world = _CameraToWorld * vec4(view, 1.0);
     vec4 nearSplit = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear));
     vec4 farSplit = vec4(lessThan(vec4(view.z), _LightSplitsFar));
     vec4 weights = nearSplit * farSplit;

@@ -336,6 +336,8 @@ struct ShadowCase
 constexpr ShadowCase kShadowCases[] = {
     {"shadow-1-cascade-map", 1, false},
     {"shadow-4-cascades-map", 4, false},
+    {"shadow-1-cascade-screen", 1, true},
+    {"shadow-4-cascades-screen", 4, true},
 };
 
 class ShadowsGLESTest : public InProcessSceneGLESTest
@@ -347,7 +349,8 @@ protected:
 
 // A cube over a plane under one directional light with hard shadows: the
 // cube's shadow falls on the plane through the shadow map the receiving pass
-// compares against.
+// compares against, or through the texture the map is collected into in
+// screen space.
 TEST_P(ShadowsGLESTest, ACubeOverAPlaneCastsItsShadowAsItsGolden)
 {
     const ShadowCase& shadowCase = kShadowCases[GetParam()];
