@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/LocalAddress.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
@@ -33,6 +34,15 @@ constexpr unsigned kConnectAttemptIntervalMs = 500;
 
 NetworkManager* s_InstalledNetworkManager = nullptr;
 NetworkManager* s_IdleNetworkManager = nullptr;
+
+// The master server talks to the manager that GetNetworkManager answers.
+MasterServerInterface* MasterServerOf(const NetworkManager* const manager)
+{
+    const NetworkManager* const current = GetNetworkManagerPtr();
+    if (current != manager && (current != nullptr || s_IdleNetworkManager != manager))
+        return nullptr;
+    return GetMasterServerInterfacePtr();
+}
 
 float RealtimeSinceStartup()
 {
@@ -261,6 +271,11 @@ int32_t NetworkManager::ConnectToServer(const char* const host, const uint16_t p
 
 void NetworkManager::Disconnect(const uint32_t timeoutMs, const bool resetParameters)
 {
+    if (MasterServerInterface* const masterServer = MasterServerOf(this))
+    {
+        masterServer->UnregisterHost();
+        masterServer->CloseQueryConnection();
+    }
     m_Peer->Shutdown(timeoutMs, 0, LOW_PRIORITY);
     if (m_PeerType == kServerRole || m_PeerType == kClientRole)
         SendNetworkMessageToAll(kOnDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
@@ -362,10 +377,14 @@ void NetworkManager::UpdateFrame()
         m_TesterStatus = m_ConnectionTester->Update();
     StartPingJobs();
 
+    MasterServerInterface* const masterServer = MasterServerOf(this);
     while (m_Packet != nullptr)
     {
         Packet* const packet = m_Packet;
-        DispatchPacket(*packet);
+        if (masterServer != nullptr && packet->systemAddress == masterServer->GetMasterServerAddress())
+            masterServer->HandlePacket(*packet);
+        else
+            DispatchPacket(*packet);
         m_Peer->DeallocatePacket(packet);
         m_Packet = m_ReceivingEnabled ? m_Peer->ReceiveIgnoreRPC() : nullptr;
     }
@@ -1349,6 +1368,8 @@ void UpdateNetworkManagers()
     NetworkManager* const manager = GetNetworkManagerPtr();
     if (manager != nullptr)
         manager->UpdateFrame();
+    if (MasterServerInterface* const masterServer = GetMasterServerInterfacePtr())
+        masterServer->UpdateFrame();
 }
 
 namespace
@@ -1357,6 +1378,8 @@ void ResetNetworkManagerOnQuit()
 {
     if (NetworkManager* const manager = GetNetworkManagerPtr())
         manager->ResetOnQuit();
+    if (MasterServerInterface* const masterServer = GetMasterServerInterfacePtr())
+        masterServer->ResetOnQuit();
     DeleteWithLabel(s_IdleNetworkManager, MemoryLabel::Network);
     s_IdleNetworkManager = nullptr;
 }

@@ -73,6 +73,7 @@
 #include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
 #include "Runtime/Network/CloudWebService/DerozAnalyticsManager.h"
 #include "Runtime/Network/CloudWebService/DerozConnectSettings.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkBindings.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
@@ -219,6 +220,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(NetworkManager::kClassID, &NetworkManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MasterServerInterface::kClassID, &MasterServerInterface::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
     RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
                            nullptr, &InputManager::CleanupClass);

@@ -69,7 +69,7 @@ TEST_F(ObjectTests, DerivationMatrixAgreesWithWalksUpTheBaseClasses)
         if (Object::FindClassInfo(classID) != nullptr)
             classes.push_back(classID);
     }
-    ASSERT_EQ(classes.size(), 92u);
+    ASSERT_EQ(classes.size(), 93u);
 
     for (const int32_t derived : classes)
     {
@@ -150,13 +150,13 @@ TEST_F(ObjectTests, FindAllDerivedClassesListsAscendingAndCanSkipAbstract)
     dynamic_array<int32_t> managers(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, false);
     EXPECT_EQ(std::vector<int32_t>(managers.begin(), managers.end()),
-              (std::vector<int32_t>{3,  5,   6,   9,   11,  13,  19,  30,  47,  55,  78,  94,
-                                    98, 104, 116, 129, 141, 147, 149, 157, 300, 301, 303, 310}));
+              (std::vector<int32_t>{3,   5,   6,   9,   11,  13,  19,  30,  47,  55,  78,  94, 98,
+                                    104, 116, 129, 141, 147, 149, 155, 157, 300, 301, 303, 310}));
     managers.clear();
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, true);
     EXPECT_EQ(std::vector<int32_t>(managers.begin(), managers.end()),
-              (std::vector<int32_t>{5,   11,  13,  19,  30,  47,  55,  78,  94,  98, 104,
-                                    116, 129, 141, 147, 149, 157, 300, 301, 303, 310}));
+              (std::vector<int32_t>{5,   11,  13,  19,  30,  47,  55,  78,  94,  98,  104,
+                                    116, 129, 141, 147, 149, 155, 157, 300, 301, 303, 310}));
 }
 
 TEST_F(ObjectTests, CreationByClassIDFollowsTheMode)

@@ -72,6 +72,7 @@ TEST_F(ManagerContextTests, ClassIDsComeFromTheSlotNamesAndMissingClassesStayUns
     EXPECT_EQ(context.classIDs[kRenderSettings], 104);
     EXPECT_EQ(context.classIDs[kPlayerSettings], 129);
     EXPECT_EQ(context.classIDs[kNetworkManager], 149);
+    EXPECT_EQ(context.classIDs[kMasterServerInterface], 155);
     for (const int index : {kNavMeshAreas, kDerozAdsSettings, kClusterInputManager, kSceneSettings, kNavMeshSettings})
     {
         EXPECT_EQ(context.classIDs[index], -1) << index;
