@@ -29,6 +29,7 @@ class Scene;
 class Actor;
 class RigidActor;
 class RigidStatic;
+class RigidDynamic;
 class Shape;
 class Material;
 class TaskManager;
@@ -210,6 +211,28 @@ public:
     Vec3 halfExtents;
 };
 
+class SphereGeometry : public Geometry
+{
+public:
+    SphereGeometry() : Geometry(kGeometrySphere) {}
+    explicit SphereGeometry(const float radiusValue) : Geometry(kGeometrySphere), radius(radiusValue) {}
+    float radius = 0.0f;
+};
+
+// A capsule along the shape's x axis: two half spheres of the radius at
+// +-halfHeight.
+class CapsuleGeometry : public Geometry
+{
+public:
+    CapsuleGeometry() : Geometry(kGeometryCapsule) {}
+    CapsuleGeometry(const float radiusValue, const float halfHeightValue)
+        : Geometry(kGeometryCapsule), radius(radiusValue), halfHeight(halfHeightValue)
+    {
+    }
+    float radius = 0.0f;
+    float halfHeight = 0.0f;
+};
+
 class TriangleMesh;
 class ConvexMesh;
 
@@ -330,6 +353,8 @@ public:
     GeometryType GetGeometryType() const;
     // False when the geometry's type differs.
     bool GetBoxGeometry(BoxGeometry& geometry) const;
+    bool GetSphereGeometry(SphereGeometry& geometry) const;
+    bool GetCapsuleGeometry(CapsuleGeometry& geometry) const;
     bool GetConvexMeshGeometry(ConvexMeshGeometry& geometry) const;
     bool GetTriangleMeshGeometry(TriangleMeshGeometry& geometry) const;
     // The geometry's type must stay; a mesh geometry needs its mesh.
@@ -366,6 +391,7 @@ public:
 
 private:
     friend class RigidActor;
+    friend class RigidDynamic;
     friend class Scene;
     friend struct SceneImpl;
     friend void DestroyShape(Shape* shape);
@@ -424,6 +450,7 @@ protected:
     friend class Physics;
     friend class Scene;
     friend class Shape;
+    friend class RigidDynamic;
     void UpdateShapePoses();
 
     Physics& m_Physics;
@@ -437,6 +464,97 @@ class RigidStatic : public RigidActor
 {
 public:
     RigidStatic(Physics& physics, const Transform& pose) : RigidActor(physics, kConcreteRigidStatic, pose) {}
+};
+
+enum RigidBodyFlag : uint8_t
+{
+    kRigidBodyKinematic = 1,
+    kRigidBodyEnableCcd = 4,
+};
+
+enum ActorFlag : uint8_t
+{
+    kActorDisableGravity = 2,
+};
+
+struct RigidDynamicImpl;
+
+// A moving actor: its simulation shapes collide as one body with the mass,
+// centre of mass and mass-space inertia tensor it is given (a zero inertia
+// component locks that axis). A kinematic actor is moved only by its target
+// and pushes others. The global pose is the actor's frame; the centre of mass
+// is given in it.
+class RigidDynamic : public RigidActor
+{
+public:
+    void Release() override;
+
+    float GetMass() const { return m_Mass; }
+    void SetMass(float mass);
+    Vec3 GetMassSpaceInertiaTensor() const { return m_Inertia; }
+    void SetMassSpaceInertiaTensor(const Vec3& inertia);
+    Transform GetCMassLocalPose() const { return m_MassPose; }
+    void SetCMassLocalPose(const Transform& pose);
+    // Sets the mass and takes the centre of mass and inertia from the
+    // simulation shapes (trigger and query-only shapes add nothing); with a
+    // mass centre given, the centre stays there. False when no shape has a
+    // volume (centre and tensor are then reset to the origin and (1, 1, 1)
+    // times the mass).
+    bool SetMassAndUpdateInertia(float mass, const Vec3* massCentre = nullptr);
+
+    float GetLinearDamping() const { return m_LinearDamping; }
+    void SetLinearDamping(float damping);
+    float GetAngularDamping() const { return m_AngularDamping; }
+    void SetAngularDamping(float damping);
+    Vec3 GetLinearVelocity() const;
+    void SetLinearVelocity(const Vec3& velocity, bool autowake = true);
+    Vec3 GetAngularVelocity() const;
+    void SetAngularVelocity(const Vec3& velocity, bool autowake = true);
+
+    uint8_t GetRigidBodyFlags() const { return m_BodyFlags; }
+    void SetRigidBodyFlag(RigidBodyFlag flag, bool value);
+    uint8_t GetActorFlags() const { return m_ActorFlags; }
+    void SetActorFlag(ActorFlag flag, bool value);
+    // Kinematic actors only: the pose the next step moves the actor to.
+    void SetKinematicTarget(const Transform& target);
+    bool GetKinematicTarget(Transform& target) const;
+
+    void SetSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
+    void GetSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const;
+    // Mass-normalised kinetic energy below which the actor may fall asleep.
+    float GetSleepThreshold() const { return m_SleepThreshold; }
+    void SetSleepThreshold(float threshold);
+    bool IsSleeping() const;
+    void WakeUp();
+    void PutToSleep();
+
+    // Kit use: made by Physics::CreateRigidDynamic, ended by Release.
+    RigidDynamic(Physics& physics, const Transform& pose);
+    ~RigidDynamic() override;
+    RigidDynamicImpl* GetImpl() const { return m_Impl; }
+
+private:
+    friend class RigidActor;
+    friend class Scene;
+    friend class Shape;
+    void ApplyMassProperties();
+    void RebuildBody();
+    void PlaceBody();
+    void ReadBackPose();
+
+    RigidDynamicImpl* m_Impl;
+    float m_Mass = 1.0f;
+    Vec3 m_Inertia{1.0f, 1.0f, 1.0f};
+    Transform m_MassPose;
+    float m_LinearDamping = 0.0f;
+    float m_AngularDamping = 0.05f;
+    uint8_t m_BodyFlags = 0;
+    uint8_t m_ActorFlags = 0;
+    uint32_t m_PositionIterations = 4;
+    uint32_t m_VelocityIterations = 1;
+    float m_SleepThreshold = 0.005f;
+    bool m_HasTarget = false;
+    Transform m_Target;
 };
 
 // --- Simulation events.
@@ -717,6 +835,7 @@ public:
 private:
     friend class Physics;
     friend class RigidActor;
+    friend class RigidDynamic;
     friend class Shape;
     friend struct SceneImpl;
     friend class StepTask;
@@ -725,6 +844,8 @@ private:
     void ShapeRemoved(Shape& shape);
     void ShapeMoved(Shape& shape);
     void DeferShapeRelease(Shape& shape);
+    void MoveKinematicTargets(float elapsed);
+    void ReadBackDynamicPoses();
 
     Physics& m_Physics;
     SceneImpl* m_Impl;
@@ -895,6 +1016,8 @@ public:
     // Null (with an error) for a pose that is not a rigid transform, or when
     // the actor limit is reached.
     RigidStatic* CreateRigidStatic(const Transform& pose);
+    // Null (with an error) as CreateRigidStatic.
+    RigidDynamic* CreateRigidDynamic(const Transform& pose);
     // The most actors alive at once; 0 leaves them unlimited.
     void SetMaxActors(uint32_t count) { m_MaxActors = count; }
     Material* CreateMaterial(float staticFriction, float dynamicFriction, float restitution);
@@ -919,6 +1042,7 @@ private:
     friend class Material;
     friend class RigidActor;
     friend class Scene;
+    bool CheckNewActorPose(const Transform& pose, const char* caller);
     void MaterialReleased(Material& material);
 
     Foundation& m_Foundation;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
@@ -56,6 +57,13 @@ bool IsSupportedGeometry(const Geometry& geometry)
     {
     case kGeometryBox:
         return true;
+    case kGeometrySphere:
+        return static_cast<const SphereGeometry&>(geometry).radius > 0.0f;
+    case kGeometryCapsule:
+    {
+        const CapsuleGeometry& capsule = static_cast<const CapsuleGeometry&>(geometry);
+        return capsule.radius > 0.0f && capsule.halfHeight >= 0.0f;
+    }
     case kGeometryConvexMesh:
     {
         const ConvexMeshGeometry& convex = static_cast<const ConvexMeshGeometry&>(geometry);
@@ -80,6 +88,10 @@ void StoreGeometry(ShapeImpl& impl, const Geometry& geometry)
     impl.type = geometry.GetType();
     if (impl.type == kGeometryBox)
         impl.box = static_cast<const BoxGeometry&>(geometry);
+    else if (impl.type == kGeometrySphere)
+        impl.sphere = static_cast<const SphereGeometry&>(geometry);
+    else if (impl.type == kGeometryCapsule)
+        impl.capsule = static_cast<const CapsuleGeometry&>(geometry);
     else if (impl.type == kGeometryConvexMesh)
     {
         impl.convex = static_cast<const ConvexMeshGeometry&>(geometry);
@@ -102,6 +114,10 @@ btCollisionShape* MakeCollisionShape(const ShapeImpl& impl)
         return MakeConvexShape(impl.convex);
     if (impl.type == kGeometryTriangleMesh)
         return MakeTriangleShape(impl.triangles);
+    if (impl.type == kGeometrySphere)
+        return new btSphereShape(impl.sphere.radius);
+    if (impl.type == kGeometryCapsule)
+        return new btCapsuleShapeX(impl.capsule.radius, 2.0f * impl.capsule.halfHeight);
     return MakeBoxShape(impl.box);
 }
 
@@ -152,6 +168,18 @@ Bounds3 GetWorldBounds(const Geometry& geometry, const Transform& pose, const fl
                    ? PlacedMeshBounds(triangles.triangleMesh->GetLocalBounds(), triangles.scale, pose, inflation)
                    : bounds;
     }
+    if (geometry.GetType() == kGeometrySphere)
+    {
+        const float radius = static_cast<const SphereGeometry&>(geometry).radius;
+        return PlacedBox(btVector3(0.0f, 0.0f, 0.0f), btVector3(radius, radius, radius), pose, inflation);
+    }
+    if (geometry.GetType() == kGeometryCapsule)
+    {
+        const CapsuleGeometry& capsule = static_cast<const CapsuleGeometry&>(geometry);
+        return PlacedBox(btVector3(0.0f, 0.0f, 0.0f),
+                         btVector3(capsule.halfHeight + capsule.radius, capsule.radius, capsule.radius), pose,
+                         inflation);
+    }
     if (geometry.GetType() != kGeometryBox)
         return bounds;
     const Vec3& half = static_cast<const BoxGeometry&>(geometry).halfExtents;
@@ -163,6 +191,9 @@ uint32_t FilterAttributesOf(const Shape& shape)
     uint32_t attributes = shape.GetActor() != nullptr && shape.GetActor()->GetConcreteType() == kConcreteRigidDynamic
                               ? kFilterObjectRigidDynamic
                               : kFilterObjectRigidStatic;
+    if (attributes == kFilterObjectRigidDynamic &&
+        (static_cast<const RigidDynamic*>(shape.GetActor())->GetRigidBodyFlags() & kRigidBodyKinematic) != 0)
+        attributes |= kFilterObjectKinematic;
     if ((shape.GetFlags() & kShapeTrigger) != 0)
         attributes |= kFilterObjectTrigger;
     return attributes;
@@ -207,8 +238,28 @@ GeometryType Shape::GetGeometryType() const
     return m_Impl->type;
 }
 
+bool Shape::GetSphereGeometry(SphereGeometry& geometry) const
+{
+    if (GetGeometryType() != kGeometrySphere)
+        return false;
+    geometry = m_Impl->sphere;
+    return true;
+}
+
+bool Shape::GetCapsuleGeometry(CapsuleGeometry& geometry) const
+{
+    if (GetGeometryType() != kGeometryCapsule)
+        return false;
+    geometry = m_Impl->capsule;
+    return true;
+}
+
 const Geometry& Shape::GetGeometry() const
 {
+    if (m_Impl->type == kGeometrySphere)
+        return m_Impl->sphere;
+    if (m_Impl->type == kGeometryCapsule)
+        return m_Impl->capsule;
     if (m_Impl->type == kGeometryConvexMesh)
         return m_Impl->convex;
     if (m_Impl->type == kGeometryTriangleMesh)
@@ -246,6 +297,8 @@ void Shape::SetGeometry(const Geometry& geometry)
     btCollisionShape* const old = m_Impl->collisionShape;
     m_Impl->collisionShape = replaced;
     m_Impl->object->setCollisionShape(replaced);
+    if (m_Actor != nullptr && m_Actor->GetConcreteType() == kConcreteRigidDynamic)
+        static_cast<RigidDynamic*>(m_Actor)->RebuildBody();
     delete old;
     if (m_Actor != nullptr && m_Actor->GetScene() != nullptr)
         m_Actor->GetScene()->ShapeMoved(*this);
@@ -267,7 +320,10 @@ void Shape::SetFlags(const uint8_t flags)
                            "Shape::SetFlags: a shape cannot be a trigger and a simulation shape at once.");
         return;
     }
+    const bool simulationChanged = ((m_Flags ^ flags) & kShapeSimulation) != 0;
     m_Flags = flags;
+    if (simulationChanged && m_Actor != nullptr && m_Actor->GetConcreteType() == kConcreteRigidDynamic)
+        static_cast<RigidDynamic*>(m_Actor)->RebuildBody();
     int collisionFlags = m_Impl->object->getCollisionFlags();
     if ((flags & kShapeTrigger) != 0)
         collisionFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -279,6 +335,8 @@ void Shape::SetFlags(const uint8_t flags)
 void Shape::SetLocalPose(const Transform& pose)
 {
     m_LocalPose = pose;
+    if (m_Actor != nullptr && m_Actor->GetConcreteType() == kConcreteRigidDynamic)
+        static_cast<RigidDynamic*>(m_Actor)->RebuildBody();
     if (m_Actor != nullptr)
     {
         m_Impl->object->setWorldTransform(ToBullet(Multiply(m_Actor->GetGlobalPose(), m_LocalPose)));
@@ -315,23 +373,31 @@ RigidActor::RigidActor(Physics& physics, const ConcreteType type, const Transfor
 
 RigidActor::~RigidActor()
 {
-    --m_Physics.m_ActorCount;
+    if (IsLivePhysics(&m_Physics) && m_Physics.m_ActorCount > 0)
+        --m_Physics.m_ActorCount;
 }
 
-RigidStatic* Physics::CreateRigidStatic(const Transform& pose)
+bool Physics::CheckNewActorPose(const Transform& pose, const char* caller)
 {
     const float length = pose.q.x * pose.q.x + pose.q.y * pose.q.y + pose.q.z * pose.q.z + pose.q.w * pose.q.w;
     if (!(std::fabs(length - 1.0f) < 1e-3f) || !std::isfinite(pose.p.x) || !std::isfinite(pose.p.y) ||
         !std::isfinite(pose.p.z))
     {
-        PHYSICS_KIT_REPORT(kErrorInvalidParameter, "Physics::CreateRigidStatic: pose is not valid.");
-        return nullptr;
+        PHYSICS_KIT_REPORT(kErrorInvalidParameter, (std::string(caller) + ": pose is not valid.").c_str());
+        return false;
     }
     if (m_MaxActors != 0 && m_ActorCount >= m_MaxActors)
     {
-        PHYSICS_KIT_REPORT(kErrorInvalidOperation, "Physics::CreateRigidStatic: the actor limit is reached.");
-        return nullptr;
+        PHYSICS_KIT_REPORT(kErrorInvalidOperation, (std::string(caller) + ": the actor limit is reached.").c_str());
+        return false;
     }
+    return true;
+}
+
+RigidStatic* Physics::CreateRigidStatic(const Transform& pose)
+{
+    if (!CheckNewActorPose(pose, "Physics::CreateRigidStatic"))
+        return nullptr;
     return KitNew<RigidStatic>("RigidStatic", *this, pose);
 }
 
@@ -389,6 +455,8 @@ Shape* RigidActor::CreateShape(const Geometry& geometry, Material& material, con
     m_Shapes[m_ShapeCount++] = shape;
     if (m_Scene != nullptr)
         m_Scene->ShapeAdded(*shape);
+    if (m_ConcreteType == kConcreteRigidDynamic)
+        static_cast<RigidDynamic*>(this)->RebuildBody();
     return shape;
 }
 
@@ -410,6 +478,8 @@ void RigidActor::DetachShape(Shape& shape, bool)
         {
             DestroyShape(&shape);
         }
+        if (m_ConcreteType == kConcreteRigidDynamic)
+            static_cast<RigidDynamic*>(this)->RebuildBody();
         return;
     }
     PHYSICS_KIT_REPORT(kErrorInvalidParameter, "RigidActor::DetachShape: shape is not attached to this actor.");
@@ -423,15 +493,27 @@ uint32_t RigidActor::GetShapes(Shape** buffer, const uint32_t capacity, const ui
     return written;
 }
 
-void RigidActor::SetGlobalPose(const Transform& pose, bool)
+void RigidActor::SetGlobalPose(const Transform& pose, const bool autowake)
 {
     m_GlobalPose = pose;
+    if (m_ConcreteType == kConcreteRigidDynamic)
+    {
+        RigidDynamic& dynamic = *static_cast<RigidDynamic*>(this);
+        dynamic.PlaceBody();
+        if (autowake && m_Scene != nullptr)
+            dynamic.WakeUp();
+    }
     UpdateShapePoses();
 }
 
 void RigidActor::UpdateShapePoses()
 {
     for (uint32_t index = 0; index < m_ShapeCount; ++index)
-        m_Shapes[index]->SetLocalPose(m_Shapes[index]->GetLocalPose());
+    {
+        Shape& shape = *m_Shapes[index];
+        shape.m_Impl->object->setWorldTransform(ToBullet(Multiply(m_GlobalPose, shape.GetLocalPose())));
+        if (m_Scene != nullptr)
+            m_Scene->ShapeMoved(shape);
+    }
 }
 } // namespace PhysicsKit

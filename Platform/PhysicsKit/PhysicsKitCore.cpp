@@ -1,6 +1,8 @@
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
@@ -9,6 +11,8 @@ namespace PhysicsKit
 namespace
 {
 Foundation* gFoundation = nullptr;
+// The SDK objects alive now; an actor may outlive its SDK.
+std::vector<Physics*> gLivePhysics;
 bool gExtensionsOpen = false;
 bool gVehicleSDKOpen = false;
 
@@ -169,7 +173,15 @@ Physics* CreatePhysics(const uint32_t version, Foundation& foundation, const Tol
         PHYSICS_KIT_REPORT(kErrorInvalidParameter, "Supplied tolerances scale is invalid.");
         return nullptr;
     }
-    return KitNew<Physics>("Physics", foundation, scale);
+    Physics* const physics = KitNew<Physics>("Physics", foundation, scale);
+    if (physics != nullptr)
+        gLivePhysics.push_back(physics);
+    return physics;
+}
+
+bool IsLivePhysics(const Physics* physics)
+{
+    return std::find(gLivePhysics.begin(), gLivePhysics.end(), physics) != gLivePhysics.end();
 }
 
 void Physics::Release()
@@ -180,6 +192,7 @@ void Physics::Release()
         m_Materials[m_MaterialCount - 1]->Release();
     KitFree(m_Materials);
     m_Materials = nullptr;
+    gLivePhysics.erase(std::remove(gLivePhysics.begin(), gLivePhysics.end(), this), gLivePhysics.end());
     KitDelete(this);
 }
 

@@ -60,6 +60,8 @@ struct ShapeImpl
     btCollisionObject* object = nullptr;
     GeometryType type = kGeometryBox;
     BoxGeometry box;
+    SphereGeometry sphere;
+    CapsuleGeometry capsule;
     ConvexMeshGeometry convex;
     TriangleMeshGeometry triangles;
     bool inWorld = false;
@@ -144,6 +146,47 @@ struct SceneImpl
     void* constantBlock = nullptr;
     uint32_t constantBlockSize = 0;
 };
+
+// A dynamic actor's Bullet body: a compound of its simulation shapes, placed
+// at the centre of mass. Its user pointer stays null (queries and the filter
+// reach the shapes themselves).
+class KitRigidBody final : public btRigidBody
+{
+public:
+    KitRigidBody(RigidDynamic& actor, const btRigidBody::btRigidBodyConstructionInfo& info)
+        : btRigidBody(info), actor(actor)
+    {
+    }
+    RigidDynamic& actor;
+};
+
+struct RigidDynamicImpl
+{
+    KitRigidBody* body = nullptr;
+    btCompoundShape* compound = nullptr;
+    // The shape of each compound child, in child order.
+    btAlignedObjectArray<Shape*> children;
+    bool inWorld = false;
+};
+
+// Broadphase groups: a dynamic actor's shapes stay in the world for queries
+// only and pair with nothing; its body does the colliding.
+constexpr int kQueryOnlyGroup = 0x40;
+
+// The body of a collision object that is a dynamic actor's, or null.
+inline KitRigidBody* KitBodyOf(const btCollisionObject* object)
+{
+    return object->getInternalType() == btCollisionObject::CO_RIGID_BODY && object->getUserPointer() == nullptr
+               ? static_cast<KitRigidBody*>(const_cast<btCollisionObject*>(object))
+               : nullptr;
+}
+
+// The shape an object stands for: its own, or for a body the child's (the
+// first child when the index is out of range).
+Shape* ShapeOfObject(const btCollisionObject* object, int childIndex);
+
+// False once the SDK object was released (its actors may still be ended).
+bool IsLivePhysics(const Physics* physics);
 
 uint32_t FilterAttributesOf(const Shape& shape);
 // Frees the shape's Bullet objects and the shape.

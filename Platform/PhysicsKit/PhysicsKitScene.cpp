@@ -37,8 +37,11 @@ void FilteringNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispat
     KitCollisionDispatcher& kit = static_cast<KitCollisionDispatcher&>(dispatcher);
     const btCollisionObject* const object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const btCollisionObject* const object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const Shape* const shape0 = static_cast<const Shape*>(object0->getUserPointer());
-    const Shape* const shape1 = static_cast<const Shape*>(object1->getUserPointer());
+    // A body's pair is filtered with its first simulation shape.
+    const Shape* const shape0 = ShapeOfObject(object0, 0);
+    const Shape* const shape1 = ShapeOfObject(object1, 0);
+    if (shape0 == nullptr || shape1 == nullptr)
+        return;
     if ((pair.m_internalTmpValue & kPairStateFiltered) == 0)
     {
         uint16_t pairFlags = 0;
@@ -251,6 +254,8 @@ void Scene::AddActor(Actor& actor)
     RigidActor& rigid = static_cast<RigidActor&>(actor);
     for (uint32_t index = 0; index < rigid.GetNbShapes(); ++index)
         ShapeAdded(*rigid.m_Shapes[index]);
+    if (actor.GetConcreteType() == kConcreteRigidDynamic)
+        static_cast<RigidDynamic&>(actor).RebuildBody();
 }
 
 void Scene::RemoveActor(Actor& actor)
@@ -263,6 +268,13 @@ void Scene::RemoveActor(Actor& actor)
     RigidActor& rigid = static_cast<RigidActor&>(actor);
     for (uint32_t index = 0; index < rigid.GetNbShapes(); ++index)
         ShapeRemoved(*rigid.m_Shapes[index]);
+    if (actor.GetConcreteType() == kConcreteRigidDynamic)
+    {
+        RigidDynamicImpl& dynamic = *static_cast<RigidDynamic&>(actor).GetImpl();
+        if (dynamic.inWorld)
+            m_Impl->world->removeRigidBody(dynamic.body);
+        dynamic.inWorld = false;
+    }
     btAlignedObjectArray<Actor*>& actors = m_Impl->actorsInScene;
     for (int index = 0; index < actors.size(); ++index)
     {
@@ -294,9 +306,13 @@ void Scene::ShapeAdded(Shape& shape)
     if (impl.inWorld)
         return;
     impl.object->setWorldTransform(ToBullet(Multiply(shape.GetActor()->GetGlobalPose(), shape.GetLocalPose())));
-    // Static shapes never pair with each other.
-    m_Impl->world->addCollisionObject(impl.object, btBroadphaseProxy::StaticFilter,
-                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    if (shape.GetActor()->GetConcreteType() == kConcreteRigidDynamic)
+        m_Impl->world->addCollisionObject(impl.object, kQueryOnlyGroup, 0);
+    else
+        // Static shapes never pair with each other.
+        m_Impl->world->addCollisionObject(impl.object, btBroadphaseProxy::StaticFilter,
+                                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                              kQueryOnlyGroup);
     impl.inWorld = true;
 }
 
@@ -369,8 +385,10 @@ bool Scene::Simulate(const float elapsed, BaseTask* completionTask, void*, uint3
 void Scene::RunStep()
 {
     SceneImpl& impl = *m_Impl;
+    MoveKinematicTargets(m_Elapsed);
     if (m_Elapsed > 0.0f)
         impl.world->stepSimulation(m_Elapsed, 0);
+    ReadBackDynamicPoses();
 
     // The pairs touching now, with their points.
     btAlignedObjectArray<TouchRecord> current;
@@ -392,9 +410,15 @@ void Scene::RunStep()
                                const_cast<btCollisionObject*>(object1)->getBroadphaseHandle());
         if (pair == nullptr || (pair->m_internalTmpValue & kPairStateSuppressed) != 0)
             continue;
+        int firstTouching = 0;
+        while (manifold->getContactPoint(firstTouching).getDistance() > 0.0f)
+            ++firstTouching;
         TouchRecord record;
-        record.shapes[0] = static_cast<Shape*>(object0->getUserPointer());
-        record.shapes[1] = static_cast<Shape*>(object1->getUserPointer());
+        // A body's child is named by the touching point.
+        record.shapes[0] = ShapeOfObject(object0, manifold->getContactPoint(firstTouching).m_index0);
+        record.shapes[1] = ShapeOfObject(object1, manifold->getContactPoint(firstTouching).m_index1);
+        if (record.shapes[0] == nullptr || record.shapes[1] == nullptr)
+            continue;
         record.serials[0] = record.shapes[0]->GetSerial();
         record.serials[1] = record.shapes[1]->GetSerial();
         record.pairFlags = static_cast<uint16_t>(pair->m_internalTmpValue & kPairStateFlagsMask);

@@ -1,8 +1,10 @@
 #include "Runtime/Physics/Collider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -11,6 +13,8 @@
 #include "Runtime/Physics/CollisionFilter.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsSDK.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/Objects/ObjectQueries.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
@@ -108,10 +112,58 @@ void Collider::InitializeClass()
                                               kMessageArgumentInt);
 }
 
-Deroz::Component* Collider::FindAttachedBody(Deroz::Component*) const
+Deroz::Component* Collider::FindAttachedBody(Deroz::Component* ignoredBody) const
 {
-    // Bodies are components of class 54, which this engine does not register.
+    // Bodies are components of class 54, which only a body component registers.
+    if (GetGameObjectPtr() == nullptr)
+        return nullptr;
+    const auto usable = [ignoredBody](Deroz::Component* body)
+    { return body != nullptr && body != ignoredBody && body->IsActive(); };
+    Deroz::Component* const own = GetGameObject().QueryComponentExactClass(Rigidbody::kClassID);
+    if (usable(own))
+        return own;
+    const Transform* const transform = static_cast<const Transform*>(GetGameObject().QueryTransform());
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        if (parent->GetGameObjectPtr() == nullptr)
+            continue;
+        Deroz::Component* const body = parent->GetGameObject().QueryComponentExactClass(Rigidbody::kClassID);
+        if (usable(body))
+            return body;
+    }
     return nullptr;
+}
+
+bool Collider::CalculateShapeLocalPose(const Transform& bodyTransform, Matrix4x4f& matrix) const
+{
+    const Transform* const own = static_cast<const Transform*>(GetGameObject().QueryTransform());
+    MultiplyMatrices4x4(bodyTransform.GetWorldToLocalMatrixNoScale(), BuildPoseMatrix(*own), matrix);
+    const int entries[13] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15};
+    for (const int entry : entries)
+    {
+        if (!std::isfinite(matrix.m_Data[entry]))
+        {
+            EngineString message = "Infinity or NaN floating point numbers appear when calculating the transform "
+                                   "matrix for a Collider. ";
+            message += GetSceneHierarchyPathText(this).c_str();
+            ErrorStringObject(message, GetInstanceID());
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetShapeLocalPose(PhysicsKit::Shape& shape, PhysicsKit::RigidActor& actor, const Matrix4x4f& matrix)
+{
+    Matrix3x3f rotation;
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+            rotation.Get(row, column) = matrix.Get(row, column);
+    }
+    shape.SetLocalPose(ToKitTransform(matrix.GetPosition(), MatrixToQuaternion(rotation)));
+    WakeUpIfSimulated(&actor);
 }
 
 Deroz::Component* Collider::GetAttachedBody() const
@@ -139,7 +191,9 @@ uint8_t Collider::ComputeSolidFlags(uint8_t flags) const
     // A mesh or height field on a moving (non-kinematic) body cannot simulate.
     const bool meshOnDynamic =
         actor != nullptr && IsDynamicActor(*actor) &&
-        (geometry == PhysicsKit::kGeometryTriangleMesh || geometry == PhysicsKit::kGeometryHeightField);
+        (geometry == PhysicsKit::kGeometryTriangleMesh || geometry == PhysicsKit::kGeometryHeightField) &&
+        (static_cast<const PhysicsKit::RigidDynamic*>(actor)->GetRigidBodyFlags() & PhysicsKit::kRigidBodyKinematic) ==
+            0;
     if (meshOnDynamic)
         flags &= ~PhysicsKit::kShapeSimulation;
     else
@@ -155,7 +209,31 @@ void Collider::CreateActorAndShape(const PhysicsKit::Geometry& geometry, Deroz::
     PhysicsKit::Scene* const scene = GetPhysicsScene();
     if (physics == nullptr || scene == nullptr || GetDefaultKitMaterial() == nullptr)
         return;
-    (void)FindAttachedBody(ignoredBody);
+    if (Deroz::Component* const found = FindAttachedBody(ignoredBody))
+    {
+        Rigidbody& body = *static_cast<Rigidbody*>(found);
+        body.CreateActor(true);
+        PhysicsKit::RigidDynamic* const actor = body.GetActor();
+        if (actor == nullptr)
+        {
+            ErrorStringObject(kCouldNotCreateActor, GetInstanceID());
+            return;
+        }
+        const int32_t mode = body.GetCollisionDetectionMode();
+        actor->SetRigidBodyFlag(PhysicsKit::kRigidBodyEnableCcd, mode == 1 || mode == 2);
+        CreateKitShape(geometry, *actor, mode, !body.GetDetectCollisions());
+        if (m_Shape == nullptr)
+            return;
+        const Transform* const bodyTransform = static_cast<const Transform*>(body.GetGameObject().QueryTransform());
+        Matrix4x4f matrix;
+        if (bodyTransform != nullptr && CalculateShapeLocalPose(*bodyTransform, matrix))
+            SetShapeLocalPose(*m_Shape, *actor, matrix);
+        if (body.IsCenterOfMassAutomatic() && (m_Shape->GetFlags() & PhysicsKit::kShapeSimulation) != 0 &&
+            !body.IsKinematic())
+            actor->SetMassAndUpdateInertia(actor->GetMass());
+        body.MarkVehicleDirty();
+        return;
+    }
 
     PhysicsKit::RigidStatic* const actor = physics->CreateRigidStatic(PhysicsKit::Transform());
     if (actor == nullptr)
@@ -438,5 +516,7 @@ AABB Collider::GetWorldBounds() const
 
 void Collider::UpdateBodyMass()
 {
-    // Only a body's actor has a mass distribution, and no body class exists.
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData == nullptr)
+        return;
+    static_cast<Rigidbody*>(m_Shape->GetActor()->userData)->UpdateMassDistribution();
 }

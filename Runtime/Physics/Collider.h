@@ -59,8 +59,12 @@ public:
     // The shape on the actor with its material, flags, filter records and offsets.
     void CreateKitShape(const PhysicsKit::Geometry& geometry, PhysicsKit::RigidActor& actor, int bodyMode,
                         bool suppressCollisions);
-    // The body that should carry the shape: none is registered in this engine.
+    // The body that should carry the shape: the first active class-54
+    // component on the game object or its nearest ancestor with one.
     Deroz::Component* FindAttachedBody(Deroz::Component* ignoredBody) const;
+    // The collider's pose relative to the body's transform, without scale;
+    // false (with an error) when it is not finite.
+    bool CalculateShapeLocalPose(const Transform& bodyTransform, Matrix4x4f& matrix) const;
     void SetMaterial(const PhysicMaterialReference& material);
     int32_t GetMaterialInstanceID() const { return m_Material.instanceID; }
     void UpdateBodyMass();
@@ -95,6 +99,8 @@ private:
     void RemoveIgnoredCollider(const Collider& other);
 };
 
+// Sets the shape's local pose from a matrix and wakes a simulated body.
+void SetShapeLocalPose(PhysicsKit::Shape& shape, PhysicsKit::RigidActor& actor, const Matrix4x4f& matrix);
 // The pose of a shape's owner in kit form.
 PhysicsKit::Transform ToKitTransform(const Vector3f& position, const Quaternionf& rotation);
 // The filter word0 report bits for a supported-messages mask.

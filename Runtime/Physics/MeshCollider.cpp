@@ -1,5 +1,7 @@
 #include "Runtime/Physics/MeshCollider.h"
 
+#include "Runtime/Physics/Rigidbody.h"
+
 #include <cmath>
 
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -190,10 +192,10 @@ void MeshCollider::CreateGeometryShape(void* kitMesh, Deroz::Component* ignoredB
                             ignoredBody);
         return;
     }
-    // Bodies are never registered here, so a concave shape is refused only
-    // as a trigger.
+    // A concave shape needs a static actor or a kinematic body.
     const Deroz::Component* const body = FindAttachedBody(ignoredBody);
-    if (body == nullptr && !m_IsTrigger)
+    const bool kinematicBody = body != nullptr && static_cast<const Rigidbody*>(body)->IsKinematic();
+    if ((body == nullptr || kinematicBody) && !m_IsTrigger)
     {
         CreateActorAndShape(
             PhysicsKit::TriangleMeshGeometry(static_cast<PhysicsKit::TriangleMesh*>(kitMesh), meshScale), ignoredBody);
@@ -260,8 +262,21 @@ void MeshCollider::OnTransformChanged(const int32_t flags)
     }
     if ((flags & kTransformScaleChanged) != 0)
         OnScaleChanged();
-    // No body class exists: the shape's actor is always the collider's own.
-    SetStaticActorPose();
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
+        return;
+    PhysicsKit::RigidActor& actor = *m_Shape->GetActor();
+    Rigidbody* const body = static_cast<Rigidbody*>(actor.userData);
+    if (body == nullptr)
+    {
+        SetStaticActorPose();
+        return;
+    }
+    const Transform* const bodyTransform = static_cast<const Transform*>(body->GetGameObject().QueryTransform());
+    Matrix4x4f matrix;
+    if (bodyTransform != nullptr && CalculateShapeLocalPose(*bodyTransform, matrix))
+        SetShapeLocalPose(*m_Shape, actor, matrix);
+    if ((flags & kTransformScaleChanged) != 0 || body->GetGameObjectPtr() != GetGameObjectPtr())
+        UpdateBodyMass();
 }
 
 void MeshCollider::SetIsTrigger(const bool trigger)

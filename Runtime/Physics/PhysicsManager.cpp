@@ -4,15 +4,19 @@
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Kit/PhysicsKitCallbacks.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsSDK.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Objects/ObjectQueries.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
@@ -98,8 +102,11 @@ PhysicsManager::PhysicsManager(const MemoryLabel label)
       m_BrokenJoints(MemoryLabel::Physics), m_StaysReportedRemovals(MemoryLabel::Physics),
       m_StaysTrackedRemovals(MemoryLabel::Physics), m_ColliderClassIDs(MemoryLabel::Physics),
       m_SmoothedClothFrameTime(0.0f), m_RaycastTouches(MemoryLabel::Physics), m_RaycastAllResults(MemoryLabel::Physics),
-      m_TotalSimulationTime(0.0), m_RigidbodyClassRegistered(false)
+      m_TotalSimulationTime(0.0), m_RigidbodyClassRegistered(false), m_InterpolatedBodies(nullptr),
+      m_DirtyVehicles(MemoryLabel::Physics), m_DirtyVehicleBits(MemoryLabel::Default)
 {
+    m_DirtyVehicles.reserve(256);
+    m_DirtyVehicleBits.resize_initialized(256 / 32, 0u);
     ResetLayerCollisionMatrix();
     m_RaycastTouches.resize_initialized(kRaycastTouchCapacity, PhysicsKit::RaycastHit());
     m_RaycastAllResults.reserve(kRaycastTouchCapacity);
@@ -113,6 +120,8 @@ PhysicsManager::PhysicsManager(const MemoryLabel label)
 
 PhysicsManager::~PhysicsManager()
 {
+    while (m_InterpolatedBodies != nullptr)
+        RemoveInterpolatedBody(m_InterpolatedBodies);
     PhysicsKit::Scene* const scene = GetPhysicsScene();
     if (scene != nullptr && scene->GetSimulationEventCallback() == this)
         scene->SetSimulationEventCallback(nullptr);
@@ -358,25 +367,183 @@ void PhysicsManager::FixedUpdate()
 
     const TimeManager* const time = GetTimeManagerPtr();
     const float step = time != nullptr ? time->GetFixedDeltaTime() : 0.0f;
+    for (InterpolatedBody* node = m_InterpolatedBodies; node != nullptr; node = node->next)
+    {
+        node->skip = 0;
+        if (node->body->GetInterpolation() == Rigidbody::kInterpolate)
+        {
+            node->position = node->body->GetPosition();
+            node->rotation = node->body->GetRotation();
+        }
+    }
+    UpdateVehicles(step);
     SimulateAndFetch(*scene, GetMainSceneCompletionTask(), step);
     m_TotalSimulationTime += step;
 
-    // Poses are written back to bodies only, with the colliders' transform
-    // messages switched off around it; no body class is registered here.
+    // The step's own moves must not make colliders rebuild their shapes.
+    SetCollidersReceiveTransformChanges(false);
+    WriteBackBodies();
+    SetCollidersReceiveTransformChanges(true);
 
     DeliverReports();
     EraseRetiredStays();
 }
 
+void PhysicsManager::WriteBackBodies()
+{
+    for (int list = 0; list < kPhysicsBodyListCount; ++list)
+    {
+        // A message handler may leave the list: walk a copy.
+        const std::vector<Rigidbody*, STLLabelAllocator<Rigidbody*, MemoryLabel::Physics>> bodies = m_BodyLists[list];
+        for (Rigidbody* const body : bodies)
+        {
+            PhysicsKit::RigidDynamic* const actor = body->GetActor();
+            if (actor == nullptr || actor->IsSleeping())
+                continue;
+            if (body->GetConstraints() != 0)
+                body->ApplyConstraints();
+            Deroz::GameObject* const gameObject = body->GetGameObjectPtr();
+            if (gameObject == nullptr)
+                continue;
+            if ((body->GetWriteBackSuppression() & 1u) == 0)
+            {
+                if (Transform* const transform = static_cast<Transform*>(gameObject->QueryTransform()))
+                    transform->SetPositionAndRotation(body->GetPosition(), body->GetRotation());
+            }
+            if ((gameObject->GetSupportedMessages() & kSupportedMessageVelocityChange) != 0)
+            {
+                Vector3f velocity = body->GetVelocity();
+                MessageArgument argument = {};
+                argument.type = kMessageArgumentVelocity;
+                argument.value.pointerValue = &velocity;
+                gameObject->SendNativeMessage(kOnDidVelocityChange, argument);
+            }
+        }
+    }
+}
+
+void PhysicsManager::UpdateVehicles(float)
+{
+    // No vehicle component exists: a dirty index names no vehicle to refresh.
+    for (const int32_t index : m_DirtyVehicles)
+        m_DirtyVehicleBits[static_cast<size_t>(index) / 32] &= ~(1u << (index % 32));
+    m_DirtyVehicles.clear_dealloc();
+    m_DirtyVehicles.reserve(256);
+}
+
+void PhysicsManager::MarkVehicleDirty(const int32_t vehicleIndex)
+{
+    if (vehicleIndex < 0)
+        return;
+    const size_t word = static_cast<size_t>(vehicleIndex) / 32;
+    if (word >= m_DirtyVehicleBits.size())
+        m_DirtyVehicleBits.resize_initialized(word + 1, 0u);
+    const uint32_t bit = 1u << (vehicleIndex % 32);
+    if ((m_DirtyVehicleBits[word] & bit) != 0)
+        return;
+    m_DirtyVehicleBits[word] |= bit;
+    m_DirtyVehicles.push_back(vehicleIndex);
+}
+
+void PhysicsManager::AddBody(Rigidbody& body, const int list)
+{
+    m_BodyLists[list < 0 ? 0 : (list >= kPhysicsBodyListCount ? kPhysicsBodyListCount - 1 : list)].push_back(&body);
+}
+
+void PhysicsManager::RemoveBody(Rigidbody& body, const int list)
+{
+    if (list < 0 || list >= kPhysicsBodyListCount)
+        return;
+    auto& bodies = m_BodyLists[list];
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), &body), bodies.end());
+}
+
+InterpolatedBody* PhysicsManager::AddInterpolatedBody(Rigidbody& body)
+{
+    InterpolatedBody* const node = NewWithLabel<InterpolatedBody>(MemoryLabel::Physics);
+    node->body = &body;
+    node->next = m_InterpolatedBodies;
+    if (m_InterpolatedBodies != nullptr)
+        m_InterpolatedBodies->previous = node;
+    m_InterpolatedBodies = node;
+    return node;
+}
+
+void PhysicsManager::RemoveInterpolatedBody(InterpolatedBody* node)
+{
+    if (node == nullptr)
+        return;
+    if (node->previous != nullptr)
+        node->previous->next = node->next;
+    else
+        m_InterpolatedBodies = node->next;
+    if (node->next != nullptr)
+        node->next->previous = node->previous;
+    DeleteWithLabel(node, MemoryLabel::Physics);
+}
+
 void PhysicsManager::Interpolate()
 {
-    // Only the interpolated-body list is interpolated, which body components
-    // fill; without a body class there is nothing to move.
+    if (!m_RigidbodyClassRegistered || m_InterpolatedBodies == nullptr)
+        return;
+    const TimeManager* const time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    MessageHandler& handler = Deroz::GameObject::GetMessageHandler();
+    SetCollidersReceiveTransformChanges(false);
+    handler.SetMessageEnabled(Rigidbody::kClassID, kOnTransformChanged.messageID, false);
+
+    const float d = static_cast<float>(time->GetDynamicTime().currentTime - time->GetFixedTime().currentTime);
+    const float t = ComputeInterpolationFactor(d, time->GetFixedDeltaTime());
+    for (InterpolatedBody* node = m_InterpolatedBodies; node != nullptr; node = node->next)
+    {
+        Rigidbody& body = *node->body;
+        PhysicsKit::RigidDynamic* const actor = body.GetActor();
+        if (node->skip != 0 || actor == nullptr || actor->IsSleeping() || body.GetGameObjectPtr() == nullptr)
+            continue;
+        Transform* const transform = static_cast<Transform*>(body.GetGameObject().QueryTransform());
+        if (transform == nullptr)
+            continue;
+        const Vector3f position = body.GetPosition();
+        const Quaternionf rotation = body.GetRotation();
+        if (body.GetInterpolation() == Rigidbody::kExtrapolate)
+        {
+            transform->SetPositionAndRotation(position + body.GetVelocity() * d,
+                                              ExtrapolateRotation(rotation, body.GetAngularVelocity(), d));
+        }
+        else if (body.GetInterpolation() == Rigidbody::kInterpolate)
+        {
+            transform->SetPositionAndRotation(position * t + node->position * (1.0f - t),
+                                              Slerp(node->rotation, rotation, t));
+        }
+    }
+
+    SetCollidersReceiveTransformChanges(true);
+    handler.SetMessageEnabled(Rigidbody::kClassID, kOnTransformChanged.messageID, true);
 }
 
 void PhysicsManager::RestoreBodyPoses()
 {
-    // The interpolated-body list is filled by body components only.
+    for (InterpolatedBody* node = m_InterpolatedBodies; node != nullptr; node = node->next)
+    {
+        Rigidbody& body = *node->body;
+        PhysicsKit::RigidDynamic* const actor = body.GetActor();
+        if (actor == nullptr || actor->IsSleeping() || body.GetGameObjectPtr() == nullptr)
+            continue;
+        if (Transform* const transform = static_cast<Transform*>(body.GetGameObject().QueryTransform()))
+            transform->SetPositionAndRotationWithoutNotification(body.GetPosition(), body.GetRotation());
+    }
+}
+
+Quaternionf ExtrapolateRotation(const Quaternionf& rotation, const Vector3f& angularVelocity, const float d)
+{
+    const float speed = Magnitude(angularVelocity);
+    if (speed <= 1e-5f)
+        return rotation;
+    const Quaternionf turn = AxisAngleToQuaternion(angularVelocity / speed, speed * d);
+    if (Magnitude(turn) < 1e-5f)
+        return rotation;
+    return turn * rotation;
 }
 
 void PhysicsManager::UpdateCloth()

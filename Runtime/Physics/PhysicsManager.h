@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Modules/IRaycast.h"
@@ -15,6 +16,7 @@
 
 class Collider;
 class PhysicMaterial;
+class Rigidbody;
 class TypeTreeReadTransfer;
 struct MessageDefinition;
 namespace Deroz
@@ -42,10 +44,24 @@ struct SerializeTraits<PhysicMaterialReference> : SerializeTraitsForPPtr<PhysicM
 };
 
 constexpr int kPhysicsLayerCount = 32;
+constexpr int kPhysicsBodyListCount = 64;
+
+// A body the frame interpolates between steps: the pose it had before the
+// last step, and whether this frame must leave it where the step put it.
+struct InterpolatedBody
+{
+    InterpolatedBody* previous = nullptr;
+    InterpolatedBody* next = nullptr;
+    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Rigidbody* body = nullptr;
+    int32_t skip = 1;
+};
 
 // Bits of a game object's supported-messages mask that physics reads.
 constexpr uint32_t kSupportedMessageCollisionStay = 1;
 constexpr uint32_t kSupportedMessageCollisionEnterExit = 2;
+constexpr uint32_t kSupportedMessageVelocityChange = 32;
 constexpr uint32_t kSupportedMessageTriggerStay = 512;
 
 // A trigger pair's key: the two shapes by address (the order of the map),
@@ -183,6 +199,18 @@ public:
     double GetTotalSimulationTime() const { return m_TotalSimulationTime; }
     float GetSmoothedClothFrameTime() const { return m_SmoothedClothFrameTime; }
 
+    // --- Bodies whose poses each step writes back (list 0 first), and the
+    // interpolated ones.
+    void AddBody(Rigidbody& body, int list);
+    void RemoveBody(Rigidbody& body, int list);
+    // A new node at the front of the interpolated-body list.
+    InterpolatedBody* AddInterpolatedBody(Rigidbody& body);
+    void RemoveInterpolatedBody(InterpolatedBody* node);
+    const InterpolatedBody* GetInterpolatedBodies() const { return m_InterpolatedBodies; }
+    // Queues a vehicle's filter-data refresh for the next step, once.
+    void MarkVehicleDirty(int32_t vehicleIndex);
+    const dynamic_array<int32_t>& GetDirtyVehicles() const { return m_DirtyVehicles; }
+
     // Queued by colliders, logged by the next fixed step with the collider's context.
     void QueueColliderMessage(const char* text, const Collider& collider);
     void ReportPendingColliderMessages();
@@ -265,6 +293,13 @@ private:
     dynamic_array<RaycastHit> m_RaycastAllResults;
     double m_TotalSimulationTime;
     bool m_RigidbodyClassRegistered;
+    std::vector<Rigidbody*, STLLabelAllocator<Rigidbody*, MemoryLabel::Physics>> m_BodyLists[kPhysicsBodyListCount];
+    InterpolatedBody* m_InterpolatedBodies;
+    dynamic_array<int32_t> m_DirtyVehicles;
+    dynamic_array<uint32_t> m_DirtyVehicleBits;
+
+    void WriteBackBodies();
+    void UpdateVehicles(float step);
 };
 
 // The manager in context slot 9, or null while none is loaded.
@@ -275,3 +310,5 @@ bool IsPhysicsManagerLoaded();
 // The interpolation factor of a frame d seconds after the last fixed step,
 // for steps of h seconds: d / h clamped to 0..1.
 float ComputeInterpolationFactor(float frameTimeAfterFixed, float fixedDeltaTime);
+// The rotation turned by |w| x d about w; unchanged for |w| <= 1e-5.
+Quaternionf ExtrapolateRotation(const Quaternionf& rotation, const Vector3f& angularVelocity, float d);

@@ -15,6 +15,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsSDK.h"
 #include "Runtime/Physics/PhysicsScriptingClasses.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 
 namespace
@@ -47,6 +49,39 @@ void PhysicsModule::CookCollisionMesh(Mesh* mesh, const bool convex, const int t
     out.clear();
     if (mesh != nullptr)
         ::CookCollisionMesh(*mesh, convex, targetPlatform, out);
+}
+
+void PhysicsModule::SetRigidbodyState(Deroz::Component* body, const RigidbodyState& state)
+{
+    if (body == nullptr)
+        return;
+    Rigidbody& rigidbody = *static_cast<Rigidbody*>(body);
+    rigidbody.SetPosition(state.position);
+    rigidbody.SetRotation(state.rotation);
+    rigidbody.SetVelocity(state.velocity);
+    rigidbody.SetAngularVelocity(state.angularVelocity);
+}
+
+void PhysicsModule::GetRigidbodyState(Deroz::Component* body, RigidbodyState& out)
+{
+    if (body == nullptr)
+        return;
+    const Rigidbody& rigidbody = *static_cast<const Rigidbody*>(body);
+    out.position = rigidbody.GetPosition();
+    out.rotation = rigidbody.GetRotation();
+    out.velocity = rigidbody.GetVelocity();
+    out.angularVelocity = rigidbody.GetAngularVelocity();
+}
+
+Vector3f PhysicsModule::GetRigidbodyVelocity(Deroz::Component* body)
+{
+    return body != nullptr ? static_cast<const Rigidbody*>(body)->GetVelocity() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void PhysicsModule::SetCapsuleHeight(Deroz::Component* collider, const float height)
+{
+    if (collider != nullptr)
+        static_cast<CapsuleShape*>(collider)->SetHeight(height);
 }
 
 int32_t PhysicsModule::GetColliderMaterialID(Deroz::Component* collider)

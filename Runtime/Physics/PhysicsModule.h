@@ -4,12 +4,16 @@
 
 // The 3D physics module the engine below reaches through GetIPhysics: mesh
 // cooking for mesh collision data, gravity, collider and mesh-collider
-// references, and the managed collision records of script messages. No
-// rigid-body, capsule, cloth or height-field component is registered: those
-// operations keep the interface's defaults.
+// references, the managed collision records of script messages, and the
+// state of rigid bodies and capsule heights for components that register the
+// body and capsule classes (the engine registers none).
 class PhysicsModule final : public IPhysics
 {
 public:
+    void SetRigidbodyState(Deroz::Component* body, const RigidbodyState& state) override;
+    void GetRigidbodyState(Deroz::Component* body, RigidbodyState& out) override;
+    Vector3f GetRigidbodyVelocity(Deroz::Component* body) override;
+    void SetCapsuleHeight(Deroz::Component* collider, float height) override;
     Vector3f GetGravity() const override;
     System::Object* CreateCollisionObject(const ContactRecord& record) override;
     int32_t GetColliderMaterialID(Deroz::Component* collider) override;

@@ -72,7 +72,9 @@ public:
 // A component that writes every physics message its game object gets into
 // the journal: "<game object> <message> <other game object>".
 using PhysicsListener = TestComponent<295>;
-using TestRigidbody = TestComponent<54>;
+// A component that owns a collider's actor (TestBoxCollider::body) without
+// being a rigid body: colliders never find it as their body.
+using TestRigidbody = TestComponent<296>;
 
 inline void RegisterPhysicsSceneClasses()
 {
@@ -84,7 +86,7 @@ inline void RegisterPhysicsSceneClasses()
                           &ProduceObject<TestBoxCollider>, false);
     Object::RegisterClass(PhysicsListener::kClassID, Deroz::Component::kClassID, "PhysicsListener",
                           sizeof(PhysicsListener), &ProduceObject<PhysicsListener>, false);
-    Object::RegisterClass(TestRigidbody::kClassID, Deroz::Component::kClassID, "Rigidbody", sizeof(TestRigidbody),
+    Object::RegisterClass(TestRigidbody::kClassID, Deroz::Component::kClassID, "TestBody", sizeof(TestRigidbody),
                           &ProduceObject<TestRigidbody>, false);
 }
 
