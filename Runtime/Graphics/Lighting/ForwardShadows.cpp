@@ -52,8 +52,9 @@ void ReleaseJob(void* const job)
 RenderTexture* Collect(Camera& camera, ShaderPassContext& context, const ActiveLight& light,
                        RenderTexture* const shadowMap)
 {
-    const int shadowType = light.lightData != nullptr ? light.lightData->shadowType : 1;
-    return CollectScreenSpaceShadows(camera, context, shadowMap, shadowType, false);
+    if (light.lightData == nullptr)
+        return nullptr;
+    return CollectScreenSpaceShadows(camera, context, *light.lightData, shadowMap, light.lightData->shadowType, false);
 }
 
 void SetKeywords(ShaderPassContext& context, const ActiveLight& light, const bool screenSpace)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
@@ -202,8 +203,8 @@ int ChooseShadowCollectorPass(const Shader* const shader, const int shadowType)
     return 0;
 }
 
-RenderTexture* CollectScreenSpaceShadows(Camera& camera, ShaderPassContext& context, RenderTexture* const shadowMap,
-                                         const int shadowType, const bool keepShadowMap)
+RenderTexture* CollectScreenSpaceShadows(Camera& camera, ShaderPassContext& context, const SharedLightData& light,
+                                         RenderTexture* const shadowMap, const int shadowType, const bool keepShadowMap)
 {
     static FastPropertyName shadowMapTexture("_ShadowMapTexture");
     Deroz::Material* material = s_CollectorMaterial;
@@ -233,6 +234,7 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, ShaderPassContext& cont
 
     LoadPixelOrthoMatrix(false, device, -1.0f, 100.0f);
     material->SetTexture(shadowMapTexture, shadowMap);
+    RunLightEvent(light, 2, context);
 
     const Shader* const shader = material->GetShader();
     const int pass = ChooseShadowCollectorPass(shader, shadowType);
@@ -257,6 +259,7 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, ShaderPassContext& cont
     if (!keepShadowMap && shadowMap != nullptr)
         pool->Release(shadowMap);
     SetShadowKeywords(context.keywords, kLightDirectional, shadowType, true, true);
+    RunLightEvent(light, 3, context);
     return target;
 }
 

@@ -9,6 +9,7 @@ class Shader;
 struct BuiltinShaderParamValues;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
+class SharedLightData;
 
 // The device can render and sample shadow maps: render textures, depth
 // textures, a renderable depth format and programmable shaders.
@@ -35,9 +36,10 @@ int ChooseShadowCollectorPass(const Shader* collector, int shadowType);
 // Collects a directional light's shadow map into a screen-sized
 // "Screenspace ShadowMap" texture; the map goes back to the temporary pool
 // unless keepShadowMap is set. Null when the collector or the texture is
-// missing.
-RenderTexture* CollectScreenSpaceShadows(Camera& camera, ShaderPassContext& context, RenderTexture* shadowMap,
-                                         int shadowType, bool keepShadowMap);
+// missing. The light's command buffers run at events 2 (before the
+// collection is drawn) and 3 (after).
+RenderTexture* CollectScreenSpaceShadows(Camera& camera, ShaderPassContext& context, const SharedLightData& light,
+                                         RenderTexture* shadowMap, int shadowType, bool keepShadowMap);
 // Forgets the collector material (it is an object of its own).
 void ForgetScreenSpaceShadowCollector();
 

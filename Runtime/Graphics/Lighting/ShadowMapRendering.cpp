@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/RectInt.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
+#include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
 #include "Runtime/Graphics/Cameras/JobSort.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
@@ -47,6 +48,14 @@ bool ScreenSpaceShadowsOn()
 {
     const GraphicsSettings* const graphics = GetGraphicsSettingsPtr();
     return graphics != nullptr && graphics->GetUseScreenSpaceShadows();
+}
+
+// The light's command buffers of a shadow event: 0 after the map's clear, 1
+// once its casters are drawn.
+void RunShadowLightEvent(ShadowMapJobHeader& job, const int event)
+{
+    if (job.light != nullptr && job.light->lightData != nullptr)
+        RunLightEvent(*job.light->lightData, event, job.context);
 }
 
 void ClearMap(GfxDevice& device)
@@ -267,6 +276,8 @@ void RenderShadowMapJob(ShadowMapJobHeader& job)
         {
             RenderTexture::SetActive(job.shadowMap, 0, face, kShadowTargetFlags);
             ClearMap(device);
+            if (face == 0)
+                RunShadowLightEvent(job, 0);
             SetViewAndProjection(device, job.cubeFaceViews[face], job.cubeFaceProjections[face]);
             billboard.Set(true, job.cubeFaceViews[face], job.position);
             Matrix4x4f viewProjection;
@@ -284,6 +295,7 @@ void RenderShadowMapJob(ShadowMapJobHeader& job)
             Vector4f(job.direction.x, job.direction.y, job.direction.z, 0.0f);
         RenderTexture::SetActive(job.shadowMap, 0, -1, kShadowTargetFlags);
         ClearMap(device);
+        RunShadowLightEvent(job, 0);
         const bool softBias =
             job.shadowType == 2 && caps.shaderLevel >= 30 && ScreenSpaceShadowsOn() && SoftShadowsEnabled();
         for (int k = 0; k < job.cascadeCount; ++k)
@@ -309,6 +321,7 @@ void RenderShadowMapJob(ShadowMapJobHeader& job)
             Vector4f(job.position.x, job.position.y, job.position.z, 1.0f);
         RenderTexture::SetActive(job.shadowMap, 0, -1, kShadowTargetFlags);
         ClearMap(device);
+        RunShadowLightEvent(job, 0);
         SetViewAndProjection(device, job.spotView, job.spotProjection);
         billboard.Set(false, job.spotView, job.position);
         values.GetVector(biasIndex) = Vector4f(job.bias, 0.0f, 0.0f, 0.0f);
@@ -318,5 +331,6 @@ void RenderShadowMapJob(ShadowMapJobHeader& job)
     }
 
     device.SetInvertProjectionMatrix(wasInverted);
+    RunShadowLightEvent(job, 1);
     job.nodes.Cleanup();
 }

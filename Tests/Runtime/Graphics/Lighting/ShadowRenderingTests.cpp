@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/JobSort.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Tests/Runtime/Graphics/Lighting/LightingTestSupport.h"
+#include "Tests/Support/CommandBufferWriter.h"
 
 namespace
 {
@@ -252,6 +255,45 @@ TEST_F(ShadowRenderingTest, ASingleCascadeKeepsABorderAndAnUncreatableMapGoesBac
     EXPECT_STREQ(again->GetName(), "Shadowmap") << "the failed map was reused";
     GetTempRenderTexturePool()->Release(again);
     job->Release(MemoryLabel::TempJobAlloc);
+}
+
+TEST_F(ShadowRenderingTest, ALightsCommandBuffersRunAfterItsMapIsClearedAndAfterItsCastersAreDrawn)
+{
+    for (const int32_t type : {int32_t(kLightDirectional), int32_t(kLightSpot), int32_t(kLightPoint)})
+    {
+        LightComponent& light = MakeLight("light", type);
+        light.UpdateRenderData();
+        // One buffer on each of the light's four events, each taking a temporary when it runs.
+        RenderingCommandBuffer* buffers[4] = {};
+        for (int event = 0; event < 4; ++event)
+        {
+            FastPropertyName name;
+            name.index = FastPropertyName::InternName(("_ShadowEvent" + std::to_string(event)).c_str());
+            CommandBufferWriter writer;
+            writer.GetTemporaryTexture(name, 8, 8, 0, 24, 0);
+            buffers[event] = NewWithLabel<RenderingCommandBuffer>(MemoryLabel::Renderer);
+            writer.WriteTo(*buffers[event]);
+            light.GetCommandBuffers().Add(event, buffers[event]);
+        }
+        ActiveLight active = {};
+        active.lightData = &light.GetRenderData();
+        ShadowMapJobHeader* const job = NewWithLabel<ShadowMapJobHeader>(MemoryLabel::TempJobAlloc);
+        job->light = &active;
+        job->lightType = type;
+        job->range = 10.0f;
+        job->cascadeCount = 1;
+        job->cascadeColumns = 1;
+        job->tileWidth = job->tileHeight = 64;
+        RenderShadowMapJob(*job);
+        // Point lights clear six faces but run event 0 once.
+        for (int event = 0; event < 4; ++event)
+            EXPECT_EQ(buffers[event]->GetTemporaries().size(), event < 2 ? 1u : 0u) << type << " event " << event;
+        job->Release(MemoryLabel::TempJobAlloc);
+        light.GetCommandBuffers().ReleaseTemporaries();
+        light.GetCommandBuffers().ReleaseAll();
+        for (RenderingCommandBuffer* const buffer : buffers)
+            buffer->Release();
+    }
 }
 
 namespace
