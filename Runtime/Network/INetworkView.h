@@ -29,6 +29,8 @@ public:
     virtual NetKit::SystemAddress GetOwnerAddress() const = 0;
     // The engine object scripts see; null when there is none.
     virtual Object* GetObject() const { return nullptr; }
+    // The game object a network destroy removes; null when there is none.
+    virtual Object* GetGameObject() const { return nullptr; }
     virtual int32_t GetInstanceID() const { return 0; }
 
     virtual void SendState(const NetKit::SystemAddress& target, bool broadcast) = 0;

@@ -13,6 +13,7 @@
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -65,10 +66,27 @@ bool GroupBit(const uint32_t mask, const int32_t group)
     return (mask & (1u << (uint32_t(group) % 32))) != 0;
 }
 
-// The internal calls of network instantiation and view identifier batches:
-// accepted and dropped until those are handled here.
+// Network instantiation's internal call: accepted and dropped.
 void IgnoreInternalRPC(RPCParameters*)
 {
+}
+
+// The managers by their peers, for the internal calls' handlers.
+std::vector<NetworkManager*, STLLabelAllocator<NetworkManager*, MemoryLabel::Network>> s_ManagersByPeer;
+
+NetworkManager* ManagerOfPeer(const Peer* const peer)
+{
+    for (NetworkManager* const manager : s_ManagersByPeer)
+        if (manager->GetPeer() == peer)
+            return manager;
+    return nullptr;
+}
+
+template <void (NetworkManager::*Handler)(const RPCParameters&)>
+void InternalRPC(RPCParameters* const parameters)
+{
+    if (NetworkManager* const manager = ManagerOfPeer(parameters->recipient))
+        (manager->*Handler)(*parameters);
 }
 
 using SerializedPrefabEntry = SerializedPair<GUID, GameObjectReference>;
@@ -93,9 +111,12 @@ NetworkManager::NetworkManager(const MemoryLabel label)
 {
     m_Peer = Peer::GetInstance();
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &IgnoreInternalRPC);
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &IgnoreInternalRPC);
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &IgnoreInternalRPC);
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &IgnoreInternalRPC);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch",
+                                          &InternalRPC<&NetworkManager::RPCReceiveViewIDBatch>);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch",
+                                          &InternalRPC<&NetworkManager::RPCRequestViewIDBatch>);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &InternalRPC<&NetworkManager::RPCNetworkDestroy>);
+    s_ManagersByPeer.push_back(this);
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
     m_FacilitatorAddress = AddressOf(0, kFacilitatorPort);
@@ -115,6 +136,7 @@ void NetworkManager::PrepareForDelete()
 {
     if (m_PingThread.IsRunning())
         m_PingThread.WaitForExit(true);
+    s_ManagersByPeer.erase(std::remove(s_ManagersByPeer.begin(), s_ManagersByPeer.end(), this), s_ManagersByPeer.end());
     Peer::DestroyInstance(m_Peer);
     m_Peer = nullptr;
     for (PingTime* const job : m_PingQueue)
@@ -1335,6 +1357,107 @@ void NetworkManager::HandleRemoveRPCsRequest()
         return;
     }
     RemoveRPCs(sender, viewID, groupMask);
+}
+
+// View identifier batches and network destruction.
+
+void NetworkManager::RPCRequestViewIDBatch(const RPCParameters& parameters)
+{
+    if (m_PeerType != kServerRole)
+        return;
+    const NetworkPlayerEntry* const entry = FindPlayer(parameters.sender);
+    if (entry == nullptr)
+    {
+        ErrorString("Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    const uint32_t batch = m_ViewIDAllocator.AddBatchOwner(entry->playerID);
+    BitStream payload;
+    payload.Write<uint32_t>(batch);
+    if (SendRPC("__RPCReceiveViewIDBatch", payload, HIGH_PRIORITY, *entry, nullptr))
+        NetworkLog(FormatString("Sent batch %d of size %d to %d\n", int(batch), int(m_ViewIDAllocator.GetBatchSize()),
+                                entry->playerID));
+    else
+        ErrorString("Failed to send RPC batch to client!");
+}
+
+void NetworkManager::RPCReceiveViewIDBatch(const RPCParameters& parameters)
+{
+    BitStream payload(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
+    uint32_t batch = 0;
+    if (!payload.Read(batch) || parameters.sender != m_ServerAddress)
+    {
+        ErrorString("Failed receiving RPC batch index");
+        return;
+    }
+    m_ViewIDAllocator.FeedBatch(batch);
+    m_ViewIDAllocator.BatchRequestAnswered();
+}
+
+void NetworkManager::RPCNetworkDestroy(const RPCParameters& parameters)
+{
+    BitStream payload(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
+    NetworkViewID viewID{0, 0, 0};
+    if (!viewID.ReadPacked(payload))
+    {
+        ErrorString("Malformed Network.Destroy was ignored.");
+        return;
+    }
+    NetworkInfo(FormatString("Network destroying view ID '%s'", viewID.ToString().c_str()));
+    int32_t group = 0;
+    INetworkView* const view = FindView(viewID);
+    if (view != nullptr)
+    {
+        // Only the server, or the player who owns the view, destroys it.
+        const bool fromServer = m_PeerType == kClientRole && parameters.sender == m_ServerAddress;
+        const bool fromOwner = m_PeerType == kServerRole && view->GetOwnerAddress() == parameters.sender;
+        if (!fromServer && !fromOwner)
+        {
+            ErrorString(FormatString("Network.Destroy of view '%s' from %s, which neither owns it nor is the server, "
+                                     "was ignored.",
+                                     viewID.ToString().c_str(), parameters.sender.ToString().c_str()));
+            return;
+        }
+        group = view->GetGroup();
+        if (Object* const gameObject = view->GetGameObject())
+            DestroyObjectDelayed(gameObject, -1.0f);
+    }
+    else
+        ErrorString(FormatString("Couldn't perform remote Network.Destroy because the network view '%s' could not be "
+                                 "located.",
+                                 viewID.ToString().c_str()));
+    if (m_PeerType == kServerRole)
+    {
+        payload.ResetReadPointer();
+        BroadcastRPC("__RPCNetworkDestroy", payload, HIGH_PRIORITY, parameters.sender, nullptr, group);
+    }
+}
+
+NetworkViewID NetworkManager::GetNextSceneViewID() const
+{
+    uint32_t largest = 0;
+    for (ListNode<INetworkView>* node = m_AllViews.first(); node != nullptr && node != m_AllViews.end();
+         node = node->GetNext())
+    {
+        const NetworkViewID id = node->GetOwner()->GetViewID();
+        if (id.kind == NetworkViewID::kSceneKind)
+            largest = std::max(largest, id.id);
+    }
+    return NetworkViewID::MakeScene(largest + 1);
+}
+
+NetworkViewID NetworkManager::ValidateSceneViewID(const INetworkView* const view, const NetworkViewID& viewID) const
+{
+    bool valid = viewID.kind == NetworkViewID::kSceneKind && viewID.levelPrefix == 0 && viewID.id > 0;
+    for (const List<INetworkView>* list : {&m_SynchronizedViews, &m_NonSynchronizedViews})
+        for (ListNode<INetworkView>* node = list->first(); valid && node != nullptr && node != list->end();
+             node = node->GetNext())
+            if (node->GetOwner() != view && node->GetOwner()->GetViewID() == viewID)
+                valid = false;
+    if (valid)
+        return viewID;
+    LogString(FormatString("Fixing invalid scene view ID %s", viewID.ToString().c_str()));
+    return GetNextSceneViewID();
 }
 
 // Access.

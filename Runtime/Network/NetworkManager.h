@@ -198,6 +198,18 @@ public:
     virtual EngineString GetLocalGUID() const { return GetLocalGUIDText(); }
     virtual int32_t GetViewIDOwner(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID); }
 
+    // View identifier batches and network destruction: the handlers of the
+    // internal calls, for the peer's handlers and tests.
+    void RPCRequestViewIDBatch(const NetKit::RPCParameters& parameters);
+    void RPCReceiveViewIDBatch(const NetKit::RPCParameters& parameters);
+    void RPCNetworkDestroy(const NetKit::RPCParameters& parameters);
+    bool IsMine(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID) == m_PlayerID; }
+    // The largest scene identifier of all views plus 1.
+    NetworkViewID GetNextSceneViewID() const;
+    // The identifier when it is a scene identifier no other view holds, else
+    // the next scene identifier (logged).
+    NetworkViewID ValidateSceneViewID(const INetworkView* view, const NetworkViewID& viewID) const;
+
     // RPCs.
     void RegisterRPC(const char* name, NetKit::RPCFunction function);
     void ForwardAndBufferRPC(const char* name, int32_t mode, const NetworkViewID& viewID, int32_t group,

@@ -28,6 +28,10 @@ public:
     // identifier of a batch the server never handed out.
     NetworkPlayer FindOwner(const NetworkViewID& viewID) const;
 
+    // A requested batch arrived.
+    void BatchRequestAnswered() { --m_OutstandingBatchRequests; }
+    int32_t GetOutstandingBatchRequests() const { return m_OutstandingBatchRequests; }
+
     uint32_t GetBatchSize() const { return m_BatchSize; }
     uint32_t GetMinimumAvailable() const { return m_MinimumAvailable; }
     const dynamic_array<uint32_t>& GetOwnBatches() const { return m_OwnBatches; }

@@ -1,7 +1,8 @@
 // Any bytes as one packet dispatched by a server's network manager behind a
 // relay proxy, from a registered player, from an address that belongs to no
-// player or from the proxy: the readers of every message the manager
-// handles, relayed ones included, bound their reads by the packet's bits.
+// player or from the proxy, or as a host list or text message to a client's
+// master server interface: the readers of every message bound their reads
+// by the packet's bits.
 #include <arpa/inet.h>
 #include <cstdarg>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 
@@ -28,6 +30,7 @@ void IgnoreMessage(const MessageDefinition&, bool, int32_t)
 const NetKit::SystemAddress kPlayer(htonl(INADDR_LOOPBACK), 40001);
 const NetKit::SystemAddress kStranger(htonl(INADDR_LOOPBACK), 40002);
 const NetKit::SystemAddress kProxy(htonl(INADDR_LOOPBACK), 40003);
+const NetKit::SystemAddress kMasterServer(htonl(INADDR_LOOPBACK), 40004);
 
 void Dispatch(NetworkManager& manager, const NetKit::SystemAddress& sender, std::vector<uint8_t> bytes)
 {
@@ -53,6 +56,18 @@ NetworkManager& Server()
     }();
     return *server;
 }
+
+// A client's master server interface, given host lists and text messages.
+MasterServerInterface& MasterServer()
+{
+    static MasterServerInterface* const masterServer = []
+    {
+        MasterServerInterface* const created = NewWithLabel<MasterServerInterface>(MemoryLabel::Network);
+        created->SetMasterServerAddress(kMasterServer);
+        return created;
+    }();
+    return *masterServer;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* const data, const size_t size)
@@ -60,6 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* const data, const size_t si
     if (size < 2)
         return 0;
     NetworkManager& server = Server();
+    if ((data[0] & 3) == 3)
+    {
+        // Only the readers: no message that would dial another address.
+        std::vector<uint8_t> bytes(data + 1, data + size);
+        bytes[0] = (bytes[0] & 1) != 0 ? uint8_t(NetKit::ID_DATABASE_QUERY_REPLY) : MasterServerInterface::kTextMessage;
+        NetKit::Packet packet{kMasterServer, NetKit::NetGUID(9), uint32_t(bytes.size()), uint32_t(bytes.size() * 8),
+                              bytes.data()};
+        MasterServer().HandlePacket(packet);
+        return 0;
+    }
     const NetKit::SystemAddress& sender = (data[0] & 3) == 1 ? kStranger : (data[0] & 3) == 2 ? kProxy : kPlayer;
     Dispatch(server, sender, std::vector<uint8_t>(data + 1, data + size));
     // Players registered by the inputs leave again, so a long run stays small.
