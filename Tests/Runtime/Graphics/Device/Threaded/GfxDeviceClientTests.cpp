@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -490,3 +491,149 @@ TEST_F(GfxDeviceClientDirectTest, WithoutSerialisingTheBackendsVBOGetsEveryCall)
 
 INSTANTIATE_TEST_SUITE_P(ThreadedAndDirect, GfxDeviceClientTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Threaded" : "Direct"; });
+
+// --- End to end
+
+namespace
+{
+// A forward-rendered test scene: a few cubes, a textured quad and a
+// particle system through the dynamic VBO, frame after frame.
+class TestScene
+{
+public:
+    explicit TestScene(GfxDevice& device) : m_Device(device)
+    {
+        GfxBlendState blend;
+        blend.srcBlend = kBlendSrcAlpha;
+        m_Blend = device.CreateBlendState(blend);
+        m_Depth = device.CreateDepthState(GfxDepthState{1, kFuncLEqual});
+        m_Raster = device.CreateRasterState(GfxRasterState{kCullBack, 0, 0.0f});
+        GfxStencilState stencil;
+        m_Stencil = device.CreateStencilState(stencil);
+        m_Vertices = device.CreateVertexBuffer();
+        m_Indices = device.CreateIndexBuffer();
+        std::vector<uint8_t> vertices(24 * 32);
+        for (size_t i = 0; i < vertices.size(); ++i)
+            vertices[i] = static_cast<uint8_t>(i * 7);
+        const std::vector<uint16_t> indices(36, 3);
+        device.UpdateBuffer(m_Vertices, kGfxBufferModeImmutable, kGfxBufferLabelDefault, vertices.size(),
+                            vertices.data(), 0);
+        device.UpdateBuffer(m_Indices, kGfxBufferModeImmutable, kGfxBufferLabelDefault, indices.size() * 2,
+                            indices.data(), 0);
+        ChannelLayout layout{};
+        m_Declaration = device.GetVertexDeclaration(layout);
+    }
+
+    void Frame(const int frame)
+    {
+        GfxDevice& device = m_Device;
+        device.BeginFrame();
+        device.SetViewport(RectInt{0, 0, 640, 480});
+        const float color[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+        device.Clear(7u, color, 1.0f, 0);
+        Matrix4x4f view;
+        view.SetIdentity();
+        view[14] = -10.0f - static_cast<float>(frame % 7);
+        device.SetViewMatrix(view);
+        device.SetProjectionMatrix(view);
+        device.SetDepthState(m_Depth);
+        device.SetRasterState(m_Raster);
+        device.SetStencilState(m_Stencil, frame & 3);
+        VertexStreamSource stream{m_Vertices, 32};
+        DrawBuffersRange range{};
+        range.topology = kPrimitiveTriangles;
+        range.indexCount = 36;
+        range.vertexCount = 24;
+        range.instanceCount = 1;
+        VertexChannelBindings bindings{};
+        bindings.channelMask = 3;
+        for (int cube = 0; cube < 4; ++cube)
+        {
+            Matrix4x4f world;
+            world.SetIdentity();
+            world[12] = static_cast<float>(cube * 2 + frame);
+            device.SetWorldMatrix(world);
+            device.DrawBuffers(m_Indices, &stream, 1, &range, 1, m_Declaration, bindings);
+        }
+        // The textured quad, blended.
+        device.SetBlendState(m_Blend);
+        const GfxTextureBinding texture{0, 0, TextureID{77}};
+        device.SetTextures(kShaderFragment, 1, &texture);
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device.DrawBuffers(m_Indices, &stream, 1, &range, 1, m_Declaration, bindings);
+        // Particles: one quad per particle, a varying count.
+        DynamicVBO& vbo = *device.GetDynamicVBO();
+        const uint32_t particles = 1 + static_cast<uint32_t>(frame % 13);
+        DynamicVBOChunkHandle chunk;
+        if (vbo.GetChunk(16, particles * 4, particles * 6, kPrimitiveTriangles, chunk))
+        {
+            for (uint32_t i = 0; i < particles * 16; ++i)
+                static_cast<float*>(chunk.vertexData)[i] = static_cast<float>(frame + i);
+            for (uint32_t i = 0; i < particles * 6; ++i)
+                static_cast<uint16_t*>(chunk.indexData)[i] = static_cast<uint16_t>(i % (particles * 4));
+            vbo.ReleaseChunk(chunk, particles * 4, particles * 6);
+            vbo.DrawChunk(chunk, bindings, 3, m_Declaration, nullptr, 0);
+        }
+        device.EndFrame();
+        device.PresentFrame();
+    }
+
+    void Release()
+    {
+        m_Device.DeleteBuffer(m_Vertices);
+        m_Device.DeleteBuffer(m_Indices);
+    }
+
+private:
+    GfxDevice& m_Device;
+    const DeviceBlendState* m_Blend;
+    const DeviceDepthState* m_Depth;
+    const DeviceRasterState* m_Raster;
+    const DeviceStencilState* m_Stencil;
+    VertexBuffer* m_Vertices;
+    IndexBuffer* m_Indices;
+    VertexDeclaration* m_Declaration;
+};
+
+// Without chunk IDs: each dynamic VBO numbers its own chunks.
+std::vector<std::string> SceneCallsWithoutChunkIDs(std::vector<std::string> calls)
+{
+    for (std::string& call : calls)
+        for (const char* const name : {"DynamicVBO.ReleaseChunk(", "DynamicVBO.DrawChunk("})
+        {
+            const size_t length = std::strlen(name);
+            if (call.compare(0, length, name) == 0)
+                call = name + std::string("#") + call.substr(call.find_first_of(",)", length));
+        }
+    return calls;
+}
+} // namespace
+
+TEST_P(GfxDeviceClientTest, ThreeHundredFramesReachTheBackendAsDirectCallsDo)
+{
+    // The direct run comes first: dynamic VBOs share process-wide chunk tables.
+    std::vector<std::string> expected;
+    {
+        RecordingGfxDevice direct;
+        TestScene scene(direct);
+        direct.ClearCalls();
+        for (int frame = 0; frame < 300; ++frame)
+            scene.Frame(frame);
+        scene.Release();
+        direct.FinishRendering();
+        expected = SceneCallsWithoutChunkIDs(direct.Calls());
+    }
+    Create(GetParam());
+    TestScene scene(*client);
+    Sync();
+    backend->ClearCalls();
+    for (int frame = 0; frame < 300; ++frame)
+        scene.Frame(frame);
+    scene.Release();
+    Sync();
+    const std::vector<std::string> calls = SceneCallsWithoutChunkIDs(backend->Calls());
+    for (size_t i = 0; i < std::min(calls.size(), expected.size()); ++i)
+        ASSERT_EQ(calls[i], expected[i]) << "call " << i;
+    EXPECT_EQ(calls.size(), expected.size());
+}
