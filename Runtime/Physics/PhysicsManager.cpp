@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Kit/PhysicsKitCallbacks.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -35,6 +38,7 @@ constexpr int32_t kRigidbodyClassID = 54;
 constexpr int32_t kMinimumSolverIterations = 1;
 constexpr int32_t kMaximumSolverIterations = 100;
 constexpr size_t kRaycastTouchCapacity = 128;
+constexpr uint32_t kStackClothCount = 248;
 
 // A converting read that tells whether the stored data had the field.
 template <class T>
@@ -552,9 +556,45 @@ void PhysicsManager::UpdateCloth()
     const float frameDelta = time != nullptr ? time->GetDeltaTime() : 0.0f;
     m_SmoothedClothFrameTime =
         m_SmoothedClothFrameTime == 0.0f ? frameDelta : 0.99f * m_SmoothedClothFrameTime + 0.01f * frameDelta;
-    // No cloth component exists, so a cloth scene never holds cloth actors.
-    if (GetExistingClothScene() != nullptr)
+    PhysicsKit::Scene* const scene = GetExistingClothScene();
+    if (scene == nullptr)
+        return;
+    // The skinning pass hands every cloth its skinned vertices; it needs the
+    // job queue.
+    dynamic_array<SkinnedMeshRenderer*> skinned(MemoryLabel::TempAlloc);
+    if (GetJobQueue() != nullptr)
+        UpdateAllSkinnedMeshes(false, &skinned);
+    if (PhysicsKit::GetNbCloths(*scene) == 0)
+    {
         ReleaseClothScene();
+        UploadSkinnedClothMeshes(skinned);
+        return;
+    }
+    if (IsGameRunning() && frameDelta > 0.0f)
+    {
+        SimulateAndFetch(*scene, GetClothSceneCompletionTask(), frameDelta);
+        PhysicsKit::SimulateCloths(*scene, frameDelta);
+    }
+    else
+    {
+        scene->FetchResults(true);
+    }
+    const uint32_t count = PhysicsKit::GetNbCloths(*scene);
+    PhysicsKit::Cloth* stackCloths[kStackClothCount];
+    dynamic_array<PhysicsKit::Cloth*> heapCloths(MemoryLabel::TempAlloc);
+    PhysicsKit::Cloth** cloths = stackCloths;
+    if (count > kStackClothCount)
+    {
+        heapCloths.resize_uninitialized(count);
+        cloths = heapCloths.data();
+    }
+    PhysicsKit::GetCloths(*scene, cloths, count);
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        if (Cloth* const cloth = static_cast<Cloth*>(cloths[index]->userData))
+            cloth->WriteBack();
+    }
+    UploadSkinnedClothMeshes(skinned);
 }
 
 void PhysicsManager::SetCollidersReceiveTransformChanges(const bool receive)

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/MemoryStream.h"
@@ -82,6 +84,28 @@ void PhysicsModule::SetCapsuleHeight(Deroz::Component* collider, const float hei
 {
     if (collider != nullptr)
         static_cast<CapsuleShape*>(collider)->SetHeight(height);
+}
+
+void PhysicsModule::SkinCloth(void* cloth, const Vector3f* positions, const Vector3f* normals, const Vector4f*,
+                              const int stride, const bool update)
+{
+    if (cloth == nullptr)
+        return;
+    Cloth& component = *static_cast<Cloth*>(cloth);
+    component.UpdateFromSkinning(positions, normals, stride);
+    if (update)
+        component.WriteBack();
+}
+
+bool PhysicsModule::GetClothWorldBounds(void* cloth, AABB& out) const
+{
+    if (cloth == nullptr || static_cast<const Cloth*>(cloth)->GetKitCloth() == nullptr)
+        return false;
+    const PhysicsKit::Bounds3& bounds = static_cast<const Cloth*>(cloth)->GetBounds();
+    const Vector3f minimum(bounds.minimum.x, bounds.minimum.y, bounds.minimum.z);
+    const Vector3f maximum(bounds.maximum.x, bounds.maximum.y, bounds.maximum.z);
+    out = AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f);
+    return true;
 }
 
 int32_t PhysicsModule::GetColliderMaterialID(Deroz::Component* collider)

@@ -14,6 +14,9 @@ public:
     void GetRigidbodyState(Deroz::Component* body, RigidbodyState& out) override;
     Vector3f GetRigidbodyVelocity(Deroz::Component* body) override;
     void SetCapsuleHeight(Deroz::Component* collider, float height) override;
+    void SkinCloth(void* cloth, const Vector3f* positions, const Vector3f* normals, const Vector4f* tangents,
+                   int stride, bool update) override;
+    bool GetClothWorldBounds(void* cloth, AABB& out) const override;
     Vector3f GetGravity() const override;
     System::Object* CreateCollisionObject(const ContactRecord& record) override;
     int32_t GetColliderMaterialID(Deroz::Component* collider) override;
