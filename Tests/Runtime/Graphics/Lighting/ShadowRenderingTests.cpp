@@ -296,6 +296,75 @@ TEST_F(ShadowRenderingTest, ALightsCommandBuffersRunAfterItsMapIsClearedAndAfter
     }
 }
 
+TEST_F(ShadowRenderingTest, ASpotAPointAndAFourCascadeLightDrawTheirMapsAsTheGoldenTrace)
+{
+    struct LightCase
+    {
+        int32_t type;
+        bool cube;
+        int cascades;
+    };
+    const LightCase lights[] = {{kLightSpot, false, 1}, {kLightPoint, true, 1}, {kLightDirectional, false, 4}};
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderTextureSize = 4096;
+    const bool renderedToCubemaps = caps.hasRenderToCubemap;
+    caps.hasRenderToCubemap = true;
+    caps.supportsRenderTextureFormat[kRTFormatShadowMap] = 1;
+    caps.supportsRenderTextureFormat[kRTFormatRFloat] = 1;
+    for (const LightCase& c : lights)
+    {
+        ShadowMapJobHeader* const job = NewWithLabel<ShadowMapJobHeader>(MemoryLabel::TempJobAlloc);
+        job->lightType = c.type;
+        job->cube = c.cube;
+        job->range = 10.0f;
+        job->format = c.cube ? kRTFormatRFloat : kRTFormatShadowMap;
+        job->width = job->height = 256;
+        job->cascadeCount = c.cascades;
+        job->cascadeColumns = c.cascades == 4 ? 2 : 1;
+        job->tileWidth = job->tileHeight = c.cascades == 4 ? 128 : 256;
+        for (int k = 0; k < c.cascades; ++k)
+            job->cascades[k].hasCasters = true;
+        RenderTexture* const map = SubmitShadowMapJob(*job, GetDefaultPassContext());
+        EXPECT_NE(map, nullptr) << c.type;
+        if (map != nullptr)
+            GetTempRenderTexturePool()->Release(map);
+        job->Release(MemoryLabel::TempJobAlloc);
+    }
+
+    caps.hasRenderToCubemap = renderedToCubemaps;
+
+    // The map's targets (by cube face), clears, viewports and winding.
+    std::vector<std::string> trace;
+    for (const std::string& call : device.Calls())
+    {
+        if (call.rfind("SetRenderTargets(", 0) == 0)
+            trace.push_back("SetRenderTargets(face " + call.substr(call.rfind(", ") + 2));
+        else if (call.rfind("Clear(", 0) == 0 || call.rfind("SetViewport(", 0) == 0 ||
+                 call.rfind("SetInvertProjectionMatrix(", 0) == 0)
+            trace.push_back(call);
+    }
+    const std::vector<std::string> golden = {
+        // Spot: the whole map, then the winding put back.
+        "SetInvertProjectionMatrix(false)", "SetRenderTargets(face -1)", "SetViewport((0 0 256 256))",
+        "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetInvertProjectionMatrix(false)",
+        // Point: winding inverted, each cube face made the target and cleared.
+        "SetInvertProjectionMatrix(true)", "SetRenderTargets(face 0)", "SetViewport((0 0 256 256))",
+        "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetRenderTargets(face 1)",
+        "SetViewport((0 0 256 256))", "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)",
+        "SetRenderTargets(face 2)", "SetViewport((0 0 256 256))", "SetInvertProjectionMatrix(true)",
+        "Clear(7, 1, 1, 1, 1, 1, 0)", "SetRenderTargets(face 3)", "SetViewport((0 0 256 256))",
+        "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetRenderTargets(face 4)",
+        "SetViewport((0 0 256 256))", "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)",
+        "SetRenderTargets(face 5)", "SetViewport((0 0 256 256))", "SetInvertProjectionMatrix(true)",
+        "Clear(7, 1, 1, 1, 1, 1, 0)", "SetInvertProjectionMatrix(false)",
+        // Four cascades: one clear of the whole map, then whole tiles row by row.
+        "SetInvertProjectionMatrix(false)", "SetRenderTargets(face -1)", "SetViewport((0 0 256 256))",
+        "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetViewport((0 0 128 128))",
+        "SetViewport((128 0 128 128))", "SetViewport((0 128 128 128))", "SetViewport((128 128 128 128))",
+        "SetInvertProjectionMatrix(false)"};
+    EXPECT_EQ(trace, golden);
+}
+
 namespace
 {
 // The forward loop's shadow seam with recording stand-ins of the lighting side.
