@@ -28,12 +28,14 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/LOD/LODCullingHooks.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
+#include "Runtime/Graphics/Shaders/ShaderProgram.h"
 #include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
 #include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
@@ -67,6 +69,13 @@
 
 namespace
 {
+GpuProgram* GpuProgramOfSubProgram(ShaderSubProgram* const subProgram)
+{
+    return subProgram != nullptr ? subProgram->GetGpuProgram() : nullptr;
+}
+// A sub-program runs in the stage of the slot it is set in.
+const GfxSubProgramQuery kGfxSubProgramQuery{&GpuProgramOfSubProgram, nullptr};
+
 // A listed method that declares parameters is found but not called: it
 // would receive none.
 void InvokeRunOnLoadMethod(const char* assemblyName, const char* nameSpace, const char* className,
@@ -279,6 +288,8 @@ void RegisterPlayerEngineLayers()
     GenericDynamicVBO::RegisterFactory();
     GetPlayerLoopHooks().beginDynamicVBOFrame = &GenericDynamicVBO::EndPlayerFrame;
     RegisterGfxDeviceGLES();
+    RegisterGfxClientDeviceFactory(&CreateGfxDeviceClient);
+    SetGfxSubProgramQuery(&kGfxSubProgramQuery);
 }
 
 void InstallPlayerHooks()

@@ -500,7 +500,9 @@ void GfxDeviceClient::SetShadersMainThread(ShaderSubProgram* const programs[kSha
             continue;
         if (layouts[stage] != nullptr)
             layouts[stage]->EnsureReady();
-        const int kind = gSubProgramQuery != nullptr ? gSubProgramQuery->stageKind(programs[stage]) : stage;
+        const int kind = gSubProgramQuery != nullptr && gSubProgramQuery->stageKind != nullptr
+                             ? gSubProgramQuery->stageKind(programs[stage])
+                             : stage;
         if (kind == stage)
             context.stageActive[stage] = 1;
         if (kind == 6)

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceStates.h"
 #include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
+#include "Runtime/Graphics/Device/Threaded/GfxCommandTable.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedResources.h"
 
 class GfxDeviceWorker;
@@ -33,7 +34,8 @@ struct GfxRecordingContext
 struct GfxSubProgramQuery
 {
     GpuProgram* (*gpuProgram)(ShaderSubProgram* subProgram);
-    // The shader stage the program runs in (6: vertex and fragment at once).
+    // The shader stage the program runs in (6: vertex and fragment at once);
+    // null: the stage of the slot it is set in.
     int (*stageKind)(ShaderSubProgram* subProgram);
 };
 void SetGfxSubProgramQuery(const GfxSubProgramQuery* query);

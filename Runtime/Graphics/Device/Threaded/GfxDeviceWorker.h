@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Buffers/StreamBuffer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -14,7 +15,6 @@
 
 class GfxThreadableDevice;
 class ShaderPropertySheet;
-class StreamBuffer;
 class ThreadedDisplayList;
 
 // The reading side of the render command stream. It owns the backend device
