@@ -25,6 +25,9 @@ XDG_DATA_HOME="$scratch/home" "$scratch/Game/deroz-player" -batchmode -device "$
 status=$?
 [ "$status" -eq 0 ] || fail "the demo exited $status"
 grep -q "Exception" "$scratch/console.log" && fail "an exception was logged"
+# Every source the game plays has its clip: the title's and the game scene's
+# music tracks, cues and banks.
+grep -q "Only custom filters can be played" "$scratch/console.log" && fail "a source without a clip was played"
 grep -q "^Ran 2881 frames; scene 'Game'" "$scratch/console.log" || fail "the run did not end in the game scene at its terminate line"
 for shot in demo-title demo-tutorial demo-menu demo-stage demo-result demo-menu-after; do
     [ -s "$scratch/Game/shots/$shot.png" ] || fail "no screenshot $shot.png"

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/AudioSource.h"
@@ -56,6 +57,41 @@ SampleSoundDescription GameMusicTune()
             SynthVoice::kTune};
 }
 
+std::vector<GameMusicTrack> GameMusicTracks()
+{
+    // Four bars at 120 beats a minute, looping but for the intro's two.
+    auto tune = [](const char* const name, const float seconds, const float rootHz)
+    {
+        return SampleSoundDescription{name,
+                                      2,
+                                      48000,
+                                      seconds,
+                                      rootHz,
+                                      SampleClip::kStreaming,
+                                      kSampleSoundVorbis,
+                                      true,
+                                      false,
+                                      SynthVoice::kTune};
+    };
+    return {{1, tune("IntroMusic", 4.0f, 392.0f)},
+            {2, tune("MenuMusic", 8.0f, 294.0f)},
+            {3, GameMusicTune()},
+            {4, tune("TutorialMusic", 8.0f, 247.0f)},
+            {5, tune("BossMusic", 8.0f, 196.0f)}};
+}
+
+SampleSoundDescription MenuCue()
+{
+    return {kMenuCueName,      1, 48000, 0.4f, 523.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true, false,
+            SynthVoice::kChime};
+}
+
+SampleSoundDescription LaunchCue()
+{
+    return {kLaunchCueName,    1, 48000, 0.5f, 660.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true, false,
+            SynthVoice::kChirp};
+}
+
 bool AddGameplayPrefabs(GamePrefabs& prefabs)
 {
     // The pooled sound: its source (nothing on awake) and the effect playing
@@ -76,6 +112,9 @@ bool AddGameplayPrefabs(GamePrefabs& prefabs)
 
     for (int slot = 0; slot < game::SoundBank::kClipCount; ++slot)
         prefabs.AddSound(SoundBankTone(slot));
-    prefabs.AddSound(GameMusicTune());
+    for (const GameMusicTrack& track : GameMusicTracks())
+        prefabs.AddSound(track.tune);
+    prefabs.AddListedSound(game::literals::MenuClipPath, MenuCue());
+    prefabs.AddListedSound(game::literals::PlayClipPath, LaunchCue());
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Tools/DataBuilder/SampleSounds.h"
 
@@ -9,12 +10,29 @@
 //    by its SoundEffect at base volume 0.8.
 // the sound bank's 25 clips "BankTone0".."BankTone24", short mono tones a
 // semitone apart kept compressed in memory, which the game scene's bank
-// holds in its slots; and the music player's track 3 "GameMusic", a stereo
-// tune streamed from the bank file. Every tone is Ogg Vorbis.
+// holds in its slots; the music player's tracks, stereo tunes streamed from
+// the bank file, each in its own key: 1 "IntroMusic" (the stage's intro,
+// played once), 2 "MenuMusic", 3 "GameMusic" (the run), 4 "TutorialMusic",
+// 5 "BossMusic"; and the scene controller's cues beside the music, listed
+// as the resources "Music/Menu" ("MenuCue", as the menu opens) and
+// "Music/Play" ("LaunchCue", as a run starts). Every tone is Ogg Vorbis.
 inline constexpr const char* kPooledSoundName = "PooledSound";
 inline constexpr const char* kGameMusicName = "GameMusic";
+inline constexpr const char* kMenuCueName = "MenuCue";
+inline constexpr const char* kLaunchCueName = "LaunchCue";
+
+// A music player track and the tune it plays.
+struct GameMusicTrack
+{
+    int track;
+    SampleSoundDescription tune;
+};
 
 SampleSoundDescription PooledSoundTone();
 std::string SoundBankToneName(int slot);
 SampleSoundDescription SoundBankTone(int slot);
 SampleSoundDescription GameMusicTune();
+// Every track the game scene's music player holds, the run's among them.
+std::vector<GameMusicTrack> GameMusicTracks();
+SampleSoundDescription MenuCue();
+SampleSoundDescription LaunchCue();

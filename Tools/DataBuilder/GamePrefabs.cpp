@@ -222,6 +222,13 @@ Deroz::GameObject* GamePrefabs::Find(const char* const name) const
     return nullptr;
 }
 
+AudioClip& GamePrefabs::AddListedSound(const char* const path, const SampleSoundDescription& sound)
+{
+    AudioClip& clip = AddSound(sound);
+    m_Listed.emplace_back(path, clip.GetInstanceID());
+    return clip;
+}
+
 AudioClip* GamePrefabs::FindSound(const char* const name) const
 {
     for (const auto& [sound, clip] : m_Sounds)

@@ -85,6 +85,8 @@ public:
     }
     // A generated tone's clip (its bank written with the prefab file).
     AudioClip& AddSound(const SampleSoundDescription& sound);
+    // The same, also listed in the resource table under that path.
+    AudioClip& AddListedSound(const char* path, const SampleSoundDescription& sound);
     // An asset made elsewhere (a texture, a sprite, ...), written into the
     // prefab file and destroyed with it; null stays null.
     template <class T>

@@ -415,18 +415,44 @@ Transform* ChildTransform(Deroz::GameObject& parent, const char* const name)
     return nullptr;
 }
 
-// The music plays at 0.6 times the stored music volume; its track 3 (one
-// tune to pick from) is the prefab file's.
+// The music plays at 0.6 times the stored music volume; each of its tracks
+// is the prefab file's tune of that track, track 3 (one tune to pick from)
+// a list.
 void SetUpMusicPlayer(game::MusicPlayer& music, const GamePrefabs& prefabs)
 {
     music.BaseVolume = kMusicBaseVolume;
-    AudioClip* const tune = prefabs.FindSound(kGameMusicName);
-    if (tune == nullptr)
-        return;
-    auto* const tunes = System::ArrayOf<DerozEngine::AudioClip*>::From(
-        System::Array::New(DerozEngine::AudioClip::s_Class, intptr_t(1)));
-    (*tunes)[0] = GamePrefabs::Managed<DerozEngine::AudioClip>(*tune);
-    music.track3 = tunes;
+    for (const GameMusicTrack& track : GameMusicTracks())
+    {
+        AudioClip* const tune = prefabs.FindSound(track.tune.name.c_str());
+        if (tune == nullptr)
+            continue;
+        DerozEngine::AudioClip* const clip = GamePrefabs::Managed<DerozEngine::AudioClip>(*tune);
+        switch (track.track)
+        {
+        case 1:
+            music.track1 = clip;
+            break;
+        case 2:
+            music.track2 = clip;
+            break;
+        case 3:
+        {
+            auto* const tunes = System::ArrayOf<DerozEngine::AudioClip*>::From(
+                System::Array::New(DerozEngine::AudioClip::s_Class, intptr_t(1)));
+            (*tunes)[0] = clip;
+            music.track3 = tunes;
+            break;
+        }
+        case 4:
+            music.track4 = clip;
+            break;
+        case 5:
+            music.track5 = clip;
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 // The finish that flies in on a won run is the prefab file's level end; a
@@ -1115,7 +1141,12 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
             if (std::strcmp(className, "MusicPlayer") == 0)
                 SetUpMusicPlayer(*static_cast<game::MusicPlayer*>(behaviour->GetInstance()), prefabs);
         }
-        AddComponent<AudioSource>(objects, *managers, writer, localIdentifier)->m_BypassReverbZones = true;
+        {
+            // Played by its scripts, never on awake (it has no clip of its own).
+            AudioSource* const source = AddComponent<AudioSource>(objects, *managers, writer, localIdentifier);
+            source->m_BypassReverbZones = true;
+            source->m_PlayOnAwake = false;
+        }
         Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
         static_cast<Transform*>(bank->QueryTransform())
             ->SetParent(static_cast<Transform*>(managers->QueryTransform()), kSetParentWithoutMessages);
@@ -1127,7 +1158,12 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
             if (AudioClip* const tone = prefabs.FindSound(SoundBankToneName(slot).c_str()))
                 soundBank->clips[slot] = GamePrefabs::Managed<DerozEngine::AudioClip>(*tone);
         }
-        AddComponent<AudioSource>(objects, *bank, writer, localIdentifier)->m_BypassReverbZones = true;
+        {
+            // Played by its scripts, never on awake (it has no clip of its own).
+            AudioSource* const source = AddComponent<AudioSource>(objects, *bank, writer, localIdentifier);
+            source->m_BypassReverbZones = true;
+            source->m_PlayOnAwake = false;
+        }
         // The background: the scroller builds its layers when play begins.
         Deroz::GameObject* const background = MakeGameObject(objects, "Background", writer, localIdentifier);
         MonoBehaviour* const scroller =
@@ -1191,7 +1227,12 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         scene->introRig = GameObjectWrapper(*introRig);
         scene->introScenery = GameObjectWrapper(*introScenery);
         scene->tutorialHint = ComponentWrapper(*ChildTransform(*ui, kTutorialHintName));
-        AddComponent<AudioSource>(objects, *controller, writer, localIdentifier)->m_BypassReverbZones = true;
+        {
+            // Played by its scripts, never on awake (it has no clip of its own).
+            AudioSource* const source = AddComponent<AudioSource>(objects, *controller, writer, localIdentifier);
+            source->m_BypassReverbZones = true;
+            source->m_PlayOnAwake = false;
+        }
         break;
     }
     }

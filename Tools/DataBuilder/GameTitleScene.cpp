@@ -221,7 +221,12 @@ Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int6
 
     Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
     builder.TransformOf(*bank).SetParent(&builder.TransformOf(*root), kSetParentWithoutMessages);
-    AddComponent<::AudioSource>(objects, *bank, writer, localIdentifier)->m_BypassReverbZones = true;
+    {
+        // Played by its scripts, never on awake (it has no clip of its own).
+        ::AudioSource* const source = AddComponent<::AudioSource>(objects, *bank, writer, localIdentifier);
+        source->m_BypassReverbZones = true;
+        source->m_PlayOnAwake = false;
+    }
     // The menu's taps (start, prompt, close, on and off) click.
     if (auto* const sounds = static_cast<game::SoundBank*>(builder.Script<System::Object>(*bank, "SoundBank")))
     {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Bosses/BossDefinition.h"
@@ -25,6 +26,7 @@
 #include "Game/Gameplay/Effects/UtilityBehaviours.h"
 #include "Game/Gameplay/HomingMissile.h"
 #include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/DecorationPalette.h"
@@ -32,11 +34,13 @@
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/QualitySwitch.h"
+#include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/SceneryLiterals.h"
 #include "Game/Shared/WaveNode.h"
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
 #include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/GameObject.h"
@@ -56,12 +60,27 @@
 #include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameDecorPrefabs.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
+#include "Tools/DataBuilder/GameGameplayPrefabs.h"
 #include "Tools/DataBuilder/GameTestStages.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
 {
+// The scene controller's cues as the menu opens and a run starts are the
+// resources it loads by path.
+TEST_F(GamePrefabDataTests, TheMenusAndTheRunsCuesLoadAsClipsFromTheirResourcePaths)
+{
+    const std::pair<const char*, std::string> cues[] = {{game::literals::MenuClipPath, MenuCue().name},
+                                                        {game::literals::PlayClipPath, LaunchCue().name}};
+    for (const auto& [path, name] : cues)
+    {
+        DerozEngine::AudioClip* const clip = LoadAsset<DerozEngine::AudioClip>(path);
+        ASSERT_NE(clip, nullptr) << path;
+        EXPECT_EQ(DerozGame::Utf8Text(clip->get_name()), name) << path;
+    }
+}
+
 TEST_F(GamePrefabDataTests, EveryShotIsAKinematicTriggerWithItsBulletClassSpeedAndDamage)
 {
     for (const char* const name : kBulletPrefabNames)

@@ -323,6 +323,19 @@ protected:
         return profile;
     }
 
+    // A sound file's samples, interleaved; empty when it cannot be read.
+    static std::vector<float> SamplesOfSoundFile(const std::filesystem::path& path)
+    {
+        SF_INFO info{};
+        SNDFILE* const file = sf_open(path.string().c_str(), SFM_READ, &info);
+        if (file == nullptr)
+            return {};
+        std::vector<float> samples(size_t(info.frames * info.channels));
+        samples.resize(size_t(sf_readf_float(file, samples.data(), info.frames) * info.channels));
+        sf_close(file);
+        return samples;
+    }
+
     // The probe's frames in the game scene (build index 3), in order.
     static std::vector<std::string> GameSceneFrames(const std::string& log)
     {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Tests/Game/Run/GameRunTest.h"
 
@@ -448,18 +449,36 @@ TEST_F(GameRunTests, TapsSpawnPooledSpritesFadeAPanelAndStartTheMusicsRampIntoTh
     EXPECT_EQ(frames.back().busy, 9);
     EXPECT_EQ(frames.back().active, 0);
 
-    // The WAV starts silent and sounds once the music plays; the same taps
-    // without the tenth leave it silent throughout.
+    // The WAV sounds from the start (the menu's cue and tune). The same
+    // taps without the tenth give the same sound up to the tenth tap (the
+    // sprites and the panel the taps move are silent); there the run's track
+    // takes the tune's place, starting silent and ramping up.
     const SoundProfile sound = ProfileOfSoundFile(wav);
-    EXPECT_GT(sound.firstAudibleSeconds, 0.1);
     EXPECT_GT(sound.peak, 0.05);
     std::string nine = TapEvents();
     nine.erase(nine.find("#120 "));
     const std::filesystem::path quiet = RunFolder("taps-quiet") / "quiet.wav";
-    const GameRunResult silent = Run("taps-quiet", nine, "-frames 80 -audio-wav " + quiet.string(),
+    const GameRunResult silent = Run("taps-quiet", nine, "-frames 110 -audio-wav " + quiet.string(),
                                      "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TAPS=1", kPrefs);
     ASSERT_EQ(silent.exitCode, 0) << silent.output;
-    EXPECT_EQ(ProfileOfSoundFile(quiet).peak, 0.0);
+    const std::vector<float> withTap = SamplesOfSoundFile(wav);
+    const std::vector<float> withoutTap = SamplesOfSoundFile(quiet);
+    ASSERT_EQ(withTap.size(), withoutTap.size());
+    constexpr size_t kSamplesPerSecond = 2 * 48000;
+    const size_t tap =
+        size_t(std::mismatch(withTap.begin(), withTap.end(), withoutTap.begin()).first - withTap.begin());
+    ASSERT_GT(tap, kSamplesPerSecond) << "the taps before the tenth changed the sound";
+    ASSERT_LT(tap + kSamplesPerSecond, withTap.size()) << "the tenth tap changed nothing";
+    const auto peak = [](const std::vector<float>& samples, const size_t from, const size_t to)
+    {
+        float loudest = 0.0f;
+        for (size_t i = from; i < to; ++i)
+            loudest = std::max(loudest, std::fabs(samples[i]));
+        return loudest;
+    };
+    const size_t window = kSamplesPerSecond / 10;
+    EXPECT_LT(peak(withTap, tap, tap + window), peak(withoutTap, tap, tap + window));
+    EXPECT_GT(peak(withTap, withTap.size() - 2 * window, withTap.size()), 0.05f);
 }
 
 // The body follows the finger's target: the scene's start writes the first
