@@ -24,6 +24,7 @@ public:
     INetworkView& operator=(const INetworkView&) = delete;
 
     virtual NetworkViewID GetViewID() const = 0;
+    virtual void SetViewID(const NetworkViewID& viewID) = 0;
     virtual int32_t GetGroup() const = 0;
     // The address of the owning peer; IPv4 0 when the server owns it.
     virtual NetKit::SystemAddress GetOwnerAddress() const = 0;

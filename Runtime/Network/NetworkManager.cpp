@@ -12,10 +12,14 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/PingTime.h"
+#include "Runtime/Network/StatePacker.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/Cloning/CloneObject.h"
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -66,11 +70,6 @@ bool GroupBit(const uint32_t mask, const int32_t group)
     return (mask & (1u << (uint32_t(group) % 32))) != 0;
 }
 
-// Network instantiation's internal call: accepted and dropped.
-void IgnoreInternalRPC(RPCParameters*)
-{
-}
-
 // The managers by their peers, for the internal calls' handlers.
 std::vector<NetworkManager*, STLLabelAllocator<NetworkManager*, MemoryLabel::Network>> s_ManagersByPeer;
 
@@ -110,7 +109,8 @@ NetworkManager::NetworkManager(const MemoryLabel label)
       m_ConnectionTester(nullptr), m_WallClock(&WallClockSeconds)
 {
     m_Peer = Peer::GetInstance();
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &IgnoreInternalRPC);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate",
+                                          &InternalRPC<&NetworkManager::RPCNetworkInstantiate>);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch",
                                           &InternalRPC<&NetworkManager::RPCReceiveViewIDBatch>);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch",
@@ -1431,6 +1431,171 @@ void NetworkManager::RPCNetworkDestroy(const RPCParameters& parameters)
         payload.ResetReadPointer();
         BroadcastRPC("__RPCNetworkDestroy", payload, HIGH_PRIORITY, parameters.sender, nullptr, group);
     }
+}
+
+namespace
+{
+struct InstantiationRecord
+{
+    int32_t group = 0;
+    int32_t guidWords[4] = {};
+    char componentIndex = 0;
+    Vector3f position;
+    Quaternionf rotation;
+    dynamic_array<NetworkViewID> viewIDs{MemoryLabel::TempAlloc};
+};
+
+bool ReadInstantiationRecord(BitStream& stream, InstantiationRecord& record)
+{
+    StatePacker packer(stream, true);
+    int32_t count = 0;
+    packer.Serialize(record.group);
+    for (int32_t& word : record.guidWords)
+        packer.Serialize(word);
+    packer.Serialize(record.componentIndex);
+    packer.Serialize(record.position, -1.0f);
+    packer.Serialize(record.rotation, -1.0f);
+    packer.Serialize(count);
+    // Each identifier takes at least 16 bits.
+    if (!packer.ReadOK() || count < 0 || uint64_t(count) * 16 > stream.GetNumberOfUnreadBits())
+        return false;
+    record.viewIDs.resize_initialized(size_t(count), NetworkViewID{0, 0, 0});
+    for (NetworkViewID& id : record.viewIDs)
+        packer.Serialize(id);
+    return packer.ReadOK();
+}
+} // namespace
+
+void NetworkManager::RPCNetworkInstantiate(const RPCParameters& parameters)
+{
+    BitStream payload(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
+    int32_t group = 0;
+    const NetworkPlayerEntry* const entry = FindPlayer(parameters.sender);
+    if (!payload.Read(group) || entry == nullptr || !GroupBit(entry->receiveGroups, group))
+    {
+        NetworkInfo("Network.Instantiate was ignored since the group of the network view is disabled.");
+        return;
+    }
+    // Only the server, or a player on the server, instantiates here.
+    if (m_PeerType == kClientRole && parameters.sender != m_ServerAddress)
+    {
+        ErrorString(FormatString("Network.Instantiate from %s, which is not the server, was ignored.",
+                                 parameters.sender.ToString().c_str()));
+        return;
+    }
+    if (m_PeerType == kServerRole)
+    {
+        // A player instantiates only with identifiers of its own batches.
+        InstantiationRecord record;
+        payload.ResetReadPointer();
+        bool owned = ReadInstantiationRecord(payload, record);
+        for (const NetworkViewID& id : record.viewIDs)
+            owned = owned && m_ViewIDAllocator.FindOwner(id) == entry->playerID;
+        if (!owned)
+        {
+            ErrorString(FormatString("Network.Instantiate from player %d with view IDs it does not own was ignored.",
+                                     entry->playerID));
+            return;
+        }
+    }
+    payload.ResetReadPointer();
+    NetworkInstantiate(payload, parameters.sender, parameters.remoteTimestamp);
+    payload.ResetReadPointer();
+    ForwardAndBufferRPC("__RPCNetworkInstantiate", 6, NetworkViewID{0, 0, 0}, group, parameters.remoteTimestamp,
+                        parameters.sender, payload);
+}
+
+namespace
+{
+struct InstantiatedViewIDs
+{
+    const NetworkViewID* cursor;
+    int32_t remaining;
+};
+
+void AssignBeforeSetUp(Object& clone, void* const context)
+{
+    Deroz::GameObject* root = CastToGameObject(&clone);
+    if (root == nullptr)
+        if (Deroz::Component* const component = CastToComponent(&clone))
+            root = component->GetGameObjectPtr();
+    Transform* const transform = root != nullptr ? static_cast<Transform*>(root->QueryTransform()) : nullptr;
+    InstantiatedViewIDs& ids = *static_cast<InstantiatedViewIDs*>(context);
+    if (transform != nullptr)
+        NetworkManager::AssignInstantiatedViewIDs(*transform, ids.cursor, ids.remaining, true);
+}
+} // namespace
+
+Object* NetworkManager::NetworkInstantiate(BitStream& stream, const SystemAddress&, uint64_t)
+{
+    InstantiationRecord record;
+    if (!ReadInstantiationRecord(stream, record))
+    {
+        ErrorString("Malformed Network.Instantiate was ignored.");
+        return nullptr;
+    }
+    const int32_t* const guidWords = record.guidWords;
+
+    const GUID guid{uint32_t(guidWords[0]), uint32_t(guidWords[1]), uint32_t(guidWords[2]), uint32_t(guidWords[3])};
+    const auto found = m_AssetToPrefab.find(guid);
+    if (found == m_AssetToPrefab.end())
+    {
+        ErrorString("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
+                    "project");
+        return nullptr;
+    }
+    Deroz::GameObject* const prefab = CastToGameObject(InstanceIDToObjectOrLoad(found->second));
+    if (prefab == nullptr)
+    {
+        ErrorString("Network.Instantiate sent component but found asset is not a prefab.");
+        return nullptr;
+    }
+    Object* source = prefab;
+    const uint8_t index = uint8_t(record.componentIndex);
+    if (index != 255)
+    {
+        if (index >= prefab->GetComponentCount())
+        {
+            ErrorString("Network.Instantiate component index is out of bounds.");
+            return nullptr;
+        }
+        source = prefab->GetComponentPtrAtIndex(index);
+    }
+    InstantiatedViewIDs ids{record.viewIDs.data(), int32_t(record.viewIDs.size())};
+    Object* const clone =
+        InstantiateWithPositionAndRotation(*source, record.position, record.rotation, &AssignBeforeSetUp, &ids);
+    if (clone != nullptr && ids.remaining != 0)
+        ErrorString("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    return clone;
+}
+
+void NetworkManager::AssignInstantiatedViewIDs(Transform& transform, const NetworkViewID*& cursor, int32_t& remaining,
+                                               const bool assign)
+{
+    Deroz::GameObject* const gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        INetworkView* const view = dynamic_cast<INetworkView*>(gameObject->GetComponentPtrAtIndex(i));
+        if (view == nullptr)
+            continue;
+        if (!assign)
+        {
+            ++remaining;
+            continue;
+        }
+        if (remaining <= 0)
+        {
+            remaining = -1;
+            return;
+        }
+        view->SetViewID(*cursor++);
+        --remaining;
+    }
+    for (size_t child = 0; child < transform.GetChildrenCount(); ++child)
+        if (Transform* const next = transform.GetChild(child))
+            AssignInstantiatedViewIDs(*next, cursor, remaining, assign);
 }
 
 NetworkViewID NetworkManager::GetNextSceneViewID() const

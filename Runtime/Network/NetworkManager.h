@@ -23,6 +23,7 @@
 class ConnectionTester;
 class Object;
 class PingTime;
+class Transform;
 
 // The legacy multiplayer's message identifiers of the engine (the kit's own
 // are in NetKit::MessageIdentifier).
@@ -203,6 +204,15 @@ public:
     void RPCRequestViewIDBatch(const NetKit::RPCParameters& parameters);
     void RPCReceiveViewIDBatch(const NetKit::RPCParameters& parameters);
     void RPCNetworkDestroy(const NetKit::RPCParameters& parameters);
+    void RPCNetworkInstantiate(const NetKit::RPCParameters& parameters);
+    // Clones the prefab the record names at its place and hands its views
+    // the identifiers; the clone, or null.
+    Object* NetworkInstantiate(NetKit::BitStream& stream, const NetKit::SystemAddress& sender, uint64_t timestampMs);
+    // Hands the identifiers to the views of the hierarchy, depth first, the
+    // parent before its children; counts the views when assign is false.
+    // Remaining ends -1 when the identifiers ran out.
+    static void AssignInstantiatedViewIDs(Transform& transform, const NetworkViewID*& cursor, int32_t& remaining,
+                                          bool assign);
     bool IsMine(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID) == m_PlayerID; }
     // The largest scene identifier of all views plus 1.
     NetworkViewID GetNextSceneViewID() const;

@@ -39,6 +39,7 @@ class CountingView final : public INetworkView
 public:
     CountingView(const NetworkViewID id, const NetKit::SystemAddress owner) : m_ID(id), m_Owner(owner) {}
     NetworkViewID GetViewID() const override { return m_ID; }
+    void SetViewID(const NetworkViewID& id) override { m_ID = id; }
     int32_t GetGroup() const override { return 0; }
     NetKit::SystemAddress GetOwnerAddress() const override { return m_Owner; }
     void SendState(const NetKit::SystemAddress&, bool) override {}

@@ -215,7 +215,8 @@ Object* Instantiate(Object& source)
     return clone;
 }
 
-Object* InstantiateWithPositionAndRotation(Object& source, const Vector3f& position, const Quaternionf& rotation)
+Object* InstantiateWithPositionAndRotation(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                                           void (*const beforeSetUp)(Object& clone, void* context), void* const context)
 {
     CloneRemapTable table(MemoryLabel::TempAlloc);
     Object* clone = CloneObject(source, table);
@@ -236,6 +237,8 @@ Object* InstantiateWithPositionAndRotation(Object& source, const Vector3f& posit
             transform->SetPosition(position);
             transform->SetRotationSafe(rotation);
         }
+        if (beforeSetUp != nullptr)
+            beforeSetUp(*clone, context);
     }
     AwakeAndActivateClonedObjects(table);
     return clone;

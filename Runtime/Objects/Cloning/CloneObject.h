@@ -54,8 +54,11 @@ const CloneHooks& GetCloneHooks();
 // produced.
 Object* Instantiate(Object& source);
 // The same with the clone's root transform placed at the world position and
-// rotation (normalised) before the set-up.
-Object* InstantiateWithPositionAndRotation(Object& source, const Vector3f& position, const Quaternionf& rotation);
+// rotation (normalised) before the set-up; beforeSetUp, when given, sees the
+// placed clone right before it.
+Object* InstantiateWithPositionAndRotation(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                                           void (*beforeSetUp)(Object& clone, void* context) = nullptr,
+                                           void* context = nullptr);
 
 // Produces the clones and copies the sources' data into them, redirecting
 // every persistent pointer to a source to its clone; nothing is set up. The

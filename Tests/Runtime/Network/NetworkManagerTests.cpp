@@ -484,6 +484,7 @@ public:
     {
     }
     NetworkViewID GetViewID() const override { return m_ID; }
+    void SetViewID(const NetworkViewID& id) override { m_ID = id; }
     int32_t GetGroup() const override { return m_Group; }
     SystemAddress GetOwnerAddress() const override { return m_Owner; }
     void SendState(const SystemAddress&, bool) override { ++sent; }

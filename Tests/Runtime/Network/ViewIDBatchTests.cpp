@@ -11,6 +11,7 @@
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/StatePacker.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
 #include "Support/Eventually.h"
 #include "Support/LogCapture.h"
@@ -34,6 +35,7 @@ public:
         manager.LinkToAllViews(m_AllViewsNode);
     }
     NetworkViewID GetViewID() const override { return m_ID; }
+    void SetViewID(const NetworkViewID& id) override { m_ID = id; }
     int32_t GetGroup() const override { return m_Group; }
     SystemAddress GetOwnerAddress() const override { return m_Owner; }
     Object* GetGameObject() const override
@@ -54,6 +56,13 @@ private:
     NetworkViewID m_ID;
     SystemAddress m_Owner;
     int32_t m_Group;
+};
+
+// The manager with its player entries reachable, as group settings change them.
+class GroupedNetworkManager : public NetworkManager
+{
+public:
+    using NetworkManager::FindPlayerEntry;
 };
 
 RPCParameters Call(const BitStream& payload, const SystemAddress& sender)
@@ -88,7 +97,7 @@ protected:
             });
     }
 
-    NetworkManager server;
+    GroupedNetworkManager server;
     NetworkManager client;
     SystemAddress serverAddress;
     SystemAddress clientAddress;
@@ -197,4 +206,64 @@ TEST_F(ViewIDBatchTest, DuplicateOrNonSceneIdentifiersAreRepairedWithTheNextScen
         EXPECT_EQ(server.ValidateSceneViewID(c.view, c.id), c.expected) << c.id.ToString().c_str();
         EXPECT_EQ(log.Text().find("Fixing invalid scene view ID") != std::string::npos, !(c.id == c.expected));
     }
+}
+
+TEST_F(ViewIDBatchTest, AnInstantiationIsRelayedAndBufferedOnlyFromItsGroupAndWithOwnIdentifiers)
+{
+    Connect();
+    const auto record = [](const int32_t group, const NetworkViewID id)
+    {
+        BitStream payload;
+        StatePacker packer(payload, false);
+        int32_t value = group;
+        packer.Serialize(value);
+        for (int32_t word : {1, 2, 3, 4})
+            packer.Serialize(word);
+        char component = char(255);
+        packer.Serialize(component);
+        Vector3f position(1.0f, 2.0f, 3.0f);
+        Quaternionf rotation(0.0f, 0.0f, 0.0f, 1.0f);
+        packer.Serialize(position, -1.0f);
+        packer.Serialize(rotation, -1.0f);
+        int32_t count = 1;
+        packer.Serialize(count);
+        NetworkViewID viewID = id;
+        packer.Serialize(viewID);
+        return payload;
+    };
+    const NetworkViewID clientsID{0, 60, 0};
+    // Batch 10 was never handed out.
+    const NetworkViewID nobodysID{0, 500, 0};
+    struct Case
+    {
+        int32_t group;
+        NetworkViewID id;
+        const char* logged;
+        size_t buffered;
+    };
+    // The asset is not listed, so nothing is created, but a sound call is
+    // still relayed and buffered for later players.
+    const Case cases[] = {
+        {0, nobodysID, "with view IDs it does not own was ignored.", 0},
+        {0, clientsID, "because the asset couldn't be found in the project", 1},
+    };
+    server.SetDebugLevel(1);
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        const BitStream payload = record(c.group, c.id);
+        server.RPCNetworkInstantiate(Call(payload, clientAddress));
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        EXPECT_EQ(server.GetBufferedRPCCount(), c.buffered);
+    }
+
+    // A group the server does not take from this player: nothing happens.
+    server.FindPlayerEntry(clientAddress)->receiveGroups &= ~(1u << 3);
+    LogCapture log;
+    const BitStream payload = record(3, clientsID);
+    server.RPCNetworkInstantiate(Call(payload, clientAddress));
+    EXPECT_NE(log.Text().find("Network.Instantiate was ignored since the group of the network view is disabled."),
+              std::string::npos);
+    EXPECT_EQ(log.Text().find("asset"), std::string::npos);
+    EXPECT_EQ(server.GetBufferedRPCCount(), 1u);
 }
