@@ -7,12 +7,14 @@
 #include "Managed/Engine/AudioSettings.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/BitStream.h"
+#include "Managed/Engine/CloudService.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Font.h"
 #include "Managed/Engine/Keyframe.h"
 #include "Managed/Engine/NetworkPlayer.h"
 #include "Managed/Engine/NetworkViewID.h"
 #include "Managed/Engine/Playable.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
@@ -168,6 +170,58 @@ void RegisterNetworkStreamClasses(ManagedImage* image)
     RegisterManagedClass<BitStream>(image, "DerozEngine", "BitStream")
         .Field("m_Ptr", offsetof(BitStream, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate);
 }
+
+// The cloud service and the records it passes to the engine.
+void RegisterCloudServiceClasses(ManagedImage* image)
+{
+    using namespace DerozEngine::Cloud::Service;
+    constexpr const char* kNamespace = "DerozEngine.Cloud.Service";
+    constexpr uint16_t kPrivateStatic = kMethodAttributePrivate | kMethodAttributeStatic;
+    RegisterManagedValueType<CloudServiceType>(image, kNamespace, "CloudServiceType");
+    RegisterManagedValueType<CloudEventFlags>(image, kNamespace, "CloudEventFlags");
+    RegisterManagedDictionaryInstance<System::String*, System::String*>();
+    RegisterManagedClass<CloudServiceConfig>(image, kNamespace, "CloudServiceConfig")
+        .Field(DEROZ_FIELD(CloudServiceConfig, eventsPerRequest), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CloudServiceConfig, sessionExpirySeconds), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CloudServiceConfig, continuousRequests), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CloudServiceConfig, continuousDelaySeconds), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CloudServiceConfig, headerKey), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CloudServiceConfig, eventsKey), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CloudServiceConfig, url), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CloudServiceConfig, retryIntervals), kFieldAttributePrivate)
+        .Method<&CloudServiceConfig::Construct>(".ctor")
+        .Method<&CloudServiceConfig::set_eventsPerRequest>("set_eventsPerRequest")
+        .Method<&CloudServiceConfig::set_sessionExpirySeconds>("set_sessionExpirySeconds")
+        .Method<&CloudServiceConfig::set_continuousRequests>("set_continuousRequests")
+        .Method<&CloudServiceConfig::set_continuousDelaySeconds>("set_continuousDelaySeconds")
+        .Method<&CloudServiceConfig::set_headerKey>("set_headerKey")
+        .Method<&CloudServiceConfig::set_eventsKey>("set_eventsKey")
+        .Method<&CloudServiceConfig::set_url>("set_url")
+        .Method<&CloudServiceConfig::set_retryIntervals>("set_retryIntervals");
+    RegisterManagedClass<CloudService>(image, kNamespace, "CloudService")
+        .Finalizer()
+        .Field("m_Ptr", offsetof(CloudService, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
+        .Method<&CloudService::Construct>(".ctor")
+        .Method<&CloudService::InternalCreate>("InternalCreate", kMethodAttributePrivate)
+        .Method<&CloudService::InternalDestroy>("InternalDestroy", kMethodAttributePrivate)
+        .Method<&CloudService::Dispose>("Dispose")
+        .Method<&CloudService::Initialize>("Initialize")
+        .Method<&CloudService::StartEventHandler>("StartEventHandler")
+        .Method<&CloudService::PauseEventHandler>("PauseEventHandler")
+        .Method<&CloudService::StopEventHandler>("StopEventHandler")
+        .Method<&CloudService::StartEventDispatcher>("StartEventDispatcher")
+        .Method<&CloudService::InternalStartEventDispatcher>("InternalStartEventDispatcher", kMethodAttributePrivate)
+        .Method<&CloudService::PauseEventDispatcher>("PauseEventDispatcher")
+        .Method<&CloudService::StopEventDispatcher>("StopEventDispatcher")
+        .Method<&CloudService::ResetNetworkRetryIndex>("ResetNetworkRetryIndex")
+        .Method<&CloudService::QueueEvent>("QueueEvent")
+        .Method<&CloudService::SaveFileFromServer>("SaveFileFromServer")
+        .Method<&CloudService::InternalSaveFileFromServer>("InternalSaveFileFromServer", kMethodAttributePrivate)
+        .Method<&CloudService::SaveFile>("SaveFile")
+        .Method<&CloudService::RestoreFile>("RestoreFile")
+        .Method<&CloudService::get_serviceFolderName>("get_serviceFolderName")
+        .Method<&CloudService::FlattenHeaders>("FlattenHeaders", kPrivateStatic);
+}
 } // namespace
 
 void RegisterDerozEngineMediaApiClasses(ManagedImage* image)
@@ -176,4 +230,5 @@ void RegisterDerozEngineMediaApiClasses(ManagedImage* image)
     RegisterAudioClasses(image);
     RegisterPlayableAndFontClasses(image);
     RegisterNetworkStreamClasses(image);
+    RegisterCloudServiceClasses(image);
 }

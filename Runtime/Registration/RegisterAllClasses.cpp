@@ -70,6 +70,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/UnhandledExceptionBindings.h"
 #include "Runtime/Mono/ValueBindings.h"
+#include "Runtime/Network/CloudWebService/CloudServiceBindings.h"
 #include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
 #include "Runtime/Network/CloudWebService/DerozAnalyticsManager.h"
 #include "Runtime/Network/CloudWebService/DerozConnectSettings.h"
@@ -326,6 +327,7 @@ void RegisterAllInternalCalls()
     RegisterValueBindings();
     RegisterNetworkBindings();
     RegisterDerozAnalyticsBindings();
+    RegisterCloudServiceBindings();
     RegisterTextureBindings();
     RegisterSystemInfoBindings();
     RegisterUnhandledExceptionBindings();
