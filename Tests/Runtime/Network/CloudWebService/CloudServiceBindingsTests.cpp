@@ -11,6 +11,8 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
@@ -52,6 +54,20 @@ std::string Ascii(String* text)
     return ascii;
 }
 
+// Told by the engine when a download ends.
+class DownloadTarget final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Downloaded(String* fileName, String* etag, const bool changed, const int32_t status)
+    {
+        calls.push_back(Ascii(fileName) + " " + Ascii(etag) + (changed ? " changed " : " same ") +
+                        std::to_string(status));
+    }
+    static inline std::vector<std::string> calls;
+};
+
 class CloudServiceBindingsTests : public ObjectModelTest
 {
 protected:
@@ -64,6 +80,11 @@ protected:
         ScriptingInitializeRuntime();
         RegisterDerozEngineImage();
         RegisterAllInternalCalls();
+        if (ManagedImageFind("CloudBindingTests") == nullptr)
+            RegisterManagedClass<DownloadTarget>(ManagedImageCreate("CloudBindingTests", "CloudBindingTests.dll"), "",
+                                                 "DownloadTarget")
+                .Method<&DownloadTarget::Downloaded>("Downloaded");
+        DownloadTarget::calls.clear();
         char pattern[] = "/tmp/deroz-cloud-bindings-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         gBindingDocuments = pattern;
@@ -256,5 +277,39 @@ TEST_F(CloudServiceBindingsTests, QueuedEventsArePostedAsTheManagedConfiguration
     EXPECT_EQ(body["head"]["user"], "u");
     ASSERT_EQ(body["list"].size(), 1u);
     EXPECT_EQ(body["list"][0]["n"], 7);
+}
+
+TEST_F(CloudServiceBindingsTests, ADownloadSendsTheHeadersAndCallsTheNamedMethod)
+{
+    std::mutex mutex;
+    std::string head;
+    WebTestServer server(
+        [&](const WebTestServer::Request& request, const int socket)
+        {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                head = request.head;
+            }
+            WebTestServer::Respond(socket, "200 OK", "ETag: \"v1\"\r\n", "{\"on\":true}");
+        });
+    CloudService* const service = NewService(CloudServiceType::Analytics);
+    ASSERT_TRUE(service->Initialize(Text("project")));
+    HeaderDictionary* const headers = ManagedNew<HeaderDictionary>();
+    headers->Add(Text("X-Platform"), Text("Linux"));
+    DownloadTarget* const target = ManagedNew<DownloadTarget>();
+    ASSERT_TRUE(
+        service->SaveFileFromServer(Text("config"), Text(server.Url("/config")), headers, target, Text("Downloaded")));
+
+    CloudServiceHandler& handler = HandlerOf(service);
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            handler.Update();
+            return !DownloadTarget::calls.empty();
+        }));
+    EXPECT_EQ(DownloadTarget::calls, (std::vector<std::string>{"config \"v1\" changed 200"}));
+    EXPECT_EQ(Ascii(service->RestoreFile(Text("config"))), "{\"on\":true}");
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_NE(head.find("\r\nX-Platform: Linux\r\n"), std::string::npos) << head;
 }
 } // namespace
