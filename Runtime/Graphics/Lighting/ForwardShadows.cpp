@@ -23,6 +23,9 @@ namespace
 void* CreateJob(const CullResults& results, const ActiveLight& light, const Vector3f& receiverMin,
                 const Vector3f& receiverMax)
 {
+    // No map for a light whose shadows the build, the device or the quality level rule out.
+    if (light.lightData == nullptr || !LightCastsShadows(light.lightData->type))
+        return nullptr;
     const CameraShadowCullParams* const params = GetShadowCullParams(results);
     if (params == nullptr)
         return nullptr;

@@ -127,6 +127,42 @@ TEST_F(ShadowRenderingTest, ShadowKeywordsFollowTheLightTheTypeAndTheProjection)
     EXPECT_FALSE(Has(keywords, "SHADOWS_SPLIT_SPHERES"));
 }
 
+TEST_F(ShadowRenderingTest, ALightCastsShadowsOnlyWhereTheBuildTheDeviceAndTheQualityLevelAllowThem)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderTextures = true;
+    caps.hasDepthTextures = true;
+    caps.supportsRenderTextureFormat[kRTFormatDepth] = 1;
+    struct Case
+    {
+        bool buildShadows;
+        int shaderLevel;
+        int qualityShadows;
+        float distance;
+        int32_t type;
+        bool casts;
+    };
+    const Case cases[] = {
+        {true, 30, 1, 40.0f, kLightDirectional, true}, {false, 30, 1, 40.0f, kLightDirectional, false},
+        {true, 10, 1, 40.0f, kLightSpot, false},       {true, 30, 0, 40.0f, kLightPoint, false},
+        {true, 30, 2, 0.0f, kLightDirectional, false}, {true, 30, 2, 0.0f, kLightSpot, true},
+    };
+    for (const Case& c : cases)
+    {
+        build->hasShadows = c.buildShadows;
+        caps.shaderLevel = c.shaderLevel;
+        SetQuality(c.qualityShadows, 1);
+        QualitySettings::QualitySettingList levels = quality->GetLevels();
+        for (QualitySetting& level : levels)
+            level.shadowDistance = c.distance;
+        quality->SetLevels(levels, quality->GetCurrentIndex(), 0);
+        EXPECT_EQ(LightCastsShadows(c.type), c.casts)
+            << c.buildShadows << " " << c.shaderLevel << " " << c.qualityShadows << " " << c.distance << " " << c.type;
+    }
+    build->hasShadows = true;
+    caps.shaderLevel = 30;
+}
+
 TEST_F(ShadowRenderingTest, SoftShadowsNeedTheBuildAndQualityAndTheCollectorFallsBackToPassZero)
 {
     const std::string passes = std::string("Pass { ") + COLLECTOR_PROGRAMS + "} " +
