@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Lighting/ReflectionProbe.h"
 
 #include "Runtime/Graphics/Lighting/ReflectionProbes.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 
@@ -14,6 +15,8 @@ ReflectionProbe::~ReflectionProbe()
 {
     if (ReflectionProbes* const probes = GetReflectionProbes())
         probes->Unregister(*this);
+    if (RenderTexture* const own = realtimeTexture)
+        Object::Delete(own);
 }
 
 Object* ReflectionProbe::Produce(const MemoryLabel label, const CreationMode mode)

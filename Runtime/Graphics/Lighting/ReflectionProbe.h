@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
+class RenderTexture;
 class Texture;
+struct ProbeTextureSet;
 
 // A reflection probe of the scene (class 215): registered with the
 // reflection-probe manager while enabled and active.
@@ -49,8 +52,38 @@ public:
 
     // The probe's index in the cube or card arrays; -1 none.
     int32_t blendIndex;
-    // Real-time rendering is not done here: the result never becomes valid.
+    // Real-time rendering (run-time settings and state).
+    enum RefreshMode : int32_t
+    {
+        kRefreshOnRequest = 0,
+        kRefreshEveryFrame = 1,
+    };
+    enum TimeSlicing : int32_t
+    {
+        kSliceAllFacesAtOnce = 0,
+        kSliceIndividualFaces = 1,
+        kSliceNone = 2,
+    };
+    int32_t refreshMode = kRefreshOnRequest;
+    int32_t timeSlicingMode = kSliceAllFacesAtOnce;
+    int32_t resolution = 128;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float shadowDistance = 100.0f;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    uint32_t clearFlags = 1;
+    ColorRGBAf backgroundColor = ColorRGBAf(0.192f, 0.302f, 0.475f, 1.0f);
+    bool hdr = true;
+    bool renderDynamicObjects = false;
+    bool renderScheduled = false;
+    int32_t lastRenderedFrame = -1;
+    int32_t scheduledFrame = -1;
+    bool renderPending = false;
+    // The probe's own result; the probe deletes it when it goes.
+    PPtr<RenderTexture> realtimeTexture;
     bool realtimeTextureValid;
+    ProbeTextureSet* poolEntry = nullptr;
+    int32_t targetTexture = 0;
 
 protected:
     void AddToManager() override;

@@ -8,10 +8,13 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbe.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Image/LightmapDecode.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -109,6 +112,12 @@ const ReflectionProbe* CubeProbeOf(const int32_t transformInstanceID)
     const ReflectionProbe* const probe = static_cast<const ReflectionProbe*>(component);
     return probe != nullptr && probe->m_Type == ReflectionProbe::kTypeCube && probe->blendIndex != -1 ? probe : nullptr;
 }
+// The render manager's step right after the off-screen cameras.
+void UpdateRealtimeProbesOfTheFrame()
+{
+    if (ReflectionProbes* const probes = GetReflectionProbes())
+        probes->UpdateRealtimeProbes();
+}
 } // namespace
 
 ReflectionProbes* GetReflectionProbes()
@@ -118,12 +127,21 @@ ReflectionProbes* GetReflectionProbes()
 
 void ReflectionProbes::Create()
 {
-    if (g_ReflectionProbes == nullptr)
-        g_ReflectionProbes = NewWithLabel<ReflectionProbes>(MemoryLabel::Renderer);
+    if (g_ReflectionProbes != nullptr)
+        return;
+    g_ReflectionProbes = NewWithLabel<ReflectionProbes>(MemoryLabel::Renderer);
+    EngineCallbackRegistry::Get().activeSceneChanged.Register(&ReflectionProbes::OnActiveSceneChanged);
+    GetCameraRenderHooks().updateRealtimeReflectionProbes = &UpdateRealtimeProbesOfTheFrame;
 }
 
 void ReflectionProbes::Destroy()
 {
+    if (g_ReflectionProbes == nullptr)
+        return;
+    EngineCallbackRegistry::Get().activeSceneChanged.Unregister(&ReflectionProbes::OnActiveSceneChanged);
+    if (GetCameraRenderHooks().updateRealtimeReflectionProbes == &UpdateRealtimeProbesOfTheFrame)
+        GetCameraRenderHooks().updateRealtimeReflectionProbes = nullptr;
+    g_ReflectionProbes->ReleaseTexturePool(false);
     DeleteWithLabel(g_ReflectionProbes, MemoryLabel::Renderer);
     g_ReflectionProbes = nullptr;
 }
@@ -147,6 +165,7 @@ void ReflectionProbes::Unregister(ReflectionProbe& probe)
     const auto found = std::find(m_Probes.begin(), m_Probes.end(), &probe);
     if (found != m_Probes.end())
         m_Probes.erase(found);
+    ForgetRequests(probe);
     probe.blendIndex = -1;
     RebuildProbeData();
 }
@@ -247,7 +266,9 @@ int32_t ReflectionProbes::GetProbeTextureID(const ReflectionProbe& probe) const
         return probe.m_CustomBakedTexture.GetInstanceID();
     case ReflectionProbe::kModeRealtime:
     {
-        // No real-time result is ever rendered here.
+        // While probes render with one bounce they see black, not each other.
+        if (!m_RenderingBlack && probe.realtimeTextureValid && probe.realtimeTexture.GetInstanceID() != 0)
+            return probe.realtimeTexture.GetInstanceID();
         const Cubemap* const black = GetBlackCubeTexture();
         return black != nullptr ? black->GetInstanceID() : 0;
     }

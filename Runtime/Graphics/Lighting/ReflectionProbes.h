@@ -2,13 +2,39 @@
 
 #include <cstdint>
 
+#include <deque>
+
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 
+class Camera;
+class RuntimeScene;
 class ReflectionProbe;
+class RenderTexture;
+
+// One queued step of a real-time probe render: 0 renders the faces of the
+// mask, 1 and 2 run the convolution (2 then finishes), 3 does all of it.
+struct ProbeRenderRequest
+{
+    ReflectionProbe* probe;
+    uint32_t faceMask;
+    int32_t type;
+};
+
+// A pair of render textures a probe renders into, reused by renders of equal
+// settings.
+struct ProbeTextureSet
+{
+    Hash128 key;
+    bool free;
+    RenderTexture* renderTexture;
+    RenderTexture* convolutionTexture;
+    bool ownsTextures;
+};
 
 struct ReflectionCubeData
 {
@@ -107,7 +133,51 @@ public:
     const dynamic_array<ReflectionCardFrame>& GetCardFrames() const { return m_CardFrames; }
     const dynamic_array<ReflectionCardData>& GetCardData() const { return m_CardData; }
 
+    // --- Real-time rendering (ReflectionProbesRendering.cpp)
+
+    enum RequestType : int32_t
+    {
+        kRenderFaces = 0,
+        kConvolve = 1,
+        kConvolveAndFinish = 2,
+        kRenderAll = 3,
+    };
+    static constexpr uint32_t kAllFaces = 63;
+
+    // Queues a render by the time-slicing mode; answers the render's ID (the
+    // frame it was scheduled), the earlier one when already scheduled and
+    // not forced.
+    int32_t ScheduleRender(ReflectionProbe& probe, int32_t timeSlicing, int32_t targetTextureID, bool force);
+    void RequestRender(ReflectionProbe& probe);
+    // Once a frame: schedules the every-frame probes, runs every immediate
+    // request and at most one time-sliced step. True when a render finished.
+    bool UpdateRealtimeProbes();
+    void ReleaseTexturePool(bool destroyTextures);
+    // The hidden camera probes render through, made on first use.
+    Camera* GetCamera();
+
+    const dynamic_array<ProbeRenderRequest>& GetImmediateRequests() const { return m_ImmediateRequests; }
+    const std::deque<ProbeRenderRequest>& GetSlicedRequests() const { return m_SlicedRequests; }
+    const dynamic_array<ProbeTextureSet*>& GetTexturePool() const { return m_TexturePool; }
+
 private:
+    void QueueRequest(const ProbeRenderRequest& request);
+    void ProcessRequest(const ProbeRenderRequest& request);
+    void RenderProbeFaces(ReflectionProbe& probe, uint32_t faceMask);
+    void ConvolveProbe(ReflectionProbe& probe, int32_t type);
+    void AcquireTextures(ReflectionProbe& probe);
+    RenderTexture* CreateProbeTexture(const ReflectionProbe& probe, bool mipMaps) const;
+    // Drops the probe's queued requests and gives back its pool entry.
+    void ForgetRequests(ReflectionProbe& probe);
+    static void OnActiveSceneChanged(RuntimeScene* previous, RuntimeScene* active);
+
+    int32_t m_ProbeCamera = 0;
+    int32_t m_RealtimeEnabledCache = -1;
+    bool m_RenderingBlack = false;
+    dynamic_array<ProbeTextureSet*> m_TexturePool{MemoryLabel::Renderer};
+    dynamic_array<ProbeRenderRequest> m_ImmediateRequests{MemoryLabel::Renderer};
+    std::deque<ProbeRenderRequest> m_SlicedRequests;
+
     int32_t m_DefaultTexture = 0;
     float m_DefaultIntensity = 1.0f;
     dynamic_array<ReflectionProbe*> m_Probes{MemoryLabel::Renderer};

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbe.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbes.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Tests/Runtime/Graphics/Lighting/LightingTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -156,4 +158,150 @@ TEST_F(ReflectionProbesTest, ProbesFillTheirArraysAndUnknownModesAreErrors)
     cube.SetEnabled(false);
     EXPECT_TRUE(Manager().GetCubeBoxes().empty());
     EXPECT_EQ(cube.blendIndex, -1);
+}
+
+namespace
+{
+class RealtimeProbesTest : public ReflectionProbesTest
+{
+protected:
+    void SetUp() override
+    {
+        ReflectionProbesTest::SetUp();
+        settings->m_ReflectionBounces = 1;
+        SetRealtimeProbesEnabled(true);
+    }
+
+    void TearDown() override
+    {
+        Manager().ReleaseTexturePool(true);
+        ReflectionProbesTest::TearDown();
+    }
+
+    void SetRealtimeProbesEnabled(const bool enabled)
+    {
+        QualitySettings::QualitySettingList levels = quality->GetLevels();
+        for (QualitySetting& level : levels)
+            level.realtimeReflectionProbes = enabled;
+        quality->SetLevels(levels, quality->GetCurrentIndex(), quality->GetStrippedMaximumLODLevel());
+    }
+
+    ReflectionProbe& MakeRealtimeProbe(const int32_t resolution = 16)
+    {
+        ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(4, 4, 4));
+        probe.m_Mode = ReflectionProbe::kModeRealtime;
+        probe.resolution = resolution;
+        probe.hdr = false;
+        return probe;
+    }
+
+    // Updates until the probe holds a finished render; answers how many it took.
+    static int UpdatesUntilRendered(ReflectionProbe& probe, const int limit = 20)
+    {
+        for (int update = 1; update <= limit; ++update)
+        {
+            Manager().UpdateRealtimeProbes();
+            if (probe.realtimeTextureValid)
+                return update;
+        }
+        return -1;
+    }
+};
+} // namespace
+
+// One face a frame takes six face steps and two convolution steps; all faces
+// at once one face step and the two.
+TEST_F(RealtimeProbesTest, TimeSlicedRendersFinishAfterTheirSteps)
+{
+    const std::pair<int32_t, int> modes[] = {{ReflectionProbe::kSliceIndividualFaces, 8},
+                                             {ReflectionProbe::kSliceAllFacesAtOnce, 3}};
+    for (const auto& [mode, updates] : modes)
+    {
+        ReflectionProbe& probe = MakeRealtimeProbe();
+        Manager().ScheduleRender(probe, mode, 0, false);
+        EXPECT_EQ(UpdatesUntilRendered(probe), updates) << mode;
+        EXPECT_NE(probe.realtimeTexture.GetInstanceID(), 0);
+        EXPECT_FALSE(probe.renderScheduled);
+        EXPECT_EQ(probe.poolEntry, nullptr);
+        EXPECT_EQ(Manager().GetProbeTextureID(probe), probe.realtimeTexture.GetInstanceID());
+    }
+}
+
+TEST_F(RealtimeProbesTest, RequestsWaitWhileRealtimeProbesAreOff)
+{
+    SetRealtimeProbesEnabled(false);
+    ReflectionProbe& probe = MakeRealtimeProbe();
+    Manager().ScheduleRender(probe, ReflectionProbe::kSliceAllFacesAtOnce, 0, false);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(Manager().UpdateRealtimeProbes());
+    EXPECT_EQ(Manager().GetSlicedRequests().size(), 3u);
+    SetRealtimeProbesEnabled(true);
+    EXPECT_EQ(UpdatesUntilRendered(probe), 3);
+}
+
+// Scheduling again without force keeps the queued render and its ID; one
+// immediate render per probe and frame.
+TEST_F(RealtimeProbesTest, RepeatedRequestsAreDropped)
+{
+    ReflectionProbe& probe = MakeRealtimeProbe();
+    const int32_t id = Manager().ScheduleRender(probe, ReflectionProbe::kSliceIndividualFaces, 0, false);
+    EXPECT_EQ(Manager().ScheduleRender(probe, ReflectionProbe::kSliceAllFacesAtOnce, 0, false), id);
+    EXPECT_EQ(Manager().GetSlicedRequests().size(), 8u);
+    Manager().ScheduleRender(probe, ReflectionProbe::kSliceAllFacesAtOnce, 0, true);
+    EXPECT_EQ(Manager().GetSlicedRequests().size(), 11u) << "forced";
+
+    ReflectionProbe& other = MakeRealtimeProbe();
+    Manager().RequestRender(other);
+    Manager().RequestRender(other);
+    EXPECT_EQ(Manager().GetImmediateRequests().size(), 1u);
+    EXPECT_TRUE(other.renderPending);
+    EXPECT_TRUE(Manager().UpdateRealtimeProbes());
+    EXPECT_TRUE(other.realtimeTextureValid);
+    EXPECT_FALSE(other.renderPending);
+}
+
+// Renders of equal settings share one pool entry; another resolution needs
+// its own.
+TEST_F(RealtimeProbesTest, EqualSettingsReuseTheirTextures)
+{
+    ReflectionProbe& first = MakeRealtimeProbe();
+    ReflectionProbe& second = MakeRealtimeProbe();
+    ReflectionProbe& larger = MakeRealtimeProbe(32);
+    Manager().RequestRender(first);
+    Manager().UpdateRealtimeProbes();
+    Manager().RequestRender(second);
+    Manager().UpdateRealtimeProbes();
+    EXPECT_EQ(Manager().GetTexturePool().size(), 1u);
+    Manager().RequestRender(larger);
+    Manager().UpdateRealtimeProbes();
+    EXPECT_EQ(Manager().GetTexturePool().size(), 2u);
+    for (const ProbeTextureSet* const entry : Manager().GetTexturePool())
+        EXPECT_TRUE(entry->free);
+}
+
+TEST_F(RealtimeProbesTest, TheProbeCameraIsHiddenAndDisabled)
+{
+    Camera* const camera = Manager().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(Manager().GetCamera(), camera) << "made once";
+    EXPECT_STREQ(camera->GetGameObject().GetName(), "Reflection Probes Camera");
+    EXPECT_EQ(camera->GetGameObject().GetHideFlags(), 61);
+    EXPECT_FALSE(camera->GetEnabled());
+}
+
+// A probe destroyed with steps still queued takes them with it.
+TEST_F(RealtimeProbesTest, ADestroyedProbeLeavesNoRequestsBehind)
+{
+    ReflectionProbe& kept = MakeRealtimeProbe();
+    ReflectionProbe& doomed = MakeRealtimeProbe();
+    Manager().ScheduleRender(doomed, ReflectionProbe::kSliceIndividualFaces, 0, false);
+    Manager().UpdateRealtimeProbes();
+    ASSERT_NE(doomed.poolEntry, nullptr);
+    Manager().RequestRender(doomed);
+    Manager().ScheduleRender(kept, ReflectionProbe::kSliceAllFacesAtOnce, 0, false);
+    DestroyObjectNow(&doomed);
+    EXPECT_TRUE(Manager().GetImmediateRequests().empty());
+    EXPECT_EQ(Manager().GetSlicedRequests().size(), 3u);
+    EXPECT_EQ(UpdatesUntilRendered(kept), 3);
+    EXPECT_EQ(Manager().GetTexturePool().size(), 1u) << "the freed entry was reused";
 }
