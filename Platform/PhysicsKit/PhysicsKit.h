@@ -837,6 +837,7 @@ private:
     friend class RigidActor;
     friend class RigidDynamic;
     friend class Shape;
+    friend class Controller;
     friend struct SceneImpl;
     friend class StepTask;
     void RunStep();

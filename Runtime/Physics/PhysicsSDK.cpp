@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/CollisionFilter.h"
 #include "Runtime/Physics/Kit/PhysicsKitCallbacks.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -114,6 +115,7 @@ void CreatePhysicsSDK()
 
     PhysicsKit::InitVehicleSDK(*gKit.physics);
     CreatePhysicsScene(false);
+    CreateControllerManager();
 
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.physicsFixedSimulate = &PhysicsFixedStepHook;
@@ -149,6 +151,7 @@ void DestroyPhysicsSDK()
     }
     if (gKit.physics == nullptr)
         return;
+    ReleaseControllerManager();
     if (gKit.scene != nullptr)
         gKit.scene->SetSimulationEventCallback(nullptr);
     DestroyPhysicsScene();
@@ -176,6 +179,8 @@ void CreatePhysicsScene(const bool adaptiveForce)
     desc.flags = adaptiveForce ? PhysicsKit::kSceneDisableCcdResweep | PhysicsKit::kSceneAdaptiveForce
                                : PhysicsKit::kSceneDisableCcdResweep;
     gKit.scene = gKit.physics->CreateScene(desc);
+    if (gKit.scene != nullptr)
+        RecreateControllerManager();
     if (gKit.scene != nullptr)
         gKit.scene->SetGravity(PhysicsKit::Vec3{0.0f, -9.81f, 0.0f});
     gKit.clothScene = nullptr;
