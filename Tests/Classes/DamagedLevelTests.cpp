@@ -2,8 +2,8 @@
 // attacker would damage it, then loaded by the player started in this
 // process, collected and unloaded: a renamed field in a script's type tree, a
 // parent chain that loops, a component entry naming the wrong class, a
-// transform naming another game object, a local identifier no instance-ID
-// range holds.
+// transform naming another game object, a transform no game object holds, a
+// local identifier no instance-ID range holds.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -223,6 +223,32 @@ bool GiveAChildTransformAStrangersGameObject(BuiltFile& file)
             if (other.classID != Deroz::GameObject::kClassID || other.localIdentifier == owner)
                 continue;
             file.Write<int64_t>(entry.at + 4, other.localIdentifier);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A child transform names no game object, and its game object's entry for
+// it names nothing: no game object holds it, so no hierarchy's destruction
+// takes it along.
+bool OrphanAChildTransform(BuiltFile& file)
+{
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (entry.classID != Transform::kClassID || file.Read<int64_t>(FatherPathOffset(file, entry)) == 0)
+            continue;
+        const BuiltFile::Entry* const owner = file.Find(file.Read<int64_t>(entry.at + 4));
+        if (owner == nullptr || owner->classID != Deroz::GameObject::kClassID)
+            continue;
+        const int32_t count = file.Read<int32_t>(owner->at);
+        for (int32_t index = 0; index < count; ++index)
+        {
+            const size_t pathAt = owner->at + 4 + size_t(index) * 16 + 8;
+            if (file.Read<int64_t>(pathAt) != entry.localIdentifier)
+                continue;
+            file.Write<int64_t>(pathAt, 0);
+            file.Write<int64_t>(entry.at + 4, 0);
             return true;
         }
     }
@@ -472,16 +498,37 @@ TEST_F(DamagedLevelTests, ALevelReadWithoutAnIDRangeKeepsItsGameObjectsThroughCo
     ExpectSoundHierarchy();
 }
 
-TEST_F(DamagedLevelTests, AChildTransformNamingAnotherGameObjectIsListedByItAndTheLevelUnloads)
+// A child transform its game object does not hold: named by another game
+// object's transform (that one comes to list it), or held by none (it goes,
+// its children taking its place). Either way the next load destroys the level
+// whole.
+TEST_F(DamagedLevelTests, AChildTransformItsGameObjectDoesNotHoldIsMendedAndTheLevelUnloads)
 {
-    ASSERT_TRUE(GiveAChildTransformAStrangersGameObject(m_Level));
-    LogCapture log;
-    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-stranger-game-object"));
-    EXPECT_TRUE(LogHolds(log, "GameObject does not reference component Transform. Fixing.")) << log.Text();
-    ExpectSoundHierarchy();
-    ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
-    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-after-stranger-game-object"));
-    ExpectSoundHierarchy();
+    struct Case
+    {
+        const char* name;
+        bool (*damage)(BuiltFile&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"level3-stranger-game-object", &GiveAChildTransformAStrangersGameObject,
+         "GameObject does not reference component Transform. Fixing."},
+        {"level3-orphan-transform", &OrphanAChildTransform,
+         "CheckConsistency: Transform has no GameObject. Removing it!"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
+        ASSERT_TRUE(test.damage(m_Level));
+        LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(LoadDamaged(test.name));
+        EXPECT_TRUE(LogHolds(log, test.message)) << log.Text();
+        ExpectSoundHierarchy();
+        ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
+        ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-after-damage"));
+        ExpectSoundHierarchy();
+    }
 }
 
 TEST_F(DamagedLevelTests, AComponentEntryNamingTransformForAScriptIsCorrected)

@@ -277,6 +277,30 @@ void Transform::RepairHierarchyLinks()
     }
 }
 
+void Transform::SpliceOutOfHierarchy()
+{
+    Transform* const parent = m_Father;
+    m_Father = nullptr;
+    size_t slot = 0;
+    if (parent != nullptr)
+    {
+        slot = parent->FindChildSlot(this);
+        if (slot < parent->m_Children.size())
+            parent->m_Children.erase(parent->m_Children.begin() + slot);
+        else
+            slot = parent->m_Children.size();
+    }
+    for (Transform* const child : m_Children)
+    {
+        if (child == nullptr || child->m_Father != this)
+            continue;
+        child->m_Father = parent;
+        if (parent != nullptr)
+            parent->m_Children.insert(parent->m_Children.begin() + slot++, child);
+    }
+    m_Children.clear_dealloc();
+}
+
 void Transform::Reset()
 {
     m_LocalRotation = Quaternionf::identity();

@@ -74,6 +74,10 @@ public:
     // parent, and null, foreign and duplicate children: afterwards the parent
     // lists this transform and every child listed names it as its parent.
     void RepairHierarchyLinks();
+    // Takes this transform out of its hierarchy before it goes (a loaded one
+    // no game object holds would outlive its parent): its children take its
+    // place in its parent's list, or become roots.
+    void SpliceOutOfHierarchy();
     // Identity rotation, zero position, unit scale; announced only when attached.
     void Reset() override;
     int GetClassIDVirtual() const override { return kClassID; }

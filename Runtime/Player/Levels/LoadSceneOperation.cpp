@@ -279,11 +279,10 @@ namespace
 // game object would leave it pointing at freed memory): first every loaded
 // transform's hierarchy links (a loop broken at the offending link, each link
 // made to agree from both ends), then every component's link to its game
-// object and every game object's claim on its components, then every game
-// object's component list (empty, foreign, duplicate and mistyped entries
-// mended or removed, each with its message) are checked before anything is
-// set up.
-// Calls visit with every object of the queue still loaded.
+// object and every game object's claim on its components, then transforms no
+// game object holds are taken out, then every game object's component list (empty, foreign, duplicate and mistyped
+// entries mended or removed, each with its message) are checked before anything is set up. Calls visit with every
+// object of the queue still loaded.
 template <class Visit>
 void ForEachQueuedObject(const PostLoadQueue& queue, Visit visit)
 {
@@ -318,6 +317,19 @@ void CheckLoadedHierarchy(const PostLoadQueue& queue)
                         {
                             if (object.GetClassID() == Deroz::GameObject::kClassID)
                                 static_cast<Deroz::GameObject&>(object).RepairComponentOwnership();
+                        });
+    // A transform no game object holds would not go with its hierarchy: it
+    // goes now, its children taking its place.
+    ForEachQueuedObject(queue,
+                        [](Object& object)
+                        {
+                            if (!object.IsDerivedFromClass(Transform::kClassID) ||
+                                static_cast<Transform&>(object).GetGameObjectPtr() != nullptr)
+                                return;
+                            ErrorStringObject("CheckConsistency: Transform has no GameObject. Removing it!",
+                                              object.GetInstanceID());
+                            static_cast<Transform&>(object).SpliceOutOfHierarchy();
+                            DestroyObjectNow(&object);
                         });
     ForEachQueuedObject(queue,
                         [](Object& object)
