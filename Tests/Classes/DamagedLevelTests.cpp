@@ -211,7 +211,7 @@ bool ParentARootToAStranger(BuiltFile& file, int64_t& orphan)
 
 // A child transform names another game object than the one listing it: that
 // one does not list it, so it would be destroyed without the transform.
-bool GiveAChildTransformAStrangersGameObject(BuiltFile& file)
+bool GiveAChildTransformAStrangersGameObject(BuiltFile& file, const BuiltFile&)
 {
     for (const BuiltFile::Entry& entry : file.objects)
     {
@@ -232,7 +232,7 @@ bool GiveAChildTransformAStrangersGameObject(BuiltFile& file)
 // A child transform names no game object, and its game object's entry for
 // it names nothing: no game object holds it, so no hierarchy's destruction
 // takes it along.
-bool OrphanAChildTransform(BuiltFile& file)
+bool OrphanAChildTransform(BuiltFile& file, const BuiltFile&)
 {
     for (const BuiltFile::Entry& entry : file.objects)
     {
@@ -251,6 +251,26 @@ bool OrphanAChildTransform(BuiltFile& file)
             file.Write<int64_t>(entry.at + 4, 0);
             return true;
         }
+    }
+    return false;
+}
+
+// A child transform names a game object of the game's prefabs (the level's
+// second external file), which must not come to hold it.
+bool GiveAChildTransformAPrefabsGameObject(BuiltFile& file, const BuiltFile& prefabs)
+{
+    const auto prefab =
+        std::find_if(prefabs.objects.begin(), prefabs.objects.end(),
+                     [](const BuiltFile::Entry& entry) { return entry.classID == Deroz::GameObject::kClassID; });
+    if (prefab == prefabs.objects.end())
+        return false;
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (entry.classID != Transform::kClassID || file.Read<int64_t>(FatherPathOffset(file, entry)) == 0)
+            continue;
+        file.Write<int32_t>(entry.at, 2);
+        file.Write<int64_t>(entry.at + 4, prefab->localIdentifier);
+        return true;
     }
     return false;
 }
@@ -416,9 +436,11 @@ protected:
             {
                 const Transform* const child = transform->GetChild(index);
                 EXPECT_EQ(child->GetParent(), transform) << gameObject->GetName();
-                // A child its game object does not list would outlive it.
+                // A child its game object does not list would outlive it; one
+                // held by an asset would go with that, not with the level.
                 ASSERT_NE(child->GetGameObjectPtr(), nullptr) << gameObject->GetName();
                 EXPECT_GE(child->GetGameObjectPtr()->GetComponentIndex(child), 0) << gameObject->GetName();
+                EXPECT_FALSE(child->GetGameObjectPtr()->IsPersistent()) << gameObject->GetName();
             }
         }
     }
@@ -499,15 +521,16 @@ TEST_F(DamagedLevelTests, ALevelReadWithoutAnIDRangeKeepsItsGameObjectsThroughCo
 }
 
 // A child transform its game object does not hold: named by another game
-// object's transform (that one comes to list it), or held by none (it goes,
-// its children taking its place). Either way the next load destroys the level
-// whole.
+// object's transform (that one comes to list it), held by none (it goes, its
+// children taking its place), or naming a prefab's game object (the link is
+// cut, and its own game object claims it). Either way the next load destroys
+// the level whole.
 TEST_F(DamagedLevelTests, AChildTransformItsGameObjectDoesNotHoldIsMendedAndTheLevelUnloads)
 {
     struct Case
     {
         const char* name;
-        bool (*damage)(BuiltFile&);
+        bool (*damage)(BuiltFile&, const BuiltFile&);
         const char* message;
     };
     const Case cases[] = {
@@ -515,12 +538,16 @@ TEST_F(DamagedLevelTests, AChildTransformItsGameObjectDoesNotHoldIsMendedAndTheL
          "GameObject does not reference component Transform. Fixing."},
         {"level3-orphan-transform", &OrphanAChildTransform,
          "CheckConsistency: Transform has no GameObject. Removing it!"},
+        {"level3-prefab-game-object", &GiveAChildTransformAPrefabsGameObject,
+         "Component (Transform) has a broken GameObject reference. Removing it!"},
     };
+    BuiltFile prefabs;
+    ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "gameprefabs.assets", prefabs));
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
         ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
-        ASSERT_TRUE(test.damage(m_Level));
+        ASSERT_TRUE(test.damage(m_Level, prefabs));
         LogCapture log;
         ASSERT_NO_FATAL_FAILURE(LoadDamaged(test.name));
         EXPECT_TRUE(LogHolds(log, test.message)) << log.Text();

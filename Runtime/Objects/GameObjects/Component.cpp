@@ -45,6 +45,13 @@ void Component::RepairGameObjectLink(const bool setUp)
         gameObject->AppendComponentRaw(this);
 }
 
+void Component::DropGameObjectLink()
+{
+    ErrorStringObject(FormatString("Component (%s) has a broken GameObject reference. Removing it!", GetClassName()),
+                      GetInstanceID());
+    m_GameObject = nullptr;
+}
+
 const char* Component::GetName() const
 {
     const GameObject* gameObject = m_GameObject;

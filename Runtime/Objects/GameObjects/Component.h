@@ -30,6 +30,9 @@ public:
     // its game object does not list would outlive it, pointing at it); with
     // setUp false the component is only appended, to be set up by the load.
     void RepairGameObjectLink(bool setUp);
+    // Cuts the link to a game object a load does not hold (another file's, or
+    // one already gone), with the engine's message; never reads it.
+    void DropGameObjectLink();
     // The game object's name, or the class name while detached.
     const char* GetName() const override;
     void SetName(const char* name) override;

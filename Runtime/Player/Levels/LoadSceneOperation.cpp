@@ -1,5 +1,7 @@
 #include "Runtime/Player/Levels/LoadSceneOperation.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Objects/BaseObject/Object.h"
@@ -304,11 +306,26 @@ void CheckLoadedHierarchy(const PostLoadQueue& queue)
                             if (object.IsDerivedFromClass(Transform::kClassID))
                                 static_cast<Transform&>(object).RepairHierarchyLinks();
                         });
+    // A component naming a game object of another file, or one of the level
+    // being unloaded, would join or outlive a hierarchy not its own: the link
+    // is cut, compared by address only, so a game object already gone is
+    // never followed.
+    dynamic_array<const void*> loaded(MemoryLabel::TempAlloc);
+    ForEachQueuedObject(queue, [&loaded](Object& object) { loaded.push_back(&object); });
+    std::sort(loaded.begin(), loaded.end());
     ForEachQueuedObject(queue,
-                        [](Object& object)
+                        [&loaded](Object& object)
                         {
-                            if (object.IsDerivedFromClass(Deroz::Component::kClassID))
-                                static_cast<Deroz::Component&>(object).RepairGameObjectLink(false);
+                            if (!object.IsDerivedFromClass(Deroz::Component::kClassID))
+                                return;
+                            Deroz::Component& component = static_cast<Deroz::Component&>(object);
+                            const void* const gameObject = component.GetGameObjectPtr();
+                            if (gameObject == nullptr)
+                                return;
+                            if (std::binary_search(loaded.begin(), loaded.end(), gameObject))
+                                component.RepairGameObjectLink(false);
+                            else
+                                component.DropGameObjectLink();
                         });
     // No game object lists a component it does not own before any game
     // object's check merges (destroys) a component of its own.
