@@ -557,7 +557,10 @@ void Canvas::UpdateCanvasRectTransform(const bool placeCamera)
         rectTransform->SetAnchorMax(Vector2f(0.0f, 0.0f));
         rectTransform->SetPivot(Vector2f(0.5f, 0.5f));
 
-        const int32_t mode = GetRenderMode();
+        // Without a camera the canvas is placed as an overlay, whatever mode a
+        // damaged file stored.
+        const Camera* const camera = m_Camera;
+        const int32_t mode = camera != nullptr ? GetRenderMode() : kCanvasScreenSpaceOverlay;
         float width = 0.0f;
         float height = 0.0f;
         float scale = m_ScaleFactor;
@@ -571,7 +574,6 @@ void Canvas::UpdateCanvasRectTransform(const bool placeCamera)
         }
         else
         {
-            const Camera* const camera = m_Camera;
             const Rectf pixelRect = camera->GetPixelRect();
             width = pixelRect.width;
             height = pixelRect.height;

@@ -28,6 +28,19 @@ TEST_F(CanvasTests, RootOverlayCanvasCoversTheScreenAtItsScale)
     EXPECT_EQ(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), rect.GetRotation());
 }
 
+// A damaged file's render mode that is none of the known ones, without a
+// camera: the canvas is placed as an overlay.
+TEST_F(CanvasTests, RootCanvasOfAnUnknownModeWithoutACameraIsPlacedAsAnOverlay)
+{
+    UI::Canvas& canvas = MakeRootCanvas("Unknown", 3);
+    UI::RectTransform& rect = RectOf(canvas.GetGameObject());
+    canvas.SetScaleFactor(2.0f);
+
+    EXPECT_EQ(Vector2f(512.0f, 384.0f), rect.GetSizeDelta());
+    EXPECT_EQ(Vector3f(2.0f, 2.0f, 1.0f), rect.GetLocalScale());
+    EXPECT_EQ(Vector2f(512.0f, 384.0f), rect.GetAnchoredPosition());
+}
+
 TEST_F(CanvasTests, ScaleFactorHasAFloorAndValidationRaisesIt)
 {
     UI::Canvas& canvas = MakeRootCanvas("Overlay", UI::kCanvasScreenSpaceOverlay);
