@@ -275,6 +275,23 @@ bool GiveAChildTransformAPrefabsGameObject(BuiltFile& file, const BuiltFile& pre
     return false;
 }
 
+// A child transform names its parent's game object, which then holds two
+// transforms, one below the other.
+bool GiveAChildTransformItsParentsGameObject(BuiltFile& file, const BuiltFile&)
+{
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (entry.classID != Transform::kClassID)
+            continue;
+        const BuiltFile::Entry* const parent = file.Find(file.Read<int64_t>(FatherPathOffset(file, entry)));
+        if (parent == nullptr || parent->classID != Transform::kClassID)
+            continue;
+        file.Write<int64_t>(entry.at + 4, file.Read<int64_t>(parent->at + 4));
+        return true;
+    }
+    return false;
+}
+
 bool MistypeAComponentEntry(BuiltFile& file, int64_t& gameObject)
 {
     for (const BuiltFile::Entry& entry : file.objects)
@@ -522,8 +539,9 @@ TEST_F(DamagedLevelTests, ALevelReadWithoutAnIDRangeKeepsItsGameObjectsThroughCo
 
 // A child transform its game object does not hold: named by another game
 // object's transform (that one comes to list it), held by none (it goes, its
-// children taking its place), or naming a prefab's game object (the link is
-// cut, and its own game object claims it). Either way the next load destroys
+// children taking its place), naming its parent's game object (the two
+// transforms are merged without a loop), or naming a prefab's game object
+// (the link is cut, and its own game object claims it). Either way the next load destroys
 // the level whole.
 TEST_F(DamagedLevelTests, AChildTransformItsGameObjectDoesNotHoldIsMendedAndTheLevelUnloads)
 {
@@ -538,6 +556,8 @@ TEST_F(DamagedLevelTests, AChildTransformItsGameObjectDoesNotHoldIsMendedAndTheL
          "GameObject does not reference component Transform. Fixing."},
         {"level3-orphan-transform", &OrphanAChildTransform,
          "CheckConsistency: Transform has no GameObject. Removing it!"},
+        {"level3-parent-game-object", &GiveAChildTransformItsParentsGameObject,
+         "GameObject has multiple Transform components! Merged into single one."},
         {"level3-prefab-game-object", &GiveAChildTransformAPrefabsGameObject,
          "Component (Transform) has a broken GameObject reference. Removing it!"},
     };

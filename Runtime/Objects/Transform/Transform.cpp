@@ -1118,11 +1118,21 @@ void MergeTransforms(Transform& from, Transform& into, const bool copyLocal)
 {
     into.m_SupportsTransformChanged = from.m_SupportsTransformChanged;
 
+    // A damaged file may put one below the other: the lower one never takes
+    // a place above itself. One below the merged transform leaves its parent
+    // first; when the merged one is below, it only leaves its own.
+    if (&into != &from && into.m_Father != nullptr && into.m_Father->IsChildOf(from))
+    {
+        into.m_Father->EraseChild(&into);
+        into.m_Father = nullptr;
+    }
+    const bool fromBelowInto = &into != &from && from.IsChildOf(into);
+
     if (Transform* parent = from.m_Father)
     {
         from.m_Father = nullptr;
         const size_t slot = parent->FindChildSlot(&from);
-        if (into.m_Father != nullptr)
+        if (into.m_Father != nullptr || fromBelowInto)
         {
             parent->EraseChild(&from);
         }
@@ -1140,7 +1150,7 @@ void MergeTransforms(Transform& from, Transform& into, const bool copyLocal)
     for (size_t i = 0; i < from.m_Children.size(); ++i)
     {
         Transform* child = from.m_Children[i];
-        if (child == nullptr || into.FindChildSlot(child) < into.m_Children.size())
+        if (child == nullptr || child == &into || into.FindChildSlot(child) < into.m_Children.size())
             continue;
         child->m_Father = &into;
         into.m_Children.push_back(child);
