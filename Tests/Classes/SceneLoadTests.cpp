@@ -44,7 +44,7 @@ namespace
 class ReferenceHolder : public Deroz::Component
 {
 public:
-    static constexpr int32_t kClassID = 310;
+    static constexpr int32_t kClassID = 311; // unused by the engine and the other scene test classes
 
     explicit ReferenceHolder(const MemoryLabel label) : Deroz::Component(label) {}
     int GetClassIDVirtual() const override { return kClassID; }
