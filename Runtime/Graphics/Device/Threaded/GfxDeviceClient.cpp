@@ -1537,7 +1537,7 @@ GfxDevice* CreateGfxDeviceClient(const GfxDeviceRenderer renderer, const uint32_
     GfxDeviceClient* const client = NewWithLabel<GfxDeviceClient>(MemoryLabel::GfxDevice, threaded, flags);
     if ((flags & kGfxCreateClientWithoutWorker) != 0)
     {
-        client->SetDeviceSetting(1);
+        client->GfxDevice::SetDeviceSetting(1);
         return client;
     }
     GfxDeviceWorker* const worker = client->GetWorker();
