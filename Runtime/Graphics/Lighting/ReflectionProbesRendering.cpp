@@ -25,8 +25,6 @@ namespace
 {
 constexpr int kHideAndDontSave = 61;
 constexpr int kRuntimeSetupMode = 4;
-constexpr int kDimension2D = 2;
-constexpr int kDimensionCube = 4;
 
 int32_t CurrentFrame()
 {
@@ -102,7 +100,7 @@ RenderTexture* ReflectionProbes::CreateProbeTexture(const ReflectionProbe& probe
                 : (probe.hdr ? GetGfxDevice().GetDefaultHDRRTFormat() : GetGfxDevice().GetDefaultRTFormat());
     texture->SetColorFormat(format);
     texture->SetDepthFormat(0);
-    texture->SetDimension(probe.m_Type == ReflectionProbe::kTypeCube ? kDimensionCube : kDimension2D);
+    texture->SetDimension(probe.m_Type == ReflectionProbe::kTypeCube ? kTexDimCube : kTexDim2D);
     texture->SetSRGB(!probe.hdr && IsLinear());
     texture->SetMipMap(mipMaps);
     texture->SetGenerateMips(false);
