@@ -861,6 +861,13 @@ void NetworkManager::HandleRelayedMessage()
 void NetworkManager::StartConnectionTest(const bool natTest)
 {
     DestroyConnectionTester();
+    // The tester is a configured endpoint: nothing is dialled without one.
+    if (m_ConnectionTesterAddress.binaryAddress == 0)
+    {
+        ErrorString("Cannot start a connection test: no connection tester address is set.");
+        m_TesterStatus = ConnectionTester::kError;
+        return;
+    }
     m_TesterStatus = ConnectionTester::kUndetermined;
     m_ConnectionTester =
         NewWithLabel<ConnectionTester>(MemoryLabel::Network, *this, m_ConnectionTesterAddress,

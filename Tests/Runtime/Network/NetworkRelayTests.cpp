@@ -296,6 +296,15 @@ TEST_F(NetworkRelayTest, AServerBehindTheProxyGetsARelayPortAndServesRelayedClie
 
 TEST_F(NetworkRelayTest, TheNATTestMapsTheTypeCodesToStatuses)
 {
+    // Without a configured tester nothing is dialled.
+    {
+        LogCapture log;
+        manager.StartConnectionTest(true);
+        EXPECT_EQ(manager.GetConnectionTester(), nullptr);
+        EXPECT_EQ(manager.GetConnectionTesterStatus(), -2);
+        EXPECT_NE(log.Text().find("no connection tester address is set."), std::string::npos);
+    }
+
     struct Case
     {
         uint8_t natType;
