@@ -637,3 +637,36 @@ TEST_P(GfxDeviceClientTest, ThreeHundredFramesReachTheBackendAsDirectCallsDo)
         ASSERT_EQ(calls[i], expected[i]) << "call " << i;
     EXPECT_EQ(calls.size(), expected.size());
 }
+
+TEST_P(GfxDeviceClientTest, ListsNestFourLevelsDeepAndAFifthIsSkipped)
+{
+    Create(GetParam());
+    // List k sets viewport x = k, then calls list k - 1.
+    std::vector<ThreadedDisplayList*> lists;
+    {
+        LogCapture quiet;
+        for (int level = 1; level <= 5; ++level)
+        {
+            ASSERT_TRUE(client->BeginRecording());
+            client->SetViewport(RectInt{level, 0, 1, 1});
+            if (!lists.empty())
+                lists.back()->Call(nullptr);
+            ThreadedDisplayList* list = nullptr;
+            ASSERT_TRUE(client->EndRecording(&list, nullptr));
+            lists.push_back(list);
+        }
+        Sync();
+    }
+    backend->ClearCalls();
+    LogCapture log;
+    lists.back()->Call(nullptr);
+    Sync();
+    EXPECT_NE(log.Text().find("Display lists nest deeper than 4 levels"), std::string::npos);
+    const std::vector<std::string> viewports = backend->CallsNamed("SetViewport");
+    ASSERT_EQ(viewports.size(), 4u);
+    for (size_t i = 0; i < viewports.size(); ++i)
+        EXPECT_EQ(viewports[i].substr(0, 14), "SetViewport((" + std::to_string(5 - i)) << i;
+    EXPECT_EQ(client->GetWorker()->GetCallDepth(), 0);
+    for (ThreadedDisplayList* const list : lists)
+        list->Release(MemoryLabel::GfxThread);
+}
