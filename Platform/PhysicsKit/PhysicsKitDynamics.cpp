@@ -55,9 +55,19 @@ bool ShapeMassProperties(const Shape& shape, float& volume, btVector3& centre, b
         half = (high - low).absolute() * 0.5f;
         localCentre = (low + high) * 0.5f;
     }
-    else if (geometry.GetType() == kGeometrySphere || geometry.GetType() == kGeometryCapsule)
+    else if (geometry.GetType() == kGeometrySphere)
     {
-        // Spheres and capsules count as their bounding boxes.
+        const float radius = static_cast<const SphereGeometry&>(geometry).radius;
+        volume = 4.0f / 3.0f * SIMD_PI * radius * radius * radius;
+        const btTransform pose = ToBullet(shape.GetLocalPose());
+        centre = pose.getOrigin();
+        const btScalar inertia = 0.4f * radius * radius;
+        unitInertia = btMatrix3x3(inertia, 0, 0, 0, inertia, 0, 0, 0, inertia);
+        return volume > 0.0f;
+    }
+    else if (geometry.GetType() == kGeometryCapsule)
+    {
+        // A capsule counts as its bounding box.
         const Bounds3 bounds = GetWorldBounds(geometry, Transform(), 1.0f);
         half = (ToBullet(bounds.maximum) - ToBullet(bounds.minimum)) * 0.5f;
     }

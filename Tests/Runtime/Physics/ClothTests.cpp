@@ -237,3 +237,36 @@ TEST_F(ClothTests, ASkinnedFrameReachesTheClothAndTheWriteBackBlends)
     EXPECT_TRUE(GetIPhysics()->GetClothWorldBounds(&cloth, bounds));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ClothTests, FreeParticlesFallWhilePinnedOnesStayAndBoundedOnesKeepNear)
+{
+    Mesh& mesh = MakeQuad();
+    Cloth& cloth = MakeCloth(mesh);
+    cloth.SetUp();
+    dynamic_array<ClothConstraint>& coefficients = cloth.GetCoefficients();
+    ASSERT_EQ(coefficients.size(), 5u);
+    coefficients[2].maxDistance = 0.0f;
+    coefficients[3].maxDistance = 0.0f;
+    coefficients[1].maxDistance = 0.1f;
+    cloth.SetUp();
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_TRUE(cloth.HasFixedParticles());
+
+    std::vector<Vector3f> stream = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0),
+                                    Vector3f(3, 3, 3)};
+    cloth.SetResetParticles();
+    GetIPhysics()->SkinCloth(&cloth, stream.data(), nullptr, nullptr, sizeof(Vector3f), false);
+    PhysicsKit::SimulateCloths(*GetClothScene(), 0.5f);
+    cloth.WriteBack();
+
+    EXPECT_TRUE(stream[2] == Vector3f(1, 1, 0));
+    EXPECT_TRUE(stream[3] == Vector3f(0, 1, 0));
+    EXPECT_LT(stream[4].y, 2.5f) << "the lone particle falls freely";
+    EXPECT_LE(Magnitude(stream[1] - Vector3f(1, 0, 0)), 0.1f + 1e-4f) << "held by its motion sphere";
+    // Hanging straight below its pinned neighbour, where it started.
+    EXPECT_NEAR(stream[0].y, 0.0f, 0.05f);
+    EXPECT_NEAR(Magnitude(stream[0] - stream[3]), 1.0f, 0.05f) << "the edge keeps its length";
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -280,5 +281,33 @@ TEST_F(RigidbodyTests, TheModuleReadsBackTheStateItSetAndRefusesANonUnitRotation
     EXPECT_EQ(log.Count(kRotationNotUnitMessage), 1u);
     physics.GetRigidbodyState(&body, read);
     EXPECT_NEAR(read.rotation.w, state.rotation.w, 1e-6f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(RigidbodyTests, AnAutomaticCentreOfMassAndTensorComeFromTheShapes)
+{
+    Rigidbody& body = MakeBody("Dumbbell", Vector3f(0.0f, 5.0f, 0.0f));
+    body.SetMass(2.0f);
+    PhysicsKit::RigidDynamic& actor = *body.GetActor();
+    // A unit box of mass 2: m / 12 x (1 + 1) on every axis.
+    EXPECT_NEAR(actor.GetMassSpaceInertiaTensor().x, 1.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(actor.GetMassSpaceInertiaTensor().z, 1.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(actor.GetCMassLocalPose().p.x, 0.0f, 1e-6f);
+
+    // A second box two units along x: the centre moves halfway.
+    Deroz::GameObject* const child = MakeGameObject("Weight", {});
+    TransformOf(*child).SetParent(&TransformOf(body.GetGameObject()), 0);
+    TransformOf(*child).SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    FakeAddComponent(*child, TestBoxCollider::kClassID);
+    ASSERT_EQ(actor.GetNbShapes(), 2u);
+    body.UpdateMassDistribution();
+    EXPECT_NEAR(actor.GetCMassLocalPose().p.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(actor.GetMass(), 2.0f, 1e-6f);
+    // About the new centre each box is one unit off along x: y and z grow by m.
+    const PhysicsKit::Vec3 tensor = actor.GetMassSpaceInertiaTensor();
+    EXPECT_NEAR(std::min({tensor.x, tensor.y, tensor.z}), 1.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR(std::max({tensor.x, tensor.y, tensor.z}), 1.0f / 3.0f + 2.0f, 1e-4f);
 }
 } // namespace
