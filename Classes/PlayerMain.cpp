@@ -10,6 +10,7 @@
 #include "Classes/PlayerHooks.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/ShellState.h"
+#include "Classes/UncaughtExceptionHandler.h"
 #include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/AssertionHandler.h"
@@ -129,6 +130,7 @@ int PlayerMain(int argc, char** argv)
         PrintPlayerUsage();
         return 0;
     }
+    InstallUncaughtExceptionHandler();
     InitializeTimeSinceStartup();
     InitCommandLineArguments(argc, argv, &RegisterPlayerEngineLayers);
     ReportUnrecognizedPlayerOptions(argc, argv);

@@ -18,6 +18,8 @@ struct ApplicationState
     int statusBarOrientation = 1;
     bool idleTimerDisabled = false;
     bool ignoringInteractionEvents = false;
+    bool statusBarHidden = false;
+    UIWindow* keyWindow = nullptr;
     bool ending = false;
     int exitCode = 0;
     long displayFrames = 0;
@@ -61,6 +63,26 @@ bool isIgnoringInteractionEvents()
 void setIgnoringInteractionEvents(const bool ignoring)
 {
     gApplicationState.ignoringInteractionEvents = ignoring;
+}
+
+bool isStatusBarHidden()
+{
+    return gApplicationState.statusBarHidden;
+}
+
+void setStatusBarHidden(const bool hidden)
+{
+    gApplicationState.statusBarHidden = hidden;
+}
+
+UIWindow* keyWindow()
+{
+    return gApplicationState.keyWindow;
+}
+
+void setKeyWindow(UIWindow* const window)
+{
+    gApplicationState.keyWindow = window;
 }
 
 void Reset()

@@ -58,6 +58,8 @@ public:
     virtual void DeliverDueEvents(int64_t nextTick) = 0;
 };
 
+class UIWindow;
+
 namespace UIApplication
 {
 UIApplicationDelegate* delegate();
@@ -67,6 +69,11 @@ bool isIdleTimerDisabled();
 void setIdleTimerDisabled(bool disabled);
 bool isIgnoringInteractionEvents();
 void setIgnoringInteractionEvents(bool ignoring);
+bool isStatusBarHidden();
+void setStatusBarHidden(bool hidden);
+// The window last made key and visible; null once it is freed.
+UIWindow* keyWindow();
+void setKeyWindow(UIWindow* window);
 // Resets the application's state (tests).
 void Reset();
 } // namespace UIApplication

@@ -116,6 +116,18 @@ int UIViewController::interfaceOrientation() const
     return UIApplication::statusBarOrientation();
 }
 
+UIWindow::~UIWindow()
+{
+    if (UIApplication::keyWindow() == this)
+        UIApplication::setKeyWindow(nullptr);
+}
+
+void UIWindow::makeKeyAndVisible()
+{
+    m_KeyAndVisible = true;
+    UIApplication::setKeyWindow(this);
+}
+
 void UIWindow::setRootViewController(UIViewController* const controller)
 {
     m_Root = controller;

@@ -112,12 +112,14 @@ class UIWindow : public UIView
 {
 public:
     explicit UIWindow(const CGRect& frame) : UIView(frame), m_Root(nullptr), m_KeyAndVisible(false) {}
+    ~UIWindow() override;
 
     UIViewController* rootViewController() const { return m_Root; }
     // The controller's view joins the window (when it is not already in it),
     // takes the window's bounds and appears.
     void setRootViewController(UIViewController* controller);
-    void makeKeyAndVisible() { m_KeyAndVisible = true; }
+    // Also becomes the application's key window.
+    void makeKeyAndVisible();
     // The interface turned: the window takes the screen's bounds in that
     // orientation (sides swapped for landscape) and lays itself out.
     void applyInterfaceOrientation(int orientation);
