@@ -29,6 +29,7 @@
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/LOD/LODCullingHooks.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
@@ -36,6 +37,7 @@
 #include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ShaderProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
 #include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
@@ -75,6 +77,32 @@ GpuProgram* GpuProgramOfSubProgram(ShaderSubProgram* const subProgram)
 }
 // A sub-program runs in the stage of the slot it is set in.
 const GfxSubProgramQuery kGfxSubProgramQuery{&GpuProgramOfSubProgram, nullptr};
+
+// Property sheets travel to the render thread as their flat copy; the
+// rebuilt sheet views the stream's bytes while the command runs.
+ShaderPropertySheet* ReadTravellingSheet(const uint8_t* const bytes, const size_t size)
+{
+    ShaderPropertySheet* const sheet =
+        NewWithLabel<ShaderPropertySheet>(MemoryLabel::GfxThread, MemoryLabel::GfxThread);
+    if (sheet->ReadFlat(const_cast<uint8_t*>(bytes), size))
+        return sheet;
+    DeleteWithLabel(sheet, MemoryLabel::GfxThread);
+    return nullptr;
+}
+void DestroyTravellingSheet(ShaderPropertySheet* const sheet)
+{
+    DeleteWithLabel(sheet, MemoryLabel::GfxThread);
+}
+size_t TravellingSheetSize(const ShaderPropertySheet& sheet)
+{
+    return sheet.GetFlatSize();
+}
+void WriteTravellingSheet(const ShaderPropertySheet& sheet, void* const bytes)
+{
+    sheet.WriteFlat(bytes);
+}
+const GfxPropertySheetHooks kGfxPropertySheetHooks{&ReadTravellingSheet, &DestroyTravellingSheet, nullptr,
+                                                   &TravellingSheetSize, &WriteTravellingSheet};
 
 // A listed method that declares parameters is found but not called: it
 // would receive none.
@@ -290,6 +318,7 @@ void RegisterPlayerEngineLayers()
     RegisterGfxDeviceGLES();
     RegisterGfxClientDeviceFactory(&CreateGfxDeviceClient);
     SetGfxSubProgramQuery(&kGfxSubProgramQuery);
+    SetGfxPropertySheetHooks(&kGfxPropertySheetHooks);
 }
 
 void InstallPlayerHooks()

@@ -465,9 +465,21 @@ void GfxDeviceClient::SetTextureParams(const TextureID texture, const TextureDim
 
 void GfxDeviceClient::ApplyPropertySheet(const ShaderPropertySheet& sheet)
 {
-    // Serialised sheets need the shader layer's hooks on both ends; the
-    // shared form carries the sheet itself.
-    ApplySharedPropertySheet(sheet);
+    // The render thread gets the sheet's serialised bytes: the caller may
+    // change or free the sheet at once. Without the shader layer's hooks the
+    // sheet itself travels, as a shared one does.
+    const GfxPropertySheetHooks* const hooks = GetGfxPropertySheetHooks();
+    if (!m_Serializing || hooks == nullptr || hooks->serializedSize == nullptr || hooks->serialize == nullptr)
+    {
+        if (!m_Serializing && m_Backend != nullptr)
+            m_Backend->ApplyPropertySheet(sheet);
+        else
+            ApplySharedPropertySheet(sheet);
+        return;
+    }
+    m_PreparedValues.resize_uninitialized(hooks->serializedSize(sheet));
+    hooks->serialize(sheet, m_PreparedValues.data());
+    Writer::ApplyPropertySheet(*m_Stream, m_PreparedValues.data(), m_PreparedValues.size());
 }
 
 void GfxDeviceClient::ApplySharedPropertySheet(const ShaderPropertySheet& sheet)

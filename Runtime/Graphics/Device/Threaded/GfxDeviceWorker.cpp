@@ -1223,6 +1223,11 @@ void SetGfxPropertySheetHooks(const GfxPropertySheetHooks* const hooks)
     gPropertySheetHooks.store(hooks, std::memory_order_release);
 }
 
+const GfxPropertySheetHooks* GetGfxPropertySheetHooks()
+{
+    return gPropertySheetHooks.load(std::memory_order_acquire);
+}
+
 void AddPendingGfxSecondaryStream(void* const identity)
 {
     SecondaryStreamLists& lists = GetSecondaryStreamLists();

@@ -133,9 +133,13 @@ struct GfxPropertySheetHooks
     void (*destroy)(ShaderPropertySheet* sheet);
     // Drops one reference of a shared sheet.
     void (*release)(const ShaderPropertySheet* sheet);
+    // The writing side: the size of a sheet's serialised bytes and the bytes.
+    size_t (*serializedSize)(const ShaderPropertySheet& sheet);
+    void (*serialize)(const ShaderPropertySheet& sheet, void* bytes);
 };
 // The hooks must stay valid while installed; null removes them.
 void SetGfxPropertySheetHooks(const GfxPropertySheetHooks* hooks);
+const GfxPropertySheetHooks* GetGfxPropertySheetHooks();
 
 // Streams that a secondary-stream command hands the render thread: the
 // writer lists one as pending; the render thread moves it to the finished

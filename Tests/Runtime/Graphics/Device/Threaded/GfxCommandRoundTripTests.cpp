@@ -85,6 +85,8 @@ const GfxPropertySheetHooks kSheetHooks{
     },
     [](ShaderPropertySheet*) { gSheetsDestroyed.fetch_add(1); },
     [](const ShaderPropertySheet*) { gSheetsReleased.fetch_add(1); },
+    nullptr,
+    nullptr,
 };
 
 std::atomic<int> gPluginCalls{0};

@@ -670,3 +670,32 @@ TEST_P(GfxDeviceClientTest, ListsNestFourLevelsDeepAndAFifthIsSkipped)
     for (ThreadedDisplayList* const list : lists)
         list->Release(MemoryLabel::GfxThread);
 }
+
+namespace
+{
+std::string gTravelledSheet;
+const GfxPropertySheetHooks kTravellingSheetHooks{
+    [](const uint8_t* bytes, const size_t size)
+    {
+        gTravelledSheet.assign(reinterpret_cast<const char*>(bytes), size);
+        static uint64_t storage[4];
+        return reinterpret_cast<ShaderPropertySheet*>(storage);
+    },
+    [](ShaderPropertySheet*) {},
+    nullptr,
+    [](const ShaderPropertySheet&) { return size_t(5); },
+    [](const ShaderPropertySheet&, void* bytes) { std::memcpy(bytes, "sheet", 5); },
+};
+} // namespace
+
+TEST_F(GfxDeviceClientThreadedTest, APropertySheetTravelsAsItsSerialisedBytes)
+{
+    Create(true);
+    SetGfxPropertySheetHooks(&kTravellingSheetHooks);
+    const FakeSheet sheet;
+    client->ApplyPropertySheet(*AsSheet(sheet));
+    Sync();
+    SetGfxPropertySheetHooks(nullptr);
+    EXPECT_EQ(gTravelledSheet, "sheet");
+    EXPECT_EQ(backend->CountCalls("ApplyPropertySheet"), 1u);
+}
