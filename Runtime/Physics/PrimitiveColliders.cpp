@@ -31,6 +31,17 @@ void PlaceShape(PhysicsKit::Shape& shape, const Vector3f& centre, const Quaterni
     offset.q = PhysicsKit::Quat{rotation.x, rotation.y, rotation.z, rotation.w};
     shape.SetLocalPose(PhysicsKit::Multiply(shape.GetLocalPose(), offset));
 }
+
+// A scale change rebuilds the shape; a move places the collider's own static actor.
+void FollowPrimitiveTransform(Collider& collider, const int32_t flags)
+{
+    collider.Collider::OnTransformChanged(flags);
+    if ((flags & kTransformScaleChanged) != 0)
+        collider.OnScaleChanged();
+    else if ((flags & (kTransformPositionChanged | kTransformRotationChanged)) != 0 &&
+             collider.GetAttachedBody() == nullptr)
+        collider.SetStaticActorPose();
+}
 } // namespace
 
 CapsuleScaledSize ComputeCapsuleScaledSize(const float radius, const float height, const int direction,
@@ -102,11 +113,7 @@ void CapsuleShape::CreateShape(Deroz::Component* ignoredBody)
 
 void CapsuleShape::OnTransformChanged(const int32_t flags)
 {
-    Collider::OnTransformChanged(flags);
-    if ((flags & kTransformScaleChanged) != 0)
-        OnScaleChanged();
-    else if ((flags & (kTransformPositionChanged | kTransformRotationChanged)) != 0 && GetAttachedBody() == nullptr)
-        SetStaticActorPose();
+    FollowPrimitiveTransform(*this, flags);
 }
 
 void CapsuleShape::SetHeight(const float height)
@@ -161,9 +168,5 @@ void SphereShape::CreateShape(Deroz::Component* ignoredBody)
 
 void SphereShape::OnTransformChanged(const int32_t flags)
 {
-    Collider::OnTransformChanged(flags);
-    if ((flags & kTransformScaleChanged) != 0)
-        OnScaleChanged();
-    else if ((flags & (kTransformPositionChanged | kTransformRotationChanged)) != 0 && GetAttachedBody() == nullptr)
-        SetStaticActorPose();
+    FollowPrimitiveTransform(*this, flags);
 }

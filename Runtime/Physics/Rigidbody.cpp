@@ -519,20 +519,20 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
         m_Actor->SetAngularVelocity(ToKit(w), true);
 }
 
-void Rigidbody::SetPosition(const Vector3f& position)
+void Rigidbody::MoveTo(const PhysicsKit::Transform& pose, const bool positionChanged)
 {
-    if (m_Actor == nullptr)
-        return;
-    PhysicsKit::Transform pose = m_Actor->GetGlobalPose();
-    pose.p = ToKit(position);
     if (m_IsKinematic)
     {
         if (m_InScene)
         {
+            // The target keeps its other half, or takes the current one.
             PhysicsKit::Transform target;
             if (!m_Actor->GetKinematicTarget(target))
+                target = pose;
+            if (positionChanged)
+                target.p = pose.p;
+            else
                 target.q = pose.q;
-            target.p = pose.p;
             m_Actor->SetKinematicTarget(target);
         }
         m_WriteBackSuppression &= ~1u;
@@ -542,6 +542,15 @@ void Rigidbody::SetPosition(const Vector3f& position)
         m_InterpolationNode->skip = 1;
     }
     m_Actor->SetGlobalPose(pose, true);
+}
+
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Transform pose = m_Actor->GetGlobalPose();
+    pose.p = ToKit(position);
+    MoveTo(pose, true);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
@@ -555,23 +564,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
         return;
     PhysicsKit::Transform pose = m_Actor->GetGlobalPose();
     pose.q = ToKit(rotation);
-    if (m_IsKinematic)
-    {
-        if (m_InScene)
-        {
-            PhysicsKit::Transform target;
-            if (!m_Actor->GetKinematicTarget(target))
-                target.p = pose.p;
-            target.q = pose.q;
-            m_Actor->SetKinematicTarget(target);
-        }
-        m_WriteBackSuppression &= ~1u;
-    }
-    else if (m_InterpolationNode != nullptr)
-    {
-        m_InterpolationNode->skip = 1;
-    }
-    m_Actor->SetGlobalPose(pose, true);
+    MoveTo(pose, false);
 }
 
 // --- Getters.

@@ -100,6 +100,9 @@ public:
 
 private:
     void ApplyKinematicFlag(bool kinematic);
+    // Sets the actor's pose (and a kinematic body's target) after a
+    // position or rotation change.
+    void MoveTo(const PhysicsKit::Transform& pose, bool positionChanged);
     void RebuildShapesOnActor();
     bool HasConcaveMeshCollider() const;
     void BroadcastForceRecreate();
