@@ -49,7 +49,7 @@ void UpgradeReceiver::ReceiveUpgrade(gameplay::ShopEntry* const upgrade)
 bool UpgradeReceiver::Activate(const DerozEngine::Vector2 point)
 {
     (void)point;
-    // The engine has no animator component yet: without one the trigger is skipped.
+    // The built strike pulses on its trigger; a model without an Animator strikes all the same.
     if (DerozEngine::Object::op_Implicit(Animator))
         Animator->SetTrigger(System::String::NewUtf8(kStrikeTrigger));
     strikeTargets = DerozEngine::Object::FindObjectsOfType<Actor>();

@@ -22,6 +22,7 @@
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/GameTutorialScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -49,9 +50,21 @@ std::vector<ColorRGBA32> ParticleDotPixels()
 
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
 constexpr GamePrefabs::Area kAreas[] = {
-    &AddGameplayPrefabs, &AddWeaponPrefabs, &AddDecorPrefabs, &AddEnemyPrefabs,     &AddStagePrefabs,
-    &AddEffectPrefabs,   &AddSwarmPrefabs,  &AddBossPrefabs,  &AddFrameworkPrefabs, &AddTutorialPrefabs,
-    &AddSceneryPrefabs,  &AddScenePrefabs,  &AddShopPrefabs,
+    &AddGameplayPrefabs,
+    &AddWeaponPrefabs,
+    &AddDecorPrefabs,
+    &AddEnemyPrefabs,
+    &AddStagePrefabs,
+    &AddEffectPrefabs,
+    &AddSwarmPrefabs,
+    &AddBossPrefabs,
+    &AddFrameworkPrefabs,
+    &AddTutorialPrefabs,
+    &AddSceneryPrefabs,
+    &AddScenePrefabs,
+    &AddShopPrefabs,
+    // Last: it gives the prefabs made above their animators.
+    &AddAnimatedPrefabs,
 };
 } // namespace
 

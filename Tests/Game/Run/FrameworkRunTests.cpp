@@ -62,6 +62,19 @@ protected:
         }
         return lines;
     }
+
+    // The probe's animator lines, unindented.
+    static std::vector<std::string> AnimatorLines(const std::string& log)
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(log);
+        for (std::string line; std::getline(text, line);)
+        {
+            if (line.rfind("  animator ", 0) == 0)
+                lines.push_back(line.substr(2));
+        }
+        return lines;
+    }
 };
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)
@@ -130,6 +143,10 @@ TEST_F(FrameworkRunTests, TheFrameworkStageIsWonThroughTheBossesThresholdsWithTh
     EXPECT_NE(std::find(healed, healths.end(), 70), healths.end());
     EXPECT_TRUE(Has(lines, "framework boss gone"));
     EXPECT_TRUE(Has(lines, "framework level end"));
+    // The boss's mover is its Animator: it idles, and the 10 % threshold halves its speed.
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    EXPECT_TRUE(Has(animators, "animator FrameworkBoss(Clone) state Idle"));
+    EXPECT_TRUE(Has(animators, "animator FrameworkBoss(Clone) speed 0.50"));
 
     // The stage finished, and its completion was saved.
     std::ifstream saved(home / "Deroz" / "Documents" / "progress.sav", std::ios::binary);

@@ -1,5 +1,5 @@
-// deroz-game-run: the player with the harness's image (the game probe, the
-// scene-flow stand-in and the recording animator calls). It finds its Data
+// deroz-game-run: the player with the harness's image (the game probe and
+// the scene-flow stand-in). It finds its Data
 // folder next to its own path, as the player does.
 
 #include <dirent.h>

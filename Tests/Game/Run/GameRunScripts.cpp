@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "Game/Shared/Actor.h"
@@ -23,6 +24,8 @@
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/AnimatorStateInfo.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/Camera.h"
@@ -54,6 +57,8 @@
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -233,6 +238,41 @@ void LogAudioSources()
         if (LogsPlaybackTime())
             line += Format(" time %.3f", PlaybackSeconds(*source));
         WriteProbeLine(line.c_str());
+    }
+}
+
+// The layer-0 state of every animator whose state or speed changed since the last frame.
+void LogAnimators()
+{
+    struct Seen
+    {
+        int32_t state;
+        float speed;
+    };
+    static std::map<int32_t, Seen> seen;
+    auto* const animators = DerozEngine::Object::FindObjectsOfType<DerozEngine::Animator>();
+    for (int32_t i = 0; animators != nullptr && i < animators->Length(); ++i)
+    {
+        DerozEngine::Animator* const animator = (*animators)[i];
+        auto* const native = static_cast<::Animator*>(animator->GetCachedPtr());
+        if (native == nullptr)
+            continue;
+        const int32_t state = animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash();
+        const float speed = animator->get_speed();
+        const auto found = seen.find(native->GetInstanceID());
+        const bool newState = found == seen.end() || found->second.state != state;
+        const bool newSpeed = found != seen.end() && found->second.speed != speed;
+        seen[native->GetInstanceID()] = {state, speed};
+        const std::string object = NameOf(animator->get_gameObject());
+        if (newState)
+        {
+            const RuntimeAnimatorController* const controller = native->m_Controller;
+            const char* const name =
+                controller != nullptr ? controller->GetStringFromID(static_cast<uint32_t>(state)).c_str() : "";
+            WriteProbeLine(Format("  animator %s state %s", object.c_str(), *name != '\0' ? name : "none").c_str());
+        }
+        if (newSpeed)
+            WriteProbeLine(Format("  animator %s speed %.2f", object.c_str(), speed).c_str());
     }
 }
 
@@ -672,6 +712,7 @@ void GameProbe::LateUpdate()
         DriveGameScene(s_SceneFrame);
     }
     LogAudioSources();
+    LogAnimators();
     LogParticleSystems();
     LogTouchesOverUI();
     LogPlayerInput();

@@ -19,8 +19,9 @@ namespace DerozGameRun
 // variable DEROZ_GAME_PROBE_LOG (standard output, each line after "GameProbe
 // ", without it): the scene on each change with the game's singletons, then
 // per frame every audio source (clip, volume, playing, and with
-// DEROZ_GAME_PROBE_AUDIO_TIME set its playback time), every particle
-// system's live particles and the player input's target and tracked finger
+// DEROZ_GAME_PROBE_AUDIO_TIME set its playback time), every Animator's
+// layer-0 state and speed when they change, every particle system's live
+// particles and the player input's target and tracked finger
 // (Tests/README.md lists its lines and options).
 // Installed before the first scene loads, on its own object kept across
 // scene loads.
@@ -83,8 +84,8 @@ public:
     DerozEngine::CanvasGroup* m_Panel;
 };
 
-// The image and its classes; the recording animator calls. Called once
-// the engine's internal calls are registered.
+// The image and its classes. Called once the engine's internal calls are
+// registered.
 void RegisterGameRunImage();
 
 // Writes a line to the probe's log.

@@ -1,0 +1,51 @@
+// The animated roles' Animators, controllers and clips, written with the game's data and
+// loaded back by the player.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Tests/Game/Data/GamePrefabDataTest.h"
+#include "Tools/DataBuilder/GameAnimation.h"
+
+namespace
+{
+TEST_F(GamePrefabDataTests, EveryAnimatedRoleLoadsWithItsStatesTriggersAndClipLengths)
+{
+    ASSERT_FALSE(GameAnimatedRoles().empty());
+    for (const AnimatedRole& role : GameAnimatedRoles())
+    {
+        SCOPED_TRACE(role.prefab);
+        DerozEngine::GameObject* const object = LoadPrefab(role.prefab);
+        ASSERT_NE(object, nullptr);
+        auto* const managed = object->GetComponent<DerozEngine::Animator>();
+        ASSERT_NE(managed, nullptr);
+        auto* const animator = static_cast<::Animator*>(managed->GetCachedPtr());
+        ASSERT_NE(animator, nullptr);
+        const RuntimeAnimatorController* const controller = animator->m_Controller;
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(controller->GetControllerConstant(), nullptr) << "its run-time data built on load";
+        const auto& clips = controller->GetAnimationClips();
+        ASSERT_EQ(clips.size(), role.states.size());
+        for (size_t i = 0; i < role.states.size(); ++i)
+        {
+            const AnimatedState& state = role.states[i];
+            EXPECT_EQ(controller->GetStringFromID(zivizad::NameID(state.name)), state.name);
+            if (state.trigger != nullptr)
+            {
+                EXPECT_EQ(controller->GetStringFromID(zivizad::NameID(state.trigger)), state.trigger);
+            }
+            const AnimationClip* const clip = clips[i];
+            ASSERT_NE(clip, nullptr) << state.name;
+            EXPECT_FLOAT_EQ(clip->GetLength(), state.length) << state.name;
+        }
+    }
+}
+} // namespace

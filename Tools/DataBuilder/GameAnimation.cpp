@@ -1,0 +1,150 @@
+#include "Tools/DataBuilder/GameAnimation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Tools/AnimationData/AnimationAssets.h"
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
+
+namespace
+{
+constexpr float kPulseScale = 1.2f;
+constexpr float kOffsetHeight = 0.2f;
+
+// The transform the state moves: the object's or its child's; null when the child is missing.
+Transform* MovedTransform(Deroz::GameObject& object, const AnimatedState& state)
+{
+    Transform* const root = object.QueryComponent<Transform>();
+    if (state.child == nullptr || root == nullptr)
+        return root;
+    Transform* found = root;
+    std::string path = state.child;
+    for (size_t begin = 0; found != nullptr && begin <= path.size();)
+    {
+        const size_t end = std::min(path.find('/', begin), path.size());
+        const std::string name = path.substr(begin, end - begin);
+        Transform* next = nullptr;
+        for (size_t i = 0; i < found->GetChildrenCount() && next == nullptr; ++i)
+        {
+            if (name == found->GetChild(i)->GetName())
+                next = found->GetChild(i);
+        }
+        found = next;
+        begin = end + 1;
+    }
+    return found;
+}
+
+// Three streamed curves from rest to the peak at half the length and back.
+void AddBump(ClipBuilder& curves, const Vector3f& rest, const Vector3f& peak, const float length)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, rest[axis]));
+        curve.AddKey(Keyframe(0.5f * length, peak[axis]));
+        curve.AddKey(Keyframe(length, rest[axis]));
+        curves.AddStreamed(curve);
+    }
+}
+
+bool DescribeClip(Deroz::GameObject& object, const AnimatedRole& role, const AnimatedState& state,
+                  AnimationClipDescription& clip)
+{
+    clip.name = std::string(role.prefab) + state.name;
+    clip.length = state.length;
+    clip.loop = state.trigger == nullptr;
+    if (state.motion == AnimatedMotion::Hold)
+        return true;
+    Transform* const moved = MovedTransform(object, state);
+    if (moved == nullptr)
+    {
+        std::fprintf(stderr, "The animated role '%s' names no child '%s'\n", role.prefab, state.child);
+        return false;
+    }
+    GenericBinding binding;
+    binding.path = state.child != nullptr ? zivizad::NameID(state.child) : 0;
+    binding.classID = Transform::kClassID;
+    if (state.motion == AnimatedMotion::Pulse)
+    {
+        const Vector3f rest = moved->GetLocalScale();
+        AddBump(clip.curves, rest, rest * kPulseScale, state.length);
+        binding.attribute = kTransformScaleAttribute;
+    }
+    else
+    {
+        const Vector3f rest = moved->GetLocalPosition();
+        AddBump(clip.curves, rest, rest + Vector3f(0.0f, kOffsetHeight, 0.0f), state.length);
+        binding.attribute = kTransformPositionAttribute;
+    }
+    clip.bindings.push_back(binding);
+    return true;
+}
+} // namespace
+
+const std::vector<AnimatedRole>& GameAnimatedRoles()
+{
+    static const std::vector<AnimatedRole> roles = {
+        // Its mover: the boss's speed calls slow it at its last threshold.
+        {kFrameworkBossPrefabName, {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}}},
+        {kTargetStrikePrefabName,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Strike", "Strike", AnimatedMotion::Pulse, 0.25f}}},
+    };
+    return roles;
+}
+
+bool AnimateRole(GamePrefabs& prefabs, Deroz::GameObject& object, const AnimatedRole& role)
+{
+    AnimatorControllerDescription controller;
+    controller.name = role.prefab;
+    for (const AnimatedState& state : role.states)
+    {
+        AnimationClipDescription clip;
+        if (!DescribeClip(object, role, state, clip))
+            return false;
+        AnimationClip* const asset = prefabs.Keep(MakeAnimationClip(clip));
+        if (asset == nullptr)
+        {
+            std::fprintf(stderr, "The clip '%s' cannot be made\n", clip.name.c_str());
+            return false;
+        }
+        const uint32_t index = static_cast<uint32_t>(controller.clips.size());
+        controller.clips.push_back(asset);
+        controller.states.push_back({state.name, index, state.trigger == nullptr});
+        if (state.trigger != nullptr)
+            controller.triggers.push_back({state.trigger, index});
+    }
+    AnimatorController* const asset = prefabs.Keep(MakeAnimatorController(controller));
+    if (asset == nullptr)
+    {
+        std::fprintf(stderr, "The controller of '%s' cannot be made\n", role.prefab);
+        return false;
+    }
+    prefabs.Add<Animator>(object).m_Controller = asset;
+    return true;
+}
+
+bool AddAnimatedPrefabs(GamePrefabs& prefabs)
+{
+    for (const AnimatedRole& role : GameAnimatedRoles())
+    {
+        Deroz::GameObject* const object = prefabs.Find(role.prefab);
+        if (object == nullptr)
+        {
+            std::fprintf(stderr, "The animated role '%s' names no prefab\n", role.prefab);
+            return false;
+        }
+        if (!AnimateRole(prefabs, *object, role))
+            return false;
+    }
+    return true;
+}
