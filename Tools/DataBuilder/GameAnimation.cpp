@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tools/AnimationData/AnimationAssets.h"
+#include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 
@@ -20,14 +21,13 @@ namespace
 constexpr float kPulseScale = 1.2f;
 constexpr float kOffsetHeight = 0.2f;
 
-// The transform the state moves: the object's or its child's; null when the child is missing.
-Transform* MovedTransform(Deroz::GameObject& object, const AnimatedState& state)
+// The transform at the path under the root; the root for no path, null when missing.
+Transform* FindUnder(Transform* const root, const char* const child)
 {
-    Transform* const root = object.QueryComponent<Transform>();
-    if (state.child == nullptr || root == nullptr)
+    if (child == nullptr || root == nullptr)
         return root;
     Transform* found = root;
-    std::string path = state.child;
+    const std::string path = child;
     for (size_t begin = 0; found != nullptr && begin <= path.size();)
     {
         const size_t end = std::min(path.find('/', begin), path.size());
@@ -57,18 +57,23 @@ void AddBump(ClipBuilder& curves, const Vector3f& rest, const Vector3f& peak, co
     }
 }
 
-bool DescribeClip(Deroz::GameObject& object, const AnimatedRole& role, const AnimatedState& state,
+std::string RoleName(const AnimatedRole& role)
+{
+    return role.object != nullptr ? std::string(role.prefab) + "/" + role.object : std::string(role.prefab);
+}
+
+bool DescribeClip(Deroz::GameObject& object, const AnimatedRole& role, const AnimatedState& state, const bool loop,
                   AnimationClipDescription& clip)
 {
-    clip.name = std::string(role.prefab) + state.name;
+    clip.name = std::string(object.GetName()) + state.name;
     clip.length = state.length;
-    clip.loop = state.trigger == nullptr;
+    clip.loop = loop;
     if (state.motion == AnimatedMotion::Hold)
         return true;
-    Transform* const moved = MovedTransform(object, state);
+    Transform* const moved = FindUnder(object.QueryComponent<Transform>(), state.child);
     if (moved == nullptr)
     {
-        std::fprintf(stderr, "The animated role '%s' names no child '%s'\n", role.prefab, state.child);
+        std::fprintf(stderr, "The animated role '%s' names no child '%s'\n", RoleName(role).c_str(), state.child);
         return false;
     }
     GenericBinding binding;
@@ -95,9 +100,29 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
 {
     static const std::vector<AnimatedRole> roles = {
         // Its mover: the boss's speed calls slow it at its last threshold.
-        {kFrameworkBossPrefabName, {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}}},
+        {kFrameworkBossPrefabName, nullptr, {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}}},
         {kTargetStrikePrefabName,
+         nullptr,
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Strike", "Strike", AnimatedMotion::Pulse, 0.25f}}},
+        // The stage boss's body reacts to hits, rushes and calms down; its parts deploy,
+        // shoot and launch; the claw grabs.
+        {kStageBossPrefabName,
+         "BodyPalette1",
+         {{"Idle", "Idle", AnimatedMotion::Hold, 1.0f},
+          {"ReactA", "ReactA", AnimatedMotion::Pulse, 0.2f},
+          {"ReactB", "ReactB", AnimatedMotion::Pulse, 0.2f},
+          {"Rush", "Rush", AnimatedMotion::Pulse, 0.4f}}},
+        {kStageBossPrefabName,
+         "Turret",
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"Deploy", "Deploy", AnimatedMotion::Offset, 0.3f},
+          {"Shoot", "Shoot", AnimatedMotion::Pulse, 0.15f}}},
+        {kStageBossPrefabName,
+         "Pod",
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Launch", "Launch", AnimatedMotion::Offset, 0.3f}}},
+        {kClawArmPrefabName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Grab", "Grab", AnimatedMotion::Pulse, 0.3f}}},
     };
     return roles;
 }
@@ -105,11 +130,12 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
 bool AnimateRole(GamePrefabs& prefabs, Deroz::GameObject& object, const AnimatedRole& role)
 {
     AnimatorControllerDescription controller;
-    controller.name = role.prefab;
+    controller.name = object.GetName();
     for (const AnimatedState& state : role.states)
     {
+        const bool isDefault = &state == &role.states.front();
         AnimationClipDescription clip;
-        if (!DescribeClip(object, role, state, clip))
+        if (!DescribeClip(object, role, state, isDefault, clip))
             return false;
         AnimationClip* const asset = prefabs.Keep(MakeAnimationClip(clip));
         if (asset == nullptr)
@@ -119,14 +145,14 @@ bool AnimateRole(GamePrefabs& prefabs, Deroz::GameObject& object, const Animated
         }
         const uint32_t index = static_cast<uint32_t>(controller.clips.size());
         controller.clips.push_back(asset);
-        controller.states.push_back({state.name, index, state.trigger == nullptr});
+        controller.states.push_back({state.name, index, isDefault});
         if (state.trigger != nullptr)
             controller.triggers.push_back({state.trigger, index});
     }
     AnimatorController* const asset = prefabs.Keep(MakeAnimatorController(controller));
     if (asset == nullptr)
     {
-        std::fprintf(stderr, "The controller of '%s' cannot be made\n", role.prefab);
+        std::fprintf(stderr, "The controller of '%s' cannot be made\n", RoleName(role).c_str());
         return false;
     }
     prefabs.Add<Animator>(object).m_Controller = asset;
@@ -137,13 +163,15 @@ bool AddAnimatedPrefabs(GamePrefabs& prefabs)
 {
     for (const AnimatedRole& role : GameAnimatedRoles())
     {
-        Deroz::GameObject* const object = prefabs.Find(role.prefab);
-        if (object == nullptr)
+        Deroz::GameObject* const prefab = prefabs.Find(role.prefab);
+        Transform* const carrier =
+            prefab != nullptr ? FindUnder(prefab->QueryComponent<Transform>(), role.object) : nullptr;
+        if (carrier == nullptr)
         {
-            std::fprintf(stderr, "The animated role '%s' names no prefab\n", role.prefab);
+            std::fprintf(stderr, "The animated role '%s' names no object of the prefabs\n", RoleName(role).c_str());
             return false;
         }
-        if (!AnimateRole(prefabs, *object, role))
+        if (!AnimateRole(prefabs, carrier->GetGameObject(), role))
             return false;
     }
     return true;

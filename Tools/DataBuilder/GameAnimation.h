@@ -19,7 +19,8 @@ enum class AnimatedMotion
 struct AnimatedState
 {
     const char* name;
-    // The trigger the game fires to enter the state; null for the default state.
+    // The trigger the game fires to enter the state; null for none (the default state
+    // needs none: it is entered first and after every other).
     const char* trigger;
     AnimatedMotion motion;
     float length;
@@ -27,12 +28,14 @@ struct AnimatedState
     const char* child = nullptr;
 };
 
-// An object the game animates: the prefab it is made on and its states, the first the
-// default (looping), each other entered on its trigger from any state and back to the
-// default by exit time.
+// An object the game animates: the prefab it is made on (and the path of the child that
+// carries the Animator, null for the root) and its states, the first the default
+// (looping), each other entered on its trigger from any state and back to the default by
+// exit time. A state's child is a path under the Animator's object.
 struct AnimatedRole
 {
     const char* prefab;
+    const char* object;
     std::vector<AnimatedState> states;
 };
 

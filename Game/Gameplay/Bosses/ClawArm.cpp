@@ -91,7 +91,7 @@ void ClawArm::CutThrow()
 void ClawArm::ShowRope()
 {
     RequireAlive(ropeParticles)->Play();
-    // The engine has no animator component yet: a claw without one still grabs.
+    // The built claw plays its grab; one without an Animator still grabs.
     DerozEngine::Animator* const clawAnimator = GetComponent<DerozEngine::Animator>();
     if (DerozEngine::Object::op_Implicit(clawAnimator))
         clawAnimator->SetTrigger(System::String::NewUtf8(kClawTrigger));

@@ -105,7 +105,7 @@ System::String* StageText(const char* const text)
     return System::String::NewUtf8(text);
 }
 
-// The engine has no animator component yet: without one a trigger is skipped.
+// The built boss and its parts carry Animators; a part without one skips the trigger.
 void StageTrigger(DerozEngine::Animator* const animator, const char* const trigger)
 {
     if (Object::op_Implicit(animator))

@@ -46,7 +46,7 @@ void TwinMuzzleTurret::Setup()
 
 void TwinMuzzleTurret::Trigger()
 {
-    // The engine has no animator component yet: a turret without one still fires.
+    // The built turret part plays its shot; one without an Animator still fires.
     if (DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(System::String::NewUtf8(kTwinShotTrigger));
 }

@@ -8,6 +8,8 @@
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -22,9 +24,15 @@ TEST_F(GamePrefabDataTests, EveryAnimatedRoleLoadsWithItsStatesTriggersAndClipLe
     ASSERT_FALSE(GameAnimatedRoles().empty());
     for (const AnimatedRole& role : GameAnimatedRoles())
     {
-        SCOPED_TRACE(role.prefab);
-        DerozEngine::GameObject* const object = LoadPrefab(role.prefab);
+        SCOPED_TRACE(std::string(role.prefab) + "/" + (role.object != nullptr ? role.object : ""));
+        DerozEngine::GameObject* object = LoadPrefab(role.prefab);
         ASSERT_NE(object, nullptr);
+        if (role.object != nullptr)
+        {
+            DerozEngine::Transform* const child = object->get_transform()->Find(System::String::NewUtf8(role.object));
+            ASSERT_NE(child, nullptr);
+            object = child->get_gameObject();
+        }
         auto* const managed = object->GetComponent<DerozEngine::Animator>();
         ASSERT_NE(managed, nullptr);
         auto* const animator = static_cast<::Animator*>(managed->GetCachedPtr());

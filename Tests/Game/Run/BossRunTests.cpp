@@ -160,6 +160,20 @@ protected:
         EXPECT_EQ(save.find(R"("stageStars":[[0,[]])"), std::string::npos) << "the stage is scored: " << save;
     }
 
+    // The animator lines appear in this order (others between them).
+    static void ExpectStates(const std::vector<std::string>& animators, const std::vector<std::string>& expected)
+    {
+        std::string joined;
+        for (const std::string& line : animators)
+            joined += line + "\n";
+        auto from = animators.begin();
+        for (const std::string& state : expected)
+        {
+            from = std::find(from, animators.end(), "animator " + state);
+            ASSERT_NE(from, animators.end()) << state << " in order in\n" << joined;
+        }
+    }
+
     static std::vector<std::string> Messages(const std::vector<BossLine>& lines)
     {
         std::vector<std::string> messages;
@@ -200,6 +214,11 @@ TEST_F(BossRunTests, TheSecondBossIsDefeatedAfterItsEndingAndTheStageFinishesAnd
     const std::vector<BossLine> lines = BossLines(run.probeLog);
     SCOPED_TRACE(Joined(lines));
     ExpectIntroAndFight(lines, 2, 748);
+    // The body's reaction, rush and calm triggers and the turret part's deployment change
+    // their Animators' states; each short state plays out back to the default.
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    ExpectStates(animators, {"BodyPalette1 state ReactB", "BodyPalette1 state Rush", "BodyPalette1 state Idle"});
+    ExpectStates(animators, {"Turret state Deploy", "Turret state Idle"});
     // The ending's two messages, then the defeat as the boss leaves.
     EXPECT_EQ(Messages(lines).size(), 3u);
     ExpectDefeatAndFinish(lines, run);
@@ -225,6 +244,7 @@ TEST_F(FirstBossRunTests, TheFirstBossIsDefeatedWhenTheEndingCameraGivesTheScene
     const std::vector<BossLine> lines = BossLines(run.probeLog);
     SCOPED_TRACE(Joined(lines));
     ExpectIntroAndFight(lines, 1, 500);
+    ExpectStates(AnimatorLines(run.probeLog), {"BodyPalette1 state ReactA", "BodyPalette1 state Idle"});
 
     const std::vector<std::string> messages = Messages(lines);
     ASSERT_EQ(messages.size(), 5u);

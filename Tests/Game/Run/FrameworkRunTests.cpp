@@ -62,19 +62,6 @@ protected:
         }
         return lines;
     }
-
-    // The probe's animator lines, unindented.
-    static std::vector<std::string> AnimatorLines(const std::string& log)
-    {
-        std::vector<std::string> lines;
-        std::istringstream text(log);
-        for (std::string line; std::getline(text, line);)
-        {
-            if (line.rfind("  animator ", 0) == 0)
-                lines.push_back(line.substr(2));
-        }
-        return lines;
-    }
 };
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)

@@ -348,6 +348,20 @@ protected:
         return frames;
     }
 
+    // The probe's animator lines (`animator <object> state <name>`, `... speed <s>`), in
+    // order, unindented.
+    static std::vector<std::string> AnimatorLines(const std::string& log)
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(log);
+        for (std::string line; std::getline(text, line);)
+        {
+            if (line.rfind("  animator ", 0) == 0)
+                lines.push_back(line.substr(2));
+        }
+        return lines;
+    }
+
     // The largest absolute sample of a sound file, 0 to 1; -1 when it cannot
     // be read.
     static double PeakOfSoundFile(const std::filesystem::path& path)
