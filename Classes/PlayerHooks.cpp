@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Graphics/Device/GraphicsSurvey.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/LOD/LODCullingHooks.h"
@@ -323,6 +324,7 @@ void RegisterPlayerEngineLayers()
 
 void InstallPlayerHooks()
 {
+    RegisterHardwareSurvey();
     SetRunOnLoadMethodInvoker(&InvokeRunOnLoadMethod);
     SetPreloadManagerHooks(PreloadManagerHooks{&PrepareIntegrationStep, &AttachLoadingThread, &DetachLoadingThread});
     GetPlayerLoopHooks().setAsyncUploadSettings = &ProcessAsyncTextureUploadsWithSettings;
@@ -358,6 +360,7 @@ void InstallPlayerHooks()
 
 void RemovePlayerHooks()
 {
+    UnregisterHardwareSurvey();
     SetRunOnLoadMethodInvoker(nullptr);
     SetPreloadManagerHooks(PreloadManagerHooks{});
     SetLoadOperationHooks(LoadOperationHooks{});
