@@ -1470,6 +1470,186 @@ void GfxDeviceClient::DrawNullGeometry(const GfxPrimitiveType topology, const in
                          vertexCount, instanceCount);
 }
 
+void GfxDeviceClient::DrawNullGeometryIndirect(const GfxPrimitiveType topology, const ComputeBufferID argumentsBuffer,
+                                               const uint32_t argumentsOffset)
+{
+    BeforeDrawCall();
+    DEROZ_CLIENT_FORWARD(kGfxCommandDrawNullGeometryIndirect,
+                         DrawNullGeometryIndirect(topology, argumentsBuffer, argumentsOffset), topology,
+                         argumentsBuffer, argumentsOffset);
+}
+
+// --- Compute (the program travels as a box the render thread fills)
+
+namespace
+{
+ComputeProgramBox* BoxOf(const ComputeProgramHandle& program)
+{
+    return static_cast<ComputeProgramBox*>(program.object);
+}
+ComputeProgramHandle BackendProgram(const ComputeProgramHandle& program)
+{
+    return BoxOf(program) != nullptr ? BoxOf(program)->handle : ComputeProgramHandle();
+}
+} // namespace
+
+void GfxDeviceClient::SetComputeBufferData(const ComputeBufferID buffer, const void* const data, const size_t size)
+{
+    NoteRecording<kGfxCommandSetComputeBufferData>();
+    if (m_Serializing)
+        Writer::SetComputeBufferData(*m_Stream, buffer, data, size);
+    else if (m_Backend != nullptr)
+        m_Backend->SetComputeBufferData(buffer, data, size);
+}
+
+void GfxDeviceClient::GetComputeBufferData(const ComputeBufferID buffer, void* const destination, const size_t size)
+{
+    if (SendsSync())
+        WriteSync<kGfxCommandGetComputeBufferData>(buffer, static_cast<uint64_t>(size), destination);
+    else if (m_Backend != nullptr)
+        m_Backend->GetComputeBufferData(buffer, destination, size);
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(const ComputeBufferID source, const ComputeBufferID destination,
+                                             const uint32_t offset)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandCopyComputeBufferCount, CopyComputeBufferCount(source, destination, offset), source,
+                         destination, offset);
+}
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* const code, const size_t size)
+{
+    NoteRecording<kGfxCommandCreateComputeProgram>();
+    ComputeProgramBox* const box = NewWithLabel<ComputeProgramBox>(MemoryLabel::GfxThread);
+    if (m_Serializing)
+        Writer::CreateComputeProgram(*m_Stream, box, code, size);
+    else if (m_Backend != nullptr)
+        box->handle = m_Backend->CreateComputeProgram(code, size);
+    ComputeProgramHandle handle;
+    handle.object = box;
+    return handle;
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    ComputeProgramBox* const box = BoxOf(program);
+    program.object = nullptr;
+    if (box == nullptr)
+        return;
+    if (m_Serializing)
+    {
+        Writer::Write<kGfxCommandDestroyComputeProgram>(*m_Stream, box);
+        return;
+    }
+    if (m_Backend != nullptr)
+        m_Backend->DestroyComputeProgram(box->handle);
+    DeleteWithLabel(box, MemoryLabel::GfxThread);
+}
+
+void GfxDeviceClient::ResetComputeProgram(ComputeProgramHandle& program)
+{
+    ComputeProgramHandle backend = BackendProgram(program);
+    DEROZ_CLIENT_FORWARD(kGfxCommandResetComputeProgram, ResetComputeProgram(backend), BoxOf(program));
+}
+
+void GfxDeviceClient::DispatchComputeProgram(const ComputeProgramHandle program, const int threadGroupsX,
+                                             const int threadGroupsY, const int threadGroupsZ)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandDispatchComputeProgram,
+                         DispatchComputeProgram(BackendProgram(program), threadGroupsX, threadGroupsY, threadGroupsZ),
+                         BoxOf(program), threadGroupsX, threadGroupsY, threadGroupsZ);
+}
+
+void GfxDeviceClient::CreateComputeBuffer(const ComputeBufferID buffer, const size_t count, const size_t stride,
+                                          const uint32_t flags)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandCreateComputeBuffer, CreateComputeBuffer(buffer, count, stride, flags), buffer,
+                         static_cast<uint64_t>(count), static_cast<uint64_t>(stride), flags);
+}
+
+void GfxDeviceClient::DestroyComputeBuffer(const ComputeBufferID buffer)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandDestroyComputeBuffer, DestroyComputeBuffer(buffer), buffer);
+}
+
+// --- Textures made outside, plug-ins, jobs, stereo and names
+
+void GfxDeviceClient::RegisterNativeTexture(const TextureID texture, void* const nativeTexture,
+                                            const TextureDimension dimension)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandRegisterNativeTexture, RegisterNativeTexture(texture, nativeTexture, dimension),
+                         texture, nativeTexture, dimension);
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(const TextureID texture)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandUnregisterNativeTexture, UnregisterNativeTexture(texture), texture);
+}
+
+void GfxDeviceClient::IssuePluginEventAndData(const GfxPluginEventCallback callback, const int eventData)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandIssuePluginEventAndData, IssuePluginEventAndData(callback, eventData), callback,
+                         eventData);
+}
+
+void GfxDeviceClient::EndGeometryJob(const GeometryJobFence fence)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandEndGeometryJob, EndGeometryJob(fence), fence);
+}
+
+void GfxDeviceClient::ReleaseAsyncCommandArg(GfxDeviceAsyncCommand::Arg* const argument)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandReleaseAsyncCommandArg, ReleaseAsyncCommandArg(argument), argument);
+}
+
+void GfxDeviceClient::SetStereoTarget(const int eye)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandSetStereoTarget, SetStereoTarget(eye), eye);
+}
+
+void GfxDeviceClient::StereoHookA(const int value)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandStereoHookA, StereoHookA(value), value);
+}
+
+void GfxDeviceClient::StereoHookB(const int value)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandStereoHookB, StereoHookB(value), value);
+}
+
+void GfxDeviceClient::StereoHookC(const int value)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandStereoHookC, StereoHookC(value), value);
+}
+
+bool GfxDeviceClient::SetDisplayTarget(const int displayIndex)
+{
+    if (m_Serializing)
+    {
+        Writer::Write<kGfxCommandSetDisplayTarget>(*m_Stream, displayIndex);
+        return false;
+    }
+    return m_Backend != nullptr && m_Backend->SetDisplayTarget(displayIndex);
+}
+
+void GfxDeviceClient::SetRenderSurfaceName(const RenderSurfaceHandle surface, const char* const name)
+{
+    NoteRecording<kGfxCommandSetRenderSurfaceName>();
+    if (m_Serializing)
+        Writer::SetRenderSurfaceName(*m_Stream, surface.object, name);
+    else if (m_Backend != nullptr)
+        m_Backend->SetRenderSurfaceName(RenderSurfaceHandle(BackendRecord(surface)), name);
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* const program, const char* const name)
+{
+    NoteRecording<kGfxCommandSetGpuProgramName>();
+    if (m_Serializing)
+        Writer::SetGpuProgramName(*m_Stream, program, name);
+    else if (m_Backend != nullptr)
+        m_Backend->SetGpuProgramName(program, name);
+}
+
 bool GfxDeviceClient::QueryFlagDefaultTrue()
 {
     return m_Backend != nullptr ? m_Backend->QueryFlagDefaultTrue() : true;

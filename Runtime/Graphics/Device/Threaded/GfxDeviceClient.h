@@ -234,6 +234,30 @@ public:
     void ClearRandomWriteTargets() override;
     bool HasRandomWriteTargets() const override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID argumentsBuffer,
+                                  uint32_t argumentsOffset) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResetComputeProgram(ComputeProgramHandle& program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int threadGroupsX, int threadGroupsY,
+                                int threadGroupsZ) override;
+    void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture, TextureDimension dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void IssuePluginEventAndData(GfxPluginEventCallback callback, int eventData) override;
+    void EndGeometryJob(GeometryJobFence fence) override;
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommand::Arg* argument) override;
+    void SetStereoTarget(int eye) override;
+    void StereoHookA(int value) override;
+    void StereoHookB(int value) override;
+    void StereoHookC(int value) override;
+    bool SetDisplayTarget(int displayIndex) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     bool QueryFlagDefaultTrue() override;
     int GetFrameCounter() override { return m_FrameCounter; }
     void CopyBuiltinParamsFrom(const GfxDevice& other) override;

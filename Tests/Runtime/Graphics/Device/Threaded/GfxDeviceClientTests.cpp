@@ -699,3 +699,20 @@ TEST_F(GfxDeviceClientThreadedTest, APropertySheetTravelsAsItsSerialisedBytes)
     EXPECT_EQ(gTravelledSheet, "sheet");
     EXPECT_EQ(backend->CountCalls("ApplyPropertySheet"), 1u);
 }
+
+TEST_P(GfxDeviceClientTest, AComputeProgramIsABoxTheBackendProgramFills)
+{
+    Create(GetParam());
+    const uint8_t code[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ComputeProgramHandle program = client->CreateComputeProgram(code, sizeof(code));
+    ASSERT_NE(program.object, nullptr);
+    client->DispatchComputeProgram(program, 2, 3, 4);
+    client->DestroyComputeProgram(program);
+    EXPECT_EQ(program.object, nullptr);
+    Sync();
+    EXPECT_EQ(backend->CountCalls("CreateComputeProgram"), 1u);
+    const std::vector<std::string> dispatches = backend->CallsNamed("DispatchComputeProgram");
+    ASSERT_EQ(dispatches.size(), 1u);
+    EXPECT_NE(dispatches[0].find("2, 3, 4"), std::string::npos) << dispatches[0];
+    EXPECT_EQ(backend->CountCalls("DestroyComputeProgram"), 1u);
+}
