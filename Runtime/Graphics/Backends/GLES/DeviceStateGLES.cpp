@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Backends/GLES/DeviceStateGLES.h"
 
 #include "Runtime/Graphics/Backends/GLES/GLCallLayerGLES.h"
+#include "Runtime/Graphics/Backends/GLES/GLEnumTablesGLES.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 
 namespace
@@ -23,6 +24,59 @@ DeviceStateGLES::DeviceStateGLES()
 {
     for (TextureUnitStateGLES& record : textureUnits)
         record = TextureUnitStateGLES{kNone, kSamplerNone, kTexDimNone};
+}
+
+void DeviceStateGLES::IssueBarrier(GLCallLayerGLES& callLayer, const MemoryBarrierKindGLES kind,
+                                   const uint64_t lastWrite)
+{
+    if (lastBarrier[kind] >= lastWrite)
+        return;
+    const uint32_t bit = GetGLMemoryBarrierBit(kind);
+    if (callLayer.gl.glMemoryBarrier != nullptr)
+        callLayer.gl.glMemoryBarrier(bit);
+    lastBarrier[kind] = writeCounter;
+    ++writeCounter;
+    pendingBarriers &= ~bit;
+}
+
+void DeviceStateGLES::MarkBarrierPending(const MemoryBarrierKindGLES kind, const uint64_t lastWrite)
+{
+    if (lastBarrier[kind] < lastWrite)
+        pendingBarriers |= GetGLMemoryBarrierBit(kind);
+}
+
+void DeviceStateGLES::IssuePendingBarriers(GLCallLayerGLES& callLayer)
+{
+    // Every draw and dispatch advances the counter, barrier or not: the writes
+    // it makes carry the next value, so that a barrier issued later covers them.
+    if (pendingBarriers == 0)
+    {
+        ++writeCounter;
+        return;
+    }
+    const uint32_t issued = pendingBarriers & allowedBarriers;
+    if (issued != 0 && callLayer.gl.glMemoryBarrier != nullptr)
+        callLayer.gl.glMemoryBarrier(issued);
+    for (uint32_t kind = 0; kind < kBarrierKindCount; ++kind)
+    {
+        const uint32_t bit = GetGLMemoryBarrierBit(kind);
+        if ((issued & bit) != 0)
+        {
+            lastBarrier[kind] = writeCounter;
+            pendingBarriers &= ~bit;
+        }
+    }
+    ++writeCounter;
+    allowedBarriers = kBarriersAllowedDefault;
+}
+
+void DeviceStateGLES::ResetBarriers()
+{
+    writeCounter = 1;
+    for (uint64_t& value : lastBarrier)
+        value = 0;
+    pendingBarriers = 0;
+    allowedBarriers = kBarriersAllowedDefault;
 }
 
 void DeviceStateGLES::SetProgram(GLCallLayerGLES& callLayer, const uint32_t program, const bool usesTessellation,

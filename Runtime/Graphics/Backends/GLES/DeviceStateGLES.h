@@ -32,6 +32,33 @@ enum BuiltinSamplerKind : uint32_t
     kBuiltinSamplerCount = 4,
 };
 
+// GL memory-barrier kinds, in the order of GetGLMemoryBarrierBit.
+enum MemoryBarrierKindGLES : uint32_t
+{
+    kBarrierVertexAttribArray = 0,
+    kBarrierElementArray = 1,
+    kBarrierUniform = 2,
+    kBarrierTextureFetch = 3,
+    kBarrierShaderImageAccess = 4,
+    kBarrierCommand = 5,
+    kBarrierPixelBuffer = 6,
+    kBarrierTextureUpdate = 7,
+    kBarrierBufferUpdate = 8,
+    kBarrierFramebuffer = 9,
+    kBarrierTransformFeedback = 10,
+    kBarrierAtomicCounter = 11,
+    kBarrierShaderStorage = 12,
+    kBarrierKindCount = 13,
+};
+
+// Barrier bits a barrier issue may include: after every issue shader storage,
+// atomic counter, transform feedback, framebuffer, shader image access,
+// texture fetch, uniform, element array and vertex attribute array; indirect
+// draws add the command bit; dispatches allow only what compute reads.
+inline constexpr uint32_t kBarriersAllowedDefault = 15407;
+inline constexpr uint32_t kBarriersAllowedIndirectDraw = 15471;
+inline constexpr uint32_t kBarriersAllowedDispatch = 14380;
+
 struct TextureUnitStateGLES
 {
     uint32_t texture;
@@ -62,6 +89,25 @@ public:
     void Invalidate(GLCallLayerGLES& callLayer, ContextTableGLES* contextTable);
     // Resets the GL state cache and selects the default state objects.
     void ResetToDefaults(GLCallLayerGLES& callLayer, ContextTableGLES* contextTable);
+
+    // Memory barriers against shader writes. Resources keep the write counter
+    // of their last shader write (0: never written); a barrier of a kind is
+    // needed while its last issue is older than that write.
+    // Issues the kind's barrier now when it is needed.
+    void IssueBarrier(GLCallLayerGLES& callLayer, MemoryBarrierKindGLES kind, uint64_t lastWrite);
+    // Marks the kind's barrier pending when it is needed.
+    void MarkBarrierPending(MemoryBarrierKindGLES kind, uint64_t lastWrite);
+    // At every draw and dispatch: issues the pending barriers the allowed mask
+    // lets through (the rest stay pending), allows the default set again and
+    // advances the write counter.
+    void IssuePendingBarriers(GLCallLayerGLES& callLayer);
+    // Write counter 1, no barrier issued, none pending, the default allowed.
+    void ResetBarriers();
+
+    uint64_t writeCounter = 1;
+    uint64_t lastBarrier[kBarrierKindCount] = {};
+    uint32_t pendingBarriers = 0;
+    uint32_t allowedBarriers = kBarriersAllowedDefault;
 
     uint32_t matrixDirtyBits = 0;
     TextureUnitStateGLES textureUnits[kTextureUnitCount];

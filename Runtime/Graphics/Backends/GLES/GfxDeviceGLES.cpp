@@ -55,6 +55,16 @@ GfxDeviceRenderer GetRendererForLevelGLES(const GLESLevel level)
         return kGfxRendererOpenGLES20;
     return IsDesktopGLLevel(level) ? kGfxRendererOpenGLCore : kGfxRendererOpenGLES3x;
 }
+// The device whose compute buffers programs bind (GL thread only).
+GfxDeviceGLES* gComputeBufferDeviceGLES = nullptr;
+
+void BindProgramComputeBufferGLES(const ComputeBufferID buffer, const int32_t bindPoint, const int32_t counterBinding,
+                                  const int32_t counterOffset)
+{
+    if (gComputeBufferDeviceGLES != nullptr)
+        gComputeBufferDeviceGLES->BindComputeBuffer(buffer, bindPoint, counterBinding, counterOffset, false, false,
+                                                    false);
+}
 } // namespace
 
 // --- Vertex declarations and buffers
@@ -169,6 +179,8 @@ bool GfxDeviceGLES::Init(GLESLevel level)
 
     InvalidateState();
     SetGlobalDepthBias(0.0f, 0.0f);
+    gComputeBufferDeviceGLES = this;
+    SetComputeBufferBinderGLES(&BindProgramComputeBufferGLES);
 
     GfxDeviceEvent(this, m_Renderer, kGfxDeviceEventInitialize);
     return true;
@@ -185,6 +197,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     GfxDeviceEvent(this, m_Renderer, kGfxDeviceEventShutdown);
     ReleaseDeviceBaseResources(*this);
     m_ConstantBuffers.Clear();
+    SetComputeBufferBinderGLES(nullptr);
+    gComputeBufferDeviceGLES = nullptr;
+    ReleaseComputeBuffers();
     DestroyBufferPoolGLES();
     m_VertexDeclarations.Clear();
     if (GetGraphicsCaps().gles.hasSamplerObjects)
@@ -640,6 +655,9 @@ void GfxDeviceGLES::BeforeDrawCall()
     cache.FlushPending();
     ApplyPerDrawMatrices();
     m_ConstantBuffers.Commit();
+    if (GetGraphicsCaps().hasComputeShaders)
+        BindRandomWriteTargets();
+    m_State.IssuePendingBarriers(m_CallLayer);
 }
 
 void GfxDeviceGLES::SetupVertexInput(const VertexStreamSource* const streams, const int streamCount,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -88,6 +89,35 @@ class IndexBufferGLES : public IndexBuffer
 public:
     IndexBufferGLES() : data(4) {}
     DrawBufferDataGLES data;
+};
+
+// A structured compute buffer: its GL buffer, its shape and flags, the
+// device's write counter at its last shader write (0 never), and for a
+// buffer with a counter its own 4-byte counter buffer, the counter location
+// it was last bound with (binding, byte offset in the counter area), the
+// counter-area slot it owns (-1 none) and the write counter of the last use of
+// its counter.
+struct ComputeBufferGLES
+{
+    DataBufferGLES* buffer = nullptr;
+    size_t count = 0;
+    size_t stride = 0;
+    uint32_t flags = 0;
+    uint64_t lastWrite = 0;
+    DataBufferGLES* counterBuffer = nullptr;
+    int32_t counterBinding = -1;
+    int32_t counterOffset = 0;
+    int32_t counterSlot = -1;
+    uint64_t lastCounterUse = 0;
+};
+
+// Compute-buffer flags: append and counter buffers have a counter; draw
+// arguments feed indirect draws.
+enum ComputeBufferFlagsGLES : uint32_t
+{
+    kComputeBufferAppend = 1,
+    kComputeBufferCounter = 2,
+    kComputeBufferDrawArguments = 8,
 };
 
 // The pool usage kind of a buffer mode: index buffers modes 0-2 give mode + 4
@@ -254,10 +284,23 @@ public:
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     void* GetNativeTexturePointer(TextureID texture) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID argumentsBuffer,
+                                  uint32_t argumentsOffset) override;
     void SetStereoTarget(int eye) override;
     bool QueryFlagDefaultFalse() override;
     bool SetDisplayTarget(int displayIndex) override;
     DynamicVBO* CreateDynamicVBO() override;
+
+    // --- Compute buffers and random-write targets
+    void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override;
 
     // --- GfxThreadableDevice
     void OnDeviceCreated(bool onRenderThread) override;
@@ -286,6 +329,23 @@ public:
     const DeviceRasterState* GetAppliedRasterState() const { return m_State.rasterState; }
     const GlslGpuProgramGLES* GetCurrentProgram() const { return m_Program; }
     size_t GetQueuedMipGenerationCount() const { return m_MipQueue.size(); }
+    const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID buffer) const;
+    // The slots of the random-write targets (0 empty) and the highest used.
+    static constexpr int kRandomWriteTargetCount = 8;
+    TextureID GetRandomWriteTexture(int index) const { return m_RandomWriteTextures[index]; }
+    ComputeBufferID GetRandomWriteBuffer(int index) const { return m_RandomWriteBuffers[index]; }
+    int GetHighestRandomWriteTarget() const { return m_HighestRandomWriteTarget; }
+
+    // Binds a compute buffer's GL buffer as shader-storage buffer at the
+    // binding (none for INT32_MAX) and its counter at the counter location
+    // (binding, byte offset in the shared counter area; none when either is
+    // negative), with the barriers the last writes need. written: the shader
+    // writes the buffer; reset: its counter starts at 0.
+    void BindComputeBuffer(ComputeBufferID buffer, int32_t storageBinding, int32_t counterBinding,
+                           int32_t counterOffset, bool reset, bool recordUse, bool written);
+    // Binds a texture as write-only image at the unit; warns and binds nothing
+    // for a format GL images cannot take.
+    void BindRandomWriteImage(TextureID texture, uint32_t unit);
 
     // The framebuffer cache's clear: the derived states with all channels,
     // depth and stencil writes enabled, then the GL clear. flags: bit 0
@@ -323,6 +383,9 @@ private:
                           const VertexChannelBindings& bindings, uint32_t firstVertex, uint32_t defaultVertexCount);
     uint32_t EnsureTextureObject(TextureID texture, TextureDimension dimension);
     void ReleaseDeviceResources();
+    ComputeBufferGLES* FindComputeBufferRecord(ComputeBufferID buffer);
+    void BindRandomWriteTargets();
+    void ReleaseComputeBuffers();
 
     ContextTableGLES* m_ContextTable = nullptr;
     GLCallLayerGLES m_CallLayer;
@@ -359,4 +422,16 @@ private:
     const GpuProgramParamLayout* m_ProgramLayout = nullptr;
     dynamic_array<uint8_t> m_ScratchParams{MemoryLabel::GfxDevice};
     dynamic_array<RenderSurfaceGLES*> m_MipQueue{MemoryLabel::GfxDevice};
+
+    std::map<ComputeBufferID, ComputeBufferGLES*, std::less<ComputeBufferID>,
+             STLLabelAllocator<std::pair<const ComputeBufferID, ComputeBufferGLES*>, MemoryLabel::GfxDevice>>
+        m_ComputeBuffers;
+    // The shared counter area: 256 four-byte slots, made on first need, and
+    // the compute buffer owning each slot (0 none).
+    static constexpr int kCounterSlotCount = 256;
+    DataBufferGLES* m_CounterArea = nullptr;
+    ComputeBufferID m_CounterSlotOwners[kCounterSlotCount] = {};
+    TextureID m_RandomWriteTextures[kRandomWriteTargetCount] = {};
+    ComputeBufferID m_RandomWriteBuffers[kRandomWriteTargetCount] = {};
+    int m_HighestRandomWriteTarget = -1;
 };

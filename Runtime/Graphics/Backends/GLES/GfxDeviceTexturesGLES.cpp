@@ -73,6 +73,8 @@ void GfxDeviceGLES::SetTextures(ShaderType, const int count, const GfxTextureBin
         if (binding.textureUnit < 0)
             continue;
         const GLTextureRecord* const record = FindGLTextureRecord(binding.texture);
+        if (record != nullptr)
+            m_State.MarkBarrierPending(kBarrierTextureFetch, record->lastComputeWrite);
         const uint32_t sampler = binding.samplerUnit >= 0 && binding.samplerUnit < static_cast<int32_t>(kSamplerNone)
                                      ? static_cast<uint32_t>(binding.samplerUnit)
                                      : kSamplerNone;
@@ -257,6 +259,8 @@ bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* const surface,
         m_CallLayer.GetEnumTables().FormatIndexFromRenderTextureFormat(format, (surface->flags & kSurfaceSRGB) != 0);
     SurfaceDeviceGLES device = MakeSurfaceDevice();
     CreateColorSurfaceGLES(device, static_cast<RenderSurfaceGLES*>(surface), row);
+    if (GLTextureRecord* const record = FindGLTextureRecord(surface->textureID))
+        record->renderTextureFormat = static_cast<int32_t>(format);
     return true;
 }
 

@@ -5,13 +5,16 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 
 // The GL backend's record of a texture identifier in the process-wide
-// texture map: its GL name (0 until storage exists), the frame a compute
-// shader last wrote it (for memory barriers) and its dimension.
+// texture map: its GL name (0 until storage exists), the device's write
+// counter when a shader last wrote it (for memory barriers; 0 never), its
+// dimension, and the render-texture format of a colour surface's texture
+// (-1 for other textures; random writes need a format GL images take).
 struct GLTextureRecord
 {
     uint32_t texture = 0;
-    uint32_t lastComputeWrite = 0;
+    uint64_t lastComputeWrite = 0;
     TextureDimension dimension = kTexDim2D;
+    int32_t renderTextureFormat = -1;
 };
 
 // The record of the identifier, or null (also without a texture map).

@@ -195,6 +195,17 @@ void GL_APIENTRY SpyBindBufferBase(const GLenum target, const GLuint index, cons
 {
     SpyRecord("glBindBufferBase", {target, index, buffer});
 }
+void GL_APIENTRY SpyMemoryBarrier(const GLbitfield barriers)
+{
+    SpyRecord("glMemoryBarrier", {barriers});
+}
+void GL_APIENTRY SpyBindImageTexture(const GLuint unit, const GLuint texture, const GLint level,
+                                     const GLboolean layered, const GLint layer, const GLenum access,
+                                     const GLenum format)
+{
+    SpyRecord("glBindImageTexture",
+              {unit, texture, static_cast<uint64_t>(level), layered, static_cast<uint64_t>(layer), access, format});
+}
 void GL_APIENTRY SpyBindVertexArray(const GLuint vertexArray)
 {
     SpyRecord("glBindVertexArray", {vertexArray});
@@ -638,6 +649,8 @@ const SpyFunction kSpyFunctions[] = {
     DEROZ_SPY_FUNCTION(glSamplerParameteri, SpySamplerParameteri),
     DEROZ_SPY_FUNCTION(glBindBuffer, SpyBindBuffer),
     DEROZ_SPY_FUNCTION(glBindBufferBase, SpyBindBufferBase),
+    DEROZ_SPY_FUNCTION(glMemoryBarrier, SpyMemoryBarrier),
+    DEROZ_SPY_FUNCTION(glBindImageTexture, SpyBindImageTexture),
     DEROZ_SPY_FUNCTION(glBindVertexArray, SpyBindVertexArray),
     DEROZ_SPY_FUNCTION(glEnableVertexAttribArray, SpyEnableVertexAttribArray),
     DEROZ_SPY_FUNCTION(glDisableVertexAttribArray, SpyDisableVertexAttribArray),

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "GfxDeviceGLESTestSupport.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Backends/GLES/DataBufferGLES.h"
+#include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// The GL factory at ES 3.1, the first level with compute shaders.
+GfxDevice* CreateES31DeviceGLES(GfxDeviceRenderer)
+{
+    GfxDeviceGLES* const device = NewWithLabel<GfxDeviceGLES>(MemoryLabel::GfxDevice);
+    if (!device->Init(kGLESLevelES31))
+    {
+        DeleteWithLabel(device, MemoryLabel::GfxDevice);
+        return nullptr;
+    }
+    return device;
+}
+
+bool Warned(const LogCapture& log, const std::string& text)
+{
+    for (const LogCapture::Entry& entry : log.Entries())
+    {
+        if (entry.text.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+size_t CountBarrierBit(const GLSpy& spy, const uint64_t bit)
+{
+    size_t count = 0;
+    for (const GLSpyCall& call : spy.CallsNamed("glMemoryBarrier"))
+    {
+        if ((call.args[0] & bit) != 0)
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+// The ES 3.1 device over a spy that answers like an ES 3.1 driver.
+class GfxDeviceGLESComputeSpyTest : public GfxDeviceGLESTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTestBase::SetUp();
+        RegisterGfxBackendFactory(kGfxBackendGL, &CreateES31DeviceGLES);
+        spy.version = "OpenGL ES 3.1 Spy 1.0";
+        spy.integers = {{GL_MAJOR_VERSION, 3},
+                        {GL_MINOR_VERSION, 1},
+                        {GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 16},
+                        {GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, 16},
+                        {GL_MAX_VERTEX_ATTRIBS, 8},
+                        {GL_MAX_UNIFORM_BUFFER_BINDINGS, 24},
+                        {GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS, 8},
+                        {GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS, 1},
+                        {GL_MAX_TRANSFORM_FEEDBACK_BUFFERS, 4},
+                        {GL_MAX_SAMPLES, 4},
+                        {GL_MAX_TEXTURE_SIZE, 4096},
+                        {GL_MAX_CUBE_MAP_TEXTURE_SIZE, 4096},
+                        {GL_MAX_COLOR_ATTACHMENTS, 4},
+                        {GL_RED_BITS, 8},
+                        {GL_GREEN_BITS, 8},
+                        {GL_BLUE_BITS, 8}};
+        ASSERT_TRUE(CreateDevice());
+        ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
+        spy.ClearCalls();
+    }
+
+    // A texture identifier with a record as a colour surface leaves it.
+    TextureID MakeRenderTextureRecord(const TextureID id, const RenderTextureFormat format)
+    {
+        GLTextureRecord* const record = FindOrCreateGLTextureRecord(id);
+        EXPECT_NE(record, nullptr);
+        if (record != nullptr)
+        {
+            record->texture = 77;
+            record->renderTextureFormat = format;
+        }
+        return id;
+    }
+
+    void Sample(const TextureID texture)
+    {
+        const GfxTextureBinding binding{0, 0, texture};
+        device->SetTextures(kShaderFragment, 1, &binding);
+    }
+
+    void Draw() { device->DrawNullGeometry(kPrimitivePoints, 1, 1); }
+
+    GLSpyScope scope;
+    GLSpy& spy = scope.spy;
+};
+
+TEST_F(GfxDeviceGLESComputeSpyTest, RandomWriteTargetSlots)
+{
+    struct Case
+    {
+        int index;
+        bool warns;
+    };
+    for (const Case& c : {Case{8, true}, Case{-1, true}, Case{0, false}, Case{7, false}})
+    {
+        device->ClearRandomWriteTargets();
+        LogCapture log;
+        device->SetRandomWriteTargetTexture(c.index, 5);
+        device->SetRandomWriteTargetBuffer(c.index, 6);
+        EXPECT_EQ(Warned(log, "Random write target index out of bounds"), c.warns) << c.index;
+        EXPECT_EQ(device->HasRandomWriteTargets(), !c.warns) << c.index;
+        EXPECT_EQ(device->GetHighestRandomWriteTarget(), c.warns ? -1 : c.index);
+        for (int i = 0; i < GfxDeviceGLES::kRandomWriteTargetCount; ++i)
+        {
+            // A buffer set after a texture at one index leaves only the buffer.
+            EXPECT_EQ(device->GetRandomWriteTexture(i), 0) << c.index << " " << i;
+            EXPECT_EQ(device->GetRandomWriteBuffer(i), !c.warns && i == c.index ? 6 : 0) << c.index << " " << i;
+        }
+    }
+    device->SetRandomWriteTargetBuffer(3, 6);
+    device->SetRandomWriteTargetTexture(3, 5);
+    EXPECT_EQ(device->GetRandomWriteTexture(3), 5);
+    EXPECT_EQ(device->GetRandomWriteBuffer(3), 0);
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    EXPECT_EQ(device->GetRandomWriteTexture(3), 0);
+}
+
+TEST_F(GfxDeviceGLESComputeSpyTest, AWrittenTextureGetsOneFetchBarrierWithTheDrawThatSamplesIt)
+{
+    const TextureID texture = MakeRenderTextureRecord(41, kRTFormatARGB32);
+    device->SetRandomWriteTargetTexture(0, texture);
+    Draw();
+    ASSERT_EQ(spy.Count("glBindImageTexture"), 1u);
+    EXPECT_TRUE(spy.Called("glBindImageTexture", {0, 77, 0, GL_TRUE, 0, GL_WRITE_ONLY}));
+    EXPECT_EQ(spy.Count("glMemoryBarrier"), 0u);
+    device->ClearRandomWriteTargets();
+
+    spy.ClearCalls();
+    Sample(texture);
+    EXPECT_EQ(spy.Count("glMemoryBarrier"), 0u) << "the barrier waits for the draw";
+    Draw();
+    EXPECT_EQ(CountBarrierBit(spy, GL_TEXTURE_FETCH_BARRIER_BIT), 1u);
+    const std::vector<GLSpyCall> order = spy.calls;
+    size_t barrier = order.size(), draw = order.size();
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        if (order[i].name == "glMemoryBarrier" && barrier == order.size())
+            barrier = i;
+        if (order[i].name.rfind("glDrawArrays", 0) == 0)
+            draw = i;
+    }
+    EXPECT_LT(barrier, draw);
+
+    spy.ClearCalls();
+    Sample(texture);
+    Draw();
+    EXPECT_EQ(spy.Count("glMemoryBarrier"), 0u);
+}
+
+TEST_F(GfxDeviceGLESComputeSpyTest, AnImageOfAFormatWithoutRandomWritesIsNotBound)
+{
+    const TextureID texture = MakeRenderTextureRecord(42, kRTFormatDepth);
+    device->SetRandomWriteTargetTexture(1, texture);
+    LogCapture log;
+    Draw();
+    EXPECT_TRUE(Warned(log, "Bad render texture format for random writes: Not supported as GL image unit format."));
+    EXPECT_EQ(spy.Count("glBindImageTexture"), 0u);
+}
+
+TEST_F(GfxDeviceGLESComputeSpyTest, BarrierBitsOutsideTheAllowedMaskWaitForACallThatAllowsThem)
+{
+    DeviceStateGLES& state = device->GetDeviceState();
+    state.MarkBarrierPending(kBarrierCommand, state.writeCounter + 1);
+    state.MarkBarrierPending(kBarrierShaderStorage, state.writeCounter + 1);
+    state.allowedBarriers = kBarriersAllowedDispatch;
+    state.IssuePendingBarriers(device->GetCallLayer());
+    ASSERT_EQ(spy.Count("glMemoryBarrier"), 1u);
+    EXPECT_EQ(spy.calls.back().args[0], static_cast<uint64_t>(GL_SHADER_STORAGE_BARRIER_BIT));
+    EXPECT_EQ(state.pendingBarriers, static_cast<uint32_t>(GL_COMMAND_BARRIER_BIT));
+    EXPECT_EQ(state.allowedBarriers, kBarriersAllowedDefault);
+
+    spy.ClearCalls();
+    Draw();
+    EXPECT_EQ(spy.Count("glMemoryBarrier"), 0u) << "a plain draw does not allow the command bit";
+    state.allowedBarriers = kBarriersAllowedIndirectDraw;
+    state.IssuePendingBarriers(device->GetCallLayer());
+    ASSERT_EQ(spy.Count("glMemoryBarrier"), 1u);
+    EXPECT_EQ(spy.calls.back().args[0], static_cast<uint64_t>(GL_COMMAND_BARRIER_BIT));
+    EXPECT_EQ(state.pendingBarriers, 0u);
+}
+
+TEST_F(GfxDeviceGLESComputeSpyTest, WithoutComputeShadersNoComputeBufferIsMade)
+{
+    GetGraphicsCaps().hasComputeShaders = false;
+    device->CreateComputeBuffer(4, 4, 4, 0);
+    EXPECT_EQ(device->FindComputeBuffer(4), nullptr);
+    GetGraphicsCaps().hasComputeShaders = true;
+}
+
+// The ES 3.1 device on Mesa.
+class GfxDeviceGLESComputeTest : public GfxDeviceGLESTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTestBase::SetUp();
+        RegisterGfxBackendFactory(kGfxBackendGL, &CreateES31DeviceGLES);
+        ASSERT_TRUE(CreateDevice());
+        ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
+    }
+
+    uint32_t ReadWord(const ComputeBufferID buffer, const size_t index)
+    {
+        std::vector<uint32_t> words(index + 1, 0xDEADBEEF);
+        device->GetComputeBufferData(buffer, words.data(), words.size() * 4);
+        return words[index];
+    }
+};
+
+TEST_F(GfxDeviceGLESComputeTest, BufferDataReadsBackAndNewBuffersAreZero)
+{
+    device->CreateComputeBuffer(1, 1024, 4, 0);
+    EXPECT_EQ(ReadWord(1, 1023), 0u);
+    std::vector<uint32_t> data(1024);
+    for (uint32_t i = 0; i < data.size(); ++i)
+        data[i] = i * 3;
+    device->SetComputeBufferData(1, data.data(), data.size() * 4);
+    std::vector<uint32_t> back(1024, 0);
+    device->GetComputeBufferData(1, back.data(), back.size() * 4);
+    EXPECT_EQ(back, data);
+    device->DestroyComputeBuffer(1);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, AppendBuffersSharingACounterSlotKeepTheirOwnCounts)
+{
+    device->CreateComputeBuffer(1, 16, 4, kComputeBufferAppend);
+    device->CreateComputeBuffer(2, 16, 4, kComputeBufferAppend);
+    device->CreateComputeBuffer(3, 4, 4, 0);
+    GLCallLayerGLES& callLayer = device->GetCallLayer();
+    // The counter a shader would leave in the shared slot 1 (byte offset 4).
+    const auto setSlot = [&](const uint32_t value)
+    {
+        GLint area = 0;
+        callLayer.gl.glGetIntegerv(GL_ATOMIC_COUNTER_BUFFER_BINDING, &area);
+        ASSERT_NE(area, 0);
+        callLayer.gl.glBufferSubData(GL_ATOMIC_COUNTER_BUFFER, 4, 4, &value);
+    };
+    device->BindComputeBuffer(1, 0, 0, 4, false, false, true);
+    setSlot(7);
+    device->BindComputeBuffer(2, 1, 0, 4, false, false, true);
+    setSlot(3);
+    device->BindComputeBuffer(1, 0, 0, 4, false, false, true);
+
+    device->CopyComputeBufferCount(1, 3, 0);
+    EXPECT_EQ(ReadWord(3, 0), 7u);
+    device->CopyComputeBufferCount(2, 3, 8);
+    EXPECT_EQ(ReadWord(3, 2), 3u);
+
+    // A reset starts the counter the shader uses at 0.
+    device->BindComputeBuffer(2, 1, 0, 4, true, false, true);
+    device->CopyComputeBufferCount(2, 3, 4);
+    EXPECT_EQ(ReadWord(3, 1), 0u);
+    device->CopyComputeBufferCount(1, 3, 12);
+    EXPECT_EQ(ReadWord(3, 3), 7u);
+    for (ComputeBufferID id : {1, 2, 3})
+        device->DestroyComputeBuffer(id);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, BufferDataLargerThanTheBufferReplacesIt)
+{
+    device->CreateComputeBuffer(3, 4, 4, 0);
+    const ComputeBufferGLES* const record = device->FindComputeBuffer(3);
+    ASSERT_NE(record, nullptr);
+    const uint32_t small = record->buffer->GetGLBuffer();
+    EXPECT_EQ(record->buffer->GetSize(), 16u);
+    const std::vector<uint32_t> data(8, 9);
+    device->SetComputeBufferData(3, data.data(), 32);
+    EXPECT_EQ(record->buffer->GetSize(), 32u);
+    EXPECT_NE(record->buffer->GetGLBuffer(), small);
+    EXPECT_EQ(ReadWord(3, 7), 9u);
+    device->DestroyComputeBuffer(3);
+    EXPECT_EQ(device->FindComputeBuffer(3), nullptr);
+}
