@@ -200,6 +200,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     SetComputeBufferBinderGLES(nullptr);
     gComputeBufferDeviceGLES = nullptr;
     ReleaseComputeBuffers();
+    ReleaseComputeConstantBuffers();
     DestroyBufferPoolGLES();
     m_VertexDeclarations.Clear();
     if (GetGraphicsCaps().gles.hasSamplerObjects)

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Backends/GLES/DeviceStatesGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GLCallLayerGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
+#include "Runtime/Graphics/Device/ComputeShaderTypes.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/VertexDeclarationCache.h"
 
@@ -109,6 +110,20 @@ struct ComputeBufferGLES
     int32_t counterOffset = 0;
     int32_t counterSlot = -1;
     uint64_t lastCounterUse = 0;
+};
+
+// A linked compute program.
+struct ComputeProgramGLES
+{
+    uint32_t program = 0;
+};
+
+// A compute constant buffer: its identifier and pooled GL buffer.
+struct ComputeConstantBufferGLES
+{
+    ComputeBufferID id = 0;
+    DataBufferGLES* buffer = nullptr;
+    uint32_t size = 0;
 };
 
 // Compute-buffer flags: append and counter buffers have a counter; draw
@@ -302,6 +317,23 @@ public:
     void ClearRandomWriteTargets() override;
     bool HasRandomWriteTargets() const override;
 
+    // --- Compute programs, constant buffers and dispatch
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                                        ComputeConstantBufferList& constantBuffers, ComputeShaderResources& resources,
+                                        bool preResolved) override;
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void SetComputeUniform(ComputeProgramHandle program, const ComputeProgramParam& parameter, size_t elements,
+                           const void* data) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindings) override;
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int threadGroupsX, int threadGroupsY,
+                                int threadGroupsZ) override;
+
     // --- GfxThreadableDevice
     void OnDeviceCreated(bool onRenderThread) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
@@ -386,6 +418,7 @@ private:
     ComputeBufferGLES* FindComputeBufferRecord(ComputeBufferID buffer);
     void BindRandomWriteTargets();
     void ReleaseComputeBuffers();
+    void ReleaseComputeConstantBuffers();
 
     ContextTableGLES* m_ContextTable = nullptr;
     GLCallLayerGLES m_CallLayer;
@@ -431,6 +464,9 @@ private:
     static constexpr int kCounterSlotCount = 256;
     DataBufferGLES* m_CounterArea = nullptr;
     ComputeBufferID m_CounterSlotOwners[kCounterSlotCount] = {};
+    std::map<ComputeBufferID, ComputeConstantBufferGLES*, std::less<ComputeBufferID>,
+             STLLabelAllocator<std::pair<const ComputeBufferID, ComputeConstantBufferGLES*>, MemoryLabel::GfxDevice>>
+        m_ComputeConstantBuffers;
     TextureID m_RandomWriteTextures[kRandomWriteTargetCount] = {};
     ComputeBufferID m_RandomWriteBuffers[kRandomWriteTargetCount] = {};
     int m_HighestRandomWriteTarget = -1;

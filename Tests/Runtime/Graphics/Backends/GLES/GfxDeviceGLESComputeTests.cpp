@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "GfxDeviceGLESTestSupport.h"
@@ -287,4 +288,213 @@ TEST_F(GfxDeviceGLESComputeTest, BufferDataLargerThanTheBufferReplacesIt)
     EXPECT_EQ(ReadWord(3, 7), 9u);
     device->DestroyComputeBuffer(3);
     EXPECT_EQ(device->FindComputeBuffer(3), nullptr);
+}
+
+namespace
+{
+constexpr char kFillKernel[] = "#version 310 es\n"
+                               "layout(local_size_x = 64) in;\n"
+                               "layout(std430, binding = 0) buffer Values { uint values[]; };\n"
+                               "void main() { uint i = gl_GlobalInvocationID.x; values[i] = i * 2u + 1u; }\n";
+
+// Writes its loose uniforms into the buffer: the matrix, then the vector.
+constexpr char kUniformKernel[] = "#version 310 es\n"
+                                  "layout(local_size_x = 1) in;\n"
+                                  "uniform mat4 _Matrix;\n"
+                                  "uniform vec3 _Vector;\n"
+                                  "layout(std430, binding = 0) buffer Values { float values[]; };\n"
+                                  "void main() {\n"
+                                  "    for (int i = 0; i < 16; ++i) values[i] = _Matrix[i / 4][i % 4];\n"
+                                  "    for (int i = 0; i < 3; ++i) values[16 + i] = _Vector[i];\n"
+                                  "}\n";
+
+ComputeProgramHandle MakeKernel(GfxDevice& device, const char* text)
+{
+    return device.CreateComputeProgram(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+}
+} // namespace
+
+// A kernel that writes one buffer at storage binding 0.
+class GfxDeviceGLESKernelTest : public GfxDeviceGLESComputeTest
+{
+protected:
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            device->DestroyComputeProgram(program);
+            device->DestroyComputeBuffer(1);
+        }
+        GfxDeviceGLESComputeTest::TearDown();
+    }
+
+    void Run(const int groups)
+    {
+        const ComputeBufferID written[] = {1};
+        const int32_t bindings[] = {0};
+        const int32_t counters[] = {-1, -1};
+        ComputeResourceBindings resources = {};
+        resources.writtenCount = 1;
+        resources.writtenBuffers = written;
+        const TextureID noTexture[] = {0};
+        resources.writtenTextures = noTexture;
+        resources.writtenBindings = bindings;
+        resources.writtenCounterLocations = counters;
+        device->UpdateComputeResources(resources);
+        device->DispatchComputeProgram(program, groups, 1, 1);
+    }
+
+    ComputeProgramHandle program;
+};
+
+TEST_F(GfxDeviceGLESKernelTest, AKernelFillsABufferThatReadsBack)
+{
+    program = MakeKernel(*device, kFillKernel);
+    ASSERT_NE(program.object, nullptr);
+    device->CreateComputeBuffer(1, 1024, 4, 0);
+    Run(16);
+    std::vector<uint32_t> values(1024, 0);
+    device->GetComputeBufferData(1, values.data(), values.size() * 4);
+    for (uint32_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(values[i], i * 2 + 1) << i;
+}
+
+TEST_F(GfxDeviceGLESKernelTest, ProgramsThatDoNotLinkAreNull)
+{
+    LogCapture log;
+    // Compiles, but a compute program needs a work-group size to link.
+    const ComputeProgramHandle unlinked = MakeKernel(*device, "#version 310 es\nvoid main() {}\n");
+    EXPECT_EQ(unlinked.object, nullptr);
+    EXPECT_TRUE(Warned(log, "ERROR: Unable to link compute shader!"));
+    log.Clear();
+    EXPECT_EQ(MakeKernel(*device, "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { x; }\n").object,
+              nullptr);
+    EXPECT_FALSE(Warned(log, "ERROR: Unable to link compute shader!"));
+}
+
+TEST_F(GfxDeviceGLESKernelTest, UniformsAreSetByTheirShapeAndSizeMismatchesAreReported)
+{
+    program = MakeKernel(*device, kUniformKernel);
+    ASSERT_NE(program.object, nullptr);
+    device->CreateComputeBuffer(1, 19, 4, 0);
+    ComputeShaderKernel kernel;
+    ComputeConstantBufferList constantBuffers;
+    ComputeShaderResources resources;
+    device->ResolveComputeProgramResources(program, kernel, constantBuffers, resources, false);
+    const int32_t matrixName = FastPropertyName("_Matrix").index;
+    const int32_t vectorName = FastPropertyName("_Vector").index;
+    const ComputeProgramParam* matrix = nullptr;
+    const ComputeProgramParam* vector = nullptr;
+    for (const ComputeProgramParam& param : resources.values)
+    {
+        if (param.name == matrixName)
+            matrix = &param;
+        if (param.name == vectorName)
+            vector = &param;
+    }
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_NE(vector, nullptr);
+    // Reflection gives a vector one row of three columns.
+    EXPECT_EQ(vector->rows * vector->columns, 3);
+
+    std::vector<float> values(20);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<float>(i + 1);
+    LogCapture log;
+    device->SetComputeUniform(program, *matrix, 20 * 4, values.data());
+    EXPECT_TRUE(Warned(log, "ComputeShader: Trying to set uniform with 20 elements whereas only 16 were expected. The "
+                            "excess data is being discarded."));
+    const std::vector<float> zeros(12, 0.0f);
+    device->SetComputeUniform(program, *matrix, 12 * 4, zeros.data());
+    EXPECT_TRUE(Warned(log, "ComputeShader: Trying to set uniform with 12 elements whereas 16 were expected. Could "
+                            "not set uniform."));
+    const float vec[3] = {0.5f, 0.25f, 2.0f};
+    device->SetComputeUniform(program, *vector, sizeof(vec), vec);
+    Run(1);
+    std::vector<float> back(19, -1.0f);
+    device->GetComputeBufferData(1, back.data(), back.size() * 4);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(back[i], static_cast<float>(i + 1)) << "matrix element " << i;
+    EXPECT_EQ(back[16], 0.5f);
+    EXPECT_EQ(back[17], 0.25f);
+    EXPECT_EQ(back[18], 2.0f);
+}
+
+TEST_F(GfxDeviceGLESKernelTest, ResolvingKeepsOneSetOfEntriesAndThePreResolvedEntries)
+{
+    program = MakeKernel(*device, "#version 310 es\n"
+                                  "layout(local_size_x = 1) in;\n"
+                                  "uniform highp sampler2D _Source;\n"
+                                  "uniform float _Scale;\n"
+                                  "layout(std430, binding = 2) buffer Values { float values[]; };\n"
+                                  "void main() { values[0] = texture(_Source, vec2(0.0)).x * _Scale; }\n");
+    ASSERT_NE(program.object, nullptr);
+    ComputeShaderKernel kernel;
+    ComputeConstantBufferList constantBuffers;
+    ComputeShaderResources resources;
+    device->ResolveComputeProgramResources(program, kernel, constantBuffers, resources, false);
+    device->ResolveComputeProgramResources(program, kernel, constantBuffers, resources, false);
+    const int32_t source = FastPropertyName("_Source").index;
+    ASSERT_EQ(kernel.textures.size(), 1u);
+    EXPECT_EQ(kernel.textures[0].name, source);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].bindPoint, 2);
+    EXPECT_EQ(kernel.bufferWords.size(), 2u);
+    size_t scales = 0;
+    for (const ComputeProgramParam& param : resources.values)
+        scales += param.name == FastPropertyName("_Scale").index ? 1 : 0;
+    EXPECT_EQ(scales, 2u) << "the value list is appended to on every resolve";
+
+    // Pre-resolved: the caller's entries are kept and take the program's units.
+    ComputeShaderKernel given;
+    given.textures.push_back(ComputeResourceEntry{source, -1, 9, 9, 9});
+    const int32_t values = FastPropertyName("Values").index;
+    given.buffers.push_back(ComputeResourceEntry{1, values, 0x70000, -1, -1});
+    given.bufferWords.push_back(4);
+    given.bufferWords.push_back(0);
+    given.buffers.push_back(ComputeResourceEntry{2, FastPropertyName("Missing").index, 5, -1, -1});
+    given.bufferWords.push_back(4);
+    given.bufferWords.push_back(5);
+    device->ResolveComputeProgramResources(program, given, constantBuffers, resources, true);
+    ASSERT_EQ(given.textures.size(), 1u);
+    EXPECT_EQ(given.textures[0].bindPoint, kernel.textures[0].bindPoint);
+    EXPECT_EQ(given.textures[0].samplerBindPoint, -1);
+    EXPECT_EQ(given.textures[0].dimension, -1);
+    ASSERT_EQ(given.buffers.size(), 1u) << "a buffer the program does not name is removed";
+    EXPECT_EQ(given.buffers[0].bindPoint, 0x70002);
+    ASSERT_EQ(given.bufferWords.size(), 2u);
+    EXPECT_EQ(given.bufferWords[1], 2u);
+}
+
+TEST_F(GfxDeviceGLESComputeSpyTest, ConstantBuffersWithoutDirtyBitsAreBoundWithoutUpload)
+{
+    ConstantBufferHandle handles[3];
+    const uint32_t sizes[] = {16, 32, 16};
+    device->CreateComputeConstantBuffers(3, sizes, handles);
+    ASSERT_NE(handles[0].object, nullptr);
+    spy.ClearCalls();
+    const std::vector<uint8_t> data(64, 1);
+    const uint32_t offsets[] = {0, 16, 48};
+    const int32_t bindings[] = {1, 4, -1};
+    device->UpdateComputeConstantBuffers(3, handles, 0, data.size(), data.data(), sizes, offsets, bindings);
+    EXPECT_EQ(spy.Count("glBufferData") + spy.Count("glBufferSubData"), 0u);
+    EXPECT_TRUE(spy.Called("glBindBufferBase", {GL_UNIFORM_BUFFER, 1}));
+    EXPECT_TRUE(spy.Called("glBindBufferBase", {GL_UNIFORM_BUFFER, 4}));
+    EXPECT_EQ(spy.Count("glBindBufferBase"), 2u);
+    device->UpdateComputeConstantBuffers(3, handles, 2, data.size(), data.data(), sizes, offsets, bindings);
+    EXPECT_EQ(spy.Count("glBufferData") + spy.Count("glBufferSubData"), 1u);
+    device->DestroyComputeConstantBuffers(3, handles);
+    EXPECT_EQ(handles[0].object, nullptr);
+}
+
+TEST_F(GfxDeviceGLESComputeSpyTest, WithoutComputeShadersNoProgramOrConstantBufferIsMade)
+{
+    GetGraphicsCaps().hasComputeShaders = false;
+    EXPECT_EQ(MakeKernel(*device, kFillKernel).object, nullptr);
+    ConstantBufferHandle handle;
+    handle.object = &handle;
+    const uint32_t size = 16;
+    device->CreateComputeConstantBuffers(1, &size, &handle);
+    EXPECT_EQ(handle.object, nullptr);
+    GetGraphicsCaps().hasComputeShaders = true;
 }
