@@ -27,6 +27,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Platform/NotificationServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Levels/LoadSceneOperation.h"
@@ -168,6 +169,7 @@ int PlayerMain(int argc, char** argv)
     InstallPlatformPreferences(bundleIdentifier != nullptr ? bundleIdentifier : "");
 
     const int exitCode = RunApplication();
+    CleanupNotificationServices();
     NSNotificationCenter::Reset();
 
     RemovePlayerHooks();

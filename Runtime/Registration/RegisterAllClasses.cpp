@@ -112,6 +112,7 @@
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Platform/InputBindings.h"
 #include "Runtime/Platform/KeyboardBindings.h"
+#include "Runtime/Platform/NotificationServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/SystemInfoBindings.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -330,5 +331,6 @@ void RegisterAllInternalCalls()
     RegisterCloudServiceBindings();
     RegisterTextureBindings();
     RegisterSystemInfoBindings();
+    RegisterNotificationBindings();
     RegisterUnhandledExceptionBindings();
 }
