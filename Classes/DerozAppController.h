@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Geometry.h"
+
+struct UILocalNotification;
+class PropertyValue;
 
 class CADisplayLink;
 class DerozView;
@@ -80,15 +86,17 @@ public:
     void applicationWillEnterForeground() override;
     void applicationDidReceiveMemoryWarning() override;
     void applicationWillTerminate() override;
-    // Notification and URL callbacks: each posts its notification for code
-    // beside the engine. The payloads stay owned by the caller.
-    void applicationDidReceiveLocalNotification(const char* notification);
-    void applicationDidReceiveRemoteNotification(const char* userInfo);
+    // Notification and URL callbacks: each keeps a copy of what it received
+    // for scripts, then posts its notification (with the caller's object)
+    // for code beside the engine. The payloads stay owned by the caller.
+    void applicationDidReceiveLocalNotification(const UILocalNotification& notification);
+    void applicationDidReceiveRemoteNotification(const PropertyValue& userInfo);
     // The fetch variant calls the handler, when given, with 1 ("no data").
     using FetchCompletionHandler = void (*)(int result, void* userData);
-    void applicationDidReceiveRemoteNotificationFetch(const char* userInfo, FetchCompletionHandler handler,
+    void applicationDidReceiveRemoteNotificationFetch(const PropertyValue& userInfo, FetchCompletionHandler handler,
                                                       void* userData);
-    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const void* deviceToken);
+    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken);
+    // The error's localized description; null for none.
     void applicationDidFailToRegisterForRemoteNotificationsWithError(const char* error);
     // Posts kDerozOnOpenURL with the values that are not null; true.
     bool applicationOpenURL(const char* url, const char* sourceApplication, const char* annotation);

@@ -1,36 +1,39 @@
 #include "Classes/DerozAppController.h"
 #include "Classes/Notifications/DerozNotifications.h"
+#include "Runtime/Platform/NotificationServices.h"
 
-// The notification queue for scripts takes these objects once it exists;
-// until then code beside the engine hears them through the notifications.
-
-void DerozAppController::applicationDidReceiveLocalNotification(const char* const notification)
+void DerozAppController::applicationDidReceiveLocalNotification(const UILocalNotification& notification)
 {
-    PostAppControllerNotification(kDerozDidReceiveLocalNotification, notification);
+    QueueLocalNotification(notification);
+    PostAppControllerNotification(kDerozDidReceiveLocalNotification, &notification);
 }
 
-void DerozAppController::applicationDidReceiveRemoteNotification(const char* const userInfo)
+void DerozAppController::applicationDidReceiveRemoteNotification(const PropertyValue& userInfo)
 {
-    PostAppControllerNotification(kDerozDidReceiveRemoteNotification, userInfo);
+    QueueRemoteNotification(userInfo);
+    PostAppControllerNotification(kDerozDidReceiveRemoteNotification, &userInfo);
 }
 
-void DerozAppController::applicationDidReceiveRemoteNotificationFetch(const char* const userInfo,
+void DerozAppController::applicationDidReceiveRemoteNotificationFetch(const PropertyValue& userInfo,
                                                                       const FetchCompletionHandler handler,
                                                                       void* const userData)
 {
-    PostAppControllerNotification(kDerozDidReceiveRemoteNotification, userInfo);
+    applicationDidReceiveRemoteNotification(userInfo);
     // "No data": the application fetched nothing new.
     if (handler != nullptr)
         handler(1, userData);
 }
 
-void DerozAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(const void* const deviceToken)
+void DerozAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+    const std::vector<uint8_t>& deviceToken)
 {
-    PostAppControllerNotification(kDerozDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
+    SetRemoteNotificationDeviceToken(deviceToken);
+    PostAppControllerNotification(kDerozDidRegisterForRemoteNotificationsWithDeviceToken, &deviceToken);
 }
 
 void DerozAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(const char* const error)
 {
+    SetRemoteNotificationError(error);
     PostAppControllerNotification(kDerozDidFailToRegisterForRemoteNotificationsWithError, error);
 }
 

@@ -7,6 +7,8 @@
 #include "Classes/DerozAppController.h"
 #include "Classes/Notifications/DerozNotifications.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/PropertyValue.h"
+#include "Runtime/Platform/NotificationServices.h"
 
 namespace
 {
@@ -120,10 +122,18 @@ TEST_F(DerozNotificationsTest, ApplicationCallbacksPostBeforeAnsweringTheHandler
     NSNotificationCenter::addObserver(
         &observer, [](void*, const NSNotification& notification) { gHeard.push_back(notification.name); },
         kDerozDidReceiveRemoteNotification, nullptr);
+    PropertyValueRef payload = PropertyValue::NewDictionary();
+    PropertyValueRef aps = PropertyValue::NewDictionary();
+    aps->setObject("alert", PropertyValue::NewString("Ready"));
+    payload->setObject("aps", aps);
     controller.applicationDidReceiveRemoteNotificationFetch(
-        "{\"aps\":{}}", [](int result, void*) { gHeard.push_back("handler " + std::to_string(result)); }, nullptr);
+        *payload, [](int result, void*) { gHeard.push_back("handler " + std::to_string(result)); }, nullptr);
     const std::vector<std::string> expected = {kDerozDidReceiveRemoteNotification, "handler 1"};
     EXPECT_EQ(gHeard, expected);
+    // Kept for scripts as well.
+    ASSERT_EQ(GetRemoteNotificationCount(), 1u);
+    EXPECT_EQ(GetRemoteNotification(0)->alertBody, "Ready");
+    CleanupNotificationServices();
 
     // openURL with no source application or annotation: the single key "url".
     static int urlKeys = -1;
