@@ -17,8 +17,9 @@ struct DerozDisplaySurfaceBase
     // intermediate target, else null.
     RenderSurfaceBase* systemColorBuffer;
     RenderSurfaceBase* systemDepthBuffer;
-    // Video texture cache objects; no cache exists on this platform, so they
-    // stay null and the target is a plain texture.
+    // With useVideoTextureCache: the video texture cache, the target's
+    // texture made from it and the pixel buffer behind that texture (null
+    // when the plain target texture is used).
     void* cvTextureCache;
     void* cvTextureCacheTexture;
     void* cvPixelBuffer;

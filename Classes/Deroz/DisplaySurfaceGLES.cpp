@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Classes/Deroz/CVTextureCache.h"
 #include "Classes/Deroz/DisplayGlueGLES.h"
 #include "Classes/Deroz/DisplayManager.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/GLContext/GLContext.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Views.h"
@@ -370,8 +372,22 @@ bool GlesSurfaceCreateTargetBuffers(DerozDisplaySurfaceGLES* const surface)
         surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight;
     if (otherSize || surface->useVideoTextureCache != 0)
     {
-        // No video texture cache on this platform: always a plain texture.
-        glGenTextures(1, &surface->targetColorTexture);
+        // With the video texture cache the target shares a pixel buffer's
+        // memory; without it (or when it fails) it is a plain texture.
+        if (surface->useVideoTextureCache != 0)
+            surface->cvTextureCache = CreateVideoTextureCache();
+        if (surface->cvTextureCache != nullptr)
+        {
+            CVPixelBuffer* pixelBuffer = nullptr;
+            surface->cvTextureCacheTexture = CreatePixelBufferAndTexture(surface->cvTextureCache, surface->targetWidth,
+                                                                         surface->targetHeight, &pixelBuffer);
+            surface->cvPixelBuffer = pixelBuffer;
+            if (surface->cvTextureCacheTexture != nullptr)
+                surface->targetColorTexture = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
+        }
+        const bool plain = surface->targetColorTexture == 0;
+        if (plain)
+            glGenTextures(1, &surface->targetColorTexture);
         GLint previous = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         glBindTexture(GL_TEXTURE_2D, surface->targetColorTexture);
@@ -379,7 +395,8 @@ bool GlesSurfaceCreateTargetBuffers(DerozDisplaySurfaceGLES* const surface)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (plain)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
         CHECK_GLES_ERROR();
 
@@ -419,6 +436,11 @@ void GlesSurfaceDestroyTargetBuffers(DerozDisplaySurfaceGLES* const surface)
     surface->targetColorTexture = 0;
     BindDisplayFramebuffer(0, 0);
     BindDisplayFramebuffer(1, 0);
+    // The cache's texture owns its GL name; the pixel buffer and the cache
+    // go with the target.
+    ReleaseCVTextureCacheObject(surface->cvTextureCacheTexture);
+    ReleaseCVTextureCacheObject(surface->cvPixelBuffer);
+    ReleaseCVTextureCacheObject(surface->cvTextureCache);
     surface->cvTextureCacheTexture = nullptr;
     surface->cvPixelBuffer = nullptr;
     surface->cvTextureCache = nullptr;

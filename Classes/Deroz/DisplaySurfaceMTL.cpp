@@ -1,6 +1,8 @@
 #include "Classes/Deroz/DisplaySurfaceMTL.h"
 
+#include "Classes/Deroz/CVTextureCache.h"
 #include "Classes/Deroz/DisplayManager.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Views.h"
@@ -191,9 +193,26 @@ void MetalSurfaceCreateTargetBuffers(DerozDisplaySurfaceMTL* const surface)
         surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight;
     if (otherSize || surface->useVideoTextureCache != 0)
     {
-        // No video texture cache on this platform: a plain texture.
-        surface->targetColorTexture =
-            MakeTexture(surface->device, MTLTextureType2D, format, surface->targetWidth, surface->targetHeight, 1);
+        // With the video texture cache the target shares a pixel buffer's
+        // memory; without it (or when it fails) it is a plain texture.
+        if (surface->useVideoTextureCache != 0)
+            surface->cvTextureCache = CreateVideoTextureCache();
+        if (surface->cvTextureCache != nullptr)
+        {
+            CVPixelBuffer* pixelBuffer = nullptr;
+            surface->cvTextureCacheTexture = CreatePixelBufferAndTexture(surface->cvTextureCache, surface->targetWidth,
+                                                                         surface->targetHeight, &pixelBuffer);
+            surface->cvPixelBuffer = pixelBuffer;
+            if (surface->cvTextureCacheTexture != nullptr)
+            {
+                surface->targetColorTexture =
+                    static_cast<MTLTexture*>(GetMetalTextureFromCVTextureCache(surface->cvTextureCacheTexture));
+                MTLObject::Retain(surface->targetColorTexture);
+            }
+        }
+        if (surface->targetColorTexture == nullptr)
+            surface->targetColorTexture =
+                MakeTexture(surface->device, MTLTextureType2D, format, surface->targetWidth, surface->targetHeight, 1);
         surface->targetColorTexture->setLabel("targetColorRT");
     }
     if (surface->sampleCount > 1)
@@ -209,6 +228,9 @@ void MetalSurfaceDestroyTargetBuffers(DerozDisplaySurfaceMTL* const surface)
 {
     ReleaseAndClear(surface->targetColorTexture);
     ReleaseAndClear(surface->targetAAColorTexture);
+    ReleaseCVTextureCacheObject(surface->cvTextureCacheTexture);
+    ReleaseCVTextureCacheObject(surface->cvPixelBuffer);
+    ReleaseCVTextureCacheObject(surface->cvTextureCache);
     surface->cvTextureCacheTexture = nullptr;
     surface->cvPixelBuffer = nullptr;
     surface->cvTextureCache = nullptr;

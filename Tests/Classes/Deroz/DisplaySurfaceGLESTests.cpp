@@ -2,11 +2,15 @@
 
 #include <GLES3/gl3.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Classes/Deroz/CVTextureCache.h"
 #include "Classes/Deroz/DisplayGlueGLES.h"
 #include "Classes/Deroz/DisplayManager.h"
 #include "Classes/Deroz/DisplaySurfaceGLES.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/GLContext/GLContext.h"
 #include "Platform/GLContext/PlatformGLContext.h"
 #include "Platform/UIKit/Device.h"
@@ -295,5 +299,140 @@ TEST_F(DisplaySurfaceGLESTest, DestroyingTwiceReleasesOnceAndIncompleteBuffersAr
     EXPECT_FALSE(main()->recreateSurface(RenderingSurfaceParams{0, 0, 0, 0, 0, 0}));
     EXPECT_GT(GetIncompleteDisplayFramebufferCount(), before);
     EXPECT_NE(log.Text().find("Display system framebuffer of 0 x 0 is not complete"), std::string::npos);
+}
+
+// A BGRA frame of the given size whose every pixel differs.
+CMSampleBuffer* MakeFrame(const uint32_t width, const uint32_t height, const uint8_t seed)
+{
+    CVPixelBuffer* const image = CreateVideoPixelBuffer(width, height);
+    uint8_t* const bytes = image->baseAddress();
+    for (uint32_t i = 0; i < width * height * 4; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + seed);
+    CMSampleBuffer* const sample = NewWithLabel<CMSampleBuffer>(MemoryLabel::Default, image, 0.0);
+    CVObject::Release(image);
+    return sample;
+}
+
+// The texture's pixels as BGRA bytes.
+std::vector<uint8_t> ReadTextureAsBGRA(const uint32_t texture, const int width, const int height)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        std::swap(pixels[i], pixels[i + 2]);
+    return pixels;
+}
+
+TEST_F(DisplaySurfaceGLESTest, VideoFramesBecomeTexturesFlushingFromTheSecondFrameOn)
+{
+    ScopedEAGLContext scope(GetMainDisplayEAGLContext());
+    CMVideoSampling sampling;
+    VideoSamplingInit(&sampling);
+    ASSERT_NE(sampling.cvTextureCache, nullptr);
+    const auto* const cache = static_cast<CVOpenGLESTextureCache*>(sampling.cvTextureCache);
+    EXPECT_EQ(VideoSamplingCurrentTexture(&sampling), 0U);
+
+    GLuint bound = 0;
+    glGenTextures(1, &bound);
+    glBindTexture(GL_TEXTURE_2D, bound);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        CMSampleBuffer* const sample = MakeFrame(5, 3, static_cast<uint8_t>(frame));
+        int width = 0;
+        int height = 0;
+        const uintptr_t texture = VideoSamplingTakeFrame(&sampling, sample, &width, &height);
+        ASSERT_NE(texture, 0U);
+        EXPECT_EQ(texture, VideoSamplingCurrentTexture(&sampling));
+        EXPECT_EQ(width, 5);
+        EXPECT_EQ(height, 3);
+        EXPECT_EQ(cache->flushCount(), frame);
+
+        // Linear, clamped, and the caller's binding back in place.
+        GLint value = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+        EXPECT_EQ(static_cast<GLuint>(value), bound);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        for (const GLenum parameter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
+        {
+            glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+            EXPECT_EQ(value, GL_LINEAR);
+        }
+        for (const GLenum parameter : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+        {
+            glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+            EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, bound);
+
+        const uint8_t* const bytes = sample->imageBuffer()->baseAddress();
+        EXPECT_EQ(ReadTextureAsBGRA(static_cast<uint32_t>(texture), width, height),
+                  std::vector<uint8_t>(bytes, bytes + 5 * 3 * 4));
+        CVObject::Release(sample);
+    }
+    glDeleteTextures(1, &bound);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    VideoSamplingRelease(&sampling);
+    EXPECT_EQ(sampling.cvTextureCache, nullptr);
+    EXPECT_EQ(sampling.cvTextureCacheTexture, nullptr);
+    EXPECT_EQ(sampling.cvImageBuffer, nullptr);
+    m_Device->SetActiveContext(GetCurrentEAGLContext());
+}
+
+TEST_F(DisplaySurfaceGLESTest, ReleasingASamplingWithoutFramesReleasesOnlyItsCache)
+{
+    CMVideoSampling sampling;
+    VideoSamplingInit(&sampling);
+    auto* const cache = static_cast<CVOpenGLESTextureCache*>(sampling.cvTextureCache);
+    ASSERT_NE(cache, nullptr);
+    CVObject::Retain(cache);
+    VideoSamplingRelease(&sampling);
+    EXPECT_EQ(cache->referenceCount(), 1);
+    EXPECT_EQ(cache->flushCount(), 0);
+    CVObject::Release(cache);
+}
+
+TEST_F(DisplaySurfaceGLESTest, TheTargetComesFromTheVideoTextureCacheUnlessItFails)
+{
+    // The cache's pixel buffer backs the target and is drawn to the screen.
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{0, 640, 360, 0, 0, 1}));
+    ASSERT_NE(surface().cvTextureCache, nullptr);
+    ASSERT_NE(surface().cvTextureCacheTexture, nullptr);
+    const auto* const pixelBuffer = static_cast<CVPixelBuffer*>(surface().cvPixelBuffer);
+    ASSERT_NE(pixelBuffer, nullptr);
+    EXPECT_EQ(pixelBuffer->width(), 640U);
+    EXPECT_TRUE(pixelBuffer->attributes().openGLESCompatibility);
+    EXPECT_EQ(surface().targetColorTexture, GetGLTextureFromCVTextureCache(surface().cvTextureCacheTexture));
+    const float color[4] = {0.0F, 0.0F, 1.0F, 1.0F};
+    ClearDisplay(color);
+    PreparePresentGLES(&surface());
+    EXPECT_EQ(ReadSystemBuffer()[2], 255);
+
+    // The cache goes with the surface.
+    auto* const cache = static_cast<CVObject*>(surface().cvTextureCache);
+    CVObject::Retain(cache);
+    DisplayManager::Destroy();
+    EXPECT_EQ(cache->referenceCount(), 1);
+    CVObject::Release(cache);
+    main()->createWithWindowAndView(m_Window, m_View);
+
+    SetTextureCacheCreateStatusForTests(-6660);
+    testing::internal::CaptureStdout();
+    const bool made = main()->recreateSurface(RenderingSurfaceParams{0, 640, 360, 0, 0, 1});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    SetTextureCacheCreateStatusForTests(kCVReturnSuccess);
+    ASSERT_TRUE(made);
+    EXPECT_NE(printed.find("Error at CVOpenGLESTextureCacheCreate: -6660"), std::string::npos);
+    EXPECT_EQ(surface().cvTextureCache, nullptr);
+    EXPECT_NE(surface().targetColorTexture, 0U);
+    ClearDisplay(color);
+    PreparePresentGLES(&surface());
+    EXPECT_EQ(ReadSystemBuffer()[2], 255);
 }
 } // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "Classes/Deroz/CVTextureCache.h"
 #include "Classes/Deroz/DisplayManager.h"
 #include "Classes/Deroz/DisplaySurfaceMTL.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Notifications.h"
@@ -179,5 +182,28 @@ TEST_F(DisplaySurfaceMTLTest, MissingDrawablesKeepOrDetach)
     StartFrameRendering();
     EXPECT_EQ(gMetalDetachCalls, 1);
     DisplayManager::Instance()->endFrameRendering();
+}
+
+TEST_F(DisplaySurfaceMTLTest, TheTargetComesFromTheVideoTextureCacheUnlessItFails)
+{
+    // At the screen's size too: the cache asks for a target of its own.
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{0, 1280, 720, 0, 0, 1}));
+    ASSERT_NE(surface().cvTextureCacheTexture, nullptr);
+    EXPECT_EQ(static_cast<const CVMetalTextureCache*>(surface().cvTextureCache)->device(), m_Device);
+    EXPECT_TRUE(static_cast<const CVPixelBuffer*>(surface().cvPixelBuffer)->attributes().metalCompatibility);
+    EXPECT_EQ(surface().targetColorTexture, GetMetalTextureFromCVTextureCache(surface().cvTextureCacheTexture));
+    EXPECT_EQ(surface().targetColorTexture->pixelFormat(), MTLPixelFormatBGRA8Unorm);
+    EXPECT_EQ(surface().targetColorTexture->width(), 1280U);
+
+    SetTextureCacheCreateStatusForTests(-6660);
+    testing::internal::CaptureStdout();
+    const bool made = main()->recreateSurface(RenderingSurfaceParams{0, 640, 360, 0, 0, 1});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    SetTextureCacheCreateStatusForTests(kCVReturnSuccess);
+    ASSERT_TRUE(made);
+    EXPECT_NE(printed.find("Error at CVOpenGLESTextureCacheCreate: -6660"), std::string::npos);
+    EXPECT_EQ(surface().cvTextureCache, nullptr);
+    ASSERT_NE(surface().targetColorTexture, nullptr);
+    EXPECT_STREQ(surface().targetColorTexture->label(), "targetColorRT");
 }
 } // namespace
