@@ -30,6 +30,7 @@ struct BuiltinShaderFile
 constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-ErrorShader.shader", 17},
     {"Internal-PrePassCollectShadows.shader", 64},
+    {"Internal-BlitCopy.shader", 66},
     {"Internal-Clear.shader", 68},
     {"Internal-GUITexture.shader", 9002},
     {"Standard.shader", 46},

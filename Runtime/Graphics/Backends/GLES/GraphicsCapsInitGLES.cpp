@@ -466,6 +466,9 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
     caps.supportsRenderTextures = true;
     caps.hasMipmappedRenderTextures = true;
     caps.supportsRenderToTexture = true;
+    // Every level attaches a cube face to a framebuffer as a 2D image
+    // (glFramebufferTexture2D with a face target is core from ES 2 on).
+    caps.hasRenderToCubemap = caps.supportsRenderTextures;
     caps.has3DRandomWrite = caps.has3DTextures && caps.hasComputeShaders;
 
     if (L == kGLESLevelES2)

@@ -1,10 +1,12 @@
 // A 64 x 64 forward-lit scene on the GL device of an in-process player
 // (Mesa): a sphere on a plane under one directional and two point lights in
 // linear fog, drawn by a fixture shader's base and additive passes, rendered
-// with no job worker and with four; a cube casting a shadow on a plane.
+// with no job worker and with four; a cube casting a shadow on a plane; a
+// real-time reflection probe's six cube faces.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +18,10 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Lighting/Light.h"
+#include "Runtime/Graphics/Lighting/ReflectionProbe.h"
+#include "Runtime/Graphics/Lighting/ReflectionProbes.h"
 #include "Runtime/Graphics/Lighting/RenderSettings.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
@@ -25,6 +30,7 @@
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Components/AddComponent.h"
@@ -186,8 +192,11 @@ protected:
         const std::string data = (m_Folder / "Data").string();
         ASSERT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), GetSamplePlayerData(), "deroz_lighting_gles_tests"));
 
-        // No built level holds a light: the class is registered for this player only.
+        // No built level holds a light or a probe: the classes are registered
+        // for this player only.
         RegisterClassCallbacks(LightComponent::kClassID, &LightComponent::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(ReflectionProbe::kClassID, &ReflectionProbe::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
         InitializeJobSystem(workers);
         m_Device = StartInProcessGLPlayer(data, m_Folder.string(), kSide, &SelectOpenGLES3, &Clock);
         ASSERT_NE(m_Device, nullptr);
@@ -406,3 +415,88 @@ TEST_P(ShadowsGLESTest, ACubeOverAPlaneCastsItsShadowAsItsGolden)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShadowsGLESTest, ::testing::Range(0, int(std::size(kShadowCases))));
+
+namespace
+{
+constexpr int kProbeSide = 16;
+
+class RealtimeProbeGLESTest : public InProcessSceneGLESTest
+{
+protected:
+    void SetUp() override { StartPlayer("realtime-probe", 0); }
+};
+} // namespace
+
+// A 16-pixel probe beside a red cube over a blue floor renders its cube on
+// the device: the six faces, +x to -z left to right, read back from the
+// cube render texture the probe rendered into. Each face holds its rows as
+// a cube face stores them, the sky in row 0, so the picture shows the side
+// faces with the floor on top.
+TEST_F(RealtimeProbeGLESTest, TheProbesSixFacesMatchTheirGolden)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasRenderToCubemap);
+    KeepOnlyTheCamera();
+    QualitySettings* const quality = GetQualitySettingsPtr();
+    ASSERT_NE(quality, nullptr);
+    QualitySettings::QualitySettingList levels = quality->GetLevels();
+    for (QualitySetting& level : levels)
+        level.realtimeReflectionProbes = true;
+    quality->SetLevels(levels, quality->GetCurrentIndex(), quality->GetStrippedMaximumLODLevel());
+
+    ASSERT_NE(GetRenderSettings(), nullptr);
+    RenderSettings& settings = *GetRenderSettings();
+    settings.m_AmbientMode = kAmbientFlat;
+    settings.m_AmbientSkyColor = ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f);
+    settings.m_AmbientIntensity = 1.0f;
+    settings.m_Fog = false;
+    settings.ApplyRenderSettings();
+
+    Shader* const shader =
+        MakeBakedShader((std::string(DEROZ_TEST_SHADER_FOLDER) + "/Shadowed.shader").c_str(), "Test/Shadowed");
+    ASSERT_NE(shader, nullptr);
+    shader->Parse();
+    ASSERT_TRUE(shader->IsSupported());
+    Deroz::Material* const red = Deroz::Material::CreateWithShader(shader, 0);
+    Deroz::Material* const blue = Deroz::Material::CreateWithShader(shader, 0);
+    red->SetColor(FastPropertyName("_Color"), ColorRGBAf(1.0f, 0.1f, 0.1f, 1.0f));
+    blue->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.1f, 0.2f, 1.0f, 1.0f));
+    AddMeshObject("Cube", NewCube(), red, Vector3f(2.0f, 1.0f, 0.0f));
+    AddMeshObject("Floor", NewPlane(), blue, Vector3f(0.0f, 0.0f, 0.0f));
+    AddLight("Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(-0.4f, -1.0f, 0.3f), ColorRGBAf(1, 1, 1, 1), 0.8f,
+             10.0f);
+
+    Deroz::GameObject* const gameObject = CreateGameObject("Probe", "Transform", "ReflectionProbe", nullptr);
+    ASSERT_NE(gameObject, nullptr);
+    TransformOf(*gameObject).SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    ReflectionProbe& probe = *static_cast<ReflectionProbe*>(gameObject->QueryComponent(ReflectionProbe::kClassID));
+    probe.m_Mode = ReflectionProbe::kModeRealtime;
+    probe.resolution = kProbeSide;
+    probe.hdr = false;
+    probe.nearClip = 0.1f;
+    probe.farClip = 50.0f;
+    probe.clearFlags = kCameraClearSolidColor;
+    probe.backgroundColor = ColorRGBAf(0.9f, 0.9f, 0.6f, 1.0f);
+    ReflectionProbes& probes = *GetReflectionProbes();
+    probes.RebuildProbeData();
+    probes.RequestRender(probe);
+
+    // The render manager's frame runs the probe update.
+    RenderFrame();
+    ASSERT_TRUE(probe.realtimeTextureValid);
+    ASSERT_EQ(probes.GetTexturePool().size(), 1u);
+    RenderTexture* const cube = probes.GetTexturePool()[0]->renderTexture;
+    ASSERT_NE(cube, nullptr);
+    ASSERT_EQ(cube->GetDimension(), kTexDimCube);
+
+    GoldenImage faces(kProbeSide * 6, kProbeSide);
+    std::vector<uint8_t> face(size_t(kProbeSide) * kProbeSide * 4);
+    for (int index = 0; index < 6; ++index)
+    {
+        ASSERT_TRUE(RenderTexture::SetActive(cube, 0, index, 0));
+        ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kProbeSide, kProbeSide, face.data()));
+        for (int y = 0; y < kProbeSide; ++y)
+            std::copy_n(face.data() + size_t(y) * kProbeSide * 4, kProbeSide * 4, faces.Pixel(index * kProbeSide, y));
+    }
+    RenderTexture::SetActive(nullptr, 0, 0, 0);
+    EXPECT_TRUE(MatchesGoldenImage("realtime-probe-faces", faces, 1));
+}

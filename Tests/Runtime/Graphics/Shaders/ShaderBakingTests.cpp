@@ -266,6 +266,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", 1},
         {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1},
         {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1},
+        {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1},
         {"Standard.shader", "Standard", 2},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2},
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -182,6 +183,23 @@ TEST_F(GraphicsCapsInitGLESTests, ImageEffectsAndTheDefaultFormatsAreSupported)
     spy.version = "OpenGL ES 2.0";
     InitLayer(kGLESLevelES2, false);
     EXPECT_EQ(GetGraphicsCaps().imageEffectCount, GetGraphicsCaps().npotRenderTextureSupport);
+}
+
+// Point-light shadows and real-time probes render into cube faces: every
+// level attaches them to a framebuffer.
+TEST_F(GraphicsCapsInitGLESTests, EveryLevelRendersToCubeFaces)
+{
+    const std::pair<GLESLevel, const char*> levels[] = {
+        {kGLESLevelES2, "OpenGL ES 2.0"}, {kGLESLevelES3, "OpenGL ES 3.0"}, {kGLESLevelGLCore45, "4.5.0 Spy"}};
+    for (const auto& [level, version] : levels)
+    {
+        ResetGraphicsCapsForTests();
+        spy.version = version;
+        spy.integers[GL_MAJOR_VERSION] = 4;
+        spy.integers[GL_MINOR_VERSION] = 5;
+        InitLayer(level, false);
+        EXPECT_TRUE(GetGraphicsCaps().hasRenderToCubemap) << version;
+    }
 }
 
 TEST_F(GraphicsCapsInitGLESTests, ClampedModeAsksOnlyWhatTheExtendedLevelAllows)
