@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Backends/GLES/FramebufferCacheGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Backends/GLES/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Backends/GLES/SkinPoseBufferGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureUploadGLES.h"
 #include "Runtime/Graphics/Backends/GLES/VertexInputGLES.h"
@@ -644,6 +645,28 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* const buffer)
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const ChannelLayout& layout)
 {
     return m_VertexDeclarations.GetVertexDeclaration(layout);
+}
+
+// --- GPU skinning pose buffers
+
+GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (!GetGraphicsCaps().hasTransformFeedback)
+        return nullptr;
+    return NewWithLabel<TransformFeedbackSkinPoseBuffer>(MemoryLabel::GfxDevice);
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* const poseBuffer)
+{
+    DeleteWithLabel(poseBuffer, MemoryLabel::GfxDevice);
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* const poseBuffer, const Matrix4x4f* const bones,
+                                         const int boneCount)
+{
+    if (poseBuffer != nullptr)
+        UpdateSkinPoseBufferGLES(m_CallLayer, *static_cast<TransformFeedbackSkinPoseBuffer*>(poseBuffer), bones,
+                                 boneCount);
 }
 
 // --- Draws

@@ -7,6 +7,7 @@
 #include "GfxDeviceGLESTestSupport.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Backends/GLES/DataBufferGLES.h"
+#include "Runtime/Graphics/Backends/GLES/SkinPoseBufferGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -497,4 +498,64 @@ TEST_F(GfxDeviceGLESComputeSpyTest, WithoutComputeShadersNoProgramOrConstantBuff
     device->CreateComputeConstantBuffers(1, &size, &handle);
     EXPECT_EQ(handle.object, nullptr);
     GetGraphicsCaps().hasComputeShaders = true;
+}
+
+TEST_F(GfxDeviceGLESComputeTest, PoseBuffersStoreBoneCountsInEightsAndPickTheirTransfer)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    ASSERT_TRUE(caps.hasTransformFeedback);
+    caps.hasTransformFeedback = false;
+    EXPECT_EQ(device->CreateGPUSkinPoseBuffer(), nullptr);
+    caps.hasTransformFeedback = true;
+
+    auto* const pose = static_cast<TransformFeedbackSkinPoseBuffer*>(device->CreateGPUSkinPoseBuffer());
+    ASSERT_NE(pose, nullptr);
+    EXPECT_EQ(pose->GetBoneCount(), 0u);
+    EXPECT_EQ(pose->method, nullptr);
+
+    caps.gles.maxVertexUniformComponents = 1024;
+    std::vector<Matrix4x4f> bones(88);
+    for (size_t b = 0; b < bones.size(); ++b)
+    {
+        for (int i = 0; i < 16; ++i)
+            bones[b].m_Data[i] = static_cast<float>(b * 100 + i);
+    }
+    device->UpdateSkinPoseBuffer(pose, bones.data(), 13);
+    EXPECT_EQ(pose->GetBoneCount(), 16u);
+    ASSERT_NE(pose->method, nullptr);
+    ASSERT_EQ(pose->method->GetKind(), TFMethod::kUniforms);
+    // Rows of the matrix, three per bone; bones past the pose stay zero.
+    const float* const data = pose->method->Map(16 * 12);
+    const float firstRows[] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(data[12 + i], 100 + firstRows[i]) << i;
+    EXPECT_EQ(data[13 * 12], 0.0f);
+
+    struct Case
+    {
+        int bones;
+        uint32_t stored;
+        bool uniforms;
+    };
+    // A method that can hold the new count is kept: 8 bones stay in the
+    // uniform buffer that 81 needed.
+    for (const Case& c : {Case{80, 80, true}, Case{81, 88, false}, Case{8, 8, false}})
+    {
+        device->UpdateSkinPoseBuffer(pose, bones.data(), c.bones);
+        EXPECT_EQ(pose->GetBoneCount(), c.stored) << c.bones;
+        ASSERT_NE(pose->method, nullptr);
+        EXPECT_EQ(pose->method->GetKind() == TFMethod::kUniforms, c.uniforms) << c.bones;
+    }
+    device->DeleteGPUSkinPoseBuffer(pose);
+    device->DeleteGPUSkinPoseBuffer(nullptr);
+
+    // Without uniform buffers a pose past the uniforms goes through textures.
+    caps.gles.useUniformBuffers = false;
+    auto* const large = static_cast<TransformFeedbackSkinPoseBuffer*>(device->CreateGPUSkinPoseBuffer());
+    device->UpdateSkinPoseBuffer(large, bones.data(), 88);
+    ASSERT_NE(large->method, nullptr);
+    EXPECT_EQ(large->method->GetKind(), TFMethod::kTexture);
+    device->UpdateSkinPoseBuffer(large, bones.data(), 88);
+    EXPECT_EQ(large->GetBoneCount(), 88u);
+    device->DeleteGPUSkinPoseBuffer(large);
 }
