@@ -89,8 +89,8 @@ public:
     // Notification and URL callbacks: each keeps a copy of what it received
     // for scripts, then posts its notification (with the caller's object)
     // for code beside the engine. The payloads stay owned by the caller.
-    void applicationDidReceiveLocalNotification(const UILocalNotification& notification);
-    void applicationDidReceiveRemoteNotification(const PropertyValue& userInfo);
+    void applicationDidReceiveLocalNotification(const UILocalNotification& notification) override;
+    void applicationDidReceiveRemoteNotification(const PropertyValue& userInfo) override;
     // The fetch variant calls the handler, when given, with 1 ("no data").
     using FetchCompletionHandler = void (*)(int result, void* userData);
     void applicationDidReceiveRemoteNotificationFetch(const PropertyValue& userInfo, FetchCompletionHandler handler,

@@ -25,6 +25,9 @@ enum class PlatformEvent : int32_t
     Terminate,
 };
 
+struct UILocalNotification;
+class PropertyValue;
+
 // What the platform hands the delegate at launch.
 struct LaunchOptions
 {
@@ -45,6 +48,9 @@ public:
     virtual void applicationWillEnterForeground() = 0;
     virtual void applicationDidReceiveMemoryWarning() = 0;
     virtual void applicationWillTerminate() = 0;
+    // Notifications received while running; the values stay the caller's.
+    virtual void applicationDidReceiveLocalNotification(const UILocalNotification&) {}
+    virtual void applicationDidReceiveRemoteNotification(const PropertyValue&) {}
 };
 
 // Where platform events come from besides the loop itself: a timed events

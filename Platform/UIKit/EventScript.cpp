@@ -1,5 +1,7 @@
 #include "Platform/UIKit/EventScript.h"
 
+#include "Platform/UIKit/PropertyValue.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/HardwareKeys.h"
 #include "Platform/UIKit/KeyCodeNames.h"
+#include "Platform/UIKit/PropertyValue.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Screens.h"
 #include "Platform/UIKit/TextInput.h"
@@ -278,6 +281,24 @@ bool ParseEventScriptLine(const char* begin, const char* end, EventScript::Entry
         return ParseQuotedEventText(rest + 4, end, text);
     }
 
+    for (const auto& [keyword, kind] : {std::pair{"remote-notification", EventScript::kRemoteNotification},
+                                        std::pair{"local-notification", EventScript::kLocalNotification}})
+    {
+        const size_t length = std::strlen(keyword);
+        if (static_cast<size_t>(end - rest) > length && std::strncmp(rest, keyword, length) == 0 &&
+            IsEventScriptBlank(rest[length]))
+        {
+            entry.kind = kind;
+            text.assign(rest + length, static_cast<size_t>(end - rest) - length);
+            const PropertyValueRef payload = PropertyValueFromJSON(std::string_view(text.data(), text.size()));
+            if (payload == nullptr || payload->kind() != PropertyValue::Kind::Dictionary)
+                return false;
+            UILocalNotification notification;
+            return kind == EventScript::kRemoteNotification ||
+                   LocalNotificationFromJSON(std::string_view(text.data(), text.size()), notification);
+        }
+    }
+
     EventWords words;
     if (!SplitEventWords(begin, end, words) || words.count == 0)
         return false;
@@ -363,14 +384,16 @@ bool EventScript::Parse(const std::string_view text, const char* path)
                     FormatString("Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
                                  "an event of activate, resign, background, foreground, memory-warning, "
                                  "terminate, touch, accel, heading, controller, text, key-return, key-cancel, key, "
-                                 "screen-connect, screen-disconnect or screenshot "
+                                 "screen-connect, screen-disconnect, screenshot, local-notification or "
+                                 "remote-notification "
                                  "and its values",
                                  path, lineNumber));
             m_Entries.clear();
             m_Texts.clear();
             return false;
         }
-        if (!skip && (entry.kind == kText || entry.kind == kScreenshot))
+        if (!skip && (entry.kind == kText || entry.kind == kScreenshot || entry.kind == kLocalNotification ||
+                      entry.kind == kRemoteNotification))
         {
             entry.textOffset = static_cast<uint32_t>(m_Texts.size());
             entry.textLength = static_cast<uint32_t>(eventText.size());
@@ -399,6 +422,16 @@ void EventScript::DeliverDueEvents(const int64_t nextTick)
             SendPlatformEvent(entry.event);
         else if (entry.kind == kText)
             UIKeyboard::typeText(GetText(entry));
+        else if (entry.kind == kRemoteNotification && UIApplication::delegate() != nullptr)
+            UIApplication::delegate()->applicationDidReceiveRemoteNotification(*PropertyValueFromJSON(GetText(entry)));
+        else if (entry.kind == kLocalNotification && UIApplication::delegate() != nullptr)
+        {
+            UILocalNotification notification;
+            LocalNotificationFromJSON(GetText(entry), notification);
+            UIApplication::delegate()->applicationDidReceiveLocalNotification(notification);
+        }
+        else if (entry.kind == kLocalNotification || entry.kind == kRemoteNotification)
+            continue;
         else if (entry.kind == kScreenshot && m_Screenshots != nullptr)
             m_Screenshots(GetText(entry));
         else if (entry.kind == kScreenshot)
@@ -407,6 +440,35 @@ void EventScript::DeliverDueEvents(const int64_t nextTick)
         else
             DeliverInputEntry(entry, static_cast<double>(nextTick) / kDisplayRefreshRate);
     }
+}
+
+bool LocalNotificationFromJSON(const std::string_view text, UILocalNotification& notification)
+{
+    const PropertyValueRef object = PropertyValueFromJSON(text);
+    if (object == nullptr || object->kind() != PropertyValue::Kind::Dictionary)
+        return false;
+    for (const auto& [key, value] : object->entries())
+    {
+        const bool isString = value->kind() == PropertyValue::Kind::String;
+        const bool isNumber = value->kind() == PropertyValue::Kind::Number;
+        if (key == "alertBody" && isString)
+            notification.alertBody = value->stringValue();
+        else if (key == "alertAction" && isString)
+            notification.alertAction = value->stringValue();
+        else if (key == "alertLaunchImage" && isString)
+            notification.alertLaunchImage = value->stringValue();
+        else if (key == "soundName" && isString)
+            notification.soundName = value->stringValue();
+        else if (key == "hasAction" && isNumber && value->typeCode() == 'c')
+            notification.hasAction = value->boolValue();
+        else if (key == "applicationIconBadgeNumber" && isNumber && value->typeCode() == 'q')
+            notification.applicationIconBadgeNumber = static_cast<int>(value->intValue());
+        else if (key == "userInfo" && value->kind() == PropertyValue::Kind::Dictionary)
+            notification.userInfo = value;
+        else
+            return false;
+    }
+    return true;
 }
 
 const char* GetTouchPhaseName(const int phase)

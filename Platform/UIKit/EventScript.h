@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/LocalNotification.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 // The platform events of a headless run, read from an events file: one
@@ -35,6 +36,13 @@
 //                              letters, digits, '-', '_' and '.', not starting
 //                              with '.'; the run's screenshot handler decides
 //                              the folder
+//   remote-notification <json> a remote notification arrives with this
+//                              payload (a JSON object)
+//   local-notification <json>  a local notification arrives: a JSON object of
+//                              "alertBody", "alertAction", "alertLaunchImage",
+//                              "soundName" (strings), "hasAction" (bool),
+//                              "applicationIconBadgeNumber" (int), "userInfo"
+//                              (object); other members are not allowed
 // Blank lines and lines starting with "//" are skipped. Each event is
 // delivered before the first display tick at or after its time, in file
 // order: an event waits for those before it; input events carry that tick's
@@ -57,6 +65,8 @@ public:
         kScreenConnect,
         kScreenDisconnect,
         kScreenshot,
+        kLocalNotification,
+        kRemoteNotification,
     };
 
     struct Entry
@@ -76,7 +86,7 @@ public:
         double values[3];
         // Controller element name.
         char element[16];
-        // Text and screenshot name: its bytes in the script's text store.
+        // Text, screenshot name and notification JSON: its bytes in the script's text store.
         uint32_t textOffset;
         uint32_t textLength;
     };
@@ -116,6 +126,10 @@ private:
 const char* GetPlatformEventName(PlatformEvent event);
 // The name of a touch phase in events files ("began" ... "cancelled").
 const char* GetTouchPhaseName(int phase);
+
+// A local-notification line's JSON object as the record; false when a
+// member is unknown or of the wrong type.
+bool LocalNotificationFromJSON(std::string_view text, UILocalNotification& notification);
 
 // Hands one input entry to the platform fakes (touches to the application's
 // touch target, samples to the motion sensors, headings to the location

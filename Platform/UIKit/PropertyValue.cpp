@@ -1,5 +1,7 @@
 #include "Platform/UIKit/PropertyValue.h"
 
+#include <nlohmann/json.hpp>
+
 PropertyValueRef PropertyValue::NewDictionary()
 {
     return std::make_shared<PropertyValue>(Kind::Dictionary);
@@ -104,4 +106,54 @@ PropertyValueRef PropertyValue::objectForKey(const std::string& key) const
             return entry.second;
     }
     return nullptr;
+}
+
+namespace
+{
+PropertyValueRef FromJSON(const nlohmann::json& value)
+{
+    switch (value.type())
+    {
+    case nlohmann::json::value_t::object:
+    {
+        PropertyValueRef dictionary = PropertyValue::NewDictionary();
+        for (const auto& [key, member] : value.items())
+        {
+            if (PropertyValueRef converted = FromJSON(member))
+                dictionary->setObject(key, std::move(converted));
+        }
+        return dictionary;
+    }
+    case nlohmann::json::value_t::array:
+    {
+        PropertyValueRef array = PropertyValue::NewArray();
+        for (const nlohmann::json& element : value)
+        {
+            if (PropertyValueRef converted = FromJSON(element))
+                array->addObject(std::move(converted));
+        }
+        return array;
+    }
+    case nlohmann::json::value_t::string:
+        return PropertyValue::NewString(value.get<std::string>());
+    case nlohmann::json::value_t::boolean:
+        return PropertyValue::NewBool(value.get<bool>());
+    case nlohmann::json::value_t::number_integer:
+        return PropertyValue::NewInteger(value.get<int64_t>());
+    case nlohmann::json::value_t::number_unsigned:
+        return PropertyValue::NewInteger(static_cast<int64_t>(value.get<uint64_t>()));
+    case nlohmann::json::value_t::number_float:
+        return PropertyValue::NewDouble(value.get<double>());
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+PropertyValueRef PropertyValueFromJSON(const std::string_view text)
+{
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded())
+        return nullptr;
+    return FromJSON(document);
 }

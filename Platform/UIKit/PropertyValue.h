@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,3 +74,8 @@ private:
     std::vector<std::pair<std::string, PropertyValueRef>> m_Entries;
     std::vector<PropertyValueRef> m_Elements;
 };
+
+// A JSON text as property-list values: objects become dictionaries, integers
+// 64-bit numbers ("q"), other numbers doubles, booleans "c" numbers; null
+// members and elements are left out. Null for text that is not JSON.
+PropertyValueRef PropertyValueFromJSON(std::string_view text);

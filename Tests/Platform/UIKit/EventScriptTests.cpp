@@ -10,6 +10,7 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/HardwareKeys.h"
+#include "Platform/UIKit/PropertyValue.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Screens.h"
 #include "Platform/UIKit/Touch.h"
@@ -34,6 +35,20 @@ public:
     void applicationWillEnterForeground() override { Record("foreground"); }
     void applicationDidReceiveMemoryWarning() override { Record("memory-warning"); }
     void applicationWillTerminate() override { Record("terminate"); }
+    void applicationDidReceiveLocalNotification(const UILocalNotification& notification) override
+    {
+        Record(("local " + notification.alertBody + " " + std::to_string(notification.applicationIconBadgeNumber) +
+                (notification.hasAction ? " action" : " no-action"))
+                   .c_str());
+    }
+    void applicationDidReceiveRemoteNotification(const PropertyValue& payload) override
+    {
+        const PropertyValueRef aps = payload.objectForKey("aps");
+        const PropertyValueRef level = payload.objectForKey("level");
+        Record(("remote " + aps->objectForKey("alert")->stringValue() + " level " + std::to_string(level->intValue()) +
+                " type " + level->typeCode())
+                   .c_str());
+    }
 
     std::vector<std::string> received;
 
@@ -293,6 +308,39 @@ TEST_F(EventScriptTests, ScreenshotLinesHandTheirNamesToTheHandlerWhenDueAndAreS
     unhandled.DeliverDueEvents(1);
     EXPECT_EQ(unhandled.GetDeliveredCount(), 1u);
     EXPECT_NE(log.Text().find("Skipping screenshot 'menu'"), std::string::npos) << log.Text();
+}
+
+TEST_F(EventScriptTests, NotificationLinesHandTheirPayloadsToTheDelegate)
+{
+    EventScript script;
+    ASSERT_TRUE(script.Parse("#1 remote-notification {\"aps\": {\"alert\": \"Hi\"}, \"level\": 3}\n"
+                             "#2 local-notification {\"alertBody\": \"Back\", \"applicationIconBadgeNumber\": 2, "
+                             "\"hasAction\": false, \"userInfo\": {\"k\": \"v\"}}\n"
+                             "#3 terminate\n",
+                             "events.txt"));
+    RecordingEventDelegate delegate;
+    ApplicationLoopOptions options;
+    options.eventSource = &script;
+    EXPECT_EQ(UIApplicationMain(delegate, options), 0);
+    const std::vector<std::string> expected = {"0 launch", "0 activate", "0 remote Hi level 3 type q",
+                                               "1 local Back 2 no-action", "2 terminate"};
+    EXPECT_EQ(delegate.received, expected);
+
+    const char* const badLines[] = {
+        "#1 remote-notification [1]\n",
+        "#1 remote-notification {\"aps\":\n",
+        "#1 remote-notification\n",
+        "#1 local-notification {\"badge\": 1}\n",
+        "#1 local-notification {\"hasAction\": 1}\n",
+        "#1 local-notification {\"applicationIconBadgeNumber\": 1.5}\n",
+    };
+    for (const char* const line : badLines)
+    {
+        LogCapture log;
+        EventScript refused;
+        EXPECT_FALSE(refused.Parse(line, "events.txt")) << line;
+        EXPECT_TRUE(refused.GetEntries().empty()) << line;
+    }
 }
 
 TEST_F(EventScriptTests, TheFrameLimitTerminatesAfterThatManyDisplayLinkFrames)
