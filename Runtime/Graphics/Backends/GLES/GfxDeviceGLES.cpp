@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Backends/GLES/SkinPoseBufferGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureUploadGLES.h"
+#include "Runtime/Graphics/Backends/GLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/Graphics/Backends/GLES/VertexInputGLES.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -202,6 +203,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     gComputeBufferDeviceGLES = nullptr;
     ReleaseComputeBuffers();
     ReleaseComputeConstantBuffers();
+    ReleaseTransformFeedbackShaders(*this);
     DestroyBufferPoolGLES();
     m_VertexDeclarations.Clear();
     if (GetGraphicsCaps().gles.hasSamplerObjects)
@@ -407,6 +409,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 void GfxDeviceGLES::ReloadResources()
 {
     GetBufferPoolGLES().DropAll();
+    ReleaseTransformFeedbackShaders(*this);
     ReloadDeviceResources(kReloadAll);
     m_ContextTable->ForgetAll();
     InvalidateState();
@@ -667,6 +670,28 @@ void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* const poseBuffer, co
     if (poseBuffer != nullptr)
         UpdateSkinPoseBufferGLES(m_CallLayer, *static_cast<TransformFeedbackSkinPoseBuffer*>(poseBuffer), bones,
                                  boneCount);
+}
+
+void GfxDeviceGLES::SkinOnGPU(VertexBuffer* const source, GfxBuffer* const skinData,
+                              GPUSkinPoseBuffer* const poseBuffer, VertexBuffer* const destination,
+                              const int vertexCount, const int bonesPerVertex, const ChannelLayout& layout)
+{
+    if (source == nullptr || poseBuffer == nullptr || destination == nullptr || vertexCount <= 0)
+        return;
+    const bool normal = layout.channels[kShaderChannelNormal].dimension != 0;
+    const bool tangent = layout.channels[kShaderChannelTangent].dimension != 0;
+    uint32_t channels = 0;
+    if (layout.channels[kShaderChannelVertex].dimension != 0)
+        channels |= kSkinChannelPosition;
+    if (normal)
+        channels |= kSkinChannelNormal;
+    if (tangent)
+        channels |= kSkinChannelTangent;
+    const uint32_t stride = 12 + (normal ? 12 : 0) + (tangent ? 16 : 0);
+    SkinOnGPUGLES(*this, VertexStreamSource{source, stride}, skinData,
+                  *static_cast<TransformFeedbackSkinPoseBuffer*>(poseBuffer), destination,
+                  static_cast<uint32_t>(vertexCount), static_cast<uint32_t>(std::max(bonesPerVertex, 0)), channels,
+                  true);
 }
 
 // --- Draws

@@ -226,6 +226,9 @@ public:
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones, int boneCount) override;
+    // Skins at once: the interface marks no batch end.
+    void SkinOnGPU(VertexBuffer* source, GfxBuffer* skinData, GPUSkinPoseBuffer* poseBuffer, VertexBuffer* destination,
+                   int vertexCount, int bonesPerVertex, const ChannelLayout& layout) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      const VertexChannelBindings& bindings) override;

@@ -573,6 +573,8 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
     else
         caps.maxTransformFeedbackBuffers = (es3 || desktop) ? 1 : 0;
     caps.hasTransformFeedback = caps.maxTransformFeedbackBuffers > 0;
+    // Skinned meshes may skin on the GPU wherever transform feedback exists.
+    caps.hasGPUSkinning = caps.hasTransformFeedback;
     gles.maxVertexUniformComponents = L == kGLESLevelES2 ? callLayer.GetInteger(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4
                                                          : callLayer.GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     gles.useUniformBuffers = gles.hasUniformBuffers && !gles.isAdreno;

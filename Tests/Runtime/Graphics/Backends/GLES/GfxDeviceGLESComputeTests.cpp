@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Backends/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Backends/GLES/SkinPoseBufferGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
+#include "Runtime/Graphics/Backends/GLES/TransformFeedbackSkinningGLES.h"
+#include "Runtime/Graphics/Meshes/SkinningKernels.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -504,6 +506,7 @@ TEST_F(GfxDeviceGLESComputeTest, PoseBuffersStoreBoneCountsInEightsAndPickTheirT
 {
     GraphicsCaps& caps = GetGraphicsCaps();
     ASSERT_TRUE(caps.hasTransformFeedback);
+    EXPECT_TRUE(caps.hasGPUSkinning);
     caps.hasTransformFeedback = false;
     EXPECT_EQ(device->CreateGPUSkinPoseBuffer(), nullptr);
     caps.hasTransformFeedback = true;
@@ -558,4 +561,72 @@ TEST_F(GfxDeviceGLESComputeTest, PoseBuffersStoreBoneCountsInEightsAndPickTheirT
     device->UpdateSkinPoseBuffer(large, bones.data(), 88);
     EXPECT_EQ(large->GetBoneCount(), 88u);
     device->DeleteGPUSkinPoseBuffer(large);
+}
+
+TEST(TransformFeedbackSkinShaderGLES, KeysStridesAndInputsFollowTheConfiguration)
+{
+    EXPECT_EQ(TransformFeedbackSkinKeyGLES(4, 0x83, 32, 0), 4ull * 65536 + 131 + 32ull * 33554432);
+    EXPECT_NE(TransformFeedbackSkinKeyGLES(4, 0x83, 88, 1), TransformFeedbackSkinKeyGLES(4, 0x83, 216, 1));
+    EXPECT_EQ(TransformFeedbackSkinStrideGLES(1), 4u);
+    EXPECT_EQ(TransformFeedbackSkinStrideGLES(2), 16u);
+    EXPECT_EQ(TransformFeedbackSkinStrideGLES(4), 32u);
+    EXPECT_EQ(TransformFeedbackSkinStrideGLES(3), 1u);
+    const std::string one = TransformFeedbackSkinVertexShaderGLES(true, 8, 1, kSkinChannelPosition, 0);
+    EXPECT_NE(one.find("layout(location=4) in int in_boneIndices;\n"), std::string::npos);
+    EXPECT_EQ(one.find("in_boneWeights"), std::string::npos);
+    const std::string normals =
+        TransformFeedbackSkinVertexShaderGLES(false, 8, 2, kSkinChannelPosition | kSkinChannelNormal, 2);
+    EXPECT_NE(normals.find("out vec3 out_normal;\n"), std::string::npos);
+    EXPECT_EQ(normals.find("out_tangent"), std::string::npos);
+    EXPECT_NE(normals.find("#extension GL_ARB_explicit_attrib_location : enable\n"), std::string::npos);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, TransformFeedbackSkinningMatchesTheProcessorKernel)
+{
+    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1};
+    struct Influence
+    {
+        float weights[2];
+        int32_t indices[2];
+    };
+    const std::vector<Influence> influences = {
+        {{1.0f, 0.0f}, {0, 1}}, {{0.5f, 0.5f}, {0, 1}}, {{0.25f, 0.75f}, {1, 0}}, {{0.0f, 1.0f}, {0, 1}}};
+    Matrix4x4f bones[2] = {};
+    for (int i = 0; i < 16; ++i)
+    {
+        bones[0].m_Data[i] = i % 5 == 0 ? 1.0f : 0.0f;
+        bones[1].m_Data[i] = i % 5 == 0 ? 2.0f : 0.0f;
+    }
+    bones[0].m_Data[15] = bones[1].m_Data[15] = 1.0f;
+    bones[0].m_Data[12] = 0.5f;  // translation x
+    bones[1].m_Data[13] = -1.0f; // translation y
+    bones[1].m_Data[4] = 0.25f;  // shear
+
+    GfxBuffer* const source = MakeBuffer(false, positions);
+    const std::vector<uint8_t> skinBytes(reinterpret_cast<const uint8_t*>(influences.data()),
+                                         reinterpret_cast<const uint8_t*>(influences.data()) + 4 * sizeof(Influence));
+    GfxBuffer* const skin = MakeBuffer(false, skinBytes);
+    GfxBuffer* const destination = MakeBuffer(false, std::vector<float>(12, -7.0f));
+    GPUSkinPoseBuffer* const pose = device->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(pose, nullptr);
+    device->UpdateSkinPoseBuffer(pose, bones, 2);
+    ChannelLayout layout = {};
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    LogCapture log;
+    device->SkinOnGPU(static_cast<VertexBuffer*>(source), skin, pose, static_cast<VertexBuffer*>(destination), 4, 2,
+                      layout);
+    EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
+    EXPECT_EQ(GetTransformFeedbackProgramCountGLES(), 1u);
+
+    std::vector<float> expected(12, 0.0f);
+    SkinVerticesScalar(2, false, false, bones, reinterpret_cast<const uint8_t*>(positions.data()), 4, influences.data(),
+                       reinterpret_cast<uint8_t*>(expected.data()));
+    DrawBufferDataGLES* const out = GetDrawBufferDataGLES(destination);
+    ASSERT_NE(out, nullptr);
+    const auto* const mapped = static_cast<const float*>(out->buffer->Map(0, 48, GL_MAP_READ_BIT));
+    ASSERT_NE(mapped, nullptr);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(mapped[i], expected[i], 1e-5f) << i;
+    out->buffer->Unmap();
+    device->DeleteGPUSkinPoseBuffer(pose);
 }
