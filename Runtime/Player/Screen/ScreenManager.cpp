@@ -12,14 +12,7 @@ ScreenManager* gScreenManager = nullptr;
 bool gScreenManagerOwned = false;
 
 constexpr int kNotRequested = -1;
-
-LowerResBlitTextureFactory gBlitTextureFactory{};
 } // namespace
-
-void SetLowerResBlitTextureFactory(const LowerResBlitTextureFactory& factory)
-{
-    gBlitTextureFactory = factory;
-}
 
 ScreenManager::ScreenManager()
     : m_RequestedWidth(kNotRequested), m_RequestedHeight(kNotRequested), m_RequestedFullScreen(kNotRequested),
@@ -31,14 +24,14 @@ ScreenManager::ScreenManager()
 
 ScreenManager::~ScreenManager()
 {
-    if (m_LowerResBlitTexture != nullptr && gBlitTextureFactory.destroy != nullptr)
-        gBlitTextureFactory.destroy(m_LowerResBlitTexture);
+    if (m_LowerResBlitTexture != nullptr && GetLowerResBlitTextureFactory().destroy != nullptr)
+        GetLowerResBlitTextureFactory().destroy(m_LowerResBlitTexture);
 }
 
 LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
 {
-    if (m_LowerResBlitTexture == nullptr && gBlitTextureFactory.create != nullptr)
-        m_LowerResBlitTexture = gBlitTextureFactory.create(MemoryLabel::Renderer);
+    if (m_LowerResBlitTexture == nullptr && GetLowerResBlitTextureFactory().create != nullptr)
+        m_LowerResBlitTexture = GetLowerResBlitTextureFactory().create(MemoryLabel::Renderer);
     return m_LowerResBlitTexture;
 }
 

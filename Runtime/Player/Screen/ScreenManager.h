@@ -132,6 +132,7 @@ struct LowerResBlitTextureFactory
     void (*destroy)(LowerResBlitTexture* texture);
 };
 void SetLowerResBlitTextureFactory(const LowerResBlitTextureFactory& factory);
+const LowerResBlitTextureFactory& GetLowerResBlitTextureFactory();
 
 // Creates the process-wide instance (the phone's screen manager); engine
 // initialisation calls it, engine clean-up releases it.
