@@ -11,6 +11,7 @@ class AVPlayer;
 class AVPlayerItem;
 class AVURLAsset;
 class CMSampleBuffer;
+struct NSNotification;
 
 class VideoPlayerDelegate
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/UIKit/Notifications.h"

@@ -12,6 +12,13 @@ namespace
 {
 constexpr uint32_t kGLBGRAExt = 0x80E1; // GL_BGRA_EXT
 CVReturn gCacheCreateStatus = kCVReturnSuccess;
+
+// BGRA textures that can also be rendered to (the display targets are).
+bool DriverTakesBGRA()
+{
+    const char* const extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+}
 } // namespace
 
 CVObject::CVObject() : m_References(1)
@@ -153,28 +160,34 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCache* co
         return kCVReturnAllocationFailed;
 
     // The pixels are shared with the buffer on the device; here they are
-    // uploaded once, swizzled into the RGBA order the driver stores.
-    const size_t count = static_cast<size_t>(width) * height;
-    uint8_t* const rgba =
-        static_cast<uint8_t*>(MallocWithLabel(count * 4, 16, MemoryLabel::TextureCache, 0, __FILE__, __LINE__));
-    const uint8_t* const bgra = buffer->baseAddress();
-    for (size_t i = 0; i < count * 4; i += 4)
-    {
-        rgba[i] = bgra[i + 2];
-        rgba[i + 1] = bgra[i + 1];
-        rgba[i + 2] = bgra[i];
-        rgba[i + 3] = bgra[i + 3];
-    }
+    // uploaded once: as BGRA where the driver takes it, else swizzled into RGBA.
     GLuint name = 0;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba);
+    if (DriverTakesBGRA())
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kGLBGRAExt), static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(height), 0, kGLBGRAExt, GL_UNSIGNED_BYTE, buffer->baseAddress());
+    else
+    {
+        const size_t count = static_cast<size_t>(width) * height;
+        uint8_t* const rgba =
+            static_cast<uint8_t*>(MallocWithLabel(count * 4, 16, MemoryLabel::TextureCache, 0, __FILE__, __LINE__));
+        const uint8_t* const bgra = buffer->baseAddress();
+        for (size_t i = 0; i < count * 4; i += 4)
+        {
+            rgba[i] = bgra[i + 2];
+            rgba[i + 1] = bgra[i + 1];
+            rgba[i + 2] = bgra[i];
+            rgba[i + 3] = bgra[i + 3];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba);
+        FreeWithLabel(rgba, MemoryLabel::TextureCache);
+    }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    FreeWithLabel(rgba, MemoryLabel::TextureCache);
 
     *free = NewWithLabel<CVOpenGLESTexture>(MemoryLabel::TextureCache, cache, buffer, target, name);
     ++cache->m_TexturesMade;

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
