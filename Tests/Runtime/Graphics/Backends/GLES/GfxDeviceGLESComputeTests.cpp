@@ -630,3 +630,28 @@ TEST_F(GfxDeviceGLESComputeTest, TransformFeedbackSkinningMatchesTheProcessorKer
     out->buffer->Unmap();
     device->DeleteGPUSkinPoseBuffer(pose);
 }
+
+TEST_F(GfxDeviceGLESKernelTest, ACommandBarrierWaitsPastADispatchForTheIndirectDraw)
+{
+    program = MakeKernel(*device, kFillKernel);
+    ASSERT_NE(program.object, nullptr);
+    device->CreateComputeBuffer(1, 64, 4, kComputeBufferDrawArguments);
+    Run(1);
+    // Reading the written arguments buffer again needs storage and command
+    // barriers; a dispatch issues only the first.
+    const ComputeBufferID read[] = {1};
+    const int32_t bindings[] = {0};
+    const int32_t counters[] = {-1, -1};
+    ComputeResourceBindings resources = {};
+    resources.readBufferCount = 1;
+    resources.readBuffers = read;
+    resources.readBufferBindings = bindings;
+    resources.readBufferCounterLocations = counters;
+    device->UpdateComputeResources(resources);
+    DeviceStateGLES& state = device->GetDeviceState();
+    EXPECT_EQ(state.pendingBarriers, static_cast<uint32_t>(GL_SHADER_STORAGE_BARRIER_BIT | GL_COMMAND_BARRIER_BIT));
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    EXPECT_EQ(state.pendingBarriers, static_cast<uint32_t>(GL_COMMAND_BARRIER_BIT));
+    device->DrawNullGeometryIndirect(kPrimitivePoints, 1, 0);
+    EXPECT_EQ(state.pendingBarriers, 0u);
+}
