@@ -655,3 +655,40 @@ TEST_F(GfxDeviceGLESKernelTest, ACommandBarrierWaitsPastADispatchForTheIndirectD
     device->DrawNullGeometryIndirect(kPrimitivePoints, 1, 0);
     EXPECT_EQ(state.pendingBarriers, 0u);
 }
+
+TEST_F(GfxDeviceGLESKernelTest, AnImageADispatchWritesIsSampledByTheNextDraw)
+{
+    program = MakeKernel(*device, "#version 310 es\n"
+                                  "layout(local_size_x = 8, local_size_y = 8) in;\n"
+                                  "layout(rgba8, binding = 0) writeonly uniform highp image2D _Result;\n"
+                                  "void main() {\n"
+                                  "    ivec2 p = ivec2(gl_GlobalInvocationID.xy);\n"
+                                  "    vec2 f = vec2(p) / 31.0;\n"
+                                  "    imageStore(_Result, p, vec4(f.x, f.y, (p.x / 8 + p.y / 8) % 2 == 0 ? 1.0 : 0.0, "
+                                  "1.0));\n"
+                                  "}\n");
+    ASSERT_NE(program.object, nullptr);
+    const TextureID texture = device->CreateTextureID();
+    RenderSurfaceHandle color =
+        device->CreateRenderColorSurface(texture, kDisplaySize, kDisplaySize, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    ASSERT_TRUE(color.IsValid());
+    const ComputeBufferID noBuffer[] = {0};
+    const TextureID written[] = {texture};
+    const int32_t bindings[] = {static_cast<int32_t>(0x80000000u)};
+    const int32_t counters[] = {-1, -1};
+    ComputeResourceBindings resources = {};
+    resources.writtenCount = 1;
+    resources.writtenBuffers = noBuffer;
+    resources.writtenTextures = written;
+    resources.writtenBindings = bindings;
+    resources.writtenCounterLocations = counters;
+    LogCapture log;
+    device->UpdateComputeResources(resources);
+    EXPECT_EQ(log.Text().find("Bad render texture format"), std::string::npos) << log.Text();
+    device->DispatchComputeProgram(program, kDisplaySize / 8, kDisplaySize / 8, 1);
+    device->SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 0, 0.0f, false, kTexColorSpaceLinear,
+                             kTexShadowSamplingNone);
+    DrawTextureFullScreen(texture);
+    EXPECT_TRUE(MatchesGoldenImage("compute-image", ReadBack(), 1));
+    device->DestroyRenderSurface(color);
+}
