@@ -74,12 +74,15 @@ CMSampleBuffer::~CMSampleBuffer()
 }
 
 CVOpenGLESTextureCache::CVOpenGLESTextureCache(GLContext* const context)
-    : m_Context(context), m_Textures{}, m_Flushes(0), m_TexturesMade(0)
+    : m_Context(context), m_Textures{}, m_Recycled{}, m_RecycledCount(0), m_Flushes(0), m_TexturesMade(0)
 {
 }
 
 CVOpenGLESTextureCache::~CVOpenGLESTextureCache()
 {
+    if (GetCurrentGLContext() != nullptr)
+        for (int i = 0; i < m_RecycledCount; ++i)
+            glDeleteTextures(1, &m_Recycled[i].name);
     // Textures still held outlive the cache without it.
     for (CVOpenGLESTexture* const texture : m_Textures)
         if (texture != nullptr)
@@ -104,7 +107,9 @@ CVOpenGLESTexture::~CVOpenGLESTexture()
         for (CVOpenGLESTexture*& slot : m_Cache->m_Textures)
             if (slot == this)
                 slot = nullptr;
-    if (m_Name != 0 && GetCurrentGLContext() != nullptr)
+    if (m_Name != 0 && m_Cache != nullptr && m_Cache->m_RecycledCount < CVOpenGLESTextureCache::kMaxRecycled)
+        m_Cache->m_Recycled[m_Cache->m_RecycledCount++] = {m_Name, m_Buffer->width(), m_Buffer->height()};
+    else if (m_Name != 0 && GetCurrentGLContext() != nullptr)
         glDeleteTextures(1, &m_Name);
     Release(m_Buffer);
 }
@@ -162,14 +167,26 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCache* co
     // The pixels are shared with the buffer on the device; here they are
     // uploaded once: as BGRA where the driver takes it, else swizzled into RGBA.
     GLuint name = 0;
+    for (int i = 0; i < cache->m_RecycledCount && name == 0; ++i)
+        if (cache->m_Recycled[i].width == width && cache->m_Recycled[i].height == height)
+        {
+            name = cache->m_Recycled[i].name;
+            cache->m_Recycled[i] = cache->m_Recycled[--cache->m_RecycledCount];
+        }
+    const bool recycled = name != 0;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glGenTextures(1, &name);
+    if (!recycled)
+        glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (DriverTakesBGRA())
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kGLBGRAExt), static_cast<GLsizei>(width),
-                     static_cast<GLsizei>(height), 0, kGLBGRAExt, GL_UNSIGNED_BYTE, buffer->baseAddress());
+    const GLsizei w = static_cast<GLsizei>(width);
+    const GLsizei h = static_cast<GLsizei>(height);
+    if (DriverTakesBGRA() && recycled)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, kGLBGRAExt, GL_UNSIGNED_BYTE, buffer->baseAddress());
+    else if (DriverTakesBGRA())
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kGLBGRAExt), w, h, 0, kGLBGRAExt, GL_UNSIGNED_BYTE,
+                     buffer->baseAddress());
     else
     {
         const size_t count = static_cast<size_t>(width) * height;
@@ -183,8 +200,10 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCache* co
             rgba[i + 2] = bgra[i];
             rgba[i + 3] = bgra[i + 3];
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rgba);
+        if (recycled)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         FreeWithLabel(rgba, MemoryLabel::TextureCache);
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));

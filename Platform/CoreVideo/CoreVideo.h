@@ -108,8 +108,18 @@ private:
                                                                  uint32_t, CVOpenGLESTexture**);
     friend class CVOpenGLESTexture;
     static constexpr int kMaxTextures = 16;
+    static constexpr int kMaxRecycled = 4;
+    // The storage of released textures, reused for the next buffer of its size.
+    struct Recycled
+    {
+        uint32_t name;
+        uint32_t width;
+        uint32_t height;
+    };
     GLContext* m_Context;
     CVOpenGLESTexture* m_Textures[kMaxTextures];
+    Recycled m_Recycled[kMaxRecycled];
+    int m_RecycledCount;
     int m_Flushes;
     int m_TexturesMade;
 };
@@ -118,6 +128,7 @@ class CVOpenGLESTexture : public CVObject
 {
 public:
     CVOpenGLESTexture(CVOpenGLESTextureCache* cache, CVPixelBuffer* buffer, uint32_t target, uint32_t name);
+    // Hands its storage back to the cache, or deletes it (a context current).
     ~CVOpenGLESTexture() override;
     uint32_t target() const { return m_Target; }
     uint32_t name() const { return m_Name; }
