@@ -523,103 +523,107 @@ T* SlotOf(const OffsetPtr<T>& section, const uint32_t count, const uint32_t inde
 }
 } // namespace
 
-int32_t AnimatorControllerPlayable::GetFloat(const uint32_t id, float& value) const
+// Where parameters of each value type live in a value array, and which
+// parameter kinds they serve.
+template <class T>
+struct ParameterSlots;
+
+template <>
+struct ParameterSlots<float>
 {
-    value = 0.0f;
+    static bool Serves(const uint32_t type) { return type == zivizad::kFloatValue; }
+    template <class Values>
+    static auto* Slot(Values& values, const uint32_t index)
+    {
+        return SlotOf(values.m_FloatValues, values.m_FloatCount, index);
+    }
+};
+
+template <>
+struct ParameterSlots<int32_t>
+{
+    static bool Serves(const uint32_t type) { return type == zivizad::kIntValue; }
+    template <class Values>
+    static auto* Slot(Values& values, const uint32_t index)
+    {
+        return SlotOf(values.m_IntValues, values.m_IntCount, index);
+    }
+};
+
+template <>
+struct ParameterSlots<bool>
+{
+    static bool Serves(const uint32_t type) { return IsBoolKind(type); }
+    template <class Values>
+    static auto* Slot(Values& values, const uint32_t index)
+    {
+        return SlotOf(values.m_BoolValues, values.m_BoolCount, index);
+    }
+};
+
+template <class T>
+int32_t AnimatorControllerPlayable::GetParameter(const uint32_t id, T& value) const
+{
+    value = T();
     uint32_t index = 0;
     const int32_t code = FindParameter(id, index);
     if (code != kParameterDone)
         return code;
     const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
-    if (parameter.m_Type != zivizad::kFloatValue)
+    if (!ParameterSlots<T>::Serves(parameter.m_Type))
         return kParameterWrongType;
     const zivizad::ValueArray& values = *m_Memory->m_Values;
-    if (const float* const slot = SlotOf(values.m_FloatValues, values.m_FloatCount, parameter.m_Index))
+    if (const T* const slot = ParameterSlots<T>::Slot(values, parameter.m_Index))
         value = *slot;
     return kParameterDone;
+}
+
+template <class T>
+int32_t AnimatorControllerPlayable::SetParameter(const uint32_t id, const T value)
+{
+    uint32_t index = 0;
+    const int32_t code = FindParameter(id, index);
+    if (code != kParameterDone)
+        return code;
+    if (IsDrivenByCurve(index))
+        return kParameterDrivenByCurve;
+    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
+    if (!ParameterSlots<T>::Serves(parameter.m_Type))
+        return kParameterWrongType;
+    zivizad::ValueArray& values = *m_Memory->m_Values;
+    if (T* const slot = ParameterSlots<T>::Slot(values, parameter.m_Index))
+        *slot = value;
+    return kParameterDone;
+}
+
+int32_t AnimatorControllerPlayable::GetFloat(const uint32_t id, float& value) const
+{
+    return GetParameter(id, value);
 }
 
 int32_t AnimatorControllerPlayable::SetFloat(const uint32_t id, const float value)
 {
-    uint32_t index = 0;
-    const int32_t code = FindParameter(id, index);
-    if (code != kParameterDone)
-        return code;
-    if (IsDrivenByCurve(index))
-        return kParameterDrivenByCurve;
-    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
-    if (parameter.m_Type != zivizad::kFloatValue)
-        return kParameterWrongType;
-    zivizad::ValueArray& values = *m_Memory->m_Values;
-    if (float* const slot = SlotOf(values.m_FloatValues, values.m_FloatCount, parameter.m_Index))
-        *slot = value;
-    return kParameterDone;
+    return SetParameter(id, value);
 }
 
 int32_t AnimatorControllerPlayable::GetInteger(const uint32_t id, int32_t& value) const
 {
-    value = 0;
-    uint32_t index = 0;
-    const int32_t code = FindParameter(id, index);
-    if (code != kParameterDone)
-        return code;
-    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
-    if (parameter.m_Type != zivizad::kIntValue)
-        return kParameterWrongType;
-    const zivizad::ValueArray& values = *m_Memory->m_Values;
-    if (const int32_t* const slot = SlotOf(values.m_IntValues, values.m_IntCount, parameter.m_Index))
-        value = *slot;
-    return kParameterDone;
+    return GetParameter(id, value);
 }
 
 int32_t AnimatorControllerPlayable::SetInteger(const uint32_t id, const int32_t value)
 {
-    uint32_t index = 0;
-    const int32_t code = FindParameter(id, index);
-    if (code != kParameterDone)
-        return code;
-    if (IsDrivenByCurve(index))
-        return kParameterDrivenByCurve;
-    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
-    if (parameter.m_Type != zivizad::kIntValue)
-        return kParameterWrongType;
-    zivizad::ValueArray& values = *m_Memory->m_Values;
-    if (int32_t* const slot = SlotOf(values.m_IntValues, values.m_IntCount, parameter.m_Index))
-        *slot = value;
-    return kParameterDone;
+    return SetParameter(id, value);
 }
 
 int32_t AnimatorControllerPlayable::GetBool(const uint32_t id, bool& value) const
 {
-    value = false;
-    uint32_t index = 0;
-    const int32_t code = FindParameter(id, index);
-    if (code != kParameterDone)
-        return code;
-    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
-    if (!IsBoolKind(parameter.m_Type))
-        return kParameterWrongType;
-    const zivizad::ValueArray& values = *m_Memory->m_Values;
-    if (const bool* const slot = SlotOf(values.m_BoolValues, values.m_BoolCount, parameter.m_Index))
-        value = *slot;
-    return kParameterDone;
+    return GetParameter(id, value);
 }
 
 int32_t AnimatorControllerPlayable::SetBool(const uint32_t id, const bool value)
 {
-    uint32_t index = 0;
-    const int32_t code = FindParameter(id, index);
-    if (code != kParameterDone)
-        return code;
-    if (IsDrivenByCurve(index))
-        return kParameterDrivenByCurve;
-    const zivizad::ValueConstant& parameter = m_Constant->m_Values->m_Values.Get()[index];
-    if (!IsBoolKind(parameter.m_Type))
-        return kParameterWrongType;
-    zivizad::ValueArray& values = *m_Memory->m_Values;
-    if (bool* const slot = SlotOf(values.m_BoolValues, values.m_BoolCount, parameter.m_Index))
-        *slot = value;
-    return kParameterDone;
+    return SetParameter(id, value);
 }
 
 void AnimatorControllerPlayable::GetParameters(AnimatorParameterList& parameters) const
@@ -640,17 +644,17 @@ void AnimatorControllerPlayable::GetParameters(AnimatorParameterList& parameters
         {
             if (value.m_Type == zivizad::kFloatValue)
             {
-                if (const float* const slot = SlotOf(defaults->m_FloatValues, defaults->m_FloatCount, value.m_Index))
+                if (const float* const slot = ParameterSlots<float>::Slot(*defaults, value.m_Index))
                     description.defaultFloat = *slot;
             }
             else if (value.m_Type == zivizad::kIntValue)
             {
-                if (const int32_t* const slot = SlotOf(defaults->m_IntValues, defaults->m_IntCount, value.m_Index))
+                if (const int32_t* const slot = ParameterSlots<int32_t>::Slot(*defaults, value.m_Index))
                     description.defaultInt = *slot;
             }
             else if (value.m_Type == zivizad::kBoolValue)
             {
-                if (const bool* const slot = SlotOf(defaults->m_BoolValues, defaults->m_BoolCount, value.m_Index))
+                if (const bool* const slot = ParameterSlots<bool>::Slot(*defaults, value.m_Index))
                     description.defaultBool = *slot;
             }
         }

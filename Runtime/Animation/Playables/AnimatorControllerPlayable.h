@@ -148,6 +148,11 @@ private:
     void BuildStateNodes(uint32_t machine);
     int32_t FindParameter(uint32_t id, uint32_t& index) const;
     bool IsDrivenByCurve(uint32_t parameterIndex) const;
+    // A float, integer or bool parameter's value through its slot, with the result codes.
+    template <class T>
+    int32_t GetParameter(uint32_t id, T& value) const;
+    template <class T>
+    int32_t SetParameter(uint32_t id, T value);
     // The weights of the machine's motion-set mixers for the states the memory says play,
     // and the playing states' clip rates and blend weights.
     void ConnectStates(uint32_t machine, float frameDelta);
