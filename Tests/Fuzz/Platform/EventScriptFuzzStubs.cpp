@@ -12,6 +12,15 @@
 #include "Platform/UIKit/TextInput.h"
 #include "Platform/UIKit/Touch.h"
 
+namespace UIApplication
+{
+// No delegate: notification lines are parsed, never delivered.
+UIApplicationDelegate* delegate()
+{
+    return nullptr;
+}
+} // namespace UIApplication
+
 namespace GameControllerFake
 {
 GCController* ControllerNumbered(int)
