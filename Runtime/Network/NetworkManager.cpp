@@ -137,6 +137,10 @@ void NetworkManager::PrepareForDelete()
     if (m_PingThread.IsRunning())
         m_PingThread.WaitForExit(true);
     s_ManagersByPeer.erase(std::remove(s_ManagersByPeer.begin(), s_ManagersByPeer.end(), this), s_ManagersByPeer.end());
+    // The last manager gone, the list gives its storage back: the engine
+    // ends holding what it held at start-up.
+    if (s_ManagersByPeer.empty())
+        decltype(s_ManagersByPeer)().swap(s_ManagersByPeer);
     Peer::DestroyInstance(m_Peer);
     m_Peer = nullptr;
     for (PingTime* const job : m_PingQueue)
