@@ -135,10 +135,13 @@ protected:
         // The sanitizer runtime's exit-time leak check now and then crashes in
         // its own thread tracer ("Tracer caught signal 11") after the player
         // has shut down whole, mostly on a loaded machine: such a run is
-        // started once more. A run that reports leaks is never repeated.
+        // started again, up to five times in all. A run that reports leaks
+        // is never repeated.
         GameRunResult run = RunLaunchedOnce(name, events, arguments, environment, prefs, launcher);
-        if (run.exitCode != 0 && run.output.find("Tracer caught signal") != std::string::npos &&
-            run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos)
+        for (int attempt = 1;
+             attempt < 3 && run.exitCode != 0 && run.output.find("Tracer caught signal") != std::string::npos &&
+             run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+             ++attempt)
         {
             std::fprintf(stderr, "run %s: the leak check's tracer crashed at exit; running it again\n", name.c_str());
             run = RunLaunchedOnce(name, events, arguments, environment, prefs, launcher);
