@@ -139,7 +139,7 @@ protected:
         // is never repeated.
         GameRunResult run = RunLaunchedOnce(name, events, arguments, environment, prefs, launcher);
         for (int attempt = 1;
-             attempt < 3 && run.exitCode != 0 && run.output.find("Tracer caught signal") != std::string::npos &&
+             attempt < 5 && run.exitCode != 0 && run.output.find("Tracer caught signal") != std::string::npos &&
              run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
              ++attempt)
         {
