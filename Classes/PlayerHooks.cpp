@@ -8,153 +8,25 @@
 #include "Classes/DerozAppController.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
-#include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
-#include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Files/Cache/CacheFolders.h"
-#include "Runtime/Files/Web/AssetBundleStreamLoader.h"
-#include "Runtime/Files/Web/WWW.h"
-#include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
-#include "Runtime/Graphics/Cameras/CameraInitCleanup.h"
-#include "Runtime/Graphics/Cameras/CameraServices.h"
-#include "Runtime/Graphics/Cameras/RenderTargetServices.h"
-#include "Runtime/Graphics/Cameras/SupersizedCapture.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Device/GraphicsCaps.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
-#include "Runtime/Graphics/Device/GraphicsSurvey.h"
-#include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
-#include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
-#include "Runtime/Graphics/LOD/LODCullingHooks.h"
-#include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
-#include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
-#include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
-#include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
-#include "Runtime/Graphics/Shaders/ShaderProgram.h"
-#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
-#include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
-#include "Runtime/Graphics/Textures/Image/PngEncoder.h"
-#include "Runtime/Mono/ScriptBehaviourHooks.h"
-#include "Runtime/Mono/ScriptComponentServices.h"
-#include "Runtime/Mono/ScriptingAPI.h"
-#include "Runtime/Mono/ScriptingGC.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingLoopHooks.h"
-#include "Runtime/Mono/ScriptingThreads.h"
-#include "Runtime/Network/NetworkManager.h"
-#include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
-#include "Runtime/Platform/PlatformServices.h"
-#include "Runtime/Platform/PlayerPause.h"
-#include "Runtime/Platform/SendMessageDelivery.h"
-#include "Runtime/Platform/SendMessageQueue.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
-#include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Screen/ScreenPlatform.h"
 #include "Runtime/Player/Screenshot/ScreenshotCapture.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/Preload/LoadOperation.h"
-#include "Runtime/Serialize/Preload/PreloadData.h"
-#include "Runtime/Serialize/Preload/PreloadManager.h"
+#include "Runtime/Registration/RegisterAllServices.h"
 
 namespace
 {
-GpuProgram* GpuProgramOfSubProgram(ShaderSubProgram* const subProgram)
-{
-    return subProgram != nullptr ? subProgram->GetGpuProgram() : nullptr;
-}
-// A sub-program runs in the stage of the slot it is set in.
-const GfxSubProgramQuery kGfxSubProgramQuery{&GpuProgramOfSubProgram, nullptr};
-
-// Property sheets travel to the render thread as their flat copy; the
-// rebuilt sheet views the stream's bytes while the command runs.
-ShaderPropertySheet* ReadTravellingSheet(const uint8_t* const bytes, const size_t size)
-{
-    ShaderPropertySheet* const sheet =
-        NewWithLabel<ShaderPropertySheet>(MemoryLabel::GfxThread, MemoryLabel::GfxThread);
-    if (sheet->ReadFlat(const_cast<uint8_t*>(bytes), size))
-        return sheet;
-    DeleteWithLabel(sheet, MemoryLabel::GfxThread);
-    return nullptr;
-}
-void DestroyTravellingSheet(ShaderPropertySheet* const sheet)
-{
-    DeleteWithLabel(sheet, MemoryLabel::GfxThread);
-}
-size_t TravellingSheetSize(const ShaderPropertySheet& sheet)
-{
-    return sheet.GetFlatSize();
-}
-void WriteTravellingSheet(const ShaderPropertySheet& sheet, void* const bytes)
-{
-    sheet.WriteFlat(bytes);
-}
-const GfxPropertySheetHooks kGfxPropertySheetHooks{&ReadTravellingSheet, &DestroyTravellingSheet, nullptr,
-                                                   &TravellingSheetSize, &WriteTravellingSheet};
-
-// A listed method that declares parameters is found but not called: it
-// would receive none.
-void InvokeRunOnLoadMethod(const char* assemblyName, const char* nameSpace, const char* className,
-                           const char* methodName)
-{
-    ScriptingInvocation invocation(assemblyName, nameSpace, className, methodName);
-    if (invocation.method.IsNull())
-        return;
-    invocation.InvokeChecked();
-}
-
-void AttachLoadingThread()
-{
-    ScriptingAttachCurrentThread(ScriptingGetDomain());
-}
-
-void DetachLoadingThread()
-{
-    ScriptingDetachCurrentThread();
-}
-
-// The garbage first, then what statics and singletons still hold: at the
-// domain's end every finalizer runs, as the objects' engine side is gone.
-void ReleaseManagedGarbage()
-{
-    ScriptingGCCollect();
-    ScriptingRunPendingFinalizers();
-    ScriptingRunAllFinalizers();
-}
-
-bool ReadDeviceFrame(const int width, const int height, uint8_t* rgba)
-{
-    return IsGfxDeviceAvailable() && GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba);
-}
-
-bool AppendPngBytes(void* sink, const uint8_t* bytes, const size_t count)
-{
-    dynamic_array<uint8_t>& output = *static_cast<dynamic_array<uint8_t>*>(sink);
-    const size_t needed = output.size() + count;
-    if (needed > output.capacity())
-        output.reserve(needed > output.capacity() * 3 / 2 ? needed : output.capacity() * 3 / 2);
-    output.insert(output.end(), bytes, bytes + count);
-    return true;
-}
-
-bool EncodeScreenshotPNG(const uint8_t* rgb, const int width, const int height, dynamic_array<uint8_t>& output)
-{
-    return EncodePNG(rgb, width, height, width * 3, TextureFormat::RGB24, &output, &AppendPngBytes);
-}
-
 struct PlayerScreenshot
 {
     EngineString path;
@@ -256,29 +128,6 @@ void FindPlayerLibraryPath()
         std::snprintf(s_PlayerLibraryPath, sizeof(s_PlayerLibraryPath), "%s", library.c_str());
 }
 
-// Each integration step of the loading thread's operations moves the
-// streamed texture uploads on, as the frame does.
-void PrepareIntegrationStep(bool)
-{
-    const QualitySettings* const quality = GetQualitySettingsPtr();
-    if (quality == nullptr)
-        return;
-    const QualitySetting& current = quality->GetCurrent();
-    ProcessAsyncTextureUploadsWithSettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
-}
-
-// The platform's deferred events, then the messages native code posted for
-// scripts.
-void RunPlatformCallbacks()
-{
-    DeliverDeferredPlatformEvents();
-    DeliverQueuedMessages(GetSendMessageQueue());
-}
-
-bool DeviceSupportsSRGB()
-{
-    return IsGfxDeviceAvailable() && GetGraphicsCaps().hasSRGBReadWrite;
-}
 } // namespace
 
 void SetPlayerScreenshot(const char* const path, const long frame)
@@ -300,84 +149,27 @@ void RequestPlayerScreenshotOfNextFrame(const char* const path)
 
 void RegisterPlayerEngineLayers()
 {
-    RegisterAssetBundleManagerInitCleanup();
-    RegisterAssetBundleStreamLoaderInitCleanup();
-    RegisterGraphicsDeviceInitCleanup();
-    RegisterShaderInitCleanup();
-    RegisterBillboardPropertyNames();
-    RegisterRenderTargetServices();
-    RegisterCameraServices();
-    RegisterRendererServices();
-    RegisterNetworkServices();
-    RegisterAsyncTextureUploaderInitCleanup();
-    RegisterSpriteOutlineTracerInitCleanup();
-    RegisterLODGroupManagerInitCleanup();
-    RegisterCameraInitCleanup();
-    InstallLODCullingHooks();
-    GenericDynamicVBO::RegisterFactory();
-    GetPlayerLoopHooks().beginDynamicVBOFrame = &GenericDynamicVBO::EndPlayerFrame;
-    RegisterGfxDeviceGLES();
-    RegisterGfxClientDeviceFactory(&CreateGfxDeviceClient);
-    SetGfxSubProgramQuery(&kGfxSubProgramQuery);
-    SetGfxPropertySheetHooks(&kGfxPropertySheetHooks);
+    RegisterAllServices();
 }
 
 void InstallPlayerHooks()
 {
-    RegisterHardwareSurvey();
-    SetRunOnLoadMethodInvoker(&InvokeRunOnLoadMethod);
-    SetPreloadManagerHooks(PreloadManagerHooks{&PrepareIntegrationStep, &AttachLoadingThread, &DetachLoadingThread});
-    GetPlayerLoopHooks().setAsyncUploadSettings = &ProcessAsyncTextureUploadsWithSettings;
-    SetLoadOperationHooks(LoadOperationHooks{&StartAsyncUploadHandleIfTexture2D, &IsAsyncUploadHandleDone});
-    InstallScriptingLoopHooks();
+    InstallAllPlayerHooks();
     GetPlayerLoopHooks().presentFrame = &PresentFrame;
-    GetPlayerLoopHooks().runPlatformCallbacks = &RunPlatformCallbacks;
     GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;
     SetScreenPlatform(&kApplicationScreenPlatform);
-    InstallPlatformServices();
-    InstalliPhoneWWW();
-    InstallAssetBundleStreamLoaderHook();
-    InstallAssetBundlePreloadDependencyCollector();
-    InstallAssetBundleSceneLookup();
+    // After the platform's services, which give the documents folder.
     FindPlayerLibraryPath();
     SetCachingLibraryPathSource(&PlayerLibraryPath);
-    InstallScriptComponentServices();
-    // After the scene-object services of engine initialisation, whose hooks it extends.
-    InstallScriptBehaviourLoadingHooks();
-    SetPlayerSettingsHooks(PlayerSettingsHooks{&IsGfxDeviceAvailable, &DeviceSupportsSRGB, nullptr});
-    ScreenshotHooks screenshots{};
-    screenshots.readFrame = &ReadDeviceFrame;
-    screenshots.beginSupersizedCapture = &BeginSupersizedCapture;
-    screenshots.renderSupersizedFrame = &RenderSupersizedFrame;
-    screenshots.endSupersizedCapture = &EndSupersizedCapture;
-    screenshots.encodePNG = &EncodeScreenshotPNG;
-    SetScreenshotHooks(screenshots);
-    PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
-    lifecycle.checkGpuSupport = &CheckGraphicsMinimumVersion;
-    lifecycle.releaseManagedGarbage = &ReleaseManagedGarbage;
-    SetPlayerLifecycleHooks(lifecycle);
 }
 
 void RemovePlayerHooks()
 {
-    UnregisterHardwareSurvey();
-    SetRunOnLoadMethodInvoker(nullptr);
-    SetPreloadManagerHooks(PreloadManagerHooks{});
-    SetLoadOperationHooks(LoadOperationHooks{});
     ResetPlayerLoopHooks();
     SetScreenPlatform(nullptr);
-    UninstallPlatformServices();
-    WWW::SetPlatformFactory(nullptr);
+    RemoveAllPlayerHooks();
     SetCachingLibraryPathSource(nullptr);
-    SetPreloadDependencyCollector(nullptr);
     s_PlayerLibraryPath[0] = '\0';
-    SetPlayerSettingsHooks(PlayerSettingsHooks{});
-    SetScreenshotHooks(ScreenshotHooks{});
-    PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
-    lifecycle.checkGpuSupport = nullptr;
-    lifecycle.releaseManagedGarbage = nullptr;
-    SetPlayerLifecycleHooks(lifecycle);
-    UninstallScriptComponentServices();
 }
 
 void ReportPlayerRun()

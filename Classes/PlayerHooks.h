@@ -1,15 +1,14 @@
 #pragma once
 
-// Registers the engine layers above the player in their fixed order (asset
-// bundles, graphics device, shaders, render targets, cameras, renderers, ...,
-// the dynamic vertex buffer and its frame hook, the GL backend); pass it to
-// InitializeEngineRuntime.
+// Registers the engine layers above the player in their fixed order
+// (RegisterAllServices); pass it to InitializeEngineRuntime.
 void RegisterPlayerEngineLayers();
 
 // Installs what the layers above the player provide to the layers below it
-// (the scripting runtime, the graphics device layer), once the engine is
-// initialised without graphics; removes it again before the scripting
-// runtime shuts down.
+// (InstallAllPlayerHooks) and the shell's own hooks (the present step, the
+// frame rate's report, the screen's platform answers, the library folder),
+// once the engine is initialised without graphics; removes them again before
+// the scripting runtime shuts down.
 void InstallPlayerHooks();
 void RemovePlayerHooks();
 

@@ -1,4 +1,5 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Runtime/Registration/RegisterAllServices.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Canvas/RectTransformUtility.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/Files/FilesModule.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraBindings.h"
 #include "Runtime/Graphics/Cameras/CameraEffectBindings.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Graphics/Cameras/LensFlares/FlareLayer.h"
 #include "Runtime/Graphics/Cameras/Skybox.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
+#include "Runtime/Graphics/GraphicsModule.h"
 #include "Runtime/Graphics/Lighting/LightProbes.h"
 #include "Runtime/Graphics/Lighting/RenderSettings.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -67,6 +70,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ResourcesBindings.h"
+#include "Runtime/Mono/ScriptingModule.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/UnhandledExceptionBindings.h"
 #include "Runtime/Mono/ValueBindings.h"
@@ -77,6 +81,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkBindings.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
@@ -113,6 +118,7 @@
 #include "Runtime/Platform/InputBindings.h"
 #include "Runtime/Platform/KeyboardBindings.h"
 #include "Runtime/Platform/NotificationServices.h"
+#include "Runtime/Platform/PlatformModule.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/SystemInfoBindings.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -333,4 +339,29 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoBindings();
     RegisterNotificationBindings();
     RegisterUnhandledExceptionBindings();
+}
+
+void RegisterAllServices()
+{
+    RegisterFilesServices();
+    RegisterGraphicsServices();
+    RegisterNetworkServices();
+}
+
+void InstallAllPlayerHooks()
+{
+    InstallGraphicsPlayerHooks();
+    InstallScriptingPlayerHooks();
+    InstallPlatformPlayerHooks();
+    InstallNetworkPlayerHooks();
+    InstallFilesPlayerHooks();
+}
+
+void RemoveAllPlayerHooks()
+{
+    RemoveFilesPlayerHooks();
+    RemoveNetworkPlayerHooks();
+    RemovePlatformPlayerHooks();
+    RemoveGraphicsPlayerHooks();
+    RemoveScriptingPlayerHooks();
 }

@@ -20,6 +20,11 @@ void SetPreloadManagerHooks(const PreloadManagerHooks& hooks)
     gPreloadManagerHooks = hooks;
 }
 
+const PreloadManagerHooks& GetPreloadManagerHooks()
+{
+    return gPreloadManagerHooks;
+}
+
 PreloadManager::PreloadManager() : m_Waiting(MemoryLabel::Serialization), m_Integrating(MemoryLabel::Serialization)
 {
     m_Thread.SetName("DerozPreload");

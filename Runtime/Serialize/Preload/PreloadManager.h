@@ -71,6 +71,7 @@ struct PreloadManagerHooks
     void (*detachLoadingThread)();
 };
 void SetPreloadManagerHooks(const PreloadManagerHooks& hooks);
+const PreloadManagerHooks& GetPreloadManagerHooks();
 
 // The loading thread "DerozPreload" and its two queues. Operations wait in
 // arrival order; the thread takes the one with the highest priority (the

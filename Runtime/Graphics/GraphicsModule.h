@@ -1,0 +1,13 @@
+#pragma once
+
+// The graphics subsystem's wiring: the init/cleanup entries, services and
+// frame hooks of the device, its backend and render thread, textures, shaders,
+// meshes, cameras, renderers, LOD and sprites, registered before the engine
+// starts, in this order.
+void RegisterGraphicsServices();
+
+// What graphics gives the layers below once the engine runs without graphics
+// (the hardware survey, the texture uploads of loads, the player settings'
+// device queries, screenshots, the GPU check); removed again at shutdown.
+void InstallGraphicsPlayerHooks();
+void RemoveGraphicsPlayerHooks();

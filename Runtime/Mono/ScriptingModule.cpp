@@ -1,0 +1,74 @@
+#include "Runtime/Mono/ScriptingModule.h"
+
+#include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingGC.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingLoopHooks.h"
+#include "Runtime/Mono/ScriptingThreads.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Serialize/Preload/PreloadManager.h"
+
+namespace
+{
+// A listed method that declares parameters is found but not called: it
+// would receive none.
+void InvokeRunOnLoadMethod(const char* assemblyName, const char* nameSpace, const char* className,
+                           const char* methodName)
+{
+    ScriptingInvocation invocation(assemblyName, nameSpace, className, methodName);
+    if (invocation.method.IsNull())
+        return;
+    invocation.InvokeChecked();
+}
+
+void AttachLoadingThread()
+{
+    ScriptingAttachCurrentThread(ScriptingGetDomain());
+}
+
+void DetachLoadingThread()
+{
+    ScriptingDetachCurrentThread();
+}
+
+// The garbage first, then what statics and singletons still hold: at the
+// domain's end every finalizer runs, as the objects' engine side is gone.
+void ReleaseManagedGarbage()
+{
+    ScriptingGCCollect();
+    ScriptingRunPendingFinalizers();
+    ScriptingRunAllFinalizers();
+}
+} // namespace
+
+void InstallScriptingPlayerHooks()
+{
+    SetRunOnLoadMethodInvoker(&InvokeRunOnLoadMethod);
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
+    preload.attachLoadingThread = &AttachLoadingThread;
+    preload.detachLoadingThread = &DetachLoadingThread;
+    SetPreloadManagerHooks(preload);
+    InstallScriptingLoopHooks();
+    InstallScriptComponentServices();
+    // After the scene-object services of engine initialisation, whose hooks it extends.
+    InstallScriptBehaviourLoadingHooks();
+    PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
+    lifecycle.releaseManagedGarbage = &ReleaseManagedGarbage;
+    SetPlayerLifecycleHooks(lifecycle);
+}
+
+void RemoveScriptingPlayerHooks()
+{
+    SetRunOnLoadMethodInvoker(nullptr);
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
+    preload.attachLoadingThread = nullptr;
+    preload.detachLoadingThread = nullptr;
+    SetPreloadManagerHooks(preload);
+    PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
+    lifecycle.releaseManagedGarbage = nullptr;
+    SetPlayerLifecycleHooks(lifecycle);
+    UninstallScriptComponentServices();
+}

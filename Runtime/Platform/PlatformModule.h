@@ -1,0 +1,8 @@
+#pragma once
+
+// The platform layer's wiring once the engine runs without graphics: its
+// services (PlatformServices.h) and the frame's platform callbacks, the
+// deferred platform events and then the messages native code posted for
+// scripts; removed again at shutdown.
+void InstallPlatformPlayerHooks();
+void RemovePlatformPlayerHooks();
