@@ -51,13 +51,36 @@ bool RoundToSizeClass(const size_t size, const size_t alignment, size_t& rounded
     rounded &= ~(granularity - 1);
     return true;
 }
+
+// The cache class of a free block: the largest class whose smallest size it
+// reaches; -1 when it is outside the cached range.
+int CacheClassOfBlock(const size_t blockSize)
+{
+    if (blockSize < 16)
+        return -1;
+    if (blockSize < 1024)
+        return static_cast<int>(blockSize / 16) - 1;
+    if (blockSize < 4160)
+        return 63 + static_cast<int>((blockSize - 1024) / 64);
+    return -1;
+}
+
+// The cache class of a request: the smallest class whose every block fits it.
+int CacheClassOfRequest(const size_t size)
+{
+    if (size <= 1024)
+        return size <= 16 ? 0 : static_cast<int>((size + 15) / 16) - 1;
+    if (size <= 4096)
+        return 63 + static_cast<int>((size - 1024 + 63) / 64);
+    return -1;
+}
 } // namespace
 
 template <class LLAllocator>
 DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(const size_t poolSize, const size_t splitLimit,
                                                         const bool useLocking, const char* name)
     : BaseAllocator(name), m_SplitLimit(splitLimit), m_SmallBlocks(), m_LargeBlocks(), m_UseLocking(useLocking),
-      m_PoolSize(poolSize), m_LargeAllocations(nullptr)
+      m_PoolSize(poolSize), m_LargeAllocations(nullptr), m_Caches(), m_CachedBytes(0)
 {
     for (PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
     {
@@ -119,12 +142,37 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(const size_t size, const int a
         AssertString("Size overflow in allocator.");
         return nullptr;
     }
-    PoolList& list = roundedSize < m_SplitLimit ? m_SmallBlocks : m_LargeBlocks;
+    const bool small = roundedSize < m_SplitLimit;
+    if (void* const cached = TakeCachedBlock(roundedSize, small ? 0 : 1, alignment))
+        return cached;
+    PoolList& list = small ? m_SmallBlocks : m_LargeBlocks;
 
     void* pointer = AllocateFromPools(list, size, roundedSize, alignment);
     if (pointer == nullptr)
         pointer = AllocateLarge(size, alignment);
     return pointer;
+}
+
+template <class LLAllocator>
+void* DynamicHeapAllocator<LLAllocator>::TakeCachedBlock(const size_t roundedSize, const int listIndex,
+                                                         const int alignment)
+{
+    if (alignment > 16)
+        return nullptr;
+    const int sizeClass = CacheClassOfRequest(roundedSize);
+    if (sizeClass < 0)
+        return nullptr;
+    BlockCache& cache = m_Caches[listIndex];
+    CachedBlock* const block = cache.heads[sizeClass];
+    if (block == nullptr)
+        return nullptr;
+    cache.heads[sizeClass] = block->next;
+    --cache.counts[sizeClass];
+    --block->pool->cachedCount;
+    const size_t blockSize = Tlsf::BlockSize(block);
+    m_CachedBytes -= blockSize;
+    RegisterAllocation(blockSize, 0);
+    return block;
 }
 
 template <class LLAllocator>
@@ -193,6 +241,8 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromNewPool(PoolList& list, con
     pool->memory = memory;
     pool->size = static_cast<uint32_t>(poolSize);
     pool->allocationCount = 0;
+    pool->cachedCount = 0;
+    pool->listIndex = &list == &m_SmallBlocks ? 0 : 1;
     m_TotalReservedBytes += poolSize;
     {
         ConditionalLock listLock(m_Mutex, true);
@@ -284,9 +334,34 @@ DynamicHeapAllocator<LLAllocator>::FindLarge(const void* pointer) const
 template <class LLAllocator>
 void DynamicHeapAllocator<LLAllocator>::ReleasePoolBlock(PoolElement* pool, void* pointer)
 {
-    RegisterDeallocation(Tlsf::BlockSize(pointer), 0);
+    const size_t blockSize = Tlsf::BlockSize(pointer);
+    RegisterDeallocation(blockSize, 0);
+
+    // Kept for the next request of its class while its pool has other live blocks.
+    const int sizeClass = CacheClassOfBlock(blockSize);
+    const bool lastLive = pool->allocationCount - pool->cachedCount == 1;
+    if (sizeClass >= 0 && !lastLive && (reinterpret_cast<uintptr_t>(pointer) & 15) == 0 &&
+        m_CachedBytes + blockSize <= kCacheByteLimit)
+    {
+        BlockCache& cache = m_Caches[pool->listIndex];
+        if (cache.counts[sizeClass] < kCacheBlocksPerClass)
+        {
+            CachedBlock* const block = static_cast<CachedBlock*>(pointer);
+            block->next = cache.heads[sizeClass];
+            block->pool = pool;
+            cache.heads[sizeClass] = block;
+            ++cache.counts[sizeClass];
+            ++pool->cachedCount;
+            m_CachedBytes += blockSize;
+            return;
+        }
+    }
+
     Tlsf::Free(pool->tlsfPool, pointer);
-    if (--pool->allocationCount != 0)
+    --pool->allocationCount;
+    if (lastLive && pool->cachedCount != 0)
+        FlushCachedBlocks(pool);
+    if (pool->allocationCount != 0)
         return;
 
     // An empty pool goes back to the system at once.
@@ -298,6 +373,31 @@ void DynamicHeapAllocator<LLAllocator>::ReleasePoolBlock(PoolElement* pool, void
     LLAllocator::Free(pool->memory);
     m_TotalReservedBytes -= pool->size;
     LLAllocator::Free(pool);
+}
+
+template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::FlushCachedBlocks(PoolElement* pool)
+{
+    BlockCache& cache = m_Caches[pool->listIndex];
+    for (int sizeClass = 0; sizeClass < kCacheClassCount && pool->cachedCount != 0; ++sizeClass)
+    {
+        CachedBlock** link = &cache.heads[sizeClass];
+        while (*link != nullptr)
+        {
+            CachedBlock* const block = *link;
+            if (block->pool != pool)
+            {
+                link = &block->next;
+                continue;
+            }
+            *link = block->next;
+            --cache.counts[sizeClass];
+            --pool->cachedCount;
+            m_CachedBytes -= Tlsf::BlockSize(block);
+            Tlsf::Free(pool->tlsfPool, block);
+            --pool->allocationCount;
+        }
+    }
 }
 
 template <class LLAllocator>

@@ -5,7 +5,10 @@
 
 // Carves small and middle-sized blocks out of TLSF pools taken from the
 // system; blocks of at least a quarter of the pool size are taken from the
-// system one by one ("big blocks").
+// system one by one ("big blocks"). Freed pool blocks of up to 4 KB wait in
+// per-size-class lists in front of the pools and serve the next request of
+// their class without a TLSF search; they stay counted as used in their
+// pool, and a pool's last live block takes them back to TLSF with it.
 template <class LLAllocator>
 class DynamicHeapAllocator : public BaseAllocator
 {
@@ -32,7 +35,29 @@ private:
         void* tlsfPool;
         void* memory;
         uint32_t size;
+        // Blocks TLSF counts as used, and how many of them wait in the cache.
         int32_t allocationCount;
+        int32_t cachedCount;
+        // 0 for the small-block list, 1 for the other.
+        int32_t listIndex;
+    };
+
+    // Written over the first bytes of a cached block.
+    struct CachedBlock
+    {
+        CachedBlock* next;
+        PoolElement* pool;
+    };
+
+    // Classes of 16 bytes up to 1 KB, then of 64 bytes up to 4 KB.
+    static constexpr int kCacheClassCount = 112;
+    static constexpr int kCacheBlocksPerClass = 64;
+    static constexpr size_t kCacheByteLimit = 1024 * 1024;
+
+    struct BlockCache
+    {
+        CachedBlock* heads[kCacheClassCount];
+        uint16_t counts[kCacheClassCount];
     };
 
     struct LargeAllocation
@@ -55,7 +80,9 @@ private:
     void* AllocateLarge(size_t size, int alignment);
     PoolElement* FindPool(const void* pointer) const;
     const LargeAllocation* FindLarge(const void* pointer) const;
+    void* TakeCachedBlock(size_t roundedSize, int listIndex, int alignment);
     void ReleasePoolBlock(PoolElement* pool, void* pointer);
+    void FlushCachedBlocks(PoolElement* pool);
     void ReleaseLarge(LargeAllocation* large, LargeAllocation* previous);
     bool LockForQuery() const;
 
@@ -72,6 +99,8 @@ private:
     bool m_UseLocking;
     size_t m_PoolSize;
     LargeAllocation* m_LargeAllocations;
+    BlockCache m_Caches[2];
+    size_t m_CachedBytes;
 };
 
 class LowLevelAllocator;

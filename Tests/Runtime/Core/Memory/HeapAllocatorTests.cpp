@@ -41,6 +41,43 @@ TEST(DynamicHeapAllocatorTests, SmallRequestIsRoundedAndServedFromAPool)
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
 }
 
+// A freed small block serves the next request of its size class; the pool's
+// last live block takes the waiting blocks back with it.
+TEST(DynamicHeapAllocatorTests, FreedSmallBlockServesTheNextRequestOfItsClass)
+{
+    HeapAllocator heap(kPoolSize, 0, true, "ALLOC_TEST");
+    void* const first = heap.Allocate(100, 16);
+    void* const second = heap.Allocate(3000, 16);
+    void* const keeper = heap.Allocate(40, 16);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(keeper, nullptr);
+    const size_t secondSize = heap.GetPtrSize(second);
+    heap.Deallocate(first);
+    heap.Deallocate(second);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), heap.GetPtrSize(keeper));
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    EXPECT_EQ(heap.Allocate(100, 16), first);
+    EXPECT_EQ(heap.Allocate(3000, 16), second);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 112u + secondSize + heap.GetPtrSize(keeper));
+    heap.Deallocate(first);
+    // A stricter alignment than the cache keeps is served by the pool.
+    void* const aligned = heap.Allocate(100, 64);
+    ASSERT_NE(aligned, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
+    heap.Deallocate(aligned);
+    heap.Deallocate(second);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+
+    heap.Deallocate(keeper);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+}
+
 TEST(DynamicHeapAllocatorTests, RequestAboveAQuarterPoolBecomesABigBlockWithHeader)
 {
     HeapAllocator heap(kPoolSize, 0, true, "ALLOC_TEST");
