@@ -23,10 +23,18 @@ public:
     virtual bool Seek(int64_t position) = 0;
     // False once a read came short or a seek failed.
     virtual bool IsOk() const = 0;
+    // Writes count elements of elementSize bytes; answers the number written.
+    virtual size_t Write(const void* source, size_t elementSize, size_t count) = 0;
 };
 
+// The kit's memory: 16-byte aligned unless an alignment is given; the
+// descriptions name the allocation as the kit's memory statistics show it.
 void* Allocate(size_t size);
+void* Allocate(size_t size, size_t alignment, const char* description);
 void Free(void* memory);
+void Free(void* memory, const char* description);
+// Blocks handed out and not freed yet.
+int64_t GetLiveAllocationCount();
 
 constexpr uint32_t kRecordMagic = 0xAD105174u;
 
@@ -119,34 +127,111 @@ void FreeRecord(Record* record)
 }
 void FreeRecord(PrecomputedVisibilityData* record);
 
+// An object the kit releases through its own operation.
+class IReleasable
+{
+public:
+    virtual void Release() = 0;
+
+protected:
+    virtual ~IReleasable() = default;
+};
+
+// Where and how the kit writes the texels of one system output.
+class IGpuTextureUpdater : public IReleasable
+{
+public:
+    // The first texel of the output; the sub-image index is the kit's.
+    virtual void* GetWriteAddress(int32_t subImage) = 0;
+    // Bytes from one texel row to the next.
+    virtual int32_t GetPitch() = 0;
+    virtual void* GetStagingResource() = 0;
+    virtual bool IsWritable() = 0;
+    // Sent after the kit wrote the output, and around its writes.
+    virtual void OnOutputWritten() = 0;
+    virtual void OnBeginWrite() = 0;
+    virtual void OnEndWrite() = 0;
+    virtual void OnDiscard() = 0;
+    virtual bool IsTextureType(int32_t textureType) = 0;
+};
+
+// Texture types the kit asks of an output's updater.
+constexpr int32_t kTextureTypeRGBA8 = 3;
+
 // An output texture of a CPU system: the run time's texture handle.
 class IOutputTexture
 {
 public:
     virtual ~IOutputTexture() = default;
     virtual void Release() = 0;
+    virtual IGpuTextureUpdater* GetUpdater() { return nullptr; }
 };
+
+// Answers the kit's own texture requests (for systems without their own
+// output textures, and the dynamic cube maps and volumes it makes).
+class IGpuTextureAllocator
+{
+public:
+    virtual ~IGpuTextureAllocator() = default;
+    virtual IOutputTexture* CreateAuxiliaryTexture() = 0;
+    virtual IOutputTexture* CreateTexture(int32_t width, int32_t height, int32_t format) = 0;
+    virtual IOutputTexture* CreateDynamicCubemap(int32_t faceSize, int32_t format, int32_t mipCount) = 0;
+    virtual IOutputTexture* CreateVolumeTexture(int32_t width, int32_t height, int32_t depth, int32_t format) = 0;
+};
+
+// A texture of 32-bit RGBX texels as the kit stores it: a width and a height
+// (unsigned 32-bit, little-endian), then width x height texels.
+class RGBXTexture
+{
+public:
+    static constexpr uint32_t kMaxSize = 8192;
+
+    static RGBXTexture* Create();
+    void Release();
+    // False on short data or sizes past kMaxSize; the texture is then empty.
+    bool Load(IStream& stream, int32_t flags);
+
+    uint32_t GetWidth() const { return m_Width; }
+    uint32_t GetHeight() const { return m_Height; }
+    const uint32_t* GetTexels() const { return m_Texels; }
+
+private:
+    RGBXTexture() = default;
+    ~RGBXTexture() = default;
+    uint32_t m_Width = 0;
+    uint32_t m_Height = 0;
+    uint32_t* m_Texels = nullptr;
+};
+
+// The material buffers of a system: the sizes the kit needs for them and
+// their construction in memory the caller gives.
+struct DynamicMaterialWorkspace
+{
+    uint32_t clusterCount;
+};
+struct AlbedoBuffer
+{
+    uint32_t pointCount;
+};
+struct EmissiveBuffer
+{
+    uint32_t pointCount;
+};
+size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& materialData);
+DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(void* memory,
+                                                         const ClusterAlbedoWorkspaceMaterialData& materialData);
+size_t CalcAlbedoBufferSize(const InputWorkspace& inputWorkspace);
+AlbedoBuffer* CreateAlbedoBuffer(void* memory, const InputWorkspace& inputWorkspace);
+size_t CalcEmissiveBufferSize(const InputWorkspace& inputWorkspace);
+EmissiveBuffer* CreateEmissiveBuffer(void* memory, const InputWorkspace& inputWorkspace);
+// The output size of a system core at a scale: the stored size shifted right
+// by the scale; false without a core.
+bool GetTextureSize(const RadSystemCore* core, int32_t scale, int32_t& width, int32_t& height);
 
 // The atlas a system writes into; its reference count is shared between
 // the systems of the atlas.
 struct AtlasRecord
 {
     std::atomic<int32_t> referenceCount{0};
-};
-
-// The base of the run time's GI systems computed on the CPU: five output
-// slots, each an output texture and a flag telling it was updated.
-class CpuSystem
-{
-public:
-    static constexpr int kOutputCount = 5;
-
-    CpuSystem() = default;
-    virtual ~CpuSystem() = default;
-    CpuSystem(const CpuSystem&) = delete;
-    CpuSystem& operator=(const CpuSystem&) = delete;
-
-    IOutputTexture* outputs[kOutputCount] = {};
-    bool outputUpdated[kOutputCount] = {};
 };
 } // namespace GIKit

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/GIKit/GIKit.h"
+#include "Platform/GIKit/GIKitUpdateManager.h"
 
 // A GI system of the run time that writes its outputs into a shared atlas:
 // every output texture it holds counts once in the atlas's references.

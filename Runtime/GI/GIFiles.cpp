@@ -65,28 +65,3 @@ const char* GetGIPlatformName(const int32_t platform)
         return "nil";
     }
 }
-
-// --- Stream over a file
-
-size_t GIFileStream::Read(void* const destination, const size_t elementSize, const size_t count)
-{
-    if (elementSize == 0 || count == 0)
-        return 0;
-    uint64_t read = 0;
-    const uint64_t wanted = uint64_t(elementSize) * count;
-    if (!m_File.Read(wanted, destination, &read) || read < wanted)
-        m_Ok = false;
-    return size_t(read / elementSize);
-}
-
-int64_t GIFileStream::Tell()
-{
-    return int64_t(m_File.Position());
-}
-
-bool GIFileStream::Seek(const int64_t position)
-{
-    if (position < 0 || !m_File.Seek(position, kFileSeekBegin))
-        m_Ok = false;
-    return m_Ok;
-}

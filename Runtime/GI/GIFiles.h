@@ -25,18 +25,3 @@ const char* GetGIRecordPlatformName(const Record* record)
 {
     return record == nullptr ? "ref" : GetGIPlatformName(record->GetPlatform());
 }
-
-// The GIKit stream over an open file accessor.
-class GIFileStream final : public GIKit::IStream
-{
-public:
-    explicit GIFileStream(FileAccessor& file) : m_File(file) {}
-    size_t Read(void* destination, size_t elementSize, size_t count) override;
-    int64_t Tell() override;
-    bool Seek(int64_t position) override;
-    bool IsOk() const override { return m_Ok; }
-
-private:
-    FileAccessor& m_File;
-    bool m_Ok = true;
-};

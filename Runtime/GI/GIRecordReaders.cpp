@@ -8,12 +8,7 @@
 
 static_assert(std::endian::native == std::endian::little, "GI files are read as little-endian memory");
 
-namespace
-{
-// True when `length` more bytes follow the stream's position; the position
-// stays. Lengths come from the data, so nothing is allocated for bytes that
-// are not there.
-bool BytesFollow(GIKit::IStream& stream, const uint64_t length)
+bool GIBytesFollow(GIKit::IStream& stream, const uint64_t length)
 {
     if (length == 0)
         return true;
@@ -25,6 +20,8 @@ bool BytesFollow(GIKit::IStream& stream, const uint64_t length)
     return stream.Seek(at) && present;
 }
 
+namespace
+{
 bool ReadExactly(GIKit::IStream& stream, void* const destination, const size_t size)
 {
     return size == 0 || stream.Read(destination, 1, size) == size;
@@ -90,7 +87,7 @@ bool GIImage::Read(GIKit::IStream& stream)
     if (count == 0)
         return true;
     const size_t bytes = size_t(count) * sizeof(uint32_t);
-    if (!BytesFollow(stream, bytes))
+    if (!GIBytesFollow(stream, bytes))
         return false;
     data = static_cast<uint32_t*>(GIKit::Allocate(bytes));
     return stream.Read(data, sizeof(uint32_t), size_t(count)) == size_t(count);
@@ -122,7 +119,7 @@ bool ReadBlock(GIKit::IStream& stream, const BlockRule rule, const int32_t flags
     std::memcpy(&block.type, header, 2);
     std::memcpy(&block.flags, header + 2, 2);
     std::memcpy(&block.length, header + 4, 4);
-    if (!BytesFollow(stream, block.length))
+    if (!GIBytesFollow(stream, block.length))
         return false;
     if (!rule.keep || (rule.flag != 0 && (flags & rule.flag) == 0))
         return stream.Seek(stream.Tell() + int64_t(block.length));
@@ -191,7 +188,7 @@ GIKit::PrecomputedVisibilityData* ReadVisibilityData(GIKit::IStream& stream)
 {
     auto* const record =
         new (GIKit::Allocate(sizeof(GIKit::PrecomputedVisibilityData))) GIKit::PrecomputedVisibilityData();
-    bool ok = ReadExactly(stream, &record->length, sizeof(record->length)) && BytesFollow(stream, record->length);
+    bool ok = ReadExactly(stream, &record->length, sizeof(record->length)) && GIBytesFollow(stream, record->length);
     if (ok && record->length != 0)
     {
         record->data = GIKit::Allocate(record->length);

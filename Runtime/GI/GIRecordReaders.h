@@ -14,6 +14,12 @@ public:
     int64_t Tell() override { return int64_t(m_Position); }
     bool Seek(int64_t position) override;
     bool IsOk() const override { return m_Ok; }
+    // Read only: writing fails.
+    size_t Write(const void*, size_t, size_t) override
+    {
+        m_Ok = false;
+        return 0;
+    }
 
 private:
     const uint8_t* m_Data;
@@ -21,6 +27,10 @@ private:
     size_t m_Position = 0;
     bool m_Ok = true;
 };
+
+// True when `length` more bytes follow the stream's position, which stays.
+// Lengths read from data are checked so before anything is allocated for them.
+bool GIBytesFollow(GIKit::IStream& stream, uint64_t length);
 
 // The image of an "ecm" file: width x height 32-bit values, little-endian
 // after the two 32-bit sizes.
