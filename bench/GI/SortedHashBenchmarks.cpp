@@ -1,5 +1,6 @@
 // 100,000 GI keys added to a lazily sorted hash set, sorted and hashed,
-// against inserting them into a std::set; prints the engine/peer ratio.
+// against inserting them into a std::set; prints the engine/peer ratios of
+// this program's benchmarks.
 #include <benchmark/benchmark.h>
 
 #include "bench/Support/RatioReporter.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("100,000 GI keys (sorted hash set add, sort and hash vs std::set insert)",
                         "BM_SortedHashSetAddSortHash", "BM_StdSetInsert");
+    reporter.PrintRatio("GI meta pass, 8 dilations and 2 halvings of 512 x 512 (engine vs plain block average)",
+                        "BM_GIDilateAndDownsample", "BM_PlainBlockAverage");
     benchmark::Shutdown();
     return 0;
 }
