@@ -1,10 +1,8 @@
 #include <algorithm>
-#include <new>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -16,9 +14,7 @@
 #include "Runtime/Particles/ParticleRuntimeState.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleTime.h"
-#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
-#include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
@@ -76,10 +72,6 @@ void ParticleAfterSceneLoad()
 {
     ParticleSystem::ScheduleAllUpdates();
     ParticleSystem::CompleteAllUpdates();
-}
-
-void ParticlesModuleAfterInitialize()
-{
 }
 
 bool CollisionEnabled(ParticleSystem& system)
@@ -402,33 +394,4 @@ void ParticleSystem::DeliverCollisionMessages()
         }
         i = next;
     }
-}
-
-void ParticlesModule::CompletePendingUpdates()
-{
-    ParticleSystem::WaitForUpdates(true);
-}
-
-void ParticlesModule::Create()
-{
-    void* memory = NewWithLabel(sizeof(ParticlesModule), MemoryLabel::Particles, 16, __FILE__, __LINE__);
-    if (memory == nullptr)
-        return;
-    SetIParticleSystem(::new (memory) ParticlesModule());
-}
-
-void ParticlesModule::Destroy()
-{
-    IParticleSystem* module = GetIParticleSystem();
-    SetIParticleSystem(nullptr);
-    if (module != nullptr)
-        DeleteWithLabel(static_cast<void*>(static_cast<ParticlesModule*>(module)), MemoryLabel::Particles);
-}
-
-void RegisterParticlesModule()
-{
-    ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
-    callbacks.initialize.Register(&ParticlesModule::Create);
-    callbacks.postInitialize.Register(&ParticlesModuleAfterInitialize);
-    callbacks.cleanup.Register(&ParticlesModule::Destroy);
 }

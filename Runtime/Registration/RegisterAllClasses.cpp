@@ -114,6 +114,7 @@
 #include "Runtime/Physics2D/Components/SpringJoint2D.h"
 #include "Runtime/Physics2D/Module/Physics2DBindings.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
+#include "Runtime/Physics2D/Module/Physics2DModule.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Platform/InputBindings.h"
 #include "Runtime/Platform/KeyboardBindings.h"

@@ -6,7 +6,6 @@
 
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -24,13 +23,10 @@
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverWorld.h"
-#include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace
 {
-Physics2DManager* gPhysics2DManagerObject = nullptr;
-
 bool IsFiniteBodyPose(const SolverBody& body)
 {
     return std::isfinite(body.GetPosition().x) && std::isfinite(body.GetPosition().y) && std::isfinite(body.GetAngle());
@@ -420,45 +416,4 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     if (rigidbodiesSilenced)
         RestoreTransformChangedForClass(Rigidbody2D::kClassID);
     SetTransformSyncEnabled(true);
-}
-
-void RegisterPhysics2DModule()
-{
-    ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
-    callbacks.initialize.Register(&CreatePhysics2DModule);
-    callbacks.cleanup.Register(&DestroyPhysics2DModule);
-}
-
-void CreatePhysics2DModule()
-{
-    if (gPhysics2DManagerObject != nullptr)
-        return;
-    gPhysics2DManagerObject = NewWithLabel<Physics2DManager>(MemoryLabel::Physics2D);
-    SetIPhysics2D(gPhysics2DManagerObject);
-}
-
-void DestroyPhysics2DModule()
-{
-    if (GetIPhysics2D() == gPhysics2DManagerObject)
-        SetIPhysics2D(nullptr);
-    if (gPhysics2DManagerObject != nullptr)
-        DeleteWithLabel(gPhysics2DManagerObject, MemoryLabel::Physics2D);
-    gPhysics2DManagerObject = nullptr;
-}
-
-Physics2DManager* GetPhysics2DManagerObject()
-{
-    return gPhysics2DManagerObject;
-}
-
-void Physics2DFixedStepHook()
-{
-    if (IPhysics2D* const module = GetPhysics2DManager())
-        module->Simulate();
-}
-
-void Physics2DInterpolationHook()
-{
-    if (IPhysics2D* const module = GetPhysics2DManager())
-        module->Interpolate();
 }

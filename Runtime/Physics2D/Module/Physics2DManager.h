@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
+#include "Runtime/Physics2D/Module/Physics2DModule.h"
 
 class Collider2D;
 class Joint2D;
@@ -100,17 +101,3 @@ private:
     bool m_TransformSyncEnabled;
     bool m_DepthListsChanged;
 };
-
-// The module's registration: its initialise callback creates the manager and
-// stores it with SetIPhysics2D, its cleanup callback destroys it.
-void RegisterPhysics2DModule();
-void CreatePhysics2DModule();
-void DestroyPhysics2DModule();
-
-// The player-loop entries: the record's module steps once per fixed step and
-// interpolates once per frame.
-void Physics2DFixedStepHook();
-void Physics2DInterpolationHook();
-
-// The registered module as a manager, or null.
-Physics2DManager* GetPhysics2DManagerObject();
