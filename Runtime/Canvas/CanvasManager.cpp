@@ -1,4 +1,5 @@
 #include "Runtime/Canvas/CanvasManager.h"
+#include "Runtime/Canvas/CanvasModule.h"
 
 #include <algorithm>
 
@@ -6,9 +7,7 @@
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Canvas/CanvasScriptingClasses.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
-#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
@@ -18,7 +17,6 @@
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
-#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 
 namespace UI
@@ -62,69 +60,6 @@ void SetGUIZTestMode(const float mode)
     }
 }
 
-void UpdateCanvasRectTransformsHook()
-{
-    if (CanvasManager* const manager = GetCanvasManagerPtr())
-        manager->UpdateCanvasRectTransforms();
-}
-
-void UpdateCameraCanvasPlacementHook()
-{
-    if (CanvasManager* const manager = GetCanvasManagerPtr())
-        manager->UpdateCameraCanvasPlacement();
-}
-
-void WillRenderCanvasesHook()
-{
-    if (CanvasManager* const manager = GetCanvasManagerPtr())
-        manager->WillRenderCanvases();
-}
-
-void EmitWorldCanvasesHook()
-{
-    if (CanvasManager* const manager = GetCanvasManagerPtr())
-        manager->EmitWorldCanvases();
-}
-
-void EmitCameraCanvasesHook()
-{
-    if (CanvasManager* const manager = GetCanvasManagerPtr())
-        manager->EmitCameraCanvases();
-}
-
-void RenderOverlaysHook(const int display)
-{
-    if (CanvasManager* const manager = GetCanvasManagerPtr())
-        manager->RenderOverlays(display);
-}
-
-void PrepareStandaloneRenderHook(Camera&)
-{
-    if (CanvasManager* const manager = GetCanvasManagerPtr())
-    {
-        manager->UpdateCameraCanvasPlacement();
-        manager->WillRenderCanvases();
-    }
-}
-
-void EmitCanvasesForCameraCallback(Camera& camera)
-{
-    if (CanvasManager* const manager = GetCanvasManagerPtr())
-        manager->EmitCanvasesForCamera(camera);
-}
-
-void InstallHooks(const bool install)
-{
-    PlayerLoopHooks& loop = GetPlayerLoopHooks();
-    loop.canvasUpdate = install ? &UpdateCanvasRectTransformsHook : nullptr;
-    loop.canvasLateUpdateA = install ? &UpdateCameraCanvasPlacementHook : nullptr;
-    loop.canvasLateUpdateB = install ? &WillRenderCanvasesHook : nullptr;
-    loop.canvasBeforeJobStep = install ? &EmitWorldCanvasesHook : nullptr;
-    loop.canvasAfterJobStep = install ? &EmitCameraCanvasesHook : nullptr;
-    loop.canvasRenderDisplay = install ? &RenderOverlaysHook : nullptr;
-    GetCameraRenderHooks().prepareStandaloneRender = install ? &PrepareStandaloneRenderHook : nullptr;
-}
-
 // Copies of the render manager's cameras that resolve, off-screen first.
 void CollectCameras(dynamic_array<Camera*>& out)
 {
@@ -157,8 +92,7 @@ void CanvasManager::Create()
     if (gCanvasManager != nullptr)
         return;
     gCanvasManager = NewWithLabel<CanvasManager>(MemoryLabel::Renderer);
-    InstallHooks(true);
-    EngineCallbackRegistry::Get().standaloneCameraRender.Register(&EmitCanvasesForCameraCallback);
+    InstallCanvasFrameHooks();
 }
 
 void CanvasManager::Destroy()
@@ -167,8 +101,7 @@ void CanvasManager::Destroy()
         return;
     DeleteWithLabel(gCanvasManager, MemoryLabel::Renderer);
     gCanvasManager = nullptr;
-    InstallHooks(false);
-    EngineCallbackRegistry::Get().standaloneCameraRender.Unregister(&EmitCanvasesForCameraCallback);
+    RemoveCanvasFrameHooks();
 }
 
 void CanvasManager::AddCanvas(Canvas& canvas)
