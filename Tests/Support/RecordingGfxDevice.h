@@ -276,13 +276,46 @@ public:
         Record("CreateRasterState");
         return CachedState<DeviceRasterState>(m_RasterStates, state);
     }
-    void SetBlendState(const DeviceBlendState* state) override { Record("SetBlendState", state); }
-    void SetRasterState(const DeviceRasterState* state) override { Record("SetRasterState", state); }
-    void SetDepthState(const DeviceDepthState* state) override { Record("SetDepthState", state); }
+    void SetBlendState(const DeviceBlendState* state) override
+    {
+        Record("SetBlendState", state);
+        if (state != nullptr)
+            AddStateSet("blend write=" + std::to_string(state->sourceState.renderTargetWriteMask) +
+                        " src=" + std::to_string(state->sourceState.srcBlend) +
+                        " dst=" + std::to_string(state->sourceState.dstBlend));
+    }
+    void SetRasterState(const DeviceRasterState* state) override
+    {
+        Record("SetRasterState", state);
+        if (state != nullptr)
+            AddStateSet("raster cull=" + std::to_string(state->sourceState.cullMode));
+    }
+    void SetDepthState(const DeviceDepthState* state) override
+    {
+        Record("SetDepthState", state);
+        if (state != nullptr)
+            AddStateSet("depth write=" + std::to_string(state->sourceState.depthWrite) +
+                        " func=" + std::to_string(state->sourceState.depthFunc));
+    }
     void SetStencilState(const DeviceStencilState* state, const int stencilRef) override
     {
         Record("SetStencilState", state, stencilRef);
+        if (state == nullptr)
+            return;
+        const GfxStencilState& s = state->sourceState;
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "stencil on=%d func=%d read=0x%X write=0x%X pass=%d fail=%d zfail=%d ref=0x%X", s.stencilEnable,
+                      s.stencilFuncFront, s.readMask, s.writeMask, s.stencilPassOpFront, s.stencilFailOpFront,
+                      s.stencilZFailOpFront, stencilRef);
+        AddStateSet(text);
     }
+    // The blend, raster, depth and stencil states set, in order, described
+    // ("stencil on=1 func=3 read=0x80 ... ref=0x80"); not part of the call log.
+    const std::vector<std::string>& StateSets() const { return m_StateSets; }
+    void ClearStateSets() { m_StateSets.clear(); }
+    // The renderer kind the device answers from now on.
+    void SetRendererForTests(const GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void SetStencilRefBits(const int bits) override
     {
         Record("SetStencilRefBits", bits);
@@ -1152,6 +1185,8 @@ public:
     }
 
 private:
+    std::vector<std::string> m_StateSets;
+
     class RecordingVertexBuffer : public VertexBuffer, public Buffer
     {
     };
@@ -1201,6 +1236,12 @@ private:
         buffer->number = ++m_BufferNumbers;
         RegisterGfxBuffer(*this, *buffer);
         return buffer;
+    }
+
+    void AddStateSet(std::string text)
+    {
+        if (knobs.recordsCalls)
+            m_StateSets.push_back(std::move(text));
     }
 
     template <typename StateObject, typename Description>

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderLabParser.h"
 #include "Runtime/Graphics/Shaders/ShaderMessageList.h"
@@ -134,8 +135,9 @@ Program* ParserProgram::CreateProgram(const int slot, const int32_t gpuProgramID
 
 Pass* ParserPass::CreatePass(const BinaryShaderData& binaryData) const
 {
-    // This engine has no deferred shading: such passes never run.
-    if (TagHasValue(state.tags, kShaderTagLightMode, ShaderTagRegistry::GetOrCreate("Deferred")))
+    // Deferred shading passes are kept only on devices with deferred shading.
+    if (!GetGraphicsCaps().hasDeferredShading &&
+        TagHasValue(state.tags, kShaderTagLightMode, ShaderTagRegistry::GetOrCreate("Deferred")))
         return nullptr;
     Pass* const pass = NewWithLabel<Pass>(MemoryLabel::Shader, Pass::kNormal);
     pass->programPropertyNames.clear();

@@ -9,13 +9,16 @@
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DepthPass.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ReplacementPass.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -29,6 +32,11 @@ constexpr int kCameraEventAfterImageEffectsOpaqueBegin = 12;
 constexpr int kCameraEventAfterImageEffectsOpaqueEnd = 13;
 constexpr int kCameraEventImageEffectsBegin = 18;
 constexpr int kCameraEventImageEffectsEnd = 19;
+constexpr int kRenderPathPrePassLoop = 2;
+constexpr int kRenderPathDeferredShadingLoop = 3;
+constexpr uint32_t kSetupLeftovers = 2;
+constexpr uint32_t kSetupAfterDepthTextures = 18;
+constexpr uint32_t kLeftoverForwardSetupFlags = 0x80;
 
 void FireEvent(Camera& camera, const int event)
 {
@@ -260,11 +268,23 @@ void DoRenderLoop(CameraRenderLoop& loop, const int renderingPath, CullResults* 
     if (device != nullptr)
         device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
 
-    // Deferred paths draw forward until their loops exist.
     const dynamic_array<ActiveLight>* const lights = results != nullptr ? &results->activeLights : nullptr;
     loop.queueRange[0] = 0;
     loop.queueRange[1] = kQueueTransparentFirst;
-    DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, lights, true, 0);
+    DeferredLoopOutput deferred;
+    const DepthPassReplacement depthReplacement = {replacement, replacementTag == 0 ? -1 : replacementTag};
+    if (device != nullptr &&
+        (renderingPath == kRenderPathDeferredShadingLoop || renderingPath == kRenderPathPrePassLoop))
+    {
+        dynamic_array<RenderObjectEntry> leftovers(MemoryLabel::TempAlloc);
+        if (renderingPath == kRenderPathDeferredShadingLoop)
+            RenderDeferredShading(loop, loop.opaqueObjects, leftovers, deferred);
+        else
+            DoPrePassRenderLoop(loop, loop.opaqueObjects, leftovers, deferred);
+        RenderDeferredLeftovers(renderingPath, loop, deferred, leftovers, depthReplacement);
+    }
+    else
+        DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, lights, true, 0);
 
     Camera& camera = loop.GetCamera();
     camera.RenderSkybox();
@@ -273,6 +293,7 @@ void DoRenderLoop(CameraRenderLoop& loop, const int renderingPath, CullResults* 
     loop.queueRange[0] = kQueueTransparentFirst;
     loop.queueRange[1] = kQueueLast;
     DoForwardRenderLoop(loop, loop.transparentObjects, false, false, lights, false, 0);
+    RenderObjectsIntoDepthTextures(loop, deferred, loop.transparentObjects, depthReplacement, false, false);
 
     loop.cullResults = nullptr;
     loop.passContext = nullptr;
@@ -280,8 +301,68 @@ void DoRenderLoop(CameraRenderLoop& loop, const int renderingPath, CullResults* 
         device->SetWireframe(wireframe);
 }
 
+void RenderDeferredLeftovers(const int path, CameraRenderLoop& loop, const DeferredLoopOutput& deferred,
+                             dynamic_array<RenderObjectEntry>& leftovers, const DepthPassReplacement& replacement)
+{
+    if (leftovers.empty())
+        return;
+    const DeferredSceneHooks& hooks = GetDeferredSceneHooks();
+    const bool switchFog = path == kRenderPathDeferredShadingLoop && hooks.getFog != nullptr && hooks.setFog != nullptr;
+    const bool fog = switchFog && hooks.getFog();
+    if (fog)
+        hooks.setFog(false);
+    const dynamic_array<ActiveLight>* const lights =
+        loop.cullResults != nullptr ? &loop.cullResults->activeLights : nullptr;
+    DoForwardRenderLoop(loop, leftovers, true, true, lights, false, kLeftoverForwardSetupFlags);
+    RenderObjectsIntoDepthTextures(loop, deferred, leftovers, replacement, true, true);
+    if (fog)
+        hooks.setFog(true);
+}
+
+void RenderObjectsIntoDepthTextures(CameraRenderLoop& loop, const DeferredLoopOutput& deferred,
+                                    const dynamic_array<RenderObjectEntry>& objects,
+                                    const DepthPassReplacement& replacement, const bool skipDepth,
+                                    const bool leftoverSetup)
+{
+    if (deferred.depthTexture == nullptr || objects.empty() || !IsGfxDeviceAvailable())
+        return;
+    Camera& camera = loop.GetCamera();
+    ShaderPassContext& context = loop.passContext != nullptr ? *loop.passContext : GetDefaultPassContext();
+    const uint32_t setupFlags = leftoverSetup ? kSetupLeftovers : kSetupAfterDepthTextures;
+    RenderTexture* const target = camera.GetCurrentTarget();
+    const RenderSurfaceHandle targetDepth =
+        target != nullptr ? target->GetDepthSurfaceHandle() : GetGfxDevice().GetBackBufferDepthSurface();
+    if (!skipDepth && GetGraphicsCaps().hasDepthTextures && (camera.GetDepthTextureMode() & 1) != 0)
+    {
+        if (deferred.depthTextureHasOwnDepth)
+            RenderTexture::SetActive(deferred.depthTexture, 0, -1, 0);
+        else
+        {
+            RenderSurfaceHandle color = deferred.depthTexture->GetColorSurfaceHandle();
+            RenderTexture* const textures[1] = {deferred.depthTexture};
+            RenderTexture::SetRenderTargets(1, &color, targetDepth, textures, 0, -1, 0);
+        }
+        DepthPass::Render(objects, replacement, false, context);
+        camera.SetupRender(context, camera.GetCameraMatrices(), setupFlags);
+    }
+    if (deferred.depthNormalsTexture != nullptr && (camera.GetDepthTextureMode() & 2) != 0)
+    {
+        const ScriptMapper* const mapper = GetScriptMapperPtr();
+        Shader* const shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+        if (shader != nullptr && shader->IsSupported())
+        {
+            RenderSurfaceHandle color = deferred.depthNormalsTexture->GetColorSurfaceHandle();
+            RenderTexture* const textures[1] = {deferred.depthNormalsTexture};
+            RenderTexture::SetRenderTargets(1, &color, targetDepth, textures, 0, -1, 0);
+            ReplacementPass::Render(objects, *shader, "RenderType", context);
+            camera.SetupRender(context, camera.GetCameraMatrices(), setupFlags);
+        }
+    }
+}
+
 void InstallRenderLoopHooks()
 {
+    ForgetDeferredLoopMaterials();
     CameraRenderHooks& hooks = GetCameraRenderHooks();
     hooks.prepareImageFilters = [](Camera& camera, const bool force, const bool hdr, const int antiAliasing)
     { camera.GetRenderLoop().imageFilters.Prepare(force, hdr, antiAliasing); };

@@ -106,10 +106,23 @@ void BuildRenderObjects(CameraRenderLoop& loop, const CullResults& results, Shad
                         int32_t replacementTag);
 
 // One camera frame: render objects, the path's loop over the opaque list
-// (the deferred paths draw forward until they exist), the skybox, the
-// after-opaque filter step, the forward loop over the transparent list.
+// (deferred shading, light pre-pass or forward), the skybox, the
+// after-opaque filter step, the forward loop over the transparent list and,
+// for the deferred paths, its depth-texture contribution.
 void DoRenderLoop(CameraRenderLoop& loop, int renderingPath, CullResults* results, Shader* replacement,
                   int32_t replacementTag, ShaderPassContext& context);
+
+struct DeferredLoopOutput;
+struct DepthPassReplacement;
+// The opaque objects a deferred path left: forward (fog off for deferred
+// shading), then into the path's depth textures.
+void RenderDeferredLeftovers(int path, CameraRenderLoop& loop, const DeferredLoopOutput& deferred,
+                             dynamic_array<RenderObjectEntry>& leftovers, const DepthPassReplacement& replacement);
+// The objects' depth and depth-normals into a deferred path's textures;
+// nothing without a depth texture (the forward paths).
+void RenderObjectsIntoDepthTextures(CameraRenderLoop& loop, const DeferredLoopOutput& deferred,
+                                    const dynamic_array<RenderObjectEntry>& objects,
+                                    const DepthPassReplacement& replacement, bool skipDepth, bool leftoverSetup);
 
 // Fills the cameras' render-loop, skybox, image-filter, render-loop temporaries
 // and depth-pass hooks.

@@ -21,6 +21,7 @@ enum RenderLoopBuiltinVector : int32_t
     kShaderVecWorldSpaceLightPos0 = 34,
     kShaderVecLightColor0 = 35,
     kShaderVecLightPositionRange = 42,
+    kShaderVecAmbient = 43,
     kShaderVecLightmapFade = 44,
     kShaderVecShadowOffsets0 = 45,
     kShaderVecLightShadowData = 49,
@@ -30,7 +31,11 @@ enum RenderLoopBuiltinVector : int32_t
     kShaderVecSHAr = 63,
     kShaderVecSHC = 69,
     kShaderVecSpecCube0HDR = 107,
+    kShaderVecSpecCube0BoxMax = 108,
+    kShaderVecSpecCube0BoxMin = 109,
+    kShaderVecSpecCube0ProbePosition = 110,
     kShaderVecSpecCube1HDR = 111,
+    kShaderVecSpecCube1ProbePosition = 114,
 };
 enum RenderLoopBuiltinTexture : int32_t
 {
