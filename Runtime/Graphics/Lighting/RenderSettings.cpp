@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Lighting/DeferredSceneSettings.h"
 #include "Runtime/Graphics/Lighting/ForwardLights.h"
 #include "Runtime/Graphics/Lighting/ForwardShadows.h"
 #include "Runtime/Graphics/Lighting/Light.h"
@@ -263,6 +264,7 @@ void RenderSettings::InitializeClass()
     GetCameraRenderHooks().prepareShadowCulling = &PrepareShadowCullingHook;
     InstallForwardLightingHooks();
     InstallForwardShadowHooks();
+    InstallDeferredSceneHooks();
     SetLensFlareFogFunction(&FlareFogStrength);
     SetSkySunFunction(&SkySun);
     InstallLightCommandBufferLookup();
@@ -274,6 +276,7 @@ void RenderSettings::CleanupClass()
         SetSkySunFunction(nullptr);
     SetLensFlareFogFunction(nullptr);
     RemoveLightCommandBufferLookup();
+    RemoveDeferredSceneHooks();
     RemoveForwardShadowHooks();
     RemoveForwardLightingHooks();
     SetCullLightsFunction(nullptr);

@@ -52,8 +52,6 @@ struct DeferredSceneHooks
     void (*collectReflectionProbes)(dynamic_array<DeferredReflectionProbe>& out);
     // The culling masks of every light of the scene.
     void (*collectSceneLightMasks)(dynamic_array<uint32_t>& out);
-    // The camera's shadow fade centre and type (deroz_ShadowFadeCenterAndType).
-    Vector4f (*computeShadowFadeCenterAndType)(CameraRenderLoop& loop);
 };
 DeferredSceneHooks& GetDeferredSceneHooks();
 

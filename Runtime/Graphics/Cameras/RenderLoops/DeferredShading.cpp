@@ -399,15 +399,17 @@ Vector4f DeferredAmbientColor()
 
 Vector4f PrepareDeferredShadowFade(CameraRenderLoop& loop)
 {
+    // The fade computation also stores deroz_ShadowFadeCenterAndType.
     float fade[2] = {0.0f, 0.0f};
     const ForwardShadowHooks& shadows = GetForwardShadowHooks();
     if (shadows.computeShadowFade != nullptr)
         shadows.computeShadowFade(loop.GetCamera(), fade);
-    const DeferredSceneHooks& hooks = GetDeferredSceneHooks();
-    const Vector4f center = hooks.computeShadowFadeCenterAndType != nullptr ? hooks.computeShadowFadeCenterAndType(loop)
-                                                                            : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    GetGfxDevice().GetBuiltinParamValues().GetVector(kShaderVecShadowFadeCenterAndType) = center;
-    // Light shadow data of a full-strength light.
+    // The light shadow data of a full-strength light.
+    if (shadows.computeLightShadowData != nullptr)
+    {
+        const ActiveLight fullStrength = {};
+        return shadows.computeLightShadowData(fullStrength, fade);
+    }
     return Vector4f(0.0f, fade[0], fade[1], 0.0f);
 }
 
