@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Classes/Deroz/DisplaySurfaceMTL.h"
 #include "Classes/DerozAppController.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
@@ -158,6 +159,7 @@ void InstallPlayerHooks()
     GetPlayerLoopHooks().presentFrame = &PresentFrame;
     GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;
     SetScreenPlatform(&kApplicationScreenPlatform);
+    InstallMetalPlatformHooks();
     // After the platform's services, which give the documents folder.
     FindPlayerLibraryPath();
     SetCachingLibraryPathSource(&PlayerLibraryPath);

@@ -2,11 +2,14 @@
 
 #include "Classes/Deroz/CVTextureCache.h"
 #include "Classes/Deroz/DisplayManager.h"
+#include "Classes/ShellState.h"
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Cameras/RenderTargetClears.h"
+#include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Player/Screenshot/ScreenshotCapture.h"
 
 namespace
@@ -129,6 +132,49 @@ MTLCommandBuffer* GetCurrentMetalCommandBuffer()
 int GetMetalSystemBlitCount()
 {
     return gMetalSystemBlits;
+}
+
+namespace
+{
+DerozDisplaySurfaceMTL* MainDisplaySurfaceMTL()
+{
+    DisplayManager* const manager = DisplayManager::Instance();
+    DisplayConnection* const main = manager != nullptr ? manager->mainDisplay() : nullptr;
+    // Only a Metal device asks, and then every display surface is a Metal one.
+    return main != nullptr ? static_cast<DerozDisplaySurfaceMTL*>(main->surface()) : nullptr;
+}
+} // namespace
+
+void InstallMetalPlatformHooks()
+{
+    MetalPlatformHooks hooks = {};
+    hooks.getMetalDevice = &GetDisplayMetalDevice;
+    hooks.getMainDisplayCommandQueue = []() -> MTLCommandQueue*
+    {
+        DerozDisplaySurfaceMTL* const surface = MainDisplaySurfaceMTL();
+        return surface != nullptr ? surface->commandQueue : nullptr;
+    };
+    hooks.initMainDisplayRendering = [](uint32_t& width, uint32_t& height)
+    {
+        const DerozDisplaySurfaceMTL* const surface = MainDisplaySurfaceMTL();
+        width = surface != nullptr ? surface->systemWidth : 0;
+        height = surface != nullptr ? surface->systemHeight : 0;
+    };
+    hooks.startFrameRendering = &StartFrameRendering;
+    hooks.getMainDisplayColorSurface = []() -> RenderSurfaceBase*
+    {
+        const DerozDisplaySurfaceMTL* const surface = MainDisplaySurfaceMTL();
+        return surface != nullptr ? surface->renderColorBuffer : nullptr;
+    };
+    hooks.getMainDisplayDepthSurface = []() -> RenderSurfaceBase*
+    {
+        const DerozDisplaySurfaceMTL* const surface = MainDisplaySurfaceMTL();
+        return surface != nullptr ? surface->renderDepthBuffer : nullptr;
+    };
+    hooks.clearWithQuad = [](const uint32_t flags, const float color[4])
+    { ClearWithQuad(flags, color, GetDefaultPassContext()); };
+    hooks.isSystemAtLeast8_1 = []() { return GetShellState().systemAtLeast8_1; };
+    SetMetalPlatformHooks(hooks);
 }
 
 void MarkMetalMsaaSupported()

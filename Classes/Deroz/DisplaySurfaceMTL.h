@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Classes/Deroz/DisplaySurface.h"
+#include "Runtime/Graphics/Backends/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/RenderSurface.h"
 
 class CAMetalDrawable;
@@ -31,14 +32,9 @@ struct DerozDisplaySurfaceMTL : DerozDisplaySurfaceBase
     uint32_t reserved;
 };
 
-// An engine surface over Metal textures: the texture rendered into and the
-// one it resolves into (colour), or depth and stencil (depth). Both are
-// retained by the surface.
-struct RenderSurfaceMTL : RenderSurfaceBase
-{
-    MTLTexture* texture;
-    MTLTexture* secondTexture;
-};
+// The Metal device's surface record: the texture rendered into and the one
+// it resolves into (colour), or depth and stencil (depth).
+using RenderSurfaceMTL = RenderSurfaceMetal;
 
 // The engine-side glue for Metal surfaces. Creates (surface null) or
 // refreshes the surface.
@@ -59,6 +55,9 @@ MTLCommandBuffer* GetCurrentMetalCommandBuffer();
 // Copies of the intermediate target to the screen so far (the Metal device
 // draws them; tests count them).
 int GetMetalSystemBlitCount();
+
+// Fills the Metal device's platform hooks from the main display.
+void InstallMetalPlatformHooks();
 
 // Multisampling is always available on Metal.
 void MarkMetalMsaaSupported();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
+#include "Runtime/Graphics/Backends/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Cameras/CameraInitCleanup.h"
 #include "Runtime/Graphics/Cameras/CameraServices.h"
 #include "Runtime/Graphics/Cameras/RenderTargetServices.h"
@@ -120,6 +121,8 @@ void RegisterGraphicsServices()
     GenericDynamicVBO::RegisterFactory();
     GetPlayerLoopHooks().beginDynamicVBOFrame = &GenericDynamicVBO::EndPlayerFrame;
     RegisterGfxDeviceGLES();
+    // Metal creation answers "unavailable" unless the platform has a Metal device.
+    RegisterGfxDeviceMetal();
     RegisterGfxClientDeviceFactory(&CreateGfxDeviceClient);
     SetGfxSubProgramQuery(&kGfxSubProgramQuery);
     SetGfxPropertySheetHooks(&kGfxPropertySheetHooks);
