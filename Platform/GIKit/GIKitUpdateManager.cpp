@@ -13,18 +13,104 @@ constexpr int32_t kInputLightingPhase = 0;
 constexpr int32_t kSolvePhase = 1;
 constexpr int32_t kInterpolationPhase = 2;
 constexpr int32_t kMaxStackTasks = 64;
+constexpr size_t kEnvironmentBytesPerTexel = 96;
+
+// Makes room for one more element, doubling the kit-allocated storage.
+template <class T, class Count>
+void Reserve(T*& data, Count& capacity, const Count count, const char* const description)
+{
+    if (count < capacity)
+        return;
+    const Count grown = capacity == 0 ? Count(8) : Count(capacity * 2);
+    T* const larger = static_cast<T*>(Allocate(sizeof(T) * size_t(grown), 16, description));
+    if (count > 0)
+        std::memcpy(static_cast<void*>(larger), data, sizeof(T) * size_t(count));
+    Free(data, description);
+    data = larger;
+    capacity = grown;
+}
+
+Hash128 ReadGuid(const uint8_t* const header, const size_t at)
+{
+    Hash128 guid;
+    std::memcpy(guid.hashData.bytes, header + at, sizeof(guid.hashData.bytes));
+    return guid;
+}
+
+// Whether an object with this counter is solved this update (and the
+// counter's next value).
+bool TakeUpdate(int32_t& counter)
+{
+    if (counter < 0)
+        return true;
+    if (counter == 0)
+        return false;
+    --counter;
+    return true;
+}
 } // namespace
 
-void CpuSystem::InitialiseOutputs(IGpuTextureAllocator* const allocator, const int32_t format)
+const char* GetCommandTypeName(const CommandType type)
 {
-    if (allocator == nullptr)
-        return;
-    const int32_t last = description.directional ? kDirectionalityOutput : kIrradianceOutput;
-    for (int32_t output = kIrradianceOutput; output <= last; ++output)
+    switch (type)
     {
-        if (outputs[output] == nullptr)
-            outputs[output] = allocator->CreateTexture(description.outputWidth, description.outputHeight, format);
+    case CommandType::AddSystem:
+        return "AddSystem";
+    case CommandType::RemoveSystem:
+        return "RemoveSystem";
+    case CommandType::AddProbeSet:
+        return "AddProbeSet";
+    case CommandType::RemoveProbeSet:
+        return "RemoveProbeSet";
+    case CommandType::UpdateLight:
+        return "UpdateLight";
+    case CommandType::RemoveLight:
+        return "RemoveLight";
+    case CommandType::SetEnvironment:
+        return "SetEnvironment";
+    case CommandType::ClearEnvironment:
+        return "ClearEnvironment";
+    case CommandType::EnvironmentChanged:
+        return "EnvironmentChanged";
+    case CommandType::SetParameter:
+        return "SetParameter";
+    case CommandType::SetWorkerProperties:
+        return "SetWorkerProperties";
+    case CommandType::SetUpdateCounter:
+        return "SetUpdateCounter";
+    case CommandType::Update:
+        return "Update";
     }
+    return "";
+}
+
+Hash128 GetSystemGuid(const RadSystemCore& core)
+{
+    return ReadGuid(core.header, 32);
+}
+
+bool DescribeSystem(const RadSystemCore& core, SystemDescription& description)
+{
+    description.guid = GetSystemGuid(core);
+    if (!GetTextureSize(&core, 0, description.outputWidth, description.outputHeight))
+        return false;
+    int32_t outputCount = 0;
+    std::memcpy(&outputCount, core.header + 24, sizeof(outputCount));
+    description.directional = outputCount >= 2;
+    return true;
+}
+
+Hash128 GetProbeSetGuid(const RadProbeSetCore& core)
+{
+    return ReadGuid(core.header, 16);
+}
+
+// --- Systems and probe sets
+
+void CpuSystem::CreateOutputTexture(IGpuTextureAllocator* const allocator, const int32_t output, const int32_t format)
+{
+    if (allocator != nullptr && outputs[output] == nullptr)
+        outputs[output] = allocator->CreateTexture(description.outputWidth, description.outputHeight, format);
 }
 
 CpuSystem::~CpuSystem()
@@ -37,6 +123,32 @@ CpuSystem::~CpuSystem()
     }
 }
 
+CpuProbeSet* CpuProbeSet::Create(const Hash128& guid, const float* const positions, const uint32_t probeCount,
+                                 float* const output)
+{
+    auto* const probeSet = new (Allocate(sizeof(CpuProbeSet), 16, "CpuProbeSet")) CpuProbeSet();
+    probeSet->guid = guid;
+    probeSet->probeCount = probeCount;
+    probeSet->output = output;
+    if (probeCount > 0)
+    {
+        const size_t bytes = size_t(probeCount) * 4 * sizeof(float);
+        probeSet->positions = static_cast<float*>(Allocate(bytes, 16, "CpuProbeSet positions"));
+        if (positions != nullptr)
+            std::memcpy(probeSet->positions, positions, bytes);
+        else
+            std::memset(probeSet->positions, 0, bytes);
+    }
+    return probeSet;
+}
+
+void CpuProbeSet::Release()
+{
+    Free(positions, "CpuProbeSet positions");
+    this->~CpuProbeSet();
+    Free(this, "CpuProbeSet");
+}
+
 bool ExecuteNextWorkItem(CpuWorker* const worker, int32_t)
 {
     MultithreadCpuUpdateManager& manager = worker->GetManager();
@@ -46,6 +158,8 @@ bool ExecuteNextWorkItem(CpuWorker* const worker, int32_t)
     manager.RunWorkItem(manager.m_Phase, item);
     return true;
 }
+
+// --- The manager
 
 MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProperties& properties,
                                                          IReleasable* const ownedObject)
@@ -67,8 +181,12 @@ MultithreadCpuUpdateManager::~MultithreadCpuUpdateManager()
     for (int32_t i = 0; i < m_SystemCount; ++i)
         DestroySystem(m_Systems[i]);
     Free(m_Systems, "CpuSystem list");
-    m_Systems = nullptr;
-    m_SystemCount = 0;
+    for (int32_t i = 0; i < m_ProbeSetCount; ++i)
+        m_ProbeSets[i]->Release();
+    Free(m_ProbeSets, "CpuProbeSet list");
+    Free(m_Lights, "Light list");
+    Free(m_EnvironmentTexels, "Environment texels");
+    Free(m_CommandLog, "Command log");
     if (m_Properties.m_ThreadGroup != nullptr)
         m_Properties.m_ThreadGroup->Release();
     m_Properties.m_ThreadGroup = nullptr;
@@ -82,6 +200,36 @@ CpuSystem* MultithreadCpuUpdateManager::CreateSystem()
     return new (Allocate(sizeof(CpuSystem), 16, "CpuSystem")) CpuSystem();
 }
 
+CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* const core, const InputWorkspace*,
+                                                       const PrecomputedVisibilityData*, int32_t)
+{
+    SystemDescription description;
+    if (core == nullptr || !DescribeSystem(*core, description))
+        return nullptr;
+    return AllocateSystem(description);
+}
+
+CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const SystemDescription& description)
+{
+    CpuSystem* const system = CreateSystem();
+    system->description = description;
+    system->CreateOutputTexture(m_Properties.textureAllocator, CpuSystem::kIrradianceOutput,
+                                m_Properties.m_IrradianceOutputFormat);
+    if (description.directional)
+        system->CreateOutputTexture(m_Properties.textureAllocator, CpuSystem::kDirectionalityOutput,
+                                    m_Properties.m_IrradianceOutputFormat);
+    return system;
+}
+
+CpuProbeSet* MultithreadCpuUpdateManager::AllocateProbeSet(const RadProbeSetCore* const core, int32_t,
+                                                           const float* const positions, const uint32_t probeCount,
+                                                           int32_t, float* const output)
+{
+    if (core == nullptr || (output == nullptr && probeCount > 0))
+        return nullptr;
+    return CpuProbeSet::Create(GetProbeSetGuid(*core), positions, probeCount, output);
+}
+
 void MultithreadCpuUpdateManager::Update()
 {
     if (!m_WorkerThread.IsRunning())
@@ -89,23 +237,146 @@ void MultithreadCpuUpdateManager::Update()
         if (!m_WorkerThread.Run(&MultithreadCpuUpdateManager::WorkerMain, this))
             return;
     }
-    Enqueue(Command{CommandType::Update, {}});
+    Command command{};
+    command.type = CommandType::Update;
+    Enqueue(command);
 }
 
-void MultithreadCpuUpdateManager::EnqueueAddSystem(const SystemDescription& description)
+bool MultithreadCpuUpdateManager::AddSystem(CpuSystem* const system)
 {
-    Enqueue(Command{CommandType::AddSystem, description});
+    if (system == nullptr)
+        return false;
+    Command command{};
+    command.type = CommandType::AddSystem;
+    command.guid = system->description.guid;
+    command.system = system;
+    Enqueue(command);
+    return true;
 }
 
-void MultithreadCpuUpdateManager::EnqueueRemoveSystem(const Hash128& guid)
+void MultithreadCpuUpdateManager::RemoveSystem(const Hash128& guid, bool)
 {
-    SystemDescription description;
-    description.guid = guid;
-    Enqueue(Command{CommandType::RemoveSystem, description});
+    Command command{};
+    command.type = CommandType::RemoveSystem;
+    command.guid = guid;
+    Enqueue(command);
+}
+
+bool MultithreadCpuUpdateManager::AddProbeSet(CpuProbeSet* const probeSet)
+{
+    if (probeSet == nullptr)
+        return false;
+    Command command{};
+    command.type = CommandType::AddProbeSet;
+    command.guid = probeSet->guid;
+    command.probeSet = probeSet;
+    Enqueue(command);
+    return true;
+}
+
+void MultithreadCpuUpdateManager::RemoveProbeSet(const Hash128& guid, bool)
+{
+    Command command{};
+    command.type = CommandType::RemoveProbeSet;
+    command.guid = guid;
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::UpdateLight(const Hash128& key, const LightRecord& record, const bool directional,
+                                              const bool changed, const int32_t first, const int32_t second)
+{
+    Command command{};
+    command.type = CommandType::UpdateLight;
+    command.guid = key;
+    command.light = record;
+    command.flags[0] = directional;
+    command.flags[1] = changed;
+    command.values[0] = first;
+    command.values[1] = second;
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::RemoveLight(const Hash128& key)
+{
+    Command command{};
+    command.type = CommandType::RemoveLight;
+    command.guid = key;
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::SetEnvironment(const Hash128& guid, const int32_t resolution,
+                                                 const void* const texels)
+{
+    Command command{};
+    command.type = CommandType::SetEnvironment;
+    command.guid = guid;
+    command.values[0] = resolution > 0 ? resolution : 0;
+    const size_t bytes = size_t(command.values[0]) * size_t(command.values[0]) * kEnvironmentBytesPerTexel;
+    if (bytes > 0 && texels != nullptr)
+    {
+        command.texels = static_cast<uint8_t*>(Allocate(bytes, 16, "Environment texels"));
+        std::memcpy(command.texels, texels, bytes);
+    }
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::ClearEnvironment(const Hash128& guid)
+{
+    Command command{};
+    command.type = CommandType::ClearEnvironment;
+    command.guid = guid;
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::EnvironmentChanged()
+{
+    Command command{};
+    command.type = CommandType::EnvironmentChanged;
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::SetParameter(const ObjectKind kind, const Hash128& guid,
+                                               const ObjectParameter parameter, const Hash128& value)
+{
+    Command command{};
+    command.type = CommandType::SetParameter;
+    command.guid = guid;
+    command.kind = kind;
+    command.parameter = parameter;
+    command.light.word = value.hashData.u64[0];
+    command.values[0] = int32_t(value.hashData.u64[1] & 0xFFFFFFFFu);
+    command.values[1] = int32_t(value.hashData.u64[1] >> 32);
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::SetWorkerProperties(const UpdateManagerWorkerProperties& properties)
+{
+    Command command{};
+    command.type = CommandType::SetWorkerProperties;
+    command.workerProperties = properties;
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::SetUpdateCounterOfEveryObject(const int32_t counter)
+{
+    Command command{};
+    command.type = CommandType::SetUpdateCounter;
+    command.values[0] = counter;
+    Enqueue(command);
+}
+
+size_t MultithreadCpuUpdateManager::CountLoggedCommands(const CommandType type) const
+{
+    size_t count = 0;
+    for (size_t i = 0; i < m_CommandLogSize; ++i)
+        count += m_CommandLog[i].type == type ? 1 : 0;
+    return count;
 }
 
 void MultithreadCpuUpdateManager::Enqueue(const Command& command)
 {
+    Reserve(m_CommandLog, m_CommandLogCapacity, m_CommandLogSize, "Command log");
+    m_CommandLog[m_CommandLogSize++] = CommandLogEntry{command.type, command.guid};
     if (!m_WorkerThread.IsRunning())
     {
         Execute(command);
@@ -172,10 +443,65 @@ void MultithreadCpuUpdateManager::Execute(const Command& command)
     switch (command.type)
     {
     case CommandType::AddSystem:
-        AddSystem(command.description);
+        ExecuteAddSystem(command.system);
         break;
     case CommandType::RemoveSystem:
-        RemoveSystem(command.description.guid);
+        ExecuteRemoveSystem(command.guid);
+        break;
+    case CommandType::AddProbeSet:
+        ExecuteAddProbeSet(command.probeSet);
+        break;
+    case CommandType::RemoveProbeSet:
+        ExecuteRemoveProbeSet(command.guid);
+        break;
+    case CommandType::UpdateLight:
+        ExecuteUpdateLight(command);
+        break;
+    case CommandType::RemoveLight:
+        ExecuteRemoveLight(command.guid);
+        break;
+    case CommandType::SetEnvironment:
+        Free(m_EnvironmentTexels, "Environment texels");
+        m_EnvironmentGuid = command.guid;
+        m_EnvironmentResolution = command.values[0];
+        m_EnvironmentTexels = command.texels;
+        break;
+    case CommandType::ClearEnvironment:
+        if (command.guid == m_EnvironmentGuid)
+        {
+            Free(m_EnvironmentTexels, "Environment texels");
+            m_EnvironmentTexels = nullptr;
+            m_EnvironmentResolution = 0;
+        }
+        break;
+    case CommandType::EnvironmentChanged:
+        for (int32_t i = 0; i < m_SystemCount; ++i)
+            m_Systems[i]->updateCounter = -1;
+        for (int32_t i = 0; i < m_ProbeSetCount; ++i)
+            m_ProbeSets[i]->updateCounter = -1;
+        break;
+    case CommandType::SetParameter:
+    {
+        const Hash128 value(command.light.word,
+                            uint64_t(uint32_t(command.values[0])) | (uint64_t(uint32_t(command.values[1])) << 32));
+        if (command.kind == ObjectKind::System)
+        {
+            if (CpuSystem* const system = FindSystem(command.guid))
+                system->environmentGuid = value;
+        }
+        else if (CpuProbeSet* const probeSet = FindProbeSet(command.guid))
+            probeSet->environmentGuid = value;
+        break;
+    }
+    case CommandType::SetWorkerProperties:
+        if (command.workerProperties.fixedPointScale > 0.0f)
+            m_WorkerProperties = command.workerProperties;
+        break;
+    case CommandType::SetUpdateCounter:
+        for (int32_t i = 0; i < m_SystemCount; ++i)
+            m_Systems[i]->updateCounter = command.values[0];
+        for (int32_t i = 0; i < m_ProbeSetCount; ++i)
+            m_ProbeSets[i]->updateCounter = command.values[0];
         break;
     case CommandType::Update:
         RunUpdate();
@@ -183,27 +509,14 @@ void MultithreadCpuUpdateManager::Execute(const Command& command)
     }
 }
 
-void MultithreadCpuUpdateManager::AddSystem(const SystemDescription& description)
+void MultithreadCpuUpdateManager::ExecuteAddSystem(CpuSystem* const system)
 {
-    RemoveSystem(description.guid);
-    if (m_SystemCount == m_SystemCapacity)
-    {
-        const int32_t capacity = m_SystemCapacity == 0 ? 8 : m_SystemCapacity * 2;
-        auto** const systems =
-            static_cast<CpuSystem**>(Allocate(sizeof(CpuSystem*) * size_t(capacity), 16, "CpuSystem list"));
-        if (m_SystemCount > 0)
-            std::memcpy(systems, m_Systems, sizeof(CpuSystem*) * size_t(m_SystemCount));
-        Free(m_Systems, "CpuSystem list");
-        m_Systems = systems;
-        m_SystemCapacity = capacity;
-    }
-    CpuSystem* const system = CreateSystem();
-    system->description = description;
-    system->InitialiseOutputs(m_Properties.textureAllocator, m_Properties.m_IrradianceOutputFormat);
+    ExecuteRemoveSystem(system->description.guid);
+    Reserve(m_Systems, m_SystemCapacity, m_SystemCount, "CpuSystem list");
     m_Systems[m_SystemCount++] = system;
 }
 
-void MultithreadCpuUpdateManager::RemoveSystem(const Hash128& guid)
+void MultithreadCpuUpdateManager::ExecuteRemoveSystem(const Hash128& guid)
 {
     for (int32_t i = 0; i < m_SystemCount; ++i)
     {
@@ -212,6 +525,52 @@ void MultithreadCpuUpdateManager::RemoveSystem(const Hash128& guid)
         DestroySystem(m_Systems[i]);
         m_Systems[i] = m_Systems[--m_SystemCount];
         return;
+    }
+}
+
+void MultithreadCpuUpdateManager::ExecuteAddProbeSet(CpuProbeSet* const probeSet)
+{
+    ExecuteRemoveProbeSet(probeSet->guid);
+    Reserve(m_ProbeSets, m_ProbeSetCapacity, m_ProbeSetCount, "CpuProbeSet list");
+    m_ProbeSets[m_ProbeSetCount++] = probeSet;
+}
+
+void MultithreadCpuUpdateManager::ExecuteRemoveProbeSet(const Hash128& guid)
+{
+    for (int32_t i = 0; i < m_ProbeSetCount; ++i)
+    {
+        if (m_ProbeSets[i]->guid != guid)
+            continue;
+        m_ProbeSets[i]->Release();
+        m_ProbeSets[i] = m_ProbeSets[--m_ProbeSetCount];
+        return;
+    }
+}
+
+void MultithreadCpuUpdateManager::ExecuteUpdateLight(const Command& command)
+{
+    for (int32_t i = 0; i < m_LightCount; ++i)
+    {
+        if (m_Lights[i].key == command.guid)
+        {
+            m_Lights[i].record = command.light;
+            m_Lights[i].changed = m_Lights[i].changed || command.flags[1];
+            return;
+        }
+    }
+    Reserve(m_Lights, m_LightCapacity, m_LightCount, "Light list");
+    m_Lights[m_LightCount++] = KitLight{command.guid, command.light, command.flags[0], command.flags[1]};
+}
+
+void MultithreadCpuUpdateManager::ExecuteRemoveLight(const Hash128& key)
+{
+    for (int32_t i = 0; i < m_LightCount; ++i)
+    {
+        if (m_Lights[i].key == key)
+        {
+            m_Lights[i] = m_Lights[--m_LightCount];
+            return;
+        }
     }
 }
 
@@ -231,12 +590,35 @@ CpuSystem* MultithreadCpuUpdateManager::FindSystem(const Hash128& guid) const
     return nullptr;
 }
 
+CpuProbeSet* MultithreadCpuUpdateManager::FindProbeSet(const Hash128& guid) const
+{
+    for (int32_t i = 0; i < m_ProbeSetCount; ++i)
+    {
+        if (m_ProbeSets[i]->guid == guid)
+            return m_ProbeSets[i];
+    }
+    return nullptr;
+}
+
+const KitLight* MultithreadCpuUpdateManager::FindLight(const Hash128& key) const
+{
+    for (int32_t i = 0; i < m_LightCount; ++i)
+    {
+        if (m_Lights[i].key == key)
+            return &m_Lights[i];
+    }
+    return nullptr;
+}
+
 void MultithreadCpuUpdateManager::RunUpdate()
 {
     ++m_UpdateIndex;
+    const size_t items = size_t(m_SystemCount) + size_t(m_ProbeSetCount);
     RunPhase(kInputLightingPhase, size_t(m_SystemCount), kPhaseNames[kInputLightingPhase]);
-    RunPhase(kSolvePhase, size_t(m_SystemCount), kPhaseNames[kSolvePhase]);
+    RunPhase(kSolvePhase, items, kPhaseNames[kSolvePhase]);
     RunPhase(kInterpolationPhase, 0, kPhaseNames[kInterpolationPhase]);
+    for (int32_t i = 0; i < m_LightCount; ++i)
+        m_Lights[i].changed = false;
     m_CompletedUpdates.store(m_UpdateIndex, std::memory_order_release);
 }
 
@@ -276,13 +658,34 @@ uint32_t MultithreadCpuUpdateManager::SolvedTexel(const Hash128& guid, const int
     return r | (g << 8) | (b << 16) | (a << 24);
 }
 
+float MultithreadCpuUpdateManager::SolvedProbeCoefficient(const float* const position, const int32_t coefficient,
+                                                          const int32_t lightCount, const int64_t update)
+{
+    return position[0] * 0.25f + position[1] * 0.125f + float(coefficient) * 0.01f + float(lightCount) +
+           float(update % 16) * 0.001f;
+}
+
 void MultithreadCpuUpdateManager::RunWorkItem(const int32_t phase, const size_t item)
 {
-    CpuSystem& system = *m_Systems[item];
     if (phase != kSolvePhase)
         return;
+    if (item < size_t(m_SystemCount))
+    {
+        CpuSystem& system = *m_Systems[item];
+        if (TakeUpdate(system.updateCounter))
+            SolveSystem(system);
+        return;
+    }
+    CpuProbeSet& probeSet = *m_ProbeSets[item - size_t(m_SystemCount)];
+    if (TakeUpdate(probeSet.updateCounter))
+        SolveProbeSet(probeSet);
+}
+
+void MultithreadCpuUpdateManager::SolveSystem(CpuSystem& system)
+{
     const SystemDescription& description = system.description;
     const int32_t last = description.directional ? CpuSystem::kDirectionalityOutput : CpuSystem::kIrradianceOutput;
+    bool wrote = false;
     for (int32_t output = CpuSystem::kIrradianceOutput; output <= last; ++output)
     {
         IOutputTexture* const texture = system.outputs[output];
@@ -306,6 +709,22 @@ void MultithreadCpuUpdateManager::RunWorkItem(const int32_t phase, const size_t 
         updater->OnEndWrite();
         updater->OnOutputWritten();
         system.outputUpdated[output] = true;
+        wrote = true;
+    }
+    if (wrote)
+        system.CommitOutputTextures();
+}
+
+void MultithreadCpuUpdateManager::SolveProbeSet(CpuProbeSet& probeSet)
+{
+    if (probeSet.output == nullptr)
+        return;
+    for (uint32_t probe = 0; probe < probeSet.probeCount; ++probe)
+    {
+        float* const record = probeSet.output + size_t(probe) * kProbeCoefficientCount;
+        const float* const position = probeSet.positions + size_t(probe) * 4;
+        for (int32_t coefficient = 0; coefficient < kProbeCoefficientCount; ++coefficient)
+            record[coefficient] = SolvedProbeCoefficient(position, coefficient, m_LightCount, m_UpdateIndex);
     }
 }
 } // namespace GIKit

@@ -77,6 +77,20 @@ struct UpdateManagerProperties
     bool m_UseEntireProbeSetSolver = false;
 };
 
+// The solve settings of the kit's worker; a record whose sixth field is not
+// greater than 0 is ignored.
+struct UpdateManagerWorkerProperties
+{
+    int32_t mode = 1;
+    float indirectOutputScale = 1.0f;
+    float bounceScale = 0.9f;
+    float temporalCoherenceThreshold = 1.0f;
+    float convergenceThreshold = 0.0625f;
+    float fixedPointScale = 1.0f;
+    int32_t reserved = 0;
+    uint8_t flags[4] = {0, 1, 1, 1};
+};
+
 // What the kit needs to add a system: its GUID and output size, and whether
 // it has directional data (then output 1 is solved too).
 struct SystemDescription
@@ -86,6 +100,86 @@ struct SystemDescription
     int32_t outputHeight = 0;
     bool directional = false;
 };
+
+// The kit's light types and its record of one light (fields the light type
+// does not use stay unfilled).
+enum LightType : int32_t
+{
+    kLightTypeSpot = 0,
+    kLightTypePoint = 1,
+    kLightTypeDirectional = 2,
+};
+struct LightRecord
+{
+    int32_t type = 0;
+    bool flag = false;
+    uint64_t word = 0;
+    float first[4] = {};
+    float second[4] = {};
+    float third[4] = {};
+    int32_t next = 0;
+    float range = 0.0f;
+    float outerAngle = 0.0f;
+    float innerAngle = 0.0f;
+    const float* falloffTable = nullptr;
+};
+
+// The kit's record of a light the solver uses.
+struct KitLight
+{
+    Hash128 key;
+    LightRecord record;
+    bool directional;
+    bool changed;
+};
+
+// What a probe set writes per probe: 9 coefficients for each of red, green
+// and blue.
+constexpr int32_t kProbeCoefficientCount = 27;
+
+// Objects a set-parameter command addresses, and the parameters it sets.
+enum class ObjectKind : int32_t
+{
+    System,
+    ProbeSet,
+};
+enum class ObjectParameter : int32_t
+{
+    EnvironmentGuid,
+};
+
+// The commands of the update manager, as its log lists them.
+enum class CommandType : int32_t
+{
+    AddSystem,
+    RemoveSystem,
+    AddProbeSet,
+    RemoveProbeSet,
+    UpdateLight,
+    RemoveLight,
+    SetEnvironment,
+    ClearEnvironment,
+    EnvironmentChanged,
+    SetParameter,
+    SetWorkerProperties,
+    SetUpdateCounter,
+    Update,
+};
+const char* GetCommandTypeName(CommandType type);
+
+struct CommandLogEntry
+{
+    CommandType type;
+    Hash128 guid;
+};
+
+// A system's GUID and output description as its core holds them: the GUID
+// in header bytes 32 to 47, the output size at 16 and 20, the output count
+// (2 with directionality) at 24.
+Hash128 GetSystemGuid(const RadSystemCore& core);
+bool DescribeSystem(const RadSystemCore& core, SystemDescription& description);
+// A probe set's GUID: header bytes 16 to 31 of its core.
+Hash128 GetProbeSetGuid(const RadProbeSetCore& core);
 
 // The base of the systems the kit solves on the CPU: five output slots,
 // each an output texture and a flag telling it was updated.
@@ -102,13 +196,38 @@ public:
     CpuSystem(const CpuSystem&) = delete;
     CpuSystem& operator=(const CpuSystem&) = delete;
 
-    // Called by the kit when it adds the system: outputs the system does not
-    // provide itself are asked of the allocator.
-    virtual void InitialiseOutputs(IGpuTextureAllocator* allocator, int32_t format);
+    // Called by the kit for each output the system needs while it sets the
+    // system up: the plain system asks the allocator.
+    virtual void CreateOutputTexture(IGpuTextureAllocator* allocator, int32_t output, int32_t format);
+    // Called by the kit on its worker after a solve wrote outputs.
+    virtual void CommitOutputTextures() {}
 
     IOutputTexture* outputs[kOutputCount] = {};
     bool outputUpdated[kOutputCount] = {};
     SystemDescription description;
+    Hash128 environmentGuid;
+    // Updates left before the system stops being solved; -1 never stops.
+    int32_t updateCounter = -1;
+};
+
+// A group of probes the kit solves, writing each probe's coefficients to
+// consecutive records from its output address.
+class CpuProbeSet
+{
+public:
+    static CpuProbeSet* Create(const Hash128& guid, const float* positions, uint32_t probeCount, float* output);
+    void Release();
+
+    Hash128 guid;
+    Hash128 environmentGuid;
+    uint32_t probeCount = 0;
+    float* positions = nullptr;
+    float* output = nullptr;
+    int32_t updateCounter = -1;
+
+private:
+    CpuProbeSet() = default;
+    ~CpuProbeSet() = default;
 };
 
 class MultithreadCpuUpdateManager
@@ -132,10 +251,33 @@ public:
     // The system factory.
     virtual CpuSystem* CreateSystem();
 
+    // Makes a system of a core (its outputs are created through the system's
+    // own operation on the calling thread); null without a core or when the
+    // core's description is refused.
+    CpuSystem* AllocateSystem(const RadSystemCore* core, const InputWorkspace* inputWorkspace,
+                              const PrecomputedVisibilityData* visibility, int32_t outputs);
+    CpuSystem* AllocateSystem(const SystemDescription& description);
+    // A probe set of a core writing `probeCount` records from `output`; null
+    // without a core or output.
+    CpuProbeSet* AllocateProbeSet(const RadProbeSetCore* core, int32_t flags, const float* positions,
+                                  uint32_t probeCount, int32_t shOrder, float* output);
+
     // Commands, from one thread (the main thread). While the worker does not
-    // run they execute at once.
-    void EnqueueAddSystem(const SystemDescription& description);
-    void EnqueueRemoveSystem(const Hash128& guid);
+    // run they execute at once. Added objects belong to the manager.
+    bool AddSystem(CpuSystem* system);
+    void RemoveSystem(const Hash128& guid, bool immediate);
+    bool AddProbeSet(CpuProbeSet* probeSet);
+    void RemoveProbeSet(const Hash128& guid, bool immediate);
+    void UpdateLight(const Hash128& key, const LightRecord& record, bool directional, bool changed, int32_t first,
+                     int32_t second);
+    void RemoveLight(const Hash128& key);
+    // Copies resolution x resolution x 96 bytes of texels.
+    void SetEnvironment(const Hash128& guid, int32_t resolution, const void* texels);
+    void ClearEnvironment(const Hash128& guid);
+    void EnvironmentChanged();
+    void SetParameter(ObjectKind kind, const Hash128& guid, ObjectParameter parameter, const Hash128& value);
+    void SetWorkerProperties(const UpdateManagerWorkerProperties& properties);
+    void SetUpdateCounterOfEveryObject(int32_t counter);
     // Waits until the worker executed every queued command.
     void FlushCommands();
     // Flushes, then stops and joins the worker thread.
@@ -148,6 +290,20 @@ public:
     // Read after FlushCommands (or while the worker does not run).
     int32_t GetSystemCount() const { return m_SystemCount; }
     CpuSystem* FindSystem(const Hash128& guid) const;
+    int32_t GetProbeSetCount() const { return m_ProbeSetCount; }
+    CpuProbeSet* FindProbeSet(const Hash128& guid) const;
+    int32_t GetLightCount() const { return m_LightCount; }
+    const KitLight* FindLight(const Hash128& key) const;
+    const Hash128& GetEnvironmentGuid() const { return m_EnvironmentGuid; }
+    int32_t GetEnvironmentResolution() const { return m_EnvironmentResolution; }
+    const uint8_t* GetEnvironmentTexels() const { return m_EnvironmentTexels; }
+    const UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
+
+    // Every command queued (or run at once) since the last clear, main thread.
+    const CommandLogEntry* GetCommandLog() const { return m_CommandLog; }
+    size_t GetCommandLogSize() const { return m_CommandLogSize; }
+    size_t CountLoggedCommands(CommandType type) const;
+    void ClearCommandLog() { m_CommandLogSize = 0; }
     // The kit steps taken in the current parallel phase (items run and the
     // calls that found nothing left).
     size_t GetPhaseStepCount() const { return m_NextItem.load(std::memory_order_relaxed); }
@@ -156,27 +312,37 @@ public:
     // The solved texel of an output (byte order r, g, b, a), as the kit
     // writes it: a function of the GUID, the position and the update.
     static uint32_t SolvedTexel(const Hash128& guid, int32_t output, int32_t x, int32_t y, int64_t update);
+    // A solved probe coefficient: a function of the probe's position, the
+    // coefficient, the number of lights and the update.
+    static float SolvedProbeCoefficient(const float* position, int32_t coefficient, int32_t lightCount, int64_t update);
 
 protected:
     UpdateManagerProperties m_Properties;
 
 private:
-    enum class CommandType : int32_t
-    {
-        AddSystem,
-        RemoveSystem,
-        Update,
-    };
     struct Command
     {
         CommandType type;
-        SystemDescription description;
+        Hash128 guid;
+        CpuSystem* system;
+        CpuProbeSet* probeSet;
+        LightRecord light;
+        bool flags[2];
+        int32_t values[2];
+        uint8_t* texels;
+        ObjectKind kind;
+        ObjectParameter parameter;
+        UpdateManagerWorkerProperties workerProperties;
     };
 
     void Enqueue(const Command& command);
     void Execute(const Command& command);
-    void AddSystem(const SystemDescription& description);
-    void RemoveSystem(const Hash128& guid);
+    void ExecuteAddSystem(CpuSystem* system);
+    void ExecuteRemoveSystem(const Hash128& guid);
+    void ExecuteAddProbeSet(CpuProbeSet* probeSet);
+    void ExecuteRemoveProbeSet(const Hash128& guid);
+    void ExecuteUpdateLight(const Command& command);
+    void ExecuteRemoveLight(const Hash128& key);
     void DestroySystem(CpuSystem* system);
     void RunUpdate();
     void RunPhase(int32_t phase, size_t itemCount, const char* name);
@@ -185,6 +351,8 @@ private:
 
     friend bool ExecuteNextWorkItem(CpuWorker* worker, int32_t threadIndex);
     void RunWorkItem(int32_t phase, size_t item);
+    void SolveSystem(CpuSystem& system);
+    void SolveProbeSet(CpuProbeSet& probeSet);
 
     Command m_Commands[kCommandCapacity];
     std::atomic<uint64_t> m_Enqueued{0};
@@ -197,6 +365,21 @@ private:
     CpuSystem** m_Systems = nullptr;
     int32_t m_SystemCount = 0;
     int32_t m_SystemCapacity = 0;
+    CpuProbeSet** m_ProbeSets = nullptr;
+    int32_t m_ProbeSetCount = 0;
+    int32_t m_ProbeSetCapacity = 0;
+    KitLight* m_Lights = nullptr;
+    int32_t m_LightCount = 0;
+    int32_t m_LightCapacity = 0;
+    Hash128 m_EnvironmentGuid;
+    int32_t m_EnvironmentResolution = 0;
+    uint8_t* m_EnvironmentTexels = nullptr;
+    UpdateManagerWorkerProperties m_WorkerProperties;
+
+    // Main-thread side.
+    CommandLogEntry* m_CommandLog = nullptr;
+    size_t m_CommandLogSize = 0;
+    size_t m_CommandLogCapacity = 0;
     int64_t m_UpdateIndex = 0;
     std::atomic<int64_t> m_CompletedUpdates{0};
 

@@ -167,7 +167,7 @@ TEST(HLRTThreadGroupTest, EveryTaskRunsExactlyOncePerUpdate)
         HLRTThreadGroup* const group = HLRTThreadGroup::Create(threads);
         HLRTManager* const manager = HLRTManager::Create(HLRTManager::MakeProperties(&allocator, group));
         for (uint64_t i = 1; i <= 12; ++i)
-            manager->EnqueueAddSystem(System(i));
+            manager->AddSystem(manager->AllocateSystem(System(i)));
         EXPECT_EQ(manager->GetSystemCount(), 12);
         for (int update = 0; update < 5; ++update)
             manager->Update();
@@ -229,7 +229,7 @@ TEST(HLRTThreadGroupTest, SolvedOutputsAreWrittenThroughTheUpdater)
     properties.m_ThreadGroup = HLRTThreadGroup::Create(2);
     GIKit::MultithreadCpuUpdateManager* const manager = CreateKitManager(properties);
     const GIKit::SystemDescription description = System(0x1020, 3, 2);
-    manager->EnqueueAddSystem(description);
+    manager->AddSystem(manager->AllocateSystem(description));
     manager->Update();
     manager->FlushCommands();
     EXPECT_EQ(texture.written.load(), 1);
