@@ -135,8 +135,11 @@ public:
 
     static void RegisterClassInfo();
 
-private:
+protected:
+    // Copies the shared data when anyone else holds it.
     void UnshareMaterialData();
+
+private:
     SharedMaterialData& EnsureSharedData();
     void EnsureBuilt();
     void NotifyPropertyChanged(FastPropertyName name);
