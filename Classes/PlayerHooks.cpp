@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Classes/Ads/DerozAds.h"
 #include "Classes/Deroz/DisplaySurfaceMTL.h"
 #include "Classes/DerozAppController.h"
 #include "Platform/UIKit/Application.h"
@@ -160,6 +161,8 @@ void InstallPlayerHooks()
     GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;
     SetScreenPlatform(&kApplicationScreenPlatform);
     InstallMetalPlatformHooks();
+    // The managed ad objects release the shell's banners and interstitials.
+    InstallAdObjectHooks();
     // After the platform's services, which give the documents folder.
     FindPlayerLibraryPath();
     SetCachingLibraryPathSource(&PlayerLibraryPath);
@@ -169,6 +172,7 @@ void RemovePlayerHooks()
 {
     ResetPlayerLoopHooks();
     SetScreenPlatform(nullptr);
+    RemoveAdObjectHooks();
     RemoveAllPlayerHooks();
     SetCachingLibraryPathSource(nullptr);
     s_PlayerLibraryPath[0] = '\0';

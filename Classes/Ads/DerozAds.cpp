@@ -5,6 +5,7 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Screens.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Platform/AdBindings.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Platform/TouchInput.h"
 
@@ -33,7 +34,26 @@ void SetLive(DerozInterstitialAd* const ad, const bool live)
             return;
         }
 }
+void DestroyBanner(void* const banner)
+{
+    DeleteWithLabel(static_cast<DerozADBanner*>(banner), MemoryLabel::Default);
+}
+
+void DestroyInterstitial(void* const interstitial)
+{
+    DeleteWithLabel(static_cast<DerozInterstitialAd*>(interstitial), MemoryLabel::Default);
+}
 } // namespace
+
+void InstallAdObjectHooks()
+{
+    SetAdObjectHooks(AdObjectHooks{&DestroyBanner, &DestroyInterstitial});
+}
+
+void RemoveAdObjectHooks()
+{
+    SetAdObjectHooks(AdObjectHooks{});
+}
 
 DerozADBanner::DerozADBanner(UIView* const parent, const int32_t layout, const ADAdType type)
     : m_View(NewWithLabel<ADBannerView>(MemoryLabel::Default, type)), m_BannerLayout(layout)

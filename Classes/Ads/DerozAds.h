@@ -82,3 +82,9 @@ private:
     bool m_AutoReload;
     bool m_DidShowAd = false;
 };
+
+// The managed ad objects own banners and interstitials made with
+// NewWithLabel (MemoryLabel::Default); their finalizers free them through
+// these, which the player installs as the engine's ad-object hooks.
+void InstallAdObjectHooks();
+void RemoveAdObjectHooks();

@@ -230,6 +230,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterDerozEngineSceneApiClasses(image);
     RegisterDerozEngineMediaApiClasses(image);
     RegisterDerozEngineRenderingApiClasses(image);
+    RegisterDerozEnginePlatformServiceClasses(image);
     RegisterDerozEngineEventClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class)

@@ -39,6 +39,12 @@ void RegisterDerozEngineMediaApiClasses(ManagedImage* image);
 // formatting), Screen, Resources and ResourceRequest. After the core API.
 void RegisterDerozEngineScriptingSupportClasses(ManagedImage* image);
 
+// Banner and interstitial ad events, local and remote notifications, the
+// legacy networking's values, the social records and the game-service
+// platform. After the rendering classes (Texture2D) and the media classes
+// (NetworkPlayer, NetworkViewID).
+void RegisterDerozEnginePlatformServiceClasses(ManagedImage* image);
+
 // The immediate-mode GUI's event. After the input classes (EventType, KeyCode).
 void RegisterDerozEngineIMGUIClasses(ManagedImage* image);
 // Automatic layout: options, entries, groups and the layout utility; called by

@@ -6,6 +6,7 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
 #include "Platform/ManagedRuntime/SystemCollectionsStack.h"
+#include "Platform/ManagedRuntime/SystemDateTime.h"
 #include "Platform/ManagedRuntime/SystemDiagnostics.h"
 #include "Platform/ManagedRuntime/SystemIO.h"
 #include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
@@ -196,6 +197,11 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
     RegisterPrimitive<float>(image, "Single");
     RegisterPrimitive<double>(image, "Double");
     RegisterManagedValueType<void*>(image, "System", "IntPtr");
+    RegisterManagedValueType<DateTime>(image, "System", "DateTime")
+        .Field("dateData", offsetof(DateTime, dateData), TypeOf<uint64_t>(), kFieldAttributePrivate)
+        .Method<&DateTime::ToString>("ToString", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Get()
+        ->hasReferences = false;
     g_ManagedValueClass<void*>->hasReferences = false;
     g_ManagedValueClass<void*>->byValue.typeCode = kManagedTypeI;
 

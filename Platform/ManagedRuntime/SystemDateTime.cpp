@@ -1,8 +1,10 @@
 #include "Platform/ManagedRuntime/SystemDateTime.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace System
 {
@@ -46,6 +48,29 @@ DateTime DateTime::New(const int32_t year, const int32_t month, const int32_t da
     fields.tm_sec = second;
     const int64_t seconds = static_cast<int64_t>(timegm(&fields));
     return FromTicks(kUnixEpochTicks + seconds * kTicksPerSecond, kind);
+}
+
+DateTime DateTime::get_Now()
+{
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    const std::time_t seconds = now.tv_sec;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const int64_t localSeconds = static_cast<int64_t>(seconds) + static_cast<int64_t>(local.tm_gmtoff);
+    return FromTicks(kUnixEpochTicks + localSeconds * kTicksPerSecond + now.tv_nsec / 100, DateTimeKind::Local);
+}
+
+String* DateTime::ToString() const
+{
+    const int64_t seconds = FloorDivideTicks(get_Ticks() - kUnixEpochTicks, kTicksPerSecond);
+    const std::time_t wall = static_cast<std::time_t>(seconds);
+    std::tm fields{};
+    gmtime_r(&wall, &fields);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%02d/%02d/%04d %02d:%02d:%02d", fields.tm_mon + 1, fields.tm_mday,
+                  fields.tm_year + 1900, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    return String::NewUtf8(text);
 }
 
 DateTime DateTime::ToUniversalTime() const

@@ -4,6 +4,8 @@
 
 namespace System
 {
+class String;
+
 enum class DateTimeKind : int32_t
 {
     Unspecified = 0,
@@ -33,8 +35,16 @@ struct DateTime
     int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
     DateTimeKind get_Kind() const { return static_cast<DateTimeKind>(dateData >> 62); }
 
+    // The present moment as local time (kind Local).
+    static DateTime get_Now();
+    // Tick 0, kind unspecified.
+    static DateTime get_MinValue() { return DateTime{0}; }
+
     // UTC stays; local and unspecified times are taken as local.
     DateTime ToUniversalTime() const;
+    // The invariant culture's general text, "MM/dd/yyyy HH:mm:ss" (the kind
+    // is not shown).
+    String* ToString() const;
     // (this - other) as a time span's total milliseconds.
     double SubtractTotalMilliseconds(const DateTime& other) const;
 };

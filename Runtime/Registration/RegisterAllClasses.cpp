@@ -116,6 +116,8 @@
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DModule.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
+#include "Runtime/Platform/AdBindings.h"
+#include "Runtime/Platform/GameServiceBindings.h"
 #include "Runtime/Platform/InputBindings.h"
 #include "Runtime/Platform/KeyboardBindings.h"
 #include "Runtime/Platform/NotificationServices.h"
@@ -339,6 +341,8 @@ void RegisterAllInternalCalls()
     RegisterTextureBindings();
     RegisterSystemInfoBindings();
     RegisterNotificationBindings();
+    RegisterAdBindings();
+    RegisterGameServiceBindings();
     RegisterUnhandledExceptionBindings();
 }
 

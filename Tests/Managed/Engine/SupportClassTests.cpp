@@ -13,6 +13,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Support/ScopedTimeZone.h"
 
 using namespace DerozEngine;
 using System::DateTime;
@@ -20,33 +21,6 @@ using System::DateTimeKind;
 
 namespace
 {
-// Sets TZ for the test's lifetime and restores the earlier zone.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        const char* const earlier = std::getenv("TZ");
-        m_HadEarlier = earlier != nullptr;
-        if (m_HadEarlier)
-            m_Earlier = earlier;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_HadEarlier)
-            setenv("TZ", m_Earlier.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_HadEarlier = false;
-    std::string m_Earlier;
-};
-
 // A tracked reference over a given record pointer.
 TrackedReference* TrackedOver(void* record)
 {

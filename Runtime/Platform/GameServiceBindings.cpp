@@ -1,0 +1,192 @@
+#include "Runtime/Platform/GameServiceBindings.h"
+
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+
+namespace
+{
+void Answer(const ScriptingMethod method)
+{
+    ScriptingInvocation invocation(method);
+    if (!invocation.method.IsNull())
+        invocation.InvokeChecked();
+}
+
+void AnswerInt(const ScriptingMethod method, const int32_t value)
+{
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(value);
+    if (!invocation.method.IsNull())
+        invocation.InvokeChecked();
+}
+
+void AnswerBool(const ScriptingMethod method, const bool value)
+{
+    ScriptingInvocation invocation(method);
+    invocation.AddBoolean(value);
+    if (!invocation.method.IsNull())
+        invocation.InvokeChecked();
+}
+
+// An empty array of the record class; nothing when the class is missing.
+void AnswerEmptyRecords(const ScriptingMethod method, const ScriptingClass recordClass)
+{
+    if (recordClass == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddArray(ScriptingArrayNew(recordClass, 0, 0));
+    if (!invocation.method.IsNull())
+        invocation.InvokeChecked();
+}
+
+void GameCenterPlatform_Internal_Authenticate()
+{
+    AnswerInt(GetCoreScriptingClasses().gameCenterAuthenticateCallbackWrapper, 0);
+}
+
+bool GameCenterPlatform_Internal_Authenticated()
+{
+    return false;
+}
+
+ScriptingString GameCenterPlatform_Internal_UserName()
+{
+    return ScriptingStringNew("");
+}
+
+ScriptingString GameCenterPlatform_Internal_UserID()
+{
+    return ScriptingStringNew("");
+}
+
+bool GameCenterPlatform_Internal_Underage()
+{
+    return false;
+}
+
+// No photo and no placeholder: the profile keeps no image.
+ScriptingObject GameCenterPlatform_Internal_UserImage()
+{
+    return nullptr;
+}
+
+void GameCenterPlatform_Internal_LoadFriends()
+{
+    AnswerInt(GetCoreScriptingClasses().gameCenterTriggerFriendsCallbackWrapper, 0);
+}
+
+void GameCenterPlatform_Internal_LoadAchievementDescriptions()
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    AnswerInt(core.gameCenterClearAchievementDescriptions, 0);
+    Answer(core.gameCenterTriggerAchievementDescriptionCallback);
+}
+
+void GameCenterPlatform_Internal_LoadAchievements()
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    AnswerEmptyRecords(core.gameCenterAchievementCallbackWrapper, core.gcAchievementData);
+}
+
+void GameCenterPlatform_Internal_ReportProgress(ScriptingStringArg, double)
+{
+    AnswerBool(GetCoreScriptingClasses().gameCenterProgressCallbackWrapper, false);
+}
+
+void GameCenterPlatform_Internal_ReportScore(int64_t, ScriptingStringArg)
+{
+    AnswerBool(GetCoreScriptingClasses().gameCenterScoreCallbackWrapper, false);
+}
+
+void GameCenterPlatform_Internal_LoadScores(ScriptingStringArg)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    AnswerEmptyRecords(core.gameCenterScoreLoaderCallbackWrapper, core.gcScoreData);
+}
+
+void GameCenterPlatform_Internal_ShowAchievementsUI()
+{
+}
+
+void GameCenterPlatform_Internal_ShowLeaderboardUI()
+{
+}
+
+void GameCenterPlatform_Internal_LoadUsers(ScriptingArray)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    AnswerInt(core.gameCenterClearUsers, 0);
+    Answer(core.gameCenterTriggerUsersCallbackWrapper);
+}
+
+void GameCenterPlatform_Internal_ResetAllAchievements()
+{
+    AnswerBool(GetCoreScriptingClasses().gameCenterTriggerResetAchievementCallback, false);
+}
+
+void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(bool)
+{
+}
+
+void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(ScriptingStringArg, int32_t)
+{
+}
+
+// A load makes no loader: the handle stays 0 and the load has finished.
+void GcLeaderboard_Internal_LoadScores(ScriptingPtrArg, ScriptingStringArg, int32_t, int32_t, int32_t, int32_t)
+{
+    AnswerBool(GetCoreScriptingClasses().gameCenterLeaderboardCallbackWrapper, false);
+}
+
+void GcLeaderboard_Internal_LoadScoresWithUsers(ScriptingPtrArg, ScriptingStringArg, int32_t, ScriptingArray)
+{
+    AnswerBool(GetCoreScriptingClasses().gameCenterLeaderboardCallbackWrapper, false);
+}
+
+bool GcLeaderboard_Loading(ScriptingPtrArg)
+{
+    return false;
+}
+
+void GcLeaderboard_Dispose(const ScriptingPtrArg self)
+{
+    if (void** const slot = self.GetPtrSlot())
+        *slot = nullptr;
+}
+} // namespace
+
+void RegisterGameServiceBindings()
+{
+#define DEROZ_PLATFORM(name)                                                                                           \
+    RegisterInternalCall("DerozEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" #name,                          \
+                         &GameCenterPlatform_##name)
+#define DEROZ_LOADER(name)                                                                                             \
+    RegisterInternalCall("DerozEngine.SocialPlatforms.GameCenter.GcLeaderboard::" #name, &GcLeaderboard_##name)
+    DEROZ_PLATFORM(Internal_Authenticate);
+    DEROZ_PLATFORM(Internal_Authenticated);
+    DEROZ_PLATFORM(Internal_UserName);
+    DEROZ_PLATFORM(Internal_UserID);
+    DEROZ_PLATFORM(Internal_Underage);
+    DEROZ_PLATFORM(Internal_UserImage);
+    DEROZ_PLATFORM(Internal_LoadFriends);
+    DEROZ_PLATFORM(Internal_LoadAchievementDescriptions);
+    DEROZ_PLATFORM(Internal_LoadAchievements);
+    DEROZ_PLATFORM(Internal_ReportProgress);
+    DEROZ_PLATFORM(Internal_ReportScore);
+    DEROZ_PLATFORM(Internal_LoadScores);
+    DEROZ_PLATFORM(Internal_ShowAchievementsUI);
+    DEROZ_PLATFORM(Internal_ShowLeaderboardUI);
+    DEROZ_PLATFORM(Internal_LoadUsers);
+    DEROZ_PLATFORM(Internal_ResetAllAchievements);
+    DEROZ_PLATFORM(Internal_ShowDefaultAchievementBanner);
+    DEROZ_PLATFORM(Internal_ShowSpecificLeaderboardUI);
+    DEROZ_LOADER(Internal_LoadScores);
+    DEROZ_LOADER(Internal_LoadScoresWithUsers);
+    DEROZ_LOADER(Loading);
+    DEROZ_LOADER(Dispose);
+#undef DEROZ_PLATFORM
+#undef DEROZ_LOADER
+}
