@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/GI/AtlasedSystem.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/HLRTThreadGroup.h"
 
@@ -129,6 +130,32 @@ TEST(HLRTThreadGroupTest, WorkerThreadCountsFollowTheCpuUsage)
     for (const Case& c : cases)
         EXPECT_EQ(CalculateGIWorkerThreadCount(c.processors, c.percent), c.expected)
             << c.processors << " at " << c.percent;
+}
+
+TEST(HLRTThreadGroupTest, TheManagerIsMadeWithTheRunTimesProperties)
+{
+    CountingAllocator allocator;
+    HLRTThreadGroup* const group = HLRTThreadGroup::Create(2);
+    HLRTManager* const manager = HLRTManager::Create(HLRTManager::MakeProperties(&allocator, group));
+    const GIKit::UpdateManagerProperties& properties = manager->GetProperties();
+    EXPECT_EQ(properties.textureAllocator, &allocator);
+    EXPECT_EQ(properties.ownedObject, nullptr);
+    EXPECT_EQ(properties.m_IrradianceOutputFormat, 6);
+    EXPECT_EQ(properties.m_CubemapOutputFormat, 6);
+    EXPECT_EQ(properties.m_OutputFormatByteOrder, 1);
+    EXPECT_EQ(properties.m_SolveType, 1);
+    EXPECT_EQ(properties.dynamicObjectFormat, 4);
+    EXPECT_EQ(properties.dynamicObjectLayout, 0);
+    EXPECT_EQ(properties.m_ThreadGroup, group);
+    EXPECT_EQ(properties.m_Limiter, nullptr);
+    EXPECT_EQ(properties.m_WorkerThreadAffinity, -1);
+    EXPECT_EQ(properties.m_InputLightingPrecisionHint, 0);
+    EXPECT_FALSE(properties.m_UseEntireProbeSetSolver);
+    // Its systems are atlas-writing ones.
+    GIKit::CpuSystem* const system = manager->AllocateSystem(System(9));
+    EXPECT_NE(dynamic_cast<AtlasedSystem*>(system), nullptr);
+    manager->AddSystem(system);
+    manager->Release();
 }
 
 TEST(HLRTThreadGroupTest, StoppingAGroupThatNeverRanDoesNothing)

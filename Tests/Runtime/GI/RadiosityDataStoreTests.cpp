@@ -211,3 +211,22 @@ TEST_F(RadiosityDataStoreTest, RecordsWithAnotherVersionFailWithTheFileName)
     EXPECT_EQ(data->systemCore, nullptr);
     EXPECT_EQ(store.GetPendingSystems().size(), 0u);
 }
+
+// Entries still present when the store ends are released with it.
+TEST_F(RadiosityDataStoreTest, TheStoreReleasesItsEntriesWhenItEnds)
+{
+    writer->WriteSystem(StoreKey(6));
+    writer->WriteProbeSet(StoreKey(7), 2);
+    const int64_t live = GIKit::GetLiveAllocationCount();
+    {
+        RadiosityDataStore local;
+        local.LoadInputWorkspace(folder, StoreKey(6));
+        ASSERT_TRUE(local.LoadSystemCore(folder, StoreKey(6)));
+        local.LoadClusterAlbedoWorkspace(folder, StoreKey(6));
+        ASSERT_NE(local.FindSystemData(StoreKey(6))->GetAlbedoBuffer(), nullptr);
+        ASSERT_TRUE(local.LoadProbeSet(folder, StoreKey(7)));
+        local.CommitPending();
+        EXPECT_GT(GIKit::GetLiveAllocationCount(), live);
+    }
+    EXPECT_EQ(GIKit::GetLiveAllocationCount(), live);
+}
