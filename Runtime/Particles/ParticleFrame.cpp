@@ -221,10 +221,81 @@ void RunPostSimulationModules(ParticleFrame& frame, const size_t first, const fl
         frame.modules.collision->Update(frame.settings, frame.state, frame.particles, first, dt);
 }
 
+bool StepParticlesFused(ParticleFrame& frame, const size_t first, const float dt)
+{
+    const ParticleFrameModules& modules = frame.modules;
+    if (FrameModuleEnabled(modules.rotation) || FrameModuleEnabled(modules.inheritVelocity) ||
+        FrameModuleEnabled(modules.externalForces) || FrameModuleEnabled(modules.clampVelocity) ||
+        FrameModuleEnabled(modules.rotationBySpeed))
+        return false;
+    const bool velocityOn = FrameModuleEnabled(modules.velocity);
+    const bool forceOn = FrameModuleEnabled(modules.force);
+    Vector3f velocityValue(0.0f, 0.0f, 0.0f);
+    Vector3f force(0.0f, 0.0f, 0.0f);
+    if ((velocityOn && !modules.velocity->GetConstantVelocity(frame.settings, frame.state, velocityValue)) ||
+        (forceOn && !modules.force->GetConstantForce(frame.settings, frame.state, force)))
+        return false;
+
+    ParticleBuffer& particles = frame.particles;
+    Vector3f gravityStep;
+    const bool gravityOn = modules.initial->GetGravityStep(frame.settings, frame.state, dt, gravityStep);
+    const Vector3f forceStep = force * dt;
+    const float ageStep = dt * 100.0f;
+    const bool angular = particles.hasAngularVelocity;
+    const bool angular3D = angular && particles.has3DRotation;
+
+    // Each particle takes the modules' steps in their order, then its age and
+    // its move; a dead one is replaced by the last and the slot taken again.
+    // A death moves elements within the arrays and never grows them.
+    Vector3f* const velocities = particles.velocity.data();
+    Vector3f* const animatedVelocities = particles.animatedVelocity.data();
+    Vector3f* const positions = particles.position.data();
+    float* const ages = particles.agePercent.data();
+    const float* const inverseLifetimes = particles.invStartLifetime.data();
+    size_t count = particles.Count();
+    for (size_t i = first; i < count;)
+    {
+        Vector3f velocity = velocities[i];
+        if (gravityOn)
+            velocity += gravityStep;
+        Vector3f animatedVelocity(0.0f, 0.0f, 0.0f);
+        if (velocityOn)
+            animatedVelocity += velocityValue;
+        if (forceOn)
+            velocity += forceStep;
+        velocities[i] = velocity;
+        animatedVelocities[i] = animatedVelocity;
+
+        const float age = ages[i] + ageStep * inverseLifetimes[i];
+        ages[i] = age;
+        if (FrameParticleDead(age))
+        {
+            KillParticle(frame.settings, frame.state, particles, i, count);
+            continue;
+        }
+        positions[i] += (velocity + animatedVelocity) * dt;
+        if (angular)
+        {
+            particles.rotation[i] += particles.angularVelocity[i] * dt;
+            if (angular3D)
+            {
+                particles.rotationX[i] += particles.angularVelocityX[i] * dt;
+                particles.rotationY[i] += particles.angularVelocityY[i] * dt;
+            }
+        }
+        ++i;
+    }
+    particles.Resize(count);
+    return true;
+}
+
 void StepParticles(ParticleFrame& frame, const size_t first, const float dt)
 {
-    RunPreSimulationModules(frame, first, frame.particles.Count(), dt);
-    IntegrateParticles(frame, first, dt);
+    if (!StepParticlesFused(frame, first, dt))
+    {
+        RunPreSimulationModules(frame, first, frame.particles.Count(), dt);
+        IntegrateParticles(frame, first, dt);
+    }
     RunPostSimulationModules(frame, first, dt);
 }
 

@@ -38,6 +38,17 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleR
                             [velocity, dt](const size_t i, const Vector3f& force) { velocity[i] += force * dt; });
 }
 
+bool ForceModule::GetConstantForce(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,
+                                   Vector3f& force) const
+{
+    if (randomizePerFrame || !AreConstantCurves(x, y, z))
+        return false;
+    const Matrix4x4f* const transform =
+        SelectSpaceTransform(!settings.moveWithTransform, inWorldSpace, state.localToWorld, state.worldToLocal);
+    force = ApplySpaceTransform(transform, Vector3f(x.scalar, y.scalar, z.scalar));
+    return true;
+}
+
 void ForceModule::IntegrateNewParticles(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,
                                         ParticleBuffer& particles) const
 {

@@ -24,6 +24,10 @@ public:
     // particle in index order, so one system must not update on two threads.
     void Update(const ParticleSystemSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& particles,
                 size_t first, size_t end, float dt);
+    // True when the three curves are constants and no values are drawn per
+    // frame: force is then the same for every particle.
+    bool GetConstantForce(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,
+                          Vector3f& force) const;
     // Particles just emitted in a procedural step: the exact change of
     // position and velocity the force gives over each particle's age. Only
     // for curves that fit the closed forms, without randomizePerFrame.

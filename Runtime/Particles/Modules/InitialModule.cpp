@@ -79,12 +79,19 @@ Vector3f InitialModule::GetGravity(const ParticleSystemSettings& settings, const
     return gravity;
 }
 
+bool InitialModule::GetGravityStep(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,
+                                   const float dt, Vector3f& step) const
+{
+    step = GetGravity(settings, state) * dt;
+    return SqrMagnitude(step) > kMinGravityStepSqr;
+}
+
 void InitialModule::UpdateStep(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,
                                ParticleBuffer& particles, const size_t first, const size_t end,
                                const bool resetAngularVelocity, const float dt)
 {
-    const Vector3f step = GetGravity(settings, state) * dt;
-    if (SqrMagnitude(step) > kMinGravityStepSqr)
+    Vector3f step;
+    if (GetGravityStep(settings, state, dt, step))
     {
         for (size_t i = first; i < end; ++i)
             particles.velocity[i] += step;

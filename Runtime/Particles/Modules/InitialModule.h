@@ -30,6 +30,9 @@ public:
 
     // Gravity in simulation space times gravityModifier.
     Vector3f GetGravity(const ParticleSystemSettings& settings, const ParticleRuntimeState& state) const;
+    // The change of velocity gravity gives in dt; false when too small to apply.
+    bool GetGravityStep(const ParticleSystemSettings& settings, const ParticleRuntimeState& state, float dt,
+                        Vector3f& step) const;
     // Gravity into velocity, animated velocity cleared, angular velocity
     // cleared when asked, over [first, end).
     void UpdateStep(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,

@@ -65,6 +65,12 @@ inline float EvaluateParticleCurve(const MinMaxCurve& curve, const float t, cons
     return curve.optimizedMax.Evaluate(t);
 }
 
+inline bool AreConstantCurves(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return x.minMaxState == MinMaxCurve::kModeScalar && y.minMaxState == MinMaxCurve::kModeScalar &&
+           z.minMaxState == MinMaxCurve::kModeScalar;
+}
+
 // Calls apply(i, value) for every particle i in [first, end) with the value
 // of the three curves at agePercent[i] * 0.01, moved by transform. One of four
 // loops serves the whole call, in this order: all three constant (the scalars,
@@ -80,8 +86,7 @@ void ForEachCurveTripleValue(const MinMaxCurve* const curves[3], const float* ag
     const MinMaxCurve& y = *curves[1];
     const MinMaxCurve& z = *curves[2];
 
-    if (x.minMaxState == MinMaxCurve::kModeScalar && y.minMaxState == MinMaxCurve::kModeScalar &&
-        z.minMaxState == MinMaxCurve::kModeScalar)
+    if (AreConstantCurves(x, y, z))
     {
         const Vector3f value = ApplySpaceTransform(transform, Vector3f(x.scalar, y.scalar, z.scalar));
         for (size_t i = first; i < end; ++i)

@@ -23,6 +23,17 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
                             { animatedVelocity[i] += value; });
 }
 
+bool VelocityModule::GetConstantVelocity(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,
+                                         Vector3f& value) const
+{
+    if (!AreConstantCurves(x, y, z))
+        return false;
+    const Matrix4x4f* const transform =
+        SelectSpaceTransform(!settings.moveWithTransform, inWorldSpace, state.localToWorld, state.worldToLocal);
+    value = ApplySpaceTransform(transform, Vector3f(x.scalar, y.scalar, z.scalar));
+    return true;
+}
+
 void VelocityModule::IntegrateNewParticles(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,
                                            ParticleBuffer& particles) const
 {

@@ -21,6 +21,10 @@ public:
     // Adds the curves' velocity to animatedVelocity over [first, end).
     void Update(const ParticleSystemSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& particles,
                 size_t first, size_t end) const;
+    // True when the three curves are constants: value is then what Update adds
+    // to every particle.
+    bool GetConstantVelocity(const ParticleSystemSettings& settings, const ParticleRuntimeState& state,
+                             Vector3f& value) const;
     // Particles just emitted in a procedural step: position gains the
     // velocity's integral over each particle's age, animatedVelocity the
     // velocity at that age.

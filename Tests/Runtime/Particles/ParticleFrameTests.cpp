@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -6,11 +7,14 @@
 #include "Runtime/Particles/Modules/ColorModule.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
+#include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/SizeModule.h"
 #include "Runtime/Particles/Modules/UVModule.h"
+#include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleFrame.h"
+#include "Support/LogCapture.h"
 #include "Support/ParticleTestBed.h"
 
 namespace
@@ -212,6 +216,66 @@ TEST(ParticleFrame, IntegrationRemovesDeadAndNaNAgedParticles)
     ASSERT_EQ(system.bed.particles.Count(), 1u);
     EXPECT_EQ(system.bed.particles.randomSeed[0], 3u);
     EXPECT_FLOAT_EQ(system.bed.particles.position[0].x, 0.02f);
+}
+
+// One step over gravity, constant velocity and force, with deaths and angular
+// velocity, leaves the same bits as the modules' passes followed by the
+// integration.
+TEST(ParticleFrame, StepGivesTheModulePassesResultsBitForBit)
+{
+    VelocityModule velocity;
+    velocity.enabled = true;
+    velocity.x = FrameTestConstant(0.3f);
+    velocity.y = FrameTestConstant(-0.7f);
+    velocity.z = FrameTestConstant(1.1f);
+    ForceModule force;
+    force.enabled = true;
+    force.x = FrameTestConstant(2.5f);
+    force.y = FrameTestConstant(0.1f);
+    force.z = FrameTestConstant(-3.0f);
+
+    LogCapture capture;
+    FrameTestSystem systems[2];
+    for (FrameTestSystem& system : systems)
+    {
+        system.initial.gravityModifier = 0.75f;
+        system.bed.AddParticles(64, 2.0f);
+        system.bed.particles.EnableAngularVelocity();
+        ParticleBuffer& particles = system.bed.particles;
+        for (size_t i = 0; i < particles.Count(); ++i)
+        {
+            const float f = static_cast<float>(i);
+            particles.position[i] = Vector3f(0.1f * f, -0.3f * f, 1.0f / (f + 1.0f));
+            particles.velocity[i] = Vector3f(std::sin(f), std::cos(f), 0.01f * f);
+            particles.angularVelocity[i] = 0.37f * f;
+            // Every fifth particle dies in this step; one ages into NaN.
+            particles.agePercent[i] = i % 5 == 0 ? 99.9f : 0.9f * f;
+        }
+        particles.invStartLifetime[7] = std::numeric_limits<float>::infinity();
+        particles.agePercent[7] = 0.0f;
+    }
+    const float dt = 0.02f;
+    ParticleFrame fused = systems[0].Frame();
+    fused.modules.velocity = &velocity;
+    fused.modules.force = &force;
+    ParticleSimulation::StepParticles(fused, 0, dt);
+    ParticleFrame passes = systems[1].Frame();
+    passes.modules.velocity = &velocity;
+    passes.modules.force = &force;
+    ParticleSimulation::RunPreSimulationModules(passes, 0, systems[1].bed.particles.Count(), dt);
+    ParticleSimulation::IntegrateParticles(passes, 0, dt);
+
+    const ParticleBuffer& a = systems[0].bed.particles;
+    const ParticleBuffer& b = systems[1].bed.particles;
+    ASSERT_EQ(a.Count(), 64u - 13u - 1u);
+    ASSERT_EQ(a.Count(), b.Count());
+    const size_t count = a.Count();
+    EXPECT_EQ(std::memcmp(a.position.data(), b.position.data(), count * sizeof(Vector3f)), 0);
+    EXPECT_EQ(std::memcmp(a.velocity.data(), b.velocity.data(), count * sizeof(Vector3f)), 0);
+    EXPECT_EQ(std::memcmp(a.animatedVelocity.data(), b.animatedVelocity.data(), count * sizeof(Vector3f)), 0);
+    EXPECT_EQ(std::memcmp(a.agePercent.data(), b.agePercent.data(), count * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(a.rotation.data(), b.rotation.data(), count * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(a.randomSeed.data(), b.randomSeed.data(), count * sizeof(uint32_t)), 0);
 }
 } // namespace
 
