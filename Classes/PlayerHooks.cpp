@@ -18,6 +18,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/Cache/CacheFolders.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
