@@ -8,6 +8,7 @@
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Cameras/RenderTargetClears.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Player/Screenshot/ScreenshotCapture.h"
@@ -126,6 +127,9 @@ void SetCurrentMetalCommandBuffer(MTLCommandBuffer* const buffer)
 
 MTLCommandBuffer* GetCurrentMetalCommandBuffer()
 {
+    // The Metal device's frame buffer when it runs, else the shell's.
+    if (MTLCommandBuffer* const deviceBuffer = GetCurrentMetalDeviceCommandBuffer())
+        return deviceBuffer;
     return gCurrentCommandBuffer;
 }
 
@@ -174,6 +178,7 @@ void InstallMetalPlatformHooks()
     hooks.clearWithQuad = [](const uint32_t flags, const float color[4])
     { ClearWithQuad(flags, color, GetDefaultPassContext()); };
     hooks.isSystemAtLeast8_1 = []() { return GetShellState().systemAtLeast8_1; };
+    hooks.notifyPresent = &NotifyPlatformFramePresented;
     SetMetalPlatformHooks(hooks);
 }
 

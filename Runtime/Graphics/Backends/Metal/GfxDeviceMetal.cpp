@@ -7,7 +7,6 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Backends/Metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/Device/DeviceTextureMap.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
@@ -368,7 +367,8 @@ void GfxDeviceMetal::EndFrame()
 void GfxDeviceMetal::PresentFrame()
 {
     EndPass();
-    NotifyPlatformFramePresented(*this);
+    if (gPlatformHooks.notifyPresent != nullptr)
+        gPlatformHooks.notifyPresent(*this);
     InvalidateState();
 }
 

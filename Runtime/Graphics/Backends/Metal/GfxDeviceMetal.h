@@ -70,6 +70,8 @@ struct MetalPlatformHooks
     void (*clearWithQuad)(uint32_t clearFlags, const float color[4]);
     // True on systems from iOS 8.1 on (front and back stencil as given).
     bool (*isSystemAtLeast8_1)();
+    // The present notification: the frame's statistics to the platform.
+    void (*notifyPresent)(GfxDevice& device);
 };
 void SetMetalPlatformHooks(const MetalPlatformHooks& hooks);
 const MetalPlatformHooks& GetMetalPlatformHooks();

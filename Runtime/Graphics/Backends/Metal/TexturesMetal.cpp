@@ -3,9 +3,9 @@
 
 #include "Platform/Metal/Metal.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Backends/GLES/TextureUploadGLES.h"
 #include "Runtime/Graphics/Backends/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/DeviceTextureMap.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Image/ImageView.h"
 #include "Runtime/Graphics/Textures/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Textures/Image/TextureFormat.h"
@@ -146,6 +146,14 @@ MetalFormatPair TextureFormatToMetal(const TextureFormat format)
     default:
         return {MTLPixelFormatInvalid, MTLPixelFormatInvalid};
     }
+}
+
+// A compressed format the capabilities mark unsupported is decoded.
+bool NeedsDecompression(const TextureFormat format)
+{
+    const int32_t index = ToInt(format);
+    return IsCompressedTextureFormat(format) && index >= 0 && index < GraphicsCaps::kTextureFormatCount &&
+           GetGraphicsCaps().supportsTextureFormat[index] == 0;
 }
 
 MetalUploadFormat ChooseUploadFormat(const TextureFormat format, const TextureColorSpace colorSpace)
