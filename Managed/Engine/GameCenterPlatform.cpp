@@ -126,28 +126,33 @@ void GcLeaderboard::Finalize()
     FinalizeAfterRelease(this, [this]() { Dispose(); });
 }
 
+bool GcLeaderboard::TakesAnswers() const
+{
+    return m_GenericLeaderboard != nullptr && m_InternalLeaderboard != nullptr;
+}
+
 void GcLeaderboard::SetScores(ArrayOf<GcScoreData>* scoreDatas)
 {
-    if (m_GenericLeaderboard == nullptr)
+    if (!TakesAnswers())
         return;
     m_GenericLeaderboard->SetScores(Convert(scoreDatas, &GcScoreData::ToScore));
 }
 
 void GcLeaderboard::SetLocalScore(GcScoreData scoreData)
 {
-    if (m_GenericLeaderboard != nullptr)
+    if (TakesAnswers())
         m_GenericLeaderboard->SetLocalUserScore(scoreData.ToScore());
 }
 
 void GcLeaderboard::SetMaxRange(const uint32_t maxRange)
 {
-    if (m_GenericLeaderboard != nullptr)
+    if (TakesAnswers())
         m_GenericLeaderboard->SetMaxRange(maxRange);
 }
 
 void GcLeaderboard::SetTitle(String* title)
 {
-    if (m_GenericLeaderboard != nullptr)
+    if (TakesAnswers())
         m_GenericLeaderboard->SetTitle(title);
 }
 

@@ -71,7 +71,9 @@ using ScoresCallback = System::Action<System::ArrayOf<Score*>*>;
 using UsersCallback = System::Action<System::ArrayOf<UserProfile*>*>;
 
 // The loader of one leaderboard request; the platform layer fills the board
-// through the instance methods after a successful load.
+// through the instance methods after a successful load. They do nothing
+// without a board, and nothing once the native loader is gone: an answer
+// that comes after Dispose is dropped.
 class GcLeaderboard final : public System::Object
 {
     DEROZ_MANAGED_CLASS()
@@ -87,6 +89,9 @@ public:
     void SetLocalScore(GcScoreData scoreData);
     void SetMaxRange(uint32_t maxRange);
     void SetTitle(System::String* title);
+
+    // A board to fill and a native loader that has not been released.
+    bool TakesAnswers() const;
 
     void Internal_LoadScores(System::String* category, int32_t from, int32_t count, int32_t playerScope,
                              int32_t timeScope);

@@ -2,12 +2,15 @@
 
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 
 namespace
 {
+constexpr int32_t kPlaceholderImageSize = 76;
+
 void Answer(const ScriptingMethod method)
 {
     ScriptingInvocation invocation(method);
@@ -67,10 +70,22 @@ bool GameCenterPlatform_Internal_Underage()
     return false;
 }
 
-// No photo and no placeholder: the profile keeps no image.
+// No photo: a new 76 x 76 placeholder texture; null when it cannot be made.
 ScriptingObject GameCenterPlatform_Internal_UserImage()
 {
-    return nullptr;
+    const ScriptingClass textureClass = OptionalScriptingClass("DerozEngine.dll", "DerozEngine", "Texture2D");
+    if (textureClass == nullptr)
+        return nullptr;
+    const ScriptingObject texture = ScriptingObjectNew(textureClass);
+    ScriptingInvocation constructor(textureClass, ".ctor");
+    constructor.target = texture;
+    constructor.AddInt(kPlaceholderImageSize);
+    constructor.AddInt(kPlaceholderImageSize);
+    if (texture == nullptr || constructor.method.IsNull())
+        return nullptr;
+    ScriptingException exception = nullptr;
+    constructor.Invoke(&exception);
+    return exception == nullptr ? texture : nullptr;
 }
 
 void GameCenterPlatform_Internal_LoadFriends()

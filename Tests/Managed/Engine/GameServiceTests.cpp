@@ -93,9 +93,12 @@ void ServiceLoadScores(System::String* category)
     GameCenterPlatform::ScoreLoaderCallbackWrapper(
         System::ArrayOf<GcScoreData>::From(System::Array::New(ManagedClassOf<GcScoreData>(), 0)));
 }
-void ServiceLoaderLoadScores(GcLeaderboard*, System::String* category, const int32_t from, const int32_t count,
+int s_NativeLoader = 0;
+
+void ServiceLoaderLoadScores(GcLeaderboard* loader, System::String* category, const int32_t from, const int32_t count,
                              const int32_t userScope, const int32_t timeScope)
 {
+    loader->m_InternalLeaderboard = &s_NativeLoader;
     s_Service.requests.push_back("board " + Utf8(category) + " ranks " + std::to_string(from) + "+" +
                                  std::to_string(count) + " scope " + std::to_string(userScope) + " time " +
                                  std::to_string(timeScope));
@@ -265,6 +268,40 @@ TEST_F(ManagedGameServiceTests, ABoardWithAUserFilterSendsTheFilterRequest)
     // The answer reaches the latest leaderboard callback.
     GameCenterPlatform::LeaderboardCallbackWrapper(true);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"bool true"}));
+}
+
+TEST_F(ManagedGameServiceTests, AnswersForADisposedLoaderAreDropped)
+{
+    SignIn(true);
+    Leaderboard* const board = m_Platform.CreateLeaderboard();
+    m_Platform.LoadScores(static_cast<ILeaderboard*>(board), ProbeDelegate<BoolCallback>("OnBool"));
+    GcLeaderboard* const loader =
+        GameCenterPlatform::m_GcBoards->get_Item(GameCenterPlatform::m_GcBoards->get_Count() - 1);
+    ASSERT_TRUE(loader->Contains(board));
+    ASSERT_EQ(loader->m_InternalLeaderboard, &s_NativeLoader);
+
+    const auto scores = [](const int32_t count)
+    {
+        auto* const records =
+            System::ArrayOf<GcScoreData>::From(System::Array::New(ManagedClassOf<GcScoreData>(), count));
+        for (int32_t index = 0; index < count; ++index)
+            records->Data()[index] = GcScoreData{Text("all"), 10u, 0, 0, Text("10"), Text("G:1"), index + 1};
+        return records;
+    };
+    loader->SetScores(scores(1));
+    loader->SetTitle(Text("All time"));
+    EXPECT_EQ(board->get_scores()->Length(), 1);
+
+    // The finalizer releases the native loader; what the platform layer
+    // delivers after that leaves the board alone.
+    loader->Finalize();
+    EXPECT_EQ(loader->m_InternalLeaderboard, nullptr);
+    loader->SetScores(scores(3));
+    loader->SetTitle(Text("late"));
+    loader->SetMaxRange(99);
+    EXPECT_EQ(board->get_scores()->Length(), 1);
+    EXPECT_EQ(Utf8(board->get_title()), "All time");
+    EXPECT_EQ(board->get_maxRange(), 0u);
 }
 
 TEST_F(ManagedGameServiceTests, WithoutASignedInPlayerVerifiedRequestsAnswerAtOnce)

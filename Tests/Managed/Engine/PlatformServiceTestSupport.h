@@ -102,12 +102,9 @@ inline std::string TextureSize(const DerozEngine::Texture2D* texture)
     return found != TextureSizes().end() ? found->second : "none";
 }
 
-inline void SetUpServiceImage()
+// The probe's image, once per process.
+inline void RegisterServiceProbe()
 {
-    ScriptingInitializeRuntime();
-    RegisterDerozEngineImage();
-    RegisterAllInternalCallsOnce();
-    StandInInternalCall("DerozEngine.Texture2D::Internal_Create", &StandInCreateTexture);
     if (ServiceProbe::s_Class != nullptr)
         return;
     ManagedImage* const image = ManagedImageCreate("PlatformServiceTests", "PlatformServiceTests.dll");
@@ -121,6 +118,15 @@ inline void SetUpServiceImage()
         .Method<&ServiceProbe::OnAchievements>("OnAchievements", kStatic)
         .Method<&ServiceProbe::OnScores>("OnScores", kStatic)
         .Method<&ServiceProbe::OnDescriptions>("OnDescriptions", kStatic);
+}
+
+inline void SetUpServiceImage()
+{
+    ScriptingInitializeRuntime();
+    RegisterDerozEngineImage();
+    RegisterAllInternalCallsOnce();
+    StandInInternalCall("DerozEngine.Texture2D::Internal_Create", &StandInCreateTexture);
+    RegisterServiceProbe();
 }
 
 // A delegate of class D bound to the probe's static method of that name.
