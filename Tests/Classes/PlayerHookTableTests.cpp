@@ -1,7 +1,9 @@
 // The player run headless on the sample level prints its hook tables in the
 // first update: every slot of the player loop's and the cameras' tables with
 // the function that fills it, or "empty", against the golden. The golden's
-// comments ("# ...") say which subsystem is to fill each empty slot.
+// comments ("# ...") say which subsystem is to fill each empty slot. The same
+// run prints the start-up's orders (the init/cleanup table, the module
+// life-cycle lists), against a golden of their own.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +19,10 @@
 
 namespace
 {
-// The functions of the executable by their offset, from its symbol table;
-// of several names at one offset the first in order.
-std::map<std::string, std::string> ReadFunctionNames(const std::string& executable)
+// The functions (and with data, the static objects) of the executable by
+// their offset, from its symbol table; of several names at one offset the
+// first in order.
+std::map<std::string, std::string> ReadSymbolNames(const std::string& executable, const bool data)
 {
     std::map<std::string, std::string> names;
     const ProcessRun symbols = RunShellCommand("nm --defined-only -C " + executable);
@@ -31,7 +34,9 @@ std::map<std::string, std::string> ReadFunctionNames(const std::string& executab
         std::string address;
         std::string type;
         fields >> address >> type;
-        if (type != "t" && type != "T" && type != "W" && type != "w")
+        const bool function = type == "t" || type == "T" || type == "W" || type == "w";
+        const bool object = type == "b" || type == "B" || type == "d" || type == "D" || type == "r" || type == "R";
+        if (!function && !(data && object))
             continue;
         std::string name;
         std::getline(fields >> std::ws, name);
@@ -74,21 +79,27 @@ protected:
     }
 
     void SetUp() override { MakePlayerFolder("HookTable"); }
+
+    // The sample level with the probe on its one root object.
+    bool BuildProbeData()
+    {
+        PlayerDataDescription description = GetSamplePlayerData();
+        description.assemblies.push_back("DerozHookTable.dll");
+        description.rootObjects = 1;
+        description.childrenPerRoot = 0;
+        description.behaviourAssembly = "DerozHookTable.dll";
+        description.behaviourClass = "HookTableProbe";
+        return BuildPlayerData((m_Folder / "Data").string().c_str(), description);
+    }
 };
 
 TEST_F(PlayerHookTableTests, EverySlotOfTheFrameIsFilledAsTheGoldenSays)
 {
-    PlayerDataDescription description = GetSamplePlayerData();
-    description.assemblies.push_back("DerozHookTable.dll");
-    description.rootObjects = 1;
-    description.childrenPerRoot = 0;
-    description.behaviourAssembly = "DerozHookTable.dll";
-    description.behaviourClass = "HookTableProbe";
-    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), description));
+    ASSERT_TRUE(BuildProbeData());
 
     const PlayerRun run = RunPlayer("-frames 3");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::map<std::string, std::string> names = ReadFunctionNames((m_Folder / "deroz-player").string());
+    const std::map<std::string, std::string> names = ReadSymbolNames((m_Folder / "deroz-player").string(), false);
     std::string table;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
@@ -107,5 +118,40 @@ TEST_F(PlayerHookTableTests, EverySlotOfTheFrameIsFilledAsTheGoldenSays)
                  "\n";
     }
     EXPECT_EQ(table, ReadGoldenTable(DEROZ_HOOK_TABLE_GOLDEN)) << table;
+}
+
+// The orders the start-up fixes: the init/cleanup table as its init pass ran
+// it (then the entries registered later; the cleanup pass runs it backwards)
+// and the module life-cycle lists. Each address is named from the symbol
+// table.
+TEST_F(PlayerHookTableTests, TheStartUpRegistersItsInitCleanupEntriesAndModulesInTheGoldensOrder)
+{
+    ASSERT_TRUE(BuildProbeData());
+
+    const PlayerRun run = RunPlayer("-frames 3");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::map<std::string, std::string> names = ReadSymbolNames((m_Folder / "deroz-player").string(), true);
+    std::string table;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("StartUpOrder ", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(13));
+        std::string entry;
+        for (std::string field; fields >> field;)
+        {
+            const size_t address = field.find("=0x");
+            if (address != std::string::npos)
+            {
+                const auto name = names.find(field.substr(address + 1));
+                field = field.substr(0, address + 1) +
+                        (name != names.end() ? name->second : "? " + field.substr(address + 1));
+            }
+            entry += (entry.empty() ? "" : " ") + field;
+        }
+        table += entry + "\n";
+    }
+    EXPECT_EQ(table, ReadGoldenTable(DEROZ_START_UP_ORDER_GOLDEN)) << table;
 }
 } // namespace

@@ -97,6 +97,14 @@ int GetInitCleanupCallbackCount()
     return g_EntryCount;
 }
 
+InitCleanupCallbackInfo GetInitCleanupCallback(const int index)
+{
+    if (index < 0 || index >= g_EntryCount)
+        return InitCleanupCallbackInfo{nullptr, nullptr, 0, nullptr};
+    const InitCleanupEntry& entry = g_Entries[index];
+    return InitCleanupCallbackInfo{entry.init, entry.cleanup, entry.order, entry.userData};
+}
+
 void SetupStaticObjectHolder(StaticObjectHolder& holder, const char* name, const char* areaName,
                              const StaticObjectCreationMode mode, const int order, const MemoryLabel label,
                              const size_t size, const StaticObjectHolder::CreateFunction create,

@@ -20,6 +20,17 @@ void ExecuteInitializeCallbacks();
 void ExecuteCleanupCallbacks();
 int GetInitCleanupCallbackCount();
 
+// An entry of the table, by its index in registration order (0 up to the
+// count); an index out of range gives an empty entry.
+struct InitCleanupCallbackInfo
+{
+    InitCleanupFunction init;
+    InitCleanupFunction cleanup;
+    int order;
+    void* userData;
+};
+InitCleanupCallbackInfo GetInitCleanupCallback(int index);
+
 class InitCleanupRegistrar
 {
 public:

@@ -4,15 +4,28 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 
 namespace DerozHookTable
 {
 namespace
 {
+// The offset of a function or a static object in its executable, or 0 for
+// null and for an address outside every image (a heap block).
+uintmax_t ImageOffset(const void* const address)
+{
+    Dl_info info{};
+    if (address == nullptr || dladdr(address, &info) == 0)
+        return 0;
+    return static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_fbase));
+}
+
 template <typename Function>
 void PrintSlot(const char* const table, const char* const slot, const Function function)
 {
@@ -144,6 +157,48 @@ void PrintCameraRenderHooks()
 }
 
 #undef DEROZ_HOOK_SLOT
+// Prints " <field>=0x<offset>", or the field with "none" for null and
+// "heap" for an address outside every image.
+void PrintAddress(const char* const field, const void* const address)
+{
+    const uintmax_t offset = ImageOffset(address);
+    if (offset != 0)
+        std::printf(" %s=0x%jx", field, offset);
+    else
+        std::printf(" %s=%s", field, address == nullptr ? "none" : "heap");
+}
+
+// The init/cleanup table as the init pass left it (sorted by order, then the
+// entries registered later; the cleanup pass runs it backwards), then the
+// module life-cycle lists in call order.
+void PrintStartUpOrder()
+{
+    for (int i = 0; i < GetInitCleanupCallbackCount(); ++i)
+    {
+        const InitCleanupCallbackInfo entry = GetInitCleanupCallback(i);
+        std::printf("StartUpOrder InitCleanup.%d order=%d", i, entry.order);
+        PrintAddress("init", reinterpret_cast<const void*>(entry.init));
+        PrintAddress("cleanup", reinterpret_cast<const void*>(entry.cleanup));
+        PrintAddress("data", entry.userData);
+        std::printf("\n");
+    }
+    const ModuleLifecycleCallbacks& modules = ModuleLifecycleCallbacks::Get();
+    const std::pair<const char*, const CallbackArray<ModuleLifecycleCallbacks::Callback>*> lists[] = {
+        {"initialize", &modules.initialize},
+        {"postInitialize", &modules.postInitialize},
+        {"cleanup", &modules.cleanup},
+        {"afterStaticInitialize", &modules.afterStaticInitialize},
+    };
+    for (const auto& [name, list] : lists)
+    {
+        for (uint32_t i = 0; i < list->GetNumRegistered(); ++i)
+        {
+            std::printf("StartUpOrder ModuleLifecycle.%s.%u", name, i);
+            PrintAddress("call", reinterpret_cast<const void*>(list->GetCallback(i)));
+            std::printf("\n");
+        }
+    }
+}
 } // namespace
 
 void HookTableProbe::Update()
@@ -153,6 +208,7 @@ void HookTableProbe::Update()
     m_Printed = true;
     PrintPlayerLoopHooks();
     PrintCameraRenderHooks();
+    PrintStartUpOrder();
     std::fflush(stdout);
 }
 
