@@ -9,7 +9,7 @@
 void RegisterAllServices();
 
 // Once the engine runs without graphics: what each subsystem gives the layers
-// below it; removed again, in the reverse order, before the scripting
-// runtime shuts down.
+// below it; removed again before the scripting runtime shuts down, the
+// scripting runtime's own hooks last.
 void InstallAllPlayerHooks();
 void RemoveAllPlayerHooks();
