@@ -288,8 +288,13 @@ void RenderFrame()
     ++controller->_frameSteps.renderedFrames;
     DisplayConnection* const main = DisplayManager::Instance()->mainDisplay();
     const DerozDisplaySurfaceBase* const surface = main != nullptr ? main->surface() : nullptr;
-    BeginMainDisplayFrame(surface != nullptr ? surface->renderColorBuffer : nullptr,
-                          surface != nullptr ? surface->renderDepthBuffer : nullptr);
+    RenderSurfaceBase* const color = surface != nullptr ? surface->renderColorBuffer : nullptr;
+    RenderSurfaceBase* const depth = surface != nullptr ? surface->renderDepthBuffer : nullptr;
+    // On Metal the device's frame start asks the display for its drawable.
+    if (gRenderingChoice.api == kRenderingAPIMetal)
+        StartMetalFrame(color, depth);
+    else
+        BeginMainDisplayFrame(color, depth);
     RunPlayerLoopFrame();
     DisplayManager::Instance()->endFrameRendering();
 

@@ -378,6 +378,31 @@ void MetalSurfaceEndFrame(DerozDisplaySurfaceMTL* const surface)
     ReleaseAndClear(surface->drawable);
 }
 
+namespace
+{
+// The identifier under which the Metal device samples the off-screen target
+// for the Final Blit; the device's texture records go with the device.
+TextureID gFinalBlitSource = 0;
+GfxDeviceMetal* gFinalBlitDevice = nullptr;
+
+// Copies the off-screen target into the drawable's texture through the Metal
+// device (nothing without one).
+void DrawFinalBlitMTL(DerozDisplaySurfaceMTL& surface)
+{
+    GfxDeviceMetal* const device = FindGfxDeviceMetal();
+    if (device == nullptr || surface.targetColorTexture == nullptr || surface.systemColorBuffer == nullptr)
+        return;
+    if (gFinalBlitDevice != device || gFinalBlitSource == 0)
+    {
+        gFinalBlitSource = device->CreateTextureID();
+        gFinalBlitDevice = device;
+    }
+    BindMetalTextureID(gFinalBlitSource, surface.targetColorTexture);
+    PrepareFinalBlit(surface.systemColorBuffer);
+    DrawFinalBlit(gFinalBlitSource);
+}
+} // namespace
+
 void PreparePresentMTL(DerozDisplaySurfaceMTL* const surface)
 {
     if (surface->screenshotAllowed != 0 && IsScreenshotRequested())
@@ -391,16 +416,24 @@ void PreparePresentMTL(DerozDisplaySurfaceMTL* const surface)
             return;
         }
         ++gMetalSystemBlits;
+        DrawFinalBlitMTL(*surface);
     }
     NotifyFrameResolved();
 }
 
 void MetalSurfacePresent(DerozDisplaySurfaceMTL* const surface)
 {
-    if (surface->drawable == nullptr)
-        return;
-    if (MTLCommandBuffer* const buffer = GetCurrentMetalCommandBuffer())
-        buffer->presentDrawable(surface->drawable);
+    if (surface->drawable != nullptr)
+    {
+        if (MTLCommandBuffer* const buffer = GetCurrentMetalCommandBuffer())
+            buffer->presentDrawable(surface->drawable);
+    }
+    // The Metal device's frame is committed once the drawable is scheduled.
+    if (MTLCommandBuffer* const frame = TakeMetalCommandBufferForCommit())
+    {
+        frame->commit();
+        MTLObject::Release(frame);
+    }
 }
 
 namespace

@@ -13,6 +13,8 @@
 #include "Platform/UIKit/Screens.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 
 namespace
 {
@@ -205,5 +207,47 @@ TEST_F(DisplaySurfaceMTLTest, TheTargetComesFromTheVideoTextureCacheUnlessItFail
     EXPECT_EQ(surface().cvTextureCache, nullptr);
     ASSERT_NE(surface().targetColorTexture, nullptr);
     EXPECT_STREQ(surface().targetColorTexture->label(), "targetColorRT");
+}
+
+TEST_F(DisplaySurfaceMTLTest, TheMetalDeviceRendersIntoTheDrawableAndCommitsItsFrame)
+{
+    // An off-screen target of another size: the present copies it over.
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{0, 640, 360, 0, 0, 0}));
+    InstallMetalPlatformHooks();
+    RegisterGfxDeviceMetal();
+    SetSelectedRenderingAPIQuery([] { return int(kRenderingAPIMetal); });
+    ASSERT_NE(CreateGfxDevice(0), nullptr);
+    GfxDeviceMetal* const device = FindGfxDeviceMetal();
+    ASSERT_NE(device, nullptr);
+
+    StartMetalFrame(surface().renderColorBuffer, surface().renderDepthBuffer);
+    device->BeginFrame();
+    ASSERT_NE(surface().drawable, nullptr);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    EXPECT_EQ(device->GetEncoder()->passDescriptor().colorAttachments[0].texture, surface().targetColorTexture);
+    device->EndFrame();
+    device->PresentFrame();
+    MTLCommandBuffer* const frame = device->GetCurrentCommandBuffer();
+    MTLObject::Retain(frame);
+
+    DisplayManager::Instance()->present();
+    ASSERT_EQ(frame->presentCount(), 1);
+    EXPECT_EQ(frame->presentedDrawable(0)->texture(), surface().systemColorTexture);
+    EXPECT_TRUE(frame->committed());
+    EXPECT_EQ(device->GetLastCompletedFrame(), device->GetFrameNumber());
+    ASSERT_EQ(frame->encoderCount(), 2);
+    const MTLRenderCommandEncoder* const blit = static_cast<const MTLRenderCommandEncoder*>(frame->encoder(1));
+    EXPECT_EQ(blit->passDescriptor().colorAttachments[0].texture, surface().systemColorTexture);
+    EXPECT_EQ(blit->describeCalls()[4], "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:"
+                                        "instanceCount: [] 3 6 0 0 1");
+    MTLObject::Release(frame);
+
+    DisplayManager::Instance()->endFrameRendering();
+    ResetGfxDeviceForTests();
+    RegisterGfxBackendFactory(kGfxBackendMetal, nullptr);
+    RegisterGpuProgramFactory(kGfxBackendMetal, nullptr);
+    SetSelectedRenderingAPIQuery(nullptr);
+    SetMetalPlatformHooks(MetalPlatformHooks{});
 }
 } // namespace
