@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -122,34 +121,66 @@ void BM_SubstanceSystemRegenerate(benchmark::State& state)
 }
 BENCHMARK(BM_SubstanceSystemRegenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The stand-in's images of the same outputs computed in a plain loop.
-void BM_KitImagesPlainLoop(benchmark::State& state)
+// The stand-in's engine computing the same outputs in a plain loop: one
+// handle on the linked package (as the system links its materials into one),
+// each material's two input values and two outputs pushed and started, the
+// images freed by the output callback.
+struct PlainKit
 {
-    const uint32_t sides[2] = {256, 128};
-    const uint32_t uids[2] = {11, 12};
+    SubstanceContext* context = nullptr;
+    SubstanceLinkerContext* linkerContext = nullptr;
+    SubstanceLinkerHandle* linker = nullptr;
+    std::vector<uint64_t> linked;
+    SubstanceHandle* handle = nullptr;
+
+    PlainKit()
+    {
+        SubstanceContextCallbacks callbacks{&OnMalloc, &OnFree,
+                                            [](SubstanceHandle*, uint32_t, const SubstanceTextureResult& result, void*)
+                                            { OnFree(result.data); },
+                                            nullptr};
+        substanceContextInit(&context, callbacks);
+        substanceLinkerContextInit(&linkerContext, ProceduralKit::kLinkerVersion, ProceduralKit::kLinkerOptions);
+        substanceLinkerHandleInit(&linker, linkerContext);
+        substanceLinkerHandlePushAssemblyMemory(linker, kAssembly, sizeof(kAssembly) - 1);
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        substanceLinkerHandleLink(linker, &data, &size);
+        linked.resize((size + 7) / 8);
+        std::memcpy(linked.data(), data, size);
+        substanceHandleInit(&handle, context, reinterpret_cast<const uint8_t*>(linked.data()), size);
+    }
+    ~PlainKit()
+    {
+        substanceHandleRelease(handle);
+        substanceLinkerHandleRelease(linker);
+        substanceLinkerContextRelease(linkerContext);
+        substanceContextRelease(context);
+    }
+};
+
+void BM_KitPlainLoop(benchmark::State& state)
+{
+    GetWorld();
+    PlainKit kit;
     float value = 0.0f;
     for (auto _ : state)
     {
         value += 1.0f;
         for (int m = 0; m < kMaterialCount; ++m)
         {
-            const float values[8] = {value, 0, 0, 0, value, 0, 0, 0};
-            const uint64_t seed = ProceduralKit::InputSeed(uids, values, 2);
-            for (int o = 0; o < 2; ++o)
-            {
-                const uint32_t levels = ProceduralKit::FullChainLevels(sides[o], sides[o]);
-                const uint64_t size = ProceduralKit::ChainByteSize(sides[o], sides[o], 0, levels);
-                uint8_t* const pixels = static_cast<uint8_t*>(std::malloc(size_t(size)));
-                for (uint64_t i = 0; i < size; ++i)
-                    pixels[i] = ProceduralKit::TexelByte(kOutputUIDs[o], seed, i);
-                benchmark::DoNotOptimize(pixels);
-                std::free(pixels);
-            }
+            const float roughness[4] = {value, 0, 0, 0};
+            const int32_t count[4] = {int32_t(value), 0, 0, 0};
+            substanceHandlePushSetInput(kit.handle, ProceduralKit::kPushInputValue, 0, 0, roughness);
+            substanceHandlePushSetInput(kit.handle, ProceduralKit::kPushInputValue, 1, 4, count);
+            substanceHandlePushOutputs(kit.handle, ProceduralKit::kPushOutputsCompute, kOutputUIDs, 2);
+            substanceHandleStart(kit.handle, 0);
+            substanceHandleFlush(kit.handle);
         }
     }
     state.SetItemsProcessed(state.iterations() * kMaterialCount);
 }
-BENCHMARK(BM_KitImagesPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KitPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,7 +189,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("100 procedural materials (256^2 and 128^2 outputs) regenerated through the system and its "
-                        "worker vs the stand-in's images computed in a plain loop",
-                        "BM_SubstanceSystemRegenerate", "BM_KitImagesPlainLoop");
+                        "worker vs the stand-in's engine computing the same outputs in a plain loop",
+                        "BM_SubstanceSystemRegenerate", "BM_KitPlainLoop");
     return 0;
 }

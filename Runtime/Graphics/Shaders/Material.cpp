@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/GarbageCollector/GarbageCollector.h"
 #include "Runtime/Serialize/Transfer/SerializedPair.h"
 
 namespace
@@ -24,6 +25,7 @@ constexpr int kDefaultMaterialHideFlags = 61;
 constexpr uint32_t kDefaultLightmapFlags = 5;
 
 Deroz::Material* gDefaultMaterial = nullptr;
+Deroz::Material::CloneHook gProceduralCloneHook = nullptr;
 Deroz::Material* gDefaultStandardMaterial = nullptr;
 
 using StoredTagMap = SerializedMap<SerializedPair<EngineString, EngineString>, MemoryLabel::TempAlloc>;
@@ -31,6 +33,11 @@ using StoredTagMap = SerializedMap<SerializedPair<EngineString, EngineString>, M
 Shader* DereferenceShader(const PPtr<Shader>& shader)
 {
     return shader;
+}
+
+void MarkMaterialDependencies(const Object& material, GenericSlowGarbageCollector& collector)
+{
+    static_cast<const Deroz::Material&>(material).MarkDependenciesReachable(collector);
 }
 
 const ShaderPropertySheet* DefaultGlobalSheet()
@@ -342,7 +349,11 @@ Material* Material::InstantiateForRenderer(Material* material, const Object& ren
                           "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
                           renderer.GetInstanceID());
     material->EnsureBuilt();
-    Material* const copy = CreateMaterialObject(kRuntimeCreationMode, MemoryLabel::BaseObject);
+    Material* copy = nullptr;
+    if (material->GetClassID() == kProceduralMaterialClassID && gProceduralCloneHook != nullptr)
+        copy = gProceduralCloneHook(*material);
+    if (copy == nullptr)
+        copy = CreateMaterialObject(kRuntimeCreationMode, MemoryLabel::BaseObject);
     EngineString name(material->GetName());
     name += " (Instance)";
     copy->SetName(name.c_str());
@@ -356,6 +367,23 @@ Material* Material::InstantiateForRenderer(Material* material, const Object& ren
     copy->CopySettingsFrom(*material);
     copy->m_SavedProperties = material->m_SavedProperties;
     return copy;
+}
+
+void Material::MarkDependenciesReachable(GenericSlowGarbageCollector& collector) const
+{
+    collector.MarkInstanceIDAsReachable(m_Shader.GetInstanceID());
+    for (const auto& env : m_SavedProperties.GetTexEnvsMap())
+        collector.MarkInstanceIDAsReachable(env.second.texture.GetInstanceID());
+}
+
+void Material::InstallCollectorHook()
+{
+    SetMaterialDependencyMarker(&MarkMaterialDependencies);
+}
+
+void Material::SetProceduralCloneHook(const CloneHook hook)
+{
+    gProceduralCloneHook = hook;
 }
 
 Material* Material::GetDefaultMaterial()

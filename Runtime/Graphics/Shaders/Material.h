@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/Names/NamedObject.h"
 
+class GenericSlowGarbageCollector;
 class Shader;
 class Texture;
 struct ShaderPassContext;
@@ -129,11 +130,21 @@ public:
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
     void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
 
+    // Marks the shader and every saved texture as reachable.
+    void MarkDependenciesReachable(GenericSlowGarbageCollector& collector) const;
+    // The unused-asset collector marks materials through the above.
+    static void InstallCollectorHook();
+
     void BuildProperties();
     void UpdateStateHashes();
     void ClearProperties();
 
     static void RegisterClassInfo();
+
+    // Copies a material of another class (procedural materials) for
+    // InstantiateForRenderer; installed by the library of that class.
+    using CloneHook = Material* (*)(const Material& source);
+    static void SetProceduralCloneHook(CloneHook hook);
 
 protected:
     // Copies the shared data when anyone else holds it.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
@@ -40,6 +41,7 @@ void RegisterShaderInitCleanup()
 {
     InstallShaderDeviceHooks();
     InstallShaderAssetHooks();
+    Deroz::Material::InstallCollectorHook();
     RegisterDefaultPassContextInitCleanup();
     RegisterInitCleanupCallbacks(&InitializeShaderRegistries, &CleanupShaderRegistries, 0, nullptr);
 }

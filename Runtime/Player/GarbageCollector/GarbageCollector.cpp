@@ -92,6 +92,16 @@ int32_t GenericSlowGarbageCollector::GenerateInstanceID(const int32_t instanceID
     return instanceID;
 }
 
+namespace
+{
+MaterialDependencyMarker gMaterialDependencyMarker = nullptr;
+} // namespace
+
+void SetMaterialDependencyMarker(const MaterialDependencyMarker marker)
+{
+    gMaterialDependencyMarker = marker;
+}
+
 void GenericSlowGarbageCollector::MarkInstanceIDAsReachable(const int32_t instanceID)
 {
     if (instanceID == 0 || m_Map == nullptr)
@@ -299,6 +309,11 @@ void GenericSlowGarbageCollector::ProcessObject(const int32_t index)
             hooks.livenessFromBehaviour(*object, m_Liveness);
         return;
     }
+    case ClassIDs::kMaterial:
+        if (gMaterialDependencyMarker == nullptr)
+            break;
+        gMaterialDependencyMarker(*object, *this);
+        return;
     default:
         break;
     }

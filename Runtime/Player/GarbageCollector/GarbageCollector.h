@@ -28,6 +28,13 @@ struct CollectorObjectEntry
     bool IsKeptLoaded() const { return (bits & kKeepLoaded) != 0; }
 };
 
+class GenericSlowGarbageCollector;
+
+// Marks what a material (class 21) references, in place of walking its
+// fields; installed by the shaders layer. Without it materials are walked.
+using MaterialDependencyMarker = void (*)(const Object& material, GenericSlowGarbageCollector& collector);
+void SetMaterialDependencyMarker(MaterialDependencyMarker marker);
+
 // Marks every live object reachable from the roots: components in scenes,
 // game managers, objects flagged to stay loaded, what the registered root
 // callbacks name and, with scripts included, what managed code references.

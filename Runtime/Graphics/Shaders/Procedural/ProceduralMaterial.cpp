@@ -524,8 +524,17 @@ void ProceduralMaterial::ReloadAll(const bool unload, const bool reload)
     system->WaitForAll(nullptr);
 }
 
+namespace
+{
+Deroz::Material* CloneForRenderer(const Deroz::Material& source)
+{
+    return ProceduralMaterial::Clone(static_cast<const ProceduralMaterial&>(source));
+}
+} // namespace
+
 void RegisterProceduralMaterialClasses()
 {
+    Deroz::Material::SetProceduralCloneHook(&CloneForRenderer);
     RegisterClassCallbacks(SubstanceArchive::kClassID, &SubstanceArchive::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ProceduralMaterial::kClassID, &ProceduralMaterial::RegisterClassInfo, nullptr, nullptr,
                            nullptr);

@@ -114,6 +114,6 @@ private:
     SubstancePackageData* m_Data;
 };
 
-// Registers the classes of procedural materials and installs their hooks
-// (tests; the product registers neither class).
+// Registers the classes of procedural materials and installs the renderer
+// copy hook of materials (tests; the product registers neither class).
 void RegisterProceduralMaterialClasses();

@@ -65,11 +65,6 @@ uint8_t KitFormatOfWantedFormat(const int32_t wantedFormat)
     }
 }
 
-int32_t ResolvedMipCount(const int32_t width, const int32_t height, const int32_t mipCount)
-{
-    return mipCount != 0 ? mipCount : MipLevelCount3D(width, height, 1);
-}
-
 bool EngineStringEquals(const EngineString& a, const EngineString& b)
 {
     return a.size() == b.size() && std::memcmp(a.c_str(), b.c_str(), a.size()) == 0;

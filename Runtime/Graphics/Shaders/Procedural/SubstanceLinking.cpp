@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "Platform/ProceduralKit/ProceduralKit.h"
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Shaders/Procedural/SubstanceSystem.h"
 #include "Runtime/Graphics/Textures/Image/TextureFormat.h"

@@ -9,8 +9,10 @@
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/MaterialBindings.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Player/GarbageCollector/GarbageCollector.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 
@@ -249,4 +251,59 @@ TEST_F(MaterialTests, InternalCallsReachTheMaterial)
     EXPECT_TRUE(SameColor(color, ColorRGBAf{0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_TRUE(Material_HasProperty(ScriptingObjectArg{wrapper}, Name("_Glow").index));
     SetCachedPtrOfScriptingWrapper(wrapper, nullptr);
+}
+
+TEST_F(MaterialTests, TheCollectorMarksAMaterialsShaderAndTexturesAsItsFieldWalkDid)
+{
+    const auto texture = [&]
+    {
+        Texture2D* const made = Create<Texture2D>();
+        made->SetIsPersistent(true);
+        return made;
+    };
+    const auto material = [&](Shader* const shader, Texture2D* const a, Texture2D* const b)
+    {
+        Deroz::Material* const made = Deroz::Material::CreateWithShader(shader, 0);
+        made->SetIsPersistent(true);
+        made->GetSavedProperties().GetTexEnvsMap()[Name("_A").index].texture = a;
+        made->GetSavedProperties().GetTexEnvsMap()[Name("_B").index].texture = b;
+        return made;
+    };
+    Shader* const keptShader = ShaderWith("Kept", "_A (\"a\", 2D) = \"white\" {}");
+    Texture2D* const keptA = texture();
+    Texture2D* const keptB = texture();
+    Deroz::Material* const kept = material(keptShader, keptA, keptB);
+    kept->SetHideFlags(32); // kept loaded: a root, as a renderer's material is reached
+    Shader* const lostShader = ShaderWith("Lost", "_A (\"a\", 2D) = \"white\" {}");
+    Texture2D* const lostA = texture();
+    Texture2D* const lostB = texture();
+    material(lostShader, lostA, lostB);
+
+    const auto reachable = []
+    {
+        GenericSlowGarbageCollector collector(false);
+        collector.FindLiveObjects();
+        collector.CreateObjectMapping();
+        collector.MarkObjects();
+        std::vector<int32_t> ids;
+        for (const CollectorObjectEntry& entry : collector.GetTable())
+            if (entry.IsReachable())
+                ids.push_back(entry.object->GetInstanceID());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    Deroz::Material::InstallCollectorHook();
+    const std::vector<int32_t> marked = reachable();
+    const auto has = [&](const Object* object)
+    { return std::binary_search(marked.begin(), marked.end(), object->GetInstanceID()); };
+    EXPECT_TRUE(has(keptShader));
+    EXPECT_TRUE(has(keptA));
+    EXPECT_TRUE(has(keptB));
+    EXPECT_FALSE(has(lostShader));
+    EXPECT_FALSE(has(lostA));
+    EXPECT_FALSE(has(lostB));
+
+    SetMaterialDependencyMarker(nullptr);
+    EXPECT_EQ(reachable(), marked) << "the field walk marks the same objects";
+    Deroz::Material::InstallCollectorHook();
 }

@@ -161,6 +161,35 @@ TEST_F(ProceduralMaterialTests, ClonesShareThePackageAndAFrozenSourceGivesNoOutp
     EXPECT_TRUE(frozen.GetData().outputs.empty());
 }
 
+TEST_F(ProceduralMaterialTests, RendererCopiesOfProceduralMaterialsAreProceduralMaterials)
+{
+    Shader* const shader = NewShaderAsset("Shader \"Lit\" { SubShader { Pass { } } }");
+    ProceduralMaterial& source = *Wood(Package(), LoadingBehavior::GenerateOnRequest);
+    source.SetShader(shader);
+    source.SetInput("roughness", 0.125f, 0, 0, 0);
+    const SubstanceArchive& renderer = *Package();
+    Deroz::Material* const copy = Deroz::Material::InstantiateForRenderer(&source, renderer, true);
+    ProceduralMaterial* const procedural = dynamic_cast<ProceduralMaterial*>(copy);
+    ASSERT_NE(procedural, nullptr);
+    EXPECT_STREQ(procedural->GetName(), "Wood (Instance)");
+    EXPECT_EQ(procedural->GetShaderInstanceID(), shader->GetInstanceID());
+    EXPECT_EQ(procedural->GetOwnerRenderer(), renderer.GetInstanceID());
+    EXPECT_EQ(procedural->FindInput("roughness")->value.scalar[0], 0.125f);
+    EXPECT_EQ(procedural->GetData().outputs.size(), 2u);
+    EXPECT_EQ(Deroz::Material::InstantiateForRenderer(procedural, renderer, true), procedural);
+
+    source.SetFlags(source.GetFlags() | ProceduralFlags::kFrozen);
+    ProceduralMaterial* const frozen =
+        dynamic_cast<ProceduralMaterial*>(Deroz::Material::InstantiateForRenderer(&source, *Package(), true));
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_TRUE(frozen->GetData().outputs.empty()) << "no output set-up while frozen";
+
+    // A plain material still gets a plain copy.
+    Deroz::Material* const plain = Deroz::Material::CreateWithShader(shader, 0);
+    Deroz::Material* const plainCopy = Deroz::Material::InstantiateForRenderer(plain, renderer, true);
+    EXPECT_EQ(plainCopy->GetClassID(), Deroz::Material::kClassID);
+}
+
 TEST_F(ProceduralMaterialTests, WithoutTheSystemNoMaterialIsMade)
 {
     DestroySubstanceSystem();
