@@ -35,9 +35,13 @@ Shader* DereferenceShader(const PPtr<Shader>& shader)
     return shader;
 }
 
-void MarkMaterialDependencies(const Object& material, GenericSlowGarbageCollector& collector)
+bool MarkMaterialDependencies(const Object& object, GenericSlowGarbageCollector& collector)
 {
-    static_cast<const Deroz::Material&>(material).MarkDependenciesReachable(collector);
+    const Deroz::Material* const material = dynamic_cast<const Deroz::Material*>(&object);
+    if (material == nullptr)
+        return false;
+    material->MarkDependenciesReachable(collector);
+    return true;
 }
 
 const ShaderPropertySheet* DefaultGlobalSheet()

@@ -310,10 +310,9 @@ void GenericSlowGarbageCollector::ProcessObject(const int32_t index)
         return;
     }
     case ClassIDs::kMaterial:
-        if (gMaterialDependencyMarker == nullptr)
-            break;
-        gMaterialDependencyMarker(*object, *this);
-        return;
+        if (gMaterialDependencyMarker != nullptr && gMaterialDependencyMarker(*object, *this))
+            return;
+        break;
     default:
         break;
     }

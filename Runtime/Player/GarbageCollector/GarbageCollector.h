@@ -31,8 +31,10 @@ struct CollectorObjectEntry
 class GenericSlowGarbageCollector;
 
 // Marks what a material (class 21) references, in place of walking its
-// fields; installed by the shaders layer. Without it materials are walked.
-using MaterialDependencyMarker = void (*)(const Object& material, GenericSlowGarbageCollector& collector);
+// fields; installed by the shaders layer. Without it, or when it answers
+// false (an object of another class under that identifier), the material's
+// fields are walked.
+using MaterialDependencyMarker = bool (*)(const Object& material, GenericSlowGarbageCollector& collector);
 void SetMaterialDependencyMarker(MaterialDependencyMarker marker);
 
 // Marks every live object reachable from the roots: components in scenes,
