@@ -197,7 +197,7 @@ void GameCenterPlatform::StaticConstructor()
 
 bool GameCenterPlatform::VerifyAuthentication()
 {
-    if (GameCenterPlatform().get_localUser()->get_authenticated())
+    if (LocalUserNow()->get_authenticated())
         return true;
     Log(kAuthenticationRequiredText);
     return false;
@@ -206,6 +206,11 @@ bool GameCenterPlatform::VerifyAuthentication()
 // Requests.
 
 LocalUser* GameCenterPlatform::get_localUser()
+{
+    return LocalUserNow();
+}
+
+LocalUser* GameCenterPlatform::LocalUserNow()
 {
     s_PlatformStatics.EnsureRun();
     if (m_LocalUser == nullptr)

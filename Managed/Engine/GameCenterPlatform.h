@@ -127,10 +127,10 @@ public:
     bool GetLoading(ILeaderboard* board);
     void LoadUsers(System::ArrayOf<System::String*>* userIDs, UsersCallback* callback);
     void ResetAllAchievements(BoolCallback* callback);
-    static void ShowDefaultAchievementCompletionBanner(bool value);
+    void ShowDefaultAchievementCompletionBanner(bool value);
     void ShowAchievementsUI();
     void ShowLeaderboardUI();
-    static void ShowLeaderboardUI(System::String* leaderboardID, TimeScope timeScope);
+    void ShowLeaderboardUI(System::String* leaderboardID, TimeScope timeScope);
     Leaderboard* CreateLeaderboard();
     Achievement* CreateAchievement();
 
@@ -196,6 +196,8 @@ public:
     inline static System::Collections::Generic::List<GcLeaderboard*>* m_GcBoards = nullptr;
 
 private:
+    // The localUser getter's body.
+    static LocalUser* LocalUserNow();
     // Reads localUser; logs and fails when nobody is authenticated.
     static bool VerifyAuthentication();
 };

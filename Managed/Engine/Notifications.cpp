@@ -3,6 +3,7 @@
 #include "Managed/Engine/FinalizeAfterRelease.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 
 namespace DerozEngine
 {
@@ -160,6 +161,20 @@ String* LocalNotification::get_defaultSoundName()
     return DEROZ_EXTERN(String * (*)(), "DerozEngine.iOS.LocalNotification::get_defaultSoundName()")();
 }
 
+System::Collections::IDictionary* LocalNotification::get_userInfo()
+{
+    System::Object* const dictionary = DEROZ_EXTERN(System::Object * (*)(LocalNotification*),
+                                                    "DerozEngine.iOS.LocalNotification::get_userInfo()")(this);
+    return dynamic_cast<System::Collections::IDictionary*>(dictionary);
+}
+
+void LocalNotification::set_userInfo(System::Collections::IDictionary* value)
+{
+    DEROZ_EXTERN(void (*)(LocalNotification*, System::Object*),
+                 "DerozEngine.iOS.LocalNotification::set_userInfo(System.Collections.IDictionary)")
+    (this, ManagedObjectFromInterface(value));
+}
+
 void LocalNotification::InitWrapper()
 {
     DEROZ_EXTERN(void (*)(LocalNotification*), "DerozEngine.iOS.LocalNotification::InitWrapper()")(this);
@@ -205,6 +220,13 @@ int32_t RemoteNotification::get_applicationIconBadgeNumber()
 String* RemoteNotification::get_soundName()
 {
     return DEROZ_EXTERN(String * (*)(RemoteNotification*), "DerozEngine.iOS.RemoteNotification::get_soundName()")(this);
+}
+
+System::Collections::IDictionary* RemoteNotification::get_userInfo()
+{
+    System::Object* const dictionary = DEROZ_EXTERN(System::Object * (*)(RemoteNotification*),
+                                                    "DerozEngine.iOS.RemoteNotification::get_userInfo()")(this);
+    return dynamic_cast<System::Collections::IDictionary*>(dictionary);
 }
 
 void RemoteNotification::Destroy()

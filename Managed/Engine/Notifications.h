@@ -5,6 +5,11 @@
 #include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"
 
+namespace System::Collections
+{
+class IDictionary;
+} // namespace System::Collections
+
 namespace DerozEngine
 {
 namespace iOS
@@ -78,6 +83,9 @@ public:
     System::String* get_soundName();
     void set_soundName(System::String* value);
     static System::String* get_defaultSoundName();
+    // A new dictionary converted from the native one; empty when it has none.
+    System::Collections::IDictionary* get_userInfo();
+    void set_userInfo(System::Collections::IDictionary* value);
 
     void InitWrapper();
     void Destroy();
@@ -104,6 +112,8 @@ public:
     bool get_hasAction();
     int32_t get_applicationIconBadgeNumber();
     System::String* get_soundName();
+    // Every top-level payload entry other than "aps", in a new dictionary.
+    System::Collections::IDictionary* get_userInfo();
 
     void Destroy();
 

@@ -9,6 +9,7 @@
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
+#include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 
 namespace
 {
@@ -113,7 +114,9 @@ void RegisterNotificationClasses(ManagedImage* image)
         .Method<&LocalNotification::set_applicationIconBadgeNumber>("set_applicationIconBadgeNumber")
         .Method<&LocalNotification::get_soundName>("get_soundName")
         .Method<&LocalNotification::set_soundName>("set_soundName")
-        .Method<&LocalNotification::get_defaultSoundName>("get_defaultSoundName", kServicePublicStatic);
+        .Method<&LocalNotification::get_defaultSoundName>("get_defaultSoundName", kServicePublicStatic)
+        .Method<&LocalNotification::get_userInfo>("get_userInfo")
+        .Method<&LocalNotification::set_userInfo>("set_userInfo");
     RegisterManagedClass<RemoteNotification>(image, "DerozEngine.iOS", "RemoteNotification")
         .Flags(kTypeAttributePublic | kTypeAttributeSealed)
         .Finalizer()
@@ -122,7 +125,8 @@ void RegisterNotificationClasses(ManagedImage* image)
         .Method<&RemoteNotification::get_alertBody>("get_alertBody")
         .Method<&RemoteNotification::get_hasAction>("get_hasAction")
         .Method<&RemoteNotification::get_applicationIconBadgeNumber>("get_applicationIconBadgeNumber")
-        .Method<&RemoteNotification::get_soundName>("get_soundName");
+        .Method<&RemoteNotification::get_soundName>("get_soundName")
+        .Method<&RemoteNotification::get_userInfo>("get_userInfo");
 }
 
 void RegisterNetworkValueClasses(ManagedImage* image)
@@ -391,13 +395,12 @@ void RegisterGameServiceClasses(ManagedImage* image)
         .Method<&GameCenterPlatform::GetLoading>("GetLoading")
         .Method<&GameCenterPlatform::LoadUsers>("LoadUsers")
         .Method<&GameCenterPlatform::ResetAllAchievements>("ResetAllAchievements")
-        .Method<&GameCenterPlatform::ShowDefaultAchievementCompletionBanner>("ShowDefaultAchievementCompletionBanner",
-                                                                             kServicePublicStatic)
+        .Method<&GameCenterPlatform::ShowDefaultAchievementCompletionBanner>("ShowDefaultAchievementCompletionBanner")
         .Method<&GameCenterPlatform::ShowAchievementsUI>("ShowAchievementsUI")
         .Method<static_cast<void (GameCenterPlatform::*)()>(&GameCenterPlatform::ShowLeaderboardUI)>(
             "ShowLeaderboardUI")
-        .Method<static_cast<void (*)(System::String*, TimeScope)>(&GameCenterPlatform::ShowLeaderboardUI)>(
-            "ShowLeaderboardUI", kServicePublicStatic)
+        .Method<static_cast<void (GameCenterPlatform::*)(System::String*, TimeScope)>(
+            &GameCenterPlatform::ShowLeaderboardUI)>("ShowLeaderboardUI")
         .Method<&GameCenterPlatform::CreateLeaderboard>("CreateLeaderboard")
         .Method<&GameCenterPlatform::CreateAchievement>("CreateAchievement")
         .Method<&GameCenterPlatform::AuthenticateCallbackWrapper>("AuthenticateCallbackWrapper", kServicePrivateStatic)

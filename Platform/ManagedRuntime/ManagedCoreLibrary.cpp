@@ -5,6 +5,7 @@
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
+#include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 #include "Platform/ManagedRuntime/SystemCollectionsStack.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"
 #include "Platform/ManagedRuntime/SystemDiagnostics.h"
@@ -250,6 +251,7 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
                                      kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
     ManagedCoreLibrary::RegisterIteratorEnumerator(image);
     RegisterManagedCollections(image);
+    RegisterManagedKeyedCollections(image);
     RegisterManagedClass<Security::Cryptography::RandomNumberGenerator>(image, "System.Security.Cryptography",
                                                                         "RandomNumberGenerator")
         .Method<&Security::Cryptography::RandomNumberGenerator::GetBytes>(

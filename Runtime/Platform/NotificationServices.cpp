@@ -1,5 +1,10 @@
 #include "Runtime/Platform/NotificationServices.h"
 
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
+#include "Platform/ManagedRuntime/SystemDateTime.h"
 #include "Platform/UIKit/Device.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -77,7 +82,177 @@ void SetString(std::string& field, const ScriptingStringArg& text)
     else
         field = text.ToCpp().c_str();
 }
+
+// 2001-01-01 00:00:00 UTC in date-time ticks.
+constexpr int64_t kReferenceDateTicks = 631139040000000000;
+
+template <class T>
+System::Object* Boxed(T value)
+{
+    return ManagedValueBox(ManagedClassOf<T>(), &value);
+}
+
+System::String* ManagedText(const std::string& text)
+{
+    return System::String::NewUtf8(text.c_str(), text.size());
+}
+
+std::string Utf8Text(const System::String* text)
+{
+    std::string utf8(static_cast<size_t>(text->GetLength()) * 3 + 1, '\0');
+    ManagedStringToUtf8(text, utf8.data(), utf8.size());
+    utf8.resize(std::char_traits<char>::length(utf8.c_str()));
+    return utf8;
+}
+
+// A number keeps its kind: bools, 32- and 64-bit integers, floats, doubles.
+System::Object* ManagedNumber(const PropertyValue& number)
+{
+    switch (number.typeCode())
+    {
+    case 'c':
+    case 'B':
+        return Boxed(number.boolValue());
+    case 'q':
+    case 'Q':
+    case 'l':
+    case 'L':
+        return Boxed(number.intValue());
+    case 'f':
+        return Boxed(static_cast<float>(number.doubleValue()));
+    case 'd':
+        return Boxed(number.doubleValue());
+    default:
+        return Boxed(static_cast<int32_t>(number.intValue()));
+    }
+}
+
+// The managed form of a boxed value type's value; null when it is none of
+// the kinds a user dictionary holds.
+PropertyValueRef PropertyNumber(System::Object* boxed)
+{
+    ManagedClass* const klass = boxed->GetManagedClass();
+    const void* const value = ManagedValueUnbox(boxed);
+    if (klass == ManagedClassOf<bool>())
+        return PropertyValue::NewBool(*static_cast<const bool*>(value));
+    if (klass == ManagedClassOf<int32_t>())
+        return PropertyValue::NewInt(*static_cast<const int32_t*>(value));
+    if (klass == ManagedClassOf<int16_t>())
+        return PropertyValue::NewInt(*static_cast<const int16_t*>(value));
+    if (klass == ManagedClassOf<uint16_t>())
+        return PropertyValue::NewInt(*static_cast<const uint16_t*>(value));
+    if (klass == ManagedClassOf<int8_t>())
+        return PropertyValue::NewInt(*static_cast<const int8_t*>(value));
+    if (klass == ManagedClassOf<uint8_t>())
+        return PropertyValue::NewInt(*static_cast<const uint8_t*>(value));
+    if (klass == ManagedClassOf<int64_t>())
+        return PropertyValue::NewInteger(*static_cast<const int64_t*>(value));
+    if (klass == ManagedClassOf<uint32_t>())
+        return PropertyValue::NewInteger(*static_cast<const uint32_t*>(value));
+    if (klass == ManagedClassOf<float>())
+        return PropertyValue::NewFloat(*static_cast<const float*>(value));
+    if (klass == ManagedClassOf<double>())
+        return PropertyValue::NewDouble(*static_cast<const double*>(value));
+    if (klass == ManagedClassOf<System::DateTime>())
+    {
+        const int64_t ticks = static_cast<const System::DateTime*>(value)->ToUniversalTime().get_Ticks();
+        return PropertyValue::NewDate(static_cast<double>(ticks - kReferenceDateTicks) / 10000000.0);
+    }
+    return nullptr;
+}
 } // namespace
+
+System::Object* PropertyValueToManaged(const PropertyValue& value)
+{
+    switch (value.kind())
+    {
+    case PropertyValue::Kind::Dictionary:
+        return PropertyDictionaryToHashtable(value);
+    case PropertyValue::Kind::Array:
+    {
+        System::Collections::ArrayList* const list = System::Collections::ArrayList::New();
+        for (const PropertyValueRef& element : value.elements())
+        {
+            if (System::Object* const converted = element != nullptr ? PropertyValueToManaged(*element) : nullptr)
+                list->Add(converted);
+        }
+        return list;
+    }
+    case PropertyValue::Kind::String:
+        return ManagedText(value.stringValue());
+    case PropertyValue::Kind::Date:
+    {
+        const double ticks = static_cast<double>(kReferenceDateTicks) + value.dateValue() * 10000000.0;
+        if (!(ticks >= 0.0 && ticks <= static_cast<double>(System::DateTime::kMaxTicks)))
+            break;
+        return Boxed(System::DateTime::FromTicks(static_cast<int64_t>(ticks), System::DateTimeKind::Utc));
+    }
+    case PropertyValue::Kind::Number:
+        return ManagedNumber(value);
+    case PropertyValue::Kind::Data:
+        break;
+    }
+    ErrorString(kInvalidType);
+    return nullptr;
+}
+
+System::Collections::Hashtable* PropertyDictionaryToHashtable(const PropertyValue& dictionary)
+{
+    System::Collections::Hashtable* const table = System::Collections::Hashtable::New();
+    for (const auto& [key, entry] : dictionary.entries())
+    {
+        if (System::Object* const converted = entry != nullptr ? PropertyValueToManaged(*entry) : nullptr)
+            table->set_Item(ManagedText(key), converted);
+    }
+    return table;
+}
+
+PropertyValueRef ManagedToPropertyValue(System::Object* value)
+{
+    if (value == nullptr)
+    {
+        ErrorString(kInvalidType);
+        return nullptr;
+    }
+    if (value->GetManagedClass() == System::String::s_Class)
+        return PropertyValue::NewString(Utf8Text(static_cast<System::String*>(value)));
+    if (auto* const dictionary = dynamic_cast<System::Collections::IDictionary*>(value))
+        return ManagedDictionaryToPropertyDictionary(dictionary);
+    if (auto* const list = dynamic_cast<System::Collections::IList*>(value))
+    {
+        PropertyValueRef array = PropertyValue::NewArray();
+        for (int32_t index = 0; index < list->get_Count(); ++index)
+        {
+            if (PropertyValueRef element = ManagedToPropertyValue(list->get_Item(index)))
+                array->addObject(std::move(element));
+        }
+        return array;
+    }
+    if (value->GetManagedClass() != nullptr && value->GetManagedClass()->isValueType)
+    {
+        if (PropertyValueRef number = PropertyNumber(value))
+            return number;
+    }
+    ErrorString(kInvalidType);
+    return nullptr;
+}
+
+PropertyValueRef ManagedDictionaryToPropertyDictionary(System::Collections::IDictionary* dictionary)
+{
+    PropertyValueRef result = PropertyValue::NewDictionary();
+    for (int32_t index = 0; index < dictionary->get_Count(); ++index)
+    {
+        System::Object* const key = dictionary->KeyAt(index);
+        if (key == nullptr || key->GetManagedClass() != System::String::s_Class)
+        {
+            ErrorString(kInvalidType);
+            continue;
+        }
+        if (PropertyValueRef converted = ManagedToPropertyValue(dictionary->ValueAt(index)))
+            result->setObject(Utf8Text(static_cast<System::String*>(key)), std::move(converted));
+    }
+    return result;
+}
 
 void QueueLocalNotification(const UILocalNotification& notification)
 {
@@ -401,6 +576,35 @@ int RemoteNotification_get_applicationIconBadgeNumber(const ScriptingPtrArg self
     return record != nullptr ? record->badgeNumber : 0;
 }
 
+ScriptingObject LocalNotification_get_userInfo(const ScriptingPtrArg self)
+{
+    const UILocalNotification* const notification = NotificationOf(self);
+    if (notification == nullptr)
+        return nullptr;
+    if (notification->userInfo == nullptr)
+        return System::Collections::Hashtable::New();
+    return PropertyDictionaryToHashtable(*notification->userInfo);
+}
+
+void LocalNotification_set_userInfo(const ScriptingPtrArg self, const ScriptingObject dictionary)
+{
+    UILocalNotification* const notification = NotificationOf(self);
+    if (notification == nullptr)
+        return;
+    auto* const entries = dynamic_cast<System::Collections::IDictionary*>(static_cast<System::Object*>(dictionary));
+    notification->userInfo = entries != nullptr ? ManagedDictionaryToPropertyDictionary(entries) : nullptr;
+}
+
+ScriptingObject RemoteNotification_get_userInfo(const ScriptingPtrArg self)
+{
+    const RemoteNotificationRecord* const record = RecordOf(self);
+    if (record == nullptr)
+        return nullptr;
+    if (record->userInfo == nullptr)
+        return System::Collections::Hashtable::New();
+    return PropertyDictionaryToHashtable(*record->userInfo);
+}
+
 void RemoteNotification_Destroy(const ScriptingPtrArg self)
 {
     void** const slot = self.GetPtrSlot();
@@ -438,10 +642,13 @@ void RegisterNotificationBindings()
     DEROZ_LOCAL(get_soundName);
     DEROZ_LOCAL(set_soundName);
     DEROZ_LOCAL(get_defaultSoundName);
+    DEROZ_LOCAL(get_userInfo);
+    DEROZ_LOCAL(set_userInfo);
     DEROZ_REMOTE(get_alertBody);
     DEROZ_REMOTE(get_soundName);
     DEROZ_REMOTE(get_hasAction);
     DEROZ_REMOTE(get_applicationIconBadgeNumber);
+    DEROZ_REMOTE(get_userInfo);
     DEROZ_REMOTE(Destroy);
 #undef DEROZ_LOCAL
 #undef DEROZ_REMOTE

@@ -8,6 +8,12 @@
 #include "Platform/UIKit/PropertyValue.h"
 #include "Runtime/Mono/InternalCalls.h"
 
+namespace System::Collections
+{
+class Hashtable;
+class IDictionary;
+} // namespace System::Collections
+
 // The received local and remote notifications, the remote-registration token
 // and error, kept for the managed notification classes; and the internal
 // calls behind those classes' properties. Main thread only.
@@ -52,6 +58,15 @@ const std::string& GetRemoteNotificationError();
 // user info.
 RemoteNotificationRecord ParseRemoteNotification(const PropertyValue& payload);
 
+// User dictionaries between property-list values and managed objects: keys
+// are strings; values dictionaries (Hashtable), lists (ArrayList), strings,
+// dates (DateTime), numbers and bools. A key or value of another kind logs
+// "Invalid key/value type." and is left out (null for a top-level value).
+System::Object* PropertyValueToManaged(const PropertyValue& value);
+System::Collections::Hashtable* PropertyDictionaryToHashtable(const PropertyValue& dictionary);
+PropertyValueRef ManagedToPropertyValue(System::Object* value);
+PropertyValueRef ManagedDictionaryToPropertyDictionary(System::Collections::IDictionary* dictionary);
+
 // The calendars' numbering: 0..6, and 7..10 from system 4.0 on. Unknown:
 // null, and -1.
 const char* CalendarIndexToIdentifier(int index);
@@ -81,6 +96,11 @@ void LocalNotification_set_applicationIconBadgeNumber(ScriptingPtrArg self, int 
 ScriptingString LocalNotification_get_soundName(ScriptingPtrArg self);
 void LocalNotification_set_soundName(ScriptingPtrArg self, ScriptingStringArg name);
 ScriptingString LocalNotification_get_defaultSoundName();
+// A new managed dictionary of the user dictionary (empty when there is none);
+// null for a missing notification. A value that is no dictionary clears it.
+ScriptingObject LocalNotification_get_userInfo(ScriptingPtrArg self);
+void LocalNotification_set_userInfo(ScriptingPtrArg self, ScriptingObject dictionary);
+ScriptingObject RemoteNotification_get_userInfo(ScriptingPtrArg self);
 ScriptingString RemoteNotification_get_alertBody(ScriptingPtrArg self);
 ScriptingString RemoteNotification_get_soundName(ScriptingPtrArg self);
 bool RemoteNotification_get_hasAction(ScriptingPtrArg self);

@@ -15,6 +15,9 @@
 #include "Managed/Engine/PlatformServiceTexts.h"
 #include "Managed/Engine/SocialPlatforms.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 #include "Platform/UIKit/LocalNotification.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Platform/NotificationServices.h"
@@ -247,6 +250,7 @@ TEST_F(ManagedPlatformServiceTests, ARemoteAlertGivenAsTextIsTheBodyWithAnAction
     aps->setObject("sound", PropertyValue::NewString("chime.caf"));
     PropertyValueRef payload = PropertyValue::NewDictionary();
     payload->setObject("aps", std::move(aps));
+    payload->setObject("level", PropertyValue::NewInt(3));
 
     iOS::RemoteNotification* const remote = ManagedNew<iOS::RemoteNotification>();
     remote->notificationWrapper =
@@ -255,8 +259,57 @@ TEST_F(ManagedPlatformServiceTests, ARemoteAlertGivenAsTextIsTheBodyWithAnAction
     EXPECT_TRUE(remote->get_hasAction());
     EXPECT_EQ(Utf8(remote->get_soundName()), "chime.caf");
     EXPECT_EQ(remote->get_applicationIconBadgeNumber(), 0);
+    // Every entry but "aps".
+    System::Collections::IDictionary* const info = remote->get_userInfo();
+    EXPECT_EQ(info->get_Count(), 1);
+    EXPECT_EQ(*static_cast<int32_t*>(ManagedValueUnbox(info->get_Item(Text("level")))), 3);
     remote->Finalize();
     EXPECT_EQ(remote->notificationWrapper, nullptr);
+}
+
+TEST_F(ManagedPlatformServiceTests, UserDictionariesRoundTripTheKindsTheyHoldAndLeaveOutOthers)
+{
+    using System::Collections::ArrayList;
+    using System::Collections::Hashtable;
+    iOS::LocalNotification* const notification = NewNotification();
+    EXPECT_EQ(notification->get_userInfo()->get_Count(), 0);
+
+    int32_t level = 7;
+    bool flag = true;
+    double ratio = 0.5;
+    const DateTime when = DateTime::New(2024, 7, 1, 12, 0, 0, DateTimeKind::Utc);
+    Hashtable* const nested = Hashtable::New();
+    nested->set_Item(Text("ratio"), ManagedValueBox(ManagedClassOf<double>(), &ratio));
+    ArrayList* const tags = ArrayList::New();
+    tags->Add(Text("gold"));
+    tags->Add(ManagedValueBox(ManagedClassOf<bool>(), &flag));
+    tags->Add(SocialPlatforms::Leaderboard::New()); // not a user-dictionary value
+    Hashtable* const info = Hashtable::New();
+    info->set_Item(Text("level"), ManagedValueBox(ManagedClassOf<int32_t>(), &level));
+    info->set_Item(Text("nested"), nested);
+    info->set_Item(Text("tags"), tags);
+    info->set_Item(Text("when"), ManagedValueBox(ManagedClassOf<DateTime>(), &when));
+    info->set_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &level), Text("a number key"));
+
+    LogCapture log;
+    notification->set_userInfo(info);
+    System::Collections::IDictionary* const read = notification->get_userInfo();
+    EXPECT_NE(ManagedObjectFromInterface(read), info);
+    EXPECT_EQ(read->get_Count(), 4);
+    EXPECT_EQ(*static_cast<int32_t*>(ManagedValueUnbox(read->get_Item(Text("level")))), 7);
+    EXPECT_EQ(static_cast<System::Collections::Hashtable*>(read->get_Item(Text("nested")))->get_Count(), 1);
+    auto* const readTags = dynamic_cast<ArrayList*>(read->get_Item(Text("tags")));
+    ASSERT_NE(readTags, nullptr);
+    ASSERT_EQ(readTags->get_Count(), 2);
+    EXPECT_EQ(Utf8(static_cast<System::String*>(readTags->get_Item(0))), "gold");
+    EXPECT_TRUE(*static_cast<bool*>(ManagedValueUnbox(readTags->get_Item(1))));
+    EXPECT_EQ(static_cast<DateTime*>(ManagedValueUnbox(read->get_Item(Text("when"))))->get_Ticks(), when.get_Ticks());
+    // The number key and the leaderboard were each reported and left out.
+    int invalid = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+        invalid += entry.text.find("Invalid key/value type.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(invalid, 2);
+    notification->Finalize();
 }
 
 // Social records.

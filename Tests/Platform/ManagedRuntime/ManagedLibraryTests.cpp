@@ -13,7 +13,9 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 #include "Platform/ManagedRuntime/SystemCollectionsStack.h"
+#include "Platform/ManagedRuntime/SystemDateTime.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Platform/ManagedRuntime/SystemValueType.h"
 #include "Tests/Platform/ManagedRuntime/ManagedTestClasses.h"
@@ -129,6 +131,44 @@ TEST_F(ManagedLibraryTests, ObjectStackIsLastInFirstOutAndGrows)
     EXPECT_EQ(klass->fields[0]->name, "_array");
     EXPECT_EQ(klass->fields[1]->name, "_size");
     EXPECT_EQ(klass->fields[2]->name, "_version");
+}
+
+TEST_F(ManagedLibraryTests, HashtablesFindKeysByValueAndKeepTheirOrder)
+{
+    using System::String;
+    using System::Collections::Hashtable;
+    Hashtable* const table = Hashtable::New();
+    int32_t number = 7;
+    for (const char* key : {"a", "b", "c", "d", "e"})
+        table->Add(String::NewUtf8(key), ManagedValueBox(ManagedClassOf<int32_t>(), &number));
+    // Another string of the same text is the same key.
+    table->set_Item(String::NewUtf8("b"), String::NewUtf8("replaced"));
+    EXPECT_EQ(table->get_Count(), 5);
+    EXPECT_TRUE(table->Contains(String::NewUtf8("e")));
+    EXPECT_EQ(table->get_Item(String::NewUtf8("missing")), nullptr);
+    System::Exception* const duplicate = RaisedManagedException([&] { table->Add(String::NewUtf8("a"), nullptr); });
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(duplicate->GetManagedClass()->name, std::string("ArgumentException"));
+    System::Exception* const nullKey = RaisedManagedException([&] { table->get_Item(nullptr); });
+    ASSERT_NE(nullKey, nullptr);
+    EXPECT_EQ(nullKey->GetManagedClass()->name, std::string("ArgumentNullException"));
+
+    table->Remove(String::NewUtf8("a"));
+    std::string keys;
+    for (int32_t index = 0; index < table->get_Count(); ++index)
+    {
+        char buffer[8];
+        ManagedStringToUtf8(static_cast<String*>(table->KeyAt(index)), buffer, sizeof(buffer));
+        keys += buffer;
+    }
+    EXPECT_EQ(keys, "bcde");
+    EXPECT_TRUE(ManagedIsAssignableTo(Hashtable::s_Class, System::Collections::IDictionary::s_Class));
+
+    // DateTime is a value type of the class library with its general text.
+    const System::DateTime date = System::DateTime::New(2024, 7, 1, 14, 5, 9, System::DateTimeKind::Utc);
+    char text[32];
+    ManagedStringToUtf8(ManagedValueBox(ManagedClassOf<System::DateTime>(), &date)->ToString(), text, sizeof(text));
+    EXPECT_STREQ(text, "07/01/2024 14:05:09");
 }
 
 TEST_F(ManagedLibraryTests, TypeObjectsAreOnePerClassAndMapBack)

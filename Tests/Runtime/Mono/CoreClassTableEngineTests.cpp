@@ -20,8 +20,10 @@ TEST_F(CoreClassTableEngineTest, ThePlatformServiceClassesAndTheirCallbacksAreAl
     {
         if (entry.text.find("Unable to find") == std::string::npos)
             continue;
-        for (const char* service : {"DerozEngine.iOS.", "SocialPlatforms", "NetworkMessageInfo", "NetworkPlayer",
-                                    "NetworkViewID", "System.DateTime"})
+        for (const char* service :
+             {"DerozEngine.iOS.", "SocialPlatforms", "NetworkMessageInfo", "NetworkPlayer", "NetworkViewID",
+              "System.DateTime", "System.Collections.Hashtable", "System.Collections.ArrayList",
+              "System.Collections.IList", "System.Collections.IDictionary"})
             EXPECT_EQ(entry.text.find(service), std::string::npos) << entry.text;
     }
     EXPECT_NE(core.adBannerView, nullptr);
