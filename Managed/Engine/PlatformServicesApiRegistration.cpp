@@ -382,7 +382,38 @@ void RegisterGameServiceClasses(ManagedImage* image)
 
     using ScoresById = void (GameCenterPlatform::*)(System::String*, ScoresCallback*);
     using ScoresOfBoard = void (GameCenterPlatform::*)(ILeaderboard*, BoolCallback*);
+    constexpr uint16_t kPrivateStaticField = kFieldAttributePrivate | kFieldAttributeStatic;
     RegisterManagedClass<GameCenterPlatform>(image, kNamespace, "GameCenterPlatform")
+        .StaticField("s_AuthenticateCallback", &GameCenterPlatform::s_AuthenticateCallback, TypeOf<BoolCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("s_FriendsCallback", &GameCenterPlatform::s_FriendsCallback, TypeOf<BoolCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("s_AchievementDescriptionLoaderCallback",
+                     &GameCenterPlatform::s_AchievementDescriptionLoaderCallback, TypeOf<DescriptionsCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("s_AchievementLoaderCallback", &GameCenterPlatform::s_AchievementLoaderCallback,
+                     TypeOf<AchievementsCallback*>(), kPrivateStaticField)
+        .StaticField("s_ProgressCallback", &GameCenterPlatform::s_ProgressCallback, TypeOf<BoolCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("s_ScoreCallback", &GameCenterPlatform::s_ScoreCallback, TypeOf<BoolCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("s_ScoreLoaderCallback", &GameCenterPlatform::s_ScoreLoaderCallback, TypeOf<ScoresCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("s_LeaderboardCallback", &GameCenterPlatform::s_LeaderboardCallback, TypeOf<BoolCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("s_UsersCallback", &GameCenterPlatform::s_UsersCallback, TypeOf<UsersCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("s_adCache", &GameCenterPlatform::s_adCache, TypeOf<System::ArrayOf<AchievementDescription*>*>(),
+                     kPrivateStaticField)
+        .StaticField("s_friends", &GameCenterPlatform::s_friends, TypeOf<System::ArrayOf<UserProfile*>*>(),
+                     kPrivateStaticField)
+        .StaticField("s_users", &GameCenterPlatform::s_users, TypeOf<System::ArrayOf<UserProfile*>*>(),
+                     kPrivateStaticField)
+        .StaticField("s_ResetAchievements", &GameCenterPlatform::s_ResetAchievements, TypeOf<BoolCallback*>(),
+                     kPrivateStaticField)
+        .StaticField("m_LocalUser", &GameCenterPlatform::m_LocalUser, TypeOf<LocalUser*>(), kPrivateStaticField)
+        .StaticField("m_GcBoards", &GameCenterPlatform::m_GcBoards,
+                     TypeOf<System::Collections::Generic::List<GcLeaderboard*>*>(), kPrivateStaticField)
         .Method<&GameCenterPlatform::get_localUser>("get_localUser")
         .Method<&GameCenterPlatform::Authenticate>("Authenticate")
         .Method<&GameCenterPlatform::LoadFriends>("LoadFriends")

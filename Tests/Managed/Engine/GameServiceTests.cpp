@@ -5,12 +5,14 @@
 
 #include "Tests/Managed/Engine/PlatformServiceTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Managed/Engine/GameCenterPlatform.h"
 #include "Managed/Engine/PlatformServiceTexts.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedLiveness.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
@@ -192,6 +194,28 @@ TEST_F(ManagedGameServiceTests, FriendLoadsOfOneSizeRefillTheSameArray)
     m_Platform.LoadFriends(nullptr, ProbeDelegate<BoolCallback>("OnBool"));
     EXPECT_NE(m_Platform.get_localUser()->get_friends(), first);
     EXPECT_EQ(m_Platform.get_localUser()->get_friends()->Length(), 1);
+}
+
+TEST_F(ManagedGameServiceTests, ThePlatformsRecordsStayReachableForTheUnusedAssetWalk)
+{
+    SignIn(true);
+    Texture2D* const photo = Texture2D::New(8, 8);
+    m_Platform.get_localUser()->SetImage(photo);
+    struct Reported
+    {
+        std::vector<void*> objects;
+    } reported;
+    ManagedLivenessState* const state = ManagedLivenessBegin(
+        Texture2D::s_Class, 16,
+        [](void** objects, const int count, void* userData)
+        {
+            for (int index = 0; index < count; ++index)
+                static_cast<Reported*>(userData)->objects.push_back(objects[index]);
+        },
+        &reported, [] {}, [] {});
+    ManagedLivenessFromStatics(state);
+    ManagedLivenessFinish(state);
+    EXPECT_NE(std::find(reported.objects.begin(), reported.objects.end(), photo), reported.objects.end());
 }
 
 TEST_F(ManagedGameServiceTests, AnswersForIndicesOutsideTheirListsLogOrRaise)
