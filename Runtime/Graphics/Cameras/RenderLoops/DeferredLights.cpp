@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Cameras/RenderLoops/DeferredLights.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
@@ -69,23 +70,51 @@ int QualityShadows()
     return quality != nullptr ? quality->GetCurrent().shadows : 0;
 }
 
+// Names of built-in meshes that could not be loaded: tried once, not again.
+dynamic_array<const char*>& MissingMeshes()
+{
+    static dynamic_array<const char*> missing(MemoryLabel::Renderer);
+    return missing;
+}
+
+Mesh* (*g_LightMeshSource)(const char* name) = nullptr;
+
 Mesh* LoadBuiltinMesh(const char* const name)
 {
+    if (g_LightMeshSource != nullptr)
+        return g_LightMeshSource(name);
     BuiltinResourceManager* const resources = GetBuiltinResourceManagerPtr();
     if (resources == nullptr)
         return nullptr;
+    for (const char* const missing : MissingMeshes())
+    {
+        if (std::strcmp(missing, name) == 0)
+            return nullptr;
+    }
     const int32_t id = resources->GetResourceInstanceID(Mesh::kClassID, name);
     if (id != 0)
     {
-        PPtr<Mesh> reference;
-        reference.SetInstanceID(id);
-        if (Mesh* const mesh = reference)
-            return mesh;
+        if (Object* const live = Object::IDToPointer(id))
+            return live->IsDerivedFromClass(Mesh::kClassID) ? static_cast<Mesh*>(live) : nullptr;
     }
-    if (!resources->IsInitialized())
+    Object* const object = resources->IsInitialized() ? resources->GetResource(Mesh::kClassID, name) : nullptr;
+    if (object == nullptr)
+    {
+        MissingMeshes().push_back(name);
         return nullptr;
-    Object* const object = resources->GetResource(Mesh::kClassID, name);
-    return object != nullptr ? static_cast<Mesh*>(object) : nullptr;
+    }
+    return static_cast<Mesh*>(object);
+}
+
+// The volume mesh of a spot or point light drawn as a volume; null for the others.
+const char* LightVolumeMeshName(const ActiveLight& light)
+{
+    const int type = light.lightData->type;
+    if (type == kLightSpot)
+        return "pyramid.fbx";
+    if (type == kLightPoint)
+        return PointLightMeshName(light.screenRect[3]);
+    return nullptr;
 }
 
 // The light class: 0 real-time, 1 baked with mode 1, 2 otherwise baked or area.
@@ -122,31 +151,35 @@ void DrawLightShape(CameraRenderLoop& loop, const ActiveLight& light, const bool
                     const VertexChannelBindings* const bindings)
 {
     const SharedLightData& data = *light.lightData;
-    if (!asQuad && bindings != nullptr && (data.type == kLightSpot || data.type == kLightPoint))
+    const char* const name = asQuad ? nullptr : LightVolumeMeshName(light);
+    if (name != nullptr && bindings != nullptr)
     {
         Matrix4x4f matrix;
-        const char* name = nullptr;
         if (data.type == kLightSpot)
         {
             const float side = data.range / data.cotanHalfSpotAngle;
             Matrix4x4f scale;
             scale.SetScale(Vector3f(side, side, data.range));
             MultiplyMatrices4x4(data.localToWorld, scale, matrix);
-            name = "pyramid.fbx";
         }
         else
         {
             matrix.SetTranslate(data.worldPosition);
             matrix.Scale(Vector3f(data.range, data.range, data.range));
-            name = PointLightMeshName(light.screenRect[3]);
         }
         if (DrawBuiltinMesh(name, *bindings, matrix))
             return;
     }
-    // Directional lights, lights spanning both planes and lights whose mesh
-    // is missing cover their screen rectangle.
+    // Directional lights and lights spanning both planes cover their screen
+    // rectangle; a volume light whose mesh is missing covers the screen.
+    const float nearDistance = loop.GetCamera().GetNear() * 1.001f;
+    if (name != nullptr)
+    {
+        DrawScreenRectQuad(loop, bindings, 0.0f, 1.0f, 0.0f, 1.0f, nearDistance);
+        return;
+    }
     const float* const r = light.screenRect;
-    DrawScreenRectQuad(loop, bindings, r[0], r[0] + r[2], r[1], r[1] + r[3], loop.GetCamera().GetNear() * 1.001f);
+    DrawScreenRectQuad(loop, bindings, r[0], r[0] + r[2], r[1], r[1] + r[3], nearDistance);
 }
 
 struct LightShadow
@@ -339,7 +372,11 @@ void RenderDeferredLight(CameraRenderLoop& loop, const DeferredLightEntry& entry
         cookieTexture = g_DeferredSceneHooks.getSpotCookie();
     target.material->SetTexture(lightTexture0, cookieTexture);
 
-    const bool asQuad = (light.intersectsNear != 0 && light.intersectsFar != 0) || data.type == kLightDirectional;
+    // A volume light without its mesh is drawn as a screen quad and is read as one.
+    const char* const meshName = LightVolumeMeshName(light);
+    const bool meshMissing = meshName != nullptr && LoadBuiltinMesh(meshName) == nullptr;
+    const bool asQuad =
+        (light.intersectsNear != 0 && light.intersectsFar != 0) || data.type == kLightDirectional || meshMissing;
     static FastPropertyName lightAsQuad("_LightAsQuad");
     static FastPropertyName lightPos("_LightPos");
     static FastPropertyName lightDir("_LightDir");
@@ -373,7 +410,7 @@ void RenderDeferredLight(CameraRenderLoop& loop, const DeferredLightEntry& entry
     const int passCount = lightClass == 2 ? 2 : 1;
     const int layerBits = GetLightStencilExcludeMask(light.cullingMask, table);
     const bool volume = data.type == kLightSpot || data.type == kLightPoint;
-    const bool marked = lightClass == 0 && volume && light.intersectsNear == 0 && light.intersectsFar == 0;
+    const bool marked = lightClass == 0 && volume && !asQuad && light.intersectsNear == 0 && light.intersectsFar == 0;
     if (marked)
     {
         const VertexChannelBindings* const bindings = BeginLightVolumeMarking(device, context, layerBits, 0xC0);
@@ -383,7 +420,7 @@ void RenderDeferredLight(CameraRenderLoop& loop, const DeferredLightEntry& entry
 
     static FastPropertyName srcBlend("_SrcBlend");
     static FastPropertyName dstBlend("_DstBlend");
-    const bool nearOnly = volume && light.intersectsNear != 0 && light.intersectsFar == 0;
+    const bool nearOnly = volume && !asQuad && light.intersectsNear != 0 && light.intersectsFar == 0;
     for (int i = 0; i < passCount; ++i)
     {
         const bool primary = lightClass == 0 || i == 0;
@@ -430,6 +467,12 @@ void RenderDeferredLight(CameraRenderLoop& loop, const DeferredLightEntry& entry
     }
 }
 } // namespace
+
+void SetDeferredMeshSource(Mesh* (*source)(const char* name))
+{
+    g_LightMeshSource = source;
+    MissingMeshes().clear();
+}
 
 DeferredSceneHooks& GetDeferredSceneHooks()
 {

@@ -119,5 +119,9 @@ void DrawScreenRectQuad(CameraRenderLoop& loop, const VertexChannelBindings* bin
                         float y1, float distance);
 // Draws the named built-in mesh with the matrix; false when it cannot be loaded.
 bool DrawBuiltinMesh(const char* name, const VertexChannelBindings& bindings, const Matrix4x4f& matrix);
+class Mesh;
+// Where the light-volume and probe meshes come from instead of the built-in
+// resources (null: the built-in resources); forgets the meshes found missing.
+void SetDeferredMeshSource(Mesh* (*source)(const char* name));
 // Restores colour writes and one/zero blending after a marking draw.
 void RestoreBlendAfterMarking(GfxDevice& device);

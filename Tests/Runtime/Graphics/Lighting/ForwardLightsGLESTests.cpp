@@ -2,7 +2,8 @@
 // (Mesa): a sphere on a plane under one directional and two point lights in
 // linear fog, drawn by a fixture shader's base and additive passes, rendered
 // with no job worker and with four; a cube casting a shadow on a plane; a
-// real-time reflection probe's six cube faces.
+// real-time reflection probe's six cube faces; a lit scene through the light
+// pre-pass and through deferred shading.
 
 #include <gtest/gtest.h>
 
@@ -500,3 +501,92 @@ TEST_F(RealtimeProbeGLESTest, TheProbesSixFacesMatchTheirGolden)
     RenderTexture::SetActive(nullptr, 0, 0, 0);
     EXPECT_TRUE(MatchesGoldenImage("realtime-probe-faces", faces, 1));
 }
+
+namespace
+{
+// The light pre-pass (path 2) and deferred shading (path 3, with the device's
+// deferred support forced on before the shaders are made).
+class DeferredPathsGLESTest : public InProcessSceneGLESTest
+{
+protected:
+    void SetUp() override { StartPlayer(GetParam() == 2 ? "prepass-scene" : "deferred-scene", 0); }
+};
+
+Shader* BakedBuiltinShader(const char* file, const char* name)
+{
+    Shader* const shader = MakeBakedShader((std::string(DEROZ_BUILTIN_SHADER_FOLDER) + "/" + file).c_str(), name);
+    if (shader != nullptr)
+        shader->Parse();
+    return shader;
+}
+} // namespace
+
+// A cube, a sphere and a plane of the built-in "Standard" shader under a
+// directional light and three point lights, one of them shadowed, drawn
+// through the path's buffers and the built-in lighting shaders.
+TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
+{
+    const int path = GetParam();
+    ASSERT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
+    if (path == 3)
+        GetGraphicsCaps().hasDeferredShading = true;
+    Camera* const camera = KeepOnlyTheCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetRenderingPath(path);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.25f, 0.35f, 1.0f));
+    camera->SetFieldOfView(60.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(60.0f);
+    TransformOf(camera->GetGameObject())
+        .SetPositionAndRotation(Vector3f(0.0f, 3.5f, -6.0f), LookAlong(Vector3f(0.0f, -3.0f, 6.5f)));
+
+    ASSERT_NE(GetRenderSettings(), nullptr);
+    RenderSettings& settings = *GetRenderSettings();
+    settings.m_AmbientMode = kAmbientFlat;
+    settings.m_AmbientSkyColor = ColorRGBAf(0.08f, 0.08f, 0.1f, 1.0f);
+    settings.m_AmbientIntensity = 1.0f;
+    settings.m_Fog = false;
+    settings.ApplyRenderSettings();
+
+    GraphicsSettings* const graphics = GetGraphicsSettingsPtr();
+    ASSERT_NE(graphics, nullptr);
+    Shader* const lighting =
+        path == 2 ? BakedBuiltinShader("Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting")
+                  : BakedBuiltinShader("Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading");
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_TRUE(lighting->IsSupported());
+    graphics->GetBuiltinShaderSettings(path == 2 ? kBuiltinShaderLegacyDeferred : kBuiltinShaderDeferred)
+        .shader.instanceID = lighting->GetInstanceID();
+    graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).mode = 0;
+
+    Shader* const standard = BakedBuiltinShader("Standard.shader", "Standard");
+    ASSERT_NE(standard, nullptr);
+    ASSERT_TRUE(standard->IsSupported());
+    const auto material = [standard](const ColorRGBAf& color)
+    {
+        Deroz::Material* const made = Deroz::Material::CreateWithShader(standard, 0);
+        made->SetColor(FastPropertyName("_Color"), color);
+        made->SetFloat(FastPropertyName("_Glossiness"), 0.4f);
+        return made;
+    };
+    AddMeshObject("Cube", NewCube(), material(ColorRGBAf(0.9f, 0.5f, 0.3f, 1.0f)), Vector3f(-1.3f, 0.6f, 1.0f));
+    AddMeshObject("Sphere", NewSphere(), material(ColorRGBAf(0.85f, 0.85f, 0.9f, 1.0f)), Vector3f(1.3f, 1.0f, 1.5f));
+    AddMeshObject("Plane", NewPlane(), material(ColorRGBAf(0.6f, 0.6f, 0.6f, 1.0f)), Vector3f(0.0f, 0.0f, 4.0f));
+
+    AddLight("Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(0.5f, -1.0f, 0.6f),
+             ColorRGBAf(1.0f, 0.95f, 0.85f, 1), 0.4f, 10.0f);
+    LightComponent* const red = AddLight("Red", kLightPoint, Vector3f(-2.4f, 0.8f, -0.2f), Vector3f(0, 0, 1),
+                                         ColorRGBAf(1.0f, 0.2f, 0.1f, 1), 2.0f, 4.0f);
+    ASSERT_NE(red, nullptr);
+    red->m_Shadows = 1;
+    AddLight("Blue", kLightPoint, Vector3f(2.6f, 0.8f, 2.5f), Vector3f(0, 0, 1), ColorRGBAf(0.15f, 0.35f, 1.0f, 1),
+             2.0f, 4.0f);
+    AddLight("Green", kLightPoint, Vector3f(0.0f, 0.6f, 4.5f), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 1.0f, 0.3f, 1), 2.0f,
+             4.0f);
+
+    const GoldenImage image = RenderFrame();
+    EXPECT_TRUE(MatchesGoldenImage(path == 2 ? "prepass-scene" : "deferred-scene", image, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DeferredPathsGLESTest, ::testing::Values(2, 3));

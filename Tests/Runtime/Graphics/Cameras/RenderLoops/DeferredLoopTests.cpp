@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Cameras/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
@@ -69,6 +70,24 @@ void RegisterDeferredTestClasses()
     Deroz::Material::RegisterClassInfo();
 }
 
+// The light-volume and probe meshes: one small triangle for every name.
+Mesh* gVolumeMesh = nullptr;
+Mesh* VolumeMeshSource(const char*)
+{
+    if (gVolumeMesh == nullptr)
+    {
+        gVolumeMesh = static_cast<Mesh*>(
+            Object::CreateByClassID(Mesh::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+        gVolumeMesh->Reset();
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+        const uint32_t indices[3] = {0, 1, 2};
+        gVolumeMesh->SetVertices(positions, 3);
+        gVolumeMesh->SetTriangles(indices, 3, 0, kPrimitiveTriangles);
+        gVolumeMesh->RecalculateBounds();
+    }
+    return gVolumeMesh;
+}
+
 std::vector<uint32_t> gSceneLightMasks;
 std::vector<DeferredReflectionProbe> gProbes;
 
@@ -100,6 +119,8 @@ protected:
         gSceneLightMasks.clear();
         gProbes.clear();
         InstallRenderLoopHooks();
+        gVolumeMesh = nullptr;
+        SetDeferredMeshSource(&VolumeMeshSource);
 
         settings = static_cast<GraphicsSettings*>(
             Object::CreateByClassID(GraphicsSettings::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
@@ -123,6 +144,7 @@ protected:
     void TearDown() override
     {
         GetDeferredSceneHooks() = DeferredSceneHooks{};
+        SetDeferredMeshSource(nullptr);
         GetForwardShadowHooks() = ForwardShadowHooks{};
         SetManagerInContext(kGraphicsSettings, nullptr);
         SetBuiltinShaderSource(nullptr);
@@ -136,6 +158,8 @@ protected:
     {
         CameraTest::RegisterTestClasses();
         RegisterClassCallbacks(Deroz::Material::kClassID, &RegisterDeferredTestClasses, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
+                               &Mesh::CleanupClass);
         RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassInfo, nullptr, nullptr,
                                nullptr);
     }
