@@ -49,6 +49,9 @@ constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Screen-Overlay.shader", BuiltinShaderResources::kScreenOverlayShaderIdentifier},
     // The canvases' default material's, found by name.
     {"UI-Default.shader", 20006},
+    // The deferred paths' lighting, found by name for the graphics settings.
+    {"Internal-PrePassLighting.shader", 20007},
+    {"Internal-DeferredShading.shader", 20008},
 };
 
 // The sprite renderers' default material, over the shader of the same name.

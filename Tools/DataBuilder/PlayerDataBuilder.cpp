@@ -42,6 +42,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinFontResource.h"
 #include "Tools/DataBuilder/BuiltinGUISkin.h"
+#include "Tools/DataBuilder/BuiltinLightMeshes.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/CanvasEditorScene.h"
 #include "Tools/DataBuilder/GameContent.h"
@@ -331,7 +332,8 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description, co
 }
 // The bundle is the folder holding Data: its "Info.json" goes there.
 // "deroz default resources": the built-in shaders and font that are described,
-// and with the font and the engine's assembly the default GUI skin.
+// with the font and the engine's assembly the default GUI skin, the spot
+// cookie and the deferred paths' volume meshes.
 bool WriteBuiltinResources(const char* folder, const PlayerDataDescription& description,
                            BuiltinShaderResources& shaders)
 {
@@ -368,6 +370,8 @@ bool WriteBuiltinResources(const char* folder, const PlayerDataDescription& desc
     font.AddTo(writer);
     skin.AddTo(writer);
     writer.AddObject(*softCookie, kSpotCookieLocalIdentifier);
+    if (!AddBuiltinLightMeshes(cookie, writer))
+        return false;
     return WriteFile(writer, folder, "deroz default resources");
 }
 
