@@ -662,3 +662,24 @@ TEST_F(DeferredLoopTests, PrePassObjectsCarryTheirLayersStencilBitAndOthersDrawF
     EXPECT_EQ(std::count(gDrawJournal.begin(), gDrawJournal.end(), "draw excluded"), 2);
     EXPECT_EQ(std::count(gDrawJournal.begin(), gDrawJournal.end(), "draw forward"), 1);
 }
+
+TEST_F(DeferredLoopTests, AVolumeLightWithoutItsMeshIsLitAsAScreenQuad)
+{
+    Camera& camera = MakeCamera("Main");
+    SetDeferredMeshSource([](const char*) -> Mesh* { return nullptr; });
+    SharedLightData data;
+    CullResults results;
+    results.activeLights.push_back(MakeLight(data, kLightPoint));
+    device.ClearStateSets();
+    Render(camera, 3, results);
+    // No marking draw, one quad, read as a quad, with the plain light stencil.
+    EXPECT_EQ(CountStates("blend write=0 src=1 dst=0"), 0u);
+    EXPECT_EQ(device.CountCalls("ImmediateBegin"), 1u);
+    EXPECT_EQ(CountStates("stencil on=1 func=3 read=0x80 write=0xFF pass=0 fail=0 zfail=0 ref=0x80"), 1u);
+    const ShaderPropertySheet& properties = GetDefaultPassContext().properties;
+    const int offset = properties.FindFloatOffset(FastPropertyName("_LightAsQuad"));
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(*properties.GetFloatValue(offset), 1.0f);
+    results.activeLights.clear();
+    data.Release();
+}
