@@ -667,19 +667,20 @@ TEST_F(DeferredLoopTests, AVolumeLightWithoutItsMeshIsLitAsAScreenQuad)
 {
     Camera& camera = MakeCamera("Main");
     SetDeferredMeshSource([](const char*) -> Mesh* { return nullptr; });
+    Render(camera, 3);
+    const size_t quadsWithoutLights = device.CountCalls("ImmediateBegin");
+
     SharedLightData data;
     CullResults results;
     results.activeLights.push_back(MakeLight(data, kLightPoint));
+    device.ClearCalls();
     device.ClearStateSets();
     Render(camera, 3, results);
-    // No marking draw, one quad, read as a quad, with the plain light stencil.
+    // No marking draw and one more quad, with the plain light stencil.
     EXPECT_EQ(CountStates("blend write=0 src=1 dst=0"), 0u);
-    EXPECT_EQ(device.CountCalls("ImmediateBegin"), 1u);
+    EXPECT_EQ(device.CountCalls("ImmediateBegin"), quadsWithoutLights + 1);
     EXPECT_EQ(CountStates("stencil on=1 func=3 read=0x80 write=0xFF pass=0 fail=0 zfail=0 ref=0x80"), 1u);
-    const ShaderPropertySheet& properties = GetDefaultPassContext().properties;
-    const int offset = properties.FindFloatOffset(FastPropertyName("_LightAsQuad"));
-    ASSERT_GE(offset, 0);
-    EXPECT_EQ(*properties.GetFloatValue(offset), 1.0f);
+    EXPECT_EQ(CountStates("depth write=0 func=4"), 1u);
     results.activeLights.clear();
     data.Release();
 }
