@@ -144,6 +144,16 @@ void EnsureSurfaceTextureName(GLCallLayerGLES& callLayer, RenderSurfaceGLES* con
     record->dimension = static_cast<TextureDimension>(surface->dimension);
 }
 
+namespace
+{
+OutsideTextureStorageProvider gOutsideStorageProvider = nullptr;
+} // namespace
+
+void SetOutsideTextureStorageProvider(const OutsideTextureStorageProvider provider)
+{
+    gOutsideStorageProvider = provider;
+}
+
 void CreateSurfaceStorage(SurfaceDeviceGLES& device, RenderSurfaceGLES* const surface)
 {
     GLCallLayerGLES& layer = device.callLayer;
@@ -161,14 +171,18 @@ void CreateSurfaceStorage(SurfaceDeviceGLES& device, RenderSurfaceGLES* const su
                 layer.CreateRenderbuffer(surface->samples, kGLFormatStencil8, surface->width, surface->height);
         return;
     }
-    // Storage from outside (flag 0x400) has no provider on this platform:
-    // the texture gets storage of its own.
     const TextureDimension dimension = static_cast<TextureDimension>(surface->dimension);
-    const int32_t mips = (surface->flags & kSurfaceWithMips) != 0
-                             ? MipLevelCount3D(surface->width, surface->height, std::max(surface->depth, 1))
-                             : 1;
-    layer.AllocateTexture(record->texture, dimension, surface->formatIndex, mips, surface->width, surface->height,
-                          std::max(surface->depth, 1));
+    const bool provided = (surface->flags & kSurfaceProvidedStorage) != 0 && gOutsideStorageProvider != nullptr &&
+                          gOutsideStorageProvider(record->texture, dimension, surface->formatIndex, surface->width,
+                                                  surface->height, std::max(surface->depth, 1));
+    if (!provided)
+    {
+        const int32_t mips = (surface->flags & kSurfaceWithMips) != 0
+                                 ? MipLevelCount3D(surface->width, surface->height, std::max(surface->depth, 1))
+                                 : 1;
+        layer.AllocateTexture(record->texture, dimension, surface->formatIndex, mips, surface->width, surface->height,
+                              std::max(surface->depth, 1));
+    }
     if (dimension == kTexDim2D)
         layer.SetTextureParams(kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 0, false, 2, 0.0f, 2);
 }
@@ -334,6 +348,19 @@ void ResolveDepthIntoTextureGLES(SurfaceDeviceGLES& device, RenderSurfaceGLES* c
     device.framebuffers.Invalidate();
 }
 
+namespace
+{
+// The barrier of the kind for a surface's texture, when a shader wrote the
+// texture since that kind's last barrier.
+void IssueSurfaceTextureBarrier(SurfaceDeviceGLES& device, const RenderSurfaceGLES& surface,
+                                const MemoryBarrierKindGLES kind)
+{
+    const GLTextureRecord* const record = FindGLTextureRecord(surface.textureID);
+    if (record != nullptr && record->lastComputeWrite != 0)
+        device.state.IssueBarrier(device.callLayer, kind, record->lastComputeWrite);
+}
+} // namespace
+
 void GrabIntoRenderTextureGLES(SurfaceDeviceGLES& device, RenderSurfaceGLES* const destination, const int32_t x,
                                const int32_t y, const int32_t width, const int32_t height)
 {
@@ -358,6 +385,7 @@ void GrabIntoRenderTextureGLES(SurfaceDeviceGLES& device, RenderSurfaceGLES* con
     RenderSurfaceGLES* resolved = nullptr;
     if (NeedsMSAAResolve(layer, *source, destination))
     {
+        IssueSurfaceTextureBarrier(device, *destination, kBarrierFramebuffer);
         const bool whole = x == 0 && y == 0 && width == source->width && height == source->height;
         const GLFormatIndex fs = SurfaceFormatIndex(layer, *source);
         const GLFormatIndex fd = SurfaceFormatIndex(layer, *destination);
@@ -377,6 +405,7 @@ void GrabIntoRenderTextureGLES(SurfaceDeviceGLES& device, RenderSurfaceGLES* con
     }
 
     BindSurfaceTexture(device, *destination);
+    IssueSurfaceTextureBarrier(device, *destination, kBarrierTextureUpdate);
     const RenderSurfaceGLES& from = resolved != nullptr ? *resolved : *source;
     const GLFormatIndex fs = SurfaceFormatIndex(layer, from);
     const GLFormatIndex fd = SurfaceFormatIndex(layer, *destination);
@@ -401,17 +430,21 @@ void GrabIntoRenderTextureGLES(SurfaceDeviceGLES& device, RenderSurfaceGLES* con
                                   device.framebuffers.GetFramebufferForColor(destination), GLCallLayerGLES::kNone,
                                   RectInt(x, y, width, height), RectInt(0, 0, width, height), 0);
         }
-        else if (fd == kGLFormatRGBA8 && width > 0 && height > 0)
+        else
         {
-            dynamic_array<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4,
-                                          MemoryLabel::TempAlloc);
-            layer.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            layer.UploadTextureImage(GetGLTextureName(destination->textureID), kTexDim2D, -1, kGLFormatRGBA8, 0, width,
-                                     height, 1, pixels.size(), pixels.data());
-        }
-        else if (fd != kGLFormatRGBA8)
-        {
-            ErrorString(FormatString("Unsupported render texture format :%d", static_cast<int>(fd)));
+            IssueSurfaceTextureBarrier(device, *destination, kBarrierPixelBuffer);
+            if (fd == kGLFormatRGBA8 && width > 0 && height > 0)
+            {
+                dynamic_array<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4,
+                                              MemoryLabel::TempAlloc);
+                layer.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                layer.UploadTextureImage(GetGLTextureName(destination->textureID), kTexDim2D, -1, kGLFormatRGBA8, 0,
+                                         width, height, 1, pixels.size(), pixels.data());
+            }
+            else if (fd != kGLFormatRGBA8)
+            {
+                ErrorString(FormatString("Unsupported render texture format :%d", static_cast<int>(fd)));
+            }
         }
     }
     else

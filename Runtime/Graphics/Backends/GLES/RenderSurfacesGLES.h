@@ -42,6 +42,14 @@ enum RenderSurfaceFlagsGLES : int32_t
     kSurfaceProvidedStorage = 0x400,
 };
 
+// Supplies the storage of a texture surface with flag 0x400 (storage from
+// outside, the texture's GL name given); true when it did. The platform has
+// no such provider, so none is installed in the player and those surfaces get
+// storage of their own; tests install one.
+using OutsideTextureStorageProvider = bool (*)(uint32_t glTexture, TextureDimension dimension, GLFormatIndex format,
+                                               int32_t width, int32_t height, int32_t depth);
+void SetOutsideTextureStorageProvider(OutsideTextureStorageProvider provider);
+
 // Storage for a colour or depth surface: a texture under its texture ID, or
 // a renderbuffer (multisampled when asked; the sample count is capped at the
 // device's maximum). A depth texture with the compare flag compares LEQUAL.

@@ -5,6 +5,7 @@
 #include "GLESTestSupport.h"
 #include "Runtime/Graphics/Backends/GLES/ContextTableGLES.h"
 #include "Runtime/Graphics/Backends/GLES/DeviceStateGLES.h"
+#include "Runtime/Graphics/Backends/GLES/GLEnumTablesGLES.h"
 #include "Runtime/Graphics/Backends/GLES/RenderSurfacesGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Device/DeviceTextureMap.h"
@@ -32,10 +33,12 @@ protected:
             EraseGLTextureRecord(id);
     }
 
-    RenderSurfaceGLES* Surface(const TextureID id, const GLFormatIndex format, const int32_t samples = 1)
+    RenderSurfaceGLES* Surface(const TextureID id, const GLFormatIndex format, const int32_t samples = 1,
+                               const int32_t flags = 0)
     {
         RenderSurfaceGLES& surface = *surfaces.emplace_back(std::make_unique<RenderSurfaceGLES>());
         surface = {};
+        surface.flags = flags;
         surface.textureID = id;
         surface.width = 64;
         surface.height = 32;
@@ -179,4 +182,124 @@ TEST_F(GLRenderSurfaceTest, ReadbackReadsStraightOnlyWhenTheLayoutsAgree)
     EXPECT_FALSE(ReadbackImageGLES(*surfaceDevice, ImageView(64, 32, 64 * 4, TextureFormat::RGBA32, rgba.data()), 0, 0,
                                    64, 32, 1, 0));
     EXPECT_EQ(spy.Count("glReadPixels"), 0u);
+}
+
+TEST_F(GLRenderSurfaceTest, GrabsBarrierTexturesADispatchWroteOnceAtTheirPlaces)
+{
+    Start(kGLESLevelES31);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasMultisampleRenderbuffers = false;
+    caps.gles.isDesktop = false;
+    caps.gles.hasBlitFramebuffer = false;
+    const auto writtenByDispatch = [&](const RenderSurfaceGLES* surface)
+    { FindGLTextureRecord(surface->textureID)->lastComputeWrite = state.writeCounter++; };
+    const auto barriers = [&] { return spy.CallsNamed("glMemoryBarrier"); };
+    const auto index = [&](const char* name)
+    {
+        for (size_t i = 0; i < spy.calls.size(); ++i)
+            if (spy.calls[i].name == name)
+                return i;
+        return spy.calls.size();
+    };
+
+    // The copy: the update barrier once the texture is bound, none the second time.
+    RenderSurfaceGLES* const source = Surface(0, kGLFormatRGBA8);
+    RenderSurfaceGLES* const destination = Surface(70, kGLFormatR8);
+    writtenByDispatch(destination);
+    RenderInto(source);
+    GrabIntoRenderTextureGLES(*surfaceDevice, destination, 0, 0, 16, 8);
+    ASSERT_EQ(barriers().size(), 1u);
+    EXPECT_EQ(barriers()[0].args[0], GetGLMemoryBarrierBit(kBarrierTextureUpdate));
+    EXPECT_EQ(layer.GetBoundTexture(layer.GetActiveTextureUnit()), GetGLTextureName(destination->textureID));
+    EXPECT_LT(index("glMemoryBarrier"), index("glCopyTexSubImage2D"));
+    RenderInto(source);
+    GrabIntoRenderTextureGLES(*surfaceDevice, destination, 0, 0, 16, 8);
+    EXPECT_EQ(barriers().size(), 0u) << "no dispatch wrote it since";
+
+    // A texture no dispatch wrote gets none.
+    RenderSurfaceGLES* const untouched = Surface(71, kGLFormatR8);
+    RenderInto(source);
+    GrabIntoRenderTextureGLES(*surfaceDevice, untouched, 0, 0, 16, 8);
+    EXPECT_EQ(barriers().size(), 0u);
+
+    // The read-back path: the pixel-buffer barrier before glReadPixels.
+    RenderSurfaceGLES* const narrow = Surface(0, kGLFormatR8);
+    RenderSurfaceGLES* const wide = Surface(72, kGLFormatRGBA8);
+    writtenByDispatch(wide);
+    RenderInto(narrow);
+    GrabIntoRenderTextureGLES(*surfaceDevice, wide, 0, 0, 16, 8);
+    std::vector<uint64_t> bits;
+    for (const GLSpyCall& call : barriers())
+        bits.push_back(call.args[0]);
+    EXPECT_EQ(bits, (std::vector<uint64_t>{GetGLMemoryBarrierBit(kBarrierTextureUpdate),
+                                           GetGLMemoryBarrierBit(kBarrierPixelBuffer)}));
+    EXPECT_LT(index("glMemoryBarrier"), index("glReadPixels"));
+
+    // A multisampled source resolved into the texture: the framebuffer barrier once.
+    spy.integers[GL_MAX_SAMPLES] = 4;
+    caps.hasMultisampleRenderbuffers = true;
+    caps.gles.maxAASamples = 4;
+    layer.gl.glRenderbufferStorageMultisample =
+        reinterpret_cast<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC>(GLSpy::FakeOf("glRenderbufferStorageMultisample"));
+    RenderSurfaceGLES* const multisampled = Surface(0, kGLFormatRGBA8, 4);
+    RenderSurfaceGLES* const resolved = Surface(73, kGLFormatRGBA8);
+    writtenByDispatch(resolved);
+    RenderInto(multisampled);
+    GrabIntoRenderTextureGLES(*surfaceDevice, resolved, 0, 0, 64, 32);
+    ASSERT_EQ(barriers().size(), 1u);
+    EXPECT_EQ(barriers()[0].args[0], GetGLMemoryBarrierBit(kBarrierFramebuffer));
+    RenderInto(multisampled);
+    GrabIntoRenderTextureGLES(*surfaceDevice, resolved, 0, 0, 64, 32);
+    EXPECT_EQ(barriers().size(), 0u);
+}
+
+namespace
+{
+struct ProvidedStorage
+{
+    static inline int calls = 0;
+    static inline bool answer = true;
+    static inline uint32_t texture = 0;
+    static bool Provide(const uint32_t glTexture, TextureDimension, GLFormatIndex, const int32_t width,
+                        const int32_t height, int32_t)
+    {
+        ++calls;
+        texture = glTexture;
+        return answer && width == 64 && height == 32;
+    }
+};
+} // namespace
+
+TEST_F(GLRenderSurfaceTest, OutsideStorageComesFromTheProviderWhenOneSuppliesIt)
+{
+    Start(kGLESLevelES3);
+    const auto allocations = [&] { return spy.Count("glTexStorage2D") + spy.Count("glTexImage2D"); };
+    struct Case
+    {
+        const char* name;
+        bool installed;
+        bool answer;
+        int32_t flags;
+        bool allocates;
+    };
+    TextureID next = 90;
+    for (const Case c :
+         {Case{"supplied", true, true, kSurfaceProvidedStorage, false},
+          Case{"provider says no", true, false, kSurfaceProvidedStorage, true},
+          Case{"no provider", false, true, kSurfaceProvidedStorage, true}, Case{"flag not set", true, true, 0, true}})
+    {
+        SetOutsideTextureStorageProvider(c.installed ? &ProvidedStorage::Provide : nullptr);
+        ProvidedStorage::calls = 0;
+        ProvidedStorage::answer = c.answer;
+        spy.ClearCalls();
+        const RenderSurfaceGLES* const surface = Surface(next++, kGLFormatRGBA8, 1, c.flags);
+        EXPECT_EQ(allocations() > 0, c.allocates) << c.name;
+        EXPECT_EQ(ProvidedStorage::calls, c.installed && c.flags != 0 ? 1 : 0) << c.name;
+        if (ProvidedStorage::calls > 0)
+        {
+            EXPECT_EQ(ProvidedStorage::texture, GetGLTextureName(surface->textureID)) << c.name;
+        }
+        EXPECT_TRUE(spy.Called("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR})) << c.name;
+    }
+    SetOutsideTextureStorageProvider(nullptr);
 }
