@@ -351,3 +351,29 @@ TEST_F(ProceduralMaterialTests, CacheFilesRoundTripAndBadFilesAreRefused)
     ASSERT_TRUE(WriteBytesToFile(shorter.data(), shorter.size(), path));
     EXPECT_FALSE(data.ReadCacheFile(path, read, folder, record, false));
 }
+
+TEST_F(ProceduralMaterialTests, LoadedTexturesShowTheirBakedImageElseAPlaceholder)
+{
+    scope.device.ClearCalls();
+    ProceduralTexture& empty = *Output(100);
+    EXPECT_EQ(empty.GetOutput().uploadState, ProceduralUploadState::Placeholder);
+    const std::vector<std::string> placeholder = scope.device.CallsNamed("UploadTexture2D");
+    ASSERT_EQ(placeholder.size(), 1u);
+    EXPECT_EQ(Arguments(placeholder[0])[4], "1") << placeholder[0];
+    EXPECT_EQ(Arguments(placeholder[0])[6], "5") << "one ARGB texel";
+
+    ProceduralTexture& baked = *Create<ProceduralTexture>();
+    const std::vector<uint8_t> pixels(8 * 8 * 4, 9);
+    baked.SetBakedData(pixels.data(), pixels.size(), ProceduralTexture::TextureParameters{8, 8, 1, 4});
+    baked.PostLoadSetup(0);
+    EXPECT_EQ(baked.GetOutput().uploadState, ProceduralUploadState::Baked);
+    EXPECT_EQ(baked.GetDataWidth(), 8);
+    EXPECT_TRUE(baked.GetBakedData().empty()) << "the upload empties the baked bytes";
+
+    scope.device.ClearCalls();
+    baked.UnloadFromDevice(false);
+    EXPECT_EQ(scope.device.CountCalls("DeleteTexture"), 1);
+    EXPECT_EQ(baked.GetOutput().uploadState, ProceduralUploadState::Nothing);
+    baked.UnloadFromDevice(false);
+    EXPECT_EQ(scope.device.CountCalls("DeleteTexture"), 1) << "nothing left to delete";
+}

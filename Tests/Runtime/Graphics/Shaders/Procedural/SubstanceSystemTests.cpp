@@ -323,3 +323,47 @@ TEST_F(SubstanceSystemTests, ADestroyedAnimatedMaterialLeavesTheList)
     DestroyObjectNow(&material);
     EXPECT_FALSE(system->IsAnimated(id));
 }
+
+namespace
+{
+// Releases its handle from inside the computation.
+struct ReleasingWhileRunning
+{
+    static inline uint32_t answer = 0;
+    static void Completed(SubstanceHandle* handle, uint32_t, const SubstanceTextureResult& result, void*)
+    {
+        answer = substanceHandleRelease(handle);
+        OnFree(result.data);
+    }
+};
+} // namespace
+
+TEST_F(SubstanceSystemTests, TheKitsReleaseAnswersNoneAndRunningHandles)
+{
+    EXPECT_EQ(substanceHandleRelease(nullptr), ProceduralKit::kReleaseNone);
+    SubstanceContext* context = nullptr;
+    ASSERT_EQ(substanceContextInit(
+                  &context, SubstanceContextCallbacks{&OnMalloc, &OnFree, &ReleasingWhileRunning::Completed, nullptr}),
+              0u);
+    SubstanceLinkerContext* linkerContext = nullptr;
+    SubstanceLinkerHandle* linker = nullptr;
+    ASSERT_EQ(substanceLinkerContextInit(&linkerContext, ProceduralKit::kLinkerVersion, ProceduralKit::kLinkerOptions),
+              0u);
+    ASSERT_EQ(substanceLinkerHandleInit(&linker, linkerContext), 0u);
+    ASSERT_EQ(substanceLinkerHandlePushAssemblyMemory(linker, WoodAssembly(), std::strlen(WoodAssembly())), 0u);
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(substanceLinkerHandleLink(linker, &data, &size), 0u);
+    std::vector<uint64_t> aligned((size + 7) / 8);
+    std::memcpy(aligned.data(), data, size);
+    SubstanceHandle* handle = nullptr;
+    ASSERT_EQ(substanceHandleInit(&handle, context, reinterpret_cast<const uint8_t*>(aligned.data()), size), 0u);
+    const uint32_t output = 100;
+    ASSERT_EQ(substanceHandlePushOutputs(handle, ProceduralKit::kPushOutputsCompute, &output, 1), 0u);
+    EXPECT_EQ(substanceHandleStart(handle, 0), 0u);
+    EXPECT_EQ(ReleasingWhileRunning::answer, ProceduralKit::kReleaseRunning);
+    EXPECT_EQ(substanceHandleRelease(handle), 0u);
+    substanceLinkerHandleRelease(linker);
+    substanceLinkerContextRelease(linkerContext);
+    substanceContextRelease(context);
+}
