@@ -28,7 +28,6 @@ constexpr uint32_t kDescendantChange = kTransformChangedByAncestor | kTransformP
 constexpr float kUnchangedSquaredDistance = 1e-10f;
 constexpr float kScaleTypeTolerance = 1e-4f;
 constexpr float kZeroScale = 1e-5f;
-constexpr float kZeroRotationLength = 1e-5f;
 constexpr float kZeroAxisSquaredLength = 1e-5f;
 // Nested path lookups beyond this answer null.
 constexpr int kMaxFindDepth = 2000;
@@ -141,14 +140,6 @@ Transform* FindTransformInActiveList(List<Deroz::GameObject>& list, const std::s
 }
 
 } // namespace
-
-Quaternionf NormalizeSafe(const Quaternionf& rotation)
-{
-    const float length = Magnitude(rotation);
-    if (length < kZeroRotationLength)
-        return Quaternionf::identity();
-    return rotation / length;
-}
 
 Transform::Transform(const MemoryLabel label)
     : Component(label), m_LocalRotation(Quaternionf::identity()), m_LocalPosition(0.0f, 0.0f, 0.0f),

@@ -237,5 +237,12 @@ Transform* FindTransformFromRoot(std::string_view path);
 // local pose.
 void MergeTransforms(Transform& from, Transform& into, bool copyLocal);
 
-// Normalised, or the identity when the length is below 1e-5.
-Quaternionf NormalizeSafe(const Quaternionf& rotation);
+// Normalised, or the identity when the length is below 1e-5. Inline: every
+// rotation written into a transform passes through it.
+inline Quaternionf NormalizeSafe(const Quaternionf& rotation)
+{
+    const float length = Magnitude(rotation);
+    if (length < 1e-5f)
+        return Quaternionf::identity();
+    return rotation / length;
+}
