@@ -173,6 +173,38 @@ private:
     bool m_PointMode = true;
 };
 
+// The hits of one query: the first few on the stack, so that most queries
+// allocate nothing; more move to the heap.
+class QueryHitList
+{
+public:
+    RaycastHit2D* begin() { return m_Spilled ? m_Heap.data() : m_Inline; }
+    RaycastHit2D* end() { return begin() + size(); }
+    size_t size() const { return m_Spilled ? m_Heap.size() : m_InlineCount; }
+
+    void push_back(const RaycastHit2D& hit)
+    {
+        if (!m_Spilled && m_InlineCount < kInlineHits)
+        {
+            m_Inline[m_InlineCount++] = hit;
+            return;
+        }
+        if (!m_Spilled)
+        {
+            m_Heap.assign(m_Inline, m_Inline + m_InlineCount);
+            m_Spilled = true;
+        }
+        m_Heap.push_back(hit);
+    }
+
+private:
+    static constexpr size_t kInlineHits = 16;
+    RaycastHit2D m_Inline[kInlineHits];
+    size_t m_InlineCount = 0;
+    bool m_Spilled = false;
+    dynamic_array<RaycastHit2D> m_Heap{MemoryLabel::Physics2D};
+};
+
 class Raycast2DQuery final : public SolverRayCastCallback
 {
 public:
@@ -181,7 +213,7 @@ public:
     {
     }
 
-    dynamic_array<RaycastHit2D>& Run(const bool startInColliders)
+    QueryHitList& Run(const bool startInColliders)
     {
         const Vector2f segment = m_End - m_Start;
         const float lengthSquared = segment.x * segment.x + segment.y * segment.y;
@@ -236,7 +268,7 @@ private:
     DepthRange m_Depth;
     Vector2f m_Start;
     Vector2f m_End;
-    dynamic_array<RaycastHit2D> m_Hits{MemoryLabel::Physics2D};
+    QueryHitList m_Hits;
 };
 
 // A circle swept from start to end at a constant angle.
@@ -410,13 +442,14 @@ private:
     dynamic_array<RaycastHit2D> m_Hits{MemoryLabel::Physics2D};
 };
 
-int CopyHits(const dynamic_array<RaycastHit2D>& found, RaycastHit2D* const hits, const int maxHits,
-             const bool scaleFractions)
+template <class HitList>
+int CopyHits(HitList& found, RaycastHit2D* const hits, const int maxHits, const bool scaleFractions)
 {
     const int count = std::min(maxHits, static_cast<int>(found.size()));
+    const RaycastHit2D* const first = found.begin();
     for (int i = 0; i < count; ++i)
     {
-        hits[i] = found[static_cast<size_t>(i)];
+        hits[i] = first[i];
         if (scaleFractions)
             hits[i].fraction *= kInfiniteQueryDistance;
     }
@@ -480,7 +513,7 @@ int GetRayIntersectionAll2D(const Vector3f& origin, const Vector3f& direction, c
     const Vector2f start(origin.x, origin.y);
     Raycast2DQuery query(layerMask, OrderDepthRange(origin.z, endZ), start,
                          start + Vector2f(direction.x, direction.y) * length);
-    dynamic_array<RaycastHit2D>& found = query.Run(true);
+    QueryHitList& found = query.Run(true);
     const bool towardLargerZ = origin.z < endZ;
     std::sort(found.begin(), found.end(),
               [towardLargerZ](const RaycastHit2D& a, const RaycastHit2D& b)

@@ -77,6 +77,39 @@ TEST_F(Physics2DQueriesTests, RaysReportEachColliderOnceInOrderAlongTheRay)
     EXPECT_EQ(Linecast2D(Vector2f(0, 0.5f), Vector2f(20, 0.5f), ~1, false, one, 1, -kInf, kInf), 0);
 }
 
+// More colliders on the segment than a query keeps on the stack: every one is
+// reported once, nearest first, up to a collider of several pieces at the end.
+TEST_F(Physics2DQueriesTests, LongRaysReportEveryColliderOnceInOrder)
+{
+    constexpr int kBoxes = 40;
+    std::vector<BoxCollider2D*> boxes;
+    // Placed far to near, so that the hits arrive out of order.
+    for (int i = kBoxes - 1; i >= 0; --i)
+        boxes.push_back(&MakeBox("Box", 2.0f + 2.0f * static_cast<float>(i), 0.0f));
+    Deroz::GameObject* const shape = MakeGameObject("L", {});
+    TransformOf(*shape).SetPosition(Vector3f(2.0f * kBoxes + 3.0f, 0.0f, 0.0f));
+    auto& polygon = AddComponent<PolygonCollider2D>(*shape);
+    Polygon2D::Path path(MemoryLabel::DynamicArray);
+    for (const Vector2f& point :
+         {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 0), Vector2f(0, 0), Vector2f(0, 1), Vector2f(-1, 1)})
+        path.push_back(point);
+    polygon.GetPolygon().SetPath(0, path);
+    polygon.Recreate(false, nullptr);
+
+    std::vector<RaycastHit2D> hits(kBoxes + 8);
+    const float length = 2.0f * kBoxes + 10.0f;
+    hits.resize(static_cast<size_t>(Linecast2D(Vector2f(0, 0.5f), Vector2f(length, 0.5f), kAllLayers, false,
+                                               hits.data(), kBoxes + 8, -kInf, kInf)));
+    ASSERT_EQ(hits.size(), static_cast<size_t>(kBoxes + 1));
+    for (int i = 0; i < kBoxes; ++i)
+    {
+        EXPECT_EQ(hits[i].collider, boxes[kBoxes - 1 - i]) << i;
+        EXPECT_NEAR(hits[i].point.x, 1.5f + 2.0f * static_cast<float>(i), 1e-4f) << i;
+    }
+    EXPECT_EQ(hits[kBoxes].collider, &polygon);
+    EXPECT_NEAR(hits[kBoxes].point.x, 2.0f * kBoxes + 2.0f, 1e-4f);
+}
+
 TEST_F(Physics2DQueriesTests, StartingInsideAColliderDependsOnTheSettingOrTheOverride)
 {
     auto& box = MakeBox("Box", 0.0f, 0.0f);
