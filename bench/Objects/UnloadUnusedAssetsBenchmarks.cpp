@@ -76,7 +76,8 @@ void AppendBareLoopEntry(Object* object, void* userData)
     uint32_t bits = static_cast<uint32_t>(object->GetClassID()) & CollectorObjectEntry::kClassIDMask;
     if ((object->GetHideFlags() & kKeepLoadedHideFlag) != 0)
         bits |= CollectorObjectEntry::kKeepLoaded;
-    static_cast<dynamic_array<CollectorObjectEntry>*>(userData)->push_back(CollectorObjectEntry{object, bits});
+    static_cast<dynamic_array<CollectorObjectEntry>*>(userData)->push_back(
+        CollectorObjectEntry{object, bits, object->GetInstanceID()});
 }
 
 // The floor the collection's own work sets: list the live objects, mark the

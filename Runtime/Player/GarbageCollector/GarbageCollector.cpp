@@ -1,5 +1,7 @@
 #include "Runtime/Player/GarbageCollector/GarbageCollector.h"
 
+#include <algorithm>
+
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/Logging/Console.h"
@@ -55,7 +57,8 @@ void AppendCollectorEntry(Object* object, void* userData)
         bits |= CollectorObjectEntry::kPersistent;
     if ((object->GetHideFlags() & kHideFlagKeepLoaded) != 0)
         bits |= CollectorObjectEntry::kKeepLoaded;
-    static_cast<dynamic_array<CollectorObjectEntry>*>(userData)->push_back(CollectorObjectEntry{object, bits});
+    static_cast<dynamic_array<CollectorObjectEntry>*>(userData)->push_back(
+        CollectorObjectEntry{object, bits, object->GetInstanceID()});
 }
 
 double TicksToMilliseconds(const uint64_t ticks)
@@ -65,9 +68,42 @@ double TicksToMilliseconds(const uint64_t ticks)
 
 } // namespace
 
-// Instance ID -> table index of the objects not yet reachable when it is built.
+// Instance ID -> table index of the objects not yet reachable when it is
+// built. IDs are handed out in sequence, the objects made at run time below 0
+// and those loaded from files above, so each side usually fills a range not
+// much wider than its count: then an array over each range answers, -1 where
+// no candidate has the ID; else a hash map.
 struct GenericSlowGarbageCollector::InstanceIDMap
 {
+    static constexpr int64_t kDenseSpanPerEntry = 4;
+    static constexpr int64_t kDenseSpanSlack = 1024;
+
+    struct Range
+    {
+        int64_t first = 0;
+        dynamic_array<int32_t> indices{MemoryLabel::TempAlloc};
+
+        int32_t Find(const int64_t instanceID) const
+        {
+            const int64_t offset = instanceID - first;
+            if (offset < 0 || offset >= static_cast<int64_t>(indices.size()))
+                return -1;
+            return indices[static_cast<size_t>(offset)];
+        }
+    };
+
+    // -1 when the ID is not a candidate.
+    int32_t Find(const int32_t instanceID) const
+    {
+        if (dense)
+            return ranges[instanceID < 0 ? 0 : 1].Find(instanceID);
+        const auto found = map.find(instanceID);
+        return found == map.end() ? -1 : found->second;
+    }
+
+    bool dense = false;
+    // IDs below 0, then the others.
+    Range ranges[2];
     google::dense_hash_map<int32_t, int32_t, InstanceIDHash, std::equal_to<int32_t>,
                            STLLabelAllocator<std::pair<const int32_t, int32_t>, MemoryLabel::TempAlloc>>
         map;
@@ -106,15 +142,15 @@ void GenericSlowGarbageCollector::MarkInstanceIDAsReachable(const int32_t instan
 {
     if (instanceID == 0 || m_Map == nullptr)
         return;
-    const auto found = m_Map->map.find(instanceID);
-    if (found == m_Map->map.end())
+    const int32_t index = m_Map->Find(instanceID);
+    if (index < 0)
         return;
-    CollectorObjectEntry& entry = m_Table[found->second];
+    CollectorObjectEntry& entry = m_Table[index];
     if (entry.IsReachable())
         return;
     entry.bits |= CollectorObjectEntry::kReachable;
     if (!IsLeafClass(entry.GetClassID()))
-        m_WorkStack.push_back(found->second);
+        m_WorkStack.push_back(index);
 }
 
 void GenericSlowGarbageCollector::MarkRoot(const int32_t index)
@@ -177,11 +213,50 @@ void GenericSlowGarbageCollector::CreateObjectMapping()
     {
         m_Map->map.clear();
     }
+
+    // The bounds of the candidates' IDs below 0 and of the others.
+    int64_t counts[2] = {0, 0};
+    int64_t lowest[2] = {0, 0};
+    int64_t highest[2] = {-1, -1};
+    for (const CollectorObjectEntry& entry : m_Table)
+    {
+        if (entry.IsReachable())
+            continue;
+        const int64_t instanceID = entry.instanceID;
+        const int side = instanceID < 0 ? 0 : 1;
+        lowest[side] = counts[side] == 0 ? instanceID : std::min(lowest[side], instanceID);
+        highest[side] = counts[side] == 0 ? instanceID : std::max(highest[side], instanceID);
+        ++counts[side];
+    }
+    const int64_t spans[2] = {highest[0] - lowest[0] + 1, highest[1] - lowest[1] + 1};
+    m_Map->dense = spans[0] + spans[1] <=
+                   InstanceIDMap::kDenseSpanPerEntry * (counts[0] + counts[1]) + InstanceIDMap::kDenseSpanSlack;
+    if (m_Map->dense)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            m_Map->ranges[side].first = lowest[side];
+            dynamic_array<int32_t>& indices = m_Map->ranges[side].indices;
+            indices.resize_uninitialized(static_cast<size_t>(spans[side]));
+            std::fill(indices.begin(), indices.end(), -1);
+        }
+        for (size_t i = 0; i < m_Table.size(); ++i)
+        {
+            if (m_Table[i].IsReachable())
+                continue;
+            const int64_t instanceID = m_Table[i].instanceID;
+            InstanceIDMap::Range& range = m_Map->ranges[instanceID < 0 ? 0 : 1];
+            range.indices[static_cast<size_t>(instanceID - range.first)] = static_cast<int32_t>(i);
+        }
+        return;
+    }
+    for (InstanceIDMap::Range& range : m_Map->ranges)
+        range.indices.clear();
     m_Map->map.resize(m_Table.size() * 2);
     for (size_t i = 0; i < m_Table.size(); ++i)
     {
         if (!m_Table[i].IsReachable())
-            m_Map->map.insert(std::make_pair(m_Table[i].object->GetInstanceID(), static_cast<int32_t>(i)));
+            m_Map->map.insert(std::make_pair(m_Table[i].instanceID, static_cast<int32_t>(i)));
     }
 }
 
@@ -327,7 +402,7 @@ void GenericSlowGarbageCollector::CollectUnreachable(dynamic_array<int32_t>& all
     {
         if (entry.IsReachable())
             continue;
-        const int32_t instanceID = entry.object->GetInstanceID();
+        const int32_t instanceID = entry.instanceID;
         all.push_back(instanceID);
         if (entry.GetClassID() == ClassIDs::kMonoBehaviour)
             behaviours.push_back(instanceID);

@@ -21,6 +21,8 @@ struct CollectorObjectEntry
 
     Object* object;
     uint32_t bits;
+    // The object's, read once when the table is made.
+    int32_t instanceID = 0;
 
     int32_t GetClassID() const { return static_cast<int32_t>(bits & kClassIDMask); }
     bool IsReachable() const { return (bits & kReachable) != 0; }

@@ -126,6 +126,47 @@ TEST_F(GarbageCollectorTest, UnreferencedAssetsGoAndRootsKeepTheirReferences)
     ExpectCollectionReport(capture, 4, before - 4);
 }
 
+// Candidates are found by ID whether their IDs lie close together or far apart,
+// on both sides of 0.
+TEST_F(GarbageCollectorTest, CandidatesAreFoundHoweverTheirIDsAreSpread)
+{
+    for (const int32_t step : {2, 1000003})
+    {
+        SCOPED_TRACE(step);
+        const auto makeAt = [](const int32_t instanceID, std::vector<int32_t> references)
+        {
+            auto* texture = static_cast<Texture2D*>(Object::CreateByClassID(
+                Texture2D::kClassID, instanceID, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+            texture->name = "Loaded";
+            texture->references = std::move(references);
+            return texture;
+        };
+        const int32_t base = 700000;
+        Texture2D* used = makeAt(base, {});
+        Texture2D* unused = makeAt(base + step, {});
+        Texture2D* usedByUnused = makeAt(base + 2 * step, {});
+        Texture2D* unusedHolder = makeAt(base + 3 * step, {usedByUnused->GetInstanceID()});
+        Texture2D* madeNow = MakeAsset<Texture2D>("MadeNow");
+        Texture2D* madeNowUnused = MakeAsset<Texture2D>("MadeNowUnused");
+        Material* root = MakeAsset<Material>("Root", {used->GetInstanceID(), madeNow->GetInstanceID()});
+        root->SetHideFlags(32);
+
+        const std::vector<std::pair<Object*, bool>> expected = {
+            {used, true},    {unused, false}, {usedByUnused, false},  {unusedHolder, false},
+            {madeNow, true}, {root, true},    {madeNowUnused, false},
+        };
+        std::vector<int32_t> ids;
+        for (const auto& [object, survives] : expected)
+            ids.push_back(object->GetInstanceID());
+        LogCapture capture;
+        UnloadUnusedAssets(false);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(Object::IDToPointer(ids[i]) != nullptr, expected[i].second) << i;
+        for (Object* object : {static_cast<Object*>(used), static_cast<Object*>(madeNow), static_cast<Object*>(root)})
+            DestroyObjectNow(object);
+    }
+}
+
 // A damaged load can leave a behaviour that a scene game object lists without
 // its own link back: the list is what keeps it, or the game object would hold
 // a freed component.
