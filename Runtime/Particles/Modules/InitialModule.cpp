@@ -90,15 +90,22 @@ void InitialModule::UpdateStep(const ParticleSystemSettings& settings, const Par
                                ParticleBuffer& particles, const size_t first, const size_t end,
                                const bool resetAngularVelocity, const float dt)
 {
+    Vector3f* const velocity = particles.velocity.data();
+    Vector3f* const animatedVelocity = particles.animatedVelocity.data();
     Vector3f step;
     if (GetGravityStep(settings, state, dt, step))
     {
         for (size_t i = first; i < end; ++i)
-            particles.velocity[i] += step;
+        {
+            velocity[i] += step;
+            animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        }
     }
-
-    for (size_t i = first; i < end; ++i)
-        particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+    else
+    {
+        for (size_t i = first; i < end; ++i)
+            animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+    }
 
     if (particles.hasAngularVelocity && resetAngularVelocity)
     {
