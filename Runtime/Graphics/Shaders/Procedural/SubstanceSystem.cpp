@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Graphics/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Graphics/Textures/Image/ImageView.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -91,6 +92,13 @@ void UnpackNormalMapXInAlpha(ImageView& image)
     }
 }
 
+// A limit change or a reload walk left the procedural textures out: they
+// are unloaded and generated again.
+void ReloadProceduralMaterials()
+{
+    ProceduralMaterial::ReloadAll(true, true);
+}
+
 void UpdateProceduralMaterialsHook()
 {
     if (SubstanceSystem* const system = GetSubstanceSystem())
@@ -137,6 +145,7 @@ SubstanceSystem* CreateSubstanceSystem()
         GetCachingManager();
         gSubstanceSystem = NewWithLabel<SubstanceSystem>(MemoryLabel::Substance);
         GetPlayerLoopHooks().updateProceduralMaterials = &UpdateProceduralMaterialsHook;
+        RegisterTexturesReloadedCallback(&ReloadProceduralMaterials);
     }
     return gSubstanceSystem;
 }
@@ -148,6 +157,7 @@ void DestroySubstanceSystem()
         return;
     if (GetPlayerLoopHooks().updateProceduralMaterials == &UpdateProceduralMaterialsHook)
         GetPlayerLoopHooks().updateProceduralMaterials = nullptr;
+    UnregisterTexturesReloadedCallback(&ReloadProceduralMaterials);
     DeleteWithLabel(system, MemoryLabel::Substance);
     gSubstanceSystem = nullptr;
 }

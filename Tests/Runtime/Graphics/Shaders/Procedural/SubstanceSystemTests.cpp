@@ -367,3 +367,20 @@ TEST_F(SubstanceSystemTests, TheKitsReleaseAnswersNoneAndRunningHandles)
     substanceLinkerContextRelease(linkerContext);
     substanceContextRelease(context);
 }
+
+TEST_F(SubstanceSystemTests, ALimitChangeRegeneratesTheOutputs)
+{
+    ProceduralMaterial& material = *Wood(Package(), LoadingBehavior::GenerateAtLoad, ProceduralFlags::kReadable);
+    Pump();
+    ProceduralTexture& small = *material.GetTextures()[0];
+    ASSERT_EQ(small.GetOutput().uploadState, ProceduralUploadState::Generated);
+    scope.device.ClearCalls();
+    ProceduralKit::ResetCallCounts();
+    Texture::SetMasterTextureLimit(1, true);
+    EXPECT_EQ(scope.device.CountCalls("DeleteTexture"), 2) << "both outputs left the device";
+    EXPECT_EQ(ProceduralKit::GetCallCount(ProceduralKit::Call::Start), 2) << "the budget's start and the computation";
+    EXPECT_EQ(small.GetOutput().uploadState, ProceduralUploadState::Generated);
+    EXPECT_EQ(small.GetDataWidth(), 4);
+    EXPECT_EQ(material.GetPendingCount(), 0);
+    Texture::SetMasterTextureLimit(0, false);
+}
