@@ -384,3 +384,20 @@ TEST_F(SubstanceSystemTests, ALimitChangeRegeneratesTheOutputs)
     EXPECT_EQ(material.GetPendingCount(), 0);
     Texture::SetMasterTextureLimit(0, false);
 }
+
+TEST_F(SubstanceSystemTests, AComputationThatDeliversNothingStillEndsItsRequest)
+{
+    ProceduralMaterial& material = *Wood(Package(), LoadingBehavior::GenerateAtLoad, ProceduralFlags::kReadable);
+    Pump();
+    ASSERT_EQ(material.GetPendingCount(), 0);
+    // The output list is refused: the readable material computes (true) but
+    // nothing comes back.
+    ProceduralKit::InjectError(ProceduralKit::Call::PushOutputs, 7);
+    material.RebuildTextures();
+    ASSERT_EQ(material.GetPendingCount(), 1);
+    Pump();
+    EXPECT_EQ(material.GetPendingCount(), 0);
+    EXPECT_NE(console.Text().find("Failed to apply substance texture outputs Material(Wood) Error Code (7)"),
+              std::string::npos)
+        << console.Text();
+}
