@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Classes/PlayerHooks.h"
+#include "Platform/GLContext/PlatformGLContext.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Components/AddComponent.h"
+#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
@@ -93,6 +95,8 @@ struct LitScene
         if (!BuildPlayerDataInFreshEngine(data.string().c_str(), description, "deroz_rendering_bench"))
             std::abort();
 
+        // No built level holds a light: the class is registered for this run.
+        RegisterClassCallbacks(LightComponent::kClassID, &LightComponent::RegisterClassInfo, nullptr, nullptr, nullptr);
         InitializeEngineRuntime(&RegisterPlayerEngineLayers);
         if (!PlayerInitEngineNoGraphics(data.string().c_str(), folder.string().c_str()))
             std::abort();
@@ -104,8 +108,6 @@ struct LitScene
         if (device == nullptr || !PlayerInitEngineGraphics() || !GetGraphicsCaps().hasPrePassRenderLoop)
             return;
         GetTimeManager().SetClock(&Clock);
-        // No built level holds a light: the class is registered for this run.
-        RegisterClassCallbacks(LightComponent::kClassID, &LightComponent::RegisterClassInfo, nullptr, nullptr, nullptr);
         LoadFirstLevel();
 
         dynamic_array<Object*> gameObjects(MemoryLabel::TempAlloc);
@@ -149,6 +151,8 @@ struct LitScene
         for (int i = 0; i < kLightCount; ++i)
         {
             Deroz::GameObject* const gameObject = CreateGameObject("Lamp", "Light", nullptr);
+            if (gameObject == nullptr)
+                return;
             LightComponent& light = *static_cast<LightComponent*>(gameObject->QueryComponent(LightComponent::kClassID));
             light.m_Type = kLightPoint;
             light.m_Color = ColorRGBAf(0.3f + 0.04f * float(i), 0.9f - 0.04f * float(i), 0.6f, 1.0f);

@@ -269,7 +269,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1, 1},
         {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1, 1},
         {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 1},
-        {"Standard.shader", "Standard", 4, 5},
+        {"Standard.shader", "Standard", 5, 6},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 2},
     };
     for (const auto& s : shaders)
