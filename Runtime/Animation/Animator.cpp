@@ -9,13 +9,20 @@
 #include "Runtime/Animation/Bindings/AnimationBinding.h"
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
+#include "Runtime/Animation/Zivizad/Avatar/AvatarHumanPasses.h"
 #include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
 #include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
+#include "Runtime/Animation/Zivizad/Memory/CreateRules.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -342,6 +349,22 @@ void Animator::FreeBindingSet()
         zivizad::DestroyValueArrayMask(m_Output.mask, allocator);
     if (m_Output.rootMotion != nullptr)
         allocator.Free(m_Output.rootMotion);
+    if (m_Output.humanPose != nullptr)
+    {
+        m_Output.humanPose->~HumanPose();
+        allocator.Free(m_Output.humanPose);
+    }
+    zivizad::DestroyAvatarOutput(m_AvatarOutput, allocator);
+    zivizad::DestroyAvatarWorkspace(m_AvatarWorkspace, allocator);
+    zivizad::DestroyAvatarMemory(m_AvatarMemory, allocator);
+    zivizad::DestroyAvatarInput(m_AvatarInput, allocator);
+    DestroySkeletonTransformMap(m_SkeletonMap, allocator);
+    m_AvatarOutput = nullptr;
+    m_AvatarWorkspace = nullptr;
+    m_AvatarMemory = nullptr;
+    m_AvatarInput = nullptr;
+    m_SkeletonMap = nullptr;
+    m_Human = false;
     if (m_Defaults != nullptr)
         zivizad::DestroyValueArray(m_Defaults, allocator);
     if (m_Targets != nullptr)
@@ -382,8 +405,11 @@ void Animator::BuildControllerBindings()
     }
     const zivizad::ControllerConstant* const constant =
         controller != nullptr ? controller->GetControllerConstant() : nullptr;
-    m_Targets = BindGenericTargets(*m_BindingSet, *root, nullptr, constant, m_AllowConstantClipSamplingOptimization,
-                                   m_BindingAllocator);
+    // One layer, or no controller, lets the evaluated human pose stand for the whole pose.
+    m_WholePose = constant == nullptr || constant->m_LayerArray.size() == 1;
+    const bool human = BindHumanAvatar(*root);
+    m_Targets = BindGenericTargets(*m_BindingSet, *root, human ? m_AvatarConstant : nullptr, constant,
+                                   m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
     RebuildEvaluationConstant();
 }
 
@@ -413,13 +439,47 @@ void Animator::RebuildEvaluationConstant()
     m_EvaluationConstant.clipCount = clipSet.m_ClipCount;
     m_EvaluationConstant.gravityWeightIndex = clipSet.m_GravityWeightIndex;
     m_EvaluationConstant.rootMotion = rootCurves;
-    m_HasRootMotion = rootCurves;
-    if (rootCurves)
+    m_HasRootMotion = rootCurves || m_Human;
+    if (m_Human)
+    {
+        m_EvaluationConstant.avatar = m_AvatarConstant;
+        m_EvaluationConstant.human = true;
+        m_EvaluationConstant.singleHumanPose = true;
+        m_Output.humanPose = zivizad::memory::NewRecord<zivizad::HumanPose>(allocator, 16);
+        zivizad::HumanPoseReset(*m_Output.humanPose);
+    }
+    if (m_HasRootMotion)
     {
         void* const block = allocator.Allocate(sizeof(zivizad::RootMotionOutput), alignof(zivizad::RootMotionOutput));
         m_Output.rootMotion = new (block) zivizad::RootMotionOutput();
         zivizad::RootMotionOutputInit(*m_Output.rootMotion);
     }
+}
+
+bool Animator::BindHumanAvatar(Transform& root)
+{
+    const zivizad::AvatarConstant* const avatar = m_AvatarConstant;
+    if (avatar == nullptr || !zivizad::IsHumanoid(*avatar))
+        return false;
+    if (const char* const fault = zivizad::HumanAvatarFault(*avatar))
+    {
+        WarningStringObject(FormatString("The humanoid avatar of '%s' cannot be used: %s. It is animated as generic.",
+                                         GetName(), fault),
+                            GetInstanceID());
+        return false;
+    }
+    zivizad::memory::Allocator& allocator = m_BindingAllocator;
+    m_AvatarInput = zivizad::CreateAvatarInput(*avatar, allocator);
+    m_AvatarMemory = zivizad::CreateAvatarMemory(*avatar, allocator);
+    m_AvatarWorkspace = zivizad::CreateAvatarWorkspace(*avatar, allocator);
+    m_AvatarOutput = zivizad::CreateAvatarOutput(*avatar, true, true, allocator);
+    m_SkeletonMap = BindSkeletonToHierarchy(root, *avatar, allocator);
+    const Vector3f& position = root.GetPosition();
+    const Quaternionf& rotation = root.GetRotation();
+    m_AvatarMemory->m_AvatarX.t = {position.x, position.y, position.z, 0.0f};
+    m_AvatarMemory->m_AvatarX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    m_Human = true;
+    return true;
 }
 
 void Animator::BuildControllerPlayable()

@@ -22,12 +22,21 @@ class GameObject;
 }
 struct BoundTargetSet;
 struct ClipBindingSet;
+struct SkeletonTransformMap;
+namespace zivizad
+{
+struct AvatarInput;
+struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
+} // namespace zivizad
 
 // The component that animates a game object's hierarchy from a controller asset (class
 // 95): it plays a graph whose root is its controller playable, binds the clips' curves to
-// the hierarchy, evaluates in jobs at the director's stages and writes the pose back. Every
-// Animator runs with the empty default avatar: no avatar class is registered, so the
-// human and inverse-kinematics steps never run.
+// the hierarchy, evaluates in jobs at the director's stages and writes the pose back. No
+// avatar class is registered: an Animator runs with the empty default avatar unless its
+// owner hands it an avatar constant, with which a humanoid runs the human pose,
+// inverse-kinematics and retarget steps.
 class Animator final : public DirectorPlayer, public IAnimatorPoseSource
 {
 public:
@@ -84,6 +93,11 @@ public:
     void Rebind();
     bool IsBound() const { return m_Bound; }
     bool HasBindingSet() const { return m_Targets != nullptr; }
+    // The avatar to bind with from the next bind on (owned by the caller, outliving the
+    // bindings). A humanoid that HumanAvatarFault refuses is reported and runs as generic.
+    void SetAvatarConstant(const zivizad::AvatarConstant* avatar) { m_AvatarConstant = avatar; }
+    // Bound with a humanoid avatar: the human steps run.
+    bool IsHuman() const { return m_Human; }
 
     // Parameters by identifier, with the controller playable's result codes (64 without one).
     int32_t SetTrigger(uint32_t id);
@@ -156,7 +170,11 @@ private:
     // Pass steps.
     void EvaluateJob();
     void ApplyRootMotion();
+    void HumanPoseJob();
+    void IKJob();
     void WriteJob();
+    bool BindHumanAvatar(Transform& root);
+    void SendAnimatorIK(int32_t layer);
     void ApplyProperties(float delta);
 
     AnimationEvaluationConstant m_EvaluationConstant;
@@ -181,6 +199,17 @@ private:
     float m_Speed = 1.0f;
     bool m_FireEvents = true;
     bool m_PoseToWrite = false;
+    // The human steps: the avatar's records, its bound skeleton transforms and the pass flags.
+    const zivizad::AvatarConstant* m_AvatarConstant = nullptr;
+    bool m_Human = false;
+    bool m_WholePose = true;
+    bool m_HumanPoseToEvaluate = false;
+    bool m_IKToApply = false;
+    zivizad::AvatarInput* m_AvatarInput = nullptr;
+    zivizad::AvatarMemory* m_AvatarMemory = nullptr;
+    zivizad::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    zivizad::AvatarOutput* m_AvatarOutput = nullptr;
+    SkeletonTransformMap* m_SkeletonMap = nullptr;
     dynamic_array<int32_t> m_WatchedRenderers{MemoryLabel::Animation};
     ClipEventList m_Events{MemoryLabel::TempJobAlloc};
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{MemoryLabel::Animation};

@@ -1,10 +1,16 @@
 // The per-frame work of Animators: the evaluate and write passes the director runs at the
 // Animators' stages, their jobs and the main-thread steps between them.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Bindings/AnimationBinding.h"
+#include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
+#include "Runtime/Animation/Zivizad/Avatar/AvatarHumanPasses.h"
 #include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Zivizad/Human/Human.h"
+#include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
@@ -72,6 +78,26 @@ struct AnimatorPasses
     static void WriteJob(void* const userData, const uint32_t index)
     {
         static_cast<Animator**>(userData)[index]->WriteJob();
+    }
+
+    static void HumanPoseJob(void* const userData, const uint32_t index)
+    {
+        static_cast<Animator**>(userData)[index]->HumanPoseJob();
+    }
+
+    static void IKJob(void* const userData, const uint32_t index) { static_cast<Animator**>(userData)[index]->IKJob(); }
+
+    // Whether a controller playable of the Animator has the layer with its IK pass on.
+    static bool HasIKLayer(const Animator& animator, const int32_t layer)
+    {
+        for (const AnimatorControllerPlayable* const playable : animator.m_ControllerPlayables)
+        {
+            const zivizad::ControllerConstant* const constant = playable->GetControllerConstant();
+            if (layer < playable->GetLayerCount() && constant != nullptr &&
+                constant->m_LayerArray[static_cast<uint32_t>(layer)]->m_IKPass)
+                return true;
+        }
+        return false;
     }
 
     static void RefreshVisibility(Animator& animator)
@@ -149,6 +175,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     for (Animator* const animator : animators)
     {
         SyncJobFence(animator->m_PoseFence);
+        if (animator->m_AvatarInput != nullptr)
+            animator->m_AvatarInput->m_DeltaTime = StageDeltaOf(*animator);
         // Coming out of a hold, the frame the director's walk passed by runs here.
         if (forced || animator->m_CatchUp)
         {
@@ -200,8 +228,10 @@ void Animator::EvaluateJob()
     if (m_HasRootMotion && m_Output.rootMotion != nullptr)
     {
         const zivizad::RootMotionOutput& motion = *m_Output.rootMotion;
+        // A humanoid's motion is in the units of its human scale.
+        const float scale = m_Human ? m_AvatarConstant->m_Human->m_Scale : 1.0f;
         m_RootVelocity =
-            RotateVectorByQuat(rootRotation, Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z));
+            RotateVectorByQuat(rootRotation, Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z) * scale);
         m_GravityWeight = motion.gravityWeight;
     }
     m_PoseToWrite = true;
@@ -241,12 +271,22 @@ void Animator::ApplyRootMotion()
     }
     if (m_Bound && m_Targets != nullptr && m_Visible && RootTransformNeedsWrite(*m_Targets, m_ApplyRootMotion))
         ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion);
+    // The human passes place the pose at the root as it now stands.
+    if (m_AvatarMemory != nullptr)
+    {
+        const Vector3f& position = root->GetPosition();
+        const Quaternionf& rotation = root->GetRotation();
+        m_AvatarMemory->m_AvatarX.t = {position.x, position.y, position.z, 0.0f};
+        m_AvatarMemory->m_AvatarX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    }
     m_BusyFlags &= ~kBusyRootMotion;
 }
 
 void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
 {
     AnimatorList animators(MemoryLabel::TempAlloc);
+    AnimatorList humans(MemoryLabel::TempAlloc);
+    int32_t ikPasses = 0;
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
@@ -257,6 +297,38 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
         animators.push_back(&animator);
+        for (const AnimatorControllerPlayable* const playable : animator.m_ControllerPlayables)
+            ikPasses = std::max(ikPasses, playable->GetLayerCount());
+        if (animator.m_Human)
+        {
+            humans.push_back(&animator);
+            animator.m_HumanPoseToEvaluate = true;
+            animator.m_IKToApply = true;
+        }
+    }
+
+    RunPerAnimator(humans, &AnimatorPasses::HumanPoseJob);
+    RunPerAnimator(humans, &AnimatorPasses::IKJob);
+    RunPerAnimator(humans, &AnimatorPasses::WriteJob);
+    // Each layer with its IK pass on lets scripts set goals on the written pose, which is
+    // solved and written again.
+    for (int32_t layer = 0; layer < ikPasses && !humans.empty(); ++layer)
+    {
+        bool ran = false;
+        for (Animator* const animator : humans)
+        {
+            const bool callbacks = animator->m_Human && AnimatorPasses::HasIKLayer(*animator, layer);
+            if (callbacks)
+                animator->SendAnimatorIK(layer);
+            animator->m_HumanPoseToEvaluate = false;
+            animator->m_IKToApply = callbacks && animator->m_Human;
+            animator->m_PoseToWrite = callbacks && animator->m_Human;
+            ran = ran || animator->m_IKToApply;
+        }
+        if (!ran)
+            continue;
+        RunPerAnimator(humans, &AnimatorPasses::IKJob);
+        RunPerAnimator(humans, &AnimatorPasses::WriteJob);
     }
     RunPerAnimator(animators, &AnimatorPasses::WriteJob);
 
@@ -270,11 +342,62 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     }
 }
 
+void Animator::SendAnimatorIK(const int32_t layer)
+{
+    Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    m_BusyFlags |= kBusyIK;
+    if (gameObject->WillHandleMessage(kOnAnimatorIK))
+    {
+        MessageArgument argument{};
+        argument.type = kMessageArgumentInt;
+        argument.value.intValue = layer;
+        gameObject->SendNativeMessage(kOnAnimatorIK, argument);
+    }
+    {
+        const ImmediateDestroyForbiddenScope forbidden;
+        if (m_Bound)
+            SendStateMachineMessages(16);
+    }
+    m_BusyFlags &= ~kBusyIK;
+}
+
+void Animator::HumanPoseJob()
+{
+    if (!m_Human || !m_HumanPoseToEvaluate)
+        return;
+    m_HumanPoseToEvaluate = false;
+    zivizad::AvatarOutput& output = *m_AvatarOutput;
+    // The evaluated pose is the placed one; with several layers it is also the base the
+    // placed pose overrides.
+    zivizad::HumanPoseCopy(*output.m_PlacedHumanPose, *m_Output.humanPose);
+    if (!m_WholePose)
+        zivizad::HumanPoseCopy(*output.m_HumanPose, *m_Output.humanPose);
+    zivizad::RetargetPass(*m_AvatarConstant, *m_AvatarInput, output, *m_AvatarMemory, *m_AvatarWorkspace, m_WholePose);
+}
+
+void Animator::IKJob()
+{
+    if (!m_Human || !m_IKToApply)
+        return;
+    m_IKToApply = false;
+    zivizad::IKPass(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                    m_AvatarWorkspace->m_ComputeGoalHints);
+}
+
 void Animator::WriteJob()
 {
     if (!m_PoseToWrite || m_Targets == nullptr)
         return;
     m_PoseToWrite = false;
+    if (m_Human && m_SkeletonMap != nullptr)
+    {
+        zivizad::WriteAvatarPose(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory,
+                                 *m_AvatarWorkspace);
+        // The root is the Animator's own transform: root motion places it.
+        WriteSkeletonPoseToTransforms(*m_SkeletonMap, *m_AvatarOutput->m_SkeletonPoseOutput, 1);
+    }
     ApplyTransformValues(*m_Targets, *m_Output.values, RootOf(*this));
 }
 

@@ -398,7 +398,8 @@ void AnimatorControllerPlayable::DriveStateNode(const uint32_t machine, const in
     {
         AnimationClipPlayable& clip = *m_Leaves[node->firstLeaf + leaf];
         const float length = clip.GetClip() != nullptr ? clip.GetClip()->GetLength() : 0.0f;
-        const float rate = speed * length / duration;
+        // Before the state machine has worked out a duration the clips keep still.
+        const float rate = duration > 0.0f ? speed * length / duration : 0.0f;
         clip.SetSpeed(rate);
         // The walk still adds this update's step to a weighing clip.
         if (entered)

@@ -107,6 +107,7 @@ TEST_F(AnimatorTest, ATriggerTakesItsTransitionAtTheNextEvaluationAndIsUsedUp)
 
     Frame(animator, 0.0);
     EXPECT_EQ(StateOf(animator).normalizedTime, 0.0f) << "entered with the first time that passes";
+    EXPECT_EQ(hero.bone->GetLocalPosition().x, 0.0f) << "the clip keeps still before its state has a duration";
     Frame(animator, 0.25);
     EXPECT_EQ(StateOf(animator).nameHash, static_cast<int32_t>(NameID("Idle")));
     Frame(animator, 0.25);

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
+#include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -163,6 +164,7 @@ protected:
         builder.Array(machines[0]->m_AnyStateTransitionConstantArray, 1)[0].Set(jump);
         std::vector<LayerConstant*> layers = builder.Records(controller->m_LayerArray, 1);
         layers[0]->m_DefaultWeight = 1.0f;
+        layers[0]->m_BodyMask = FullHumanPoseMask();
         stored.m_Controller = controller;
         stored.m_ControllerSize = 2000;
         for (const char* const name : {"Speed", "Count", "Grounded", "Jump", "Lift", "Idle", "Jump"})

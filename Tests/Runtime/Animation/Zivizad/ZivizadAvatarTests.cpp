@@ -118,7 +118,7 @@ TEST(ZivizadAvatarTests, HumanoidRecordsAndTheirReleaseOrder)
     ASSERT_NE(output->m_PlacedHumanPose, nullptr);
 
     allocator.freed.clear();
-    DestroyAvatarWorkspace(workspace, allocator);
+    // Taken before the release, which frees the blocks they are read from.
     const std::vector<void*> workspaceOrder = {workspace->m_BodySkeletonPoseScratch->m_X.begin(),
                                                workspace->m_BodySkeletonPoseScratch,
                                                workspace->m_BodySkeletonPoseGlobal->m_X.begin(),
@@ -126,7 +126,7 @@ TEST(ZivizadAvatarTests, HumanoidRecordsAndTheirReleaseOrder)
                                                workspace->m_BodySkeletonPoseLocal->m_X.begin(),
                                                workspace->m_BodySkeletonPoseLocal,
                                                workspace};
-    // The blocks are freed but still compared by address only.
+    DestroyAvatarWorkspace(workspace, allocator);
     EXPECT_EQ(allocator.freed, workspaceOrder);
 
     allocator.freed.clear();
