@@ -51,6 +51,24 @@ private:
     bool m_Previous;
 };
 
+// The director's walk passed the nodes below a held controller playable by: they take
+// this frame's step after its state machines have.
+void CatchUpHeldClips(const Animator& animator)
+{
+    const DirectorGraphState* const state = animator.GetGraphState();
+    AnimatorControllerPlayable* const controller = animator.GetControllerPlayable();
+    if (state == nullptr || controller == nullptr)
+        return;
+    PlayableGraphVisitor visitor;
+    visitor.followPlayingInputs = true;
+    visitor.callback = [](const PlayableFrameData& frame, Playable& node, Playable*, void* const root, void*, void*)
+    {
+        if (&node != root)
+            node.PrepareFrame(frame);
+    };
+    VisitPlayableGraph(visitor, state->GetFrameData(), controller, nullptr, controller, nullptr, nullptr, 1.0f);
+}
+
 // One job per Animator of the list, all in one group, waited for; inline without a job queue.
 void RunPerAnimator(AnimatorList& animators, JobForEachFunc* const job)
 {
@@ -181,6 +199,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         if (forced || animator->m_CatchUp)
         {
             animator->m_ControllerPlayable->UpdateStateMachines(StageDeltaOf(*animator));
+            if (animator->m_CatchUp)
+                CatchUpHeldClips(*animator);
             VisitAllocateMemory(*animator->m_ControllerPlayable, animator->m_EvaluationConstant);
         }
         // The job reads the root's rotation to turn root motion into world space.

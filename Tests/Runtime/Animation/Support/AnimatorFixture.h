@@ -195,12 +195,13 @@ protected:
     };
 
     // A "Hero" with a child "Bone" and an Animator bound to the controller.
-    Hero MakeHero(AnimatorController* const controller)
+    Hero MakeHero(AnimatorController* const controller, const int32_t updateMode = Animator::kUpdateNormal)
     {
         Deroz::GameObject& root = *Base::MakeGameObject("Hero", {});
         Deroz::GameObject& bone = *Base::MakeGameObject("Bone", {});
         Base::TransformOf(bone).SetParent(&Base::TransformOf(root), kSetParentWithoutMessages);
         Animator* const animator = static_cast<Animator*>(FakeAddComponent(root, Animator::kClassID));
+        animator->m_UpdateMode = updateMode;
         animator->m_Controller = controller;
         animator->Rebind();
         return Hero{&root, &Base::TransformOf(bone), animator};
