@@ -2,7 +2,8 @@
 // with a glossy highlight, ambient light and emission, and an additive pass per
 // further pixel light (point lights fall off over their range); it casts shadows. The
 // light pre-pass passes write normal and smoothness, then light the surface
-// from the light buffer; the deferred pass fills the G-buffer.
+// from the light buffer; the deferred pass fills the G-buffer; the meta pass
+// gives the GI its albedo and emission in lightmap UV space.
 Shader "Standard" {
 Properties {
     _Color ("Color", Color) = (1,1,1,1)
@@ -564,6 +565,124 @@ out vec4 SV_Target0;
 void main()
 {
     SV_Target0 = vec4(0.0);
+}
+#endif
+"
+            }
+        }
+        // The GLSL text above holds both stages.
+        Program "fp" { SubProgram "gles3 " { } SubProgram "glcore " { } }
+    }
+    Pass {
+        Name "META"
+        Tags { "LightMode"="Meta" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 deroz_MatrixVP;
+uniform highp vec4 deroz_LightmapST;
+uniform highp vec4 deroz_DynamicLightmapST;
+uniform highp vec4 deroz_MetaVertexControl;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+in highp vec2 in_TEXCOORD1;
+in highp vec2 in_TEXCOORD2;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    highp vec2 uv = deroz_MetaVertexControl.x > 0.0 ? in_TEXCOORD1 * deroz_LightmapST.xy + deroz_LightmapST.zw
+                                                : in_TEXCOORD2 * deroz_DynamicLightmapST.xy + deroz_DynamicLightmapST.zw;
+    // The position only keeps its attribute in use.
+    highp float z = in_POSITION0.z > 0.0 ? 1.0e-4 : 0.0;
+    gl_Position = deroz_MatrixVP * vec4(uv, z, 1.0);
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _EmissionColor;
+uniform highp vec4 deroz_MetaFragmentControl;
+uniform highp float deroz_OneOverOutputBoost;
+uniform highp float deroz_MaxOutputValue;
+uniform highp float deroz_UseLinearSpace;
+uniform lowp sampler2D _MainTex;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    mediump vec4 result = vec4(0.0);
+    if (deroz_MetaFragmentControl.x > 0.0)
+    {
+        mediump vec3 albedo = clamp((texture(_MainTex, vs_TEXCOORD0) * _Color).rgb, 0.0, 1.0);
+        albedo = pow(albedo, vec3(clamp(deroz_OneOverOutputBoost, 0.0, 1.0)));
+        result = vec4(clamp(albedo, vec3(0.0), vec3(deroz_MaxOutputValue)), 1.0);
+    }
+    if (deroz_MetaFragmentControl.y > 0.0)
+    {
+        mediump vec3 emission = _EmissionColor.rgb;
+        if (deroz_UseLinearSpace < 0.5)
+            emission = emission * (emission * (emission * 0.305306011 + 0.682171111) + 0.012522878);
+        result = vec4(emission, 1.0);
+    }
+    SV_Target0 = result;
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 deroz_MatrixVP;
+uniform vec4 deroz_LightmapST;
+uniform vec4 deroz_DynamicLightmapST;
+uniform vec4 deroz_MetaVertexControl;
+uniform vec4 _MainTex_ST;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+in vec2 in_TEXCOORD1;
+in vec2 in_TEXCOORD2;
+out vec2 vs_TEXCOORD0;
+void main()
+{
+    vec2 uv = deroz_MetaVertexControl.x > 0.0 ? in_TEXCOORD1 * deroz_LightmapST.xy + deroz_LightmapST.zw
+                                                : in_TEXCOORD2 * deroz_DynamicLightmapST.xy + deroz_DynamicLightmapST.zw;
+    // The position only keeps its attribute in use.
+    float z = in_POSITION0.z > 0.0 ? 1.0e-4 : 0.0;
+    gl_Position = deroz_MatrixVP * vec4(uv, z, 1.0);
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform vec4 deroz_MetaFragmentControl;
+uniform float deroz_OneOverOutputBoost;
+uniform float deroz_MaxOutputValue;
+uniform float deroz_UseLinearSpace;
+uniform sampler2D _MainTex;
+in vec2 vs_TEXCOORD0;
+out vec4 SV_Target0;
+void main()
+{
+    vec4 result = vec4(0.0);
+    if (deroz_MetaFragmentControl.x > 0.0)
+    {
+        vec3 albedo = clamp((texture(_MainTex, vs_TEXCOORD0) * _Color).rgb, 0.0, 1.0);
+        albedo = pow(albedo, vec3(clamp(deroz_OneOverOutputBoost, 0.0, 1.0)));
+        result = vec4(clamp(albedo, vec3(0.0), vec3(deroz_MaxOutputValue)), 1.0);
+    }
+    if (deroz_MetaFragmentControl.y > 0.0)
+    {
+        vec3 emission = _EmissionColor.rgb;
+        if (deroz_UseLinearSpace < 0.5)
+            emission = emission * (emission * (emission * 0.305306011 + 0.682171111) + 0.012522878);
+        result = vec4(emission, 1.0);
+    }
+    SV_Target0 = result;
 }
 #endif
 "
