@@ -52,6 +52,10 @@ constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     // The deferred paths' lighting, found by name for the graphics settings.
     {"Internal-PrePassLighting.shader", 20007},
     {"Internal-DeferredShading.shader", 20008},
+    // The reflection probes' cube map copy, blend and blur, found by name.
+    {"Internal-CubeCopy.shader", 20009},
+    {"Internal-CubeBlend.shader", 20010},
+    {"Internal-CubeBlur.shader", 20011},
 };
 
 // The sprite renderers' default material, over the shader of the same name.

@@ -500,6 +500,45 @@ TEST_F(RealtimeProbeGLESTest, TheProbesSixFacesMatchTheirGolden)
     }
     RenderTexture::SetActive(nullptr, 0, 0, 0);
     EXPECT_TRUE(MatchesGoldenImage("realtime-probe-faces", faces, 1));
+
+    // The built-in cube shaders: the final copy gives the probe's own texture
+    // the rendered faces, and the convolution's blurred mips keep each
+    // face's mean colour.
+    RenderTexture* const own = probe.realtimeTexture;
+    ASSERT_NE(own, nullptr);
+    ASSERT_GT(own->CountMipmaps(), 1);
+    for (int index = 0; index < 6; ++index)
+    {
+        ASSERT_TRUE(RenderTexture::SetActive(own, 0, index, 0));
+        ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kProbeSide, kProbeSide, face.data()));
+        double sum[3] = {0, 0, 0};
+        for (int y = 0; y < kProbeSide; ++y)
+        {
+            for (int x = 0; x < kProbeSide; ++x)
+            {
+                const uint8_t* const copied = &face[size_t(y * kProbeSide + x) * 4];
+                const uint8_t* const rendered = faces.Pixel(index * kProbeSide + x, y);
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    EXPECT_NEAR(copied[channel], rendered[channel], 1) << index << " " << x << " " << y;
+                    sum[channel] += copied[channel];
+                }
+            }
+        }
+        constexpr int kMipSide = kProbeSide / 2;
+        std::vector<uint8_t> mip(size_t(kMipSide) * kMipSide * 4);
+        ASSERT_TRUE(RenderTexture::SetActive(own, 1, index, 0));
+        ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kMipSide, kMipSide, mip.data()));
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            double mipSum = 0;
+            for (int texel = 0; texel < kMipSide * kMipSide; ++texel)
+                mipSum += mip[size_t(texel) * 4 + size_t(channel)];
+            EXPECT_NEAR(mipSum / (kMipSide * kMipSide), sum[channel] / (kProbeSide * kProbeSide), 24.0)
+                << "face " << index << " channel " << channel;
+        }
+    }
+    RenderTexture::SetActive(nullptr, 0, 0, 0);
 }
 
 namespace

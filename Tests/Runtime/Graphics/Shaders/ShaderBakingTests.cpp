@@ -269,6 +269,9 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1, 1},
         {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1, 1},
         {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 1},
+        {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 1},
+        {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 1},
+        {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 1},
         {"Standard.shader", "Standard", 5, 6},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 2},
     };
