@@ -305,3 +305,55 @@ TEST_F(RealtimeProbesTest, ADestroyedProbeLeavesNoRequestsBehind)
     EXPECT_EQ(UpdatesUntilRendered(kept), 3);
     EXPECT_EQ(Manager().GetTexturePool().size(), 1u) << "the freed entry was reused";
 }
+
+namespace
+{
+// What the probe camera's render loop saw of the first probe.
+struct SeenDuringProbeRender
+{
+    static inline const ReflectionProbe* watched = nullptr;
+    static inline std::vector<int32_t> textureIDs;
+    static void Record(Camera&)
+    {
+        if (watched != nullptr)
+            textureIDs.push_back(GetReflectionProbes()->GetProbeTextureID(*watched));
+    }
+};
+} // namespace
+
+// With one bounce the probes a probe sees are black while it renders, and
+// have their textures again afterwards; with two they keep them throughout.
+TEST_F(RealtimeProbesTest, WithOneBounceOtherProbesAreBlackWhileAProbeRenders)
+{
+    GetGraphicsCaps().hasRenderToCubemap = true;
+    GetGraphicsCaps().maxRenderTextureSize = 256;
+    GetGraphicsCaps().maxCubeMapSize = 256;
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = 1;
+    ReflectionProbe& first = MakeRealtimeProbe();
+    Manager().RequestRender(first);
+    Manager().UpdateRealtimeProbes();
+    ASSERT_TRUE(first.realtimeTextureValid);
+    const int32_t own = first.realtimeTexture.GetInstanceID();
+    // No built-in black cube here: black is the null texture.
+    const int32_t black = GetBlackCubeTexture() != nullptr ? GetBlackCubeTexture()->GetInstanceID() : 0;
+    ASSERT_NE(own, black);
+
+    SeenDuringProbeRender::watched = &first;
+    CameraJournal::onRenderLoop = &SeenDuringProbeRender::Record;
+    for (const int32_t bounces : {1, 2})
+    {
+        settings->m_ReflectionBounces = bounces;
+        SeenDuringProbeRender::textureIDs.clear();
+        ReflectionProbe& second = MakeRealtimeProbe();
+        Manager().RequestRender(second);
+        Manager().UpdateRealtimeProbes();
+        ASSERT_TRUE(second.realtimeTextureValid) << bounces;
+        // Six faces, each seeing the first probe (bounce by bounce with two).
+        ASSERT_GE(SeenDuringProbeRender::textureIDs.size(), 6u) << bounces;
+        for (const int32_t seen : SeenDuringProbeRender::textureIDs)
+            EXPECT_EQ(seen, bounces == 1 ? black : own) << bounces;
+        EXPECT_EQ(Manager().GetProbeTextureID(first), own) << "back after the render";
+    }
+    CameraJournal::onRenderLoop = nullptr;
+    SeenDuringProbeRender::watched = nullptr;
+}
