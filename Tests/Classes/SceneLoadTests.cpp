@@ -187,7 +187,7 @@ TEST_F(SceneLoadTests, BuiltinShadersComeFromTheResourceFileAndTheScriptMapper)
     expectBaked(static_cast<Shader*>(resources.GetResource(Shader::kClassID, "Internal-GUITexture.shader")),
                 "Hidden/Internal-GUITexture", 1);
     // By shader name through the script mapper.
-    expectBaked(GetScriptMapper().FindShader("Standard"), "Standard", 5);
+    expectBaked(GetScriptMapper().FindShader("Standard"), "Standard", 6);
     EXPECT_EQ(GetScriptMapper().FindShader("Hidden/InternalClear"), clearShader);
     EXPECT_GT(device.createdPrograms, 0);
 

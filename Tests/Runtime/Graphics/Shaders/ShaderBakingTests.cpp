@@ -272,7 +272,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 1},
         {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 1},
         {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 1},
-        {"Standard.shader", "Standard", 5, 6},
+        {"Standard.shader", "Standard", 6, 7},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 2},
     };
     for (const auto& s : shaders)
