@@ -67,7 +67,8 @@ String* DateTime::ToString() const
     const std::time_t wall = static_cast<std::time_t>(seconds);
     std::tm fields{};
     gmtime_r(&wall, &fields);
-    char text[32];
+    // Room for six full-width ints: the compiler cannot bound the fields.
+    char text[80];
     std::snprintf(text, sizeof(text), "%02d/%02d/%04d %02d:%02d:%02d", fields.tm_mon + 1, fields.tm_mday,
                   fields.tm_year + 1900, fields.tm_hour, fields.tm_min, fields.tm_sec);
     return String::NewUtf8(text);
