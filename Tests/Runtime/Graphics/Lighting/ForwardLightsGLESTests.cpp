@@ -3,7 +3,7 @@
 // linear fog, drawn by a fixture shader's base and additive passes, rendered
 // with no job worker and with four; a cube casting a shadow on a plane; a
 // real-time reflection probe's six cube faces; a lit scene through the light
-// pre-pass and through deferred shading.
+// pre-pass (LDR and HDR) and through deferred shading.
 
 #include <gtest/gtest.h>
 
@@ -543,12 +543,25 @@ TEST_F(RealtimeProbeGLESTest, TheProbesSixFacesMatchTheirGolden)
 
 namespace
 {
-// The light pre-pass (path 2) and deferred shading (path 3, with the device's
-// deferred support forced on before the shaders are made).
+struct DeferredPathCase
+{
+    const char* golden;
+    int path;
+    bool hdr;
+};
+
+// The light pre-pass (path 2), in LDR and HDR, and deferred shading (path 3,
+// with the device's deferred support forced on before the shaders are made).
+constexpr DeferredPathCase kDeferredPathCases[] = {
+    {"prepass-scene", 2, false},
+    {"deferred-scene", 3, false},
+    {"prepass-hdr-scene", 2, true},
+};
+
 class DeferredPathsGLESTest : public InProcessSceneGLESTest
 {
 protected:
-    void SetUp() override { StartPlayer(GetParam() == 2 ? "prepass-scene" : "deferred-scene", 0); }
+    void SetUp() override { StartPlayer(kDeferredPathCases[GetParam()].golden, 0); }
 };
 
 Shader* BakedBuiltinShader(const char* file, const char* name)
@@ -565,13 +578,15 @@ Shader* BakedBuiltinShader(const char* file, const char* name)
 // through the path's buffers and the built-in lighting shaders.
 TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
 {
-    const int path = GetParam();
+    const DeferredPathCase& pathCase = kDeferredPathCases[GetParam()];
+    const int path = pathCase.path;
     ASSERT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
     if (path == 3)
         GetGraphicsCaps().hasDeferredShading = true;
     Camera* const camera = KeepOnlyTheCamera();
     ASSERT_NE(camera, nullptr);
     camera->SetRenderingPath(path);
+    camera->SetHDR(pathCase.hdr);
     camera->SetClearFlags(kCameraClearSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.25f, 0.35f, 1.0f));
     camera->SetFieldOfView(60.0f);
@@ -625,7 +640,8 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
              4.0f);
 
     const GoldenImage image = RenderFrame();
-    EXPECT_TRUE(MatchesGoldenImage(path == 2 ? "prepass-scene" : "deferred-scene", image, 1));
+    EXPECT_EQ(camera->IsUsingHDR(), pathCase.hdr);
+    EXPECT_TRUE(MatchesGoldenImage(pathCase.golden, image, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DeferredPathsGLESTest, ::testing::Values(2, 3));
+INSTANTIATE_TEST_SUITE_P(Paths, DeferredPathsGLESTest, ::testing::Range(0, int(std::size(kDeferredPathCases))));

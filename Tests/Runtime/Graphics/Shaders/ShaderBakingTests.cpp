@@ -259,21 +259,26 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         const char* file;
         const char* name;
         int passes;
-        // Passes of the text; the deferred one is dropped on this device.
-        int bakedPasses;
+        // Sub-programs of the text: a vertex one per variant and one fragment
+        // one a pass, each for both GL platforms; the deferred pass is dropped
+        // on this device.
+        int bakedSubPrograms;
     } shaders[] = {
-        {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1, 1},
-        {"Internal-Clear.shader", "Hidden/InternalClear", 8, 8},
-        {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1, 1},
-        {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", 1, 1},
-        {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1, 1},
-        {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1, 1},
-        {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 1},
-        {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 1},
-        {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 1},
-        {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 1},
-        {"Standard.shader", "Standard", 6, 7},
-        {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 2},
+        {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1, 4},
+        {"Internal-Clear.shader", "Hidden/InternalClear", 8, 32},
+        {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1, 4},
+        {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", 1, 4},
+        {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1, 4},
+        {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1, 4},
+        {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 4},
+        {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 4},
+        {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 4},
+        {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 4},
+        {"Standard.shader", "Standard", 6, 30},
+        {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 8},
+        // Three light variants in each lighting pass.
+        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 16},
+        {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 12},
     };
     for (const auto& s : shaders)
     {
@@ -282,7 +287,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         const BakedShader baked = Bake(source);
         EXPECT_EQ(baked.name, s.name);
         // Every pass has both stages for each of the two GL platforms.
-        EXPECT_EQ(baked.bakedSubPrograms, 4 * s.bakedPasses) << s.file;
+        EXPECT_EQ(baked.bakedSubPrograms, s.bakedSubPrograms) << s.file;
 
         scope.device.createdPrograms = 0;
         Shader* const shader = NewBakedShader(baked);
@@ -293,7 +298,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {
             const ShaderLab::Program* const program = subShader.GetPass(pass)->state.GetProgram(kShaderVertex);
             ASSERT_NE(program, nullptr) << s.file;
-            ASSERT_EQ(program->GetSubProgramCount(), 1) << s.file;
+            ASSERT_GE(program->GetSubProgramCount(), 1) << s.file;
             EXPECT_EQ(program->GetSubProgram(0)->GetProgramType(), kShaderGpuProgramGLES3) << s.file;
             // The code goes to the device once its program is made.
             const dynamic_array<uint8_t>& code = program->GetSubProgram(0)->GetCode();
