@@ -241,6 +241,9 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
     ManagedCoreLibrary::RegisterDelegates(image);
     ManagedCoreLibrary::RegisterDiagnostics(image);
 
+    RegisterManagedInterface<IDisposable>(image, "System", "IDisposable")
+        .Method<&IDisposable::Dispose>("Dispose",
+                                       kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
     using Collections::IEnumerator;
     RegisterManagedInterface<IEnumerator>(image, "System.Collections", "IEnumerator")
         .Method<&IEnumerator::MoveNext>("MoveNext",

@@ -13,6 +13,15 @@ public:
     virtual ~Interface() = default;
 };
 
+// Releases what an object holds before the collector frees it.
+class IDisposable : public Interface
+{
+public:
+    inline static ManagedClass* s_Class = nullptr;
+
+    virtual void Dispose() = 0;
+};
+
 namespace Collections
 {
 class IEnumerator : public Interface

@@ -371,3 +371,13 @@ TEST_F(ManagedLibraryTests, ConcatenationWhoseLengthOverflowsRaisesOutOfMemoryBe
     System::String* const joined = System::String::Concat(one, one);
     EXPECT_EQ(joined->GetLength(), 2);
 }
+
+TEST_F(ManagedLibraryTests, DisposableInterfaceCarriesItsAbstractDispose)
+{
+    ManagedClass* const disposable = ManagedFindClass("System", "IDisposable");
+    ASSERT_NE(disposable, nullptr);
+    EXPECT_EQ(disposable, System::IDisposable::s_Class);
+    ASSERT_EQ(disposable->methods.size(), 1u);
+    EXPECT_EQ(disposable->methods[0]->name, std::string("Dispose"));
+    EXPECT_NE(disposable->methods[0]->flags & kMethodAttributeAbstract, 0);
+}
