@@ -8,6 +8,7 @@
 #include "Classes/Ads/DerozAds.h"
 #include "Classes/Deroz/DisplaySurfaceMTL.h"
 #include "Classes/DerozAppController.h"
+#include "Classes/GameCenter/DerozGameCenter.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
 #include "Runtime/Core/Containers/LabelledString.h"
@@ -164,6 +165,8 @@ void InstallPlayerHooks()
     InstallMetalPlatformHooks();
     // The managed ad objects release the shell's banners and interstitials.
     InstallAdObjectHooks();
+    // The game service answers once its framework is on the system.
+    InstallGameCenter();
     // After the platform's services, which give the documents folder.
     FindPlayerLibraryPath();
     SetCachingLibraryPathSource(&PlayerLibraryPath);
@@ -174,6 +177,7 @@ void RemovePlayerHooks()
     ResetPlayerLoopHooks();
     SetScreenPlatform(nullptr);
     RemoveAdObjectHooks();
+    RemoveGameCenter();
     RemoveAllPlayerHooks();
     SetCachingLibraryPathSource(nullptr);
     s_PlayerLibraryPath[0] = '\0';

@@ -11,6 +11,14 @@ namespace
 {
 constexpr int32_t kPlaceholderImageSize = 76;
 
+const GameServiceCalls* gGameServiceCalls = nullptr;
+
+// The device's game service when it has one that is available.
+const GameServiceCalls* Service()
+{
+    return gGameServiceCalls != nullptr && gGameServiceCalls->available() ? gGameServiceCalls : nullptr;
+}
+
 void Answer(const ScriptingMethod method)
 {
     ScriptingInvocation invocation(method);
@@ -47,32 +55,44 @@ void AnswerEmptyRecords(const ScriptingMethod method, const ScriptingClass recor
 
 void GameCenterPlatform_Internal_Authenticate()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->authenticate();
     AnswerInt(GetCoreScriptingClasses().gameCenterAuthenticateCallbackWrapper, 0);
 }
 
 bool GameCenterPlatform_Internal_Authenticated()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->authenticated();
     return false;
 }
 
 ScriptingString GameCenterPlatform_Internal_UserName()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->userName();
     return ScriptingStringNew("");
 }
 
 ScriptingString GameCenterPlatform_Internal_UserID()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->userID();
     return ScriptingStringNew("");
 }
 
 bool GameCenterPlatform_Internal_Underage()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->underage();
     return false;
 }
 
 // No photo: a new 76 x 76 placeholder texture; null when it cannot be made.
 ScriptingObject GameCenterPlatform_Internal_UserImage()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->userImage();
     const ScriptingClass textureClass = OptionalScriptingClass("DerozEngine.dll", "DerozEngine", "Texture2D");
     if (textureClass == nullptr)
         return nullptr;
@@ -90,11 +110,15 @@ ScriptingObject GameCenterPlatform_Internal_UserImage()
 
 void GameCenterPlatform_Internal_LoadFriends()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->loadFriends();
     AnswerInt(GetCoreScriptingClasses().gameCenterTriggerFriendsCallbackWrapper, 0);
 }
 
 void GameCenterPlatform_Internal_LoadAchievementDescriptions()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->loadAchievementDescriptions();
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     AnswerInt(core.gameCenterClearAchievementDescriptions, 0);
     Answer(core.gameCenterTriggerAchievementDescriptionCallback);
@@ -102,36 +126,50 @@ void GameCenterPlatform_Internal_LoadAchievementDescriptions()
 
 void GameCenterPlatform_Internal_LoadAchievements()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->loadAchievements();
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     AnswerEmptyRecords(core.gameCenterAchievementCallbackWrapper, core.gcAchievementData);
 }
 
-void GameCenterPlatform_Internal_ReportProgress(ScriptingStringArg, double)
+void GameCenterPlatform_Internal_ReportProgress(const ScriptingStringArg identifier, const double progress)
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->reportProgress(identifier, progress);
     AnswerBool(GetCoreScriptingClasses().gameCenterProgressCallbackWrapper, false);
 }
 
-void GameCenterPlatform_Internal_ReportScore(int64_t, ScriptingStringArg)
+void GameCenterPlatform_Internal_ReportScore(const int64_t score, const ScriptingStringArg leaderboard)
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->reportScore(score, leaderboard);
     AnswerBool(GetCoreScriptingClasses().gameCenterScoreCallbackWrapper, false);
 }
 
-void GameCenterPlatform_Internal_LoadScores(ScriptingStringArg)
+void GameCenterPlatform_Internal_LoadScores(const ScriptingStringArg leaderboard)
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->loadScores(leaderboard);
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     AnswerEmptyRecords(core.gameCenterScoreLoaderCallbackWrapper, core.gcScoreData);
 }
 
 void GameCenterPlatform_Internal_ShowAchievementsUI()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->showAchievementsUI();
 }
 
 void GameCenterPlatform_Internal_ShowLeaderboardUI()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->showLeaderboardUI();
 }
 
-void GameCenterPlatform_Internal_LoadUsers(ScriptingArray)
+void GameCenterPlatform_Internal_LoadUsers(const ScriptingArray userIDs)
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->loadUsers(userIDs);
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     AnswerInt(core.gameCenterClearUsers, 0);
     Answer(core.gameCenterTriggerUsersCallbackWrapper);
@@ -139,39 +177,64 @@ void GameCenterPlatform_Internal_LoadUsers(ScriptingArray)
 
 void GameCenterPlatform_Internal_ResetAllAchievements()
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->resetAllAchievements();
     AnswerBool(GetCoreScriptingClasses().gameCenterTriggerResetAchievementCallback, false);
 }
 
-void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(bool)
+void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(const bool show)
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->showDefaultAchievementBanner(show);
 }
 
-void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(ScriptingStringArg, int32_t)
+void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(const ScriptingStringArg leaderboard,
+                                                           const int32_t timeScope)
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->showSpecificLeaderboardUI(leaderboard, timeScope);
 }
 
 // A load makes no loader: the handle stays 0 and the load has finished.
-void GcLeaderboard_Internal_LoadScores(ScriptingPtrArg, ScriptingStringArg, int32_t, int32_t, int32_t, int32_t)
+void GcLeaderboard_Internal_LoadScores(const ScriptingPtrArg self, const ScriptingStringArg leaderboard,
+                                       const int32_t from, const int32_t count, const int32_t playerScope,
+                                       const int32_t timeScope)
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->leaderboardLoadScores(self, leaderboard, from, count, playerScope, timeScope);
     AnswerBool(GetCoreScriptingClasses().gameCenterLeaderboardCallbackWrapper, false);
 }
 
-void GcLeaderboard_Internal_LoadScoresWithUsers(ScriptingPtrArg, ScriptingStringArg, int32_t, ScriptingArray)
+void GcLeaderboard_Internal_LoadScoresWithUsers(const ScriptingPtrArg self, const ScriptingStringArg leaderboard,
+                                                const int32_t timeScope, const ScriptingArray userIDs)
 {
+    if (const GameServiceCalls* const service = Service())
+        return service->leaderboardLoadScoresWithUsers(self, leaderboard, timeScope, userIDs);
     AnswerBool(GetCoreScriptingClasses().gameCenterLeaderboardCallbackWrapper, false);
 }
 
-bool GcLeaderboard_Loading(ScriptingPtrArg)
+bool GcLeaderboard_Loading(const ScriptingPtrArg self)
 {
+    void** const slot = self.GetPtrSlot();
+    if (gGameServiceCalls != nullptr && slot != nullptr && *slot != nullptr)
+        return gGameServiceCalls->leaderboardLoading(self);
     return false;
 }
 
 void GcLeaderboard_Dispose(const ScriptingPtrArg self)
 {
+    void** const slot = self.GetPtrSlot();
+    if (gGameServiceCalls != nullptr && slot != nullptr && *slot != nullptr)
+        return gGameServiceCalls->leaderboardDispose(self);
     if (void** const slot = self.GetPtrSlot())
         *slot = nullptr;
 }
 } // namespace
+
+void SetGameServiceCalls(const GameServiceCalls* const calls)
+{
+    gGameServiceCalls = calls;
+}
 
 void RegisterGameServiceBindings()
 {
