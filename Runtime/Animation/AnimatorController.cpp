@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Zivizad/Memory/FlatCopy.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
@@ -290,6 +291,6 @@ void AnimatorController::InitializeClass()
     Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidDeleteMotion, &OnControllerClipChanged,
                                               kMessageArgumentNone);
     RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
-    RegisterRenamedField("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
-    RegisterRenamedField("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+    zivizad::RegisterControllerConstantRenames();
+    zivizad::RegisterAvatarConstantRenames();
 }
