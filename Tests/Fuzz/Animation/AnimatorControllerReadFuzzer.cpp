@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a stored controller blob through the plain, swapped and
 // converting reads (states and blend-tree nodes also as older versions stored them), then,
 // when the load-time check accepts the blob, follows every index it holds: an accepted
-// blob must keep them inside its arrays.
+// blob must keep them inside its arrays, and its state machines run fifty updates.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Zivizad/Controller/ControllerWorkspace.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/StateMachine/BlendTreeEvaluation.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
@@ -138,6 +139,49 @@ void BuildBindingSet(const ControllerConstant& controller)
     DestroyClipBindingSet(set, heap);
 }
 
+// Fifty state-machine updates as the controller playable runs them, each with parameter
+// values and a frame delta taken from the input: bytes into the bool and int values, words
+// into the floats (NaN and infinities included), the delta a finite non-negative step.
+void RunUpdates(const ControllerConstant& controller, const std::vector<uint8_t>& bytes, ControllerMemory& memory,
+                ControllerWorkspace& workspace)
+{
+    ValueArray* const values = memory.m_Values.IsNull() ? nullptr : memory.m_Values.Get();
+    const ValueArrayConstant* const parameters = controller.m_Values.IsNull() ? nullptr : controller.m_Values.Get();
+    const uint32_t consumable = CountConsumableValues(controller);
+    size_t cursor = 0;
+    const auto next = [&bytes, &cursor]() { return bytes[cursor++ % bytes.size()]; };
+    for (int update = 0; update < 50; ++update)
+    {
+        for (uint32_t i = 0; values != nullptr && i < values->m_BoolCount; ++i)
+            values->m_BoolValues.Get()[i] = (next() & 1) != 0;
+        for (uint32_t i = 0; values != nullptr && i < values->m_IntCount; ++i)
+            values->m_IntValues.Get()[i] = static_cast<int8_t>(next());
+        for (uint32_t i = 0; values != nullptr && i < values->m_FloatCount; ++i)
+        {
+            uint8_t word[4] = {next(), next(), next(), next()};
+            std::memcpy(&values->m_FloatValues.Get()[i], word, sizeof(float));
+        }
+        StateMachineInput input{};
+        input.m_DeltaTime = static_cast<float>(next()) / 64.0f;
+        input.m_Parameters = parameters;
+        input.m_Values = values;
+        if (workspace.m_ConsumedTriggers != nullptr)
+            std::memset(workspace.m_ConsumedTriggers, 0, consumable);
+        for (uint32_t m = 0; m < controller.m_StateMachineArray.size(); ++m)
+        {
+            StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspace[m];
+            machineWorkspace.m_Parameters = parameters;
+            machineWorkspace.m_ConsumedTriggers = workspace.m_ConsumedTriggers;
+            machineWorkspace.m_ConsumedTriggerCount = consumable;
+            StateMachineMemory& machineMemory = *memory.m_StateMachineMemory.Get()[m];
+            EvaluateStateMachine(*controller.m_StateMachineArray[m], input, machineWorkspace, machineMemory,
+                                 *workspace.m_StateMachineOutput[m]);
+            g_Sink = g_Sink + static_cast<uint32_t>(machineMemory.m_CurrentStateIndex) +
+                     static_cast<uint32_t>(workspace.m_StateMachineOutput[m]->m_CurrentStateMessages);
+        }
+    }
+}
+
 // The controller's memory and workspace, every motion of every state weighed with float
 // parameters taken from the input (NaN and infinities included), and the triggers its
 // transitions consume.
@@ -183,6 +227,7 @@ void EvaluateMotions(const ControllerConstant& controller, const std::vector<uin
         }
         g_Sink = g_Sink + static_cast<uint32_t>(FindStateByID(machine, g_Sink));
     }
+    RunUpdates(controller, bytes, *memory, *workspace);
     DestroyControllerWorkspace(workspace, heap);
     DestroyControllerMemory(memory, heap);
 }
