@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Platform/ManagedRuntime/CachedDynamicCast.h"
+
+namespace CachedDynamicCastTypes
+{
+// Interfaces on a virtual marker, a base reached twice (ambiguous), and more
+// classes than the cast remembers, so entries are replaced while casting.
+struct Marker
+{
+    virtual ~Marker() = default;
+};
+struct Click : virtual Marker
+{
+};
+struct Drag : virtual Marker
+{
+};
+struct Node
+{
+    virtual ~Node() = default;
+    int value = 0;
+};
+struct Left : Node
+{
+};
+struct Right : Node
+{
+};
+struct Button : Node, Click
+{
+};
+struct Slider : Node, Click, Drag
+{
+};
+struct Handle : Node, Drag
+{
+};
+struct Both : Left, Right, Click
+{
+};
+struct Plain : Node
+{
+};
+struct Label : Plain
+{
+};
+
+TEST(CachedDynamicCastTests, AgreesWithDynamicCastOverMixedTypesAndSubobjects)
+{
+    Button button;
+    Slider slider;
+    Handle handle;
+    Both both;
+    Plain plain;
+    Label label;
+    std::vector<Marker*> markers = {static_cast<Click*>(&button), static_cast<Click*>(&slider),
+                                    static_cast<Drag*>(&slider), static_cast<Drag*>(&handle),
+                                    static_cast<Click*>(&both)};
+    std::vector<Node*> nodes = {&button, &slider, &handle, static_cast<Left*>(&both), static_cast<Right*>(&both),
+                                &plain,  &label};
+    // Several rounds in both orders: first casts fill the memory, later ones
+    // hit it or replace entries.
+    for (int round = 0; round < 6; ++round)
+    {
+        for (Marker* const marker : markers)
+        {
+            EXPECT_EQ(CachedDynamicCast<Click>(marker), dynamic_cast<Click*>(marker));
+            EXPECT_EQ(CachedDynamicCast<Drag>(marker), dynamic_cast<Drag*>(marker));
+            EXPECT_EQ(CachedDynamicCast<Node>(marker), dynamic_cast<Node*>(marker));
+        }
+        for (Node* const node : nodes)
+        {
+            EXPECT_EQ(CachedDynamicCast<Click>(node), dynamic_cast<Click*>(node));
+            EXPECT_EQ(CachedDynamicCast<Marker>(node), dynamic_cast<Marker*>(node));
+            EXPECT_EQ(CachedDynamicCast<Left>(node), dynamic_cast<Left*>(node));
+            EXPECT_EQ(CachedDynamicCast<Plain>(node), dynamic_cast<Plain*>(node));
+        }
+        std::reverse(markers.begin(), markers.end());
+        std::reverse(nodes.begin(), nodes.end());
+    }
+    // Each Node subobject of one object reaches the other side at its own
+    // offset; the Node reached twice is ambiguous from the interface.
+    Node* const leftNode = static_cast<Left*>(&both);
+    Node* const rightNode = static_cast<Right*>(&both);
+    EXPECT_EQ(CachedDynamicCast<Right>(leftNode), static_cast<Right*>(&both));
+    EXPECT_EQ(CachedDynamicCast<Left>(rightNode), static_cast<Left*>(&both));
+    EXPECT_EQ(CachedDynamicCast<Node>(static_cast<Click*>(&both)), nullptr);
+    EXPECT_EQ(CachedDynamicCast<Click>(static_cast<Node*>(nullptr)), nullptr);
+}
+} // namespace CachedDynamicCastTypes
