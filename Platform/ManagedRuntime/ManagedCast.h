@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -36,5 +37,5 @@ T ManagedCastChecked(System::Object* object)
     else if constexpr (std::is_base_of_v<System::Object, P>)
         return static_cast<T>(object);
     else
-        return dynamic_cast<T>(object);
+        return ManagedCrossCast<T>(object);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
@@ -37,7 +38,7 @@ T ArgumentFrom(void* slot)
         else if constexpr (std::is_base_of_v<System::Object, P>)
             return static_cast<T>(static_cast<System::Object*>(slot));
         else if constexpr (std::is_polymorphic_v<P>)
-            return slot != nullptr ? dynamic_cast<T>(static_cast<System::Object*>(slot)) : nullptr;
+            return ManagedCrossCast<T>(static_cast<System::Object*>(slot));
         else
             return static_cast<T>(slot);
     }
@@ -51,7 +52,7 @@ C* TargetFrom(void* target)
     if constexpr (std::is_base_of_v<System::Object, C>)
         return static_cast<C*>(static_cast<System::Object*>(target));
     else if constexpr (std::is_polymorphic_v<C>)
-        return dynamic_cast<C*>(static_cast<System::Object*>(target));
+        return ManagedCrossCast<C*>(static_cast<System::Object*>(target));
     else
         return static_cast<C*>(target); // a value type's data
 }
@@ -77,7 +78,7 @@ System::Object* ResultToObject(R result)
         else if constexpr (std::is_base_of_v<System::Object, P>)
             return const_cast<System::Object*>(static_cast<const System::Object*>(result));
         else if constexpr (std::is_polymorphic_v<P>)
-            return result != nullptr ? dynamic_cast<System::Object*>(const_cast<P*>(result)) : nullptr;
+            return ManagedCrossCast<System::Object*>(const_cast<P*>(result));
         else
             return BoxResult(result);
     }

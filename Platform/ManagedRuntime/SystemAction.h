@@ -20,7 +20,7 @@ void* DelegateArgumentSlot(U& value)
         if constexpr (std::is_base_of_v<Object, P> || !std::is_polymorphic_v<P>)
             return const_cast<void*>(static_cast<const void*>(value));
         else
-            return value != nullptr ? static_cast<void*>(dynamic_cast<Object*>(value)) : nullptr;
+            return static_cast<void*>(ManagedCrossCast<Object*>(value));
     }
     else
         return &value;
@@ -75,7 +75,7 @@ public:
     {
         void* slots[] = {const_cast<void*>(static_cast<const void*>(argument))};
         Object* const result = DynamicInvoke(slots);
-        return result != nullptr ? dynamic_cast<R>(result) : nullptr;
+        return ManagedCrossCast<R>(result);
     }
 };
 

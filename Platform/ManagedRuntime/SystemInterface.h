@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System
@@ -38,5 +39,5 @@ public:
 
 inline System::Object* ManagedObjectFromInterface(System::Interface* pointer)
 {
-    return pointer != nullptr ? dynamic_cast<System::Object*>(pointer) : nullptr;
+    return ManagedCrossCast<System::Object*>(pointer);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/ManagedRuntime/ManagedClassLayout.h"
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
@@ -187,4 +188,26 @@ TEST(ManagedLayoutTests, AcceptedSubclassWithAnInterfaceKeepsInheritedFieldsWher
     std::memcpy(&read, reinterpret_cast<const uint8_t*>(object) + size->offset, sizeof(read));
     EXPECT_EQ(read, 9);
     EXPECT_EQ(static_cast<ISized*>(object)->Size(), 9);
+}
+
+// The remembered outcome of a cross-cast belongs to one dynamic type: objects
+// whose interface sits at another offset, or that lack it, are cast anew.
+TEST(ManagedLayoutTests, CrossCastsOfAlternatingClassesFindEachInterfaceWhereItIs)
+{
+    SizedWrapper sized;
+    sized.m_Size = 3;
+    MovedIdWrapper moved;
+    Wrapper plain;
+    ASSERT_NE(static_cast<void*>(static_cast<ISized*>(&sized)), static_cast<void*>(&sized));
+    System::Object* const objects[] = {&sized, &moved, &plain, &sized, &sized, &plain, &moved, nullptr, &moved};
+    for (System::Object* const object : objects)
+    {
+        ISized* const cast = ManagedCrossCast<ISized*>(object);
+        EXPECT_EQ(cast, object != nullptr ? dynamic_cast<ISized*>(object) : nullptr);
+        if (cast != nullptr)
+        {
+            EXPECT_EQ(ManagedObjectFromInterface(cast), object) << "and back to the object";
+        }
+    }
+    EXPECT_EQ(ManagedCrossCast<ISized*>(static_cast<System::Object*>(&sized))->Size(), 3);
 }
