@@ -308,7 +308,7 @@ void Animator::FireEvents()
         const ClipEventRecord record = m_Events[i];
         if (record.clip == nullptr)
             continue;
-        AnimatorStateInfo state{};
+        AnimatorStateInfo state = record.state;
         const AnimatorClipInfoRecord clip{record.clipInstanceID, record.weight};
         EventDelivery delivery{this, &state, &clip};
         AnimationClip::FireEvents(record.clip->m_Events, record.previousTime, record.time, record.playbackFactor < 0.0f,

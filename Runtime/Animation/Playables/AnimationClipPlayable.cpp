@@ -250,7 +250,8 @@ void AnimationClipPlayable::CollectAnimationEvents(ClipEventList& events, const 
             else if (now == 1.0f || before == 1.0f)
                 before = kPastEnd;
         }
-        events.push_back(ClipEventRecord{m_Clip, now, before, m_Clip->GetInstanceID(), weight, m_DirectionSpeed});
+        events.push_back(ClipEventRecord{m_Clip, now, before, m_Clip->GetInstanceID(), weight, m_DirectionSpeed,
+                                         AnimatorStateInfo{}});
     }
     AnimationPlayable::CollectAnimationEvents(events, weight);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Animation/Playables/AnimatorStateInfo.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
@@ -70,7 +71,8 @@ struct ClipEventRecord
     float previousTime; // the previous frame's
     int32_t clipInstanceID;
     float weight;
-    float playbackFactor; // negative plays backwards
+    float playbackFactor;    // negative plays backwards
+    AnimatorStateInfo state; // of the controller state playing the clip; zero outside one
 };
 
 using ClipEventList = dynamic_array<ClipEventRecord>;

@@ -244,6 +244,49 @@ void AnimatorControllerPlayable::CollectClips(dynamic_array<const AnimationClip*
     }
 }
 
+void AnimatorControllerPlayable::CollectAnimationEvents(ClipEventList& events, const float weight)
+{
+    if (m_Constant == nullptr || m_Memory == nullptr || m_LayerMixer == nullptr || GetInputCount() == 0 ||
+        GetAnimationInput(0) != m_LayerMixer)
+    {
+        AnimationPlayable::CollectAnimationEvents(events, weight);
+        return;
+    }
+    // The walk of the base, layer by layer and state by state, in port order.
+    const float mixerWeight = weight * GetInputWeight(0);
+    const int32_t layers = static_cast<int32_t>(m_Constant->m_LayerArray.size());
+    for (int32_t layer = 0; layer < m_LayerMixer->GetInputCount(); ++layer)
+    {
+        AnimationPlayable* const states = m_LayerMixer->GetAnimationInput(layer);
+        if (states == nullptr)
+            continue;
+        const float layerWeight = mixerWeight * m_LayerMixer->GetInputWeight(layer);
+        AnimatorStateInfo current{};
+        AnimatorStateInfo next{};
+        const zivizad::StateMachineMemory* const memory = layer < layers ? GetStateMachineMemory(layer) : nullptr;
+        if (memory != nullptr)
+        {
+            GetAnimatorStateInfo(layer, kCurrentState, current);
+            GetAnimatorStateInfo(layer, kNextState, next);
+        }
+        for (int32_t port = 0; port < states->GetInputCount(); ++port)
+        {
+            AnimationPlayable* const state = states->GetAnimationInput(port);
+            if (state == nullptr)
+                continue;
+            const size_t first = events.size();
+            state->CollectAnimationEvents(events, layerWeight * states->GetInputWeight(port));
+            const AnimatorStateInfo* info = nullptr;
+            if (memory != nullptr && port == memory->m_CurrentStateIndex)
+                info = &current;
+            else if (memory != nullptr && memory->m_InTransition && port == memory->m_NextStateIndex)
+                info = &next;
+            for (size_t i = first; info != nullptr && i < events.size(); ++i)
+                events[i].state = *info;
+        }
+    }
+}
+
 void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
 {
     playables.push_back(this);

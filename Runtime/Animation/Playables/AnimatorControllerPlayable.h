@@ -32,21 +32,6 @@ enum AnimatorParameterResult : int32_t
     kParameterNoControllerPlayable = 64,
 };
 
-// A state of a layer as scripts read it: nine 32-bit words.
-struct AnimatorStateInfo
-{
-    int32_t nameHash;
-    int32_t pathHash;
-    int32_t fullPathHash;
-    float normalizedTime;
-    float length;
-    float speed;
-    float speedMultiplier;
-    int32_t tagHash;
-    int32_t loop;
-};
-static_assert(sizeof(AnimatorStateInfo) == 36, "the managed AnimatorStateInfo");
-
 // Which recorded state of a layer GetAnimatorStateInfo reads.
 enum AnimatorStateWhich : int32_t
 {
@@ -82,6 +67,9 @@ public:
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                   const AnimationOutput& output) override;
     void CollectClips(dynamic_array<const AnimationClip*>& clips) override;
+    // The tree's requests, each carrying the state information of the layer's state that
+    // plays the clip.
+    void CollectAnimationEvents(ClipEventList& events, float weight) override;
     void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output) override;
     void InvalidateMemory() override;
     const Object* GetAsset() const override;

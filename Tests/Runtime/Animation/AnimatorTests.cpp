@@ -433,3 +433,37 @@ TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
     EXPECT_NE(serial[0].y, 0.0f) << "the triggered ones jumped";
     EXPECT_EQ(serial[1].y, 0.0f);
 }
+
+TEST_F(AnimatorTest, EventRequestsCarryTheStateThatPlaysTheirClip)
+{
+    AnimationEvent mark;
+    mark.time = 0.5f;
+    mark.functionName = "Mark";
+    AnimationClip& idle = RampClip(0, false, {mark});
+    AnimationClip& jump = RampClip(1, false, {mark});
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Animator& animator = *hero.animator;
+    const auto requestOf = [&animator](const AnimationClip& clip)
+    {
+        ClipEventList requests(MemoryLabel::TempAlloc);
+        animator.GetControllerPlayable()->CollectAnimationEvents(requests, 1.0f);
+        for (const ClipEventRecord& request : requests)
+        {
+            if (request.clip == &clip)
+                return request;
+        }
+        return ClipEventRecord{};
+    };
+    Frame(animator, 0.0);
+    Frame(animator, 0.25);
+    const ClipEventRecord idling = requestOf(idle);
+    ASSERT_EQ(idling.clip, &idle);
+    EXPECT_EQ(idling.state.fullPathHash, static_cast<int32_t>(NameID("Base Layer.Idle")));
+    EXPECT_EQ(idling.state.normalizedTime, StateOf(animator).normalizedTime);
+
+    animator.SetTrigger(NameID("Jump"));
+    Frame(animator, 0.25);
+    const ClipEventRecord jumping = requestOf(jump);
+    ASSERT_EQ(jumping.clip, &jump);
+    EXPECT_EQ(jumping.state.fullPathHash, static_cast<int32_t>(NameID("Base Layer.Jump")));
+}
