@@ -20,6 +20,7 @@ class Texture;
 class Shader;
 class Transform;
 class CullResults;
+struct CullingParameters;
 class CameraRenderLoop;
 class CommandBufferEventLists;
 struct ImageFilterRecord;
@@ -326,7 +327,9 @@ public:
     // camera's position into a readable Cubemap or a cube render texture, with
     // a 90 degree square view and the forward path. False (logged against the
     // camera) for a target that cannot take it; the camera is left as it was.
-    bool RenderToCubemap(Texture* target, uint32_t faceMask);
+    // The culling callback goes to each face's cull results.
+    bool RenderToCubemap(Texture* target, uint32_t faceMask,
+                         void (*cullingCallback)(CullingParameters& parameters) = nullptr);
 
     // --- Per-render set-up.
     void SetupRender(ShaderPassContext& context, const CameraMatrices& matrices, uint32_t renderFlags);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -60,7 +61,8 @@ ShaderPassContext& CubemapPassContext()
 }
 } // namespace
 
-bool Camera::RenderToCubemap(Texture* const target, const uint32_t faceMask)
+bool Camera::RenderToCubemap(Texture* const target, const uint32_t faceMask,
+                             void (*const cullingCallback)(CullingParameters& parameters))
 {
     Cubemap* cubemap = nullptr;
     RenderTexture* cubeTexture = nullptr;
@@ -163,6 +165,8 @@ bool Camera::RenderToCubemap(Texture* const target, const uint32_t faceMask)
         CameraCullOutput results;
         if (hooks.createCullResults != nullptr)
             results.sceneResults = hooks.createCullResults();
+        if (results.sceneResults != nullptr)
+            results.sceneResults->cullingCallback = cullingCallback;
         CullWithReplacement(results, nullptr, "", kCullEvenWhenDisabled | GetCullRequestFlags());
         Render(results, context, nullptr, kRenderEvenWhenDisabled | kRenderSetTargetAndViewport);
         if (cubemap != nullptr)

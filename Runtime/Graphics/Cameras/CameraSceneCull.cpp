@@ -70,6 +70,8 @@ void CullCameraScene(Camera& camera, CameraCullOutput& output, const uint32_t re
     const CameraRenderHooks& hooks = GetCameraRenderHooks();
     CullingParameters& parameters = results->parameters;
     FillCameraCullingParameters(camera, parameters);
+    if (results->cullingCallback != nullptr)
+        results->cullingCallback(parameters);
 
     if (CullingGroupManager* const cullingGroups = GetCullingGroupManagerPtr())
         cullingGroups->Cull(parameters, camera.GetInstanceID());

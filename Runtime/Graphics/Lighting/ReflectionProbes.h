@@ -155,6 +155,9 @@ public:
     void ReleaseTexturePool(bool destroyTextures);
     // The hidden camera probes render through, made on first use.
     Camera* GetCamera();
+    // The default reflection: the faces of the mask rendered from the origin
+    // into the cube render texture, cleared to the skybox, culling nothing.
+    void RenderDefaultReflection(RenderTexture& target, uint32_t faceMask);
 
     const dynamic_array<ProbeRenderRequest>& GetImmediateRequests() const { return m_ImmediateRequests; }
     const std::deque<ProbeRenderRequest>& GetSlicedRequests() const { return m_SlicedRequests; }

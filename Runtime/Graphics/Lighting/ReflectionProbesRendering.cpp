@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/Cubemaps/CubemapFilters.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -47,6 +48,13 @@ Transform* TransformOfProbe(const ReflectionProbe& probe)
 {
     Deroz::GameObject* const gameObject = probe.GetGameObjectPtr();
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+// The default reflection sees only the sky.
+void CullNothing(CullingParameters& parameters)
+{
+    parameters.cullingMask = 0;
+    parameters.cullLights = 0;
 }
 
 bool UseMipMaps()
@@ -309,6 +317,21 @@ void ReflectionProbes::RenderProbeFaces(ReflectionProbe& probe, const uint32_t f
         m_RenderingBlack = false;
         RebuildProbeData();
     }
+}
+
+void ReflectionProbes::RenderDefaultReflection(RenderTexture& target, const uint32_t faceMask)
+{
+    Camera* const camera = GetCamera();
+    Transform* const cameraTransform =
+        camera != nullptr ? static_cast<Transform*>(camera->GetGameObject().QueryTransform()) : nullptr;
+    if (camera == nullptr || cameraTransform == nullptr)
+        return;
+    cameraTransform->SetRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    cameraTransform->SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    camera->SetOrthographic(false);
+    camera->SetClearFlags(kCameraClearSkybox);
+    camera->SetAspect(1.0f);
+    camera->RenderToCubemap(&target, faceMask, &CullNothing);
 }
 
 void ReflectionProbes::ConvolveProbe(ReflectionProbe& probe, const int32_t type)

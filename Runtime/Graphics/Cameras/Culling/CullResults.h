@@ -212,6 +212,9 @@ public:
     // function after the jobs are done.
     void* shadowCullState;
     void (*destroyShadowCullState)(void* state);
+    // Set before the cull: a camera cull calls it on the parameters it
+    // filled from the camera, before the scene is culled with them.
+    void (*cullingCallback)(CullingParameters& parameters) = nullptr;
 };
 
 // Runs the scene cull on jobs and turns its output into visible nodes; see

@@ -645,3 +645,90 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DeferredPathsGLESTest, ::testing::Range(0, int(std::size(kDeferredPathCases))));
+
+namespace
+{
+class DefaultReflectionGLESTest : public InProcessSceneGLESTest
+{
+protected:
+    void SetUp() override { StartPlayer("default-reflection", 0); }
+
+    // A cube render texture of the probe side, made for drawing.
+    static RenderTexture& MakeCubeTarget()
+    {
+        RenderTexture* const texture = static_cast<RenderTexture*>(
+            Object::CreateByClassID(RenderTexture::kClassID, 0, MemoryLabel::Texture, CreationMode::RegisterNow));
+        texture->Reset();
+        texture->SetWidth(kProbeSide);
+        texture->SetHeight(kProbeSide);
+        texture->SetDimension(kTexDimCube);
+        texture->SetDepthFormat(0);
+        EXPECT_TRUE(texture->Create());
+        return *texture;
+    }
+
+    // Texels of the face whose red clearly leads green and blue.
+    int RedTexels(RenderTexture& cube, const int face)
+    {
+        std::vector<uint8_t> pixels(size_t(kProbeSide) * kProbeSide * 4);
+        EXPECT_TRUE(RenderTexture::SetActive(&cube, 0, face, 0));
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kProbeSide, kProbeSide, pixels.data()));
+        RenderTexture::SetActive(nullptr, 0, 0, 0);
+        int red = 0;
+        for (size_t texel = 0; texel < pixels.size(); texel += 4)
+            red += pixels[texel] > pixels[texel + 1] + 60 && pixels[texel] > pixels[texel + 2] + 60 ? 1 : 0;
+        return red;
+    }
+};
+} // namespace
+
+// The default reflection is rendered from the origin and culls nothing: a
+// red cube beside the origin is missing from its +x face, while the probe
+// camera's ordinary cube render of the same faces shows it.
+TEST_F(DefaultReflectionGLESTest, TheDefaultReflectionSeesOnlyTheSky)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasRenderToCubemap);
+    KeepOnlyTheCamera();
+    Shader* const shader =
+        MakeBakedShader((std::string(DEROZ_TEST_SHADER_FOLDER) + "/Shadowed.shader").c_str(), "Test/Shadowed");
+    ASSERT_NE(shader, nullptr);
+    shader->Parse();
+    Deroz::Material* const red = Deroz::Material::CreateWithShader(shader, 0);
+    red->SetColor(FastPropertyName("_Color"), ColorRGBAf(1.0f, 0.1f, 0.1f, 1.0f));
+    AddMeshObject("Cube", NewCube(), red, Vector3f(2.0f, 0.0f, 0.0f));
+    AddLight("Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(1.0f, -0.2f, 0.0f), ColorRGBAf(1, 1, 1, 1), 1.0f,
+             10.0f);
+    // The probe camera is made inside a frame, by a probe's render.
+    QualitySettings* const quality = GetQualitySettingsPtr();
+    ASSERT_NE(quality, nullptr);
+    QualitySettings::QualitySettingList levels = quality->GetLevels();
+    for (QualitySetting& level : levels)
+        level.realtimeReflectionProbes = true;
+    quality->SetLevels(levels, quality->GetCurrentIndex(), quality->GetStrippedMaximumLODLevel());
+    Deroz::GameObject* const gameObject = CreateGameObject("Probe", "Transform", "ReflectionProbe", nullptr);
+    ASSERT_NE(gameObject, nullptr);
+    ReflectionProbe& probe = *static_cast<ReflectionProbe*>(gameObject->QueryComponent(ReflectionProbe::kClassID));
+    probe.m_Mode = ReflectionProbe::kModeRealtime;
+    probe.resolution = kProbeSide;
+    probe.hdr = false;
+    ReflectionProbes& probes = *GetReflectionProbes();
+    probes.RebuildProbeData();
+    probes.RequestRender(probe);
+    RenderFrame();
+    ASSERT_TRUE(probe.realtimeTextureValid);
+    Camera* const camera = probes.GetCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.3f, 0.9f, 1.0f));
+    camera->SetNear(0.1f);
+    camera->SetFar(50.0f);
+
+    RenderTexture& reflection = MakeCubeTarget();
+    probes.RenderDefaultReflection(reflection, 63);
+    EXPECT_EQ(RedTexels(reflection, 0), 0);
+
+    RenderTexture& ordinary = MakeCubeTarget();
+    ASSERT_TRUE(camera->RenderToCubemap(&ordinary, 63));
+    EXPECT_GT(RedTexels(ordinary, 0), kProbeSide * kProbeSide / 8) << "the cube is there to be culled";
+    Object::Delete(&reflection);
+    Object::Delete(&ordinary);
+}
