@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
-// dynamic_cast<To*>(from) that remembers its last few results per thread.
+// dynamic_cast<To*>(from) that remembers its results per thread.
 // The vtable pointer a polymorphic subobject carries names both the complete
 // type and the subobject's place in it (construction vtables included), so
 // the cast's outcome, and the offset from source to result, are the same for
@@ -23,24 +24,21 @@ To* CachedDynamicCast(From* from)
         std::ptrdiff_t offset = 0;
         bool succeeds = false;
     };
-    constexpr int kEntryCount = 4;
-    thread_local Entry entries[kEntryCount];
-    thread_local int nextEntry = 0;
+    // Direct-mapped by vtable address: a walk over the components of a few
+    // objects meets a dozen classes; a clash only costs a cast.
+    constexpr int kEntryBits = 4;
+    thread_local Entry entries[1 << kEntryBits];
 
     const void* const vtable = *reinterpret_cast<const void* const*>(from);
     char* const source = reinterpret_cast<char*>(from);
-    for (const Entry& entry : entries)
-    {
-        if (entry.vtable == vtable)
-            return entry.succeeds ? reinterpret_cast<To*>(source + entry.offset) : nullptr;
-    }
+    Entry& entry =
+        entries[(reinterpret_cast<std::uintptr_t>(vtable) * UINT64_C(0x9E3779B97F4A7C15)) >> (64 - kEntryBits)];
+    if (entry.vtable == vtable)
+        return entry.succeeds ? reinterpret_cast<To*>(source + entry.offset) : nullptr;
 
     To* const result = dynamic_cast<To*>(from);
-    Entry& entry = entries[nextEntry];
-    nextEntry = (nextEntry + 1) % kEntryCount;
     entry.vtable = vtable;
     entry.succeeds = result != nullptr;
-    entry.offset =
-        result != nullptr ? reinterpret_cast<const char*>(result) - reinterpret_cast<const char*>(source) : 0;
+    entry.offset = result != nullptr ? reinterpret_cast<char*>(result) - source : 0;
     return result;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Platform/ManagedRuntime/CachedDynamicCast.h"
@@ -8,7 +11,7 @@
 namespace CachedDynamicCastTypes
 {
 // Interfaces on a virtual marker, a base reached twice (ambiguous), and more
-// classes than the cast remembers, so entries are replaced while casting.
+// classes than the cast remembers (entries clash and are replaced).
 struct Marker
 {
     virtual ~Marker() = default;
@@ -90,5 +93,29 @@ TEST(CachedDynamicCastTests, AgreesWithDynamicCastOverMixedTypesAndSubobjects)
     EXPECT_EQ(CachedDynamicCast<Left>(rightNode), static_cast<Left*>(&both));
     EXPECT_EQ(CachedDynamicCast<Node>(static_cast<Click*>(&both)), nullptr);
     EXPECT_EQ(CachedDynamicCast<Click>(static_cast<Node*>(nullptr)), nullptr);
+}
+template <int N>
+struct Numbered : Node, std::conditional_t<N % 2 == 0, Click, Drag>
+{
+};
+
+template <int... N>
+void ExpectAgreementOverNumbered(std::integer_sequence<int, N...>)
+{
+    std::tuple<Numbered<N>...> objects;
+    const std::vector<Node*> nodes = {static_cast<Node*>(&std::get<Numbered<N>>(objects))...};
+    for (int round = 0; round < 3; ++round)
+    {
+        for (Node* const node : nodes)
+        {
+            EXPECT_EQ(CachedDynamicCast<Click>(node), dynamic_cast<Click*>(node));
+            EXPECT_EQ(CachedDynamicCast<Drag>(node), dynamic_cast<Drag*>(node));
+        }
+    }
+}
+
+TEST(CachedDynamicCastTests, AgreesWithDynamicCastOverMoreClassesThanItRemembers)
+{
+    ExpectAgreementOverNumbered(std::make_integer_sequence<int, 48>());
 }
 } // namespace CachedDynamicCastTypes
