@@ -36,7 +36,9 @@ public:
 
     virtual void SendState(const NetKit::SystemAddress& target, bool broadcast) = 0;
     virtual void SendStateToOthers() = 0;
-    virtual void ReceiveState(NetKit::BitStream& stream, const NetworkMessageInfo& info, const NetworkViewID& id) = 0;
+    // The stream stands after the view identifier; messageID is 127 (update)
+    // or 128 (initial state).
+    virtual void ReceiveState(NetKit::BitStream& stream, const NetworkMessageInfo& info, uint8_t messageID) = 0;
     virtual void SetScope(int32_t playerSlot, bool inScope) = 0;
     virtual void SetInitialStateSent(int32_t playerSlot, bool sent) = 0;
     virtual void ClearOnDisconnect() = 0;

@@ -1052,7 +1052,7 @@ void NetworkManager::HandleStateUpdate(const SystemAddress& sender)
                                  viewID.ToString().c_str(), sender.ToString().c_str()));
         return;
     }
-    view->ReceiveState(m_BitStream, info, viewID);
+    view->ReceiveState(m_BitStream, info, identifier);
 }
 
 void NetworkManager::RemovePlayer(const SystemAddress& address)

@@ -161,6 +161,7 @@ public:
     void LinkToAllViews(ListNode<INetworkView>& node) { m_AllViews.push_back(node); }
 
     int32_t GetPlayerCount() const { return int32_t(m_Players.size()); }
+    size_t GetPlayerSlotCount() const { return m_UsedPlayerSlots.size(); }
     NetworkPlayerList GetPlayerList() const { return m_Players; }
     bool IsServer() const { return m_PeerType == kServerRole; }
     bool IsClient() const { return m_PeerType == kClientRole; }
@@ -250,6 +251,8 @@ public:
     // Proxy settings (used by the relay forms of calls and replies).
     void SetUseProxy(const bool useProxy) { m_UseProxy = useProxy; }
     void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
+    bool IsUsingProxy() const { return m_UseProxy; }
+    const NetKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
 
     // The host name the proxy address is resolved from while its IPv4 part
     // is 0; empty by default, so nothing is dialled unless configured.

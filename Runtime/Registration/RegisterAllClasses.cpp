@@ -82,6 +82,7 @@
 #include "Runtime/Network/NetworkBindings.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
@@ -231,6 +232,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(NetworkManager::kClassID, &NetworkManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(NetworkView::kClassID, &NetworkView::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MasterServerInterface::kClassID, &MasterServerInterface::RegisterClassInfo, nullptr, nullptr,
                            nullptr);
     RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);

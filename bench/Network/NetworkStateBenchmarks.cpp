@@ -44,7 +44,7 @@ public:
     NetKit::SystemAddress GetOwnerAddress() const override { return m_Owner; }
     void SendState(const NetKit::SystemAddress&, bool) override {}
     void SendStateToOthers() override {}
-    void ReceiveState(NetKit::BitStream& stream, const NetworkMessageInfo&, const NetworkViewID&) override
+    void ReceiveState(NetKit::BitStream& stream, const NetworkMessageInfo&, uint8_t) override
     {
         stream.ReadBytes(state, kStateBytes);
         ++received;

@@ -27,7 +27,7 @@ public:
     SystemAddress GetOwnerAddress() const override { return SystemAddress(0, 0); }
     void SendState(const SystemAddress&, bool) override {}
     void SendStateToOthers() override {}
-    void ReceiveState(BitStream&, const NetworkMessageInfo&, const NetworkViewID&) override {}
+    void ReceiveState(BitStream&, const NetworkMessageInfo&, uint8_t) override {}
     void SetScope(int32_t, bool) override {}
     void SetInitialStateSent(int32_t, bool) override {}
     void ClearOnDisconnect() override {}

@@ -489,7 +489,7 @@ public:
     SystemAddress GetOwnerAddress() const override { return m_Owner; }
     void SendState(const SystemAddress&, bool) override { ++sent; }
     void SendStateToOthers() override { ++sent; }
-    void ReceiveState(BitStream& stream, const NetworkMessageInfo& info, const NetworkViewID&) override
+    void ReceiveState(BitStream& stream, const NetworkMessageInfo& info, uint8_t) override
     {
         int32_t value = 0;
         stream.Read(value);

@@ -55,9 +55,9 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
               (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,
                                     25,  27,  28,  30,  33,  43,  45,  47,  48,  49,  50,  53,  55,  56,  58,  60,
                                     61,  64,  68,  74,  78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  95,  96,
-                                    98,  104, 114, 115, 116, 117, 120, 121, 124, 128, 129, 130, 141, 142, 147, 149,
-                                    150, 155, 157, 180, 182, 198, 199, 200, 207, 212, 213, 222, 223, 224, 225, 229,
-                                    230, 231, 232, 233, 246, 247, 258, 271, 300, 301, 303, 310, 320}));
+                                    98,  104, 114, 115, 116, 117, 120, 121, 124, 128, 129, 130, 141, 142, 147, 148,
+                                    149, 150, 155, 157, 180, 182, 198, 199, 200, 207, 212, 213, 222, 223, 224, 225,
+                                    229, 230, 231, 232, 233, 246, 247, 258, 271, 300, 301, 303, 310, 320}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -121,6 +121,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "BuildSettings",
                                             "AssetBundle",
                                             "ResourceManager",
+                                            "NetworkView",
                                             "NetworkManager",
                                             "PreloadData",
                                             "MasterServerInterface",
@@ -178,7 +179,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                             &classID) == 1)
                 reported.push_back(classID);
         }
-        ASSERT_EQ(reported.size(), 92u);
+        ASSERT_EQ(reported.size(), 93u);
         // The list's fixed order: its first entries, the flare layer between the script manager and the
         // player settings, the run-on-load manager last.
         EXPECT_EQ(std::vector<int>(reported.begin(), reported.begin() + 8),
