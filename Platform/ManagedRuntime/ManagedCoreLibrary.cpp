@@ -8,8 +8,11 @@
 #include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 #include "Platform/ManagedRuntime/SystemCollectionsStack.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"
+#include "Platform/ManagedRuntime/SystemDecimal.h"
 #include "Platform/ManagedRuntime/SystemDiagnostics.h"
+#include "Platform/ManagedRuntime/SystemGuid.h"
 #include "Platform/ManagedRuntime/SystemIO.h"
+#include "Platform/ManagedRuntime/SystemRandom.h"
 #include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 #include "Platform/ManagedRuntime/SystemReflection.h"
 #include "Platform/ManagedRuntime/SystemType.h"
@@ -59,6 +62,8 @@ struct ManagedCoreLibrary
         RegisterException<MissingMethodException>(image, "MissingMethodException", SystemException::s_Class);
         RegisterException<OutOfMemoryException>(image, "OutOfMemoryException", SystemException::s_Class);
         RegisterException<NotImplementedException>(image, "NotImplementedException", SystemException::s_Class);
+        RegisterException<ArithmeticException>(image, "ArithmeticException", SystemException::s_Class);
+        RegisterException<OverflowException>(image, "OverflowException", ArithmeticException::s_Class);
         RegisterManagedClass<Collections::Generic::KeyNotFoundException>(image, "System.Collections.Generic",
                                                                          "KeyNotFoundException")
             .Parent(SystemException::s_Class);
@@ -66,6 +71,25 @@ struct ManagedCoreLibrary
             .Parent(SystemException::s_Class)
             .Field(DEROZ_FIELD(ArgumentException, m_ParamName), kFieldAttributePrivate);
         RegisterException<ArgumentNullException>(image, "ArgumentNullException", ArgumentException::s_Class);
+    }
+
+    static void RegisterRandom(ManagedImage* image)
+    {
+        using namespace System;
+        using RandomBounded = int32_t (Random::*)(int32_t);
+        using RandomRange = int32_t (Random::*)(int32_t, int32_t);
+        RegisterManagedClass<Random>(image, "System", "Random")
+            .Field(DEROZ_FIELD(Random, m_SeedArray), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(Random, m_Next), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(Random, m_NextP), kFieldAttributePrivate)
+            .Method<static_cast<void (Random::*)()>(&Random::Construct)>(".ctor")
+            .Method<static_cast<void (Random::*)(int32_t)>(&Random::Construct)>(".ctor")
+            .Method<static_cast<int32_t (Random::*)()>(&Random::Next)>("Next",
+                                                                       kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<static_cast<RandomBounded>(&Random::Next)>("Next", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<static_cast<RandomRange>(&Random::Next)>("Next", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&Random::NextDouble>("NextDouble", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&Random::NextBytes>("NextBytes", kMethodAttributePublic | kMethodAttributeVirtual);
     }
 
     static void RegisterDelegates(ManagedImage* image)
@@ -203,6 +227,30 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
         .Method<&DateTime::ToString>("ToString", kMethodAttributePublic | kMethodAttributeVirtual)
         .Get()
         ->hasReferences = false;
+    RegisterManagedValueType<Decimal>(image, "System", "Decimal")
+        .Field("flags", offsetof(Decimal, flags), TypeOf<int32_t>(), kFieldAttributePrivate)
+        .Field("hi", offsetof(Decimal, hi), TypeOf<uint32_t>(), kFieldAttributePrivate)
+        .Field("lo", offsetof(Decimal, lo), TypeOf<uint32_t>(), kFieldAttributePrivate)
+        .Field("mid", offsetof(Decimal, mid), TypeOf<uint32_t>(), kFieldAttributePrivate)
+        .Method<&Decimal::ToString>("ToString", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Get()
+        ->hasReferences = false;
+    RegisterManagedValueType<Guid>(image, "System", "Guid")
+        .Field("_a", offsetof(Guid, a), TypeOf<int32_t>(), kFieldAttributePrivate)
+        .Field("_b", offsetof(Guid, b), TypeOf<int16_t>(), kFieldAttributePrivate)
+        .Field("_c", offsetof(Guid, c), TypeOf<int16_t>(), kFieldAttributePrivate)
+        .Field("_d", offsetof(Guid, d), TypeOf<uint8_t>(), kFieldAttributePrivate)
+        .Field("_e", offsetof(Guid, e), TypeOf<uint8_t>(), kFieldAttributePrivate)
+        .Field("_f", offsetof(Guid, f), TypeOf<uint8_t>(), kFieldAttributePrivate)
+        .Field("_g", offsetof(Guid, g), TypeOf<uint8_t>(), kFieldAttributePrivate)
+        .Field("_h", offsetof(Guid, h), TypeOf<uint8_t>(), kFieldAttributePrivate)
+        .Field("_i", offsetof(Guid, i), TypeOf<uint8_t>(), kFieldAttributePrivate)
+        .Field("_j", offsetof(Guid, j), TypeOf<uint8_t>(), kFieldAttributePrivate)
+        .Field("_k", offsetof(Guid, k), TypeOf<uint8_t>(), kFieldAttributePrivate)
+        .Method<&Guid::NewGuid>("NewGuid")
+        .Method<&Guid::ToString>("ToString", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Get()
+        ->hasReferences = false;
     g_ManagedValueClass<void*>->hasReferences = false;
     g_ManagedValueClass<void*>->byValue.typeCode = kManagedTypeI;
 
@@ -259,6 +307,8 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
                                                                         "RandomNumberGenerator")
         .Method<&Security::Cryptography::RandomNumberGenerator::GetBytes>(
             "GetBytes", kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
+
+    ManagedCoreLibrary::RegisterRandom(image);
 
     RegisterManagedReflection(image);
     RegisterManagedFileQueries(image);

@@ -140,6 +140,11 @@ void ThrowKeyNotFoundException()
     ThrowNew<System::Collections::Generic::KeyNotFoundException>("The given key was not present in the dictionary.");
 }
 
+void ThrowOverflowException(const char* message)
+{
+    ThrowNew<System::OverflowException>(message != nullptr ? message : "Arithmetic operation resulted in an overflow.");
+}
+
 void ThrowInvalidCastException()
 {
     ThrowNew<System::InvalidCastException>("Cannot cast from source type to destination type.");

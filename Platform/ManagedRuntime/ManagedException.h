@@ -51,6 +51,8 @@ DEROZ_DECLARE_EXCEPTION(NotSupportedException, SystemException)
 DEROZ_DECLARE_EXCEPTION(MissingMethodException, SystemException)
 DEROZ_DECLARE_EXCEPTION(OutOfMemoryException, SystemException)
 DEROZ_DECLARE_EXCEPTION(NotImplementedException, SystemException)
+DEROZ_DECLARE_EXCEPTION(ArithmeticException, SystemException)
+DEROZ_DECLARE_EXCEPTION(OverflowException, ArithmeticException)
 namespace Collections::Generic
 {
 DEROZ_DECLARE_EXCEPTION(KeyNotFoundException, SystemException)
@@ -114,6 +116,8 @@ System::Exception* ManagedExceptionFromName(const ManagedImage* image, const cha
 [[noreturn]] void ThrowNotImplementedException(const char* message);
 // "The given key was not present in the dictionary."
 [[noreturn]] void ThrowKeyNotFoundException();
+// Null gives "Arithmetic operation resulted in an overflow."
+[[noreturn]] void ThrowOverflowException(const char* message = nullptr);
 [[noreturn]] void ThrowMissingMethodException(const char* message);
 // Raises the OutOfMemoryException made at start-up: raising needs no memory.
 [[noreturn]] void ThrowOutOfMemoryException();
