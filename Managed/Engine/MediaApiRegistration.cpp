@@ -10,6 +10,7 @@
 #include "Managed/Engine/CloudService.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Font.h"
+#include "Managed/Engine/Json.h"
 #include "Managed/Engine/Keyframe.h"
 #include "Managed/Engine/NetworkPlayer.h"
 #include "Managed/Engine/NetworkViewID.h"
@@ -231,4 +232,5 @@ void RegisterDerozEngineMediaApiClasses(ManagedImage* image)
     RegisterPlayableAndFontClasses(image);
     RegisterNetworkStreamClasses(image);
     RegisterCloudServiceClasses(image);
+    RegisterJsonClasses(image);
 }

@@ -1,0 +1,220 @@
+#include "Managed/Engine/Json.h"
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/ManagedUnicode.h"
+#include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
+#include "Platform/ManagedRuntime/SystemDecimal.h"
+
+namespace DerozEngine
+{
+namespace
+{
+using OrderedJson = nlohmann::ordered_json;
+
+std::string Utf8Of(const System::String* text)
+{
+    std::string out;
+    ConvertUTF16ToUTF8Lenient(text->GetChars(), static_cast<size_t>(text->GetLength()), out);
+    return out;
+}
+
+System::String* NewText(const std::string& text)
+{
+    return System::String::NewUtf8(text.data(), text.size());
+}
+
+template <class T>
+System::Object* Box(T value)
+{
+    System::Object* const box = ManagedValueBox(ManagedClassOf<T>(), &value);
+    if (box == nullptr)
+        ThrowOutOfMemoryException();
+    return box;
+}
+
+System::Object* ToManaged(const OrderedJson& value)
+{
+    switch (value.type())
+    {
+    case OrderedJson::value_t::object:
+    {
+        Json::Members* const members = ManagedNew<Json::Members>();
+        members->Construct();
+        for (auto member = value.begin(); member != value.end(); ++member)
+            members->set_Item(NewText(member.key()), ToManaged(member.value()));
+        return members;
+    }
+    case OrderedJson::value_t::array:
+    {
+        Json::Elements* const elements = ManagedNew<Json::Elements>();
+        elements->Construct();
+        for (const OrderedJson& element : value)
+            elements->Add(ToManaged(element));
+        return elements;
+    }
+    case OrderedJson::value_t::string:
+        return NewText(value.get_ref<const std::string&>());
+    case OrderedJson::value_t::boolean:
+        return Box<bool>(value.get<bool>());
+    case OrderedJson::value_t::number_integer:
+        return Box<int64_t>(value.get<int64_t>());
+    case OrderedJson::value_t::number_unsigned:
+    {
+        // Beyond 64-bit signed integers the value is a double.
+        const uint64_t number = value.get<uint64_t>();
+        if (number <= static_cast<uint64_t>(INT64_MAX))
+            return Box<int64_t>(static_cast<int64_t>(number));
+        return Box<double>(static_cast<double>(number));
+    }
+    case OrderedJson::value_t::number_float:
+        return Box<double>(value.get<double>());
+    default:
+        return nullptr;
+    }
+}
+
+template <class T>
+bool Unboxed(System::Object* value, ManagedClass* klass, T& out)
+{
+    if (klass != ManagedClassOf<T>())
+        return false;
+    out = *static_cast<T*>(ManagedValueUnbox(value));
+    return true;
+}
+
+std::string KeyText(System::Object* key)
+{
+    if (key == nullptr)
+        return std::string();
+    System::String* const text = key->ToString();
+    return text != nullptr ? Utf8Of(text) : std::string();
+}
+
+OrderedJson ToJson(System::Object* value)
+{
+    if (value == nullptr)
+        return nullptr;
+    ManagedClass* const klass = value->GetManagedClass();
+    if (klass == System::String::s_Class)
+        return Utf8Of(static_cast<System::String*>(value));
+    bool flag;
+    if (Unboxed(value, klass, flag))
+        return flag;
+    int64_t signedNumber;
+    int32_t number32;
+    int16_t number16;
+    int8_t number8;
+    if (Unboxed(value, klass, signedNumber))
+        return signedNumber;
+    if (Unboxed(value, klass, number32))
+        return number32;
+    if (Unboxed(value, klass, number16))
+        return number16;
+    if (Unboxed(value, klass, number8))
+        return number8;
+    uint64_t unsigned64;
+    uint32_t unsigned32;
+    uint16_t unsigned16;
+    uint8_t unsigned8;
+    if (Unboxed(value, klass, unsigned64))
+        return unsigned64;
+    if (Unboxed(value, klass, unsigned32))
+        return unsigned32;
+    if (Unboxed(value, klass, unsigned16))
+        return unsigned16;
+    if (Unboxed(value, klass, unsigned8))
+        return unsigned8;
+    double real;
+    float single;
+    if (Unboxed(value, klass, real))
+        return std::isfinite(real) ? OrderedJson(real) : OrderedJson(nullptr);
+    if (Unboxed(value, klass, single))
+        return std::isfinite(single) ? OrderedJson(static_cast<double>(single)) : OrderedJson(nullptr);
+    System::Decimal decimal;
+    if (Unboxed(value, klass, decimal))
+    {
+        // The decimal's own digits, as a number.
+        return OrderedJson::parse(Utf8Of(decimal.ToString()));
+    }
+    if (klass == Json::Members::s_Class)
+    {
+        Json::Members* const members = static_cast<Json::Members*>(value);
+        OrderedJson object = OrderedJson::object();
+        for (int32_t i = 0; i < members->get_Count(); ++i)
+            object[KeyText(members->KeyAt(i))] = ToJson(members->ValueAt(i));
+        return object;
+    }
+    if (klass == Json::Elements::s_Class)
+    {
+        Json::Elements* const elements = static_cast<Json::Elements*>(value);
+        OrderedJson array = OrderedJson::array();
+        for (int32_t i = 0; i < elements->get_Count(); ++i)
+            array.push_back(ToJson(elements->get_Item(i)));
+        return array;
+    }
+    if (System::Collections::IDictionary* const keyed = dynamic_cast<System::Collections::IDictionary*>(value))
+    {
+        OrderedJson object = OrderedJson::object();
+        for (int32_t i = 0; i < keyed->get_Count(); ++i)
+            object[KeyText(keyed->KeyAt(i))] = ToJson(keyed->ValueAt(i));
+        return object;
+    }
+    if (System::Collections::IList* const list = dynamic_cast<System::Collections::IList*>(value))
+    {
+        OrderedJson array = OrderedJson::array();
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            array.push_back(ToJson(list->get_Item(i)));
+        return array;
+    }
+    return KeyText(value);
+}
+} // namespace
+
+bool Json::TryDeserialize(System::String* const text, System::Object** const result)
+{
+    *result = nullptr;
+    if (text == nullptr)
+        return false;
+    const OrderedJson parsed = OrderedJson::parse(Utf8Of(text), nullptr, false);
+    if (parsed.is_discarded())
+        return false;
+    *result = ToManaged(parsed);
+    return true;
+}
+
+System::Object* Json::Deserialize(System::String* const text)
+{
+    if (text == nullptr)
+        ThrowArgumentNullException("json");
+    System::Object* result = nullptr;
+    if (!TryDeserialize(text, &result))
+        ThrowArgumentException("Invalid JSON text.", "json");
+    return result;
+}
+
+System::String* Json::Serialize(System::Object* const value)
+{
+    return NewText(ToJson(value).dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
+}
+
+void RegisterJsonClasses(ManagedImage* const image)
+{
+    RegisterManagedDictionaryInstance<System::String*, System::Object*>();
+    if (Json::Elements::s_Class == nullptr)
+        RegisterManagedListInstance<System::Object*>();
+    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    RegisterManagedClass<Json>(image, "DerozEngine", "Json")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeAbstract)
+        .Method<&Json::Deserialize>("Deserialize", kPublicStatic)
+        .Method<&Json::TryDeserialize>("TryDeserialize", kPublicStatic)
+        .Method<&Json::Serialize>("Serialize", kPublicStatic);
+}
+} // namespace DerozEngine
