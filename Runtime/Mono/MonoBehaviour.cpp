@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -1072,12 +1073,27 @@ uint32_t MonoBehaviour::GetSupportedMessages()
     if (GetInstance() == nullptr || GetMessageHandler() == nullptr)
         return 0;
     const MessageHandler& handler = *GetMessageHandler();
-    uint32_t mask = 0;
-    for (const SupportedMessageBit& entry : kSupportedMessageBits)
+    // Each activation asks: the IDs are looked up by name once per handler.
+    struct MessageIDs
     {
-        const int32_t messageID = handler.GetMessageID(entry.message);
+        const MessageHandler* handler;
+        uint32_t generation;
+        int32_t ids[std::size(kSupportedMessageBits)];
+    };
+    thread_local MessageIDs known{nullptr, 0, {}};
+    if (known.handler != &handler || known.generation != handler.GetGeneration())
+    {
+        for (size_t index = 0; index < std::size(kSupportedMessageBits); ++index)
+            known.ids[index] = handler.GetMessageID(kSupportedMessageBits[index].message);
+        known.handler = &handler;
+        known.generation = handler.GetGeneration();
+    }
+    uint32_t mask = 0;
+    for (size_t index = 0; index < std::size(kSupportedMessageBits); ++index)
+    {
+        const int32_t messageID = known.ids[index];
         if (messageID >= 0 && CanHandleNotifyMessage(messageID))
-            mask |= entry.bit;
+            mask |= kSupportedMessageBits[index].bit;
     }
     return mask;
 }

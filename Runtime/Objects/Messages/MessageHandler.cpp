@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Messages/MessageHandler.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -69,6 +70,8 @@ void MessageHandler::InitializeMessageIDs()
         ++messageID;
     }
     m_MessageCount = static_cast<int32_t>(m_Messages.size());
+    static std::atomic<uint32_t> s_Generations{0};
+    m_Generation = ++s_Generations;
 
     if (MessageDefinitionList* registered = GetRegisteredMessageDefinitions())
     {

@@ -51,6 +51,9 @@ public:
     MessageDefinition GetMessageDefinition(int32_t messageID) const { return m_Messages[messageID]; }
     // -1 when no message has this name.
     int32_t GetMessageID(const char* name) const;
+    // Changes with every InitializeMessageIDs of any handler: IDs looked up by
+    // name may be kept while the handler and its generation stay the same.
+    uint32_t GetGeneration() const { return m_Generation; }
 
 private:
     struct NameLess
@@ -66,6 +69,7 @@ private:
     ClassMessageHandlersList m_ClassHandlers;
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;
+    uint32_t m_Generation = 0;
     dynamic_array<MessageDefinition> m_Messages{MemoryLabel::Permanent};
     NameToIDMap m_NameToID;
 };
