@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/ManagedRuntime/ManagedBoxing.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
@@ -31,15 +32,6 @@ System::String* NewText(const std::string& text)
     return System::String::NewUtf8(text.data(), text.size());
 }
 
-template <class T>
-System::Object* Box(T value)
-{
-    System::Object* const box = ManagedValueBox(ManagedClassOf<T>(), &value);
-    if (box == nullptr)
-        ThrowOutOfMemoryException();
-    return box;
-}
-
 System::Object* ToManaged(const OrderedJson& value)
 {
     switch (value.type())
@@ -63,31 +55,22 @@ System::Object* ToManaged(const OrderedJson& value)
     case OrderedJson::value_t::string:
         return NewText(value.get_ref<const std::string&>());
     case OrderedJson::value_t::boolean:
-        return Box<bool>(value.get<bool>());
+        return ManagedBox<bool>(value.get<bool>());
     case OrderedJson::value_t::number_integer:
-        return Box<int64_t>(value.get<int64_t>());
+        return ManagedBox<int64_t>(value.get<int64_t>());
     case OrderedJson::value_t::number_unsigned:
     {
         // Beyond 64-bit signed integers the value is a double.
         const uint64_t number = value.get<uint64_t>();
         if (number <= static_cast<uint64_t>(INT64_MAX))
-            return Box<int64_t>(static_cast<int64_t>(number));
-        return Box<double>(static_cast<double>(number));
+            return ManagedBox<int64_t>(static_cast<int64_t>(number));
+        return ManagedBox<double>(static_cast<double>(number));
     }
     case OrderedJson::value_t::number_float:
-        return Box<double>(value.get<double>());
+        return ManagedBox<double>(value.get<double>());
     default:
         return nullptr;
     }
-}
-
-template <class T>
-bool Unboxed(System::Object* value, ManagedClass* klass, T& out)
-{
-    if (klass != ManagedClassOf<T>())
-        return false;
-    out = *static_cast<T*>(ManagedValueUnbox(value));
-    return true;
 }
 
 std::string KeyText(System::Object* key)
@@ -106,40 +89,40 @@ OrderedJson ToJson(System::Object* value)
     if (klass == System::String::s_Class)
         return Utf8Of(static_cast<System::String*>(value));
     bool flag;
-    if (Unboxed(value, klass, flag))
+    if (ManagedTryUnbox(value, flag))
         return flag;
     int64_t signedNumber;
     int32_t number32;
     int16_t number16;
     int8_t number8;
-    if (Unboxed(value, klass, signedNumber))
+    if (ManagedTryUnbox(value, signedNumber))
         return signedNumber;
-    if (Unboxed(value, klass, number32))
+    if (ManagedTryUnbox(value, number32))
         return number32;
-    if (Unboxed(value, klass, number16))
+    if (ManagedTryUnbox(value, number16))
         return number16;
-    if (Unboxed(value, klass, number8))
+    if (ManagedTryUnbox(value, number8))
         return number8;
     uint64_t unsigned64;
     uint32_t unsigned32;
     uint16_t unsigned16;
     uint8_t unsigned8;
-    if (Unboxed(value, klass, unsigned64))
+    if (ManagedTryUnbox(value, unsigned64))
         return unsigned64;
-    if (Unboxed(value, klass, unsigned32))
+    if (ManagedTryUnbox(value, unsigned32))
         return unsigned32;
-    if (Unboxed(value, klass, unsigned16))
+    if (ManagedTryUnbox(value, unsigned16))
         return unsigned16;
-    if (Unboxed(value, klass, unsigned8))
+    if (ManagedTryUnbox(value, unsigned8))
         return unsigned8;
     double real;
     float single;
-    if (Unboxed(value, klass, real))
+    if (ManagedTryUnbox(value, real))
         return std::isfinite(real) ? OrderedJson(real) : OrderedJson(nullptr);
-    if (Unboxed(value, klass, single))
+    if (ManagedTryUnbox(value, single))
         return std::isfinite(single) ? OrderedJson(static_cast<double>(single)) : OrderedJson(nullptr);
     System::Decimal decimal;
-    if (Unboxed(value, klass, decimal))
+    if (ManagedTryUnbox(value, decimal))
     {
         // The decimal's own digits, as a number.
         return OrderedJson::parse(Utf8Of(decimal.ToString()));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "Platform/ManagedRuntime/ManagedBoxing.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedClassConstructor.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
@@ -380,4 +381,21 @@ TEST_F(ManagedLibraryTests, DisposableInterfaceCarriesItsAbstractDispose)
     ASSERT_EQ(disposable->methods.size(), 1u);
     EXPECT_EQ(disposable->methods[0]->name, std::string("Dispose"));
     EXPECT_NE(disposable->methods[0]->flags & kMethodAttributeAbstract, 0);
+}
+
+TEST_F(ManagedLibraryTests, TypedBoxesUnboxOnlyAsTheirOwnType)
+{
+    System::Object* const box = ManagedBox<int64_t>(int64_t{1} << 40);
+    EXPECT_EQ(box->GetManagedClass(), ManagedClassOf<int64_t>());
+    EXPECT_EQ(ManagedUnbox<int64_t>(box), int64_t{1} << 40);
+    int32_t narrow = 0;
+    EXPECT_FALSE(ManagedTryUnbox(box, narrow)) << "no conversion on unboxing";
+    EXPECT_FALSE(ManagedTryUnbox<int32_t>(nullptr, narrow));
+    const System::Exception* const cast = RaisedManagedException([box] { ManagedUnbox<int32_t>(box); });
+    ASSERT_NE(cast, nullptr);
+    EXPECT_EQ(cast->GetManagedClass(), System::InvalidCastException::s_Class);
+    const System::Exception* const null = RaisedManagedException([] { ManagedUnbox<double>(nullptr); });
+    ASSERT_NE(null, nullptr);
+    EXPECT_EQ(null->GetManagedClass(), System::NullReferenceException::s_Class);
+    EXPECT_TRUE(ManagedUnbox<bool>(ManagedBox(true)));
 }
