@@ -611,6 +611,100 @@ void main()
 #endif
 "
             }
+            SubProgram "gles3 " {
+Keywords { "DEROZ_HDR_ON" }
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+out highp vec3 vs_NORMAL0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    vs_NORMAL0 = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp vec4 _Color;
+uniform mediump float _Glossiness;
+uniform mediump float _Metallic;
+uniform lowp vec4 _EmissionColor;
+uniform lowp vec4 glstate_lightmodel_ambient;
+uniform lowp sampler2D _MainTex;
+in highp vec2 vs_TEXCOORD0;
+in highp vec3 vs_NORMAL0;
+layout(location = 0) out mediump vec4 SV_Target0;
+layout(location = 1) out mediump vec4 SV_Target1;
+layout(location = 2) out mediump vec4 SV_Target2;
+layout(location = 3) out mediump vec4 SV_Target3;
+void main()
+{
+    lowp vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;
+    mediump vec3 diffuseColor = albedo.rgb * (1.0 - 0.96 * _Metallic);
+    mediump vec3 specularColor = mix(vec3(0.04), albedo.rgb, _Metallic) * _Glossiness;
+    SV_Target0 = vec4(diffuseColor, 1.0);
+    SV_Target1 = vec4(specularColor, _Glossiness);
+    SV_Target2 = vec4(normalize(vs_NORMAL0) * 0.5 + 0.5, 1.0);
+    SV_Target3 = vec4(diffuseColor * glstate_lightmodel_ambient.rgb * 2.0 + _EmissionColor.rgb, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+Keywords { "DEROZ_HDR_ON" }
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+in vec2 in_TEXCOORD0;
+out vec2 vs_TEXCOORD0;
+out vec3 vs_NORMAL0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    vs_NORMAL0 = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+}
+#endif
+#ifdef FRAGMENT
+precision float;
+uniform vec4 _Color;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform vec4 _EmissionColor;
+uniform vec4 glstate_lightmodel_ambient;
+uniform sampler2D _MainTex;
+in vec2 vs_TEXCOORD0;
+in vec3 vs_NORMAL0;
+out vec4 SV_Target0;
+out vec4 SV_Target1;
+out vec4 SV_Target2;
+out vec4 SV_Target3;
+void main()
+{
+    vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;
+    vec3 diffuseColor = albedo.rgb * (1.0 - 0.96 * _Metallic);
+    vec3 specularColor = mix(vec3(0.04), albedo.rgb, _Metallic) * _Glossiness;
+    SV_Target0 = vec4(diffuseColor, 1.0);
+    SV_Target1 = vec4(specularColor, _Glossiness);
+    SV_Target2 = vec4(normalize(vs_NORMAL0) * 0.5 + 0.5, 1.0);
+    SV_Target3 = vec4(diffuseColor * glstate_lightmodel_ambient.rgb * 2.0 + _EmissionColor.rgb, 1.0);
+}
+#endif
+"
+            }
         }
         // The GLSL text above holds both stages.
         Program "fp" { SubProgram "gles3 " { } SubProgram "glcore " { } }

@@ -550,12 +550,14 @@ struct DeferredPathCase
     bool hdr;
 };
 
-// The light pre-pass (path 2), in LDR and HDR, and deferred shading (path 3,
-// with the device's deferred support forced on before the shaders are made).
+// The light pre-pass (path 2) and deferred shading (path 3, with the
+// device's deferred support forced on before the shaders are made), in LDR
+// and HDR.
 constexpr DeferredPathCase kDeferredPathCases[] = {
     {"prepass-scene", 2, false},
     {"deferred-scene", 3, false},
     {"prepass-hdr-scene", 2, true},
+    {"deferred-hdr-scene", 3, true},
 };
 
 class DeferredPathsGLESTest : public InProcessSceneGLESTest

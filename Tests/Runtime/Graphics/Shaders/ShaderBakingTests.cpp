@@ -274,11 +274,12 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 4},
         {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 4},
         {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 4},
-        {"Standard.shader", "Standard", 6, 30},
+        {"Standard.shader", "Standard", 6, 32},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 8},
-        // Three light variants in each lighting pass.
+        // Three light variants in each lighting pass, and an HDR one of each
+        // in deferred shading's.
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 16},
-        {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 12},
+        {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 18},
     };
     for (const auto& s : shaders)
     {
