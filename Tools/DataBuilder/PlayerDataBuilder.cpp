@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,7 @@
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
@@ -150,6 +152,21 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
             for (Shader* const shader : shaders.GetShaders())
                 static_cast<ScriptMapper*>(manager)->AddShader(PPtr<Shader>(shader), shader->GetName());
             break;
+        case kGraphicsSettings:
+        {
+            // The deferred paths' lighting shaders; no deferred reflections or
+            // depth-normals shader is built, so those stay unset.
+            GraphicsSettings& graphics = *static_cast<GraphicsSettings*>(manager);
+            const std::pair<int, const char*> lighting[] = {
+                {kBuiltinShaderDeferred, "Hidden/Internal-DeferredShading"},
+                {kBuiltinShaderLegacyDeferred, "Hidden/Internal-PrePassLighting"}};
+            for (const auto& [kind, name] : lighting)
+            {
+                if (const Shader* const shader = shaders.FindShader(name))
+                    graphics.GetBuiltinShaderSettings(kind).shader.instanceID = shader->GetInstanceID();
+            }
+            break;
+        }
         case kTagManager:
             if (description.gameScenes)
                 AddGameSceneryTagsAndLayers(*static_cast<TagManager*>(manager));

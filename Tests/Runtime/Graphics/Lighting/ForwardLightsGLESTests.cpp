@@ -607,13 +607,19 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
 
     GraphicsSettings* const graphics = GetGraphicsSettingsPtr();
     ASSERT_NE(graphics, nullptr);
+    // The built data names the path's lighting shader; it is made again here,
+    // after the forced flag, as "Standard" is.
+    const int kind = path == 2 ? kBuiltinShaderLegacyDeferred : kBuiltinShaderDeferred;
+    const Object* const built = graphics->GetBuiltinShaderSettings(kind).shader.Resolve();
+    ASSERT_NE(built, nullptr);
+    EXPECT_STREQ(static_cast<const Shader*>(built)->GetParsedName().c_str(),
+                 path == 2 ? "Hidden/Internal-PrePassLighting" : "Hidden/Internal-DeferredShading");
     Shader* const lighting =
         path == 2 ? BakedBuiltinShader("Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting")
                   : BakedBuiltinShader("Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading");
     ASSERT_NE(lighting, nullptr);
     ASSERT_TRUE(lighting->IsSupported());
-    graphics->GetBuiltinShaderSettings(path == 2 ? kBuiltinShaderLegacyDeferred : kBuiltinShaderDeferred)
-        .shader.instanceID = lighting->GetInstanceID();
+    graphics->GetBuiltinShaderSettings(kind).shader.instanceID = lighting->GetInstanceID();
     graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).mode = 0;
 
     Shader* const standard = BakedBuiltinShader("Standard.shader", "Standard");
