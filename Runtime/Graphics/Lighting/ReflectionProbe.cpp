@@ -11,12 +11,20 @@ ReflectionProbe::ReflectionProbe(const MemoryLabel label)
     Reset();
 }
 
-ReflectionProbe::~ReflectionProbe()
+ReflectionProbe::~ReflectionProbe() = default;
+
+// On the main thread before the destructor, which may run on the batch
+// deleting thread: the probe leaves the probe list and deletes its own texture
+// (a GPU resource) here.
+void ReflectionProbe::PrepareForDelete()
 {
+    Behaviour::PrepareForDelete();
     if (ReflectionProbes* const probes = GetReflectionProbes())
         probes->Unregister(*this);
     if (RenderTexture* const own = realtimeTexture)
         Object::Delete(own);
+    realtimeTexture.SetInstanceID(0);
+    realtimeTextureValid = false;
 }
 
 Object* ReflectionProbe::Produce(const MemoryLabel label, const CreationMode mode)

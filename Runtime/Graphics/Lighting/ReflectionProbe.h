@@ -88,4 +88,5 @@ public:
 protected:
     void AddToManager() override;
     void RemoveFromManager() override;
+    void PrepareForDelete() override;
 };

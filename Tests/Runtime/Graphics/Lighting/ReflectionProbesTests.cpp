@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -304,6 +305,25 @@ TEST_F(RealtimeProbesTest, ADestroyedProbeLeavesNoRequestsBehind)
     EXPECT_EQ(Manager().GetSlicedRequests().size(), 3u);
     EXPECT_EQ(UpdatesUntilRendered(kept), 3);
     EXPECT_EQ(Manager().GetTexturePool().size(), 1u) << "the freed entry was reused";
+}
+
+// A probe's deletion leaves the list and frees its rendered texture in the
+// main-thread half (unregistering); the destructor, which the batch deleting
+// thread may run, touches neither.
+TEST_F(RealtimeProbesTest, ADeletedProbeLetsGoOfItsTextureBeforeItsDestructor)
+{
+    ReflectionProbe& doomed = MakeRealtimeProbe();
+    Manager().ScheduleRender(doomed, ReflectionProbe::kSliceAllFacesAtOnce, 0, false);
+    ASSERT_EQ(UpdatesUntilRendered(doomed), 3);
+    const int32_t own = doomed.realtimeTexture.GetInstanceID();
+    ASSERT_NE(Object::IDToPointer(own), nullptr);
+    {
+        AutoLock lock(GetInstanceIDMapMutex());
+        Object::UnregisterAndCleanup(&doomed);
+    }
+    EXPECT_EQ(Object::IDToPointer(own), nullptr);
+    EXPECT_EQ(std::count(Manager().GetProbes().begin(), Manager().GetProbes().end(), &doomed), 0);
+    Object::DestructAndFree(&doomed);
 }
 
 namespace
