@@ -6,7 +6,9 @@
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -73,6 +75,16 @@ void NetworkView::RegisterClassInfo()
         Behaviour::RegisterClassInfo();
     Object::RegisterClass(kClassID, Behaviour::kClassID, "NetworkView", sizeof(NetworkView),
                           &ProduceObject<NetworkView>, false);
+}
+
+void NetworkView::InitializeClass()
+{
+    InstallRPCRegistration();
+}
+
+void NetworkView::CleanupClass()
+{
+    MonoScriptCache::SetRPCRegistrationCallback(nullptr);
 }
 
 template <class TransferFunction>

@@ -37,6 +37,9 @@ public:
     DECLARE_OBJECT_TRANSFERS;
 
     static void RegisterClassInfo();
+    // Script methods with the RPC attribute register their names as scripts load.
+    static void InitializeClass();
+    static void CleanupClass();
 
     NetworkViewID GetViewID() const override { return m_ViewID; }
     // Stores the identifier and derives the owner; the scope grows to the

@@ -232,7 +232,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(NetworkManager::kClassID, &NetworkManager::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(NetworkView::kClassID, &NetworkView::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(NetworkView::kClassID, &NetworkView::RegisterClassInfo, &NetworkView::InitializeClass,
+                           nullptr, &NetworkView::CleanupClass);
     RegisterClassCallbacks(MasterServerInterface::kClassID, &MasterServerInterface::RegisterClassInfo, nullptr, nullptr,
                            nullptr);
     RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);
