@@ -11,6 +11,7 @@
 #include "Runtime/Network/LocalAddress.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
@@ -1537,7 +1538,7 @@ void AssignBeforeSetUp(Object& clone, void* const context)
 }
 } // namespace
 
-Object* NetworkManager::NetworkInstantiate(BitStream& stream, const SystemAddress&, uint64_t)
+Object* NetworkManager::NetworkInstantiate(BitStream& stream, const SystemAddress& sender, const uint64_t timestampMs)
 {
     InstantiationRecord record;
     if (!ReadInstantiationRecord(stream, record))
@@ -1575,8 +1576,16 @@ Object* NetworkManager::NetworkInstantiate(BitStream& stream, const SystemAddres
     InstantiatedViewIDs ids{record.viewIDs.data(), int32_t(record.viewIDs.size())};
     Object* const clone =
         InstantiateWithPositionAndRotation(*source, record.position, record.rotation, &AssignBeforeSetUp, &ids);
-    if (clone != nullptr && ids.remaining != 0)
+    if (clone == nullptr)
+        return nullptr;
+    if (ids.remaining != 0)
         ErrorString("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    Deroz::GameObject* const root = clone->IsDerivedFromClass(Deroz::GameObject::kClassID)
+                                        ? static_cast<Deroz::GameObject*>(clone)
+                                        : static_cast<Deroz::Component*>(clone)->GetGameObjectPtr();
+    if (root != nullptr)
+        if (Transform* const transform = static_cast<Transform*>(root->QueryTransform()))
+            SendOnNetworkInstantiate(*transform, timestampMs, sender);
     return clone;
 }
 

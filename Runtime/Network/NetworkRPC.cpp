@@ -22,6 +22,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 
 using namespace NetKit;
 
@@ -347,7 +348,7 @@ void InvokeRPCOnGameObject(Deroz::GameObject& gameObject, const char* const name
         stream.ResetReadPointer();
         stream.IgnoreBits(start);
         if (UnpackAndInvokeRPC(static_cast<MonoBehaviour&>(*component), method, stream, sender, viewID, timestampMs,
-                               view))
+                               &view))
             return;
     }
     if (!found)
@@ -359,7 +360,7 @@ void InvokeRPCOnGameObject(Deroz::GameObject& gameObject, const char* const name
 
 bool UnpackAndInvokeRPC(MonoBehaviour& script, const ScriptingMethod method, BitStream& stream,
                         const SystemAddress& sender, const NetworkViewID& viewID, const uint64_t timestampMs,
-                        const INetworkView& view)
+                        const INetworkView* const view)
 {
     StatePacker packer(stream, true);
     const ManagedMessageInfo info{double(timestampMs) / 1000.0, GetNetworkManager().FindPlayerID(sender), viewID};
@@ -376,7 +377,7 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, const ScriptingMethod method, Bit
         ErrorStringObject(FormatString("Failed to invoke arriving RPC method because the parameters didn't match the "
                                        "function declaration. '%s' of '%s'.",
                                        ScriptingMethodGetName(method), ScriptingClassGetName(script.GetClass())),
-                          view.GetInstanceID());
+                          view != nullptr ? view->GetInstanceID() : 0);
         return false;
     }
     ScriptingException exception = nullptr;
@@ -389,4 +390,33 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, const ScriptingMethod method, Bit
     }
     script.StartCoroutineIfEnumerator(method, result);
     return true;
+}
+
+void SendOnNetworkInstantiate(Transform& transform, const uint64_t timestampMs, const SystemAddress& sender)
+{
+    Deroz::GameObject* const gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFromClass(kRPCScriptClassID))
+            continue;
+        MonoBehaviour& script = static_cast<MonoBehaviour&>(*component);
+        if (script.GetInstance() == nullptr)
+        {
+            ErrorStringObject(FormatString("Network instantiated object, %s, has a missing script component attached",
+                                           gameObject->GetName()),
+                              gameObject->GetInstanceID());
+            continue;
+        }
+        const ScriptingMethod method = script.GetMethod(kScriptMessageOnNetworkInstantiate);
+        if (method.IsNull())
+            continue;
+        BitStream empty;
+        UnpackAndInvokeRPC(script, method, empty, sender, NetworkViewID{0, 0, 0}, timestampMs, nullptr);
+    }
+    for (size_t child = 0; child < transform.GetChildrenCount(); ++child)
+        if (Transform* const next = transform.GetChild(child))
+            SendOnNetworkInstantiate(*next, timestampMs, sender);
 }

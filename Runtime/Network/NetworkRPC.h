@@ -8,6 +8,7 @@
 
 class MonoBehaviour;
 class INetworkView;
+class Transform;
 namespace Deroz
 {
 class GameObject;
@@ -51,7 +52,11 @@ void InvokeRPCOnGameObject(Deroz::GameObject& gameObject, const char* name, NetK
 
 // Unpacks the parameters from the stream and calls the method (as a
 // coroutine when it returns an enumerator); true when it ran without an
-// exception.
+// exception. The view, when there is one, is the context of errors.
 bool UnpackAndInvokeRPC(MonoBehaviour& script, ScriptingMethod method, NetKit::BitStream& stream,
                         const NetKit::SystemAddress& sender, const NetworkViewID& viewID, uint64_t timestampMs,
-                        const INetworkView& view);
+                        const INetworkView* view);
+
+// Tells the scripts of a network-instantiated hierarchy, parent first, with
+// the sender and time of the record.
+void SendOnNetworkInstantiate(Transform& transform, uint64_t timestampMs, const NetKit::SystemAddress& sender);

@@ -101,6 +101,19 @@ public:
     void Hit(int32_t amount) { Record("Unmarked Hit " + std::to_string(amount)); }
 };
 
+// Tells its creation by the network, with the record's sender and time.
+class Spawned : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnNetworkInstantiate(DerozEngine::NetworkMessageInfo info)
+    {
+        Record(Utf8(get_name()) + " instantiated by " + std::to_string(info.m_Sender.index) + " at " +
+               std::to_string(info.m_TimeStamp));
+    }
+};
+
 void Register()
 {
     static bool registered = false;
@@ -126,6 +139,9 @@ void Register()
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&Beta::Hit>("Hit")
         .Attribute<DerozEngine::RPC>();
+    RegisterManagedClass<Spawned>(image, "", "Spawned")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&Spawned::OnNetworkInstantiate>("OnNetworkInstantiate");
     RegisterManagedClass<Unmarked>(image, "", "Unmarked")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&Unmarked::Hit>("Hit");
@@ -201,11 +217,11 @@ protected:
         RegisterClassCallbacks(NetworkView::kClassID, &NetworkView::RegisterClassInfo, nullptr, nullptr, nullptr);
     }
 
-    MonoBehaviour* AddNetworkScript(const char* className)
+    MonoBehaviour* AddNetworkScript(const char* className, Deroz::GameObject* gameObject = nullptr)
     {
         MonoBehaviour* const behaviour = Create<MonoBehaviour>(MonoBehaviour::kClassID);
         behaviour->Reset();
-        turret->AppendComponentRaw(behaviour);
+        (gameObject != nullptr ? gameObject : turret)->AppendComponentRaw(behaviour);
         behaviour->SetScriptingClass(ScriptingFindClass("NetworkTestScripts.dll", "", className), nullptr);
         behaviour->PostLoadSetup(4);
         return behaviour;
@@ -443,4 +459,37 @@ TEST_F(NetworkRPCTest, AnEnumeratorResultKeepsRunningAsACoroutine)
     EXPECT_EQ(Events(), (std::vector<std::string>{"March 1"}));
     RunFrame();
     EXPECT_NE(std::find(Events().begin(), Events().end(), "March 2"), Events().end());
+}
+
+TEST_F(NetworkRPCTest, TheScriptsOfANetworkInstantiatedHierarchyHearOfItParentFirst)
+{
+    Deroz::GameObject* const ship = MakeGameObject("Ship", {NetworkView::kClassID});
+    Deroz::GameObject* const mast = MakeGameObject("Mast", {});
+    TransformOf(*mast).SetParent(&TransformOf(*ship), kSetParentWorldPositionStays);
+    AddNetworkScript("Spawned", ship);
+    AddNetworkScript("Spawned", mast);
+    manager->AddAssetToPrefab(GUID(5, 6, 7, 8), ship->GetInstanceID());
+    Player player;
+    Join(player);
+    Events().clear();
+
+    BitStream record;
+    StatePacker packer(record, false);
+    int32_t group = 0;
+    packer.Serialize(group);
+    for (int32_t word : {5, 6, 7, 8})
+        packer.Serialize(word);
+    char index = char(255);
+    packer.Serialize(index);
+    Vector3f position(1.0f, 2.0f, 3.0f);
+    Quaternionf rotation(0.0f, 0.0f, 0.0f, 1.0f);
+    packer.Serialize(position, -1.0f);
+    packer.Serialize(rotation, -1.0f);
+    int32_t count = 1;
+    packer.Serialize(count);
+    NetworkViewID id{0, 60, 0};
+    packer.Serialize(id);
+    ASSERT_NE(manager->NetworkInstantiate(record, player.peer.GetInternalID(), 1500), nullptr);
+    const std::string by = " instantiated by " + std::to_string(player.playerID) + " at 1.500000";
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Ship(Clone)" + by, "Mast" + by}));
 }
