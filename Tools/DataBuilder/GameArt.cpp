@@ -82,11 +82,14 @@ float Star(const Point p, const int points, const float outer, const float inner
 }
 
 // The shape's outline and, inside it, an accent (a cockpit, an eye, a rim):
-// a second distance whose inside takes the accent colour.
+// a second distance whose inside takes the accent colour; a portrait's
+// figure has a face and eyes over its suit.
 struct Sample
 {
     float body;
     float accent;
+    float face = 10.0f;
+    float eyes = 10.0f;
 };
 
 Sample Measure(const Shape shape, const Point p)
@@ -139,6 +142,19 @@ Sample Measure(const Shape shape, const Point p)
     }
     case Shape::Panel:
         return {RoundBox(p, 0.95f, 0.95f, 0.45f), kNone};
+    case Shape::Ring:
+        return {std::fabs(Circle(p, {0.0f, 0.0f}, 0.62f)) - 0.3f, kNone};
+    case Shape::Portrait:
+    {
+        // Shoulders cut off by the frame, the helmet round the head, the
+        // face in its opening.
+        const float shoulders = RoundBox({p.x, p.y + 0.95f}, 0.72f, 0.5f, 0.4f);
+        const float helmet = Circle(p, {0.0f, 0.2f}, 0.46f);
+        const float figure = std::max(std::min(shoulders, helmet), RoundBox(p, 0.82f, 0.82f, 0.25f));
+        const float face = RoundBox({p.x, p.y - 0.14f}, 0.27f, 0.25f, 0.16f);
+        const float eyes = std::min(Circle(p, {-0.12f, 0.18f}, 0.055f), Circle(p, {0.12f, 0.18f}, 0.055f));
+        return {RoundBox(p, 0.95f, 0.95f, 0.25f), figure, face, eyes};
+    }
     }
     return {kNone, kNone};
 }
@@ -155,6 +171,9 @@ struct Rgba
     float b;
     float a;
 };
+
+// A portrait's face.
+constexpr Rgba kSkin{0.96f, 0.8f, 0.66f, 1.0f};
 
 Rgba Scaled(const Rgba c, const float k)
 {
@@ -181,6 +200,8 @@ Rgba AccentOf(const Shape shape, const Rgba base)
     case Shape::Shot:
     case Shape::Glow:
         return Toward(base, {1.0f, 1.0f, 1.0f, base.a}, 0.75f);
+    case Shape::Portrait:
+        return Toward(base, {0.12f, 0.14f, 0.22f, base.a}, 0.7f);
     default:
         return Toward(base, {1.0f, 1.0f, 1.0f, base.a}, 0.35f);
     }
@@ -191,14 +212,15 @@ Shape ShapeFor(const char* const name)
 {
     const auto has = [name](const char* const word) { return std::strstr(name, word) != nullptr; };
     static const std::pair<const char*, Shape> kWords[] = {
-        {"Icon", Shape::Icon},      {"Coin", Shape::Coin},     {"Glow", Shape::Glow},      {"Aura", Shape::Glow},
-        {"Flash", Shape::Glow},     {"Spark", Shape::Glow},    {"Explosion", Shape::Glow}, {"Hit", Shape::Glow},
-        {"Petal", Shape::Glow},     {"Warning", Shape::Glow},  {"Marker", Shape::Glow},    {"Bullet", Shape::Shot},
-        {"Shot", Shape::Shot},      {"Missile", Shape::Shot},  {"Beam", Shape::Shot},      {"Player", Shape::Ship},
-        {"Charger", Shape::Spiked}, {"Hazard", Shape::Spiked}, {"Swarm", Shape::Hex},      {"Node", Shape::Hex},
-        {"Boss", Shape::Hull},      {"Enemy", Shape::Raider},  {"Raider", Shape::Raider},  {"Mine", Shape::Disc},
-        {"Capsule", Shape::Disc},   {"Pickup", Shape::Disc},   {"Attractor", Shape::Disc}, {"Logo", Shape::Ship},
-        {"Panel", Shape::Panel},    {"Model", Shape::Icon},    {"Rock", Shape::Disc},
+        {"Icon", Shape::Icon},         {"Coin", Shape::Coin},     {"Glow", Shape::Glow},      {"Aura", Shape::Glow},
+        {"Flash", Shape::Glow},        {"Spark", Shape::Glow},    {"Explosion", Shape::Glow}, {"Hit", Shape::Glow},
+        {"Petal", Shape::Glow},        {"Warning", Shape::Glow},  {"Marker", Shape::Glow},    {"Bullet", Shape::Shot},
+        {"Shot", Shape::Shot},         {"Missile", Shape::Shot},  {"Beam", Shape::Shot},      {"Player", Shape::Ship},
+        {"Charger", Shape::Spiked},    {"Hazard", Shape::Spiked}, {"Swarm", Shape::Hex},      {"Node", Shape::Hex},
+        {"Boss", Shape::Hull},         {"Enemy", Shape::Raider},  {"Raider", Shape::Raider},  {"Mine", Shape::Disc},
+        {"Capsule", Shape::Disc},      {"Pickup", Shape::Disc},   {"Attractor", Shape::Disc}, {"Logo", Shape::Ship},
+        {"Panel", Shape::Panel},       {"Model", Shape::Icon},    {"Rock", Shape::Disc},      {"Link", Shape::Ring},
+        {"Portrait", Shape::Portrait},
     };
     for (const auto& [word, shape] : kWords)
     {
@@ -240,6 +262,8 @@ std::vector<ColorRGBA32> Draw(const Shape shape, const ColorRGBA32 colour, const
                 const float light = 1.0f + 0.28f * (0.6f * p.y - 0.4f * p.x);
                 c = Scaled(base, light);
                 c = Toward(c, accent, Clamp01(0.5f - sample.accent / pixel));
+                c = Toward(c, Scaled(kSkin, light), Clamp01(0.5f - sample.face / pixel));
+                c = Toward(c, {0.1f, 0.1f, 0.15f, 1.0f}, Clamp01(0.5f - sample.eyes / pixel));
                 // A rim of two pixels in the darker tone, with a highlight
                 // along its upper left.
                 const float rim = Clamp01(0.5f + (sample.body + 2.0f * pixel) / pixel);

@@ -37,6 +37,12 @@ enum class Shape
     Icon,
     // A rounded panel with a light frame (the interface's images).
     Panel,
+    // A metal ring (the links of a chain).
+    Ring,
+    // A pilot's head and shoulders in a helmet on a framed ground (the
+    // guides' portraits): the ground in the colour, the suit and helmet in
+    // a lighter tone of it.
+    Portrait,
 };
 
 // The shape a sprite's name asks for: "Coin", "Bullet", "Player", ... by the

@@ -339,6 +339,12 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
                                  award->GetInstanceID());
     }
 
+    // Each guide's portrait on a ground of its own colour, drawn large: the
+    // message box shows it at a fifth of the screen's height.
+    constexpr ColorRGBA32 kPortraitColours[] = {ColorRGBA32(70, 140, 230, 255), ColorRGBA32(230, 140, 50, 255),
+                                                ColorRGBA32(90, 180, 110, 255)};
+    constexpr int kPortraitSide = 64;
+    size_t guideIndex = 0;
     for (const GuideDescription& description : content.guides)
     {
         GuideProfile* const guide = DerozEngine::ScriptableObject::CreateInstance<GuideProfile>();
@@ -348,7 +354,9 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
         for (size_t i = 0; i < description.lines.size(); ++i)
             (*lines)[intptr_t(i)] = Text(description.lines[i]);
         guide->lines = lines;
-        guide->portrait = MakeIcon(("Portrait" + description.name).c_str(), ColorRGBA32(80, 160, 240, 255));
+        guide->portrait = MakeIcon(("Portrait" + description.name).c_str(),
+                                   kPortraitColours[guideIndex++ % std::size(kPortraitColours)],
+                                   GameArt::Shape::Portrait, kPortraitSide);
         guide->prefab = MakeGuideFigure(("Guide" + description.name).c_str());
         guide->talkClips =
             System::ArrayOf<DerozEngine::AudioClip*>::From(System::Array::New(DerozEngine::AudioClip::s_Class, 0));
@@ -378,14 +386,14 @@ DerozEngine::GameObject* GameContent::MakeGuideFigure(const char* name)
     return static_cast<DerozEngine::GameObject*>(GetOrCreateScriptingWrapper(figure));
 }
 
-DerozEngine::Sprite* GameContent::MakeIcon(const char* name, const ColorRGBA32 colour)
+DerozEngine::Sprite* GameContent::MakeIcon(const char* name, const ColorRGBA32 colour, const GameArt::Shape shape,
+                                           const int side)
 {
-    Texture2D* const texture = ::MakeTexture(
-        name, GameArt::kSide, GameArt::Draw(GameArt::Shape::Icon, colour, GameArt::kSide), kTexFilterBilinear);
+    Texture2D* const texture = ::MakeTexture(name, side, GameArt::Draw(shape, colour, side), kTexFilterBilinear);
     if (texture == nullptr)
         return nullptr;
     m_File.AddAsset(texture->GetInstanceID());
-    Sprite* const sprite = MakeWholeTextureSprite(name, texture, GameArt::PixelsPerUnitFor(1.0f));
+    Sprite* const sprite = MakeWholeTextureSprite(name, texture, float(side));
     if (sprite == nullptr)
         return nullptr;
     m_File.AddAsset(sprite->GetInstanceID());

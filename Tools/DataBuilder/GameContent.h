@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/ManagedAssetFile.h"
 #include "Tools/DataBuilder/StageCanvases.h"
 
@@ -111,9 +112,11 @@ public:
     bool WriteContentFile(const char* folder) const { return m_File.Write(folder, kContentFile); }
 
 private:
-    // A placeholder icon sprite and its texture, kept in the content file;
-    // null when they cannot be made.
-    DerozEngine::Sprite* MakeIcon(const char* name, ColorRGBA32 colour);
+    // An icon sprite of the shape (a badge unless given) and its texture,
+    // side pixels square, kept in the content file; null when they cannot
+    // be made.
+    DerozEngine::Sprite* MakeIcon(const char* name, ColorRGBA32 colour, GameArt::Shape shape = GameArt::Shape::Icon,
+                                  int side = GameArt::kSide);
     // A guide's figure, kept in the content file.
     DerozEngine::GameObject* MakeGuideFigure(const char* name);
 

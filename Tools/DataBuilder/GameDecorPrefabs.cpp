@@ -89,11 +89,17 @@ DerozEngine::Color PaletteEntry(const int level, const int entry)
                               0.35f + 0.5f * step(entry * 13 + level * 7), particle ? 0.6f : 1.0f};
 }
 // The chain: a kinematic root drifting its links, each a line renderer and
-// an edge collider a unit apart.
+// an edge collider a unit apart, with a steel ring over the joint that its
+// segment starts from (on the chain's layer, over the segments).
+const ColorRGBA32 kChainStartColour(150, 160, 180, 255);
+const ColorRGBA32 kChainEndColour(95, 105, 125, 255);
+constexpr float kChainWidth = 0.14f;
+constexpr float kChainRingWidth = 0.34f;
 bool AddEdgeChain(GamePrefabs& prefabs)
 {
+    Sprite* const ring = MakeArtSprite(prefabs, "ChainLink", ColorRGBA32(175, 185, 205, 255), kChainRingWidth);
     Deroz::GameObject* const chain = prefabs.MakePrefab(kEdgeChainPrefabName);
-    if (chain == nullptr)
+    if (ring == nullptr || chain == nullptr)
         return false;
     prefabs.Add<Rigidbody2D>(*chain).SetIsKinematic(true);
     for (int i = 0; i < kEdgeChainLinks; ++i)
@@ -103,8 +109,11 @@ bool AddEdgeChain(GamePrefabs& prefabs)
         LineRenderer& line = prefabs.Add<LineRenderer>(link);
         line.SetMaterialCount(1);
         line.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
-        line.SetWidth(0.1f, 0.1f);
+        line.SetWidth(kChainWidth, kChainWidth);
+        line.SetColors(kChainStartColour, kChainEndColour);
         prefabs.Add<EdgeCollider2D>(link);
+        AddLayeredSprite(prefabs, prefabs.AddChild(link, "Ring"), *ring, game::literals::ChainSortingLayerName)
+            .SetSortingOrder(int16_t(2 * i + 1));
     }
     return prefabs.AddScript<game::gameplay::EdgeLineChain>(*chain) != nullptr;
 }

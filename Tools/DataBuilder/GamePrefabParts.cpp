@@ -53,9 +53,8 @@ Sprite* MakeSolidSprite(GamePrefabs& prefabs, const char* const name, const Colo
 
 Sprite* MakeArtSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour, const float width)
 {
-    Texture2D* const texture = prefabs.Keep(GameArt::MakeTexture(name, colour));
-    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, GameArt::PixelsPerUnitFor(width)))
-                              : nullptr;
+    return prefabs.Keep(prefabs.Atlas().Add(name, GameArt::Draw(GameArt::ShapeFor(name), colour, GameArt::kSide),
+                                            GameArt::PixelsPerUnitFor(width)));
 }
 
 SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)
@@ -112,7 +111,8 @@ game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameOb
     return sound;
 }
 
-System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* const title, const int32_t basePrice)
+System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* const title, const int32_t basePrice,
+                                                               UpgradeTexts& descriptions)
 {
     auto* const offers = System::ArrayOf<game::gameplay::ShopEntry*>::From(
         System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
@@ -124,7 +124,7 @@ System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* const
         entry->price = basePrice * type;
         entry->amount = 1;
         entry->value = float(type);
-        entry->description = System::String::NewUtf8(title);
+        entry->description = System::String::NewUtf8(descriptions[type - 1]);
         (*offers)[intptr_t(type - 1)] = entry;
     }
     return offers;

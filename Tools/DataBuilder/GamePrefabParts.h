@@ -49,8 +49,12 @@ BoxCollider2D& AddTriggerBox(GamePrefabs& prefabs, Deroz::GameObject& gameObject
 // open assemblies lack the sound effect.
 game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const char* tone, float seconds,
                                  float frequency);
-// Upgrade offers of the three types, type t priced basePrice x t, of value t.
-System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* title, int32_t basePrice);
+// What each of an item's three upgrade types does, as the shop describes it.
+using UpgradeTexts = const char* const[3];
+// Upgrade offers of the three types, type t priced basePrice x t, of value t,
+// each described by its text.
+System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* title, int32_t basePrice,
+                                                               UpgradeTexts& descriptions);
 
 template <class T>
 T* ManagedOf(Object& object)

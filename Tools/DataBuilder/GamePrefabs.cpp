@@ -23,6 +23,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameAnimation.h"
+#include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/GameTutorialScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -67,6 +68,11 @@ constexpr GamePrefabs::Area kAreas[] = {
     &AddAnimatedPrefabs,
 };
 } // namespace
+
+// The drawn sprites share 512 x 512 pages, 196 sprites a page.
+GamePrefabs::GamePrefabs() : m_Atlas("GameArtAtlas", 512, GameArt::kSide, 2, [this](Texture2D& page) { Keep(&page); })
+{
+}
 
 GamePrefabs::~GamePrefabs()
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Tools/DataBuilder/ManagedAssetFile.h"
 #include "Tools/DataBuilder/SampleSounds.h"
+#include "Tools/DataBuilder/SpriteAtlas.h"
 
 class AudioClip;
 class MonoScript;
@@ -42,7 +43,7 @@ public:
     static constexpr const char* kResourcePrefix = "Prefabs/";
     static constexpr const char* kGameAssembly = "DerozGame.dll";
 
-    GamePrefabs() = default;
+    GamePrefabs();
     GamePrefabs(const GamePrefabs&) = delete;
     GamePrefabs& operator=(const GamePrefabs&) = delete;
     ~GamePrefabs();
@@ -107,6 +108,8 @@ public:
     }
     // The built-in resources' sprite material, for sprite renderers.
     Deroz::Material& SpriteMaterial();
+    // The drawn sprites' atlas pages, kept in the file with their sprites.
+    SpriteAtlas& Atlas() { return m_Atlas; }
     // The particle renderers' material, made once and kept in the file: a
     // soft round dot times the particle colour, blended over the target;
     // null, printed, when it cannot be made.
@@ -146,6 +149,7 @@ private:
     Deroz::Material* m_SpriteMaterial = nullptr;
     Deroz::Material* m_ParticleMaterial = nullptr;
     std::map<int64_t, Shader*> m_BuiltinShaders;
+    SpriteAtlas m_Atlas;
 };
 
 // The areas' functions (GamePrefabs.cpp lists them): each makes its prefabs,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Game/Framework/ItemAbilityButton.h"
@@ -149,6 +150,9 @@ constexpr float kPanelPixelsPerUnit = 300.0f;
 constexpr DerozEngine::Color kButtonColour{0.22f, 0.42f, 0.78f, 0.92f};
 constexpr DerozEngine::Color kTrackColour{0.12f, 0.16f, 0.28f, 0.9f};
 constexpr DerozEngine::Color kPanelColour{0.1f, 0.13f, 0.24f, 0.8f};
+// The message box stands out from the panels under it, opaque.
+constexpr DerozEngine::Color kMessageColour{0.13f, 0.2f, 0.42f, 1.0f};
+constexpr DerozEngine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr DerozEngine::Color kHealthColour{0.3f, 0.9f, 0.4f, 1.0f};
 constexpr DerozEngine::Color kBossHealthColour{0.95f, 0.3f, 0.25f, 1.0f};
 constexpr DerozEngine::Color kProgressColour{0.35f, 0.7f, 1.0f, 1.0f};
@@ -279,11 +283,13 @@ const UIPlacement kGameUIPlacements[] = {
     {names::InfoPopupText, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::ItemButton, 0.78f, 0.02f, 0.98f, 0.14f},
     {names::ItemButtonImage, 0.0f, 0.0f, 1.0f, 1.0f},
-    // The message box: its title over its text, its icon on the left.
-    {names::MessagePanel, 0.05f, 0.56f, 0.95f, 0.8f},
-    {names::MessageText, 0.14f, 0.05f, 0.95f, 0.64f},
-    {names::MessageTitleText, 0.14f, 0.64f, 0.95f, 0.97f},
-    {names::MessageIcon, 0.01f, 0.1f, 0.12f, 0.9f},
+    // The message box low in the middle, between the menu's side buttons and
+    // over none of the panels' titles and totals: its title over its text,
+    // the guide's portrait on the left.
+    {names::MessagePanel, 0.2f, 0.075f, 0.76f, 0.26f},
+    {names::MessageText, 0.19f, 0.06f, 0.97f, 0.6f},
+    {names::MessageTitleText, 0.19f, 0.6f, 0.97f, 0.96f},
+    {names::MessageIcon, 0.02f, 0.1f, 0.17f, 0.9f},
     // The enemy intro's banner across the middle: its warning line over the
     // enemy's name.
     {game::literals::EnemyIntroAnimatorName, 0.15f, 0.45f, 0.85f, 0.7f},
@@ -803,12 +809,13 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
                 parentPath = madePath;
         }
         // The menu root and its panels start closed, the pause panel, its
-        // settings and the hint overlays hidden.
+        // settings and the hint overlays hidden, the goal icon until a stage
+        // gives it its picture.
         const auto named = [&child](const char* const name) { return std::strcmp(child.name, name) == 0; };
         const bool closed = named(names::MenuRoot) || named(names::ShopPanel) || named(names::ResultPanel) ||
                             named(names::LevelPanel) || named(names::StagePanel) ||
                             named(game::literals::EnemyIntroAnimatorName) || named(kIntroScreenName) ||
-                            named(names::Curtain) || named(names::InfoPopup);
+                            named(names::Curtain) || named(names::InfoPopup) || named(names::GoalIcon);
         const bool hidden = named(names::PausePanel) || named(names::SettingsGroup) || named(names::HintOverlayA) ||
                             named(names::HintOverlayB) || named(names::HintOverlayC);
         Deroz::GameObject* const gameObject = AddUIChild(objects, *parentOf(parentPath), child.name, child.parts,
@@ -872,11 +879,26 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
 
 // An image of the game UI: the rounded panel, nine-sliced, in the tone of
 // its control; the game sets its own sprites and colours where it has them.
-void GameScenes::DressImage(DerozEngine::UI::Image& image, const unsigned parts) const
+// The icons and pictures the game fills with its own sprites draw those in
+// their own colours, whole.
+void GameScenes::DressImage(DerozEngine::UI::Image& image, const char* const name, const unsigned parts) const
 {
     image.m_Sprite = GamePrefabs::Managed<DerozEngine::Sprite>(*m_PanelSprite);
     image.m_Type = DerozEngine::UI::Image::Type::Sliced;
-    if ((parts & (kButton | kToggle)) != 0)
+    const auto endsWith = [name](const std::string_view suffix)
+    {
+        const std::string_view whole(name);
+        return whole.size() >= suffix.size() && whole.substr(whole.size() - suffix.size()) == suffix;
+    };
+    if (endsWith("Icon") || endsWith("Picture"))
+    {
+        image.m_Type = DerozEngine::UI::Image::Type::Simple;
+        image.m_PreserveAspect = true;
+        image.m_Color = kWhite;
+    }
+    else if (std::strcmp(name, names::MessagePanel) == 0)
+        image.m_Color = kMessageColour;
+    else if ((parts & (kButton | kToggle)) != 0)
         image.m_Color = kButtonColour;
     else if ((parts & kSlider) != 0)
         image.m_Color = kTrackColour;
@@ -914,7 +936,7 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
         if (!control)
             graphic->set_raycastTarget(false);
         if (part == kImage)
-            DressImage(*static_cast<DerozEngine::UI::Image*>(graphic), parts);
+            DressImage(*static_cast<DerozEngine::UI::Image*>(graphic), name, parts);
         else
         {
             GameText::Style(*static_cast<DerozEngine::UI::Text*>(graphic), *m_Font, nullptr, GameText::SizeOf(name));

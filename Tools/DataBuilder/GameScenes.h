@@ -130,7 +130,7 @@ private:
                          int64_t& localIdentifier) const;
     void AddBarFill(BuiltObjects& objects, Deroz::GameObject& bar, SerializedFileWriter& writer,
                     int64_t& localIdentifier) const;
-    void DressImage(DerozEngine::UI::Image& image, unsigned parts) const;
+    void DressImage(DerozEngine::UI::Image& image, const char* name, unsigned parts) const;
     // One child of the game UI: a rect transform, its controls and group.
     Deroz::GameObject* AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* name, unsigned parts,
                                   bool active, SerializedFileWriter& writer, int64_t& localIdentifier) const;

@@ -1,6 +1,8 @@
 #include "Tools/DataBuilder/GameShopPrefabs.h"
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Shared/DecorationPalette.h"
@@ -53,6 +55,27 @@ Sprite* MakeSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA
     return MakeArtSprite(prefabs, name, colour, 0.5f);
 }
 
+// What the shop's details say of each item under its name.
+constexpr std::pair<const char*, const char*> kItemDescriptions[] = {
+    {"Blaster", "Your craft's own gun: quick, light shots."},
+    {"HeavyBlaster", "Heavier shots, fired at a slower pace."},
+    {"Wing", "Fires a salvo of missiles now and then."},
+    {"Fin", "A swept fin for the back of your craft."},
+    {"Pod", "A pod that rides along behind your craft."},
+    {"StandardPaint", "The craft's own silver finish."},
+    {"RedPaint", "A bold red finish for your craft."},
+};
+
+const char* DescriptionOf(const char* const name)
+{
+    for (const auto& [item, description] : kItemDescriptions)
+    {
+        if (std::strcmp(item, name) == 0)
+            return description;
+    }
+    return "";
+}
+
 // The catalogue entry's common fields; its icon in the shop and in the HUD's
 // row of worn items is the model's sprite.
 template <class Data>
@@ -68,7 +91,7 @@ Data* MakeItem(GamePrefabs& prefabs, const int kind, const char* const name, con
     item->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(model);
     item->assetRef1 = GamePrefabs::Managed<DerozEngine::Sprite>(icon);
     item->assetRef2 = item->assetRef1;
-    item->assetRef3 = System::String::NewUtf8(name);
+    item->assetRef3 = System::String::NewUtf8(DescriptionOf(name));
     item->upgrades = System::ArrayOf<game::gameplay::ShopEntry*>::From(
         System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(0)));
     return item;
@@ -79,6 +102,8 @@ Data* MakeItem(GamePrefabs& prefabs, const int kind, const char* const name, con
 void AddWeaponUpgrades(game::ItemData& item)
 {
     constexpr const char* kTitles[] = {"Speed", "Damage", "Rate"};
+    constexpr const char* kDescriptions[] = {"Shots fly faster.", "Each shot does more damage.",
+                                             "Less time between shots."};
     auto* const upgrades = System::ArrayOf<game::gameplay::ShopEntry*>::From(
         System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
     for (int type = 1; type <= 3; ++type)
@@ -89,7 +114,7 @@ void AddWeaponUpgrades(game::ItemData& item)
         entry->price = 100 * type;
         entry->amount = 1;
         entry->value = 0.1f;
-        entry->description = System::String::NewUtf8(kTitles[type - 1]);
+        entry->description = System::String::NewUtf8(kDescriptions[type - 1]);
         (*upgrades)[intptr_t(type - 1)] = entry;
     }
     item.upgrades = upgrades;

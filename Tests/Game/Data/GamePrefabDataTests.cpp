@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -31,11 +32,14 @@
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/ItemData.h"
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/WaveNode.h"
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
@@ -52,6 +56,7 @@
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Texture.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -193,6 +198,14 @@ TEST_F(GamePrefabDataTests, TheChainHasFourLinedSolidLinksAndTheSceneryItsTileBa
         EXPECT_EQ(link->get_localPosition().x, float(i));
         EXPECT_NE(link->GetComponent<DerozEngine::LineRenderer>(), nullptr) << i;
         EXPECT_NE(link->GetComponent<DerozEngine::EdgeCollider2D>(), nullptr) << i;
+        // Its ring over the joint, on the chain's layer above the segment
+        // the chain orders 2 i.
+        DerozEngine::Transform* const ring = link->Find(System::String::NewUtf8("Ring"));
+        ASSERT_NE(ring, nullptr) << i;
+        auto* const ringRenderer = ring->GetComponent<DerozEngine::SpriteRenderer>();
+        ASSERT_NE(ringRenderer, nullptr) << i;
+        EXPECT_EQ(DerozGame::Utf8Text(ringRenderer->get_sortingLayerName()), game::literals::ChainSortingLayerName);
+        EXPECT_EQ(ringRenderer->get_sortingOrder(), 2 * i + 1);
     }
 
     DerozEngine::GameObject* const scenery = LoadPrefab(kSceneryPrefabName);
@@ -214,6 +227,44 @@ TEST_F(GamePrefabDataTests, TheChainHasFourLinedSolidLinksAndTheSceneryItsTileBa
         EXPECT_NE((*sources)[0]->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
     }
 }
+// The shop's details show each item's name over its description, and each
+// upgrade's title over its own: neither repeats the other. The items' drawn
+// icons are cells of the shared atlas pages.
+TEST_F(GamePrefabDataTests, EveryShopItemAndUpgradeHasADescriptionOfItsOwnAndItsIconInTheAtlas)
+{
+    size_t items = 0;
+    std::set<DerozEngine::Texture2D*> pages;
+    for (const char* const folder : game::literals::ItemKindPaths)
+    {
+        System::ArrayOf<game::ItemData*>* const loaded = LoadFolder<game::ItemData>(folder);
+        ASSERT_NE(loaded, nullptr) << folder;
+        for (int32_t i = 0; i < loaded->Length(); ++i)
+        {
+            game::ItemData* const item = (*loaded)[i];
+            ASSERT_NE(item, nullptr) << folder;
+            const std::string name = DerozGame::Utf8Text(item->get_DisplayName());
+            const std::string description = DerozGame::Utf8Text(item->get_AssetRef3());
+            EXPECT_FALSE(description.empty()) << name;
+            EXPECT_EQ(description.find(name), std::string::npos) << name << ": " << description;
+            DerozEngine::Sprite* const icon = item->get_AssetRef1();
+            ASSERT_NE(icon, nullptr) << name;
+            const DerozEngine::Rect cell = icon->get_textureRect();
+            EXPECT_EQ(cell.get_width(), 32.0f) << name;
+            EXPECT_EQ(icon->get_texture()->get_width(), 512) << name;
+            pages.insert(icon->get_texture());
+            System::ArrayOf<game::gameplay::ShopEntry*>* const upgrades = item->get_Upgrades();
+            for (int32_t u = 0; upgrades != nullptr && u < upgrades->Length(); ++u)
+            {
+                const std::string title = DerozGame::Utf8Text((*upgrades)[u]->get_Title());
+                EXPECT_NE(DerozGame::Utf8Text((*upgrades)[u]->get_Description()), title) << name;
+            }
+            ++items;
+        }
+    }
+    EXPECT_GE(items, 7u);
+    EXPECT_EQ(pages.size(), 1u) << "the icons fit one page";
+}
+
 TEST_F(GamePrefabDataTests, TheQualitySwitchListsItsTwoDetailsAndTheOverlayStartsHiddenInItsMaterial)
 {
     DerozEngine::GameObject* const decor = LoadPrefab("QualityDecor");

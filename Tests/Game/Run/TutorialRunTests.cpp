@@ -97,14 +97,14 @@ size_t FirstFrom(const std::vector<TutorialFrame>& frames, const size_t from, Co
 // frame; game-scene frame f is about tick 2 (f - 9).
 std::string TutorialEvents()
 {
-    std::string events = Tap(100, 187, 220) + Tap(600, 187, 220);
+    std::string events = Tap(100, 187, 554) + Tap(600, 187, 554);
     events += "#760 touch 2 began 100 150\n";
     for (int tick = 762; tick <= 780; tick += 2)
         events += "#" + std::to_string(tick) + " touch 2 moved " + std::to_string(100 + (tick - 760) * 6) + " 150\n";
     events += "#784 touch 2 ended 220 150\n";
     for (const int tick : {1100, 1300, 1420})
-        events += Tap(tick, 187, 220);
-    return events + Tap(1520, 330, 614) + Tap(1900, 187, 220);
+        events += Tap(tick, 187, 554);
+    return events + Tap(1520, 330, 614) + Tap(1900, 187, 554);
 }
 
 // The whole tutorial, each step in the order of the step chain's record:

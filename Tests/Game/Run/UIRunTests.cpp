@@ -97,8 +97,8 @@ TEST_F(UIRunTests, TapsPauseSetTheMusicAndTwoOptionsInTheSettingsResumeCloseAMes
                                   "#702 touch 1 ended 187 574\n"
                                   "#720 touch 1 began 187 227\n"
                                   "#722 touch 1 ended 187 227\n"
-                                  "#920 touch 1 began 187 220\n"
-                                  "#924 touch 1 ended 187 220\n"
+                                  "#920 touch 1 began 187 554\n"
+                                  "#924 touch 1 ended 187 554\n"
                                   "#1040 touch 1 began 187 333\n"
                                   "#1044 touch 1 ended 187 333\n";
     const GameRunResult run =

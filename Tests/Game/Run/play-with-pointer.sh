@@ -45,7 +45,7 @@ if [ "$mode" = tutorial ]; then
             break
         elif [ -n "${time:-}" ] && [ "$time" = "0.00" ] || [ "${message:--}" != "-" ]; then
             # A message, or tip 2's overlay over the frozen game: a tap.
-            click 160 59
+            click 160 150
         elif [ "${step:-}" = 1 ]; then
             drag
         elif [ "${step:-}" = 3 ]; then
