@@ -4,8 +4,11 @@
 // rest of its hits.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Shared/SaveFileFormat.h"
@@ -222,6 +225,44 @@ TEST_F(BossRunTests, TheSecondBossIsDefeatedAfterItsEndingAndTheStageFinishesAnd
     // The ending's two messages, then the defeat as the boss leaves.
     EXPECT_EQ(Messages(lines).size(), 3u);
     ExpectDefeatAndFinish(lines, run);
+}
+
+// The log without its audio lines: whether a one-shot still plays follows
+// the mixer's own clock, not the frames.
+std::string WithoutAudio(const std::string& log)
+{
+    std::string kept;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("  audio ", 0) != 0)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// The animators (and the systems beside them) update on the job workers: a
+// device of five cores (four workers) logs every frame as one of a single core
+// (none) does, its sounds aside.
+TEST_F(BossRunTests, TheBossRunLogsTheSameOnFourJobWorkersAsOnNone)
+{
+    std::string logs[2];
+    const std::pair<const char*, const char*> devices[] = {{"five-cores", R"({"processorCount": 5})"},
+                                                           {"one-core", R"({"processorCount": 1})"}};
+    for (size_t index = 0; index < 2; ++index)
+    {
+        const auto& [name, profile] = devices[index];
+        std::filesystem::create_directories(RunFolder("devices"));
+        const std::filesystem::path device = RunFolder("devices") / (std::string(name) + ".json");
+        std::ofstream(device) << profile;
+        const GameRunResult run =
+            Run(std::string("fight-") + name, BossRunEvents(), "-frames 1000 -device " + device.string(),
+                "DEROZ_GAME_PROBE_STAGE=30", kBossRunPrefs);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_FALSE(AnimatorLines(run.probeLog).empty()) << name;
+        logs[index] = WithoutAudio(run.probeLog);
+    }
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 class FirstBossRunTests : public BossRunTest
