@@ -6,7 +6,11 @@
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/StatePacker.h"
@@ -20,6 +24,34 @@ namespace
 {
 constexpr int32_t kViewRigidbodyClassID = 54;
 constexpr int32_t kViewAnimationClassID = 111;
+constexpr int32_t kViewScriptClassID = 114;
+
+// A script's own packing: "OnSerializeNetworkView" with a managed stream
+// over the packer (cleared again after the call) and the message's info.
+void SerializeScript(MonoBehaviour& script, StatePacker& packer, const NetworkMessageInfo& info)
+{
+    const Deroz::GameObject* const gameObject = script.GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || script.GetInstance() == nullptr)
+        return;
+    const ScriptingMethod method = script.GetMethod(kScriptMessageOnSerializeNetworkView);
+    const ScriptingClass streamClass = GetCoreScriptingClasses().bitStream;
+    if (method.IsNull() || streamClass == nullptr)
+        return;
+    const ScriptingField pointerField = ScriptingClassGetNativePointerField(streamClass);
+    const ScriptingObject stream = ScriptingObjectNew(streamClass);
+    if (pointerField == nullptr || stream == nullptr)
+        return;
+    void** const slot =
+        reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(stream) + ScriptingFieldGetOffset(pointerField));
+    *slot = static_cast<ScriptBitStream*>(&packer);
+    NetworkMessageInfo argumentInfo = info;
+    void* arguments[] = {stream, &argumentInfo};
+    ScriptingException exception = nullptr;
+    ScriptingMethodInvoke(method, script.GetInstance(), arguments, &exception, false);
+    *slot = nullptr;
+    if (exception != nullptr)
+        LogScriptingException(exception, script.GetInstanceID(), {});
+}
 // The prefix of a client's state behind the relay proxy.
 constexpr uint8_t kProxyClientStatePrefix = 133;
 
@@ -225,7 +257,7 @@ void NetworkView::SetInitialStateSent(const int32_t playerSlot, const bool sent)
     m_InitialStateSent[playerSlot] = true;
 }
 
-bool NetworkView::SerializeObserved(StatePacker& packer, Deroz::Component& observed)
+bool NetworkView::SerializeObserved(StatePacker& packer, Deroz::Component& observed, const NetworkMessageInfo& info)
 {
     if (observed.IsDerivedFromClass(kViewRigidbodyClassID))
     {
@@ -254,6 +286,11 @@ bool NetworkView::SerializeObserved(StatePacker& packer, Deroz::Component& obser
             transform.SetLocalTRS(position, rotation, scale);
         return true;
     }
+    if (observed.IsDerivedFromClass(kViewScriptClassID))
+    {
+        SerializeScript(static_cast<MonoBehaviour&>(observed), packer, info);
+        return true;
+    }
     // No animation-state module is registered: an animation packs nothing.
     if (observed.IsDerivedFromClass(kViewAnimationClassID))
         return true;
@@ -268,7 +305,8 @@ bool NetworkView::PackState(BitStream& stream, dynamic_array<uint8_t>* newState,
     Deroz::Component* const observed = m_Observed;
     if (observed == nullptr)
         return false;
-    if (!SerializeObserved(packer, *observed))
+    const NetworkMessageInfo info{-1.0, -1, m_ViewID};
+    if (!SerializeObserved(packer, *observed, info))
     {
         ErrorStringObject(FormatString("Network View synchronization of  %s is not supported. Pack the state "
                                        "manually from a script.",
@@ -381,7 +419,6 @@ void NetworkView::SendState(const SystemAddress& target, const bool broadcast)
 
 void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info, const uint8_t messageID)
 {
-    (void)info;
     const bool delta = m_StateSynchronization == kSyncReliableDelta;
     if (messageID == ID_STATE_INITIAL)
     {
@@ -404,7 +441,7 @@ void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info
     Deroz::Component* const observed = m_Observed;
     if (observed == nullptr)
         LogString("Receiving state for an object whose network view exists but the observed object no longer exists");
-    else if (!SerializeObserved(packer, *observed))
+    else if (!SerializeObserved(packer, *observed, info))
         ErrorStringObject("Network View synchronization error. Received packet but the observed class is not "
                           "supported as a synchronization type",
                           Object::GetInstanceID());

@@ -76,7 +76,7 @@ protected:
 private:
     // Packs (or unpacks) the observed component; false when its kind is
     // not supported.
-    bool SerializeObserved(StatePacker& packer, Deroz::Component& observed);
+    bool SerializeObserved(StatePacker& packer, Deroz::Component& observed, const NetworkMessageInfo& info);
     // The state message's header for the message identifier.
     void WriteHeader(NetKit::BitStream& stream, uint8_t messageID) const;
     // Writes the observed state into the stream; the packer's changed flag.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/BitStream.h"
 #include "Managed/Engine/NetworkView.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -114,6 +115,22 @@ public:
     }
 };
 
+// Packs one number of its own; a read is recorded with the sender.
+class Sync : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnSerializeNetworkView(DerozEngine::BitStream* stream, DerozEngine::NetworkMessageInfo info)
+    {
+        stream->Serialize(m_Value);
+        Record(std::string(stream->get_isReading() ? "read " : "wrote ") + std::to_string(m_Value) + " sender " +
+               std::to_string(info.m_Sender.index));
+    }
+
+    int32_t m_Value = 0;
+};
+
 void Register()
 {
     static bool registered = false;
@@ -142,6 +159,9 @@ void Register()
     RegisterManagedClass<Spawned>(image, "", "Spawned")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&Spawned::OnNetworkInstantiate>("OnNetworkInstantiate");
+    RegisterManagedClass<Sync>(image, "", "Sync")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&Sync::OnSerializeNetworkView>("OnSerializeNetworkView");
     RegisterManagedClass<Unmarked>(image, "", "Unmarked")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&Unmarked::Hit>("Hit");
@@ -492,4 +512,47 @@ TEST_F(NetworkRPCTest, TheScriptsOfANetworkInstantiatedHierarchyHearOfItParentFi
     ASSERT_NE(manager->NetworkInstantiate(record, player.peer.GetInternalID(), 1500), nullptr);
     const std::string by = " instantiated by " + std::to_string(player.playerID) + " at 1.500000";
     EXPECT_EQ(Events(), (std::vector<std::string>{"Ship(Clone)" + by, "Mast" + by}));
+}
+
+TEST_F(NetworkRPCTest, AnObservedScriptPacksItsOwnStateEveryIntervalAndReadsWhatArrives)
+{
+    MonoBehaviour* const script = AddNetworkScript("Sync");
+    view->SetObserved(script);
+    view->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    Player player;
+    Join(player);
+    Events().clear();
+    NetworkTestScripts::Sync* const sync = ManagedOf<NetworkTestScripts::Sync>(*script);
+    sync->m_Value = 41;
+    view->SendStateToOthers();
+    view->SendStateToOthers();
+    std::vector<std::vector<uint8_t>> messages;
+    Frames(
+        [&]
+        {
+            while (Packet* const packet = player.peer.Receive())
+            {
+                if (packet->length > 9 && packet->data[0] == ID_TIMESTAMP)
+                    messages.emplace_back(packet->data, packet->data + packet->length);
+                player.peer.DeallocatePacket(packet);
+            }
+            return messages.size() >= 2;
+        });
+    ASSERT_EQ(messages.size(), 2u);
+    // Header, 16-bit identifier, then the script's 32-bit number.
+    for (const std::vector<uint8_t>& message : messages)
+    {
+        ASSERT_EQ(message.size(), 9u + 1u + 2u + 4u);
+        EXPECT_EQ(message.back(), 41);
+    }
+    EXPECT_EQ(messages[0][9], ID_STATE_INITIAL);
+    EXPECT_EQ(messages[1][9], ID_STATE_UPDATE);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"wrote 41 sender -1", "wrote 41 sender -1"}));
+
+    Events().clear();
+    BitStream state;
+    state.Write<int32_t>(77);
+    view->ReceiveState(state, NetworkMessageInfo{-1.0, player.playerID, view->GetViewID()}, ID_STATE_UPDATE);
+    EXPECT_EQ(sync->m_Value, 77);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"read 77 sender " + std::to_string(player.playerID)}));
 }
