@@ -556,3 +556,28 @@ TEST_F(NetworkRPCTest, AnObservedScriptPacksItsOwnStateEveryIntervalAndReadsWhat
     EXPECT_EQ(sync->m_Value, 77);
     EXPECT_EQ(Events(), (std::vector<std::string>{"read 77 sender " + std::to_string(player.playerID)}));
 }
+
+TEST_F(NetworkRPCTest, OnlyAKnownPlayerHasACallRelayedOrReachesAScript)
+{
+    AddNetworkScript("Alpha");
+    Player player;
+    Join(player);
+    LogCapture log;
+    // From an address that is no player: neither relayed nor run.
+    BitStream relay = Header(view->GetViewID(), 3);
+    relay.WriteBit(true);
+    relay.Write<int32_t>(player.playerID);
+    BitStream direct = IntCall(view->GetViewID(), 5);
+    const SystemAddress stranger(htonl(INADDR_LOOPBACK), 9);
+    for (const BitStream* payload : {&relay, &direct})
+    {
+        RPCParameters parameters{payload->GetData(), payload->GetNumberOfBitsUsed(), stranger, 0, "Hit", nullptr};
+        ReceiveRPC(&parameters);
+    }
+    EXPECT_EQ(CountContaining(log, "Relay of RPC 'Hit' from 127.0.0.1:9 was refused."), 1);
+    for (int i = 0; i < 20; ++i)
+        manager->UpdateFrame();
+    while (Packet* const packet = player.peer.Receive())
+        player.peer.DeallocatePacket(packet);
+    EXPECT_TRUE(Events().empty());
+}

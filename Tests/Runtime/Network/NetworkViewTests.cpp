@@ -11,9 +11,11 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Support/Eventually.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
+#include "Tests/Runtime/Player/ObjectTransferSupport.h"
 
 using namespace NetKit;
 
@@ -292,4 +294,36 @@ TEST_F(NetworkViewTest, ScopeGrowsInScopeAndInitialStateBitsFollowTheSlots)
     view->ClearOnDisconnect();
     view->SendStateToOthers();
     EXPECT_EQ(Kinds(StateMessages(player)), (std::vector<uint8_t>{ID_STATE_INITIAL}));
+}
+
+TEST_F(NetworkViewTest, TheStoredFormKeepsModeObservedAndIdentifierAfterTheBehaviour)
+{
+    view->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    view->SetViewID(NetworkViewID::MakeScene(9));
+    const std::vector<uint8_t> bytes = WriteObject(*view);
+
+    Deroz::GameObject* const other = MakeGameObject("Other", {NetworkView::kClassID});
+    NetworkView& read = ComponentOf<NetworkView>(*other);
+    ReadObject<BinaryReadTransfer>(bytes, read);
+    EXPECT_EQ(read.GetStateSynchronization(), NetworkView::kSyncUnreliable);
+    EXPECT_EQ(read.GetObserved(), &TransformOf(*ship));
+    EXPECT_EQ(read.GetViewID(), NetworkViewID::MakeScene(9));
+    EXPECT_EQ(WriteObject(read), bytes);
+
+    TypeTree tree;
+    BuildObjectTypeTree(*view, tree);
+    std::vector<std::string> fields;
+    for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
+    {
+        const TypeTreeIterator node(&tree, i);
+        if (node.GetNode().m_Level >= 1)
+            fields.push_back(std::to_string(node.GetNode().m_Level) + " " + node.Type() + " " + node.Name() + " " +
+                             std::to_string(node.GetNode().m_MetaFlag));
+    }
+    const std::vector<std::string> tail = {"1 int m_StateSynchronization 0", "1 PPtr<Component> m_Observed 0",
+                                           "2 int m_FileID 1", "2 SInt64 m_PathID 1", "1 NetworkViewID m_ViewID 16",
+                                           // The builder passes a field's flags on to its children.
+                                           "2 unsigned int m_ID 16", "2 unsigned int m_Type 16"};
+    ASSERT_GE(fields.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(fields.end() - std::ptrdiff_t(tail.size()), fields.end()), tail);
 }
