@@ -80,7 +80,7 @@ bool ExecuteEvents::ShouldSendToComponent(Component* component, ManagedClass* ha
 {
     if (!ManagedClassIsSubclassOf(NullCheck(component)->GetManagedClass(), handlerType, true))
         return false;
-    Behaviour* const behaviour = CachedDynamicCast<Behaviour>(component);
+    Behaviour* const behaviour = ManagedCrossCast<Behaviour*>(component);
     return behaviour == nullptr || behaviour->get_isActiveAndEnabled();
 }
 
@@ -97,7 +97,7 @@ void ExecuteEvents::GetEventList(GameObject* go, ManagedClass* handlerType, Hand
     {
         Component* const component = components->get_Item(index);
         if (ShouldSendToComponent(component, handlerType))
-            results->Add(CachedDynamicCast<IEventSystemHandler>(component));
+            results->Add(ManagedCrossCast<IEventSystemHandler*>(component));
     }
     UI::ListPool<Component*>::Release(components);
 }

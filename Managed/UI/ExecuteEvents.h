@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "Managed/UI/EventInterfaces.h"
-#include "Platform/ManagedRuntime/CachedDynamicCast.h"
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -82,7 +82,7 @@ public:
         for (int32_t index = 0; index < handlers->get_Count(); ++index)
         {
             IEventSystemHandler* const entry = handlers->get_Item(index);
-            T* const handler = CachedDynamicCast<T>(entry);
+            T* const handler = ManagedCrossCast<T*>(entry);
             if (handler == nullptr)
             {
                 LogConversionFailure(entry, T::s_Class);
@@ -148,7 +148,7 @@ public:
     static T* ValidateEventData(BaseEventData* data)
     {
         static_assert(std::is_base_of_v<System::Object, T>, "event data classes");
-        T* const validated = CachedDynamicCast<T>(NullCheck(data));
+        T* const validated = ManagedCrossCast<T*>(NullCheck(data));
         if (validated == nullptr)
             ThrowWrongEventData(data, T::s_Class);
         return validated;

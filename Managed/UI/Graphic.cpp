@@ -20,7 +20,7 @@
 #include "Managed/UI/SetPropertyUtility.h"
 #include "Managed/UI/UIComponentQueries.h"
 #include "Managed/UI/VertexHelper.h"
-#include "Platform/ManagedRuntime/CachedDynamicCast.h"
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 
 namespace DerozEngine::UI
 {
@@ -361,16 +361,16 @@ bool Graphic::Raycast(const Vector2 sp, Camera* eventCamera)
         for (int32_t index = 0; index < components->get_Count(); ++index)
         {
             Component* const component = components->get_Item(index);
-            Canvas* const canvas = CachedDynamicCast<Canvas>(component);
+            Canvas* const canvas = ManagedCrossCast<Canvas*>(component);
             if (canvas != nullptr && canvas->get_overrideSorting())
                 continueTraversal = false;
 
-            ICanvasRaycastFilter* const filter = CachedDynamicCast<ICanvasRaycastFilter>(component);
+            ICanvasRaycastFilter* const filter = ManagedCrossCast<ICanvasRaycastFilter*>(component);
             if (filter == nullptr)
                 continue;
 
             bool raycastValid = true;
-            CanvasGroup* const group = CachedDynamicCast<CanvasGroup>(component);
+            CanvasGroup* const group = ManagedCrossCast<CanvasGroup*>(component);
             if (group == nullptr)
                 raycastValid = filter->IsRaycastLocationValid(sp, eventCamera);
             else if (!ignoreParentGroups)

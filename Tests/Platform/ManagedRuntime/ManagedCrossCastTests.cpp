@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ManagedRuntime/CachedDynamicCast.h"
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 
-namespace CachedDynamicCastTypes
+namespace ManagedCrossCastTypes
 {
 // Interfaces on a virtual marker, a base reached twice (ambiguous), and more
 // classes than the cast remembers (entries clash and are replaced).
@@ -52,7 +52,7 @@ struct Label : Plain
 {
 };
 
-TEST(CachedDynamicCastTests, AgreesWithDynamicCastOverMixedTypesAndSubobjects)
+TEST(ManagedCrossCastTests, AgreesWithDynamicCastOverMixedTypesAndSubobjects)
 {
     Button button;
     Slider slider;
@@ -71,16 +71,16 @@ TEST(CachedDynamicCastTests, AgreesWithDynamicCastOverMixedTypesAndSubobjects)
     {
         for (Marker* const marker : markers)
         {
-            EXPECT_EQ(CachedDynamicCast<Click>(marker), dynamic_cast<Click*>(marker));
-            EXPECT_EQ(CachedDynamicCast<Drag>(marker), dynamic_cast<Drag*>(marker));
-            EXPECT_EQ(CachedDynamicCast<Node>(marker), dynamic_cast<Node*>(marker));
+            EXPECT_EQ(ManagedCrossCast<Click*>(marker), dynamic_cast<Click*>(marker));
+            EXPECT_EQ(ManagedCrossCast<Drag*>(marker), dynamic_cast<Drag*>(marker));
+            EXPECT_EQ(ManagedCrossCast<Node*>(marker), dynamic_cast<Node*>(marker));
         }
         for (Node* const node : nodes)
         {
-            EXPECT_EQ(CachedDynamicCast<Click>(node), dynamic_cast<Click*>(node));
-            EXPECT_EQ(CachedDynamicCast<Marker>(node), dynamic_cast<Marker*>(node));
-            EXPECT_EQ(CachedDynamicCast<Left>(node), dynamic_cast<Left*>(node));
-            EXPECT_EQ(CachedDynamicCast<Plain>(node), dynamic_cast<Plain*>(node));
+            EXPECT_EQ(ManagedCrossCast<Click*>(node), dynamic_cast<Click*>(node));
+            EXPECT_EQ(ManagedCrossCast<Marker*>(node), dynamic_cast<Marker*>(node));
+            EXPECT_EQ(ManagedCrossCast<Left*>(node), dynamic_cast<Left*>(node));
+            EXPECT_EQ(ManagedCrossCast<Plain*>(node), dynamic_cast<Plain*>(node));
         }
         std::reverse(markers.begin(), markers.end());
         std::reverse(nodes.begin(), nodes.end());
@@ -89,10 +89,10 @@ TEST(CachedDynamicCastTests, AgreesWithDynamicCastOverMixedTypesAndSubobjects)
     // offset; the Node reached twice is ambiguous from the interface.
     Node* const leftNode = static_cast<Left*>(&both);
     Node* const rightNode = static_cast<Right*>(&both);
-    EXPECT_EQ(CachedDynamicCast<Right>(leftNode), static_cast<Right*>(&both));
-    EXPECT_EQ(CachedDynamicCast<Left>(rightNode), static_cast<Left*>(&both));
-    EXPECT_EQ(CachedDynamicCast<Node>(static_cast<Click*>(&both)), nullptr);
-    EXPECT_EQ(CachedDynamicCast<Click>(static_cast<Node*>(nullptr)), nullptr);
+    EXPECT_EQ(ManagedCrossCast<Right*>(leftNode), static_cast<Right*>(&both));
+    EXPECT_EQ(ManagedCrossCast<Left*>(rightNode), static_cast<Left*>(&both));
+    EXPECT_EQ(ManagedCrossCast<Node*>(static_cast<Click*>(&both)), nullptr);
+    EXPECT_EQ(ManagedCrossCast<Click*>(static_cast<Node*>(nullptr)), nullptr);
 }
 template <int N>
 struct Numbered : Node, std::conditional_t<N % 2 == 0, Click, Drag>
@@ -108,14 +108,14 @@ void ExpectAgreementOverNumbered(std::integer_sequence<int, N...>)
     {
         for (Node* const node : nodes)
         {
-            EXPECT_EQ(CachedDynamicCast<Click>(node), dynamic_cast<Click*>(node));
-            EXPECT_EQ(CachedDynamicCast<Drag>(node), dynamic_cast<Drag*>(node));
+            EXPECT_EQ(ManagedCrossCast<Click*>(node), dynamic_cast<Click*>(node));
+            EXPECT_EQ(ManagedCrossCast<Drag*>(node), dynamic_cast<Drag*>(node));
         }
     }
 }
 
-TEST(CachedDynamicCastTests, AgreesWithDynamicCastOverMoreClassesThanItRemembers)
+TEST(ManagedCrossCastTests, AgreesWithDynamicCastOverMoreClassesThanItRemembers)
 {
     ExpectAgreementOverNumbered(std::make_integer_sequence<int, 48>());
 }
-} // namespace CachedDynamicCastTypes
+} // namespace ManagedCrossCastTypes
