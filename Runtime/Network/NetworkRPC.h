@@ -8,6 +8,7 @@
 
 class MonoBehaviour;
 class INetworkView;
+class Object;
 class Transform;
 namespace Deroz
 {

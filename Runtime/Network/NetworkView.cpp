@@ -4,8 +4,10 @@
 
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/Peer.h"
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
