@@ -44,10 +44,10 @@ TEST_F(PhysicsReportsTests, AtMostSixteenPointsAreRecorded)
     const ContactRecord& record = heardContacts[0];
     EXPECT_EQ(record.pointCount, 16);
     EXPECT_EQ(record.totalImpulse, Vector3f(0.0f, 16.0f, 0.0f));
-    int walked = 0;
-    for (const ContactPointNode* node = record.firstPoint; node != nullptr; node = node->next)
-        EXPECT_FLOAT_EQ(node->point.x, static_cast<float>(walked++));
-    EXPECT_EQ(walked, 16);
+    const std::vector<Vector3f>& walked = heardContactPoints[0];
+    ASSERT_EQ(walked.size(), 16u);
+    for (size_t index = 0; index < walked.size(); ++index)
+        EXPECT_FLOAT_EQ(walked[index].x, static_cast<float>(index));
 }
 
 TEST_F(PhysicsReportsTests, StaysStartTheStepAfterAStayScriptAppears)

@@ -132,6 +132,9 @@ protected:
 
     static inline std::vector<std::string> messages;
     static inline std::vector<ContactRecord> heardContacts;
+    // The points of each heard contact as its message saw them: the records'
+    // point lists are freed once the step's reports are delivered.
+    static inline std::vector<std::vector<Vector3f>> heardContactPoints;
     static inline std::vector<bool> destroyForbiddenWhileHeard;
 
     static void RecordMessage(Object* receiver, const int32_t messageID, const MessageArgument& argument)
@@ -144,6 +147,9 @@ protected:
         {
             const ContactRecord& record = *static_cast<const ContactRecord*>(argument.value.pointerValue);
             heardContacts.push_back(record);
+            std::vector<Vector3f>& points = heardContactPoints.emplace_back();
+            for (const ContactPointNode* node = record.firstPoint; node != nullptr; node = node->next)
+                points.push_back(node->point);
             entry += record.receiverSideB ? " B" : " A";
         }
         destroyForbiddenWhileHeard.push_back(IsImmediateDestroyForbidden());
@@ -154,6 +160,7 @@ protected:
     {
         messages.clear();
         heardContacts.clear();
+        heardContactPoints.clear();
         destroyForbiddenWhileHeard.clear();
     }
 
