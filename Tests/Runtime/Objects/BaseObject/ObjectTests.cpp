@@ -69,7 +69,7 @@ TEST_F(ObjectTests, DerivationMatrixAgreesWithWalksUpTheBaseClasses)
         if (Object::FindClassInfo(classID) != nullptr)
             classes.push_back(classID);
     }
-    ASSERT_EQ(classes.size(), 93u);
+    ASSERT_EQ(classes.size(), 94u);
 
     for (const int32_t derived : classes)
     {
