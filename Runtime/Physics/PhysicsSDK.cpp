@@ -84,13 +84,15 @@ void CreatePhysicsSDK()
     gKit.foundation =
         PhysicsKit::CreateFoundation(PhysicsKit::kVersion, GetPhysicsAllocator(), GetPhysicsErrorStream());
     if (gKit.foundation == nullptr)
+    {
+        // Without a foundation nothing of the kit can be made.
         LogCouldNotLoadPhysics();
-    else
-        gKit.foundation->SetErrorLevel(kErrorLevelWithoutWarnings);
+        return;
+    }
+    gKit.foundation->SetErrorLevel(kErrorLevelWithoutWarnings);
 
     const PhysicsKit::TolerancesScale scale;
-    if (gKit.foundation != nullptr)
-        gKit.physics = PhysicsKit::CreatePhysics(PhysicsKit::kVersion, *gKit.foundation, scale, false);
+    gKit.physics = PhysicsKit::CreatePhysics(PhysicsKit::kVersion, *gKit.foundation, scale, false);
     if (gKit.physics == nullptr)
     {
         LogCouldNotLoadPhysics();
