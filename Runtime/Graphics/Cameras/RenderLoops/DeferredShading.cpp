@@ -238,14 +238,7 @@ void RenderGBufferPass(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>&
             continue;
         }
 
-        const ShaderPropertySheet* const block = renderer.GetCustomProperties();
-        ForwardDrawKey key = {};
-        key.material = entry.material;
-        key.shader = shader;
-        key.propertyBlock = block != nullptr ? int32_t(block->GetHash()) : 0;
-        key.subShaderWord = entry.subShaderWord;
-        key.lightmapIndices = entry.lightmapIndices;
-        key.lodFade = entry.node->lodFade;
+        const ForwardDrawKey key = ForwardDrawKeyOf(entry);
         bool stateChanged = false;
         if (first || !ForwardDrawKeysEqual(key, previous))
         {

@@ -389,14 +389,7 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
             currentQueue = object.queue;
         }
 
-        const ShaderPropertySheet* const block = renderer.GetCustomProperties();
-        ForwardDrawKey key;
-        key.material = object.material;
-        key.shader = object.shader;
-        key.propertyBlock = block != nullptr ? int32_t(block->GetHash()) : 0;
-        key.subShaderWord = object.subShaderWord;
-        key.lightmapIndices = object.lightmapIndices;
-        key.lodFade = object.node->lodFade;
+        ForwardDrawKey key = ForwardDrawKeyOf(object);
         key.pass = entry.pass;
         key.lights = lights;
 
@@ -570,6 +563,19 @@ bool ForwardLightBlocksEquivalent(const ForwardObjectLights* const a, const Forw
     }
     return std::fabs(a->lastPixelLightFade - b->lastPixelLightFade) <= 1e-6f &&
            std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) <= 1e-6f;
+}
+
+ForwardDrawKey ForwardDrawKeyOf(const RenderObjectEntry& object)
+{
+    const ShaderPropertySheet* const block = object.node->renderer->GetCustomProperties();
+    ForwardDrawKey key = {};
+    key.material = object.material;
+    key.shader = object.shader;
+    key.propertyBlock = block != nullptr ? int32_t(block->GetHash()) : 0;
+    key.subShaderWord = object.subShaderWord;
+    key.lightmapIndices = object.lightmapIndices;
+    key.lodFade = object.node->lodFade;
+    return key;
 }
 
 bool ForwardDrawKeysEqual(const ForwardDrawKey& a, const ForwardDrawKey& b)

@@ -132,6 +132,8 @@ struct ForwardDrawKey
     const ForwardObjectLights* lights;
 };
 bool ForwardDrawKeysEqual(const ForwardDrawKey& a, const ForwardDrawKey& b);
+// An object's key without pass or lights; its node holds a renderer.
+ForwardDrawKey ForwardDrawKeyOf(const RenderObjectEntry& object);
 
 // The two sort orders; the context's first word is the render object array,
 // the second non-null when distance buckets are on.

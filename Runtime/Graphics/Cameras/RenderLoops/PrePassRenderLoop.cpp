@@ -59,19 +59,6 @@ int PrePassSubShader(const RenderObjectEntry& entry)
     return subShader >= 0 && subShader < runtime->GetSubShaderCount() ? subShader : -1;
 }
 
-ForwardDrawKey DrawKeyOf(const RenderObjectEntry& entry)
-{
-    const ShaderPropertySheet* const block = entry.node->renderer->GetCustomProperties();
-    ForwardDrawKey key = {};
-    key.material = entry.material;
-    key.shader = entry.shader;
-    key.propertyBlock = block != nullptr ? int32_t(block->GetHash()) : 0;
-    key.subShaderWord = entry.subShaderWord;
-    key.lightmapIndices = entry.lightmapIndices;
-    key.lodFade = entry.node->lodFade;
-    return key;
-}
-
 void RenderPrePassBase(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>& opaque,
                        const int32_t table[kLayerStencilTableSize], dynamic_array<RenderObjectEntry>& leftovers,
                        PrePassBaseResult& result, ShaderPassContext& context)
@@ -146,7 +133,7 @@ void RenderPrePassBase(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>&
             leftovers.push_back(entry);
             continue;
         }
-        const ForwardDrawKey key = DrawKeyOf(entry);
+        const ForwardDrawKey key = ForwardDrawKeyOf(entry);
         bool stateChanged = false;
         if (first || !ForwardDrawKeysEqual(key, previous))
         {
@@ -293,7 +280,7 @@ void RenderPrePassFinal(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>
         if (subShader < 0)
             continue;
         BaseRenderer& renderer = *entry.node->renderer;
-        const ForwardDrawKey key = DrawKeyOf(entry);
+        const ForwardDrawKey key = ForwardDrawKeyOf(entry);
         bool stateChanged = false;
         if (first || !ForwardDrawKeysEqual(key, previous))
         {
