@@ -38,6 +38,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "bench/Support/RatioReporter.h"
 
 namespace DeferredPathBench
 {
@@ -214,3 +215,14 @@ void BM_Forward200Objects16Lights(benchmark::State& state)
 }
 BENCHMARK(BM_Forward200Objects16Lights)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace DeferredPathBench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("200 objects lit by 16 point lights: the light pre-pass vs the forward path",
+                        "BM_PrePass200Objects16Lights", "BM_Forward200Objects16Lights");
+    benchmark::Shutdown();
+    return 0;
+}
