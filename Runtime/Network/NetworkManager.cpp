@@ -954,8 +954,9 @@ void NetworkManager::RegisterClient(const SystemAddress& relayedAddress)
 void NetworkManager::ApplyServerInit()
 {
     const SystemAddress sender = m_Packet->systemAddress;
-    // Only the server this client connected to hands out its identity.
-    if (m_PeerType != kNoRole || sender != m_ServerAddress)
+    // Only the server this client connected to hands out its identity; behind
+    // the relay proxy its reply comes from the proxy.
+    if (m_PeerType != kNoRole || sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
     {
         ErrorString(FormatString("Initialization reply from %s ignored: it is not the server this peer connected to.",
                                  sender.ToString().c_str()));
