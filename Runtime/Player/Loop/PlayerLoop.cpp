@@ -20,7 +20,6 @@
 
 namespace
 {
-PlayerLoopHooks gPlayerLoopHooks{};
 FrameTimingStats gFrameTimingStats{};
 int gTargetFrameRate = -1;
 // Set while PlayerLoop runs; main thread only.
@@ -59,7 +58,7 @@ void RunDelayedCalls(const int mask)
 
 bool IsDeviceValid()
 {
-    const PlayerLoopHooks& hooks = gPlayerLoopHooks;
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     return hooks.isDeviceValidState == nullptr || hooks.isDeviceValidState();
 }
 
@@ -72,10 +71,11 @@ void UpdateFrameTime()
 void ApplyAsyncUploadSettings()
 {
     const QualitySettings* const quality = GetQualitySettingsPtr();
-    if (quality == nullptr || gPlayerLoopHooks.setAsyncUploadSettings == nullptr)
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (quality == nullptr || hooks.setAsyncUploadSettings == nullptr)
         return;
     const QualitySetting& current = quality->GetCurrent();
-    gPlayerLoopHooks.setAsyncUploadSettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
+    hooks.setAsyncUploadSettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
 }
 
 void UpdateCursorInsideWindow()
@@ -92,7 +92,7 @@ void UpdateCursorInsideWindow()
 
 void RunFixedSteps()
 {
-    const PlayerLoopHooks& hooks = gPlayerLoopHooks;
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     TimeManager* const time = GetTimeManagerPtr();
     int32_t steps = 0;
     while (time != nullptr && time->StepFixedTime())
@@ -120,7 +120,7 @@ void RunFixedSteps()
 
 void EndFrameBookkeeping()
 {
-    const PlayerLoopHooks& hooks = gPlayerLoopHooks;
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.setInvertProjection != nullptr)
         hooks.setInvertProjection(false);
     CallHook(hooks.presentFrame);
@@ -130,7 +130,7 @@ void EndFrameBookkeeping()
 // Steps 4 to 37 of the frame, inside the re-entrancy guard.
 void RunGuardedFrame()
 {
-    const PlayerLoopHooks& hooks = gPlayerLoopHooks;
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
 
     CallHook(hooks.cloudServicesUpdate);
     BackgroundJobQueue::Get().ExecuteMainThreadJobs();
@@ -239,16 +239,6 @@ void RunGuardedFrame()
 }
 } // namespace
 
-PlayerLoopHooks& GetPlayerLoopHooks()
-{
-    return gPlayerLoopHooks;
-}
-
-void ResetPlayerLoopHooks()
-{
-    gPlayerLoopHooks = PlayerLoopHooks{};
-}
-
 void PlayerLoop()
 {
     UpdateFrameTime();
@@ -268,7 +258,7 @@ void PlayerLoop()
 
 void PlayerRender()
 {
-    const PlayerLoopHooks& hooks = gPlayerLoopHooks;
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     while (!IsDeviceValid())
     {
         if (hooks.handleInvalidDeviceState == nullptr || !hooks.handleInvalidDeviceState())
@@ -301,7 +291,7 @@ void PlayerRender()
 
 void RenderDisplayGUI(const int displayIndex)
 {
-    const PlayerLoopHooks& hooks = gPlayerLoopHooks;
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.guiRenderDisplay == nullptr && hooks.startupOverlays == nullptr)
         return;
     const bool sRGBWrite = hooks.getSRGBWrite != nullptr && hooks.getSRGBWrite();
@@ -328,6 +318,6 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(const int framesPerSecond)
 {
     gTargetFrameRate = framesPerSecond;
-    if (gPlayerLoopHooks.targetFrameRateChanged != nullptr)
-        gPlayerLoopHooks.targetFrameRateChanged(framesPerSecond);
+    if (const PlayerLoopHooks& hooks = GetPlayerLoopHooks(); hooks.targetFrameRateChanged != nullptr)
+        hooks.targetFrameRateChanged(framesPerSecond);
 }
