@@ -217,6 +217,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<framework::HintPanel>(image, framework, "HintPanel"),
         CreateGameScriptClass<TutorialController>(image, shared, "TutorialController"),
         CreateGameScriptClass<TutorialCutScene>(image, shared, "TutorialCutScene"),
+        CreateGameScriptClass<TutorialCutSceneEnd>(image, shared, "TutorialCutSceneEnd"),
         CreateGameScriptClass<BackgroundScroller>(image, shared, "BackgroundScroller"),
         CreateGameScriptClass<gameplay::StageIntroCarrier>(image, gameplay, "StageIntroCarrier"),
         CreateGameScriptClass<gameplay::ParallaxSpawner>(image, gameplay, "ParallaxSpawner"),
@@ -1407,6 +1408,9 @@ void RegisterSceneryMembers()
         .Method<&TutorialCutScene::Gather>("Gather")
         .Method<&TutorialCutScene::RebindRoot>("RebindRoot")
         .Method<&TutorialCutScene::End>("End");
+    ManagedClassBuilder(TutorialCutSceneEnd::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Method<&TutorialCutSceneEnd::EndCutScene>("EndCutScene");
     ManagedClassBuilder(BackgroundScroller::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(BackgroundScroller, scrollEnabled))

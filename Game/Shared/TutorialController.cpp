@@ -148,7 +148,7 @@ System::Action<float>* TutorialFrameRateCallback()
     ThrowMissingMethodException("No method ApplyQualityForFrameRate on TutorialController");
 }
 
-// The engine has no animator yet: objects without one skip its steps.
+// The object's animator; objects without one skip its steps.
 DerozEngine::Animator* TutorialAnimatorOf(DerozEngine::GameObject* const object)
 {
     DerozEngine::Animator* const animator = RequireAlive(object)->GetComponent<DerozEngine::Animator>();
@@ -484,8 +484,10 @@ void TutorialCutScene::Gather()
     worldUi->get_transform()->set_position(DerozEngine::Vector3(9.01f, -26.74f, -10.0f));
     RequireAlive(boss->GetComponent<Actor>())->set_enabled(false);
     RequireAlive(framework::PoolManager::Instance)->Unregister(boss);
-    // The cut-scene's clip would end it; without an animator its length does.
-    runner->DelayedCall(MethodAction(this, "End"), nullptr, TutorialController::kCutSceneSeconds);
+    // The root's clip ends the cut-scene with its end event; without an
+    // animator its length does.
+    if (TutorialAnimatorOf(root->get_gameObject()) == nullptr)
+        runner->DelayedCall(MethodAction(this, "End"), nullptr, TutorialController::kCutSceneSeconds);
 }
 
 void TutorialCutScene::RebindRoot()
@@ -497,6 +499,13 @@ void TutorialCutScene::RebindRoot()
 
 void TutorialCutScene::End()
 {
+    tutorial->StopRunning();
+    tutorial->Finish();
+}
+
+void TutorialCutSceneEnd::EndCutScene()
+{
+    TutorialController* const tutorial = RequireAlive(TutorialController::Instance);
     tutorial->StopRunning();
     tutorial->Finish();
 }

@@ -152,4 +152,17 @@ public:
     TutorialController* tutorial;
     DerozEngine::GameObject* boss;
 };
+
+// On the cut-scene root: the end event of the root's clip finishes the
+// tutorial.
+class TutorialCutSceneEnd final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr const char* kEndEvent = "EndCutScene";
+
+    // The tutorial instance stops running and finishes.
+    void EndCutScene();
+};
 } // namespace game

@@ -205,7 +205,7 @@ AnimatorController* MakeAnimatorController(const AnimatorControllerDescription& 
         state.m_NameID = NameID(described.name.c_str());
         state.m_PathID = NameID(path.c_str());
         state.m_FullPathID = state.m_PathID;
-        state.m_Loop = i == 0 || described.loop;
+        state.m_Loop = (i == 0 && !described.once) || described.loop;
         stored.m_TOS.push_back({state.m_NameID, EngineString(described.name.c_str())});
         stored.m_TOS.push_back({state.m_PathID, EngineString(path.c_str())});
         builder.Values(state.m_BlendTreeConstantIndexArray, {0});

@@ -22,9 +22,9 @@ struct AnimationClipDescription
     AnimationEventList events;
 };
 
-// A controller of one layer: state 0 is the default (entered first, looping); each
-// trigger moves from any state to its state, which returns to the default by exit time
-// when it does not loop.
+// A controller of one layer: state 0 is the default (entered first, looping unless it
+// plays once, then holding its end); each trigger moves from any state to its state,
+// which returns to the default by exit time when it does not loop.
 struct AnimatorControllerDescription
 {
     struct State
@@ -32,6 +32,7 @@ struct AnimatorControllerDescription
         std::string name;
         uint32_t clip = 0; // index into clips
         bool loop = false;
+        bool once = false; // the default state only: plays through once
     };
     struct Trigger
     {

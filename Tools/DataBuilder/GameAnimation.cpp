@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
+#include "Game/Shared/TutorialController.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -15,11 +17,15 @@
 #include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
+#include "Tools/DataBuilder/GameStagePrefabs.h"
 
 namespace
 {
 constexpr float kPulseScale = 1.2f;
 constexpr float kOffsetHeight = 0.2f;
+// The finish's clip, whose end opens the level-end panel.
+constexpr float kFinishClipSeconds = 1.0f;
+constexpr const char* kFinishOpenEvent = "Open";
 
 // The transform at the path under the root; the root for no path, null when missing.
 Transform* FindUnder(Transform* const root, const char* const child)
@@ -62,18 +68,27 @@ std::string RoleName(const AnimatedRole& role)
     return role.object != nullptr ? std::string(role.prefab) + "/" + role.object : std::string(role.prefab);
 }
 
-bool DescribeClip(Deroz::GameObject& object, const AnimatedRole& role, const AnimatedState& state, const bool loop,
-                  AnimationClipDescription& clip)
+// The state's clip; a rig (no object) holds only.
+bool DescribeClip(Deroz::GameObject* const object, const AnimatedRole& role, const AnimatedState& state,
+                  const bool loop, AnimationClipDescription& clip)
 {
-    clip.name = std::string(object.GetName()) + state.name;
+    clip.name = std::string(object != nullptr ? object->GetName() : role.prefab) + state.name;
     clip.length = state.length;
     clip.loop = loop;
+    if (state.endEvent != nullptr)
+    {
+        AnimationEvent event;
+        event.time = state.length;
+        event.functionName = state.endEvent;
+        clip.events.push_back(event);
+    }
     if (state.motion == AnimatedMotion::Hold)
         return true;
-    Transform* const moved = FindUnder(object.QueryComponent<Transform>(), state.child);
+    Transform* const moved = object != nullptr ? FindUnder(object->QueryComponent<Transform>(), state.child) : nullptr;
     if (moved == nullptr)
     {
-        std::fprintf(stderr, "The animated role '%s' names no child '%s'\n", RoleName(role).c_str(), state.child);
+        std::fprintf(stderr, "The animated role '%s' names no child '%s' to move\n", RoleName(role).c_str(),
+                     state.child != nullptr ? state.child : "");
         return false;
     }
     GenericBinding binding;
@@ -120,6 +135,12 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
         {kStageBossPrefabName,
          "Pod",
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Launch", "Launch", AnimatedMotion::Offset, 0.3f}}},
+        // The finish that flies in on a won run plays once when it arrives.
+        {kLevelEndPrefabName,
+         nullptr,
+         {{"Open", nullptr, AnimatedMotion::Hold, kFinishClipSeconds, nullptr, kFinishOpenEvent}},
+         true,
+         true},
         {kClawArmPrefabName,
          nullptr,
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Grab", "Grab", AnimatedMotion::Pulse, 0.3f}}},
@@ -127,40 +148,82 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
     return roles;
 }
 
-bool AnimateRole(GamePrefabs& prefabs, Deroz::GameObject& object, const AnimatedRole& role)
+namespace
+{
+std::map<std::string, AnimatorController*> s_RigControllers;
+
+// The role's clips and controller, kept in the prefab file; null, printed, when one
+// cannot be made.
+AnimatorController* MakeRoleController(GamePrefabs& prefabs, Deroz::GameObject* const object, const AnimatedRole& role)
 {
     AnimatorControllerDescription controller;
-    controller.name = object.GetName();
+    controller.name = object != nullptr ? std::string(object->GetName()) : std::string(role.prefab);
     for (const AnimatedState& state : role.states)
     {
         const bool isDefault = &state == &role.states.front();
         AnimationClipDescription clip;
-        if (!DescribeClip(object, role, state, isDefault, clip))
-            return false;
+        if (!DescribeClip(object, role, state, isDefault && !role.once, clip))
+            return nullptr;
         AnimationClip* const asset = prefabs.Keep(MakeAnimationClip(clip));
         if (asset == nullptr)
         {
             std::fprintf(stderr, "The clip '%s' cannot be made\n", clip.name.c_str());
-            return false;
+            return nullptr;
         }
         const uint32_t index = static_cast<uint32_t>(controller.clips.size());
         controller.clips.push_back(asset);
-        controller.states.push_back({state.name, index, isDefault});
+        controller.states.push_back({state.name, index, isDefault && !role.once, isDefault && role.once});
         if (state.trigger != nullptr)
             controller.triggers.push_back({state.trigger, index});
     }
     AnimatorController* const asset = prefabs.Keep(MakeAnimatorController(controller));
     if (asset == nullptr)
-    {
         std::fprintf(stderr, "The controller of '%s' cannot be made\n", RoleName(role).c_str());
+    return asset;
+}
+} // namespace
+
+const std::vector<AnimatedRole>& GameAnimatedRigs()
+{
+    static const std::vector<AnimatedRole> rigs = {
+        // The tutorial's cut-scene: its end finishes the tutorial.
+        {kCutSceneRigName,
+         nullptr,
+         {{"CutScene", nullptr, AnimatedMotion::Hold, game::TutorialController::kCutSceneSeconds, nullptr,
+           game::TutorialCutSceneEnd::kEndEvent}},
+         true},
+    };
+    return rigs;
+}
+
+AnimatorController* GameRigController(const char* const name)
+{
+    const auto found = s_RigControllers.find(name);
+    return found != s_RigControllers.end() ? found->second : nullptr;
+}
+
+bool AnimateRole(GamePrefabs& prefabs, Deroz::GameObject& object, const AnimatedRole& role)
+{
+    AnimatorController* const controller = MakeRoleController(prefabs, &object, role);
+    if (controller == nullptr)
         return false;
-    }
-    prefabs.Add<Animator>(object).m_Controller = asset;
+    Animator& animator = prefabs.Add<Animator>(object);
+    animator.m_Controller = controller;
+    if (role.startsDisabled)
+        animator.SetEnabled(false);
     return true;
 }
 
 bool AddAnimatedPrefabs(GamePrefabs& prefabs)
 {
+    s_RigControllers.clear();
+    for (const AnimatedRole& rig : GameAnimatedRigs())
+    {
+        AnimatorController* const controller = MakeRoleController(prefabs, nullptr, rig);
+        if (controller == nullptr)
+            return false;
+        s_RigControllers[rig.prefab] = controller;
+    }
     for (const AnimatedRole& role : GameAnimatedRoles())
     {
         Deroz::GameObject* const prefab = prefabs.Find(role.prefab);

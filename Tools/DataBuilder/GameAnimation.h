@@ -2,6 +2,7 @@
 
 #include <vector>
 
+class AnimatorController;
 class GamePrefabs;
 namespace Deroz
 {
@@ -26,6 +27,8 @@ struct AnimatedState
     float length;
     // The child (a path under the object) the state moves; null for the object itself.
     const char* child = nullptr;
+    // The method of the object's scripts the clip's end calls; null for none.
+    const char* endEvent = nullptr;
 };
 
 // An object the game animates: the prefab it is made on (and the path of the child that
@@ -37,10 +40,21 @@ struct AnimatedRole
     const char* prefab;
     const char* object;
     std::vector<AnimatedState> states;
+    // The default state plays through once and holds its end, in place of looping.
+    bool once = false;
+    // The Animator starts disabled: the game enables it when the role's moment comes.
+    bool startsDisabled = false;
 };
 
 // Every animated role of the game's prefabs.
 const std::vector<AnimatedRole>& GameAnimatedRoles();
+
+// The rigs of scene objects, by name (a role's prefab field), their states holding
+// only: each a controller kept in the prefab file for a scene's Animator.
+inline constexpr const char* kCutSceneRigName = "CutSceneRoot";
+const std::vector<AnimatedRole>& GameAnimatedRigs();
+// The controller AddAnimatedPrefabs made for the rig of that name; null when none was.
+AnimatorController* GameRigController(const char* name);
 
 // Gives the object an Animator playing the role: a clip per state and the controller,
 // kept in the prefab file. False, printed, when a clip or the controller cannot be made.

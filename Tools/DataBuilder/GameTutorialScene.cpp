@@ -21,6 +21,8 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Canvas/CanvasGroup.h"
@@ -33,6 +35,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabParts.h"
@@ -208,6 +211,13 @@ void Add(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIden
     tutorial->worldUi = WrapperOf<DerozEngine::GameObject>(builder.Plain("WorldUI", Vector3f(0.0f, 0.0f, 0.0f)));
     Deroz::GameObject& root = builder.Plain("CutSceneRoot", Vector3f(0.0f, 0.0f, 0.0f));
     root.SetActive(false);
+    if (AnimatorController* const rig = GameRigController(kCutSceneRigName))
+    {
+        AddComponent<Animator>(builder.objects, root, builder.writer, builder.localIdentifier)->m_Controller = rig;
+        builder.Script<game::TutorialCutSceneEnd>(root, "TutorialCutSceneEnd");
+    }
+    else
+        std::fprintf(stderr, "The tutorial's cut-scene has no rig\n");
     tutorial->cinematicRoot = WrapperOf<DerozEngine::Transform>(TransformOf(root));
     tutorial->cinematicPrefabA = Prefab(prefabs, kExplosionPrefabName);
     tutorial->cinematicPrefabB = Prefab(prefabs, kSparkPrefabName);

@@ -25,7 +25,8 @@ class GameObject;
 // controller, sound effect and silent source, whose fields name the practice,
 // two group and the boss "TutorialSpawner" objects, the full-screen
 // "TutorialScreen" and the "TutorialHintPanel" (a hint panel) under the game
-// UI, the "WorldUI" object, the inactive "CutSceneRoot", the cut-scene's
+// UI, the "WorldUI" object, the inactive "CutSceneRoot" (its Animator playing
+// the cut-scene's rig, whose end event its cut-scene end calls), the cut-scene's
 // prefabs ("Explosion" twice, "Spark" once) and the bank's tones as its clips;
 // the "FrameRateMeter"; and on the freezing hint's overlay the
 // "TutorialTipButton", whose click closes tip 2.
@@ -40,7 +41,8 @@ struct ScriptName
 inline constexpr ScriptName kScripts[] = {{"Game", "TutorialController"},
                                           {"Gameplay", "FrameRateMeter"},
                                           {"Framework", "HintPanel"},
-                                          {"Gameplay", "EnemySpawner"}};
+                                          {"Gameplay", "EnemySpawner"},
+                                          {"Game", "TutorialCutSceneEnd"}};
 inline constexpr const char* kDefinitionFolder = "Enemies/Tutorial";
 inline constexpr const char* kPracticeName = "Practice";
 inline constexpr const char* kGroupName = "Group";

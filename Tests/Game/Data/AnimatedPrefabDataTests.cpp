@@ -1,5 +1,5 @@
-// The animated roles' Animators, controllers and clips, written with the game's data and
-// loaded back by the player.
+// The animated roles' Animators (enabled or not), controllers and clips with their events,
+// written with the game's data and loaded back by the player.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ TEST_F(GamePrefabDataTests, EveryAnimatedRoleLoadsWithItsStatesTriggersAndClipLe
         ASSERT_NE(managed, nullptr);
         auto* const animator = static_cast<::Animator*>(managed->GetCachedPtr());
         ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(animator->GetEnabled(), !role.startsDisabled);
         const RuntimeAnimatorController* const controller = animator->m_Controller;
         ASSERT_NE(controller, nullptr);
         ASSERT_NE(controller->GetControllerConstant(), nullptr) << "its run-time data built on load";
@@ -53,6 +54,13 @@ TEST_F(GamePrefabDataTests, EveryAnimatedRoleLoadsWithItsStatesTriggersAndClipLe
             const AnimationClip* const clip = clips[i];
             ASSERT_NE(clip, nullptr) << state.name;
             EXPECT_FLOAT_EQ(clip->GetLength(), state.length) << state.name;
+            // A state's end event is its clip's only one, at its end.
+            ASSERT_EQ(clip->m_Events.size(), state.endEvent != nullptr ? 1u : 0u) << state.name;
+            if (state.endEvent != nullptr)
+            {
+                EXPECT_EQ(std::string(clip->m_Events[0].functionName.c_str()), state.endEvent);
+                EXPECT_FLOAT_EQ(clip->m_Events[0].time, state.length);
+            }
         }
     }
 }

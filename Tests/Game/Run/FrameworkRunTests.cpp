@@ -134,6 +134,8 @@ TEST_F(FrameworkRunTests, TheFrameworkStageIsWonThroughTheBossesThresholdsWithTh
     const std::vector<std::string> animators = AnimatorLines(run.probeLog);
     EXPECT_TRUE(Has(animators, "animator FrameworkBoss(Clone) state Idle"));
     EXPECT_TRUE(Has(animators, "animator FrameworkBoss(Clone) speed 0.50"));
+    // The finish plays its clip once it has flown in; the clip's end opens the curtain.
+    EXPECT_TRUE(Has(animators, "animator LevelEnd(Clone) state Open")) << run.probeLog;
 
     // The stage finished, and its completion was saved.
     std::ifstream saved(home / "Deroz" / "Documents" / "progress.sav", std::ios::binary);

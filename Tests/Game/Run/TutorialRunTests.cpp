@@ -2,6 +2,7 @@
 // preferences: tutorial progress 0) to its finish: taps close its messages
 // and the player's move ends the movement wait.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -117,7 +118,7 @@ std::string TutorialEvents()
 // group and the wait for the missile launcher, which the tap on the item
 // button (the equipped wing's missiles) ends with a salvo: tip 3 for 3 s, the
 // boss and message 5, whose tap starts the
-// cut-scene; its end finishes the tutorial, stores progress 50 and reloads
+// cut-scene; its clip's end event finishes the tutorial, stores progress 50 and reloads
 // the scene, which opens the menu.
 TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatStoresFiftyAndReloadsTheScene)
 {
@@ -250,6 +251,10 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     const size_t finished = at(fifthClosed, [](const TutorialFrame& f) { return f.progress == 50; });
     ASSERT_LT(finished, frames.size()) << run.probeLog;
     EXPECT_NEAR(double(finished - fifthClosed), 183.0, 4.0);
+    // The cut-scene root's clip, whose end event finishes the tutorial.
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    EXPECT_NE(std::find(animators.begin(), animators.end(), "animator CutSceneRoot state CutScene"), animators.end())
+        << run.probeLog;
     EXPECT_EQ(frames[finished].running, 0) << "purchases cost coins again";
     ASSERT_LT(finished + 10, frames.size());
     EXPECT_EQ(frames[finished + 10].state, 1) << "the reloaded scene opens the menu";
