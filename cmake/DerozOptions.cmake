@@ -11,6 +11,10 @@ set(CMAKE_C_FLAGS_DEBUG "")
 set(CMAKE_CXX_FLAGS_DEBUG "")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_compile_options(-O1 ${DEROZ_DEBUG_INFO})
+    # Every test and benchmark program links the whole engine: compressed line
+    # tables take a sixth off each program and many gigabytes off the tree.
+    # Sanitizer reports, gdb and addr2line read them as they are.
+    add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 
 # The tests' own sources are mostly sanitizer-instrumented assertion macros:
