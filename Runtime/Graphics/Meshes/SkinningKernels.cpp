@@ -386,6 +386,32 @@ uint32_t TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix,
 {
     const float* const m = matrix.m_Data;
     const uint32_t count = sourceBytes / 20;
+#if DEROZ_SKINNING_SSE
+    if (!withNormal)
+    {
+        // Position, colour, uvs: the position is stored as four floats and its
+        // fourth lane then overwritten by the colour.
+        const __m128 c0 = _mm_loadu_ps(m);
+        const __m128 c1 = _mm_loadu_ps(m + 4);
+        const __m128 c2 = _mm_loadu_ps(m + 8);
+        const __m128 c3 = _mm_loadu_ps(m + 12);
+        const uint8_t* in = source;
+        uint8_t* out = destination;
+        for (uint32_t vertex = 0; vertex < count; ++vertex, in += 20, out += 24)
+        {
+            float xyz[3];
+            std::memcpy(xyz, in, 12);
+            const __m128 p = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(xyz[0])), _mm_mul_ps(c1, _mm_set1_ps(xyz[1]))),
+                           _mm_mul_ps(c2, _mm_set1_ps(xyz[2]))),
+                c3);
+            _mm_storeu_ps(reinterpret_cast<float*>(out), p);
+            std::memcpy(out + 12, &color, 4);
+            std::memcpy(out + 16, in + 12, 8);
+        }
+        return count * 24;
+    }
+#endif
     const float normal[3] = {-m[8], -m[9], -m[10]};
     const float tangent[4] = {m[0], m[1], m[2], -1.0f};
     uint8_t* out = destination;

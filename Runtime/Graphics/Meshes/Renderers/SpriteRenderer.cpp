@@ -35,6 +35,8 @@ constexpr uint32_t kSpriteAlwaysChannels = 0x0D;
 // Transform type of every sprite: non-uniform scale (the flips).
 constexpr int kSpriteTransformType = 2;
 constexpr int kTransformTypeLowBits = 7;
+// How many nodes ahead the batching loop asks for a renderer's sprite fields.
+constexpr int kRendererPrefetchDistance = 8;
 const char* const kExternalAlphaKeyword = "ETC1_EXTERNAL_ALPHA";
 
 int32_t s_DefaultSpriteMaterialID = 0;
@@ -101,6 +103,9 @@ Matrix4x4f FlipMatrix(const bool flipX, const bool flipY)
 // draw's chunk. The device fills the head before the job runs.
 struct SpriteBatchJobData
 {
+    // Every field the job reads is set as the group fills: nothing is zeroed.
+    SpriteBatchJobData() {}
+
     DynamicVBOGeometryJobDataHead head;
     SharedSpriteRenderData* data[SpriteRenderer::kSpritesPerJob];
     ColorRGBAf colors[SpriteRenderer::kSpritesPerJob];
@@ -125,10 +130,17 @@ void SpriteBatchJob(void* const userData)
         uint32_t baseVertex = job->firstVertex;
         uint32_t strideMask = job->spriteCount > 0 ? job->masks[0] : 0;
         uint32_t stride = SpriteVertexStride(strideMask);
+        // Neighbouring sprites mostly share a colour: it is converted once per run.
+        ColorRGBAf lastColor = job->spriteCount > 0 ? job->colors[0] : ColorRGBAf();
+        uint32_t color = SpriteVertexColor(lastColor, job->linearColors);
         for (uint32_t i = 0; i < job->spriteCount; ++i)
         {
             const SharedSpriteRenderData& data = *job->data[i];
-            const uint32_t color = SpriteVertexColor(job->colors[i], job->linearColors);
+            if (std::memcmp(&job->colors[i], &lastColor, sizeof(ColorRGBAf)) != 0)
+            {
+                lastColor = job->colors[i];
+                color = SpriteVertexColor(lastColor, job->linearColors);
+            }
             WriteSpriteGeometry(vertexOut, indexOut, job->masks[i], job->matrices[i], data, color, baseVertex);
             const uint32_t vertexCount = static_cast<uint32_t>(data.vertices.size());
             if (job->masks[i] != strideMask)
@@ -142,7 +154,10 @@ void SpriteBatchJob(void* const userData)
         }
     }
     for (uint32_t i = 0; i < job->spriteCount; ++i)
-        job->data[i]->Release(MemoryLabel::Sprites);
+    {
+        if (i == 0 || job->data[i] != job->data[i - 1])
+            job->data[i]->Release(MemoryLabel::Sprites);
+    }
     DeleteWithLabel(job, MemoryLabel::TempJobAlloc);
 }
 
@@ -408,6 +423,11 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
     dynamic_array<DynamicVBOGeometryJobData> requests(MemoryLabel::TempAlloc);
     requests.reserve(kMaxJobsPerDraw);
 
+    // The last sprite resolved, held by one reference of its own.
+    int32_t resolvedID = 0;
+    bool resolvedValid = false;
+    SharedSpriteRenderData* resolvedData = nullptr;
+
     int next = 0;
     while (next < count)
     {
@@ -427,7 +447,21 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
         for (; next < count; ++next)
         {
             const SpriteRenderer* const renderer = static_cast<const SpriteRenderer*>(nodes[next].renderer);
-            SharedSpriteRenderData* const data = renderer->GetSharedSpriteRenderData();
+            if (next + kRendererPrefetchDistance < count)
+                __builtin_prefetch(
+                    &static_cast<const SpriteRenderer*>(nodes[next + kRendererPrefetchDistance].renderer)->m_Sprite);
+            // Nothing runs between two nodes that could change what an ID
+            // names, so a run of one sprite is resolved once.
+            const int32_t spriteID = renderer->m_Sprite.GetInstanceID();
+            if (spriteID != resolvedID || !resolvedValid)
+            {
+                if (resolvedData != nullptr)
+                    resolvedData->Release(MemoryLabel::Sprites);
+                resolvedData = renderer->GetSharedSpriteRenderData();
+                resolvedID = spriteID;
+                resolvedValid = true;
+            }
+            SharedSpriteRenderData* const data = resolvedData;
             if (data == nullptr)
                 continue;
             const uint32_t vertexCount = static_cast<uint32_t>(data->vertices.size());
@@ -435,10 +469,7 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
             // A sprite larger than a draw's limit is drawn alone; anything
             // else that does not fit starts the next draw.
             if (totalVertices + vertexCount > kMaxBatchVertices && totalVertices != 0)
-            {
-                data->Release(MemoryLabel::Sprites);
                 break;
-            }
             if (group == nullptr)
             {
                 group = NewWithLabel<SpriteBatchJobData>(MemoryLabel::TempJobAlloc);
@@ -451,6 +482,9 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
                 ++groupsMade;
             }
             const uint32_t slot = group->spriteCount++;
+            // A group holds one reference per run of one sprite's data.
+            if (slot == 0 || group->data[slot - 1] != data)
+                data->Retain();
             group->data[slot] = data;
             group->colors[slot] = renderer->m_Color;
             group->masks[slot] = mask;
@@ -484,4 +518,6 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
         const ChunkDrawRange range{stride, 0, totalVertices, 0, totalIndices};
         vbo->DrawChunk(chunk, channels, mask, declaration, &range, 1);
     }
+    if (resolvedData != nullptr)
+        resolvedData->Release(MemoryLabel::Sprites);
 }

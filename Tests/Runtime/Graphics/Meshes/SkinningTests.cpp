@@ -419,6 +419,36 @@ TEST(VertexKernels, TransformPackingAndGeneratedChannels)
     EXPECT_EQ(tangent[3], -1.0f);
 }
 
+// The position-colour-uv form has a path of its own: its bytes must be those
+// of the forms with generated channels, for any matrix and vertex.
+TEST(VertexKernels, SpritePositionsRoundAlikeWithAndWithoutANormal)
+{
+    const std::vector<Matrix4x4f> matrices = SkinTestBones();
+    float sprite[3][5];
+    for (int v = 0; v < 3; ++v)
+    {
+        const float values[5] = {0.1f + 1.7f * v, -3.3f / (v + 1.0f), 0.7f * v - 0.2f, 0.25f * v, 1.0f - 0.3f * v};
+        std::memcpy(sprite[v], values, sizeof(values));
+    }
+    const uint8_t* const source = reinterpret_cast<const uint8_t*>(sprite);
+    for (const Matrix4x4f& matrix : matrices)
+    {
+        std::vector<uint8_t> plain(3 * 24 + 4, kGuardByte);
+        std::vector<uint8_t> withNormal(3 * 36, kGuardByte);
+        ASSERT_EQ(TransformSpriteVertices(plain.data(), matrix, sizeof(sprite), source, 0xA1B2C3D4u, false, false),
+                  72u);
+        ASSERT_EQ(TransformSpriteVertices(withNormal.data(), matrix, sizeof(sprite), source, 0xA1B2C3D4u, true, false),
+                  108u);
+        for (int v = 0; v < 3; ++v)
+        {
+            EXPECT_EQ(std::memcmp(plain.data() + v * 24, withNormal.data() + v * 36, 12), 0) << v;
+            EXPECT_EQ(std::memcmp(plain.data() + v * 24 + 12, withNormal.data() + v * 36 + 24, 12), 0) << v;
+        }
+        for (int i = 72; i < 76; ++i)
+            EXPECT_EQ(plain[size_t(i)], kGuardByte);
+    }
+}
+
 TEST(VertexKernels, MatrixArraysMayWriteOverTheirInput)
 {
     const std::vector<Matrix4x4f> bones = SkinTestBones();
