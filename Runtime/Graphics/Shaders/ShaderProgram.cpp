@@ -86,25 +86,95 @@ namespace ShaderLab
 {
 // --- VariantCache
 
-VariantCache::VariantCache()
+VariantCache::VariantCache() : m_Buckets(AllocateBuckets(kMinBucketCount)), m_BucketCount(kMinBucketCount), m_Size(0)
 {
-    InitTable(m_Table);
 }
 
-void VariantCache::InitTable(Table& table)
+VariantCache::~VariantCache()
 {
-    ShaderKeywordSet empty;
-    empty.words[0] = ~uint64_t(0);
-    table.set_empty_key(empty);
-    table.set_resizing_parameters(0.2f, 0.5f);
+    FreeWithLabel(m_Buckets, MemoryLabel::STL);
+}
+
+VariantCache::Bucket* VariantCache::AllocateBuckets(const size_t count)
+{
+    Bucket* const buckets = static_cast<Bucket*>(
+        MallocWithLabel(sizeof(Bucket) * count, alignof(Bucket), MemoryLabel::STL, 0, __FILE__, __LINE__));
+    for (size_t i = 0; buckets != nullptr && i < count; ++i)
+    {
+        buckets[i].key.words[0] = ~uint64_t(0);
+        buckets[i].key.words[1] = 0;
+        buckets[i].value = nullptr;
+    }
+    return buckets;
+}
+
+void VariantCache::Place(Bucket* const buckets, const size_t count, const ShaderKeywordSet& keywords,
+                         SubProgram* const subProgram)
+{
+    const size_t mask = count - 1;
+    size_t index = KeywordSetHash()(keywords) & mask;
+    for (size_t probe = 1; !IsEmptyKey(buckets[index].key); ++probe)
+        index = (index + probe) & mask;
+    buckets[index].key = keywords;
+    buckets[index].value = subProgram;
+}
+
+void VariantCache::Insert(const ShaderKeywordSet& keywords, SubProgram* const subProgram)
+{
+    if (IsEmptyKey(keywords))
+        return;
+    const size_t mask = m_BucketCount - 1;
+    size_t index = KeywordSetHash()(keywords) & mask;
+    for (size_t probe = 1; !IsEmptyKey(m_Buckets[index].key); ++probe)
+    {
+        if (m_Buckets[index].key == keywords)
+        {
+            m_Buckets[index].value = subProgram;
+            return;
+        }
+        index = (index + probe) & mask;
+    }
+    Bucket* const buckets = (m_Size + 1) * 2 > m_BucketCount ? AllocateBuckets(m_BucketCount * 2) : nullptr;
+    // Without room to grow (the manager reported it) the key still fits: the load is at most one half.
+    if (buckets != nullptr)
+    {
+        const size_t grown = m_BucketCount * 2;
+        for (size_t i = 0; i < m_BucketCount; ++i)
+        {
+            if (!IsEmptyKey(m_Buckets[i].key))
+                Place(buckets, grown, m_Buckets[i].key, m_Buckets[i].value);
+        }
+        FreeWithLabel(m_Buckets, MemoryLabel::STL);
+        m_Buckets = buckets;
+        m_BucketCount = grown;
+        Place(m_Buckets, m_BucketCount, keywords, subProgram);
+    }
+    else
+    {
+        m_Buckets[index].key = keywords;
+        m_Buckets[index].value = subProgram;
+    }
+    ++m_Size;
 }
 
 void VariantCache::Clear()
 {
-    // clear() of the table would shrink to its minimum instead.
-    Table fresh;
-    InitTable(fresh);
-    m_Table.swap(fresh);
+    if (m_BucketCount != kMinBucketCount)
+    {
+        FreeWithLabel(m_Buckets, MemoryLabel::STL);
+        m_Buckets = AllocateBuckets(kMinBucketCount);
+        m_BucketCount = kMinBucketCount;
+    }
+    else
+    {
+        for (size_t i = 0; i < m_BucketCount; ++i)
+        {
+            m_Buckets[i].key.words[0] = ~uint64_t(0);
+            m_Buckets[i].key.words[1] = 0;
+            m_Buckets[i].value = nullptr;
+        }
+    }
+    m_Size = 0;
 }
 
 // --- Program

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -78,28 +77,55 @@ class VariantCache
 {
 public:
     VariantCache();
+    ~VariantCache();
+    VariantCache(const VariantCache&) = delete;
+    VariantCache& operator=(const VariantCache&) = delete;
 
     // False when the set was never looked up.
     bool Find(const ShaderKeywordSet& keywords, SubProgram*& result) const
     {
-        const Table::const_iterator found = m_Table.find(keywords);
-        if (found == m_Table.end())
-            return false;
-        result = found->second;
-        return true;
+        const size_t mask = m_BucketCount - 1;
+        size_t index = KeywordSetHash()(keywords) & mask;
+        for (size_t probe = 1;; ++probe)
+        {
+            const Bucket& bucket = m_Buckets[index];
+            if (bucket.key.words[0] == keywords.words[0] && bucket.key.words[1] == keywords.words[1])
+            {
+                if (IsEmptyKey(keywords))
+                    return false;
+                result = bucket.value;
+                return true;
+            }
+            if (IsEmptyKey(bucket.key))
+                return false;
+            index = (index + probe) & mask;
+        }
     }
-    void Insert(const ShaderKeywordSet& keywords, SubProgram* subProgram) { m_Table[keywords] = subProgram; }
+    // A set already held gets the new value. The empty key itself is never held.
+    void Insert(const ShaderKeywordSet& keywords, SubProgram* subProgram);
     // Back to 32 empty buckets.
     void Clear();
-    size_t Size() const { return m_Table.size(); }
-    size_t BucketCount() const { return m_Table.bucket_count(); }
+    size_t Size() const { return m_Size; }
+    size_t BucketCount() const { return m_BucketCount; }
 
 private:
-    using Table =
-        google::dense_hash_map<ShaderKeywordSet, SubProgram*, KeywordSetHash, std::equal_to<ShaderKeywordSet>,
-                               STLLabelAllocator<std::pair<const ShaderKeywordSet, SubProgram*>, MemoryLabel::STL>>;
-    static void InitTable(Table& table);
-    Table m_Table;
+    // An open-addressed table: buckets of {key, value}, triangular probing
+    // from the hash masked by the bucket count, doubled before an insertion
+    // would raise the load above one half.
+    struct alignas(16) Bucket
+    {
+        ShaderKeywordSet key;
+        SubProgram* value;
+    };
+    static constexpr size_t kMinBucketCount = 32;
+    static bool IsEmptyKey(const ShaderKeywordSet& key) { return key.words[0] == ~uint64_t(0) && key.words[1] == 0; }
+    static Bucket* AllocateBuckets(size_t count);
+    // Places a key known to be absent; the table has room.
+    static void Place(Bucket* buckets, size_t count, const ShaderKeywordSet& keywords, SubProgram* subProgram);
+
+    Bucket* m_Buckets;
+    size_t m_BucketCount;
+    size_t m_Size;
 };
 
 // The variants of one program slot of a pass and the choice among them per
