@@ -7,6 +7,10 @@
 
 #include "Runtime/Graphics/Textures/Image/RowFunctionTables.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 template <int Bytes>
@@ -110,6 +114,50 @@ inline Lanes16 PairWeights(const uint16_t first, const uint16_t second)
     return Lanes16{first, first, first, first, second, second, second, second};
 }
 
+#if defined(__SSE2__)
+// Two neighbouring (left, right) pairs of 16 bytes blended across by the
+// horizontal weights: the two output pixels in 16-bit lanes.
+inline __m128i BlendPairs(const uint8_t* pixels, const __m128i leftWeight, const __m128i rightWeight)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i second = _mm_unpackhi_epi8(bytes, zero);
+    const __m128i lefts = _mm_unpacklo_epi64(first, second);
+    const __m128i rights = _mm_unpackhi_epi64(first, second);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lefts, leftWeight), _mm_mullo_epi16(rights, rightWeight)), 8);
+}
+
+// A 2:1 row (step of two source pixels): every output has the same
+// horizontal weight and the pairs lie side by side, four outputs from 32
+// source bytes. The same 16-bit arithmetic as the general loop.
+uint64_t Bilinear32HalvingRow(const RowJob& job, const uint32_t wy)
+{
+    const uint32_t wx = (job.xStart >> 8) & 0xFF;
+    const __m128i leftWeight = _mm_set1_epi16(static_cast<int16_t>(256 - wx));
+    const __m128i rightWeight = _mm_set1_epi16(static_cast<int16_t>(wx));
+    const __m128i topWeight = _mm_set1_epi16(static_cast<int16_t>(256 - wy));
+    const __m128i bottomWeight = _mm_set1_epi16(static_cast<int16_t>(wy));
+    const uint8_t* top = job.source + uint64_t(job.xStart >> 16) * 4;
+    const uint8_t* bottom = job.secondSource + uint64_t(job.xStart >> 16) * 4;
+    uint8_t* destination = job.destination;
+    uint64_t i = 0;
+    for (; i + 4 <= job.count; i += 4, top += 32, bottom += 32, destination += 16)
+    {
+        const __m128i upper01 = BlendPairs(top, leftWeight, rightWeight);
+        const __m128i upper23 = BlendPairs(top + 16, leftWeight, rightWeight);
+        const __m128i lower01 = BlendPairs(bottom, leftWeight, rightWeight);
+        const __m128i lower23 = BlendPairs(bottom + 16, leftWeight, rightWeight);
+        const __m128i out01 = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(upper01, topWeight), _mm_mullo_epi16(lower01, bottomWeight)), 8);
+        const __m128i out23 = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(upper23, topWeight), _mm_mullo_epi16(lower23, bottomWeight)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), _mm_packus_epi16(out01, out23));
+    }
+    return i;
+}
+#endif
+
 void Bilinear32Row(const RowJob& job)
 {
     const uint8_t* const top = job.source;
@@ -122,6 +170,14 @@ void Bilinear32Row(const RowJob& job)
     const uint32_t step = static_cast<uint32_t>(job.xStep);
     const uint64_t count = job.count;
     uint64_t i = 0;
+#if defined(__SSE2__)
+    // Positions that do not wrap the 16.16 counter.
+    if (step == 0x20000u && uint64_t(x) + uint64_t(step) * count <= 0xFFFFFFFFull)
+    {
+        i = Bilinear32HalvingRow(job, wy);
+        x += static_cast<uint32_t>(i) * step;
+    }
+#endif
 
     // Two output pixels at a time, each channel computed exactly as below.
     for (; i + 2 <= count; i += 2)

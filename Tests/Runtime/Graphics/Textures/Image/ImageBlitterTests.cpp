@@ -146,7 +146,7 @@ TEST(ImageBlitterTests, BilinearScalingMatchesTheFormula)
     {
         int32_t sourceWidth, sourceHeight, width, height;
     };
-    const Size sizes[] = {{37, 23, 19, 11}, {13, 7, 29, 17}, {9, 9, 9, 4}, {1, 5, 6, 2}};
+    const Size sizes[] = {{37, 23, 19, 11}, {13, 7, 29, 17}, {9, 9, 9, 4}, {1, 5, 6, 2}, {44, 10, 22, 5}};
     const auto map = [](const int64_t s, const int64_t d, const int64_t i)
     {
         if (d < s)
