@@ -3,6 +3,7 @@
 // ordered by x + y so that searches try the corners nearest the page origin
 // first; a full atlas is rebuilt with only the characters used this frame.
 #include <algorithm>
+#include <cstddef>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -14,6 +15,10 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/RichTextMarkup.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace TextRenderingPrivate
 {
@@ -41,24 +46,32 @@ uint32_t NextPowerOfTwoOrZero(const uint64_t value)
 // cell's band on the other axis blocks the integer positions strictly between
 // its start minus the cell's length and its end; the slide stops just past
 // the nearest blocked position below `position`.
-int32_t SlideTowardsOrigin(const dynamic_array<AtlasCell>& placed, const int32_t position, const int32_t length,
-                           const int32_t band, const int32_t bandLength, const bool alongX)
+template <bool kAlongX>
+int32_t SlideTowardsOriginAlong(const dynamic_array<AtlasCell>& placed, const int32_t position, const int32_t length,
+                                const int32_t band, const int32_t bandLength)
 {
     if (position < 2)
         return position;
     int32_t stop = 1;
     for (const AtlasCell& cell : placed)
     {
-        const int32_t start = alongX ? cell.x : cell.y;
-        const int32_t extent = alongX ? cell.width : cell.height;
-        const int32_t other = alongX ? cell.y : cell.x;
-        const int32_t otherExtent = alongX ? cell.height : cell.width;
+        const int32_t start = kAlongX ? cell.x : cell.y;
+        const int32_t extent = kAlongX ? cell.width : cell.height;
+        const int32_t other = kAlongX ? cell.y : cell.x;
+        const int32_t otherExtent = kAlongX ? cell.height : cell.width;
         const bool sharesBand = band < other + otherExtent && other < band + bandLength;
         const int32_t end = start + extent;
-        if (sharesBand && extent + length >= 2 && end <= position && end > stop)
-            stop = end;
+        const bool blocks = sharesBand & (extent + length >= 2) & (end <= position);
+        stop = blocks && end > stop ? end : stop;
     }
     return stop;
+}
+
+int32_t SlideTowardsOrigin(const dynamic_array<AtlasCell>& placed, const int32_t position, const int32_t length,
+                           const int32_t band, const int32_t bandLength, const bool alongX)
+{
+    return alongX ? SlideTowardsOriginAlong<true>(placed, position, length, band, bandLength)
+                  : SlideTowardsOriginAlong<false>(placed, position, length, band, bandLength);
 }
 
 bool CornerLess(const AtlasCorner& a, const AtlasCorner& b)
@@ -148,10 +161,26 @@ bool Font::CellFits(const AtlasCell& cell) const
         return false;
     if (int64_t(cell.x) + cell.width > int64_t(m_PageSize) || int64_t(cell.y) + cell.height > int64_t(m_PageSize))
         return false;
-    for (const AtlasCell& placed : m_PlacedCells)
+    const AtlasCell* placed = m_PlacedCells.begin();
+    const AtlasCell* const end = m_PlacedCells.end();
+#if defined(__SSE2__)
+    static_assert(sizeof(AtlasCell) == 16 && offsetof(AtlasCell, width) == 8, "a cell loads as x, y, width, height");
+    // Both axes of one placed cell at once: lanes 0 and 1 are x and y.
+    const __m128i start = _mm_setr_epi32(cell.x, cell.y, 0, 0);
+    const __m128i stop = _mm_setr_epi32(cell.x + cell.width, cell.y + cell.height, 0, 0);
+    for (; placed != end; ++placed)
     {
-        if (cell.x < placed.x + placed.width && cell.y < placed.y + placed.height && placed.x < cell.x + cell.width &&
-            placed.y < cell.y + cell.height)
+        const __m128i other = _mm_loadu_si128(reinterpret_cast<const __m128i*>(placed));
+        const __m128i otherStop = _mm_add_epi32(other, _mm_shuffle_epi32(other, _MM_SHUFFLE(3, 2, 3, 2)));
+        const __m128i overlaps = _mm_and_si128(_mm_cmpgt_epi32(otherStop, start), _mm_cmpgt_epi32(stop, other));
+        if ((_mm_movemask_epi8(overlaps) & 0xFF) == 0xFF)
+            return false;
+    }
+#endif
+    for (; placed != end; ++placed)
+    {
+        if (cell.x < placed->x + placed->width && cell.y < placed->y + placed->height &&
+            placed->x < cell.x + cell.width && placed->y < cell.y + cell.height)
             return false;
     }
     return true;
