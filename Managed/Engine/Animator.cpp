@@ -90,6 +90,43 @@ void Animator::set_speed(const float speed)
     DEROZ_EXTERN(void (*)(Animator*, float), "DerozEngine.Animator::set_speed(System.Single)")(this, speed);
 }
 
+void Animator::SetIKGoalPosition(const int32_t goal, Vector3 position)
+{
+    DEROZ_EXTERN(void (*)(Animator*, int32_t, Vector3*),
+                 "DerozEngine.Animator::INTERNAL_SetIKGoalPosition(System.Int32,DerozEngine.Vector3&)")
+    (this, goal, &position);
+}
+
+void Animator::SetIKGoalRotation(const int32_t goal, Quaternion rotation)
+{
+    DEROZ_EXTERN(void (*)(Animator*, int32_t, Quaternion*),
+                 "DerozEngine.Animator::INTERNAL_SetIKGoalRotation(System.Int32,DerozEngine.Quaternion&)")
+    (this, goal, &rotation);
+}
+
+void Animator::SetIKGoalWeights(const int32_t goal, const float positionWeight, const float rotationWeight)
+{
+    DEROZ_EXTERN(void (*)(Animator*, int32_t, float, float),
+                 "DerozEngine.Animator::SetIKGoalWeights(System.Int32,System.Single,System.Single)")
+    (this, goal, positionWeight, rotationWeight);
+}
+
+void Animator::SetIKGoalHint(const int32_t goal, Vector3 position, const float weight)
+{
+    DEROZ_EXTERN(void (*)(Animator*, int32_t, Vector3*, float),
+                 "DerozEngine.Animator::INTERNAL_SetIKGoalHint(System.Int32,DerozEngine.Vector3&,System.Single)")
+    (this, goal, &position, weight);
+}
+
+void Animator::SetIKLookAt(Vector3 position, const float clampWeight, const float bodyWeight, const float headWeight,
+                           const float eyesWeight)
+{
+    DEROZ_EXTERN(void (*)(Animator*, Vector3*, float, float, float, float),
+                 "DerozEngine.Animator::INTERNAL_SetIKLookAt(DerozEngine.Vector3&,System.Single,System.Single,"
+                 "System.Single,System.Single)")
+    (this, &position, clampWeight, bodyWeight, headWeight, eyesWeight);
+}
+
 int32_t Animator::StringToHash(String* name)
 {
     return DEROZ_EXTERN(int32_t(*)(String*), "DerozEngine.Animator::StringToHash(System.String)")(name);

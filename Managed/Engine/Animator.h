@@ -4,6 +4,8 @@
 
 #include "Managed/Engine/AnimatorStateInfo.h"
 #include "Managed/Engine/Behaviour.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Vector3.h"
 
 namespace System
 {
@@ -56,6 +58,13 @@ public:
     // The rate the animator's state machines play at; a value that is not finite is ignored.
     float get_speed();
     void set_speed(float speed);
+    // A humanoid's IK targets in world space, from "OnAnimatorIK" only: goals 0 to 3 are the
+    // left foot, right foot, left hand and right hand; they hold for that frame's solve.
+    void SetIKGoalPosition(int32_t goal, Vector3 position);
+    void SetIKGoalRotation(int32_t goal, Quaternion rotation);
+    void SetIKGoalWeights(int32_t goal, float positionWeight, float rotationWeight);
+    void SetIKGoalHint(int32_t goal, Vector3 position, float weight);
+    void SetIKLookAt(Vector3 position, float clampWeight, float bodyWeight, float headWeight, float eyesWeight);
     // The hash under which the animator names states, tags and parameters.
     static int32_t StringToHash(System::String* name);
 };

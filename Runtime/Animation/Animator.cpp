@@ -290,6 +290,74 @@ void Animator::OnGraphTopologyChanged(const PlayableFrameData&, Playable*, int32
         VisitAllocateMemory(*m_ControllerPlayable, m_EvaluationConstant);
 }
 
+zivizad::HumanPose* Animator::ScriptIKPose(const char* const what, const int32_t goal)
+{
+    if (!m_Human || m_AvatarOutput == nullptr || m_AvatarOutput->m_PlacedHumanPose == nullptr ||
+        (m_BusyFlags & kBusyIK) == 0)
+    {
+        ErrorStringObject(FormatString("%s can only be set on a humanoid Animator from \"OnAnimatorIK\".", what),
+                          GetInstanceID());
+        return nullptr;
+    }
+    if (goal < 0 || goal >= kIKGoalCount)
+    {
+        ErrorStringObject(FormatString("IK goal %d is not a goal: 0 to 3 name the feet and the hands.", goal),
+                          GetInstanceID());
+        return nullptr;
+    }
+    return m_AvatarOutput->m_PlacedHumanPose;
+}
+
+bool Animator::SetIKGoalPosition(const int32_t goal, const Vector3f& position)
+{
+    zivizad::HumanPose* const pose = ScriptIKPose("An IK goal position", goal);
+    if (pose == nullptr)
+        return false;
+    pose->m_GoalArray[goal].m_X.t = {position.x, position.y, position.z, 0.0f};
+    return true;
+}
+
+bool Animator::SetIKGoalRotation(const int32_t goal, const Quaternionf& rotation)
+{
+    zivizad::HumanPose* const pose = ScriptIKPose("An IK goal rotation", goal);
+    if (pose == nullptr)
+        return false;
+    const Quaternionf q = Normalize(rotation);
+    pose->m_GoalArray[goal].m_X.q = {q.x, q.y, q.z, q.w};
+    return true;
+}
+
+bool Animator::SetIKGoalWeights(const int32_t goal, const float positionWeight, const float rotationWeight)
+{
+    zivizad::HumanPose* const pose = ScriptIKPose("An IK goal weight", goal);
+    if (pose == nullptr)
+        return false;
+    pose->m_GoalArray[goal].m_WeightT = positionWeight;
+    pose->m_GoalArray[goal].m_WeightR = rotationWeight;
+    return true;
+}
+
+bool Animator::SetIKGoalHint(const int32_t goal, const Vector3f& position, const float weight)
+{
+    zivizad::HumanPose* const pose = ScriptIKPose("An IK hint", goal);
+    if (pose == nullptr)
+        return false;
+    pose->m_GoalArray[goal].m_HintT = {position.x, position.y, position.z, 0.0f};
+    pose->m_GoalArray[goal].m_HintWeightT = weight;
+    return true;
+}
+
+bool Animator::SetIKLookAt(const Vector3f& position, const float clamp, const float body, const float head,
+                           const float eyes)
+{
+    zivizad::HumanPose* const pose = ScriptIKPose("The IK look-at target", 0);
+    if (pose == nullptr)
+        return false;
+    pose->m_LookAtPosition = {position.x, position.y, position.z, 0.0f};
+    pose->m_LookAtWeight = {clamp, body, head, eyes};
+    return true;
+}
+
 void Animator::SetSpeed(const float speed)
 {
     if (!std::isfinite(speed))

@@ -29,6 +29,7 @@ struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
+struct HumanPose;
 } // namespace zivizad
 
 // The component that animates a game object's hierarchy from a controller asset (class
@@ -112,6 +113,18 @@ public:
     // The layer's current state; false (the record zero) without a controller or for a bad layer.
     bool GetCurrentStateInfo(int32_t layer, AnimatorStateInfo& info);
 
+    // A humanoid's IK targets, in world space, for scripts answering "OnAnimatorIK": they hold
+    // for the solve right after the callbacks only. Goals 0 to 3: left foot, right foot, left
+    // hand, right hand; weights are clamped to [0, 1] by the solver. Elsewhere, on a generic
+    // Animator or for another goal, an error is logged and false returned.
+    static constexpr int32_t kIKGoalCount = 4;
+    bool SetIKGoalPosition(int32_t goal, const Vector3f& position);
+    bool SetIKGoalRotation(int32_t goal, const Quaternionf& rotation);
+    bool SetIKGoalWeights(int32_t goal, float positionWeight, float rotationWeight);
+    bool SetIKGoalHint(int32_t goal, const Vector3f& position, float weight);
+    // The look-at target and its clamp, body, head and eyes weights.
+    bool SetIKLookAt(const Vector3f& position, float clamp, float body, float head, float eyes);
+
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed);
     bool IsVisible() const { return m_Visible; }
@@ -156,6 +169,8 @@ protected:
     void RemoveFromManager() override;
 
 private:
+    // The placed pose a script in the IK callbacks may change, or null with the error logged.
+    zivizad::HumanPose* ScriptIKPose(const char* what, int32_t goal);
     friend struct AnimatorPasses;
 
     void BuildControllerBindings();

@@ -103,6 +103,35 @@ void Animator_set_speed(const ScriptingObjectArg self, const float speed)
     AnimatorOf(self).SetSpeed(speed);
 }
 
+// A humanoid's IK targets, from "OnAnimatorIK"; the Animator reports a call it refuses.
+void Animator_INTERNAL_SetIKGoalPosition(const ScriptingObjectArg self, const int32_t goal, const Vector3f* position)
+{
+    AnimatorOf(self).SetIKGoalPosition(goal, *position);
+}
+
+void Animator_INTERNAL_SetIKGoalRotation(const ScriptingObjectArg self, const int32_t goal, const Quaternionf* rotation)
+{
+    AnimatorOf(self).SetIKGoalRotation(goal, *rotation);
+}
+
+void Animator_SetIKGoalWeights(const ScriptingObjectArg self, const int32_t goal, const float positionWeight,
+                               const float rotationWeight)
+{
+    AnimatorOf(self).SetIKGoalWeights(goal, positionWeight, rotationWeight);
+}
+
+void Animator_INTERNAL_SetIKGoalHint(const ScriptingObjectArg self, const int32_t goal, const Vector3f* position,
+                                     const float weight)
+{
+    AnimatorOf(self).SetIKGoalHint(goal, *position, weight);
+}
+
+void Animator_INTERNAL_SetIKLookAt(const ScriptingObjectArg self, const Vector3f* position, const float clamp,
+                                   const float body, const float head, const float eyes)
+{
+    AnimatorOf(self).SetIKLookAt(*position, clamp, body, head, eyes);
+}
+
 struct AnimationClassName
 {
     const char* nameSpace;
@@ -146,4 +175,9 @@ void RegisterAnimatorBindings()
     RegisterInternalCall("DerozEngine.Animator::Rebind", &Animator_Rebind);
     RegisterInternalCall("DerozEngine.Animator::get_speed", &Animator_get_speed);
     RegisterInternalCall("DerozEngine.Animator::set_speed", &Animator_set_speed);
+    RegisterInternalCall("DerozEngine.Animator::INTERNAL_SetIKGoalPosition", &Animator_INTERNAL_SetIKGoalPosition);
+    RegisterInternalCall("DerozEngine.Animator::INTERNAL_SetIKGoalRotation", &Animator_INTERNAL_SetIKGoalRotation);
+    RegisterInternalCall("DerozEngine.Animator::SetIKGoalWeights", &Animator_SetIKGoalWeights);
+    RegisterInternalCall("DerozEngine.Animator::INTERNAL_SetIKGoalHint", &Animator_INTERNAL_SetIKGoalHint);
+    RegisterInternalCall("DerozEngine.Animator::INTERNAL_SetIKLookAt", &Animator_INTERNAL_SetIKLookAt);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ public:
 
     static inline std::vector<int32_t> layers;
     static inline std::vector<int32_t> busyFlags;
+    // What the "script" does with its Animator in the callback.
+    static inline std::function<void(Animator&)> action;
 };
 
 struct Body
@@ -84,6 +87,8 @@ protected:
                 const Animator* const animator =
                     static_cast<const Animator*>(gameObject.QueryComponent(Animator::kClassID));
                 IKListener::busyFlags.push_back(animator != nullptr ? animator->GetBusyFlags() : -1);
+                if (IKListener::action && animator != nullptr)
+                    IKListener::action(*const_cast<Animator*>(animator));
             },
             kMessageArgumentInt);
     }
@@ -93,6 +98,12 @@ protected:
         AnimatorTest::SetUp();
         IKListener::layers.clear();
         IKListener::busyFlags.clear();
+        IKListener::action = nullptr;
+    }
+    void TearDown() override
+    {
+        IKListener::action = nullptr;
+        AnimatorTest::TearDown();
     }
 
     // Names the avatar's nodes, and the human nodes they mirror, by the paths of the
@@ -271,6 +282,64 @@ TEST_F(AnimatorHumanTest, OnAnimatorIKIsSentPerIKLayerInsideTheIKCallbacks)
     Frame(*hero.animator, 0.0);
     Frame(*hero.animator, 0.1);
     EXPECT_TRUE(IKListener::layers.empty());
+}
+
+TEST_F(AnimatorHumanTest, GoalsAScriptSetsInOnAnimatorIKAreSolvedThatFrameOnly)
+{
+    HumanBuilder human;
+    const zivizad::AvatarConstant& avatar = PathNamedAvatar(human, allocator);
+    AnimationClip& still = MuscleRampClip({});
+    Body body = MakeBody(human, avatar, HeroController({&still, &still}));
+    FakeAddComponent(*body.gameObject, IKListener::kClassID);
+    Animator& animator = *body.animator;
+    Transform& hand = *body.nodes[static_cast<size_t>(human.boneToNode[zivizad::bone::LeftHand] + 1)];
+    Frame(animator, 0.0);
+    const std::vector<float> plain = PoseOf(body);
+    const Vector3f rest = hand.GetPosition();
+
+    // Within reach: the hand comes forward and up toward the shoulder.
+    const Vector3f target = rest + Vector3f(0.08f, 0.06f, 0.1f);
+    std::vector<bool> answers;
+    IKListener::action = [&](Animator& a)
+    {
+        answers.push_back(a.SetIKGoalPosition(2, target));
+        answers.push_back(a.SetIKGoalWeights(2, 1.0f, 0.0f));
+    };
+    Frame(animator, 0.1);
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+    EXPECT_LT(Magnitude(hand.GetPosition() - target), 2e-3f);
+    EXPECT_FALSE(SameBytes(PoseOf(body), plain));
+
+    // The next frame without goals writes the clip's pose again.
+    IKListener::action = nullptr;
+    Frame(animator, 0.1);
+    EXPECT_TRUE(SameBytes(PoseOf(body), plain));
+
+    // A look-at turns the head; with any of its four weights 0 it leaves the pose alone.
+    Transform& head = *body.nodes[static_cast<size_t>(human.boneToNode[zivizad::bone::Head] + 1)];
+    const Quaternionf headRest = head.GetRotation();
+    IKListener::action = [&](Animator& a)
+    { a.SetIKLookAt(head.GetPosition() + Vector3f(1.0f, 0.0f, 0.0f), 1.0f, 1.0f, 1.0f, 0.0f); };
+    Frame(animator, 0.1);
+    EXPECT_TRUE(SameBytes(PoseOf(body), plain));
+    IKListener::action = [&](Animator& a)
+    { a.SetIKLookAt(head.GetPosition() + Vector3f(1.0f, 0.0f, 0.0f), 0.5f, 0.5f, 1.0f, 0.5f); };
+    Frame(animator, 0.1);
+    EXPECT_LT(std::abs(Dot(head.GetRotation(), headRest)), 0.9999f);
+
+    // Outside the callbacks, for a goal that is none, and on a generic Animator: refused.
+    ErrorLogCapture log;
+    IKListener::action = [&](Animator& a) { answers.push_back(a.SetIKGoalWeights(4, 1.0f, 1.0f)); };
+    answers.clear();
+    Frame(animator, 0.1);
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+    EXPECT_TRUE(SameBytes(PoseOf(body), plain));
+    EXPECT_FALSE(animator.SetIKGoalPosition(0, target));
+    Hero hero = MakeHero(&HeroController({&still, &still}));
+    EXPECT_FALSE(hero.animator->SetIKGoalRotation(1, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
+    EXPECT_EQ(log.Count("IK goal 4 is not a goal: 0 to 3 name the feet and the hands."), 1);
+    EXPECT_EQ(log.Count("An IK goal position can only be set on a humanoid Animator from \"OnAnimatorIK\"."), 1);
+    EXPECT_EQ(log.Count("An IK goal rotation can only be set on a humanoid Animator from \"OnAnimatorIK\"."), 1);
 }
 
 TEST_F(AnimatorHumanTest, AHumanoidTheHumanStepsCannotServeIsReportedAtBindAndRunsAsGeneric)

@@ -292,11 +292,38 @@ TEST_F(AnimatorScriptTest, TheScriptInterfaceAnswersZerosAndEmptyListsAndRefuses
     managed.set_speed(0.5f);
     EXPECT_EQ(managed.get_speed(), 0.5f);
 
+    // The IK calls reach the Animator, which refuses them outside a humanoid's "OnAnimatorIK".
+    log.Clear();
+    const DerozEngine::Vector3 point(1.0f, 2.0f, 3.0f);
+    managed.SetIKGoalPosition(2, point);
+    managed.SetIKGoalRotation(2, DerozEngine::Quaternion::get_identity());
+    managed.SetIKGoalWeights(2, 1.0f, 1.0f);
+    managed.SetIKGoalHint(2, point, 1.0f);
+    managed.SetIKLookAt(point, 1.0f, 1.0f, 1.0f, 1.0f);
+    const std::vector<std::string> refused = {
+        "An IK goal position can only be set on a humanoid Animator from \"OnAnimatorIK\".",
+        "An IK goal rotation can only be set on a humanoid Animator from \"OnAnimatorIK\".",
+        "An IK goal weight can only be set on a humanoid Animator from \"OnAnimatorIK\".",
+        "An IK hint can only be set on a humanoid Animator from \"OnAnimatorIK\".",
+        "The IK look-at target can only be set on a humanoid Animator from \"OnAnimatorIK\"."};
+    EXPECT_EQ(log.Messages(), refused);
+
     DestroyObjectNow(bare.animator);
     bool raised = false;
     try
     {
         without.SetTriggerString(System::String::NewUtf8("Jump"));
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        raised = std::strcmp(ScriptingClassGetName(ScriptingObjectGetClass(wrapper.GetException())),
+                             "NullReferenceException") == 0;
+    }
+    EXPECT_TRUE(raised);
+    raised = false;
+    try
+    {
+        without.SetIKGoalWeights(0, 1.0f, 1.0f);
     }
     catch (const AotExceptionWrapper& wrapper)
     {
