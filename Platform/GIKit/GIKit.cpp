@@ -176,4 +176,91 @@ bool GetTextureSize(const RadSystemCore* const core, const int32_t scale, int32_
     height = storedHeight >> scale;
     return true;
 }
+
+// --- Material routines
+
+namespace
+{
+uint32_t SumTexels(const ImageDescriptor& image)
+{
+    uint32_t sum = 0;
+    if (image.texels == nullptr)
+        return sum;
+    for (int32_t y = 0; y < image.height; ++y)
+    {
+        const uint8_t* const row = image.texels + ptrdiff_t(y) * image.pitch;
+        for (int32_t x = 0; x < image.width * 4; ++x)
+            sum += row[x];
+    }
+    return sum;
+}
+} // namespace
+
+bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* const workspace,
+                                       const ClusterAlbedoWorkspaceMaterialData* const materialData,
+                                       const ImageDescriptor& image, int32_t, AlbedoBuffer* const buffer)
+{
+    if (workspace == nullptr || materialData == nullptr || buffer == nullptr || image.texels == nullptr)
+        return false;
+    ++buffer->initialisations;
+    buffer->texelSum = SumTexels(image);
+    return true;
+}
+
+bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* const workspace,
+                                         const ClusterAlbedoWorkspaceMaterialData* const materialData,
+                                         const ImageDescriptor& image, int32_t, EmissiveBuffer* const buffer, float)
+{
+    if (workspace == nullptr || materialData == nullptr || buffer == nullptr || image.texels == nullptr)
+        return false;
+    ++buffer->initialisations;
+    buffer->texelSum = SumTexels(image);
+    return true;
+}
+
+bool UpdateAlbedoBuffer(DynamicMaterialWorkspace* const workspace,
+                        const ClusterAlbedoWorkspaceMaterialData* const materialData, AlbedoBuffer* const buffer)
+{
+    if (workspace == nullptr || materialData == nullptr || buffer == nullptr)
+        return false;
+    ++buffer->updates;
+    return true;
+}
+
+bool UpdateEmissiveBuffer(DynamicMaterialWorkspace* const workspace,
+                          const ClusterAlbedoWorkspaceMaterialData* const materialData, EmissiveBuffer* const buffer)
+{
+    if (workspace == nullptr || materialData == nullptr || buffer == nullptr)
+        return false;
+    ++buffer->updates;
+    return true;
+}
+
+size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* const materialData)
+{
+    return materialData != nullptr ? 16 + size_t(materialData->blocks[1].length) : 0;
+}
+
+bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* const workspace,
+                                         const ClusterAlbedoWorkspaceMaterialData* const materialData,
+                                         const Hash128Words&, const Hash128Words&, const Hash128Words&,
+                                         void* const lookupWorkspace)
+{
+    if (workspace == nullptr || materialData == nullptr || lookupWorkspace == nullptr)
+        return false;
+    ++workspace->dynamicEmissiveCount;
+    return true;
+}
+
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* const workspace,
+                               const ClusterAlbedoWorkspaceMaterialData* const materialData, const Hash128Words&,
+                               const Hash128Words&, const Hash128Words&, const float colour[4],
+                               void* const lookupWorkspace)
+{
+    if (workspace == nullptr || materialData == nullptr || lookupWorkspace == nullptr)
+        return false;
+    ++workspace->emissiveColourCount;
+    workspace->lastEmissiveRed = colour[0];
+    return true;
+}
 } // namespace GIKit

@@ -27,6 +27,13 @@ public:
     virtual size_t Write(const void* source, size_t elementSize, size_t count) = 0;
 };
 
+// A 128-bit key as the kit's material routines take it.
+struct Hash128Words
+{
+    uint64_t first = 0;
+    uint64_t second = 0;
+};
+
 // The kit's memory: 16-byte aligned unless an alignment is given; the
 // descriptions name the allocation as the kit's memory statistics show it.
 void* Allocate(size_t size);
@@ -157,6 +164,8 @@ public:
 
 // Texture types the kit asks of an output's updater.
 constexpr int32_t kTextureTypeRGBA8 = 3;
+// The update manager's output format of 8-bit RGBA outputs.
+constexpr int32_t kOutputFormatRGBA8 = 6;
 
 // An output texture of a CPU system: the run time's texture handle.
 class IOutputTexture
@@ -208,14 +217,26 @@ private:
 struct DynamicMaterialWorkspace
 {
     uint32_t clusterCount;
+    // Materials whose emission was made dynamic, and colours set on them.
+    uint32_t dynamicEmissiveCount;
+    uint32_t emissiveColourCount;
+    float lastEmissiveRed;
 };
 struct AlbedoBuffer
 {
     uint32_t pointCount;
+    // Initialisations from a texture, updates from the workspace, and the
+    // byte sum of the last texture.
+    uint32_t initialisations;
+    uint32_t updates;
+    uint32_t texelSum;
 };
 struct EmissiveBuffer
 {
     uint32_t pointCount;
+    uint32_t initialisations;
+    uint32_t updates;
+    uint32_t texelSum;
 };
 size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& materialData);
 DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(void* memory,
@@ -227,6 +248,39 @@ EmissiveBuffer* CreateEmissiveBuffer(void* memory, const InputWorkspace& inputWo
 // The output size of a system core at a scale: the stored size shifted right
 // by the scale; false without a core.
 bool GetTextureSize(const RadSystemCore* core, int32_t scale, int32_t& width, int32_t& height);
+
+// An image the kit reads: 4 bytes a texel, rows `pitch` bytes apart.
+struct ImageDescriptor
+{
+    const uint8_t* texels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0;
+};
+
+// The material routines of a system's buffers. The stand-in counts the calls
+// in the buffers and sums the texture's bytes; false on a missing buffer,
+// workspace or material data.
+bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace,
+                                       const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                       const ImageDescriptor& image, int32_t flags, AlbedoBuffer* buffer);
+bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace,
+                                         const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                         const ImageDescriptor& image, int32_t flags, EmissiveBuffer* buffer,
+                                         float scale);
+bool UpdateAlbedoBuffer(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+                        AlbedoBuffer* buffer);
+bool UpdateEmissiveBuffer(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+                          EmissiveBuffer* buffer);
+size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData);
+bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* workspace,
+                                         const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                         const Hash128Words& material, const Hash128Words& instanceMask,
+                                         const Hash128Words& meshMask, void* lookupWorkspace);
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace,
+                               const ClusterAlbedoWorkspaceMaterialData* materialData, const Hash128Words& material,
+                               const Hash128Words& instanceMask, const Hash128Words& meshMask, const float colour[4],
+                               void* lookupWorkspace);
 
 // The atlas a system writes into; its reference count is shared between
 // the systems of the atlas.

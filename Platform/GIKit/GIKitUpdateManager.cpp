@@ -213,11 +213,13 @@ CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const SystemDescription& 
 {
     CpuSystem* const system = CreateSystem();
     system->description = description;
-    system->CreateOutputTexture(m_Properties.textureAllocator, CpuSystem::kIrradianceOutput,
-                                m_Properties.m_IrradianceOutputFormat);
+    // Output format 6 is written as 8-bit RGBA texels.
+    const int32_t textureFormat = m_Properties.m_IrradianceOutputFormat == kOutputFormatRGBA8
+                                      ? kTextureTypeRGBA8
+                                      : m_Properties.m_IrradianceOutputFormat;
+    system->CreateOutputTexture(m_Properties.textureAllocator, CpuSystem::kIrradianceOutput, textureFormat);
     if (description.directional)
-        system->CreateOutputTexture(m_Properties.textureAllocator, CpuSystem::kDirectionalityOutput,
-                                    m_Properties.m_IrradianceOutputFormat);
+        system->CreateOutputTexture(m_Properties.textureAllocator, CpuSystem::kDirectionalityOutput, textureFormat);
     return system;
 }
 
@@ -346,6 +348,18 @@ void MultithreadCpuUpdateManager::SetParameter(const ObjectKind kind, const Hash
     command.light.word = value.hashData.u64[0];
     command.values[0] = int32_t(value.hashData.u64[1] & 0xFFFFFFFFu);
     command.values[1] = int32_t(value.hashData.u64[1] >> 32);
+    Enqueue(command);
+}
+
+void MultithreadCpuUpdateManager::SetParameter(const ObjectKind kind, const Hash128& guid,
+                                               const SystemAlbedoData& value)
+{
+    Command command{};
+    command.type = CommandType::SetParameter;
+    command.guid = guid;
+    command.kind = kind;
+    command.parameter = ObjectParameter::AlbedoData;
+    command.albedoData = value;
     Enqueue(command);
 }
 
@@ -486,9 +500,17 @@ void MultithreadCpuUpdateManager::Execute(const Command& command)
                             uint64_t(uint32_t(command.values[0])) | (uint64_t(uint32_t(command.values[1])) << 32));
         if (command.kind == ObjectKind::System)
         {
-            if (CpuSystem* const system = FindSystem(command.guid))
+            CpuSystem* const system = FindSystem(command.guid);
+            if (system != nullptr && command.parameter == ObjectParameter::AlbedoData)
+            {
+                system->albedoData = command.albedoData;
+                ++system->albedoDataUpdates;
+            }
+            else if (system != nullptr)
                 system->environmentGuid = value;
         }
+        else if (command.parameter == ObjectParameter::AlbedoData)
+            break;
         else if (CpuProbeSet* const probeSet = FindProbeSet(command.guid))
             probeSet->environmentGuid = value;
         break;

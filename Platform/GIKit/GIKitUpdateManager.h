@@ -146,6 +146,18 @@ enum class ObjectKind : int32_t
 enum class ObjectParameter : int32_t
 {
     EnvironmentGuid,
+    AlbedoData,
+};
+
+// A system's albedo and emissive buffers as a set-parameter command hands
+// them to the system.
+struct SystemAlbedoData
+{
+    uint8_t reserved[16] = {};
+    const AlbedoBuffer* albedoBuffer = nullptr;
+    const EmissiveBuffer* emissiveBuffer = nullptr;
+    uint8_t reservedTail[8] = {};
+    bool changed = false;
 };
 
 // The commands of the update manager, as its log lists them.
@@ -206,6 +218,9 @@ public:
     bool outputUpdated[kOutputCount] = {};
     SystemDescription description;
     Hash128 environmentGuid;
+    // The buffers the last albedo-data parameter gave, and how many came.
+    SystemAlbedoData albedoData;
+    int32_t albedoDataUpdates = 0;
     // Updates left before the system stops being solved; -1 never stops.
     int32_t updateCounter = -1;
 };
@@ -276,6 +291,8 @@ public:
     void ClearEnvironment(const Hash128& guid);
     void EnvironmentChanged();
     void SetParameter(ObjectKind kind, const Hash128& guid, ObjectParameter parameter, const Hash128& value);
+    // The albedo-data parameter of a system.
+    void SetParameter(ObjectKind kind, const Hash128& guid, const SystemAlbedoData& value);
     void SetWorkerProperties(const UpdateManagerWorkerProperties& properties);
     void SetUpdateCounterOfEveryObject(int32_t counter);
     // Waits until the worker executed every queued command.
@@ -333,6 +350,7 @@ private:
         ObjectKind kind;
         ObjectParameter parameter;
         UpdateManagerWorkerProperties workerProperties;
+        SystemAlbedoData albedoData;
     };
 
     void Enqueue(const Command& command);

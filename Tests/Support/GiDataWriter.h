@@ -38,19 +38,21 @@ public:
 
     // Every file of a system: `points` input points, `clusters` albedo
     // clusters, an output of width x height (the albedo textures are half).
+    // The core names the system by `guid` and lists `outputs` outputs (2
+    // with directionality).
     void WriteSystem(const Hash128& key, const int32_t width = 8, const int32_t height = 4, const uint32_t points = 3,
-                     const uint32_t clusters = 2) const
+                     const uint32_t clusters = 2, const Hash128& guid = Hash128(), const uint32_t outputs = 1) const
     {
         Write(key, "iws.neo", InputWorkspace(points));
         Write(key, "vis", Visibility(12));
-        Write(key, "rsc.neo", SystemCore(width, height));
+        Write(key, "rsc.neo", SystemCore(width, height, guid, outputs));
         Write(key, "caw", ClusterAlbedo(clusters));
         Write(key, "rgb", Rgbx(uint32_t(width), uint32_t(height)));
         Write(key, "ecm", Ecm(width, height));
     }
-    void WriteProbeSet(const Hash128& key, const uint32_t probes) const
+    void WriteProbeSet(const Hash128& key, const uint32_t probes, const Hash128& guid = Hash128()) const
     {
-        Write(key, "rpc.neo", ProbeSetCore());
+        Write(key, "rpc.neo", ProbeSetCore(guid));
         Write(key, "pos", Positions(probes, probes));
     }
 
@@ -77,11 +79,15 @@ public:
         return Record(GIKit::InputWorkspace::kVersion, GIKit::InputWorkspace::kHeaderSize,
                       {Bytes(points * 16, 1), Bytes(4, 2), Bytes(4, 3), Bytes(4, 4), Bytes(4, 5)});
     }
-    static Bytes SystemCore(const int32_t width, const int32_t height)
+    static Bytes SystemCore(const int32_t width, const int32_t height, const Hash128& guid = Hash128(),
+                            const uint32_t outputs = 1)
     {
         Bytes fields;
         U32(fields, uint32_t(width));
         U32(fields, uint32_t(height));
+        U32(fields, outputs);
+        fields.resize(16, 0);
+        fields.insert(fields.end(), guid.hashData.bytes, guid.hashData.bytes + 16);
         return Record(GIKit::RadSystemCore::kVersion, GIKit::RadSystemCore::kHeaderSize,
                       {Bytes(8, 1), Bytes(8, 2), Bytes(8, 3), Bytes(8, 4)}, fields);
     }
@@ -91,10 +97,11 @@ public:
                       GIKit::ClusterAlbedoWorkspaceMaterialData::kHeaderSize,
                       {Bytes(4, 1), Bytes(clusters * 4, 2), Bytes(4, 3)});
     }
-    static Bytes ProbeSetCore()
+    static Bytes ProbeSetCore(const Hash128& guid = Hash128())
     {
+        const Bytes fields(guid.hashData.bytes, guid.hashData.bytes + 16);
         return Record(GIKit::RadProbeSetCore::kVersion, GIKit::RadProbeSetCore::kHeaderSize,
-                      {Bytes(8, 1), Bytes(8, 2), Bytes(8, 3), Bytes(8, 4), Bytes(8, 5), Bytes(8, 6)});
+                      {Bytes(8, 1), Bytes(8, 2), Bytes(8, 3), Bytes(8, 4), Bytes(8, 5), Bytes(8, 6)}, fields);
     }
     static Bytes Visibility(const uint32_t length)
     {

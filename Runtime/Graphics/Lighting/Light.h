@@ -76,6 +76,8 @@ public:
     uint32_t m_CullingMask;
     int32_t m_BakeMode;
     bool m_IsBaked;
+    // The weight of the light in real-time GI (run-time only); 0 keeps it out.
+    float m_IndirectMultiplier = 1.0f;
 
 protected:
     void AddToManager() override;

@@ -314,8 +314,8 @@ struct CountedOutput final : GIKit::IOutputTexture
 // releases those outputs.
 TEST(GIFilesTest, AtlasedSystemsGiveBackTheirAtlasReferences)
 {
-    GIKit::AtlasRecord atlas;
-    atlas.referenceCount = 5;
+    AtlasTextureSet atlas;
+    atlas.useCount = 5;
     int releases = 0;
     CountedOutput first(releases), second(releases);
     {
@@ -326,7 +326,7 @@ TEST(GIFilesTest, AtlasedSystemsGiveBackTheirAtlasReferences)
         system.outputs[3] = &second;
         system.outputUpdated[3] = true;
     }
-    EXPECT_EQ(atlas.referenceCount.load(), 3);
+    EXPECT_EQ(atlas.useCount.load(), 3);
     EXPECT_EQ(releases, 2);
 
     {

@@ -252,6 +252,7 @@ public:
     const GISettings& GetGISettings() const { return m_GISettings; }
     void SetGISettings(const GISettings& settings) { m_GISettings = settings; }
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+    void SetRuntimeCPUUsage(const int32_t percent) { m_RuntimeCPUUsage = percent; }
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.instanceID; }
     void SetLightProbesInstanceID(const int32_t instanceID) { m_LightProbes.instanceID = instanceID; }

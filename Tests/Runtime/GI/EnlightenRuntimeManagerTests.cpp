@@ -1,0 +1,727 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Files/FileSystem/FileSystem.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GI/GIChangeDetection.h"
+#include "Runtime/GI/GIEnvironmentUpdates.h"
+#include "Runtime/GI/GILightUpdates.h"
+#include "Runtime/GI/HLRTManager.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Lighting/LightProbes.h"
+#include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
+#include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Image/SharedTextureData.h"
+#include "Support/LogCapture.h"
+#include "Tests/Runtime/Graphics/Lighting/LightingTestSupport.h"
+#include "Tests/Support/GiDataWriter.h"
+
+namespace
+{
+using GIKit::CommandType;
+
+Hash128 Key(const uint64_t value)
+{
+    return Hash128(value * 0x0101010101010101ull, ~value);
+}
+Hash128 InputHash(const int i)
+{
+    return Key(uint64_t(100 + i));
+}
+Hash128 RadiosityHash(const int i)
+{
+    return Key(uint64_t(200 + i));
+}
+
+// A renderer whose emission colour is animated; class 300 stands for any.
+class EmissiveRenderer : public Renderer
+{
+public:
+    static constexpr int32_t kClassID = 300;
+
+    explicit EmissiveRenderer(const MemoryLabel label) : Renderer(kRendererTypeMesh, label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+    void Render(int, const VertexChannelBindings&) override {}
+    void UpdateLocalAABB() override { m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)); }
+
+    static void RegisterClassInfo()
+    {
+        Object::RegisterClass(kClassID, Renderer::kClassID, "EmissiveRenderer", sizeof(EmissiveRenderer),
+                              &ProduceObject<EmissiveRenderer>, false);
+    }
+};
+
+// The manager over real lightmap settings, light probes, render settings and
+// lights, with GI folders written to a temporary directory.
+class EnlightenRuntimeManagerTest : public LightingTest
+{
+protected:
+    void SetUp() override
+    {
+        gSceneTestsUseLightmapSettingsStandIn = false;
+        LightingTest::SetUp();
+        InitializeFileSystem();
+        char pattern[] = "/tmp/deroz-gi-runtime-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        writer = std::make_unique<GiDataWriter>(folder);
+        lightmaps = static_cast<LightmapSettings*>(
+            Object::CreateByClassID(LightmapSettings::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
+        lightmaps->Reset();
+        lightmaps->SetRuntimeCPUUsage(25);
+        SetManagerInContext(kLightmapSettings, lightmaps);
+        InitializeEnlightenRuntimeManager();
+        manager = GetEnlightenRuntimeManager();
+        manager->SetProcessorCount(4);
+    }
+    void TearDown() override
+    {
+        CleanupEnlightenRuntimeManager();
+        SetManagerInContext(kLightmapSettings, nullptr);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        CleanupFileSystem();
+        LightingTest::TearDown();
+        gSceneTestsUseLightmapSettingsStandIn = true;
+    }
+    void RegisterTestClasses() override
+    {
+        LightingTest::RegisterTestClasses();
+        RegisterClassCallbacks(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+        RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(Renderer::kClassID, &Renderer::RegisterClassInfo, &Renderer::InitializeClass, nullptr,
+                               &Renderer::CleanupClass);
+        RegisterClassCallbacks(EmissiveRenderer::kClassID, &EmissiveRenderer::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+    }
+
+    EnlightenSceneMapping& Mapping() { return lightmaps->GetEnlightenSceneMapping(); }
+
+    // System i of the atlas, at the offset, with its files (8 x 4 output).
+    void AddSystem(const int i, const int atlas, const int offsetX, const int offsetY, const bool directional = false)
+    {
+        EnlightenSystemInformation system;
+        system.atlasIndex = atlas;
+        system.atlasOffsetX = offsetX;
+        system.atlasOffsetY = offsetY;
+        system.inputSystemHash = InputHash(i);
+        system.radiositySystemHash = RadiosityHash(i);
+        system.rendererIndex = uint32_t(Mapping().m_Renderers.size());
+        system.rendererSize = 1;
+        EnlightenRendererInformation renderer;
+        renderer.renderer.instanceID = 5000 + i;
+        renderer.systemId = int32_t(Mapping().m_Systems.size());
+        Mapping().m_Renderers.push_back(renderer);
+        Mapping().m_Systems.push_back(system);
+        Mapping().RebuildLookup();
+        writer->WriteSystem(RadiosityHash(i), 8, 4, 3, 2, InputHash(i), directional ? 2 : 1);
+    }
+    void AddAtlas(const int firstSystem, const int size = 16, const uint64_t hash = 900)
+    {
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = size;
+        atlas.atlasHash = Key(hash + uint64_t(Mapping().m_SystemAtlases.size()));
+        atlas.firstSystemId = firstSystem;
+        Mapping().m_SystemAtlases.push_back(atlas);
+    }
+    LightProbes& MakeProbes(const uint32_t count, const Hash128& set, const int32_t first, const int32_t size)
+    {
+        LightProbes* const probes = static_cast<LightProbes*>(
+            Object::CreateByClassID(LightProbes::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+        probes->GetData().m_Positions.resize_initialized(count);
+        ProbeSetIndex index;
+        index.m_Hash = set;
+        index.m_Offset = first;
+        index.m_Size = size;
+        probes->GetData().m_ProbeSets.push_back(index);
+        lightmaps->SetLightProbesInstanceID(probes->GetInstanceID());
+        return *probes;
+    }
+    void Load() { manager->UpdateSceneData(folder.c_str()); }
+    HLRTManager& Kit() { return *manager->GetUpdateManager(); }
+    // One frame, then the kit has run it.
+    void Frame()
+    {
+        manager->Update();
+        if (manager->GetUpdateManager() != nullptr)
+            Kit().FlushCommands();
+    }
+    // Every render-texture format and size the recording device renders.
+    static void AllowRenderTextures()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderTextures = true;
+        caps.maxRenderTextureSize = 4096;
+        caps.npotRenderTextureSupport = 2;
+        for (int format = 0; format < kRTFormatCount; ++format)
+        {
+            caps.supportsRenderTextureFormat[format] = 1;
+            caps.sampleCountMask[format] = caps.sampleCountMaskSRGB[format] = 0x116;
+        }
+        for (uint32_t& mask : caps.depthSampleCountMask)
+            mask = 0x116;
+    }
+    static bool Mentions(const LogCapture& log, const std::string& text, const int times = -1)
+    {
+        int found = 0;
+        for (const LogCapture::Entry& entry : log.Entries())
+            found += entry.text.find(text) != std::string::npos ? 1 : 0;
+        return times < 0 ? found > 0 : found == times;
+    }
+
+    std::string folder;
+    std::unique_ptr<GiDataWriter> writer;
+    LightmapSettings* lightmaps = nullptr;
+    EnlightenRuntimeManager* manager = nullptr;
+};
+} // namespace
+
+TEST_F(EnlightenRuntimeManagerTest, ASceneWithoutGIDataAddsNothing)
+{
+    EXPECT_EQ(GetIEnlighten(), static_cast<IEnlighten*>(manager));
+    Load();
+    ASSERT_NE(manager->GetUpdateManager(), nullptr);
+    EXPECT_EQ(manager->GetCurrentSystems().size(), 0u);
+    EXPECT_EQ(manager->GetCurrentProbeSets().size(), 0u);
+    EXPECT_EQ(lightmaps->GetRealtimeLightmapTextures().size(), 0u);
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::AddSystem), 0u);
+    EXPECT_EQ(std::string(GetGIDataFolderOfScenePath("Levels/Forest.scene").c_str()), "Levels/GI/Forest");
+}
+
+TEST_F(EnlightenRuntimeManagerTest, TheThreadCountFollowsTheCPUUsage)
+{
+    const struct
+    {
+        int usage;
+        int expected;
+    } cases[] = {{25, 1}, {100, 4}, {0, 1}, {50, 2}, {200, 4}};
+    for (const auto& each : cases)
+    {
+        lightmaps->SetRuntimeCPUUsage(each.usage);
+        EXPECT_EQ(CalculateGIWorkerThreadCount(4), each.expected) << each.usage;
+    }
+    SetManagerInContext(kLightmapSettings, nullptr);
+    EXPECT_EQ(CalculateGIWorkerThreadCount(8), 2) << "25 % without lightmap settings";
+    SetManagerInContext(kLightmapSettings, lightmaps);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ACPUUsageChangeRecreatesTheUpdateManagerOnlyWhenTheCountChanges)
+{
+    AddSystem(0, 0, 0, 0);
+    AddSystem(1, 0, 8, 0);
+    AddAtlas(0);
+    Load();
+    Frame();
+    HLRTManager* const first = manager->GetUpdateManager();
+    EXPECT_EQ(manager->GetWorkerThreadCount(), 1);
+
+    lightmaps->SetRuntimeCPUUsage(30);
+    Frame();
+    EXPECT_EQ(manager->GetUpdateManager(), first) << "30 % of 4 is still one thread";
+
+    lightmaps->SetRuntimeCPUUsage(100);
+    Frame();
+    ASSERT_NE(manager->GetUpdateManager(), nullptr);
+    EXPECT_EQ(manager->GetWorkerThreadCount(), 4);
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::AddSystem), 2u) << "every system re-added once";
+    EXPECT_EQ(Kit().GetSystemCount(), 2);
+    Kit().ClearCommandLog();
+    Frame();
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::AddSystem), 0u);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, WorkerPropertiesArePushedOnlyWhenASettingChanges)
+{
+    Load();
+    Frame();
+    Kit().ClearCommandLog();
+    Frame();
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::SetWorkerProperties), 0u);
+    EXPECT_EQ(Kit().GetCommandLogSize(), 1u) << "an unchanged frame only updates";
+
+    GISettings settings = lightmaps->GetGISettings();
+    settings.m_BounceScale = 0.5f;
+    lightmaps->SetGISettings(settings);
+    Frame();
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::SetWorkerProperties), 1u);
+    EXPECT_FLOAT_EQ(Kit().GetWorkerProperties().bounceScale, 0.5f);
+    EXPECT_FLOAT_EQ(Kit().GetWorkerProperties().convergenceThreshold, 0.2f);
+    EXPECT_EQ(Kit().GetWorkerProperties().mode, 2);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, WithRealtimeLightmapsOffTheFrameDoesNothingButScenesStillLoad)
+{
+    GISettings settings = lightmaps->GetGISettings();
+    settings.m_EnableRealtimeLightmaps = false;
+    lightmaps->SetGISettings(settings);
+    AddSystem(0, 0, 0, 0);
+    AddAtlas(0);
+    Load();
+    EXPECT_EQ(manager->GetCurrentSystems().size(), 1u);
+    Kit().ClearCommandLog();
+    manager->Update();
+    EXPECT_EQ(Kit().GetCommandLogSize(), 0u);
+}
+
+// Two systems share an atlas: the set counts both outputs, keeps its
+// textures while one remains and goes at the next frame after both left.
+TEST_F(EnlightenRuntimeManagerTest, AtlasSetsLiveWhileSystemsWriteIntoThem)
+{
+    AddSystem(0, 0, 0, 0);
+    AddSystem(1, 0, 8, 4);
+    AddAtlas(0);
+    Load();
+    Frame();
+    AtlasTextureSet* const set = manager->FindAtlasSet(Mapping().m_SystemAtlases[0].atlasHash);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->useCount.load(), 2);
+    Texture2D* const irradiance = manager->GetSystemTexture(RadiosityHash(0), 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(manager->GetSystemTexture(RadiosityHash(1), 0), irradiance);
+    EXPECT_EQ(manager->GetSystemTexture(RadiosityHash(0), 2), nullptr);
+    ASSERT_EQ(lightmaps->GetRealtimeLightmapTextures().size(), 1u);
+    EXPECT_EQ(lightmaps->GetRealtimeLightmapTextures()[0].dynamicLightmap, irradiance->GetTextureID());
+    EXPECT_EQ(lightmaps->GetRealtimeLightmapTextures()[0].dynamicNormal, GetBlackTextureID());
+    EXPECT_GE(manager->GetTextureUploadCounter(), 1);
+
+    // The solver wrote system 1's texels from its rectangle on.
+    const uint8_t* const pixels = irradiance->GetTextureData()->GetData();
+    const int64_t row = 16 * 4;
+    uint32_t texel = 0;
+    std::memcpy(&texel, pixels + 4 * row + 8 * 4, 4);
+    EXPECT_EQ(texel & 0xFFFFu, GIKit::MultithreadCpuUpdateManager::SolvedTexel(InputHash(1), 0, 0, 0, 0) & 0xFFFFu);
+
+    // Scene B keeps only system 1.
+    Mapping().m_Systems.erase(Mapping().m_Systems.begin());
+    Mapping().m_Systems[0].rendererIndex = 0;
+    Mapping().m_SystemAtlases[0].firstSystemId = 0;
+    Load();
+    Frame();
+    EXPECT_EQ(manager->FindAtlasSet(Mapping().m_SystemAtlases[0].atlasHash), set);
+    EXPECT_EQ(set->useCount.load(), 1);
+    const int32_t textureID = irradiance->GetInstanceID();
+    Mapping().m_Systems.clear();
+    Mapping().m_SystemAtlases.clear();
+    Load();
+    Frame();
+    EXPECT_EQ(manager->GetAtlasSetCount(), 0u);
+    EXPECT_EQ(Object::IDToPointer(textureID), nullptr);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ADirectionalSystemFillsTheDirectionalityAtItsRectangle)
+{
+    AddSystem(0, 0, 4, 2, true);
+    AddAtlas(0);
+    Load();
+    Texture2D* const directionality = manager->GetSystemTexture(RadiosityHash(0), 2);
+    ASSERT_NE(directionality, nullptr);
+    EXPECT_NE(manager->GetSystemTexture(RadiosityHash(0), 1), nullptr);
+    const uint8_t* const pixels = directionality->GetTextureData()->GetData();
+    uint32_t texel = 0;
+    std::memcpy(&texel, pixels + (2 * 16 + 4 + 1) * 4, 4);
+    EXPECT_EQ(texel, 0xFF000001u) << "the RGBX texel 1 of the system";
+    EXPECT_EQ(lightmaps->GetRealtimeLightmapTextures()[0].dynamicNormal, directionality->GetTextureID());
+}
+
+TEST_F(EnlightenRuntimeManagerTest, MissingSystemDataIsReportedOnceAndTheAtlasGoesBlack)
+{
+    AddSystem(0, 0, 0, 0);
+    AddAtlas(0);
+    writer->Remove(RadiosityHash(0), "rgb");
+    LogCapture log;
+    Load();
+    const std::string hex = GiDataWriter::Hex(RadiosityHash(0));
+    EXPECT_TRUE(Mentions(log, "Failed loading Enlighten system data for hash: 0x" + hex, 1)) << log.Text();
+    EXPECT_TRUE(Mentions(log, "Error adding Enlighten system data: " + hex + ". RadiosityData is missing.", 1));
+    EXPECT_TRUE(Mentions(log, "GI output for inputsystem: " + GiDataWriter::Hex(InputHash(0))));
+    EXPECT_EQ(manager->GetCurrentSystems().size(), 0u);
+    ASSERT_EQ(lightmaps->GetRealtimeLightmapTextures().size(), 1u);
+    EXPECT_EQ(lightmaps->GetRealtimeLightmapTextures()[0].dynamicLightmap, GetBlackTextureID());
+}
+
+TEST_F(EnlightenRuntimeManagerTest, AnAddedAndARemovedSystemRemoveThenAddThenResetCountersOnce)
+{
+    AddSystem(0, 0, 0, 0);
+    AddAtlas(0);
+    Load();
+    Kit().FlushCommands();
+    Kit().ClearCommandLog();
+    Mapping().m_Systems.clear();
+    Mapping().m_Renderers.clear();
+    AddSystem(1, 0, 0, 0);
+    Load();
+    std::string order;
+    for (size_t i = 0; i < Kit().GetCommandLogSize(); ++i)
+    {
+        const CommandType type = Kit().GetCommandLog()[i].type;
+        if (type == CommandType::AddSystem || type == CommandType::RemoveSystem ||
+            type == CommandType::SetUpdateCounter)
+            order += std::string(GIKit::GetCommandTypeName(type)) + " ";
+    }
+    EXPECT_EQ(order, "RemoveSystem AddSystem SetUpdateCounter ");
+    const dynamic_array<Hash128>& queue = manager->GetMaterialQueue();
+    EXPECT_NE(std::find(queue.begin(), queue.end(), InputHash(1)), queue.end())
+        << "an added system's materials are due";
+}
+
+// Ten probes, one set over probes 4 to 9: the first four records stay zero.
+TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheOutput)
+{
+    const Hash128 set = Key(300);
+    Mapping().m_Probesets.push_back(set);
+    writer->WriteProbeSet(set, 6, Key(301));
+    LightProbes& probes = MakeProbes(10, set, 4, 6);
+    Load();
+    EXPECT_EQ(manager->GetProbeOutput().size(), 10u);
+    EXPECT_EQ(probes.GetRuntimeCoefficients(), &manager->GetProbeOutput());
+    Frame();
+    const float* const records = reinterpret_cast<const float*>(manager->GetProbeOutput().data());
+    for (int i = 0; i < 4 * 27; ++i)
+        ASSERT_EQ(records[i], 0.0f) << i;
+    EXPECT_NE(records[5 * 27 + 1], 0.0f);
+
+    // The output grows with live sets: they are renewed into the new array.
+    probes.GetData().m_Positions.resize_initialized(40);
+    Load();
+    Frame();
+    EXPECT_EQ(manager->GetProbeOutput().size(), 40u);
+    EXPECT_EQ(Kit().FindProbeSet(Key(301))->output,
+              reinterpret_cast<const float*>(manager->GetProbeOutput().data() + 4));
+
+    // Without light probes the output is empty and the sets are gone.
+    lightmaps->SetLightProbesInstanceID(0);
+    Mapping().m_Probesets.clear();
+    Load();
+    EXPECT_EQ(manager->GetProbeOutput().size(), 0u);
+    EXPECT_EQ(manager->GetCurrentProbeSets().size(), 0u);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, UnlistedOrUnloadedProbeSetsAreNotAdded)
+{
+    const Hash128 unlisted = Key(310);
+    const Hash128 missing = Key(311);
+    Mapping().m_Probesets.push_back(unlisted);
+    Mapping().m_Probesets.push_back(missing);
+    writer->WriteProbeSet(unlisted, 2, Key(312));
+    writer->WriteProbeSet(missing, 2, Key(313));
+    writer->Remove(missing, "pos");
+    MakeProbes(4, missing, 0, 2);
+    LogCapture log;
+    Load();
+    EXPECT_EQ(manager->GetCurrentProbeSets().size(), 0u);
+    EXPECT_TRUE(
+        Mentions(log, "Error adding Enlighten probeset " + GiDataWriter::Hex(missing) + ": Data not available."));
+    EXPECT_FALSE(Mentions(log, GiDataWriter::Hex(unlisted) + ": Data")) << "an unlisted set is skipped silently";
+
+    // A set listed past the end of the probes would write outside the output.
+    const Hash128 beyond = Key(314);
+    Mapping().m_Probesets.push_back(beyond);
+    writer->WriteProbeSet(beyond, 3, Key(315));
+    LightProbes& probes = MakeProbes(4, beyond, 2, 3);
+    probes.GetData().m_ProbeSets.push_back(probes.GetData().m_ProbeSets[0]);
+    log.Clear();
+    Load();
+    EXPECT_EQ(manager->GetCurrentProbeSets().size(), 0u);
+    EXPECT_TRUE(Mentions(log, "Failed to allocate probe set " + GiDataWriter::Hex(beyond))) << log.Text();
+}
+
+TEST(GILightUpdatesTest, ColoursBecomeLinearAboveTheCurveAndBelow)
+{
+    const struct
+    {
+        float value;
+        float expected;
+    } cases[] = {{0.04045f, 0.04045f / 12.92f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f, 4.5947948f}, {0.5f, 0.21404114f}};
+    for (const auto& each : cases)
+        EXPECT_NEAR(SRGBToLinear(each.value), each.expected, 1e-5f) << each.value;
+}
+
+TEST_F(EnlightenRuntimeManagerTest, LightsBecomeKitRecords)
+{
+    Load();
+    HLRTManager& kit = Kit();
+    ASSERT_FALSE(kit.IsWorkerRunning());
+    LightComponent& spot = MakeLight("spot", kLightSpot, Vector3f(1, 2, 3), 2.0f, ColorRGBAf(0.5f, 0.01f, 1.0f, 0.5f));
+    spot.m_SpotAngle = 60.0f;
+    ASSERT_TRUE(SendLightToGI(Key(1), spot, &kit));
+    const GIKit::KitLight* const light = kit.FindLight(Key(1));
+    ASSERT_NE(light, nullptr) << "in before the call returns";
+    EXPECT_EQ(light->record.type, GIKit::kLightTypeSpot);
+    EXPECT_NEAR(light->record.outerAngle, 1.0472f, 1e-4f);
+    EXPECT_NEAR(light->record.innerAngle, 0.7867f, 1e-4f);
+    EXPECT_EQ(light->record.first[3], 1.0f);
+    EXPECT_FLOAT_EQ(light->record.third[0], 1.0f) << "2 x 0.5 stays 1";
+    EXPECT_FLOAT_EQ(light->record.third[1], 0.02f / 12.92f);
+    EXPECT_FLOAT_EQ(light->record.third[3], 1.0f) << "intensity x alpha x multiplier";
+    EXPECT_EQ(light->record.falloffTable, manager->GetFalloffTable());
+    EXPECT_FALSE(light->directional);
+
+    LightComponent& sun = MakeLight("sun", kLightDirectional);
+    ASSERT_TRUE(SendLightToGI(Key(2), sun, &kit));
+    const GIKit::KitLight* const directional = kit.FindLight(Key(2));
+    EXPECT_EQ(directional->record.type, GIKit::kLightTypeDirectional);
+    EXPECT_EQ(directional->record.first[2], 1.0f);
+    EXPECT_EQ(directional->record.first[3], 0.0f);
+    EXPECT_EQ(directional->record.next, -1);
+    EXPECT_TRUE(directional->directional);
+
+    LightComponent& area = MakeLight("area", kLightArea);
+    EXPECT_FALSE(SendLightToGI(Key(3), area, &kit));
+    sun.m_IndirectMultiplier = 0.0f;
+    EXPECT_FALSE(SendLightToGI(Key(4), sun, &kit));
+    EXPECT_FALSE(SendLightToGI(Key(5), spot, nullptr));
+    EXPECT_EQ(kit.GetLightCount(), 2);
+}
+
+// Unchanged inputs cost no kit commands; a moved light is removed and sent
+// again, the others untouched; one environment command per change.
+TEST_F(EnlightenRuntimeManagerTest, OnlyChangedInputsReachTheKit)
+{
+    settings->m_AmbientMode = kAmbientFlat;
+    settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.3f, 0.4f, 1.0f);
+    settings->m_AmbientIntensity = 1.0f;
+    LightComponent& lamp = MakeLight("lamp", kLightPoint, Vector3f(1, 0, 0));
+    MakeLight("other", kLightPoint, Vector3f(5, 0, 0));
+    MakeLight("twin", kLightPoint, Vector3f(5, 0, 0));
+    Load();
+    Frame();
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::SetEnvironment), 1u);
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::UpdateLight), 2u) << "equal light hashes are one record";
+    EXPECT_EQ(Kit().GetLightCount(), 2);
+
+    Kit().ClearCommandLog();
+    Frame();
+    EXPECT_EQ(Kit().GetCommandLogSize(), 1u) << "only the update";
+
+    TransformOf(lamp.GetGameObject()).SetPosition(Vector3f(2, 0, 0));
+    Kit().ClearCommandLog();
+    Frame();
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::RemoveLight), 1u);
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::UpdateLight), 1u);
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::SetEnvironment), 0u);
+
+    // Baked environment lighting with baked lightmaps: cleared once.
+    GISettings gi = lightmaps->GetGISettings();
+    gi.m_EnvironmentLightingMode = 1;
+    gi.m_EnableBakedLightmaps = true;
+    lightmaps->SetGISettings(gi);
+    Kit().ClearCommandLog();
+    Frame();
+    Frame();
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::ClearEnvironment), 1u);
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::EnvironmentChanged), 1u);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, TheEnvironmentCubeFollowsTheAmbientMode)
+{
+    constexpr int kSize = 2;
+    float cube[kSize * kSize * 6 * 4];
+    settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 1.0f, 0.0f, 1.0f);
+    settings->m_AmbientEquatorColor = ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f);
+    settings->m_AmbientGroundColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    settings->m_AmbientIntensity = 2.0f;
+
+    settings->m_AmbientMode = kAmbientTrilight;
+    ASSERT_TRUE(RenderGIEnvironment(kSize, cube));
+    const float* const up = cube + kSize * kSize * 2 * 4;
+    EXPECT_FLOAT_EQ(up[0], 1.0f) << "0.5 x 2 clamps at 1";
+    EXPECT_FLOAT_EQ(up[1], 1.0f) << "1 x 2 clamps at 1";
+    EXPECT_FLOAT_EQ(up[3], 1.0f);
+    EXPECT_FLOAT_EQ(cube[2], 1.0f) << "+X is the equator";
+    EXPECT_FLOAT_EQ((cube + kSize * kSize * 3 * 4)[0], 1.0f) << "-Y is the ground";
+
+    // A skybox mode without a material is flat, and keeps values above 1.
+    settings->m_AmbientMode = kAmbientSkybox;
+    ASSERT_TRUE(RenderGIEnvironment(kSize, cube));
+    EXPECT_FLOAT_EQ(cube[1], GammaToLinearSpace(2.0f));
+    EXPECT_GT(cube[1], 1.0f);
+    EXPECT_FLOAT_EQ(cube[3], 2.0f);
+    EXPECT_FALSE(RenderGIEnvironment(kSize, nullptr));
+}
+
+// Each face is drawn from its own view; a six-pass skybox draws one pass per
+// face in the order 2, 3, 4, 5, 0, 1, any other the whole sky every face.
+TEST_F(EnlightenRuntimeManagerTest, ASkyboxIsRenderedFacePerFace)
+{
+    AllowRenderTextures();
+    const auto skyWith = [](const int passes)
+    {
+        std::string text = "Shader \"Test/Sky\" { SubShader { ";
+        for (int i = 0; i < passes; ++i)
+            text += "Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } ";
+        return Deroz::Material::CreateWithShader(MakeTextShader(text + "} }"), 0);
+    };
+    settings->m_AmbientMode = kAmbientSkybox;
+    settings->m_AmbientIntensity = 1.0f;
+    float cube[4 * 6 * 4];
+
+    settings->m_SkyboxMaterial = skyWith(6);
+    device.ClearCalls();
+    const size_t before = device.Draws().size();
+    ASSERT_TRUE(RenderGIEnvironment(2, cube));
+    EXPECT_EQ(device.CallsNamed("SetViewMatrix").size(), 7u) << "six faces and the restore";
+    EXPECT_EQ(device.CallsNamed("ReadbackImage").size(), 6u);
+    std::vector<uint32_t> firstVertices;
+    for (size_t i = before; i < device.Draws().size(); ++i)
+        firstVertices.push_back(device.Draws()[i].ranges[0].firstVertex);
+    EXPECT_EQ(firstVertices, std::vector<uint32_t>({12, 18, 24, 30, 0, 6}));
+    EXPECT_EQ(cube[3], 1.0f);
+
+    settings->m_SkyboxMaterial = skyWith(1);
+    const size_t sphereBefore = device.Draws().size();
+    ASSERT_TRUE(RenderGIEnvironment(2, cube));
+    ASSERT_EQ(device.Draws().size() - sphereBefore, 6u);
+    EXPECT_EQ(device.Draws()[sphereBefore].ranges[0].firstVertex, 0u);
+    EXPECT_GT(device.Draws()[sphereBefore].ranges[0].vertexCount, 6u) << "the sphere";
+    ReleaseSkyBuffers();
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ASkyboxWithoutRenderTexturesLeavesTheCubeUntouched)
+{
+    Deroz::Material* const skybox = static_cast<Deroz::Material*>(
+        Object::CreateByClassID(Deroz::Material::kClassID, 0, MemoryLabel::Material, CreationMode::RegisterNow));
+    settings->m_AmbientMode = kAmbientSkybox;
+    settings->m_SkyboxMaterial = skybox;
+    const bool saved = GetGraphicsCaps().supportsRenderTextures;
+    GetGraphicsCaps().supportsRenderTextures = false;
+    float cube[4 * 6 * 4];
+    for (float& value : cube)
+        value = 7.0f;
+    EXPECT_FALSE(RenderGIEnvironment(2, cube));
+    GetGraphicsCaps().supportsRenderTextures = saved;
+    for (const float value : cube)
+        ASSERT_EQ(value, 7.0f);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, MaterialQueuesCollectSystemsOnceAndFailuresAreLogged)
+{
+    AddSystem(0, 0, 0, 0);
+    AddAtlas(0);
+    EnlightenRendererInformation second;
+    second.renderer.instanceID = 6000;
+    second.systemId = 0;
+    Mapping().m_Renderers.push_back(second);
+    Mapping().m_Systems[0].rendererSize = 2;
+    Mapping().RebuildLookup();
+    Load();
+    Frame();
+    EXPECT_TRUE(manager->GetMaterialQueue().empty());
+    EXPECT_TRUE(manager->GetAlbedoQueue().empty()) << "a failed render leaves neither queue";
+
+    EXPECT_TRUE(manager->MarkRendererMaterialsDirty(5000));
+    EXPECT_TRUE(manager->MarkRendererMaterialsDirty(6000));
+    EXPECT_FALSE(manager->MarkRendererMaterialsDirty(1));
+    EXPECT_EQ(manager->GetMaterialQueue().size(), 1u);
+
+    // An albedo update of a system without data fails with one line.
+    RadiosityData* const data = manager->GetDataStore().FindSystemData(RadiosityHash(0));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(manager->IssueAlbedoUpdate(InputHash(0)));
+    EXPECT_FALSE(manager->IssueAlbedoUpdate(InputHash(7)));
+}
+
+// With render textures the system's materials render and reach the kit as
+// one albedo-data parameter; a frame with nothing queued sends none.
+TEST_F(EnlightenRuntimeManagerTest, RenderedMaterialsReachTheSystem)
+{
+    AllowRenderTextures();
+    AddSystem(0, 0, 0, 0);
+    AddAtlas(0);
+    Load();
+    Frame();
+    GIKit::CpuSystem* const system = Kit().FindSystem(InputHash(0));
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->albedoDataUpdates, 1);
+    RadiosityData* const data = manager->GetDataStore().FindSystemData(RadiosityHash(0));
+    EXPECT_EQ(data->GetAlbedoBuffer()->initialisations, 1u);
+    EXPECT_EQ(data->GetAlbedoBuffer()->updates, 1u);
+    EXPECT_EQ(system->albedoData.albedoBuffer, data->GetAlbedoBuffer());
+    EXPECT_EQ(manager->GetAlbedoBatchCounter(), 1);
+    EXPECT_EQ(system->environmentGuid, manager->GetEnvironmentGuid());
+
+    Frame();
+    EXPECT_EQ(system->albedoDataUpdates, 1);
+    EXPECT_EQ(manager->GetAlbedoBatchCounter(), 1);
+}
+
+// An animated emission colour reaches the system's data and queues its albedo
+// update; an update whose system left by then is logged once and dropped.
+TEST_F(EnlightenRuntimeManagerTest, EmissionColoursQueueAlbedoUpdates)
+{
+    Deroz::GameObject* const gameObject = MakeGameObject("lamp shade", {EmissiveRenderer::kClassID}, true);
+    EmissiveRenderer& renderer = ComponentOf<EmissiveRenderer>(*gameObject);
+    AddSystem(0, 0, 0, 0);
+    AddAtlas(0);
+    Mapping().m_Renderers[0].renderer.instanceID = renderer.GetInstanceID();
+    Mapping().RebuildLookup();
+    Load();
+    Frame();
+    EXPECT_TRUE(manager->UpdateEmissionColor(renderer, ColorRGBAf(0.5f, 0.0f, 0.0f, 1.0f)));
+    RadiosityData* const data = manager->GetDataStore().FindSystemData(RadiosityHash(0));
+    EXPECT_EQ(data->GetDynamicMaterialWorkspace()->emissiveColourCount, 1u);
+    EXPECT_FLOAT_EQ(data->GetDynamicMaterialWorkspace()->lastEmissiveRed, SRGBToLinear(0.5f));
+    ASSERT_EQ(manager->GetAlbedoQueue().size(), 1u);
+
+    const EnlightenSceneMapping scene = Mapping();
+    Mapping() = EnlightenSceneMapping();
+    Load();
+    LogCapture log;
+    Frame();
+    EXPECT_TRUE(Mentions(log, "Failed to issue albedo update.", 1)) << log.Text();
+    EXPECT_TRUE(manager->GetAlbedoQueue().empty());
+    Mapping() = scene;
+    EXPECT_FALSE(manager->UpdateEmissionColor(renderer, ColorRGBAf(1, 1, 1, 1))) << "the system's data is gone";
+}
+
+TEST_F(EnlightenRuntimeManagerTest, EmissionWithoutMaterialDataFailsWithoutAllocating)
+{
+    RadiosityData data;
+    const int64_t before = GIKit::GetLiveAllocationCount();
+    EXPECT_FALSE(SetSystemEmissionColor(Key(1), &data, ColorRGBAf(1, 0, 0, 1)));
+    EXPECT_FALSE(SetSystemEmissionColor(Key(1), nullptr, ColorRGBAf(1, 0, 0, 1)));
+    EXPECT_EQ(GIKit::GetLiveAllocationCount(), before);
+}
+
+// Scene A (a directional system and a probe set), scene B (another system),
+// and A again.
+TEST_F(EnlightenRuntimeManagerTest, ScenesComeAndGo)
+{
+    AddSystem(0, 0, 0, 0, true);
+    AddAtlas(0);
+    const Hash128 set = Key(320);
+    Mapping().m_Probesets.push_back(set);
+    writer->WriteProbeSet(set, 3, Key(321));
+    MakeProbes(3, set, 0, 3);
+    const EnlightenSceneMapping sceneA = Mapping();
+    Mapping() = EnlightenSceneMapping();
+    AddSystem(1, 0, 0, 0);
+    AddAtlas(0, 32, 950);
+    const EnlightenSceneMapping sceneB = Mapping();
+    for (int round = 0; round < 2; ++round)
+    {
+        Mapping() = sceneA;
+        Load();
+        Frame();
+        EXPECT_EQ(manager->GetCurrentSystems().size(), 1u);
+        EXPECT_NE(manager->GetCurrentSystems().Find(RadiosityHash(0)), manager->GetCurrentSystems().end());
+        EXPECT_EQ(manager->GetCurrentProbeSets().size(), 1u);
+        Mapping() = sceneB;
+        Load();
+        Frame();
+        EXPECT_EQ(manager->GetCurrentSystems().size(), 1u);
+        EXPECT_NE(manager->GetCurrentSystems().Find(RadiosityHash(1)), manager->GetCurrentSystems().end());
+        EXPECT_EQ(manager->GetCurrentProbeSets().size(), 0u);
+        EXPECT_EQ(manager->GetDataStore().GetSystemEntryCount(), 1u);
+        EXPECT_EQ(manager->GetAtlasSetCount(), 1u);
+    }
+}
