@@ -46,8 +46,8 @@ const GameTimeHooks& GetGameTimeHooks()
 }
 
 DelayedCallManager::DelayedCallManager(const MemoryLabel label)
-    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonLive(0), m_NextEntry(m_Calls.end()),
-      m_PassCounter(0), m_NextOrder(0), m_PassesRunning(0)
+    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonLive(0),
+      m_NextEntry(m_Calls.end()), m_SoonLivePerBit{}, m_PassCounter(0), m_NextOrder(0), m_PassesRunning(0)
 {
 }
 
@@ -115,6 +115,7 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
     {
         m_Soon.push_back(entry);
         ++m_SoonLive;
+        CountSoon(mode, 1);
         return;
     }
     m_Calls.insert(entry);
@@ -131,6 +132,36 @@ void DelayedCallManager::EraseSoon(const size_t index)
 {
     m_Soon[index].call = nullptr;
     --m_SoonLive;
+    CountSoon(m_Soon[index].mode, -1);
+}
+
+void DelayedCallManager::CountSoon(const int mode, const int change)
+{
+    for (int bit = 0; bit < kModeBits; ++bit)
+    {
+        if ((mode & (1 << bit)) != 0)
+            m_SoonLivePerBit[bit] += static_cast<uint32_t>(change);
+    }
+}
+
+bool DelayedCallManager::SoonMayMatch(const int mask) const
+{
+    for (int bit = 0; bit < kModeBits; ++bit)
+    {
+        if ((mask & (1 << bit)) != 0 && m_SoonLivePerBit[bit] != 0)
+            return true;
+    }
+    return false;
+}
+
+// Skipping a due call of another pass changes nothing: the walk would pass it
+// without effect, and the calls it reaches meanwhile are the same.
+size_t DelayedCallManager::SkipSoon(size_t index, const int mask, const double now) const
+{
+    while (index < m_Soon.size() &&
+           (m_Soon[index].call == nullptr || ((m_Soon[index].mode & mask) == 0 && !(m_Soon[index].time > now))))
+        ++index;
+    return index;
 }
 
 void DelayedCallManager::CompactSoon()
@@ -242,27 +273,34 @@ void DelayedCallManager::Update(const int mask)
     size_t soon = 0;
     for (;;)
     {
-        while (soon < m_Soon.size() && m_Soon[soon].call == nullptr)
-            ++soon;
+        // No live call due soon runs in this pass: the flat array is left alone
+        // (a call added to it meanwhile brings the walk back to where it was).
+        bool haveSoon = false;
+        if (SoonMayMatch(mask))
+        {
+            soon = SkipSoon(soon, mask, now);
+            haveSoon = soon < m_Soon.size();
+        }
         const bool haveSet = entry != m_Calls.end();
-        const bool haveSoon = soon < m_Soon.size();
         if (!haveSet && !haveSoon)
             break;
         const bool fromSoon = haveSoon && (!haveSet || RunsBefore(m_Soon[soon], *entry));
-        const DelayedCall call = fromSoon ? m_Soon[soon] : *entry;
-        if (call.time > now)
+        const DelayedCall& next = fromSoon ? m_Soon[soon] : *entry;
+        if (next.time > now)
             break;
         // The set's cursor: its next entry, or its current one while a call due soon runs.
         m_NextEntry = fromSoon ? entry : std::next(entry);
 
         // Calls scheduled during this pass (their stamp is the pass's) wait for the next one.
-        if ((call.mode & mask) == 0 || call.timeStamp == pass || call.frame > currentFrame)
+        if ((next.mode & mask) == 0 || next.timeStamp == pass || next.frame > currentFrame)
         {
             if (fromSoon)
                 ++soon;
             entry = m_NextEntry;
             continue;
         }
+        // A copy: the callbacks may add or remove calls.
+        const DelayedCall call = next;
 
         Object* object = Object::IDToPointer(call.objectInstanceID);
         if (fromSoon)
@@ -314,6 +352,7 @@ void DelayedCallManager::ClearAll()
     m_NextEntry = m_Calls.end();
     m_Soon.clear();
     m_SoonLive = 0;
+    std::fill(std::begin(m_SoonLivePerBit), std::end(m_SoonLivePerBit), 0u);
     for (const DelayedCall& entry : clearing)
     {
         if ((entry.mode & kRunOnClearAll) != 0)

@@ -99,6 +99,12 @@ private:
     void EraseSoon(size_t index);
     // Drops the emptied entries of the calls due soon, unless a pass walks them.
     void CompactSoon();
+    void CountSoon(int mode, int change);
+    // Whether a live call due soon may run in a pass of the mask.
+    bool SoonMayMatch(int mask) const;
+    // Past the emptied calls due soon, and past those of other passes that
+    // are already due (the pass would skip them); stops at one due later.
+    size_t SkipSoon(size_t index, int mask, double now) const;
     // Takes out the first call in the order the passes run them; false when none is left.
     bool TakeFirst(DelayedCall& call);
     template <class Matches>
@@ -111,6 +117,10 @@ private:
     // no callback.
     dynamic_array<DelayedCall> m_Soon;
     size_t m_SoonLive;
+    // Live calls due soon per mode bit: a pass whose mask meets none of them
+    // leaves the flat array unwalked.
+    static constexpr int kModeBits = 7;
+    uint32_t m_SoonLivePerBit[kModeBits];
     // The entry the running pass examines next.
     CallSet::iterator m_NextEntry;
     int m_PassCounter;

@@ -217,6 +217,33 @@ TEST_F(DelayedCallManagerTests, CallsWithoutDelayTakeTheirPlaceAmongTheDelayedBy
     EXPECT_EQ(gCalls, cleaned);
 }
 
+// A pass leaves the calls without delay of other passes where they are, also
+// when only those are waiting, and still meets its own added meanwhile.
+TEST_F(DelayedCallManagerTests, PassesPassOverTheCallsWithoutDelayOfOtherPasses)
+{
+    struct Adder
+    {
+        static void Schedule(Object* object, void*)
+        {
+            gCalls.push_back("call adder");
+            GetDelayedCallManager()->CallDelayed(&Call, object->GetInstanceID(), const_cast<char*>("added"), &Cleanup,
+                                                 kRunDynamicFrameRate, 0.0f, 0.0f);
+        }
+    };
+    Schedule("fixed1", kRunFixedFrameRate, 0.0f);
+    Schedule("fixed2", kRunFixedFrameRate, 0.0f);
+    manager->CallDelayed(&Adder::Schedule, target->GetInstanceID(), nullptr, nullptr, kRunDynamicFrameRate, 0.1f, 0.0f);
+    Schedule("late", kRunDynamicFrameRate, 0.5f);
+
+    FakeClock::NextFrame(0.2);
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call adder"}));
+    EXPECT_EQ(Pass(kEndOfFrame), Calls{});
+    FakeClock::NextFrame(0.4);
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call added", "cleanup added", "call late", "cleanup late"}));
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"call fixed1", "cleanup fixed1", "call fixed2", "cleanup fixed2"}));
+    EXPECT_EQ(manager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
 {
     Schedule("repeat", kRunDynamicFrameRate, 0.001f, 0.001f);
