@@ -89,20 +89,38 @@ void ScriptingArguments::AdjustArgCount(const ScriptingMethod method)
         m_Count = parameterCount;
 }
 
-ScriptingObject ScriptingInvocationNoArgs::InvokeWith(void** arguments, ScriptingException* exceptionOut)
+namespace
+{
+// The refusals and the exception's record and log, out of the call's path.
+[[gnu::noinline, gnu::cold]] void RefuseUnresolvedCall(const ScriptingMethod method)
+{
+    if (method.method == nullptr)
+        ErrorString("A scripting call was made without a method");
+    else
+        ErrorString(FormatString("The method %s takes more than %d arguments and cannot be called from the engine",
+                                 ScriptingMethodGetName(method), ScriptingArguments::kMaxArguments));
+}
+
+[[gnu::noinline, gnu::cold]] void RecordScriptingException(ScriptingInvocationNoArgs& invocation,
+                                                           ScriptingException const raised)
+{
+    invocation.exception = raised;
+    if (invocation.logException)
+        LogScriptingException(raised, invocation.contextInstanceID, "");
+}
+} // namespace
+
+// Inline in both Invoke forms: a call is one function deep before the invoker.
+[[gnu::always_inline]] inline ScriptingObject ScriptingInvocationNoArgs::InvokeWith(void** arguments,
+                                                                                    ScriptingException* exceptionOut)
 {
     *exceptionOut = nullptr;
     const ManagedMethod* const resolved = method.method;
-    if (resolved == nullptr)
-    {
-        ErrorString("A scripting call was made without a method");
-        return nullptr;
-    }
     // The runtime's invoke reads one argument pointer per parameter.
-    if (resolved->parameters.size() > static_cast<size_t>(ScriptingArguments::kMaxArguments))
+    if (resolved == nullptr || resolved->parameters.size() > static_cast<size_t>(ScriptingArguments::kMaxArguments))
+        [[unlikely]]
     {
-        ErrorString(FormatString("The method %s takes more than %d arguments and cannot be called from the engine",
-                                 ScriptingMethodGetName(method), ScriptingArguments::kMaxArguments));
+        RefuseUnresolvedCall(method);
         return nullptr;
     }
 
@@ -111,12 +129,9 @@ ScriptingObject ScriptingInvocationNoArgs::InvokeWith(void** arguments, Scriptin
     ScriptingObject const result = target != nullptr || resolved->IsStatic()
                                        ? ManagedMethodInvokeResolved(resolved, target, arguments, exceptionOut)
                                        : ScriptingMethodInvoke(method, target, arguments, exceptionOut, false);
-    if (*exceptionOut == nullptr)
+    if (*exceptionOut == nullptr) [[likely]]
         return result;
-
-    exception = *exceptionOut;
-    if (logException)
-        LogScriptingException(exception, contextInstanceID, "");
+    RecordScriptingException(*this, *exceptionOut);
     return nullptr;
 }
 
