@@ -20,6 +20,7 @@
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Objects/Random/GlobalRandomState.h"
 
 namespace
 {
@@ -317,6 +318,10 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
             ReleasePlayerShellOptions(options);
             return false;
         }
+        // The engine's random numbers were seeded from the clock; a file that
+        // names its run's seed replays what that run drew.
+        if (sources.script->HasRandomSeed())
+            SeedGlobalRandomState(*GetGlobalRandomState(), sources.script->GetRandomSeed());
         sources.script->SetScreenshotHandler(&TakeEventsFileScreenshot);
         if (HasCommandLineArgument("screenshot-folder"))
             sources.screenshotFolder = GetCommandLineValue("screenshot-folder");
@@ -347,6 +352,8 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
                 ReleasePlayerShellOptions(options);
                 return false;
             }
+            // Nothing has drawn yet: the state's first word is the seed.
+            sources.recorder->RecordRandomSeed(GetGlobalRandomState()->x);
             sources.window->SetRecorder(sources.recorder);
         }
     }

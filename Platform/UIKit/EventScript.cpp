@@ -245,6 +245,29 @@ bool IsScreenshotName(const char* name)
     return true;
 }
 
+// A "random-seed <n>" line (blanks trimmed): true with the seed when it is
+// one; refused (ok cleared) when it names the keyword with a bad value.
+bool ParseRandomSeedLine(const char* begin, const char* end, uint32_t& seed, bool& ok)
+{
+    constexpr std::string_view kKeyword = "random-seed";
+    ok = true;
+    const std::string_view line(begin, static_cast<size_t>(end - begin));
+    if (line.substr(0, kKeyword.size()) != kKeyword ||
+        (line.size() > kKeyword.size() && !IsEventScriptBlank(line[kKeyword.size()])))
+        return false;
+    EventWords words;
+    ok = SplitEventWords(begin, end, words) && words.count == 2 && std::strlen(words.words[1]) <= 10;
+    uint64_t value = 0;
+    for (const char* digit = words.words[1]; ok && *digit != '\0'; ++digit)
+    {
+        ok = *digit >= '0' && *digit <= '9';
+        value = value * 10 + static_cast<uint64_t>(*digit - '0');
+    }
+    ok = ok && value <= UINT32_MAX;
+    seed = ok ? static_cast<uint32_t>(value) : 0;
+    return true;
+}
+
 bool ParseEventScriptLine(const char* begin, const char* end, EventScript::Entry& entry, bool& skip, EngineString& text)
 {
     while (begin < end && IsEventScriptBlank(*begin))
@@ -362,6 +385,8 @@ bool EventScript::Parse(const std::string_view text, const char* path)
     m_Entries.clear();
     m_Texts.clear();
     m_Next = 0;
+    m_HasRandomSeed = false;
+    m_RandomSeed = 0;
     int lineNumber = 0;
     EngineString eventText;
     const char* line = text.data();
@@ -375,6 +400,32 @@ bool EventScript::Parse(const std::string_view text, const char* path)
         Entry entry{};
         bool skip = false;
         const bool hasNul = std::memchr(line, '\0', static_cast<size_t>(end - line)) != nullptr;
+        const char* trimmed = line;
+        const char* trimmedEnd = end;
+        while (trimmed < trimmedEnd && IsEventScriptBlank(*trimmed))
+            ++trimmed;
+        while (trimmedEnd > trimmed && IsEventScriptBlank(trimmedEnd[-1]))
+            --trimmedEnd;
+        uint32_t seed = 0;
+        bool seedOk = true;
+        if (!hasNul && ParseRandomSeedLine(trimmed, trimmedEnd, seed, seedOk))
+        {
+            if (!seedOk || m_HasRandomSeed)
+            {
+                ErrorString(FormatString("Events file '%s', line %d: %s", path, lineNumber,
+                                         seedOk ? "a second random-seed line"
+                                                : "expected 'random-seed <n>' with n from 0 to 4294967295"));
+                m_Entries.clear();
+                m_Texts.clear();
+                m_HasRandomSeed = false;
+                m_RandomSeed = 0;
+                return false;
+            }
+            m_HasRandomSeed = true;
+            m_RandomSeed = seed;
+            line = end < textEnd ? end + 1 : end;
+            continue;
+        }
         if (hasNul || !ParseEventScriptLine(line, end, entry, skip, eventText))
         {
             if (hasNul)
@@ -390,6 +441,8 @@ bool EventScript::Parse(const std::string_view text, const char* path)
                                  path, lineNumber));
             m_Entries.clear();
             m_Texts.clear();
+            m_HasRandomSeed = false;
+            m_RandomSeed = 0;
             return false;
         }
         if (!skip && (entry.kind == kText || entry.kind == kScreenshot || entry.kind == kLocalNotification ||
@@ -544,6 +597,12 @@ bool EventRecorder::Open(const char* path)
     }
     std::fputs("// Input events recorded from a window, replayable with -events.\n", m_File);
     return true;
+}
+
+void EventRecorder::RecordRandomSeed(const uint32_t seed)
+{
+    if (m_File != nullptr)
+        std::fprintf(m_File, "random-seed %u\n", static_cast<unsigned>(seed));
 }
 
 void EventRecorder::Close()

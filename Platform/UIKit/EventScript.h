@@ -43,6 +43,11 @@
 //                              "soundName" (strings), "hasAction" (bool),
 //                              "applicationIconBadgeNumber" (int), "userInfo"
 //                              (object); other members are not allowed
+// One line may give the random seed the run plays from, without a time:
+//   random-seed <n>            n from 0 to 4294967295; the player seeds the
+//                              engine's random numbers with it before the
+//                              first scene, so a replay draws what the
+//                              recorded run drew
 // Blank lines and lines starting with "//" are skipped. Each event is
 // delivered before the first display tick at or after its time, in file
 // order: an event waits for those before it; input events carry that tick's
@@ -91,7 +96,11 @@ public:
         uint32_t textLength;
     };
 
-    EventScript() : m_Entries(MemoryLabel::Input), m_Texts(MemoryLabel::Input), m_Next(0), m_Screenshots(nullptr) {}
+    EventScript()
+        : m_Entries(MemoryLabel::Input), m_Texts(MemoryLabel::Input), m_Next(0), m_Screenshots(nullptr),
+          m_HasRandomSeed(false), m_RandomSeed(0)
+    {
+    }
 
     // Takes the screenshot lines' names as they fall due; without one they
     // are skipped with a warning.
@@ -109,6 +118,9 @@ public:
 
     const dynamic_array<Entry>& GetEntries() const { return m_Entries; }
     size_t GetDeliveredCount() const { return m_Next; }
+    // The random-seed line's value, when the file has one.
+    bool HasRandomSeed() const { return m_HasRandomSeed; }
+    uint32_t GetRandomSeed() const { return m_RandomSeed; }
     // The text of a text entry, the name of a screenshot entry.
     std::string_view GetText(const Entry& entry) const
     {
@@ -120,6 +132,8 @@ private:
     dynamic_array<char> m_Texts;
     size_t m_Next;
     ScreenshotHandler m_Screenshots;
+    bool m_HasRandomSeed;
+    uint32_t m_RandomSeed;
 };
 
 // The name of an event in events files.
@@ -152,6 +166,8 @@ public:
     // False, with the reason logged, when the file cannot be written.
     bool Open(const char* path);
     void Close();
+    // A "random-seed" line: the seed the recorded run plays from.
+    void RecordRandomSeed(uint32_t seed);
     bool IsOpen() const { return m_File != nullptr; }
     void RecordTouch(int64_t tick, int finger, int phase, double x, double y, int taps, double force);
     void RecordController(int64_t tick, int number, bool axis, const char* element, double value);

@@ -142,6 +142,56 @@ TEST_F(EventScriptTests, BadLinesAreRefusedWithTheirLine)
     EXPECT_FALSE(script.LoadFile("/nonexistent/events.txt"));
 }
 
+// A random-seed line names the seed the run plays from; it is no event and
+// has no time. A file holds at most one, with a whole number that fits 32
+// bits; a recorder writes the seed of its run, which its replay reads back.
+TEST_F(EventScriptTests, ARandomSeedLineNamesTheRunsSeedOnce)
+{
+    {
+        EventScript script;
+        ASSERT_TRUE(script.Parse("#1 resign\n  random-seed 4294967295 \n#2 activate\n", "events.txt"));
+        EXPECT_TRUE(script.HasRandomSeed());
+        EXPECT_EQ(script.GetRandomSeed(), 4294967295u);
+        EXPECT_EQ(script.GetEntries().size(), 2u);
+        ASSERT_TRUE(script.Parse("#1 resign\n", "events.txt"));
+        EXPECT_FALSE(script.HasRandomSeed()) << "a new text forgets the last one's seed";
+    }
+    const char* const bad[] = {"random-seed",
+                               "random-seed -1",
+                               "random-seed +1",
+                               "random-seed 0x10",
+                               "random-seed 4294967296",
+                               "random-seed 99999999999",
+                               "random-seed 1.5",
+                               "random-seed 1 2",
+                               "#1 random-seed 5",
+                               "random-seed 5\nrandom-seed 5"};
+    for (const char* text : bad)
+    {
+        LogCapture log;
+        EventScript script;
+        EXPECT_FALSE(script.Parse(text, "events.txt")) << text;
+        EXPECT_NE(log.Text().find("Events file 'events.txt', line"), std::string::npos) << text;
+        EXPECT_FALSE(script.HasRandomSeed()) << text;
+    }
+
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("deroz-seeded-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+    {
+        EventRecorder recorder;
+        ASSERT_TRUE(recorder.Open(path.string().c_str()));
+        recorder.RecordRandomSeed(0);
+        recorder.RecordTouch(3, 1, 0, 10.0, 20.0, 1, 0.0);
+    }
+    EventScript replay;
+    ASSERT_TRUE(replay.LoadFile(path.string().c_str()));
+    EXPECT_TRUE(replay.HasRandomSeed());
+    EXPECT_EQ(replay.GetRandomSeed(), 0u);
+    EXPECT_EQ(replay.GetEntries().size(), 1u);
+    std::filesystem::remove(path);
+}
+
 // A NUL byte, a folder or a huge file is refused with its place, never read
 // as an empty or cut script.
 TEST_F(EventScriptTests, NulBytesFoldersAndHugeFilesAreRefused)
