@@ -66,7 +66,8 @@ int CullNodesByPlanes(const CullingParameters& parameters, const AABB* bounds, c
 
 int FilterListByPlanes(const CullingParameters& parameters, const AABB* bounds, int32_t* indices, const int count)
 {
-    return CompactIndices(indices, count, [&](const int32_t i) { return PassesPlanes(parameters, bounds[i]); });
+    return CompactIndicesByOptimizedPlanes(bounds, indices, count, parameters.optimizedPlanes,
+                                           parameters.optimizedPlaneCount);
 }
 
 int FilterListByLayerDistance(const CullingParameters& parameters, const RendererSceneEntry* entries,

@@ -203,6 +203,56 @@ bool IntersectAABBOptimizedPlanes(const AABB& box, const float* groups, const in
     return true;
 }
 
+int CompactIndicesByOptimizedPlanes(const AABB* const bounds, int32_t* const indices, const int count,
+                                    const float* const groups, const int paddedCount)
+{
+    int kept = 0;
+    if (paddedCount != 2 * 4)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            if (IntersectAABBOptimizedPlanes(bounds[indices[k]], groups, paddedCount))
+                indices[kept++] = indices[k];
+        }
+        return kept;
+    }
+    // A frustum's two groups, loaded once: one test per box (the sums of
+    // AABBGroupReach in its order) and no branch on its answer.
+    struct GroupColumns
+    {
+        CullingFloat4 nx, ny, nz, d, ax, ay, az;
+    };
+    GroupColumns columns[2];
+    for (int g = 0; g < 2; ++g)
+    {
+        const float* const group = groups + g * kOptimizedPlaneGroupFloats;
+        columns[g].nx = LoadCullingFloat4(group);
+        columns[g].ny = LoadCullingFloat4(group + 4);
+        columns[g].nz = LoadCullingFloat4(group + 8);
+        columns[g].d = LoadCullingFloat4(group + 12);
+        columns[g].ax = CullingAbs4(columns[g].nx);
+        columns[g].ay = CullingAbs4(columns[g].ny);
+        columns[g].az = CullingAbs4(columns[g].nz);
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        const int32_t index = indices[k];
+        const AABB& box = bounds[index];
+        const float cx = box.m_Center.x, cy = box.m_Center.y, cz = box.m_Center.z;
+        const float ex = box.m_Extent.x, ey = box.m_Extent.y, ez = box.m_Extent.z;
+        int negative = 0;
+        for (const GroupColumns& c : columns)
+        {
+            const CullingFloat4 reach = c.ax * ex + c.ay * ey + c.az * ez;
+            const CullingFloat4 distance = c.nx * cx + c.ny * cy + c.nz * cz + c.d;
+            negative |= NegativeCullingLaneMask(reach + distance);
+        }
+        indices[kept] = index;
+        kept += negative == 0 ? 1 : 0;
+    }
+    return kept;
+}
+
 bool IntersectSphereOptimizedPlanes(const Sphere& sphere, const float* groups, const int paddedCount)
 {
     const float cx = sphere.center.x, cy = sphere.center.y, cz = sphere.center.z;

@@ -56,6 +56,10 @@ bool IntersectAABBPlaneMask(const AABB& box, const Plane* planes, uint32_t mask)
 int PrepareOptimizedPlanes(const Plane* planes, int count, float* outGroups);
 // The rule of IntersectAABBPlanes, four planes per step.
 bool IntersectAABBOptimizedPlanes(const AABB& box, const float* groups, int paddedCount);
+// Keeps, in order, the indices whose boxes pass IntersectAABBOptimizedPlanes;
+// returns how many were kept.
+int CompactIndicesByOptimizedPlanes(const AABB* bounds, int32_t* indices, int count, const float* groups,
+                                    int paddedCount);
 // False when dot(n, center) + d < -radius for any plane.
 bool IntersectSphereOptimizedPlanes(const Sphere& sphere, const float* groups, int paddedCount);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
@@ -74,6 +75,43 @@ TEST(CullingGeometryTests, FivePlanesPadToEightWithTheLastPlaneRepeated)
     }
     EXPECT_EQ(GetOptimizedPlaneCount(4), 4);
     EXPECT_EQ(GetOptimizedPlaneCount(6), 8);
+}
+
+// The list form keeps exactly the boxes the single-box test passes, in order,
+// for a frustum's eight padded planes and for other plane counts.
+TEST(CullingGeometryTests, IndexCompactionKeepsTheBoxesThatPassInOrder)
+{
+    Plane planes[12];
+    for (int i = 0; i < 12; ++i)
+    {
+        const float angle = 0.7f * float(i);
+        planes[i] = Plane(Normalize(Vector3f(std::cos(angle), std::sin(angle), 0.3f * float(i % 3) - 0.3f)),
+                          4.0f - 0.5f * float(i % 4));
+    }
+    std::vector<AABB> boxes;
+    for (int i = 0; i < 200; ++i)
+        boxes.push_back(AABB(Vector3f(float(i % 13) - 6.0f, float(i % 7) - 3.0f, float(i % 5) - 2.0f),
+                             Vector3f(0.1f * float(i % 4), 0.5f, 0.25f * float(i % 3))));
+    for (const int planeCount : {6, 5, 12, 3})
+    {
+        alignas(16) float groups[3 * kOptimizedPlaneGroupFloats];
+        const int padded = PrepareOptimizedPlanes(planes, planeCount, groups);
+        std::vector<int32_t> indices;
+        for (int i = 199; i >= 0; i -= 2)
+            indices.push_back(i);
+        std::vector<int32_t> expected;
+        for (const int32_t index : indices)
+        {
+            if (IntersectAABBOptimizedPlanes(boxes[size_t(index)], groups, padded))
+                expected.push_back(index);
+        }
+        const int kept =
+            CompactIndicesByOptimizedPlanes(boxes.data(), indices.data(), int(indices.size()), groups, padded);
+        indices.resize(size_t(kept));
+        EXPECT_EQ(indices, expected) << planeCount;
+        EXPECT_GT(kept, 0) << planeCount;
+        EXPECT_LT(kept, 100) << planeCount;
+    }
 }
 
 TEST(CullingGeometryTests, TouchingBoxesOverlapOnlyInTheInclusiveForms)
