@@ -27,6 +27,8 @@ namespace
 // The fewest entries one scene cull block and one visible-node block take.
 constexpr int kSceneCullMinIndicesPerJob = 256;
 constexpr int kVisibleNodeMinIndicesPerJob = 500;
+// How many nodes ahead the transform copy asks for a renderer's data.
+constexpr size_t kTransformPrefetchDistance = 4;
 
 float NoLODFade(size_t, uint8_t, const uint8_t*, const float*)
 {
@@ -332,8 +334,18 @@ void CullScene(CullingParameters& parameters, Camera* const camera, CullResults&
     }
 
     // Renderers may have moved since the scene cull (scripts, callbacks).
-    for (VisibleNode& node : results.visibleNodes)
-        node.transform = node.renderer->GetTransformInfoRefreshed();
+    // Most are clean: their data is copied as it stands, the next renderer's
+    // asked for a few nodes ahead.
+    VisibleNode* const nodes = results.visibleNodes.data();
+    const size_t nodeCount = results.visibleNodes.size();
+    for (size_t k = 0; k < nodeCount; ++k)
+    {
+        if (k + kTransformPrefetchDistance < nodeCount)
+            __builtin_prefetch(&nodes[k + kTransformPrefetchDistance].renderer->GetCachedTransformInfo());
+        BaseRenderer* const renderer = nodes[k].renderer;
+        nodes[k].transform = renderer->IsTransformInfoDirty() ? renderer->GetTransformInfoRefreshed()
+                                                              : renderer->GetCachedTransformInfo();
+    }
 
     if (parameters.cullLights != 0)
     {
