@@ -531,9 +531,15 @@ public:
     const Plane* GetFrustumPlanes() const { return m_FrustumPlanes; }
     // Every live buffer of one kind, linked by RegisterGfxBuffer.
     List<GfxBuffer>& GetBufferList(const GfxBufferTarget target) { return m_BufferLists[target]; }
+    // Whether passes hand this device their programs in the threadable form
+    // (GfxThreadableDevice::SetShadersThreadable) rather than through
+    // SetShadersMainThread: set by the threadable devices, never by the
+    // device client, which takes the main-thread form even when threaded.
+    bool TakesThreadablePrograms() const { return m_ThreadablePrograms; }
 
 protected:
     GfxDeviceRenderer m_Renderer;
+    bool m_ThreadablePrograms = false;
     bool m_InsideFrame;
     bool m_UserBackfaceMode;
     int m_ForceCullMode;
@@ -569,6 +575,7 @@ private:
 class GfxThreadableDevice : public GfxDevice
 {
 public:
+    GfxThreadableDevice() { m_ThreadablePrograms = true; }
     // Called once on the main thread with false and, with a render thread,
     // once on it with true.
     virtual void OnDeviceCreated(bool onRenderThread) = 0;

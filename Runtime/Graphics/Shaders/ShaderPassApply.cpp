@@ -338,7 +338,7 @@ const VertexChannelBindings* Pass::ApplyStateAndPrograms(int32_t stateKey, const
     state.FindSubPrograms(shader, programs, context.keywords);
 
     GfxDevice& device = GetGfxDevice();
-    if (device.IsThreadable())
+    if (device.TakesThreadablePrograms())
     {
         GpuProgram* gpuPrograms[kShaderTypeCount] = {};
         const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
