@@ -46,8 +46,8 @@ const GameTimeHooks& GetGameTimeHooks()
 }
 
 DelayedCallManager::DelayedCallManager(const MemoryLabel label)
-    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonLive(0),
-      m_NextEntry(m_Calls.end()), m_SoonLivePerBit{}, m_PassCounter(0), m_NextOrder(0), m_PassesRunning(0)
+    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonLive(0), m_SoonLivePerBit{},
+      m_NextEntry(m_Calls.end()), m_PassCounter(0), m_NextOrder(0), m_PassesRunning(0)
 {
 }
 
