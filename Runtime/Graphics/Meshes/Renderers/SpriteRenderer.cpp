@@ -110,10 +110,7 @@ struct SpriteBatchJobData
     SharedSpriteRenderData* data[SpriteRenderer::kSpritesPerJob];
     ColorRGBAf colors[SpriteRenderer::kSpritesPerJob];
     uint32_t masks[SpriteRenderer::kSpritesPerJob];
-    // The nodes' own matrices: the draw waits for its jobs before the nodes
-    // go. Bit 0 flips x, bit 1 flips y.
-    const Matrix4x4f* matrices[SpriteRenderer::kSpritesPerJob];
-    uint8_t flips[SpriteRenderer::kSpritesPerJob];
+    Matrix4x4f matrices[SpriteRenderer::kSpritesPerJob];
     uint32_t firstVertex;
     uint32_t spriteCount;
     // The colour space is read once per draw on the main thread.
@@ -144,16 +141,7 @@ void SpriteBatchJob(void* const userData)
                 lastColor = job->colors[i];
                 color = SpriteVertexColor(lastColor, job->linearColors);
             }
-            const Matrix4x4f* matrix = job->matrices[i];
-            Matrix4x4f flipped;
-            if (job->flips[i] != 0)
-            {
-                flipped = *matrix;
-                flipped.Scale(
-                    Vector3f((job->flips[i] & 1) != 0 ? -1.0f : 1.0f, (job->flips[i] & 2) != 0 ? -1.0f : 1.0f, 1.0f));
-                matrix = &flipped;
-            }
-            WriteSpriteGeometry(vertexOut, indexOut, job->masks[i], *matrix, data, color, baseVertex);
+            WriteSpriteGeometry(vertexOut, indexOut, job->masks[i], job->matrices[i], data, color, baseVertex);
             const uint32_t vertexCount = static_cast<uint32_t>(data.vertices.size());
             if (job->masks[i] != strideMask)
             {
@@ -500,8 +488,10 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
             group->data[slot] = data;
             group->colors[slot] = renderer->m_Color;
             group->masks[slot] = mask;
-            group->matrices[slot] = &nodes[next].worldMatrix;
-            group->flips[slot] = static_cast<uint8_t>((renderer->m_FlipX ? 1 : 0) | (renderer->m_FlipY ? 2 : 0));
+            group->matrices[slot] = nodes[next].worldMatrix;
+            if (renderer->m_FlipX || renderer->m_FlipY)
+                group->matrices[slot].Scale(
+                    Vector3f(renderer->m_FlipX ? -1.0f : 1.0f, renderer->m_FlipY ? -1.0f : 1.0f, 1.0f));
             group->vertexCount += vertexCount;
             group->indexCount += indexCount;
             if (group->spriteCount == kSpritesPerJob)
