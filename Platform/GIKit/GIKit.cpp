@@ -263,4 +263,33 @@ bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* const workspace,
     workspace->lastEmissiveRed = colour[0];
     return true;
 }
+
+// --- Input points
+
+uint32_t GetNumberOfPointsInInputWorkspace(const InputWorkspace* const inputWorkspace)
+{
+    return inputWorkspace != nullptr ? inputWorkspace->blocks[0].length / 16 : 0;
+}
+
+bool GetInputWorkspaceDebugPoint(const InputWorkspace* const inputWorkspace, InputWorkspaceDebugPoint& point,
+                                 const uint32_t index)
+{
+    if (index >= GetNumberOfPointsInInputWorkspace(inputWorkspace))
+        return false;
+    point = InputWorkspaceDebugPoint();
+    point.position[0] = float(index);
+    point.normal[2] = 1.0f;
+    return true;
+}
+
+bool GetInputWorkspaceLitDebugPoint(const InputWorkspace* const inputWorkspace, InputWorkspaceLitDebugPoint& point,
+                                    const void* const inputLighting, const uint32_t index)
+{
+    if (inputLighting == nullptr || index >= GetNumberOfPointsInInputWorkspace(inputWorkspace))
+        return false;
+    point = InputWorkspaceLitDebugPoint();
+    point.position[0] = float(index);
+    std::memcpy(point.colour, static_cast<const float*>(inputLighting) + size_t(index) * 4, sizeof(point.colour));
+    return true;
+}
 } // namespace GIKit

@@ -282,6 +282,24 @@ bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace,
                                const Hash128Words& instanceMask, const Hash128Words& meshMask, const float colour[4],
                                void* lookupWorkspace);
 
+// The input points of a workspace (one 16-byte record each in its first
+// block) and their debug records: a point's place and, with a buffer the
+// copy-input-lighting command made, its lit colour.
+uint32_t GetNumberOfPointsInInputWorkspace(const InputWorkspace* inputWorkspace);
+struct InputWorkspaceDebugPoint
+{
+    float position[3] = {};
+    float normal[3] = {};
+};
+struct InputWorkspaceLitDebugPoint
+{
+    float position[3] = {};
+    float colour[3] = {};
+};
+bool GetInputWorkspaceDebugPoint(const InputWorkspace* inputWorkspace, InputWorkspaceDebugPoint& point, uint32_t index);
+bool GetInputWorkspaceLitDebugPoint(const InputWorkspace* inputWorkspace, InputWorkspaceLitDebugPoint& point,
+                                    const void* inputLighting, uint32_t index);
+
 // The atlas a system writes into; its reference count is shared between
 // the systems of the atlas.
 struct AtlasRecord

@@ -78,6 +78,8 @@ const char* GetCommandTypeName(const CommandType type)
         return "SetWorkerProperties";
     case CommandType::SetUpdateCounter:
         return "SetUpdateCounter";
+    case CommandType::CopyInputLighting:
+        return "CopyInputLighting";
     case CommandType::Update:
         return "Update";
     }
@@ -200,12 +202,14 @@ CpuSystem* MultithreadCpuUpdateManager::CreateSystem()
     return new (Allocate(sizeof(CpuSystem), 16, "CpuSystem")) CpuSystem();
 }
 
-CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* const core, const InputWorkspace*,
+CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* const core,
+                                                       const InputWorkspace* const inputWorkspace,
                                                        const PrecomputedVisibilityData*, int32_t)
 {
     SystemDescription description;
     if (core == nullptr || !DescribeSystem(*core, description))
         return nullptr;
+    description.inputPointCount = GetNumberOfPointsInInputWorkspace(inputWorkspace);
     return AllocateSystem(description);
 }
 
@@ -371,6 +375,15 @@ void MultithreadCpuUpdateManager::SetWorkerProperties(const UpdateManagerWorkerP
     Enqueue(command);
 }
 
+void MultithreadCpuUpdateManager::CopyInputLighting(const Hash128& guid, float** const buffer)
+{
+    Command command{};
+    command.type = CommandType::CopyInputLighting;
+    command.guid = guid;
+    command.lightingBuffer = buffer;
+    Enqueue(command);
+}
+
 void MultithreadCpuUpdateManager::SetUpdateCounterOfEveryObject(const int32_t counter)
 {
     Command command{};
@@ -525,6 +538,22 @@ void MultithreadCpuUpdateManager::Execute(const Command& command)
         for (int32_t i = 0; i < m_ProbeSetCount; ++i)
             m_ProbeSets[i]->updateCounter = command.values[0];
         break;
+    case CommandType::CopyInputLighting:
+    {
+        if (command.lightingBuffer == nullptr)
+            break;
+        *command.lightingBuffer = nullptr;
+        const CpuSystem* const system = FindSystem(command.guid);
+        const uint32_t points = system != nullptr ? system->description.inputPointCount : 0;
+        if (system == nullptr)
+            break;
+        auto* const lighting =
+            static_cast<float*>(Allocate(size_t(points) * 4 * sizeof(float) + 16, 16, "inputBuffer"));
+        for (uint32_t point = 0; point < points; ++point)
+            SolvedInputLighting(command.guid, point, m_LightCount, lighting + size_t(point) * 4);
+        *command.lightingBuffer = lighting;
+        break;
+    }
     case CommandType::Update:
         RunUpdate();
         break;
@@ -678,6 +707,15 @@ uint32_t MultithreadCpuUpdateManager::SolvedTexel(const Hash128& guid, const int
     const uint32_t b = uint8_t(update);
     const uint32_t a = output == CpuSystem::kIrradianceOutput ? 255u : 128u;
     return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+void MultithreadCpuUpdateManager::SolvedInputLighting(const Hash128& guid, const uint32_t point,
+                                                      const int32_t lightCount, float* const rgba)
+{
+    rgba[0] = float(point % 10) * 0.1f;
+    rgba[1] = float(guid.hashData.bytes[0]) / 255.0f;
+    rgba[2] = lightCount > 0 ? 1.0f : 0.5f;
+    rgba[3] = 1.0f;
 }
 
 float MultithreadCpuUpdateManager::SolvedProbeCoefficient(const float* const position, const int32_t coefficient,

@@ -99,6 +99,8 @@ struct SystemDescription
     int32_t outputWidth = 0;
     int32_t outputHeight = 0;
     bool directional = false;
+    // Input points of the system's workspace.
+    uint32_t inputPointCount = 0;
 };
 
 // The kit's light types and its record of one light (fields the light type
@@ -175,6 +177,7 @@ enum class CommandType : int32_t
     SetParameter,
     SetWorkerProperties,
     SetUpdateCounter,
+    CopyInputLighting,
     Update,
 };
 const char* GetCommandTypeName(CommandType type);
@@ -294,6 +297,10 @@ public:
     // The albedo-data parameter of a system.
     void SetParameter(ObjectKind kind, const Hash128& guid, const SystemAlbedoData& value);
     void SetWorkerProperties(const UpdateManagerWorkerProperties& properties);
+    // Queues the copy of the system's current input lighting (four floats a
+    // point) into a new kit-allocated buffer stored at *buffer when it runs
+    // (null for no such system); the caller frees it through the kit.
+    void CopyInputLighting(const Hash128& guid, float** buffer);
     void SetUpdateCounterOfEveryObject(int32_t counter);
     // Waits until the worker executed every queued command.
     void FlushCommands();
@@ -329,6 +336,8 @@ public:
     // The solved texel of an output (byte order r, g, b, a), as the kit
     // writes it: a function of the GUID, the position and the update.
     static uint32_t SolvedTexel(const Hash128& guid, int32_t output, int32_t x, int32_t y, int64_t update);
+    // A point's solved input lighting (red, green, blue, 1).
+    static void SolvedInputLighting(const Hash128& guid, uint32_t point, int32_t lightCount, float* rgba);
     // A solved probe coefficient: a function of the probe's position, the
     // coefficient, the number of lights and the update.
     static float SolvedProbeCoefficient(const float* position, int32_t coefficient, int32_t lightCount, int64_t update);
@@ -351,6 +360,7 @@ private:
         ObjectParameter parameter;
         UpdateManagerWorkerProperties workerProperties;
         SystemAlbedoData albedoData;
+        float** lightingBuffer;
     };
 
     void Enqueue(const Command& command);

@@ -14,6 +14,7 @@
 #include "Runtime/GI/SortedHashContainers.h"
 
 class HLRTManager;
+struct ColorRGBA32;
 class LightProbes;
 class Texture2D;
 struct ProbeSetIndex;
@@ -84,6 +85,18 @@ public:
     void ProcessMaterialQueue();
     bool UpdateSystemMaterials(const Hash128& inputSystemHash);
     bool IssueAlbedoUpdate(const Hash128& inputSystemHash);
+
+    // Debug textures of one system (types 1 albedo, 2 emission, 3 irradiance,
+    // 4 the kit's output 1, 7 lit input points); the key changes when new
+    // data of the type arrived.
+    Hash128 GetGIDebugTextureKey(const Hash128& inputSystemHash, int32_t type) const;
+    // A new texture the caller destroys; null for a missing piece or type.
+    Texture2D* GetGIDebugTexture(const Hash128& inputSystemHash, int32_t type);
+    bool GetGIDebugTextureSize(const Hash128& inputSystemHash, int32_t type, int32_t& width, int32_t& height);
+    bool FillGIDebugTexels(const Hash128& inputSystemHash, int32_t type, ColorRGBA32* texels, int64_t count);
+    int32_t GetInputLightingPointCount(const Hash128& inputSystemHash);
+    // The lit colour of each input point of the system (alpha 1).
+    bool ReadInputLighting(const Hash128& inputSystemHash, dynamic_array<ColorRGBAf>& points);
 
     // The radiosity-system or probe-set hash of a kit GUID; zero when absent.
     Hash128 GetRadiositySystemHash(const Hash128& guid) const;
