@@ -186,8 +186,8 @@ void GameSceneController::PlayIntro(DerozEngine::Behaviour* const actor)
 
 void IntroRecord::RebindRig()
 {
-    // The engine has no animator component yet: a rig without one has
-    // nothing to rebind.
+    // The intro renamed its actor: the rig's clip binds it now. A rig
+    // without an animator has nothing to rebind.
     DerozEngine::Animator* const animator = RequireAlive(scene->introRig)->GetComponent<DerozEngine::Animator>();
     if (DerozEngine::Object::op_Implicit(animator))
         animator->Rebind();

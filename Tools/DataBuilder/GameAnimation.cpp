@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -50,17 +51,24 @@ Transform* FindUnder(Transform* const root, const char* const child)
     return found;
 }
 
-// Three streamed curves from rest to the peak at half the length and back.
-void AddBump(ClipBuilder& curves, const Vector3f& rest, const Vector3f& peak, const float length)
+// Three streamed curves through the keys at the start, half the length and the end.
+void AddKeys(ClipBuilder& curves, const Vector3f& start, const Vector3f& middle, const Vector3f& end,
+             const float length)
 {
     for (int axis = 0; axis < 3; ++axis)
     {
         AnimationCurve curve;
-        curve.AddKey(Keyframe(0.0f, rest[axis]));
-        curve.AddKey(Keyframe(0.5f * length, peak[axis]));
-        curve.AddKey(Keyframe(length, rest[axis]));
+        curve.AddKey(Keyframe(0.0f, start[axis]));
+        curve.AddKey(Keyframe(0.5f * length, middle[axis]));
+        curve.AddKey(Keyframe(length, end[axis]));
         curves.AddStreamed(curve);
     }
+}
+
+// From rest to the peak at half the length and back.
+void AddBump(ClipBuilder& curves, const Vector3f& rest, const Vector3f& peak, const float length)
+{
+    AddKeys(curves, rest, peak, rest, length);
 }
 
 std::string RoleName(const AnimatedRole& role)
@@ -81,6 +89,15 @@ bool DescribeClip(Deroz::GameObject* const object, const AnimatedRole& role, con
         event.time = state.length;
         event.functionName = state.endEvent;
         clip.events.push_back(event);
+    }
+    for (const AnimatedMove& move : state.moves)
+    {
+        AddKeys(clip.curves, move.start, move.middle, move.end, state.length);
+        GenericBinding binding;
+        binding.path = zivizad::NameID(move.child);
+        binding.classID = Transform::kClassID;
+        binding.attribute = kTransformPositionAttribute;
+        clip.bindings.push_back(binding);
     }
     if (state.motion == AnimatedMotion::Hold)
         return true;
@@ -152,9 +169,14 @@ namespace
 {
 std::map<std::string, AnimatorController*> s_RigControllers;
 
-// The role's clips and controller, kept in the prefab file; null, printed, when one
-// cannot be made.
 AnimatorController* MakeRoleController(GamePrefabs& prefabs, Deroz::GameObject* const object, const AnimatedRole& role)
+{
+    return MakeRoleController(object, role, [&prefabs](Object& asset) { prefabs.Keep(&asset); });
+}
+} // namespace
+
+AnimatorController* MakeRoleController(Deroz::GameObject* const object, const AnimatedRole& role,
+                                       const std::function<void(Object&)>& keep)
 {
     AnimatorControllerDescription controller;
     controller.name = object != nullptr ? std::string(object->GetName()) : std::string(role.prefab);
@@ -164,24 +186,26 @@ AnimatorController* MakeRoleController(GamePrefabs& prefabs, Deroz::GameObject* 
         AnimationClipDescription clip;
         if (!DescribeClip(object, role, state, isDefault && !role.once, clip))
             return nullptr;
-        AnimationClip* const asset = prefabs.Keep(MakeAnimationClip(clip));
+        AnimationClip* const asset = MakeAnimationClip(clip);
         if (asset == nullptr)
         {
             std::fprintf(stderr, "The clip '%s' cannot be made\n", clip.name.c_str());
             return nullptr;
         }
+        keep(*asset);
         const uint32_t index = static_cast<uint32_t>(controller.clips.size());
         controller.clips.push_back(asset);
         controller.states.push_back({state.name, index, isDefault && !role.once, isDefault && role.once});
         if (state.trigger != nullptr)
             controller.triggers.push_back({state.trigger, index});
     }
-    AnimatorController* const asset = prefabs.Keep(MakeAnimatorController(controller));
+    AnimatorController* const asset = MakeAnimatorController(controller);
     if (asset == nullptr)
         std::fprintf(stderr, "The controller of '%s' cannot be made\n", RoleName(role).c_str());
+    else
+        keep(*asset);
     return asset;
 }
-} // namespace
 
 const std::vector<AnimatedRole>& GameAnimatedRigs()
 {
@@ -191,6 +215,18 @@ const std::vector<AnimatedRole>& GameAnimatedRigs()
          nullptr,
          {{"CutScene", nullptr, AnimatedMotion::Hold, game::TutorialController::kCutSceneSeconds, nullptr,
            game::TutorialCutSceneEnd::kEndEvent}},
+         true},
+        // The intro: its camera pulls back while its actor rises and settles.
+        {kIntroRigName,
+         nullptr,
+         {{"Intro",
+           nullptr,
+           AnimatedMotion::Hold,
+           kIntroRigSeconds,
+           nullptr,
+           nullptr,
+           {{kIntroRigCamera, kIntroCameraKeys[0], kIntroCameraKeys[1], kIntroCameraKeys[2]},
+            {kIntroRigActor, kIntroActorKeys[0], kIntroActorKeys[1], kIntroActorKeys[2]}}}},
          true},
     };
     return rigs;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <vector>
+
+#include "Runtime/Core/Math/Vector3f.h"
 
 class AnimatorController;
 class GamePrefabs;
+class Object;
 namespace Deroz
 {
 class GameObject;
@@ -15,6 +19,15 @@ enum class AnimatedMotion
     Hold,  // nothing: the state only keeps time
     Pulse, // the object's (or child's) scale up by a fifth and back
     Offset // its local position up by a fifth of a unit and back
+};
+
+// A child's local position over a state: its keys at the start, the middle and the end.
+struct AnimatedMove
+{
+    const char* child;
+    Vector3f start;
+    Vector3f middle;
+    Vector3f end;
 };
 
 struct AnimatedState
@@ -29,6 +42,9 @@ struct AnimatedState
     const char* child = nullptr;
     // The method of the object's scripts the clip's end calls; null for none.
     const char* endEvent = nullptr;
+    // Children moved along keys of their own, beside the motion (a rig's cameras and
+    // actors, bound by path when the rig plays).
+    std::vector<AnimatedMove> moves = {};
 };
 
 // An object the game animates: the prefab it is made on (and the path of the child that
@@ -50,11 +66,28 @@ struct AnimatedRole
 const std::vector<AnimatedRole>& GameAnimatedRoles();
 
 // The rigs of scene objects, by name (a role's prefab field), their states holding
-// only: each a controller kept in the prefab file for a scene's Animator.
+// or moving children by path only: each a controller kept in the prefab file for a
+// scene's Animator.
 inline constexpr const char* kCutSceneRigName = "CutSceneRoot";
+inline constexpr const char* kIntroRigName = "IntroRig";
+// The intro rig's clip: its camera and its actor (the object the intro renames), keyed
+// at its start, middle and end.
+inline constexpr float kIntroRigSeconds = 10.0f;
+inline constexpr const char* kIntroRigCamera = "EndingCamera";
+inline constexpr const char* kIntroRigActor = "IntroActor";
+inline constexpr Vector3f kIntroCameraKeys[] = {Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, -10.5f),
+                                                Vector3f(0.0f, 0.0f, -11.0f)};
+inline constexpr Vector3f kIntroActorKeys[] = {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.25f, 0.0f),
+                                               Vector3f(0.0f, 0.0f, 0.0f)};
 const std::vector<AnimatedRole>& GameAnimatedRigs();
 // The controller AddAnimatedPrefabs made for the rig of that name; null when none was.
 AnimatorController* GameRigController(const char* name);
+
+// The role's clips and controller for the object (null for a rig, whose states only
+// hold or move children along keys), each asset handed to keep, which writes it with
+// its file and destroys it; null, printed, when one cannot be made.
+AnimatorController* MakeRoleController(Deroz::GameObject* object, const AnimatedRole& role,
+                                       const std::function<void(Object&)>& keep);
 
 // Gives the object an Animator playing the role: a clip per state and the controller,
 // kept in the prefab file. False, printed, when a clip or the controller cannot be made.

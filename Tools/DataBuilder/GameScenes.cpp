@@ -35,6 +35,8 @@
 #include "Managed/UI/Text.h"
 #include "Managed/UI/Toggle.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -65,6 +67,7 @@
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/GameEnemyPrefabs.h"
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
@@ -1231,6 +1234,12 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         // The boss intro's rig and scenery, shown while it plays.
         Deroz::GameObject* const introRig = MakeGameObject(objects, "IntroRig", writer, localIdentifier);
         introRig->SetActive(false);
+        // Its Animator plays the intro's clip once the rig shows (the intro renames
+        // its actor and rebinds it).
+        if (AnimatorController* const rig = GameRigController(kIntroRigName))
+            AddComponent<Animator>(objects, *introRig, writer, localIdentifier)->m_Controller = rig;
+        else
+            std::fprintf(stderr, "The game scene has no intro rig\n");
         // Its camera is the main one while the rig shows and the scene's is off.
         static_cast<Transform*>(AddCamera(objects, "EndingCamera", writer, localIdentifier)->QueryTransform())
             ->SetParent(static_cast<Transform*>(introRig->QueryTransform()), kSetParentWithoutMessages);

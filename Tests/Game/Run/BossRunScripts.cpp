@@ -1,16 +1,21 @@
 #include "Tests/Game/Run/BossRunScripts.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "Game/Gameplay/Bosses/StageBoss.h"
 #include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/StageState.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/AnimatorStateInfo.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -49,6 +54,33 @@ int32_t Percent(const StageBoss* const boss)
     return int32_t(std::lround(100.0f * boss->health / boss->maxHealth));
 }
 
+// "rig <state time> camera <z> actor <y>": the intro rig's clip time, its
+// camera's local z and its actor's local y ("none" before one is named).
+void LogIntroRig(DerozEngine::GameObject* const rig)
+{
+    DerozEngine::Animator* const animator = rig->GetComponent<DerozEngine::Animator>();
+    if (!Object::op_Implicit(animator))
+    {
+        WriteBossLine("rig none");
+        return;
+    }
+    const DerozEngine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+    DerozEngine::Transform* const camera = rig->get_transform()->Find(System::String::NewUtf8("EndingCamera"));
+    DerozEngine::Transform* const actor = rig->get_transform()->Find(System::String::NewUtf8("IntroActor"));
+    char line[160];
+    std::snprintf(line, sizeof line, "rig %.4f camera %.5f actor ", state.get_normalizedTime() * state.get_length(),
+                  Object::op_Implicit(camera) ? camera->get_localPosition().z : 0.0f);
+    std::string text = line;
+    if (Object::op_Implicit(actor))
+    {
+        std::snprintf(line, sizeof line, "%.5f", actor->get_localPosition().y);
+        text += line;
+    }
+    else
+        text += "none";
+    WriteBossLine(text);
+}
+
 std::string Utf8(const System::String* const text)
 {
     char buffer[256] = {};
@@ -75,6 +107,10 @@ void BossRunDriver::Update()
         LogFlag(m_Banner, GroupActive(ui->enemyIntroGroup), "banner");
         LogFlag(m_Panel, GroupActive(ui->bossHealthGroup), "panel");
     }
+
+    game::GameSceneController* const scene = game::GameSceneController::Instance;
+    if (Object::op_Implicit(scene) && Object::op_Implicit(scene->introRig) && scene->introRig->get_activeSelf())
+        LogIntroRig(scene->introRig);
 
     // A message stays up until the player's tap: the driver taps once it
     // has shown long enough to be read.

@@ -4,6 +4,7 @@
 // rest of its hits.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "Game/Shared/SaveFileFormat.h"
 #include "Tests/Game/Run/GameRunTest.h"
+#include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/GameBossPrefabs.h"
 
 namespace
@@ -294,5 +296,45 @@ TEST_F(FirstBossRunTests, TheFirstBossIsDefeatedWhenTheEndingCameraGivesTheScene
     ASSERT_NE(defeated, nullptr);
     EXPECT_NEAR(double(defeated->frame - last->frame), 375.0, 3.0) << "12.5 s under the ending camera";
     ExpectDefeatAndFinish(lines, run);
+
+    // Under the ending camera the rig's clip moves its camera through its keys
+    // at 0, 5 and 10 s and holds the last; the boss, renamed as its actor and
+    // bound by the rebind, rises and settles with it.
+    struct RigSample
+    {
+        double time;
+        double camera;
+        std::string actor;
+    };
+    std::vector<RigSample> rig;
+    for (const std::string& frame : GameSceneFrames(run.probeLog))
+    {
+        std::istringstream text(frame);
+        for (std::string line; std::getline(text, line);)
+        {
+            std::istringstream words(line);
+            std::string tag, cameraWord, actorWord;
+            RigSample sample;
+            if (words >> tag >> sample.time >> cameraWord >> sample.camera >> actorWord >> sample.actor && tag == "rig")
+                rig.push_back(sample);
+        }
+    }
+    ASSERT_GT(rig.size(), 300u) << "12.5 s of frames";
+    const auto nearest = [&rig](const double time)
+    {
+        return *std::min_element(rig.begin(), rig.end(),
+                                 [time](const RigSample& a, const RigSample& b)
+                                 { return std::abs(a.time - time) < std::abs(b.time - time); });
+    };
+    for (int key = 0; key < 3; ++key)
+    {
+        const RigSample sample = nearest(5.0 * key);
+        SCOPED_TRACE(key);
+        EXPECT_NEAR(sample.time, 5.0 * key, 1.0 / 30.0);
+        EXPECT_NEAR(sample.camera, kIntroCameraKeys[key].z, 1e-4);
+        ASSERT_NE(sample.actor, "none");
+        EXPECT_NEAR(std::stod(sample.actor), kIntroActorKeys[key].y, 1e-4);
+    }
+    EXPECT_NEAR(rig.back().camera, kIntroCameraKeys[2].z, 1e-4) << "the clip's end held";
 }
 } // namespace
