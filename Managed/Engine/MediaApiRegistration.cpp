@@ -1,3 +1,4 @@
+#include "Managed/Engine/AnalyticsSettings.h"
 #include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/AnimationEvent.h"
 #include "Managed/Engine/AnimationState.h"
@@ -222,6 +223,10 @@ void RegisterCloudServiceClasses(ManagedImage* image)
         .Method<&CloudService::RestoreFile>("RestoreFile")
         .Method<&CloudService::get_serviceFolderName>("get_serviceFolderName")
         .Method<&CloudService::FlattenHeaders>("FlattenHeaders", kPrivateStatic);
+    RegisterManagedClass<Analytics::DerozAnalyticsManager>(image, "DerozEngine.Analytics", "DerozAnalyticsManager")
+        .Flags(kTypeAttributeSealed);
+    RegisterManagedClass<Connect::DerozAnalyticsSettings>(image, "DerozEngine.Connect", "DerozAnalyticsSettings")
+        .Flags(kTypeAttributeSealed);
 }
 } // namespace
 
