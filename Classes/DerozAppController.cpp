@@ -12,6 +12,7 @@
 #include "Classes/UI/DerozView.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Game/DerozGameImage.h"
+#include "Managed/Analytics/TelemetryClient.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Managed/UI/DerozUIImage.h"
@@ -275,6 +276,7 @@ void InitPlayerEngine(const char* applicationPath)
     RegisterDerozEngineImage();
     RegisterDerozUIImage();
     RegisterDerozGameImage();
+    DerozAnalytics::RegisterDerozAnalyticsImage();
     DerozSample::RegisterSampleScripts();
     RunPlayerImageRegistration();
 
