@@ -1,5 +1,7 @@
 #include "Managed/Engine/Json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -159,6 +161,181 @@ OrderedJson ToJson(System::Object* value)
     }
     return KeyText(value);
 }
+// The writer: JSON text built as UTF-16 directly, the same text the library's
+// dump of the value tree gives (numbers and odd strings are written through
+// the library, keyed collections other than the generic dictionary too).
+void AppendUtf8(std::u16string& out, const std::string& text)
+{
+    System::String* const converted = NewText(text);
+    out.append(converted->GetChars(), static_cast<size_t>(converted->GetLength()));
+}
+
+void AppendAscii(std::u16string& out, const std::string& text)
+{
+    out.append(text.begin(), text.end());
+}
+
+bool HasLoneSurrogate(const char16_t* chars, const int32_t length)
+{
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t unit = chars[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF)
+            ++i;
+        else if (unit >= 0xD800 && unit <= 0xDFFF)
+            return true;
+    }
+    return false;
+}
+
+void WriteString(std::u16string& out, const System::String* text)
+{
+    const char16_t* const chars = text->GetChars();
+    const int32_t length = text->GetLength();
+    if (HasLoneSurrogate(chars, length))
+    {
+        // The library replaces what is no UTF-8 in its own way.
+        AppendUtf8(out, OrderedJson(Utf8Of(text)).dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
+        return;
+    }
+    out.push_back(u'"');
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t unit = chars[i];
+        switch (unit)
+        {
+        case u'"':
+            out.append(u"\\\"");
+            break;
+        case u'\\':
+            out.append(u"\\\\");
+            break;
+        case u'\b':
+            out.append(u"\\b");
+            break;
+        case u'\f':
+            out.append(u"\\f");
+            break;
+        case u'\n':
+            out.append(u"\\n");
+            break;
+        case u'\r':
+            out.append(u"\\r");
+            break;
+        case u'\t':
+            out.append(u"\\t");
+            break;
+        default:
+            if (unit <= 0x1F)
+            {
+                static constexpr char kHex[] = "0123456789abcdef";
+                out.append(u"\\u00");
+                out.push_back(static_cast<char16_t>(kHex[unit >> 4]));
+                out.push_back(static_cast<char16_t>(kHex[unit & 0xF]));
+            }
+            else
+            {
+                out.push_back(unit);
+            }
+            break;
+        }
+    }
+    out.push_back(u'"');
+}
+
+template <class T>
+void WriteInteger(std::u16string& out, const T value)
+{
+    char digits[24];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof(digits), value);
+    out.append(digits, result.ptr);
+}
+
+void WriteValue(std::u16string& out, System::Object* value)
+{
+    if (value == nullptr)
+    {
+        out.append(u"null");
+        return;
+    }
+    ManagedClass* const klass = value->GetManagedClass();
+    if (klass == System::String::s_Class)
+    {
+        WriteString(out, static_cast<System::String*>(value));
+        return;
+    }
+    if (klass == Json::Members::s_Class)
+    {
+        Json::Members* const members = static_cast<Json::Members*>(value);
+        out.push_back(u'{');
+        for (int32_t i = 0; i < members->get_Count(); ++i)
+        {
+            if (i > 0)
+                out.push_back(u',');
+            System::String* const key = members->KeyAt(i);
+            WriteString(out, key);
+            out.push_back(u':');
+            WriteValue(out, members->ValueAt(i));
+        }
+        out.push_back(u'}');
+        return;
+    }
+    if (klass == Json::Elements::s_Class)
+    {
+        Json::Elements* const elements = static_cast<Json::Elements*>(value);
+        out.push_back(u'[');
+        for (int32_t i = 0; i < elements->get_Count(); ++i)
+        {
+            if (i > 0)
+                out.push_back(u',');
+            WriteValue(out, elements->get_Item(i));
+        }
+        out.push_back(u']');
+        return;
+    }
+    bool flag;
+    if (ManagedTryUnbox(value, flag))
+    {
+        out.append(flag ? u"true" : u"false");
+        return;
+    }
+    int64_t signedNumber;
+    int32_t number32;
+    if (ManagedTryUnbox(value, signedNumber))
+    {
+        WriteInteger(out, signedNumber);
+        return;
+    }
+    if (ManagedTryUnbox(value, number32))
+    {
+        WriteInteger(out, number32);
+        return;
+    }
+    System::Collections::IList* const list = dynamic_cast<System::Collections::IList*>(value);
+    if (list != nullptr && dynamic_cast<System::Collections::IDictionary*>(value) == nullptr)
+    {
+        {
+            out.push_back(u'[');
+            for (int32_t i = 0; i < list->get_Count(); ++i)
+            {
+                if (i > 0)
+                    out.push_back(u',');
+                WriteValue(out, list->get_Item(i));
+            }
+            out.push_back(u']');
+            return;
+        }
+    }
+    // Other numbers, decimals, keyed collections (whose keys' texts may
+    // repeat) and other objects: through the value tree.
+    const std::string text = ToJson(value).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](const char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        AppendAscii(out, text);
+    else
+        AppendUtf8(out, text);
+}
 } // namespace
 
 bool Json::TryDeserialize(System::String* const text, System::Object** const result)
@@ -185,7 +362,10 @@ System::Object* Json::Deserialize(System::String* const text)
 
 System::String* Json::Serialize(System::Object* const value)
 {
-    return NewText(ToJson(value).dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
+    std::u16string text;
+    text.reserve(256);
+    WriteValue(text, value);
+    return System::String::New(text.data(), static_cast<int32_t>(text.size()));
 }
 
 void RegisterJsonClasses(ManagedImage* const image)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "Managed/Engine/DerozEngineImage.h"
@@ -11,6 +12,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/ManagedUnicode.h"
 #include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 #include "Platform/ManagedRuntime/SystemDecimal.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -128,5 +130,31 @@ TEST_F(JsonTest, WritesValuesWithoutSpacesAndRoundTrips)
     EXPECT_EQ(Utf8(Json::Serialize(Json::Deserialize(Text(text.c_str())))), text);
     EXPECT_EQ(Utf8(Json::Serialize(nullptr)), "null");
     EXPECT_EQ(Utf8(Json::Serialize(Text("\x01"))), "\"\\u0001\"");
+}
+TEST_F(JsonTest, StringsAreWrittenAsTheLibraryWritesThem)
+{
+    const std::u16string texts[] = {
+        u"plain",
+        u"quote \" and \\ back",
+        u"\b\f\n\r\t",
+        std::u16string(1, u'\0') + u"\x1f\x7f",
+        u"caf\u00e9 \u20ac",
+        u"pair \U0001F600",
+        u"lone \xD800 high",
+        u"lone \xDC00 low at end \xDC00",
+    };
+    for (const std::u16string& units : texts)
+    {
+        String* const text = String::New(units.data(), static_cast<int32_t>(units.size()));
+        std::string utf8;
+        ConvertUTF16ToUTF8Lenient(units.data(), units.size(), utf8);
+        const std::string expected =
+            nlohmann::ordered_json(utf8).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        String* const written = Json::Serialize(text);
+        std::string writtenUtf8;
+        ConvertUTF16ToUTF8Lenient(written->GetChars(), static_cast<size_t>(written->GetLength()), writtenUtf8);
+        String* const viaLibrary = String::NewUtf8(expected.data(), expected.size());
+        EXPECT_TRUE(String::AreEqual(written, viaLibrary)) << writtenUtf8 << " vs " << expected;
+    }
 }
 } // namespace
