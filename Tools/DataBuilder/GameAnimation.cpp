@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "Game/Gameplay/Actors/ChargerEnemy.h"
 #include "Game/Shared/TutorialController.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -19,6 +20,7 @@
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameStagePrefabs.h"
+#include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
 namespace
 {
@@ -152,6 +154,11 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
         {kStageBossPrefabName,
          "Pod",
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Launch", "Launch", AnimatedMotion::Offset, 0.3f}}},
+        // The charger's pause: its gun hangs on the body, so the state moves nothing.
+        {kArmedChargerPrefabName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"Fire", "Fire", AnimatedMotion::Hold, game::gameplay::ChargerEnemy::kPauseSeconds}}},
         // The finish that flies in on a won run plays once when it arrives.
         {kLevelEndPrefabName,
          nullptr,

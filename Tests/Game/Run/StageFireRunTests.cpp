@@ -92,5 +92,11 @@ TEST_F(StageFireRunTests, TheChargersShotsLowerThePlayersHealthByRollsAndThePlay
          at = run.probeLog.find("  pool Bullet instances ", at + 1))
         most = std::max(most, std::atoi(run.probeLog.c_str() + at + 24));
     EXPECT_EQ(most, 8);
+
+    // A charger's pause sets its animator's "Fire"; the state lasts the pause.
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    const auto fire = std::find(animators.begin(), animators.end(), "animator ArmedCharger(Clone) state Fire");
+    ASSERT_NE(fire, animators.end()) << run.probeLog;
+    EXPECT_NE(std::find(fire, animators.end(), "animator ArmedCharger(Clone) state Idle"), animators.end());
 }
 } // namespace
