@@ -10,6 +10,7 @@
 
 #include "Game/DerozGameImage.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Managed/Analytics/TelemetryClient.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -115,6 +116,25 @@ void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const Pla
     AddRunOnLoadList(manager, description.beforeAwake, manager.m_BeforeMethodExecutionOrders);
     AddRunOnLoadList(manager, description.engineAfterAwake, manager.m_AfterDerozMethodExecutionOrders);
     AddRunOnLoadList(manager, description.afterAwake, manager.m_AfterMethodExecutionOrders);
+    // The analytics client's start-up, from its own image, last of the
+    // engine's after-load methods: it starts the client when the connect
+    // settings enable analytics.
+    RuntimeInitializeOnLoadManager::ClassInfo launcher;
+    launcher.m_AssemblyNameIndex = static_cast<int32_t>(manager.m_AssemblyNames.size());
+    launcher.m_NamespaceIndex = static_cast<int32_t>(manager.m_NamespaceNames.size());
+    manager.m_AssemblyNames.emplace_back("DerozAnalytics.dll");
+    manager.m_NamespaceNames.emplace_back("DerozAnalytics");
+    launcher.m_ClassName = "TelemetryGateway";
+    launcher.m_NumOfMethods = 1;
+    launcher.m_MethodIndex = static_cast<int32_t>(manager.m_ClassMethodInfos.size());
+    launcher.m_IsDerozClass = true;
+    manager.m_ClassInfos.push_back(launcher);
+    RuntimeInitializeOnLoadManager::ClassMethodInfo launch;
+    launch.m_ClassIndex = static_cast<int32_t>(manager.m_ClassInfos.size() - 1);
+    launch.m_MethodName = "Launch";
+    launch.m_OrderNumber = static_cast<int32_t>(manager.m_AfterDerozMethodExecutionOrders.size());
+    manager.m_AfterDerozMethodExecutionOrders.push_back(static_cast<int32_t>(manager.m_ClassMethodInfos.size()));
+    manager.m_ClassMethodInfos.push_back(launch);
 }
 
 bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description,
@@ -416,7 +436,7 @@ bool WriteBundleInfo(const char* dataFolder, const PlayerDataDescription& descri
 PlayerDataDescription GetSamplePlayerData()
 {
     PlayerDataDescription description;
-    description.assemblies = {"DerozEngine.dll", "DerozSample.dll"};
+    description.assemblies = {"DerozEngine.dll", "DerozSample.dll", "DerozAnalytics.dll"};
     description.runOnLoadAssembly = "DerozSample.dll";
     description.runOnLoadNamespace = "";
     description.engineBeforeAwake = {{"LevelBoot", "EngineBeforeSceneLoad"}};
@@ -440,7 +460,7 @@ PlayerDataDescription GetSamplePlayerData()
 PlayerDataDescription GetGamePlayerData()
 {
     PlayerDataDescription description;
-    description.assemblies = {"DerozEngine.dll", "DerozEngine.UI.dll", "DerozGame.dll"};
+    description.assemblies = {"DerozEngine.dll", "DerozEngine.UI.dll", "DerozGame.dll", "DerozAnalytics.dll"};
     description.runOnLoadAssembly = "DerozGame.dll";
     // The start scene moves on to the title at once.
     description.runOnLoadNamespace = game::kFrameworkNamespace;
@@ -558,6 +578,7 @@ bool BuildPlayerDataInFreshEngine(const char* const folder, const PlayerDataDesc
     InitializeScriptingRuntime(folder, folder, 1, arguments);
     RegisterDerozEngineImage();
     RegisterDerozGameImage();
+    DerozAnalytics::RegisterDerozAnalyticsImage();
     DerozSample::RegisterSampleScripts();
     if (registerImages != nullptr)
         registerImages();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Game/DerozGameImage.h"
+#include "Managed/Analytics/TelemetryClient.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     }
     RegisterDerozEngineImage();
     RegisterDerozGameImage();
+    DerozAnalytics::RegisterDerozAnalyticsImage();
     DerozSample::RegisterSampleScripts();
     CreatePathNamePersistentManager();
     InstallPersistentPointerHooks();
