@@ -77,8 +77,7 @@ inline void PlaySound(const int32_t sound)
         SoundBank::Instance->PlaySound(sound);
 }
 
-// The engine has no animator component yet: an object without one fires
-// nothing.
+// The trigger on the holder's animator; a holder without one fires nothing.
 inline void FireTrigger(DerozEngine::Component* const holder, const char* const trigger)
 {
     DerozEngine::Animator* const animator = RequireAlive(holder)->GetComponent<DerozEngine::Animator>();

@@ -91,7 +91,7 @@ InventoryItem* EquippedOfKind(GameStateManager* const state, int32_t kind)
 
 void GameUI::PlayHudAnimation()
 {
-    // The engine has no animator yet: a UI without one shows its HUD as it is.
+    // A UI without an animator shows its HUD as it is.
     DerozEngine::Animator* const animator = GetComponent<DerozEngine::Animator>();
     if (DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(System::String::NewUtf8(literals::HudShowTrigger));

@@ -197,8 +197,7 @@ void GameUI::BuildLevelButtons()
 
 void StageRecord::FireTrigger()
 {
-    // Engine has no animator component yet: a level map without one shows no
-    // animation.
+    // A level map without an animator shows no animation.
     if (DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(trigger);
 }

@@ -103,8 +103,7 @@ void GuideCharacter::Talk()
         source->PlayOneShot((*clips)[clip]);
     if (!DerozEngine::Object::op_Implicit(animator))
         FindAnimator();
-    // The engine has no animator component yet: a figure without one fires
-    // nothing.
+    // A figure without an animator fires nothing.
     if (DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(System::String::Concat(System::String::NewUtf8(literals::TalkTriggerPrefix),
                                                     System::String::NewUtf8(std::to_string(clip + 1).c_str())));

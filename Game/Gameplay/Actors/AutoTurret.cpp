@@ -138,7 +138,7 @@ bool AutoTurret::TryBurst(const float interval, const Vector3 point)
 
 void AutoTurret::FireShot(const Vector3 point)
 {
-    // The engine has no animator component yet: a turret without one still fires.
+    // A turret built without an animator still fires.
     if (DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(System::String::NewUtf8(kFireTrigger));
     const Vector3 muzzlePosition = RequireAlive(muzzle)->get_position();

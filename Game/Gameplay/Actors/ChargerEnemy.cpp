@@ -60,7 +60,7 @@ void ChargerEnemy::Pause()
     speed = 0.0f;
     turnRate = 0.0f;
     paused = true;
-    // The engine has no animator component yet: a charger without one still pauses.
+    // A charger without an animator still pauses.
     if (DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(System::String::NewUtf8(kPauseTrigger));
     RequireAlive(framework::TweenRunner::Instance)

@@ -40,8 +40,8 @@ void VariantShooter::SelectVariant(const int32_t tier)
 
 void VariantShooter::Begin()
 {
-    // The engine has no animator component yet: the look's animator is null
-    // until it has, and the shooter fires without its trigger.
+    // A look without an animator leaves it null: the shooter then fires
+    // without its trigger.
     animator = RequireAlive(activeVariant)->GetComponent<DerozEngine::Animator>();
     ArmedActor::Begin();
     if (GetVariant() != 0)

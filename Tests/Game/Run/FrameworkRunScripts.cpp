@@ -199,7 +199,7 @@ void FrameworkRunDriver::Update()
 
     if (m_Frame % kActionFrames != 0)
         return;
-    // The finish's animation event, which the engine has no animator to send.
+    // The finish's trigger, which the game's data has no clip event to send.
     if (m_BossGone)
     {
         game::gameplay::LevelEndTrigger* const finish = Object::FindObjectOfType<game::gameplay::LevelEndTrigger>();
