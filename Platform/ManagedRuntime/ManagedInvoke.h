@@ -44,3 +44,20 @@ inline System::Object* ManagedMethodInvokeResolved(ManagedCallFrameRun& run, con
         return nullptr;
     }
 }
+
+// A bound call (see ManagedBoundCall) as one of a run, with the same frame
+// and exception boundary.
+inline void ManagedMethodCallBound(ManagedCallFrameRun& run, const ManagedMethod* const method,
+                                   const ManagedBoundCall call, System::Object** const exception)
+{
+    *exception = nullptr;
+    try
+    {
+        const ManagedCallFrameRun::Call frame(run, method);
+        call.function(call.self);
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        *exception = wrapper.GetException();
+    }
+}

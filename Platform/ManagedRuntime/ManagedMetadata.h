@@ -137,6 +137,18 @@ struct ManagedField
 // as AotExceptionWrapper; ManagedMethodInvoke catches them.
 using ManagedInvoker = System::Object* (*)(const ManagedMethod* method, void* target, void** args);
 
+// A void instance method without parameters bound to one target: the C++
+// function it runs for that target (a virtual one resolved for the target's
+// class) and the this pointer that function takes. A loop calling the same
+// method on many targets makes one indirect call each instead of two.
+struct ManagedBoundCall
+{
+    void (*function)(void* self) = nullptr;
+    void* self = nullptr;
+};
+// Null function when the target cannot be bound.
+using ManagedCallBinder = ManagedBoundCall (*)(void* target);
+
 struct ManagedMethod
 {
     std::string name;
@@ -146,6 +158,8 @@ struct ManagedMethod
     uint16_t flags = 0;
     bool isGenericDefinition = false;
     ManagedInvoker invoker = nullptr;
+    // Set for void instance methods without parameters registered from a C++ member.
+    ManagedCallBinder bindCall = nullptr;
     std::vector<ManagedAttribute> attributes;
 
     bool IsStatic() const { return (flags & kMethodAttributeStatic) != 0; }

@@ -94,6 +94,11 @@ ManagedClassBuilder& ManagedClassBuilder::Method(const char* name, const Managed
     return *this;
 }
 
+void ManagedClassBuilder::SetLastMethodBinder(const ManagedCallBinder binder)
+{
+    m_Class->methods.back()->bindCall = binder;
+}
+
 ManagedClassBuilder& ManagedClassBuilder::OpenGeneric()
 {
     if (!m_Class->methods.empty())

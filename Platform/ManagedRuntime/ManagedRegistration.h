@@ -140,6 +140,35 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
     {
         return MemberThunk<R, C, A...>::Call(Function, TargetFrom<C>(target), args, std::index_sequence_for<A...>{});
     }
+#if defined(__GNUC__) && !defined(__clang__)
+    // The member's function for the target's class through g++'s extraction
+    // of a bound member function pointer (which resolves a virtual member).
+    static ManagedBoundCall Bind(void* target)
+    {
+        C* const self = TargetFrom<C>(target);
+        if (self == nullptr)
+            return ManagedBoundCall{};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+        using Direct = void (*)(C*);
+        const Direct function = (Direct)(self->*Function);
+        return ManagedBoundCall{reinterpret_cast<void (*)(void*)>(function), self};
+#pragma GCC diagnostic pop
+    }
+    static ManagedCallBinder Binder()
+    {
+        if constexpr (std::is_void_v<R> && sizeof...(A) == 0)
+            return &Bind;
+        else
+            return nullptr;
+    }
+#else
+    static ManagedCallBinder Binder()
+    {
+        return nullptr;
+    }
+#endif
 };
 
 template <class R, class C, class... A, R (C::*Function)(A...) const>
@@ -184,7 +213,10 @@ public:
     {
         using T = ManagedInvokeDetail::Thunk<Function>;
         const uint16_t staticFlag = T::kStatic ? kMethodAttributeStatic : 0;
-        return Method(name, &T::Invoke, T::Return(), T::Parameters(), static_cast<uint16_t>(flags | staticFlag));
+        Method(name, &T::Invoke, T::Return(), T::Parameters(), static_cast<uint16_t>(flags | staticFlag));
+        if constexpr (requires { T::Binder(); })
+            SetLastMethodBinder(T::Binder());
+        return *this;
     }
     // Marks the method added last as an open generic method.
     ManagedClassBuilder& OpenGeneric();
@@ -199,6 +231,8 @@ public:
     ManagedClass* Get() const { return m_Class; }
 
 private:
+    void SetLastMethodBinder(ManagedCallBinder binder);
+
     enum class Target
     {
         Class,

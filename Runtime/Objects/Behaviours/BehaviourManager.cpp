@@ -29,13 +29,16 @@ void DeleteManager(Manager*& manager)
 // A script past its Start, with its game object active since it registered:
 // the method inline with the engine boundary's exception guard. The instance
 // ID is the entry's, so a call that destroys the behaviour reads nothing of it.
-inline void CallScript(ManagedCallFrameRun& frames, const ManagedMethod* const method, void* const instance,
-                       const int32_t instanceID)
+[[gnu::always_inline]] inline void CallScript(ManagedCallFrameRun& frames, const BehaviourUpdateEntry& entry)
 {
     System::Object* exception = nullptr;
-    ManagedMethodInvokeResolved(frames, method, instance, nullptr, &exception);
+    if (entry.scriptFunction != nullptr)
+        ManagedMethodCallBound(frames, entry.scriptMethod, ManagedBoundCall{entry.scriptFunction, entry.scriptInstance},
+                               &exception);
+    else
+        ManagedMethodInvokeResolved(frames, entry.scriptMethod, entry.scriptInstance, nullptr, &exception);
     if (exception != nullptr)
-        LogScriptException(exception, instanceID);
+        LogScriptException(exception, entry.instanceID);
 }
 
 // Inside an activation change (a pass run from OnEnable, OnDisable or Awake)
@@ -63,7 +66,17 @@ void BehaviourUpdateSlot::SetScriptCall(const ManagedMethod* const method, void*
     BehaviourUpdateEntry& entry = BaseBehaviourManager::EntryOf(*this);
     entry.scriptMethod = method;
     entry.scriptInstance = instance;
+    entry.scriptFunction = nullptr;
     entry.instanceID = instanceID;
+    if (method != nullptr && method->bindCall != nullptr && instance != nullptr)
+    {
+        const ManagedBoundCall bound = method->bindCall(instance);
+        if (bound.function != nullptr)
+        {
+            entry.scriptFunction = bound.function;
+            entry.scriptInstance = bound.self;
+        }
+    }
 }
 
 void BehaviourUpdateSlot::ClearScriptCall()
@@ -88,7 +101,7 @@ BaseBehaviourManager::~BaseBehaviourManager()
         {
             for (const BehaviourUpdateEntry& entry : *entries)
             {
-                if (entry.behaviour != nullptr)
+                if (entry.slot != nullptr)
                     entry.slot->m_Manager = nullptr;
             }
         }
@@ -110,7 +123,7 @@ void BaseBehaviourManager::AddBehaviour(BehaviourUpdateSlot& slot, const int32_t
     slot.m_Lists = &lists;
     slot.m_Index = static_cast<uint32_t>(lists.pending.size());
     slot.m_Pending = true;
-    lists.pending.push_back(BehaviourUpdateEntry{slot.GetOwner(), &slot, nullptr, nullptr, 0});
+    lists.pending.push_back(BehaviourUpdateEntry{&slot, nullptr, nullptr, nullptr, 0});
 }
 
 // The entry stays, emptied: indices hold while a pass walks the array, and
@@ -141,7 +154,7 @@ void BaseBehaviourManager::IntegrateLists()
             uint32_t kept = 0;
             for (const BehaviourUpdateEntry& entry : lists.active)
             {
-                if (entry.behaviour == nullptr)
+                if (entry.slot == nullptr)
                     continue;
                 entry.slot->m_Index = kept;
                 lists.active[kept++] = entry;
@@ -151,7 +164,7 @@ void BaseBehaviourManager::IntegrateLists()
         }
         for (const BehaviourUpdateEntry& entry : lists.pending)
         {
-            if (entry.behaviour == nullptr)
+            if (entry.slot == nullptr)
                 continue;
             entry.slot->m_Index = static_cast<uint32_t>(lists.active.size());
             entry.slot->m_Pending = false;
@@ -181,14 +194,13 @@ void BaseBehaviourManager::CommonUpdate()
         for (size_t index = 0; index < lists.active.size(); ++index)
         {
             const BehaviourUpdateEntry& entry = lists.active[index];
-            Behaviour* const behaviour = entry.behaviour;
-            const ManagedMethod* const method = entry.scriptMethod;
-            if (behaviour == nullptr)
+            const BehaviourUpdateSlot* const slot = entry.slot;
+            if (slot == nullptr)
                 continue;
-            if (method == nullptr)
-                (behaviour->*Function)();
-            else if (!checkGameObjects || ScriptGameObjectActive(*behaviour))
-                CallScript(frames, method, entry.scriptInstance, entry.instanceID);
+            if (entry.scriptMethod == nullptr)
+                (slot->GetOwner()->*Function)();
+            else if (!checkGameObjects || ScriptGameObjectActive(*slot->GetOwner()))
+                CallScript(frames, entry);
         }
     }
     --m_PassDepth;

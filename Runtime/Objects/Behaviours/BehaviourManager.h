@@ -13,15 +13,17 @@
 using BehaviourScriptExceptionLogger = void (*)(void* exception, int32_t instanceID);
 void SetBehaviourScriptExceptionLogger(BehaviourScriptExceptionLogger logger);
 
-// One entry of a pass: the behaviour (null once it left during a pass) and,
-// for a script past its Start, the call the pass makes instead of the
-// behaviour's own (method null otherwise).
+// One entry of a pass: the behaviour's slot (null once it left during a pass)
+// and, for a script past its Start, the call the pass makes instead of the
+// behaviour's own (method null otherwise). 40 bytes: the pass walks them.
 struct BehaviourUpdateEntry
 {
-    Behaviour* behaviour;
     BehaviourUpdateSlot* slot;
     const ManagedMethod* scriptMethod;
+    // The method's target; with a bound function, the this pointer it takes.
     void* scriptInstance;
+    // The method bound to the target (null: called through its invoker).
+    void (*scriptFunction)(void* self);
     int32_t instanceID;
 };
 

@@ -4,6 +4,7 @@
 
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
@@ -51,7 +52,78 @@ void ThrowThroughNativeFrame(Node* node)
     FrameGuard guard{&s_GuardDestroyed};
     node->Throw(1);
 }
+// A script base whose per-frame method is virtual in C++, registered on the
+// base only.
+class SteppedBase : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    virtual void Step() { ++baseSteps; }
+    void Fail() { ThrowInvalidOperationException("step failed"); }
+    int32_t Count() const { return baseSteps; }
+    int32_t baseSteps;
+};
+
+class SteppedDerived final : public SteppedBase
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Step() override { ++derivedSteps; }
+    int32_t derivedSteps;
+};
+
+void RegisterSteppedClasses()
+{
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    ManagedImage* const image = ManagedImageCreate("SteppedTests", "SteppedTests.dll");
+    RegisterManagedClass<SteppedBase>(image, "RuntimeTests", "SteppedBase")
+        .Field(DEROZ_FIELD(SteppedBase, baseSteps))
+        .Method<&SteppedBase::Step>("Step")
+        .Method<&SteppedBase::Fail>("Fail")
+        .Method<&SteppedBase::Count>("Count");
+    RegisterManagedClass<SteppedDerived>(image, "RuntimeTests", "SteppedDerived")
+        .Parent(SteppedBase::s_Class)
+        .Field(DEROZ_FIELD(SteppedDerived, derivedSteps));
+}
 } // namespace
+
+// A bound call runs what the invoker runs: the C++ override of the target's
+// class, managed exceptions through the same boundary.
+TEST_F(ManagedInvokeTests, BoundCallsRunTheTargetsOverrideAndRaiseThroughTheBoundary)
+{
+    RegisterSteppedClasses();
+    const ManagedMethod* const step = FindMethod(SteppedBase::s_Class, "Step");
+    const ManagedMethod* const fail = FindMethod(SteppedBase::s_Class, "Fail");
+    ASSERT_NE(step->bindCall, nullptr);
+    EXPECT_EQ(FindMethod(SteppedBase::s_Class, "Count")->bindCall, nullptr) << "returns a value";
+    EXPECT_EQ(FindMethod(Recorder::s_Class, "Record")->bindCall, nullptr) << "takes an argument";
+
+    SteppedDerived* const derived = ManagedNew<SteppedDerived>();
+    SteppedBase* const base = ManagedNew<SteppedBase>();
+    ManagedCallFrameRun run;
+    for (SteppedBase* const target : {static_cast<SteppedBase*>(derived), base})
+    {
+        const ManagedBoundCall bound = step->bindCall(target);
+        ASSERT_NE(bound.function, nullptr);
+        System::Object* exception = nullptr;
+        ManagedMethodCallBound(run, step, bound, &exception);
+        EXPECT_EQ(exception, nullptr);
+    }
+    EXPECT_EQ(derived->derivedSteps, 1);
+    EXPECT_EQ(derived->baseSteps, 0);
+    EXPECT_EQ(base->baseSteps, 1);
+
+    System::Object* exception = nullptr;
+    ManagedMethodCallBound(run, fail, fail->bindCall(base), &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetManagedClass(), System::InvalidOperationException::s_Class);
+    EXPECT_EQ(ManagedCallFrameCount(), 0) << "the frame is gone after the throw";
+}
 
 TEST_F(ManagedInvokeTests, InvokePassesValuesByPointerAndBoxesTheResult)
 {
