@@ -1,6 +1,7 @@
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -99,25 +100,32 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
     else
         baseTime = ReadClock(gGameTimeHooks.getCurrentTime);
 
-    DelayedCall entry;
-    entry.time = baseTime + static_cast<double>(delay);
-    entry.frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
-    entry.repeatRate = repeatRate;
-    entry.repeat = repeatRate != 0.0f;
-    entry.userData = userData;
-    entry.call = call;
-    entry.cleanup = cleanup;
-    entry.objectInstanceID = objectInstanceID;
-    entry.mode = mode;
-    entry.timeStamp = m_PassCounter;
-    entry.order = m_NextOrder++;
-    if (delay == 0.0f && !entry.repeat && call != nullptr && (m_Soon.empty() || !(entry.time < m_Soon.back().time)))
+    const double time = baseTime + static_cast<double>(delay);
+    const bool repeat = repeatRate != 0.0f;
+    // Filled where it is kept: a copy of a just-written entry stalls on its stores.
+    const auto fill = [&](DelayedCall& entry)
     {
-        m_Soon.push_back(entry);
+        entry.time = time;
+        entry.frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+        entry.repeatRate = repeatRate;
+        entry.repeat = repeat;
+        entry.userData = userData;
+        entry.call = call;
+        entry.cleanup = cleanup;
+        entry.objectInstanceID = objectInstanceID;
+        entry.mode = mode;
+        entry.timeStamp = m_PassCounter;
+        entry.order = m_NextOrder++;
+    };
+    if (delay == 0.0f && !repeat && call != nullptr && (m_Soon.empty() || !(time < m_Soon.back().time)))
+    {
+        fill(m_Soon.push_back());
         ++m_SoonLive;
         CountSoon(mode, 1);
         return;
     }
+    DelayedCall entry;
+    fill(entry);
     m_Calls.insert(entry);
 }
 
@@ -137,18 +145,15 @@ void DelayedCallManager::EraseSoon(const size_t index)
 
 void DelayedCallManager::CountSoon(const int mode, const int change)
 {
-    for (int bit = 0; bit < kModeBits; ++bit)
-    {
-        if ((mode & (1 << bit)) != 0)
-            m_SoonLivePerBit[bit] += static_cast<uint32_t>(change);
-    }
+    for (unsigned bits = static_cast<unsigned>(mode) & ((1u << kModeBits) - 1); bits != 0; bits &= bits - 1)
+        m_SoonLivePerBit[std::countr_zero(bits)] += static_cast<uint32_t>(change);
 }
 
 bool DelayedCallManager::SoonMayMatch(const int mask) const
 {
-    for (int bit = 0; bit < kModeBits; ++bit)
+    for (unsigned bits = static_cast<unsigned>(mask) & ((1u << kModeBits) - 1); bits != 0; bits &= bits - 1)
     {
-        if ((mask & (1 << bit)) != 0 && m_SoonLivePerBit[bit] != 0)
+        if (m_SoonLivePerBit[std::countr_zero(bits)] != 0)
             return true;
     }
     return false;
