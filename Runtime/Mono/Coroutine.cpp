@@ -57,7 +57,8 @@ void* ReadNativePointerField(ScriptingObject object)
 
 bool IsInstanceOf(ScriptingClass klass, ScriptingClass base)
 {
-    return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
+    // The waits are yielded as themselves far more often than as subclasses.
+    return base != nullptr && (klass == base || ScriptingClassIsSubclassOf(klass, base));
 }
 
 int32_t BehaviourInstanceID(const MonoBehaviour* behaviour)
