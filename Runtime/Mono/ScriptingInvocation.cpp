@@ -23,12 +23,6 @@ void ScriptingArguments::RefuseArgument() const
                              m_Count + 1));
 }
 
-void ScriptingArguments::AddReference(const Kind kind, void* pointer)
-{
-    if (ClaimValueSlot(kind) != nullptr)
-        m_Arguments[m_Count - 1] = pointer;
-}
-
 void ScriptingArguments::AddString(const char* text)
 {
     if (m_Count >= kMaxArguments)
@@ -47,39 +41,6 @@ void ScriptingArguments::AddString(const LabelledString<MemoryLabel::String>& te
         return;
     }
     AddReference(kString, ScriptingStringNewLength(text.c_str(), text.size()));
-}
-
-void ScriptingArguments::AddObject(ScriptingObject object)
-{
-    AddReference(kObject, object);
-}
-
-void ScriptingArguments::AddStruct(void* value)
-{
-    AddReference(kStruct, value);
-}
-
-void ScriptingArguments::AddArray(ScriptingArray array)
-{
-    AddReference(kArray, array);
-}
-
-void ScriptingArguments::AddEnum(const int32_t value)
-{
-    if (void* const cell = ClaimValueSlot(kEnum))
-        static_cast<ValueCell*>(cell)->int32 = value;
-}
-
-void ScriptingArguments::AddInt64(const int64_t value)
-{
-    if (void* const cell = ClaimValueSlot(kInt64))
-        static_cast<ValueCell*>(cell)->int64 = value;
-}
-
-void ScriptingArguments::AddIntPtr(void* value)
-{
-    if (void* const cell = ClaimValueSlot(kIntPtr))
-        static_cast<ValueCell*>(cell)->pointer = value;
 }
 
 void ScriptingArguments::AdjustArgCount(const ScriptingMethod method)

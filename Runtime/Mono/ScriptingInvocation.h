@@ -65,13 +65,25 @@ public:
     }
     void AddString(const char* text); // a new managed string of the UTF-8 text
     void AddString(const LabelledString<MemoryLabel::String>& text);
-    void AddObject(ScriptingObject object);
+    void AddObject(ScriptingObject object) { AddReference(kObject, object); }
     // The value's address, valid until the call returns.
-    void AddStruct(void* value);
-    void AddArray(ScriptingArray array);
-    void AddEnum(int32_t value);
-    void AddInt64(int64_t value);
-    void AddIntPtr(void* value);
+    void AddStruct(void* value) { AddReference(kStruct, value); }
+    void AddArray(ScriptingArray array) { AddReference(kArray, array); }
+    void AddEnum(int32_t value)
+    {
+        if (ValueCell* const cell = ClaimValueSlot(kEnum))
+            cell->int32 = value;
+    }
+    void AddInt64(int64_t value)
+    {
+        if (ValueCell* const cell = ClaimValueSlot(kInt64))
+            cell->int64 = value;
+    }
+    void AddIntPtr(void* value)
+    {
+        if (ValueCell* const cell = ClaimValueSlot(kIntPtr))
+            cell->pointer = value;
+    }
 
     // Lowers the count to the method's parameter count when more arguments
     // were added, dropping trailing optional ones; never raises it.
@@ -114,7 +126,11 @@ private:
         return &m_Values[slot];
     }
     void RefuseArgument() const;
-    void AddReference(Kind kind, void* pointer);
+    void AddReference(const Kind kind, void* pointer)
+    {
+        if (ClaimValueSlot(kind) != nullptr)
+            m_Arguments[m_Count - 1] = pointer;
+    }
 
     ValueCell m_Values[kMaxArguments];
     void* m_Arguments[kMaxArguments];
