@@ -37,6 +37,7 @@
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/GraphicsSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
@@ -192,8 +193,17 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
                 AddGameSceneryTagsAndLayers(*static_cast<TagManager*>(manager));
             break;
         case kDerozConnectSettings:
-            // No default run or test run posts analytics anywhere.
-            static_cast<DerozConnectSettings*>(manager)->m_DerozAnalyticsSettings.m_Enabled = false;
+        {
+            // No default run posts analytics anywhere.
+            DerozAnalyticsSettings& analytics = static_cast<DerozConnectSettings*>(manager)->m_DerozAnalyticsSettings;
+            analytics.m_Enabled = description.analyticsEnabled;
+            analytics.m_TestMode = description.analyticsTestMode;
+            analytics.m_TestEventUrl = description.analyticsTestEventUrl.c_str();
+            analytics.m_TestConfigUrl = description.analyticsTestConfigUrl.c_str();
+            break;
+        }
+        case kPlayerSettings:
+            static_cast<PlayerSettings*>(manager)->cloudProjectId = description.cloudProjectId.c_str();
             break;
         case kRuntimeInitializeOnLoadManager:
             DescribeRunOnLoadMethods(*static_cast<RuntimeInitializeOnLoadManager*>(manager), description);

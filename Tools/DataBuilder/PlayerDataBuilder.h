@@ -40,6 +40,13 @@ struct PlayerDataDescription
     std::vector<RunOnLoadMethod> beforeAwake;
     std::vector<RunOnLoadMethod> engineAfterAwake;
     std::vector<RunOnLoadMethod> afterAwake;
+    // Analytics in the connect settings, with test mode's URLs, and the
+    // project ID; off in every default run.
+    bool analyticsEnabled = false;
+    bool analyticsTestMode = false;
+    std::string analyticsTestEventUrl;
+    std::string analyticsTestConfigUrl;
+    std::string cloudProjectId;
     // Game objects of the level: each root gets this many children.
     int rootObjects = 2;
     int childrenPerRoot = 2;

@@ -1,0 +1,92 @@
+// The player process with analytics on in test mode: the client starts from
+// the load-time list and its records reach a loopback server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "Tests/Classes/PlayerFolderTest.h"
+#include "Tests/Runtime/Platform/WebTestServer.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+class PlayerAnalyticsTests : public PlayerFolderTest
+{
+protected:
+    static void SetUpTestSuite() { StartEngineForProgram("deroz_player_analytics_tests"); }
+    void SetUp() override { MakePlayerFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+};
+
+TEST_F(PlayerAnalyticsTests, AHeadlessRunPostsTheFirstStartRecordsOnceInOrder)
+{
+    WebTestServer server(
+        [](const WebTestServer::Request& request, const int socket)
+        {
+            if (request.head.rfind("GET ", 0) == 0)
+                WebTestServer::Respond(socket, "200 OK", "ETag: \"c1\"\r\n", R"({"analytics":{}})");
+            else
+                WebTestServer::Respond(socket, "200 OK", "", "");
+        });
+    PlayerDataDescription description = GetSamplePlayerData();
+    description.sampleShaderFolder.clear();
+    description.analyticsEnabled = false;
+    description.analyticsTestMode = true;
+    description.analyticsTestEventUrl = server.Url("/events");
+    description.analyticsTestConfigUrl = server.Url("/config");
+    description.cloudProjectId = "loopback-project";
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), description));
+
+    // The second run sends what the first archived at its quit.
+    const std::string home = "XDG_DATA_HOME=" + (m_Folder / "home").string();
+    for (int run = 0; run < 2; ++run)
+    {
+        const PlayerRun result = RunPlayer("-batchmode -frames 600", home.c_str());
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+
+    // Each post: the session header and a list of records. Archived blocks
+    // go out in the archive folder's listing order, so the records' order
+    // shows in their times.
+    std::vector<std::string> types;
+    std::vector<int64_t> times;
+    std::vector<int64_t> sessions;
+    int configurationRequests = 0;
+    for (const WebTestServer::Request& request : server.Requests())
+    {
+        if (request.head.rfind("GET ", 0) == 0)
+        {
+            ++configurationRequests;
+            EXPECT_EQ(request.Path(), "/config/loopback-project/configuration");
+            continue;
+        }
+        EXPECT_EQ(request.Path(), "/events");
+        const nlohmann::json post = nlohmann::json::parse(request.body);
+        sessions.push_back(post.at("header").at("session_id").get<int64_t>());
+        EXPECT_EQ(post.at("header").at("project_id"), "loopback-project");
+        for (const nlohmann::json& record : post.at("events"))
+        {
+            types.push_back(record.at("type").get<std::string>());
+            times.push_back(record.at("time").get<int64_t>());
+        }
+    }
+    EXPECT_EQ(configurationRequests, 2);
+    // Each record once, and their times in the order they were queued.
+    const std::vector<std::string> queued = {"session_open", "first_run", "device", "named"};
+    std::vector<int64_t> queuedTimes;
+    for (const std::string& type : queued)
+    {
+        EXPECT_EQ(std::count(types.begin(), types.end(), type), 1) << type;
+        const auto found = std::find(types.begin(), types.end(), type);
+        queuedTimes.push_back(found != types.end() ? times[static_cast<size_t>(found - types.begin())] : -1);
+    }
+    EXPECT_EQ(types.size(), queued.size());
+    EXPECT_TRUE(std::is_sorted(queuedTimes.begin(), queuedTimes.end()));
+    ASSERT_FALSE(sessions.empty());
+    EXPECT_EQ(std::count(sessions.begin(), sessions.end(), sessions[0]), static_cast<long>(sessions.size()));
+}
+} // namespace
