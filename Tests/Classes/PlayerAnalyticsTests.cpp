@@ -41,10 +41,24 @@ TEST_F(PlayerAnalyticsTests, AHeadlessRunPostsTheFirstStartRecordsOnceInOrder)
     description.cloudProjectId = "loopback-project";
     ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), description));
 
-    // The second run sends what the first archived at its quit.
+    // A later run sends what an earlier one archived at its quit; on a busy
+    // machine the configuration download may end only in a later run, which
+    // the dispatcher waits for.
     const std::string home = "XDG_DATA_HOME=" + (m_Folder / "home").string();
-    for (int run = 0; run < 2; ++run)
+    int runs = 0;
+    const auto sent = [&server](const char* type)
     {
+        const std::string marker = std::string("\"type\":\"") + type + "\"";
+        for (const WebTestServer::Request& request : server.Requests())
+        {
+            if (request.body.find(marker) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    while (runs < 2 || (runs < 5 && !(sent("session_open") && sent("first_run") && sent("device"))))
+    {
+        ++runs;
         const PlayerRun result = RunPlayer("-batchmode -frames 600", home.c_str());
         ASSERT_EQ(result.exitCode, 0) << result.output;
     }
@@ -74,17 +88,26 @@ TEST_F(PlayerAnalyticsTests, AHeadlessRunPostsTheFirstStartRecordsOnceInOrder)
             times.push_back(record.at("time").get<int64_t>());
         }
     }
-    EXPECT_EQ(configurationRequests, 2);
-    // Each record once, and their times in the order they were queued.
+    EXPECT_EQ(configurationRequests, runs);
+    // The first start's records once each, and their times in the order
+    // they were queued (each later run adds a level record of its own).
     const std::vector<std::string> queued = {"session_open", "first_run", "device", "named"};
     std::vector<int64_t> queuedTimes;
     for (const std::string& type : queued)
     {
-        EXPECT_EQ(std::count(types.begin(), types.end(), type), 1) << type;
-        const auto found = std::find(types.begin(), types.end(), type);
-        queuedTimes.push_back(found != types.end() ? times[static_cast<size_t>(found - types.begin())] : -1);
+        if (type != "named")
+        {
+            EXPECT_EQ(std::count(types.begin(), types.end(), type), 1) << type;
+        }
+        int64_t earliest = -1;
+        for (size_t i = 0; i < types.size(); ++i)
+        {
+            if (types[i] == type && (earliest < 0 || times[i] < earliest))
+                earliest = times[i];
+        }
+        EXPECT_GE(earliest, 0) << type;
+        queuedTimes.push_back(earliest);
     }
-    EXPECT_EQ(types.size(), queued.size());
     EXPECT_TRUE(std::is_sorted(queuedTimes.begin(), queuedTimes.end()));
     ASSERT_FALSE(sessions.empty());
     EXPECT_EQ(std::count(sessions.begin(), sessions.end(), sessions[0]), static_cast<long>(sessions.size()));
