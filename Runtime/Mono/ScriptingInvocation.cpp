@@ -43,6 +43,12 @@ void ScriptingArguments::AddString(const LabelledString<MemoryLabel::String>& te
     AddReference(kString, ScriptingStringNewLength(text.c_str(), text.size()));
 }
 
+// Out of line: a program without the collector fills array slots its own way.
+void ScriptingArguments::AddArray(ScriptingArray array)
+{
+    AddReference(kArray, array);
+}
+
 void ScriptingArguments::AdjustArgCount(const ScriptingMethod method)
 {
     const int parameterCount = ScriptingMethodGetParameterCount(method);

@@ -68,7 +68,7 @@ public:
     void AddObject(ScriptingObject object) { AddReference(kObject, object); }
     // The value's address, valid until the call returns.
     void AddStruct(void* value) { AddReference(kStruct, value); }
-    void AddArray(ScriptingArray array) { AddReference(kArray, array); }
+    void AddArray(ScriptingArray array);
     void AddEnum(int32_t value)
     {
         if (ValueCell* const cell = ClaimValueSlot(kEnum))
