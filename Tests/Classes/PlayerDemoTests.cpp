@@ -62,29 +62,18 @@ protected:
         std::filesystem::remove_all(kFolder, error);
     }
 
-    // The demo played by the player. The sanitizer's exit-time leak check now
-    // and then crashes in its own thread tracer after the player has shut
-    // down whole: such a run is started again, up to five times in all; a
-    // run that reports leaks is never repeated.
+    // The demo played by the player.
     static ProcessRun PlayDemo()
     {
-        const std::string command = "XDG_DATA_HOME=" + (kFolder / "home").string() + " " +
-                                    (kFolder / "Game" / "deroz-player").string() + " -batchmode -device " +
-                                    (kFolder / "device.json").string() +
-                                    " -events " DEROZ_DEMO_FOLDER "/demo.events -screenshot-folder " +
-                                    (kFolder / "Game" / "shots").string() + " 2>&1";
-        ProcessRun run;
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            std::error_code error;
-            std::filesystem::remove_all(kFolder / "home", error);
-            std::filesystem::create_directories(kFolder / "home");
-            run = RunShellCommand(command);
-            if (run.exitCode == 0 || run.output.find("Tracer caught signal") == std::string::npos ||
-                run.output.find("LeakSanitizer has encountered a fatal error") == std::string::npos)
-                break;
-        }
-        return run;
+        const std::string command =
+            std::string(kStartedPlayerSanitizerSettings) + " XDG_DATA_HOME=" + (kFolder / "home").string() + " " +
+            (kFolder / "Game" / "deroz-player").string() + " -batchmode -device " + (kFolder / "device.json").string() +
+            " -events " DEROZ_DEMO_FOLDER "/demo.events -screenshot-folder " + (kFolder / "Game" / "shots").string() +
+            " 2>&1";
+        std::error_code error;
+        std::filesystem::remove_all(kFolder / "home", error);
+        std::filesystem::create_directories(kFolder / "home");
+        return RunShellCommand(command);
     }
 };
 

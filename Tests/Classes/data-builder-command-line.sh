@@ -50,18 +50,11 @@ for file in level0 level1 level2 level3 globalgamemanagers; do
     fi
 done
 ln "$player" "$scratch/Game/deroz-player" 2>/dev/null || cp "$player" "$scratch/Game/deroz-player"
-# The sanitizer's exit-time leak check now and then crashes in its own thread
-# tracer after the player has shut down whole: such a run is started again, up
-# to five times in all. A run that reports leaks is never repeated.
-for attempt in 1 2 3 4 5; do
-    output=$(XDG_DATA_HOME="$scratch/home" "$scratch/Game/deroz-player" -batchmode -frames 20 2>&1)
-    status=$?
-    if [ "$status" -eq 0 ] || ! grep -qF "Tracer caught signal" <<<"$output" ||
-        ! grep -qF "LeakSanitizer has encountered a fatal error" <<<"$output"; then
-        break
-    fi
-    echo "the player's leak check crashed in its tracer at exit (run $attempt); running it again"
-done
+# The address checker's tracking of the GL driver's thread-local block stays
+# off, as in every player a test starts (Tests/Support/ProcessRun.h).
+output=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:intercept_tls_get_addr=0" XDG_DATA_HOME="$scratch/home" \
+    "$scratch/Game/deroz-player" -batchmode -frames 20 2>&1)
+status=$?
 if [ "$status" -ne 0 ] || ! grep -qF "scene 'Title'" <<<"$output"; then
     echo "FAILED: the player on the game's data: exit $status, not at the title:"
     echo "$output" | tail -20

@@ -14,6 +14,16 @@ struct ProcessRun
     int exitCode = -1;
 };
 
+// Put before the command of a sanitized program a test starts that loads the
+// GL driver (a player): the address checker's own tracking of the
+// thread-local blocks of modules loaded with dlopen stays off. It takes a
+// block that starts 16 bytes into a page for an old C library's, reads a size
+// and start from the allocator's chunk header before it, and the exit-time
+// leak check's thread tracer dies scanning that range ("Tracer caught signal
+// 11"), in every run of a program whose driver block lands there. Settings the
+// test adds to ASAN_OPTIONS after it still hold.
+inline constexpr char kStartedPlayerSanitizerSettings[] = "ASAN_OPTIONS=${ASAN_OPTIONS}:intercept_tls_get_addr=0";
+
 // Runs the shell command to its end.
 inline ProcessRun RunShellCommand(const std::string& command)
 {

@@ -132,32 +132,6 @@ protected:
                                      const std::string& environment, const std::string& prefs,
                                      const std::string& launcher)
     {
-        // The sanitizer runtime's exit-time leak check now and then crashes in
-        // its own thread tracer ("Tracer caught signal 11") after the player
-        // has shut down whole, mostly on a loaded machine: such a run is
-        // started again, up to five times in all. A run that reports leaks
-        // is never repeated. Some runs launched from this process crash the
-        // tracer nearly every time; their fifth start goes without the
-        // exit-time leak check (the same players' other runs keep it).
-        GameRunResult run = RunLaunchedOnce(name, events, arguments, environment, prefs, launcher);
-        for (int attempt = 1;
-             attempt < 5 && run.exitCode != 0 && run.output.find("Tracer caught signal") != std::string::npos &&
-             run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
-             ++attempt)
-        {
-            const bool last = attempt == 4;
-            std::fprintf(stderr, "run %s: the leak check's tracer crashed at exit; running it again%s\n", name.c_str(),
-                         last ? " without the exit-time leak check" : "");
-            run = RunLaunchedOnce(name, events, arguments,
-                                  last ? environment + " LSAN_OPTIONS=detect_leaks=0" : environment, prefs, launcher);
-        }
-        return run;
-    }
-
-    static GameRunResult RunLaunchedOnce(const std::string& name, const std::string& events,
-                                         const std::string& arguments, const std::string& environment,
-                                         const std::string& prefs, const std::string& launcher)
-    {
         const std::filesystem::path folder = RunFolder(name);
         std::error_code error;
         std::filesystem::remove_all(folder, error);
@@ -170,7 +144,8 @@ protected:
         // GC_MARKERS=1: the collector marks on the collecting thread and
         // starts no marker threads, which it never stops; the exit-time leak
         // check then stops only the main thread (see GameRunMain.cpp).
-        std::string command = "GC_MARKERS=1 DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
+        std::string command = std::string(kStartedPlayerSanitizerSettings) +
+                              " GC_MARKERS=1 DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
                               " XDG_DATA_HOME=" + (folder / "data-home").string() +
                               " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + environment + " " +
                               launcher + " " + (s_Folder / "deroz-game-run").string();
