@@ -53,7 +53,6 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
-#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -528,29 +527,6 @@ void HoldControllerAway(const int32_t gameFrame)
         WriteProbeLine("  controller back");
     }
 }
-
-// The engine's asynchronous scene load, asked to complete on the next frame:
-// the loading thread keeps no pace with the tick clock, so a load that ran
-// in the background would take as many frames as the machine's load allowed.
-using LoadSceneAsyncCall = DerozEngine::AsyncOperation* (*)(System::String*, int32_t, bool, bool);
-LoadSceneAsyncCall s_EngineLoadSceneAsync = nullptr;
-
-DerozEngine::AsyncOperation* LoadSceneAsyncNextFrame(System::String* const name, const int32_t buildIndex,
-                                                     const bool additive, bool)
-{
-    return s_EngineLoadSceneAsync(name, buildIndex, additive, true);
-}
-
-void CompleteSceneLoadsNextFrame()
-{
-    constexpr const char* kName = "DerozEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal";
-    const ManagedInternalCall engine = ManagedAddInternalCall(kName, nullptr, nullptr);
-    if (engine.function == nullptr)
-        return;
-    s_EngineLoadSceneAsync = reinterpret_cast<LoadSceneAsyncCall>(const_cast<void*>(engine.function));
-    ManagedAddInternalCall(kName, reinterpret_cast<const void*>(&LoadSceneAsyncNextFrame), engine.signature);
-}
-
 } // namespace
 
 void WriteProbeLine(const char* line)
@@ -784,7 +760,6 @@ void RegisterGameRunImage()
     if (registered)
         return;
     registered = true;
-    CompleteSceneLoadsNextFrame();
     constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
     ManagedImage* const image = ManagedImageCreate("DerozGameRun", "DerozGameRun.dll");
     RegisterManagedClass<GameProbe>(image, "", "GameProbe")

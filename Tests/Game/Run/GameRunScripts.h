@@ -39,10 +39,11 @@ public:
     int32_t m_SceneHandle;
 };
 
-// Stands in for the start scene's loader until it is built: the start scene
-// loads the title at once (the title menu's start button and the loading
-// screen move the game on). With DEROZ_GAME_RUN_SCENE=<build index> the
-// start scene loads that scene at once, and the run stays there.
+// The start scene's loader of the harness's runs, whose run-on-load list
+// holds the probe in place of the game's loader: the start scene loads the
+// title at once, as the game's does (the title menu's start button and the
+// loading screen move the game on), or with DEROZ_GAME_RUN_SCENE=<build
+// index> that scene, and the run stays there.
 class SceneFlowStandIn final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()

@@ -63,6 +63,8 @@ TEST_F(WindowRunTests, AWindowSessionRecordedWithRecordEventsReplaysHeadlessOnTh
     const GameRunResult window = RecordTapInWindow("recorded", arguments, 160, 99);
     ASSERT_EQ(window.exitCode, 0) << window.output;
     const std::string recorded = RecordedEvents("recorded");
+    // The recording names the seed its run drew from, which the replay takes.
+    EXPECT_NE(recorded.find("\nrandom-seed "), std::string::npos) << recorded;
     EXPECT_NE(recorded.find(" touch 0 began 160 99 "), std::string::npos) << recorded;
     EXPECT_NE(recorded.find(" touch 0 ended 160 99 "), std::string::npos) << recorded;
     EXPECT_EQ(SceneOrder(window.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
