@@ -89,6 +89,33 @@ TEST_F(AnimationAssetsTest, ATriggerPlaysItsStateOnceAndExitTimeReturnsToTheDefa
     DestroyObjectNow(hold);
 }
 
+// A default state that plays once stays at its clip's end instead of starting over.
+TEST_F(AnimationAssetsTest, ADefaultStateThatPlaysOnceHoldsItsClipsEnd)
+{
+    AnimationClip* const pulse = PulseClip("Once", 0.5f, 1.5f);
+    ASSERT_NE(pulse, nullptr);
+    AnimatorControllerDescription description;
+    description.name = "Once";
+    description.clips = {pulse};
+    description.states = {{"Arrive", 0, false, true}};
+    AnimatorController* const controller = MakeAnimatorController(description);
+    ASSERT_NE(controller, nullptr);
+
+    Hero hero = MakeHero(controller);
+    Animator& animator = *hero.animator;
+    Frame(animator, 0.0);
+    Frame(animator, 0.25);
+    EXPECT_NEAR(hero.bone->GetLocalScale().y, 1.5f, 1e-3f);
+    Frame(animator, 0.5);
+    const AnimatorStateInfo held = StateOf(animator);
+    EXPECT_EQ(held.nameHash, static_cast<int32_t>(NameID("Arrive")));
+    EXPECT_EQ(held.loop, 0);
+    EXPECT_GT(held.normalizedTime, 1.0f);
+    EXPECT_NEAR(hero.bone->GetLocalScale().y, 1.0f, 1e-3f) << "a looping state would be at its peak again";
+    DestroyObjectNow(controller);
+    DestroyObjectNow(pulse);
+}
+
 TEST_F(AnimationAssetsTest, ADescriptionNamingWhatItLacksMakesNoController)
 {
     AnimationClip* const hold = HoldClip();
