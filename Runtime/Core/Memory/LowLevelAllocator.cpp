@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -48,6 +51,16 @@ void* LowLevelAllocator::Calloc(const size_t count, const size_t size)
     if (Refuses(total))
         return nullptr;
     return std::calloc(count, size);
+}
+
+void LowLevelAllocator::ConfigureSystemHeap()
+{
+#if defined(__GLIBC__)
+    constexpr int kMappedBlockThreshold = 64 * 1024 * 1024;
+    constexpr int kTrimThreshold = 128 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMappedBlockThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
 }
 
 void LowLevelAllocator::SetRefusalThreshold(const size_t size)

@@ -12,6 +12,13 @@ public:
     // Zeroed memory; refuses a count * size product that overflows 64 bits.
     static void* Calloc(size_t count, size_t size);
 
+    // Keeps blocks of up to 64 MiB on the system heap and up to 128 MiB free
+    // at its top mapped, so a large block freed and asked for again (a
+    // texture's pixels, the driver's storage for them) reuses its pages
+    // instead of faulting in fresh zeroed ones. Called once as the memory
+    // manager is made.
+    static void ConfigureSystemHeap();
+
     // Makes the system heap refuse every request of at least the given size
     // (SIZE_MAX restores normal service). Used to exercise out-of-memory paths.
     static void SetRefusalThreshold(size_t size);

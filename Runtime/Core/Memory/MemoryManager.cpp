@@ -98,6 +98,7 @@ MemoryManager::MemoryManager()
     : m_NumAllocators(0), m_Allocators(), m_IsInitialized(false), m_TempAllocRouter(nullptr),
       m_FallbackAllocator(nullptr), m_CustomAllocators(), m_AllocatorMap()
 {
+    LowLevelAllocator::ConfigureSystemHeap();
     m_FallbackAllocator = ArenaNew<FallbackAllocator>(kFallbackPoolSize, size_t(0), true, "ALLOC_FALLBACK");
     std::fill(std::begin(m_AllocatorMap), std::end(m_AllocatorMap), m_FallbackAllocator);
     for (int slot = 0; slot < kMaxCustomAllocators; ++slot)
