@@ -22,6 +22,7 @@
 #include "Runtime/Canvas/RectTransformUtility.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Files/FilesModule.h"
+#include "Runtime/GI/GIModule.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraBindings.h"
 #include "Runtime/Graphics/Cameras/CameraEffectBindings.h"
@@ -353,6 +354,7 @@ void RegisterAllServices()
 {
     RegisterFilesServices();
     RegisterGraphicsServices();
+    RegisterGIServices();
     RegisterNetworkServices();
 }
 
