@@ -640,10 +640,11 @@ public:
         Record("UpdateSkinPoseBuffer", poseBuffer, boneCount);
     }
     void SkinOnGPU(VertexBuffer* source, GfxBuffer* skinData, GPUSkinPoseBuffer* poseBuffer, VertexBuffer* destination,
-                   const int vertexCount, const int bonesPerVertex, const ChannelLayout&) override
+                   const int vertexCount, const int bonesPerVertex, const ChannelLayout&,
+                   const bool lastThisFrame) override
     {
         Record("SkinOnGPU", static_cast<GfxBuffer*>(source), skinData, poseBuffer, static_cast<GfxBuffer*>(destination),
-               vertexCount, bonesPerVertex);
+               vertexCount, bonesPerVertex, lastThisFrame);
     }
 
     // --- Render targets and render surfaces

@@ -270,7 +270,8 @@ void GfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int)
 {
 }
 
-void GfxDevice::SkinOnGPU(VertexBuffer*, GfxBuffer*, GPUSkinPoseBuffer*, VertexBuffer*, int, int, const ChannelLayout&)
+void GfxDevice::SkinOnGPU(VertexBuffer*, GfxBuffer*, GPUSkinPoseBuffer*, VertexBuffer*, int, int, const ChannelLayout&,
+                          bool)
 {
 }
 

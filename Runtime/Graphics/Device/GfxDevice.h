@@ -277,8 +277,11 @@ public:
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer();
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer);
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones, int boneCount);
+    // lastThisFrame: the frame's last device-skinned mesh, after which the
+    // device may run the skinning it queued.
     virtual void SkinOnGPU(VertexBuffer* source, GfxBuffer* skinData, GPUSkinPoseBuffer* poseBuffer,
-                           VertexBuffer* destination, int vertexCount, int bonesPerVertex, const ChannelLayout& layout);
+                           VertexBuffer* destination, int vertexCount, int bonesPerVertex, const ChannelLayout& layout,
+                           bool lastThisFrame);
 
     // --- Render targets and render surfaces
 

@@ -169,6 +169,9 @@ struct GraphicsCaps
     bool hasTransformFeedback = false;
     bool hasTimerQuery = false;
     bool hasGPUSkinning = false;
+    // Processor-skinned vertex buffers take the stream-out usage rather than
+    // the dynamic one.
+    bool streamsProcessorSkinnedVertices = false;
     // Render targets are cleared when made current; framebuffers start with a
     // clear load action.
     bool isTileBasedGPU = false;

@@ -674,7 +674,7 @@ void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* const poseBuffer, co
 
 void GfxDeviceGLES::SkinOnGPU(VertexBuffer* const source, GfxBuffer* const skinData,
                               GPUSkinPoseBuffer* const poseBuffer, VertexBuffer* const destination,
-                              const int vertexCount, const int bonesPerVertex, const ChannelLayout& layout)
+                              const int vertexCount, const int bonesPerVertex, const ChannelLayout& layout, bool)
 {
     if (source == nullptr || poseBuffer == nullptr || destination == nullptr || vertexCount <= 0)
         return;

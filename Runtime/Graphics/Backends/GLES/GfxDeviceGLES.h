@@ -226,9 +226,10 @@ public:
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones, int boneCount) override;
-    // Skins at once: the interface marks no batch end.
+    // Skins at once, so nothing waits for the frame's last mesh: a queued
+    // job would outlive a renderer dropped before that last one.
     void SkinOnGPU(VertexBuffer* source, GfxBuffer* skinData, GPUSkinPoseBuffer* poseBuffer, VertexBuffer* destination,
-                   int vertexCount, int bonesPerVertex, const ChannelLayout& layout) override;
+                   int vertexCount, int bonesPerVertex, const ChannelLayout& layout, bool lastThisFrame) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      const VertexChannelBindings& bindings) override;

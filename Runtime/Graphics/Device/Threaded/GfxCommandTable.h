@@ -198,7 +198,7 @@ struct GfxComputeWrittenEntry
     COMMAND(10048, DeleteGPUSkinPoseBuffer, F | T, ThreadedGPUSkinPoseBuffer*)                                         \
     COMMAND(10049, UpdateSkinPoseBuffer, F | T, ThreadedGPUSkinPoseBuffer*, int32_t)                                   \
     COMMAND(10050, SkinOnGPU, F | R | T, GfxStreamSourceRecord, GfxBuffer*, ThreadedGPUSkinPoseBuffer*, GfxBuffer*,    \
-            int32_t, int32_t, ChannelLayout)                                                                           \
+            int32_t, int32_t, ChannelLayout, uint8_t)                                                                  \
     /* Render targets and surfaces */                                                                                  \
     COMMAND(10051, CreateColorSurfacePlatform, R, RenderSurfaceBase*, RenderTextureFormat)                             \
     COMMAND(10052, CreateDepthSurfacePlatform, R, RenderSurfaceBase*, DepthBufferFormat)                               \

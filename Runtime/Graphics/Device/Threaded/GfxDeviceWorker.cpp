@@ -333,12 +333,12 @@ struct GfxCommandHandlers
     }
     void Run(GfxCommandTag<kGfxCommandSkinOnGPU>, const GfxStreamSourceRecord& source, GfxBuffer* const skinData,
              ThreadedGPUSkinPoseBuffer* const poseBuffer, GfxBuffer* const destination, const int32_t vertexCount,
-             const int32_t bonesPerVertex, const ChannelLayout& layout)
+             const int32_t bonesPerVertex, const ChannelLayout& layout, const uint8_t lastThisFrame)
     {
         device.SkinOnGPU(static_cast<VertexBuffer*>(GetBackendBuffer(source.buffer)), GetBackendBuffer(skinData),
                          poseBuffer != nullptr ? poseBuffer->backend : nullptr,
-                         static_cast<VertexBuffer*>(GetBackendBuffer(destination)), vertexCount, bonesPerVertex,
-                         layout);
+                         static_cast<VertexBuffer*>(GetBackendBuffer(destination)), vertexCount, bonesPerVertex, layout,
+                         lastThisFrame != 0);
     }
 
     // --- Render targets and surfaces

@@ -32,8 +32,7 @@ namespace
 {
 constexpr int kNormalChannel = 1;
 constexpr int kTangentChannel = 7;
-// Buffer usages of the skinned vertex buffer.
-constexpr GfxBufferMode kProcessorSkinnedUsage = kGfxBufferModeDynamic;
+// Buffer usage of the skinned vertex buffer a device skins into.
 constexpr GfxBufferMode kDeviceSkinnedUsage = kGfxBufferModeCircular;
 // Job entries of a frame that stay on the stack.
 constexpr size_t kStackGeometryJobs = 24;
@@ -304,7 +303,9 @@ void SkinnedMeshRenderer::PrepareVertexBuffer(const uint32_t stride, const uint3
         m_SkinnedVertexBuffer = device.CreateVertexBuffer();
     if (m_SkinnedVertexBuffer == nullptr)
         return;
-    const GfxBufferMode usage = deviceSkinning ? kDeviceSkinnedUsage : kProcessorSkinnedUsage;
+    const GfxBufferMode usage = deviceSkinning                                      ? kDeviceSkinnedUsage
+                                : GetGraphicsCaps().streamsProcessorSkinnedVertices ? kGfxBufferModeStreamOut
+                                                                                    : kGfxBufferModeDynamic;
     const uint32_t size = stride * vertexCount;
     if (uint32_t(usage) == m_SkinnedVertexBufferUsage && size == m_SkinnedVertexBufferSize)
         return;
@@ -457,7 +458,7 @@ void SkinnedMeshRenderer::FinishGeometryJob(GfxDevice& device)
     m_GeometryJob = 0;
 }
 
-void SkinnedMeshRenderer::SubmitSkinning(SkinMeshInfo* const info, const bool, GfxDevice& device,
+void SkinnedMeshRenderer::SubmitSkinning(SkinMeshInfo* const info, const bool lastDeviceSkinned, GfxDevice& device,
                                          dynamic_array<GeometryJobData>& jobs)
 {
     FinishGeometryJob(device);
@@ -480,7 +481,9 @@ void SkinnedMeshRenderer::SubmitSkinning(SkinMeshInfo* const info, const bool, G
         {
             device.SkinOnGPU(static_cast<VertexBuffer*>(buffers.streams[0].buffer),
                              static_cast<GfxBuffer*>(info->deviceSkinBuffer), m_SkinPoseBuffer, m_SkinnedVertexBuffer,
-                             info->vertexCount, info->bonesPerVertex, mesh->GetVertexData().GetChannelLayout());
+                             info->vertexCount, info->bonesPerVertex, mesh->GetVertexData().GetChannelLayout(),
+                             lastDeviceSkinned);
+            device.GetFrameStats().AddProceduralDraw(std::max(info->vertexCount, 0));
         }
         SkinMeshInfo::Free(info);
         return;

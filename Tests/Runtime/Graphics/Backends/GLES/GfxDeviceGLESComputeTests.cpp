@@ -614,7 +614,7 @@ TEST_F(GfxDeviceGLESComputeTest, TransformFeedbackSkinningMatchesTheProcessorKer
     layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     LogCapture log;
     device->SkinOnGPU(static_cast<VertexBuffer*>(source), skin, pose, static_cast<VertexBuffer*>(destination), 4, 2,
-                      layout);
+                      layout, true);
     EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
     EXPECT_EQ(GetTransformFeedbackProgramCountGLES(), 1u);
 

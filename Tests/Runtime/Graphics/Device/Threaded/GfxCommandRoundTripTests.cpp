@@ -422,9 +422,10 @@ std::vector<RoundTripCase> MakeCases()
          {
              side.Put<kGfxCommandSkinOnGPU>(GfxStreamSourceRecord{}, static_cast<GfxBuffer*>(nullptr),
                                             static_cast<ThreadedGPUSkinPoseBuffer*>(nullptr),
-                                            static_cast<GfxBuffer*>(nullptr), 9, 2, TestLayout());
+                                            static_cast<GfxBuffer*>(nullptr), 9, 2, TestLayout(), uint8_t(1));
          },
-         [](RecordingGfxDevice& device) { device.SkinOnGPU(nullptr, nullptr, nullptr, nullptr, 9, 2, TestLayout()); }},
+         [](RecordingGfxDevice& device)
+         { device.SkinOnGPU(nullptr, nullptr, nullptr, nullptr, 9, 2, TestLayout(), true); }},
         WithSurface(
             kGfxCommandAllocRenderSurface, [](ThreadedSide&, RenderSurfaceBase*) {},
             [](RecordingGfxDevice&, RenderSurfaceBase*) {}),

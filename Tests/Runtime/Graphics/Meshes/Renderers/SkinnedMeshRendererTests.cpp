@@ -456,4 +456,66 @@ TEST_P(SkinnedMeshRendererTest, DeviceSkinningIsChosenOnlyWithoutBlendShapes)
     SkinMeshInfo::Free(blended);
 }
 
+// The render pass marks only the frame's last device-skinned renderer and
+// counts each device-skinned mesh as one draw of its vertices.
+TEST_P(SkinnedMeshRendererTest, DeviceSkinningMarksTheLastRendererAndCountsADrawPerMesh)
+{
+    PlayerSettings& player = *Create<PlayerSettings>(PlayerSettings::kClassID);
+    player.gpuSkinning = true;
+    ASSERT_TRUE(SetManagerInContext(kPlayerSettings, &player));
+    GetGraphicsCaps().hasGPUSkinning = true;
+    Mesh& mesh = MakeSkinnedMesh();
+    int poseBuffers[3] = {};
+    std::vector<TestSkinnedRenderer*> renderers;
+    for (int& poseBuffer : poseBuffers)
+    {
+        TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
+        renderer.SetQuality(1);
+        renderer.SetBones(MakeBones({Vector3f(0, 0, 0), Vector3f(0, 0, 5)}));
+        renderer.SetSkinPoseBuffer(reinterpret_cast<GPUSkinPoseBuffer*>(&poseBuffer));
+        SkinnedMeshRenderer::GetActiveList().push_back(renderer.GetActiveListNode());
+        renderers.push_back(&renderer);
+    }
+    const GfxDeviceCounters before = device.GetFrameStats().counters;
+
+    UpdateAllSkinnedMeshes(true, nullptr);
+    const std::vector<std::string> calls = device.CallsNamed("SkinOnGPU");
+    ASSERT_EQ(calls.size(), 3u);
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].substr(calls[i].rfind(", ")), i == 2 ? ", true)" : ", false)") << calls[i];
+    const GfxDeviceCounters& after = device.GetFrameStats().counters;
+    EXPECT_EQ(after.batches - before.batches, 3);
+    EXPECT_EQ(after.drawCalls - before.drawCalls, 3);
+    EXPECT_EQ(after.vertices - before.vertices, 9);
+    for (TestSkinnedRenderer* const renderer : renderers)
+        renderer->GetActiveListNode().RemoveFromList();
+}
+
+// A processor-skinned vertex buffer takes the dynamic usage, or the
+// stream-out usage where the device asks for it; device skinning the
+// circular one.
+TEST_P(SkinnedMeshRendererTest, SkinnedVertexBufferUsageFollowsTheCapabilities)
+{
+    Mesh& mesh = MakeSkinnedMesh();
+    struct Case
+    {
+        bool streams;
+        GfxBufferMode usage;
+    };
+    for (const Case& test : {Case{false, kGfxBufferModeDynamic}, Case{true, kGfxBufferModeStreamOut}})
+    {
+        GetGraphicsCaps().streamsProcessorSkinnedVertices = test.streams;
+        TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
+        renderer.SetBones(MakeBones({Vector3f(0, 0, 0), Vector3f(0, 0, 5)}));
+        device.ClearCalls();
+        SkinMeshInfo* const info = renderer.PrepareSkinMeshInfo(0, nullptr);
+        ASSERT_NE(info, nullptr);
+        SkinMeshInfo::Free(info);
+        const std::vector<std::string> updates = device.CallsNamed("UpdateBuffer");
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_NE(updates[0].find(", " + std::to_string(int(test.usage)) + ", "), std::string::npos) << updates[0];
+    }
+    GetGraphicsCaps().streamsProcessorSkinnedVertices = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, SkinnedMeshRendererTest, ::testing::Values(0, 3));
