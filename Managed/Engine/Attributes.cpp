@@ -1,11 +1,15 @@
 #include "Managed/Engine/Attributes.h"
 
+#include <string>
+
 #include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/TypeInferenceRuleAttribute.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedClassConstructor.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace DerozEngine
 {
@@ -168,3 +172,20 @@ int32_t ParameterDefaultAttribute::GetHashCode()
     return m_Value != nullptr ? m_Value->GetHashCode() : System::Attribute::GetHashCode();
 }
 } // namespace DerozEngine
+
+System::String* DerozEngineInternal::TypeInferenceRuleText(const TypeInferenceRules rule)
+{
+    switch (rule)
+    {
+    case TypeInferenceRules::TypeReferencedByFirstArgument:
+        return System::String::NewUtf8("TypeReferencedByFirstArgument");
+    case TypeInferenceRules::TypeReferencedBySecondArgument:
+        return System::String::NewUtf8("TypeReferencedBySecondArgument");
+    case TypeInferenceRules::ArrayOfTypeReferencedByFirstArgument:
+        return System::String::NewUtf8("ArrayOfTypeReferencedByFirstArgument");
+    case TypeInferenceRules::TypeOfFirstArgument:
+        return System::String::NewUtf8("TypeOfFirstArgument");
+    }
+    const std::string number = std::to_string(static_cast<int32_t>(rule));
+    return System::String::NewUtf8(number.data(), number.size());
+}

@@ -298,7 +298,11 @@ void RegisterSupportClasses(ManagedImage* image)
     RegisterManagedClass<TypeInferenceRuleAttribute>(image, "DerozEngineInternal", "TypeInferenceRuleAttribute")
         .Parent(System::Attribute::s_Class)
         .Field(DEROZ_FIELD(TypeInferenceRuleAttribute, m_Rule), kFieldAttributePrivate)
-        .Method<&TypeInferenceRuleAttribute::Construct>(".ctor");
+        .Method<static_cast<void (TypeInferenceRuleAttribute::*)(System::String*)>(
+            &TypeInferenceRuleAttribute::Construct)>(".ctor")
+        .Method<static_cast<void (TypeInferenceRuleAttribute::*)(DerozEngineInternal::TypeInferenceRules)>(
+            &TypeInferenceRuleAttribute::Construct)>(".ctor")
+        .Method<&TypeInferenceRuleAttribute::ToString>("ToString", kPublicVirtual);
     using DerozEngineInternal::GenericStack;
     RegisterManagedClass<GenericStack>(image, "DerozEngineInternal", "GenericStack")
         .Parent(System::Collections::Stack::s_Class)

@@ -10,7 +10,9 @@
 #include "Managed/Engine/GenericStack.h"
 #include "Managed/Engine/SystemInfo.h"
 #include "Managed/Engine/TrackedReference.h"
+#include "Managed/Engine/TypeInferenceRuleAttribute.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Support/ScopedTimeZone.h"
@@ -107,6 +109,38 @@ TEST_F(ManagedSupportClassTests, GenericStackIsTheObjectStackWithRoomFor16)
     EXPECT_EQ(stack->_array->Length(), 16);
     stack->Push(stack);
     EXPECT_EQ(stack->Pop(), stack);
+}
+
+// The rule constructor keeps a member's name as the rule text, and the
+// number of a value outside the members.
+TEST_F(ManagedSupportClassTests, TypeInferenceRuleTextIsTheMembersNameOrTheNumber)
+{
+    using DerozEngineInternal::TypeInferenceRuleAttribute;
+    using DerozEngineInternal::TypeInferenceRules;
+    struct Case
+    {
+        TypeInferenceRules rule;
+        const char* text;
+    };
+    for (const Case& test :
+         {Case{TypeInferenceRules::TypeReferencedByFirstArgument, "TypeReferencedByFirstArgument"},
+          Case{TypeInferenceRules::TypeReferencedBySecondArgument, "TypeReferencedBySecondArgument"},
+          Case{TypeInferenceRules::ArrayOfTypeReferencedByFirstArgument, "ArrayOfTypeReferencedByFirstArgument"},
+          Case{TypeInferenceRules::TypeOfFirstArgument, "TypeOfFirstArgument"},
+          Case{static_cast<TypeInferenceRules>(7), "7"}, Case{static_cast<TypeInferenceRules>(-1), "-1"}})
+    {
+        TypeInferenceRuleAttribute* const attribute = ManagedNew<TypeInferenceRuleAttribute>();
+        attribute->Construct(test.rule);
+        ASSERT_NE(attribute->ToString(), nullptr);
+        EXPECT_TRUE(System::String::AreEqual(attribute->ToString(), System::String::NewUtf8(test.text))) << test.text;
+    }
+    TypeInferenceRuleAttribute* const written = ManagedNew<TypeInferenceRuleAttribute>();
+    written->Construct(System::String::NewUtf8("any rule"));
+    EXPECT_TRUE(System::String::AreEqual(written->ToString(), System::String::NewUtf8("any rule")));
+    ScriptingClass const klass =
+        ScriptingFindClass("DerozEngine.dll", "DerozEngineInternal", "TypeInferenceRuleAttribute");
+    ASSERT_NE(klass, nullptr);
+    EXPECT_FALSE(ScriptingFindMethod(klass, "ToString", 0).IsNull());
 }
 
 } // namespace
