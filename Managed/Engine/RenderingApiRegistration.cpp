@@ -274,16 +274,34 @@ void RegisterSupportClasses(ManagedImage* image)
     constexpr uint16_t kPublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
     RegisterManagedClass<SystemInfo>(image, "DerozEngine", "SystemInfo").Flags(kTypeAttributeSealed);
     RegisterManagedClass<SystemClock>(image, "DerozEngine", "SystemClock").Flags(kTypeAttributeSealed);
+    using ControllerPlayable = StateMachineBehaviour::ControllerPlayable;
+    RegisterManagedClass<ControllerPlayable>(image, "DerozEngine.Experimental.Director", "AnimatorControllerPlayable")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+        .Field("m_Ptr", offsetof(ControllerPlayable, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate);
+    using State3 = void (StateMachineBehaviour::*)(Animator*, AnimatorStateInfo, int32_t);
+    using State4 = void (StateMachineBehaviour::*)(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable*);
+    using Machine2 = void (StateMachineBehaviour::*)(Animator*, int32_t);
+    using Machine3 = void (StateMachineBehaviour::*)(Animator*, int32_t, ControllerPlayable*);
     RegisterManagedClass<StateMachineBehaviour>(image, "DerozEngine", "StateMachineBehaviour")
         .Parent(ScriptableObject::s_Class)
         .Method<&StateMachineBehaviour::Construct>(".ctor")
-        .Method<&StateMachineBehaviour::OnStateEnter>("OnStateEnter", kPublicVirtual)
-        .Method<&StateMachineBehaviour::OnStateUpdate>("OnStateUpdate", kPublicVirtual)
-        .Method<&StateMachineBehaviour::OnStateExit>("OnStateExit", kPublicVirtual)
-        .Method<&StateMachineBehaviour::OnStateMove>("OnStateMove", kPublicVirtual)
-        .Method<&StateMachineBehaviour::OnStateIK>("OnStateIK", kPublicVirtual)
-        .Method<&StateMachineBehaviour::OnStateMachineEnter>("OnStateMachineEnter", kPublicVirtual)
-        .Method<&StateMachineBehaviour::OnStateMachineExit>("OnStateMachineExit", kPublicVirtual);
+        .Method<static_cast<State3>(&StateMachineBehaviour::OnStateEnter)>("OnStateEnter", kPublicVirtual)
+        .Method<static_cast<State3>(&StateMachineBehaviour::OnStateUpdate)>("OnStateUpdate", kPublicVirtual)
+        .Method<static_cast<State3>(&StateMachineBehaviour::OnStateExit)>("OnStateExit", kPublicVirtual)
+        .Method<static_cast<State3>(&StateMachineBehaviour::OnStateMove)>("OnStateMove", kPublicVirtual)
+        .Method<static_cast<State3>(&StateMachineBehaviour::OnStateIK)>("OnStateIK", kPublicVirtual)
+        .Method<static_cast<Machine2>(&StateMachineBehaviour::OnStateMachineEnter)>("OnStateMachineEnter",
+                                                                                    kPublicVirtual)
+        .Method<static_cast<Machine2>(&StateMachineBehaviour::OnStateMachineExit)>("OnStateMachineExit", kPublicVirtual)
+        .Method<static_cast<State4>(&StateMachineBehaviour::OnStateEnter)>("OnStateEnter", kPublicVirtual)
+        .Method<static_cast<State4>(&StateMachineBehaviour::OnStateUpdate)>("OnStateUpdate", kPublicVirtual)
+        .Method<static_cast<State4>(&StateMachineBehaviour::OnStateExit)>("OnStateExit", kPublicVirtual)
+        .Method<static_cast<State4>(&StateMachineBehaviour::OnStateMove)>("OnStateMove", kPublicVirtual)
+        .Method<static_cast<State4>(&StateMachineBehaviour::OnStateIK)>("OnStateIK", kPublicVirtual)
+        .Method<static_cast<Machine3>(&StateMachineBehaviour::OnStateMachineEnter)>("OnStateMachineEnter",
+                                                                                    kPublicVirtual)
+        .Method<static_cast<Machine3>(&StateMachineBehaviour::OnStateMachineExit)>("OnStateMachineExit",
+                                                                                   kPublicVirtual);
     TrackedReferenceRegistration::Register(image);
     RegisterManagedClass<TooltipAttribute>(image, "DerozEngine", "TooltipAttribute")
         .Parent(PropertyDrawerAttribute::s_Class)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Managed/Engine/AnimatorControllerPlayable.h"
 #include "Managed/Engine/AnimatorStateInfo.h"
 #include "Managed/Engine/ScriptableObject.h"
 
@@ -11,6 +12,8 @@ class Animator;
 
 // Base of the scripts attached to animator states. The animator calls the
 // messages by name on state scripts; scripts override the ones they need.
+// The second form of each message also gets the Animator's controller
+// playable.
 class StateMachineBehaviour : public ScriptableObject
 {
     DEROZ_MANAGED_CLASS()
@@ -26,5 +29,14 @@ public:
     virtual void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
     virtual void OnStateMachineEnter(Animator*, int32_t) {}
     virtual void OnStateMachineExit(Animator*, int32_t) {}
+
+    using ControllerPlayable = Experimental::Director::AnimatorControllerPlayable;
+    virtual void OnStateEnter(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable*) {}
+    virtual void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable*) {}
+    virtual void OnStateExit(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable*) {}
+    virtual void OnStateMove(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable*) {}
+    virtual void OnStateIK(Animator*, AnimatorStateInfo, int32_t, ControllerPlayable*) {}
+    virtual void OnStateMachineEnter(Animator*, int32_t, ControllerPlayable*) {}
+    virtual void OnStateMachineExit(Animator*, int32_t, ControllerPlayable*) {}
 };
 } // namespace DerozEngine

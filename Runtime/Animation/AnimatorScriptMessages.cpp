@@ -86,11 +86,29 @@ int SlotOfMessage(const int32_t id)
     return -1;
 }
 
-// Calls the behaviours of one state with one message.
-bool InvokeStateMachineBehaviours(Animator& animator, const dynamic_array<int32_t>& behaviours,
+// The managed handle of a native controller playable, or null without the
+// managed class.
+ScriptingObject NewManagedControllerPlayable(AnimatorControllerPlayable& playable)
+{
+    ScriptingClass const klass = GetAnimationScriptingClass(kAnimatorControllerPlayableClass);
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingField const field = ScriptingFieldFromName(klass, "m_Ptr");
+    if (field == nullptr)
+        return nullptr;
+    const ScriptingObject object = ScriptingObjectNew(klass);
+    void* const pointer = &playable;
+    std::memcpy(reinterpret_cast<uint8_t*>(object) + ScriptingFieldGetOffset(field), &pointer, sizeof(pointer));
+    return object;
+}
+
+// Calls the behaviours of one state with one message; the longer forms get
+// the managed handle of the controller playable that sends it.
+bool InvokeStateMachineBehaviours(Animator& animator, AnimatorControllerPlayable& playable,
                                   const StateMachineBehaviourVectorDescription& description, const uint32_t stateID,
                                   const int32_t layer, const AnimatorStateInfo& info, const int32_t message)
 {
+    const dynamic_array<int32_t>& behaviours = playable.GetBehaviours();
     const int slot = SlotOfMessage(message);
     if (slot < 0)
     {
@@ -107,6 +125,7 @@ bool InvokeStateMachineBehaviours(Animator& animator, const dynamic_array<int32_
         return false;
     bool called = false;
     const ScriptingObject animatorObject = GetOrCreateScriptingWrapper(&animator);
+    ScriptingObject playableObject = nullptr;
     for (uint32_t i = 0; i < range->m_Count; ++i)
     {
         const uint32_t position = range->m_StartIndex + i;
@@ -135,7 +154,11 @@ bool InvokeStateMachineBehaviours(Animator& animator, const dynamic_array<int32_
             invocation.AddStruct(const_cast<AnimatorStateInfo*>(&info));
         invocation.AddInt(layer);
         if (ScriptingMethodGetParameterCount(method) == (stateMachine ? 3 : 4))
-            invocation.AddObject(nullptr); // controller playables have no managed object here
+        {
+            if (playableObject == nullptr)
+                playableObject = NewManagedControllerPlayable(playable);
+            invocation.AddObject(playableObject);
+        }
         ScriptingException exception = nullptr;
         invocation.Invoke(&exception);
         called = true;
@@ -361,7 +384,7 @@ bool Animator::SendStateMachineMessages(const int32_t messages)
                     for (int32_t bit = 1; bit <= 16 && m_Bound; bit <<= 1)
                     {
                         if ((message & bit) != 0)
-                            called |= InvokeStateMachineBehaviours(*this, playable->GetBehaviours(), *description,
+                            called |= InvokeStateMachineBehaviours(*this, *playable, *description,
                                                                    static_cast<uint32_t>(info.fullPathHash),
                                                                    static_cast<int32_t>(layer), info, bit);
                     }

@@ -21,15 +21,6 @@
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
 
-namespace DerozEngine::Experimental::Director
-{
-// The test image's stand-in for the managed controller playable of the four-parameter forms.
-class AnimatorControllerPlayable final : public System::Object
-{
-    DEROZ_MANAGED_CLASS()
-};
-} // namespace DerozEngine::Experimental::Director
-
 namespace AnimatorTestScripts
 {
 using DerozEngine::AnimatorStateInfo;
@@ -58,10 +49,18 @@ class EnterFour : public DerozEngine::StateMachineBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
-    void OnStateEnter(ManagedAnimator*, AnimatorStateInfo, int32_t layer, ManagedPlayable*)
+    void OnStateEnter(ManagedAnimator*, AnimatorStateInfo, int32_t layer, ManagedPlayable* playable) override
     {
         Calls::log.push_back("four " + std::to_string(layer));
+        playables.push_back(playable);
     }
+    static inline std::vector<ManagedPlayable*> playables;
+};
+
+// Overrides none of the messages: the base forms hear the calls.
+class EnterNone : public DerozEngine::StateMachineBehaviour
+{
+    DEROZ_MANAGED_CLASS()
 };
 
 // "OnStateEnter" with (Animator, int, int): no accepted form.
@@ -117,7 +116,6 @@ void Register()
         return;
     registered = true;
     ManagedImage* const image = ManagedImageCreate("AnimatorTestScripts", "AnimatorTestScripts.dll");
-    RegisterManagedClass<ManagedPlayable>(image, "DerozEngine.Experimental.Director", "AnimatorControllerPlayable");
     RegisterManagedClass<EnterThree>(image, "", "EnterThree")
         .Parent(DerozEngine::StateMachineBehaviour::s_Class)
         .Method<&EnterThree::OnStateEnter>("OnStateEnter", kMethodAttributePublic | kMethodAttributeVirtual);
@@ -125,6 +123,7 @@ void Register()
         .Parent(DerozEngine::StateMachineBehaviour::s_Class)
         .Method<static_cast<void (EnterFour::*)(ManagedAnimator*, AnimatorStateInfo, int32_t, ManagedPlayable*)>(
             &EnterFour::OnStateEnter)>("OnStateEnter");
+    RegisterManagedClass<EnterNone>(image, "", "EnterNone").Parent(DerozEngine::StateMachineBehaviour::s_Class);
     RegisterManagedClass<EnterWrong>(image, "", "EnterWrong")
         .Parent(DerozEngine::StateMachineBehaviour::s_Class)
         .Method<static_cast<void (EnterWrong::*)(ManagedAnimator*, int32_t, int32_t)>(&EnterWrong::OnStateEnter)>(
@@ -213,13 +212,14 @@ TEST_F(AnimatorScriptTest, ATriggerFromAScriptEntersJumpAndCallsOnlyTheAcceptedB
 {
     AnimationClip& idle = RampClip(0, false);
     AnimationClip& jump = RampClip(1, false);
-    AnimatorController& controller = HeroController(
-        {&idle, &jump}, {BehaviourAsset("EnterThree"), BehaviourAsset("EnterWrong"), BehaviourAsset("EnterFour")});
+    AnimatorController& controller =
+        HeroController({&idle, &jump}, {BehaviourAsset("EnterThree"), BehaviourAsset("EnterWrong"),
+                                        BehaviourAsset("EnterFour"), BehaviourAsset("EnterNone")});
     Hero hero = MakeHero(&controller);
     Animator& animator = *hero.animator;
     ManagedAnimator& managed = *ManagedOfAnimator(animator);
     Frame(animator, 0.1);
-    ASSERT_EQ(animator.GetOwnControllerPlayable()->GetBehaviours().size(), 3u);
+    ASSERT_EQ(animator.GetOwnControllerPlayable()->GetBehaviours().size(), 4u);
     for (const int32_t copy : animator.GetOwnControllerPlayable()->GetBehaviours())
         EXPECT_NE(copy, 0) << "every behaviour copied for the animator";
 
@@ -230,7 +230,11 @@ TEST_F(AnimatorScriptTest, ATriggerFromAScriptEntersJumpAndCallsOnlyTheAcceptedB
     EXPECT_EQ(animator.GetBool(NameID("Jump"), trigger), kParameterDone);
     EXPECT_FALSE(trigger);
     EXPECT_EQ(CountOf("three " + std::to_string(static_cast<int32_t>(NameID("Jump"))) + " 0 animator"), 1u);
-    EXPECT_EQ(CountOf("four 0"), 1u) << "the four-parameter form gets the playable argument";
+    EXPECT_EQ(CountOf("four 0"), 1u);
+    ASSERT_EQ(EnterFour::playables.size(), 1u);
+    ASSERT_NE(EnterFour::playables[0], nullptr) << "the four-parameter form gets the playable";
+    EXPECT_EQ(EnterFour::playables[0]->GetNativePointer(), animator.GetOwnControllerPlayable());
+    EnterFour::playables.clear();
     EXPECT_EQ(CountOf("wrong"), 0u) << "a form no message accepts is never called";
     Frame(animator, 0.1);
     EXPECT_EQ(Calls::log.size(), 2u) << "entered once";
@@ -246,7 +250,7 @@ TEST_F(AnimatorScriptTest, ATriggerFromAScriptEntersJumpAndCallsOnlyTheAcceptedB
     const int32_t first = animator.GetOwnControllerPlayable()->GetBehaviours()[0];
     managed.Rebind();
     EXPECT_EQ(Object::IDToPointer(first), nullptr);
-    ASSERT_EQ(animator.GetOwnControllerPlayable()->GetBehaviours().size(), 3u);
+    ASSERT_EQ(animator.GetOwnControllerPlayable()->GetBehaviours().size(), 4u);
     const int32_t second = animator.GetOwnControllerPlayable()->GetBehaviours()[0];
     EXPECT_NE(second, first);
     SetImmediateDestroyForbidden(true);
