@@ -428,10 +428,18 @@ bool MultithreadCpuUpdateManager::IsBusy() const
     return m_Executed.load(std::memory_order_acquire) < m_Enqueued.load(std::memory_order_relaxed);
 }
 
+void MultithreadCpuUpdateManager::HoldWorker(const bool hold)
+{
+    m_WorkerHeld.store(hold, std::memory_order_release);
+    if (!hold)
+        m_CommandSignal.Signal();
+}
+
 void MultithreadCpuUpdateManager::StopWorkerThread()
 {
     if (!m_WorkerThread.IsRunning())
         return;
+    HoldWorker(false);
     FlushCommands();
     m_WorkerThread.SignalQuit();
     m_CommandSignal.Signal();
@@ -451,6 +459,8 @@ void MultithreadCpuUpdateManager::WorkerLoop()
     for (;;)
     {
         m_CommandSignal.WaitForSignal();
+        if (m_WorkerHeld.load(std::memory_order_acquire))
+            continue;
         const uint64_t enqueued = m_Enqueued.load(std::memory_order_acquire);
         for (uint64_t next = m_Executed.load(std::memory_order_relaxed); next < enqueued; ++next)
         {

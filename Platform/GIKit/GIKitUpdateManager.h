@@ -308,6 +308,9 @@ public:
     void StopWorkerThread();
     // Commands queued and not executed yet, an update among them.
     bool IsBusy() const;
+    // Tests: while held the worker takes no command, so queued work keeps
+    // the manager busy; releasing it lets the worker catch up.
+    void HoldWorker(bool hold);
     bool IsWorkerRunning() const { return m_WorkerThread.IsRunning(); }
 
     const UpdateManagerProperties& GetProperties() const { return m_Properties; }
@@ -385,6 +388,7 @@ private:
     Command m_Commands[kCommandCapacity];
     std::atomic<uint64_t> m_Enqueued{0};
     std::atomic<uint64_t> m_Executed{0};
+    std::atomic<bool> m_WorkerHeld{false};
     Semaphore m_CommandSignal;
     Thread m_WorkerThread;
     CpuWorker m_Worker{*this};

@@ -510,6 +510,20 @@ GIKit::IOutputTexture* EnlightenRuntimeManager::CreateAtlasOutput(const Hash128&
                                                                   const int32_t format, const int32_t width,
                                                                   const int32_t height, AtlasTextureSet*& set)
 {
+    set = nullptr;
+    // The kit writes width x height texels from the first one on: a damaged
+    // mapping whose rectangle leaves the atlas gets no output at all.
+    EnlightenSceneMapping* const mapping = GetSceneMapping();
+    const EnlightenSystemInformation* const system =
+        mapping != nullptr ? mapping->GetSystemByInputHash(inputSystemHash) : nullptr;
+    const EnlightenSystemAtlasInformation* const atlas =
+        system != nullptr ? mapping->GetAtlasOfSystem(system) : nullptr;
+    if (atlas != nullptr && (width < 0 || height < 0 || int64_t(system->atlasOffsetX) + width > atlas->atlasSize ||
+                             int64_t(system->atlasOffsetY) + height > atlas->atlasSize))
+    {
+        WarningString(FormatString("GI system %s does not fit its atlas: no output.", HexOf(inputSystemHash).c_str()));
+        return nullptr;
+    }
     const int32_t pitch = GetAtlasRowPitch(inputSystemHash);
     void* const pixels = GetAtlasOutputPixels(inputSystemHash, set, output);
     GIKit::IOutputTexture* const texture =
@@ -517,9 +531,13 @@ GIKit::IOutputTexture* EnlightenRuntimeManager::CreateAtlasOutput(const Hash128&
             ? DerozGPUTexture::Create(DerozGPUTextureUpdater::Create(
                   format, pitch, pixels, width, height, GetActiveColorSpace(), kOutputUpdaterFormat, output))
             : nullptr;
-    // An output without a texture writes nowhere and does not hold the set.
+    // An output without a texture writes nowhere and does not hold the set,
+    // nor does its system keep it: the set may go at the next frame.
     if (texture == nullptr && set != nullptr)
+    {
         set->useCount.fetch_sub(1, std::memory_order_acq_rel);
+        set = nullptr;
+    }
     return texture;
 }
 

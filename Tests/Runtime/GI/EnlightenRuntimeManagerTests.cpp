@@ -546,3 +546,63 @@ TEST_F(EnlightenRuntimeManagerTest, ScenesComeAndGo)
         EXPECT_EQ(manager->GetAtlasSetCount(), 1u);
     }
 }
+
+TEST_F(EnlightenRuntimeManagerTest, ABusyKitSkipsTheFrameAndGetsItsChangesOnceItCaughtUp)
+{
+    AddSystem(0, 0, 0, 0);
+    AddAtlas(0);
+    Load();
+    Frame();
+    ASSERT_TRUE(Kit().IsWorkerRunning());
+
+    Kit().HoldWorker(true);
+    manager->Update();
+    ASSERT_TRUE(Kit().IsBusy()) << "this frame's update waits behind the held worker";
+    Kit().ClearCommandLog();
+    GISettings settings = lightmaps->GetGISettings();
+    settings.m_BounceScale = 0.5f;
+    lightmaps->SetGISettings(settings);
+    manager->Update();
+    EXPECT_EQ(Kit().GetCommandLogSize(), 0u) << "a busy kit is sent nothing";
+
+    Kit().HoldWorker(false);
+    Frame();
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::SetWorkerProperties), 1u);
+    EXPECT_EQ(Kit().CountLoggedCommands(CommandType::Update), 1u);
+    EXPECT_FLOAT_EQ(Kit().GetWorkerProperties().bounceScale, 0.5f);
+}
+
+// A system whose output cannot be placed writes nowhere, holds no atlas set
+// and shows black; the set it would have used goes at once.
+TEST_F(EnlightenRuntimeManagerTest, AnOutputWithoutPixelsOrOutsideItsAtlasIsNotWrittenAndHoldsNoSet)
+{
+    const struct
+    {
+        const char* name;
+        int atlasSize;
+        int offsetX;
+        int offsetY;
+    } cases[] = {
+        {"an atlas without pixels", 0, 0, 0},
+        {"a rectangle past the atlas's last row", 16, 0, 14},
+        {"a rectangle past the atlas's right edge", 16, 12, 0},
+    };
+    for (const auto& each : cases)
+    {
+        Mapping().m_Systems.clear();
+        Mapping().m_SystemAtlases.clear();
+        Mapping().m_Renderers.clear();
+        Load();
+        Frame();
+        AddSystem(0, 0, each.offsetX, each.offsetY);
+        AddAtlas(0, each.atlasSize);
+        Load();
+        Frame();
+        Frame();
+        EXPECT_EQ(manager->GetCurrentSystems().size(), 1u) << each.name;
+        EXPECT_EQ(manager->GetSystemTexture(RadiosityHash(0), 0), nullptr) << each.name;
+        EXPECT_EQ(manager->GetAtlasSetCount(), 0u) << each.name;
+        ASSERT_EQ(lightmaps->GetRealtimeLightmapTextures().size(), 1u) << each.name;
+        EXPECT_EQ(lightmaps->GetRealtimeLightmapTextures()[0].dynamicLightmap, GetBlackTextureID()) << each.name;
+    }
+}
