@@ -623,7 +623,14 @@ bool ParticleSystem::AcquireShapeMesh()
 {
     if (!shapeModule.enabled || !shapeModule.IsMeshType() || shapeModule.HoldsMeshData())
         return false;
-    shapeModule.AcquireMeshData(shapeMeshListener);
+    Matrix4x4f localToWorld;
+    Vector3f shapeScale;
+    Vector3f systemScale;
+    ComputeEmitterTransform(localToWorld, shapeScale, systemScale);
+    Matrix4x4f worldToLocal;
+    if (!InvertMatrix4x4_Full(localToWorld.m_Data, worldToLocal.m_Data))
+        worldToLocal.SetIdentity();
+    shapeModule.AcquireMeshData(shapeMeshListener, worldToLocal);
     return shapeModule.HoldsMeshData();
 }
 

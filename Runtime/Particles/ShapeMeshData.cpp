@@ -6,7 +6,9 @@
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Meshes/SharedMeshData.h"
+#include "Runtime/Graphics/Meshes/SkinMeshInfo.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
@@ -36,6 +38,11 @@ const uint8_t* FloatChannel(const VertexData& data, const int channel, uint32_t&
     const VertexStreamInfo& stream = data.GetStream(info.stream);
     stride = stream.stride;
     return data.GetData() + stream.offset + info.offset;
+}
+
+SkinnedMeshRenderer* ResolveSkinnedRenderer(const int32_t instanceID)
+{
+    return dynamic_cast<SkinnedMeshRenderer*>(ResolveShapeObject<Renderer>(instanceID, Renderer::kClassID));
 }
 
 Vector3f ReadPosition(const uint8_t* positions, const uint32_t stride, const uint32_t vertex)
@@ -88,9 +95,13 @@ void ShapeModule::RebuildMeshData(ListNode<Object>& listener)
                 ResolveShapeObject<MeshRenderer>(m_MeshRenderer.m_InstanceID, MeshRenderer::kClassID))
             mesh = ResolveShapeObject<Mesh>(renderer->GetSharedMesh().GetInstanceID(), Mesh::kClassID);
     }
-    else if (type != kSkinnedMeshRendererShape)
+    else if (type == kSkinnedMeshRendererShape)
     {
-        // No skinned renderer exists in this engine: type 14 finds no mesh.
+        if (SkinnedMeshRenderer* const renderer = ResolveSkinnedRenderer(m_SkinnedMeshRenderer.m_InstanceID))
+            mesh = renderer->GetMesh();
+    }
+    else
+    {
         mesh = ResolveShapeObject<Mesh>(m_Mesh.m_InstanceID, Mesh::kClassID);
     }
 
@@ -179,13 +190,16 @@ void ShapeModule::BuildTriangleList()
               [](const ShapeTriangle& a, const ShapeTriangle& b) { return a.area > b.area; });
 }
 
-void ShapeModule::AcquireMeshData(ListNode<Object>& listener)
+void ShapeModule::AcquireMeshData(ListNode<Object>& listener, const Matrix4x4f& worldToLocal)
 {
     if (!IsMeshType() || sharedMeshData != nullptr)
         return;
+    SkinnedMeshRenderer* const skinned =
+        type == kSkinnedMeshRendererShape ? ResolveSkinnedRenderer(m_SkinnedMeshRenderer.m_InstanceID) : nullptr;
+    // A renderer that is gone, or a skinned renderer showing another mesh now.
     if ((type == kMeshRendererShape &&
          ResolveShapeObject<MeshRenderer>(m_MeshRenderer.m_InstanceID, MeshRenderer::kClassID) == nullptr) ||
-        type == kSkinnedMeshRendererShape)
+        (type == kSkinnedMeshRendererShape && (skinned == nullptr || skinned->GetMesh() != cachedMesh)))
     {
         cachedMesh = nullptr;
         cachedBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
@@ -196,6 +210,8 @@ void ShapeModule::AcquireMeshData(ListNode<Object>& listener)
         return;
 
     sharedMeshData = cachedMesh->AcquireSharedMeshData();
+    if (skinned != nullptr)
+        skinningData = skinned->PrepareSkinMeshInfoWithMatrix(worldToLocal);
     const VertexData& data = sharedMeshData->vertexData;
     ShapeMeshStreams& streams = meshStreams;
     streams.vertexCount = data.GetVertexCount();
@@ -217,6 +233,8 @@ void ShapeModule::ReleaseMeshData()
     if (sharedMeshData != nullptr)
         sharedMeshData->Release(MemoryLabel::VertexData);
     sharedMeshData = nullptr;
+    if (skinningData != nullptr)
+        SkinMeshInfo::Free(skinningData);
     skinningData = nullptr;
     meshStreams = ShapeMeshStreams{};
 }

@@ -1,10 +1,15 @@
 #include "Runtime/Particles/Modules/ShapeModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
+#include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Graphics/Meshes/SharedMeshData.h"
+#include "Runtime/Graphics/Meshes/SkinMeshInfo.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/ParticleBuffer.h"
@@ -183,6 +188,53 @@ MeshShapeVertex FetchMeshVertex(const ShapeMeshStreams& streams, const uint32_t 
     return out;
 }
 
+// Adds weight x bone matrix to the blend; indices outside the bones add nothing.
+void AddBone(Matrix4x4f& blend, const SkinMeshInfo& skin, const int32_t bone, const float weight)
+{
+    if (bone < 0 || bone >= skin.boneCount)
+        return;
+    for (int i = 0; i < 16; ++i)
+        blend.m_Data[i] += weight * skin.skinMatrices[bone].m_Data[i];
+}
+
+// The vertex posed by the skin's bone matrices, blended by its influences;
+// as stored without skin data.
+MeshShapeVertex FetchSkinnedVertex(const ShapeMeshStreams& streams, const SkinMeshInfo* const skin,
+                                   const uint32_t vertex)
+{
+    MeshShapeVertex out = FetchMeshVertex(streams, vertex);
+    if (skin == nullptr || skin->influences == nullptr || skin->skinMatrices == nullptr ||
+        vertex >= uint32_t(std::max(skin->vertexCount, 0)))
+        return out;
+    Matrix4x4f blend;
+    std::fill(std::begin(blend.m_Data), std::end(blend.m_Data), 0.0f);
+    switch (skin->bonesPerVertex)
+    {
+    case 4:
+    {
+        const BoneInfluence& influence = static_cast<const BoneInfluence*>(skin->influences)[vertex];
+        for (int i = 0; i < 4; ++i)
+            AddBone(blend, *skin, influence.boneIndex[i], influence.weight[i]);
+        break;
+    }
+    case 2:
+    {
+        const BoneInfluence2& influence = static_cast<const BoneInfluence2*>(skin->influences)[vertex];
+        for (int i = 0; i < 2; ++i)
+            AddBone(blend, *skin, influence.boneIndex[i], influence.weight[i]);
+        break;
+    }
+    case 1:
+        AddBone(blend, *skin, static_cast<const int32_t*>(skin->influences)[vertex], 1.0f);
+        break;
+    default:
+        return out;
+    }
+    out.position = blend.MultiplyPoint3(out.position);
+    out.normal = blend.MultiplyVector3(out.normal);
+    return out;
+}
+
 uint8_t ModulateShapeColor(const uint8_t particle, const uint8_t mesh)
 {
     return uint8_t((uint32_t(particle) * (uint32_t(mesh) + 1)) >> 8);
@@ -353,7 +405,7 @@ bool ShapeModule::EmitOnMesh(Vector3f& position, Vector3f& normal, ColorRGBA32& 
         const uint32_t vertex = indices[k % 3];
         if (vertex >= streams.vertexCount)
             return false;
-        const MeshShapeVertex fetched = FetchMeshVertex(streams, vertex);
+        const MeshShapeVertex fetched = FetchSkinnedVertex(streams, skinningData, vertex);
         position = fetched.position;
         normal = fetched.normal;
         color = vertexColors ? fetched.color : triangle.color;
@@ -400,9 +452,9 @@ bool ShapeModule::EmitOnMesh(Vector3f& position, Vector3f& normal, ColorRGBA32& 
     if (chosen->index0 >= streams.vertexCount || chosen->index1 >= streams.vertexCount ||
         chosen->index2 >= streams.vertexCount)
         return false;
-    const MeshShapeVertex v0 = FetchMeshVertex(streams, chosen->index0);
-    const MeshShapeVertex v1 = FetchMeshVertex(streams, chosen->index1);
-    const MeshShapeVertex v2 = FetchMeshVertex(streams, chosen->index2);
+    const MeshShapeVertex v0 = FetchSkinnedVertex(streams, skinningData, chosen->index0);
+    const MeshShapeVertex v1 = FetchSkinnedVertex(streams, skinningData, chosen->index1);
+    const MeshShapeVertex v2 = FetchSkinnedVertex(streams, skinningData, chosen->index2);
     position = v0.position * a + v1.position * b + v2.position * c;
     normal = v0.normal * a + v1.normal * b + v2.normal * c;
     if (!vertexColors)

@@ -20,7 +20,7 @@ struct Matrix4x4f;
 struct ParticleRuntimeState;
 struct ParticleSystemSettings;
 struct SharedMeshData;
-struct SkinningData;
+struct SkinMeshInfo;
 
 template <class T>
 class ListNode;
@@ -112,7 +112,7 @@ public:
     void BuildTriangleList();
     // Before an update: resolves the mesh when none is cached and holds its
     // vertex data; nothing when data is already held.
-    void AcquireMeshData(ListNode<Object>& listener);
+    void AcquireMeshData(ListNode<Object>& listener, const Matrix4x4f& worldToLocal);
     void ReleaseMeshData();
     bool HoldsMeshData() const { return sharedMeshData != nullptr; }
     // The mesh reported a change (triangles rebuilt) or its deletion (the
@@ -165,8 +165,9 @@ public:
     SharedMeshData* sharedMeshData;
     dynamic_array<ShapeTriangle> triangles;
     ParticleSystem* owner;
-    // Held only during an update.
-    SkinningData* skinningData;
+    // The skinned renderer's bone matrices into the system's space; held only
+    // during an update, null without a skinned renderer.
+    SkinMeshInfo* skinningData;
     ShapeMeshStreams meshStreams;
 
     Xorshift128 random;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Particles/MeshParticles.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
@@ -595,4 +597,131 @@ TEST_F(ParticleMeshColourTest, ATintColourWithoutAColourTintsParticlesOnAMeshRen
     ASSERT_EQ(particles.Count(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(particles.color[i], ColorRGBA32(128, 255, 0, 255)) << i;
+}
+
+namespace
+{
+// A skinned renderer with nothing of its own to draw; class 303 stands for
+// the component.
+class ShapeSkinnedRenderer : public SkinnedMeshRenderer
+{
+public:
+    static constexpr int32_t kClassID = 303;
+
+    explicit ShapeSkinnedRenderer(const MemoryLabel label) : SkinnedMeshRenderer(kRendererTypeMesh, label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+    void Render(int, const VertexChannelBindings&) override {}
+
+    static void RegisterClassInfo()
+    {
+        Object::RegisterClass(kClassID, Renderer::kClassID, "ShapeSkinnedRenderer", sizeof(ShapeSkinnedRenderer),
+                              &ProduceObject<ShapeSkinnedRenderer>, false);
+    }
+};
+
+class ParticleSkinnedShapeTest : public ParticleRendererTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        ParticleRendererTest::RegisterTestClasses();
+        RegisterClassCallbacks(ShapeSkinnedRenderer::kClassID, &ShapeSkinnedRenderer::RegisterClassInfo, nullptr,
+                               nullptr, nullptr);
+    }
+
+    // Emits count particles from the vertices of the renderer's posed mesh.
+    static std::vector<Vector3f> EmitOnSkinnedVertices(ParticleSystem& system, const int32_t rendererID,
+                                                       const int32_t count)
+    {
+        system.Stop();
+        system.Clear(false, false);
+        ShapeModule& shape = system.GetShapeModule();
+        shape.enabled = true;
+        shape.type = ShapeModule::kSkinnedMeshRendererShape;
+        shape.placementMode = ShapeModule::kVertex;
+        shape.m_SkinnedMeshRenderer.m_InstanceID = rendererID;
+        system.PostLoadSetup(0);
+        system.GetInitialModule().maxNumParticles = count;
+        system.Emit(count);
+        const ParticleBuffer& buffer = system.GetParticleBuffer();
+        return std::vector<Vector3f>(buffer.position.begin(), buffer.position.end());
+    }
+};
+} // namespace
+
+// A skinned quad emits from its vertices as the bones pose them, with one,
+// two or four bones per vertex; without a renderer the shape is a zero box
+// and nothing comes from it.
+TEST_F(ParticleSkinnedShapeTest, SkinnedRendererShapeEmitsFromThePosedVertices)
+{
+    ParticleSystem& system = ComponentOf<ParticleSystem>(MakeSystem("OnSkin", 0).GetGameObject());
+    system.GetShapeModule().Attach(&system, system.GetSettings());
+
+    const std::vector<Vector3f> corners = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+    Mesh& mesh = MakeShapeMesh(corners, {0, 1, 2, 0, 2, 3});
+    const Vector3f normals[4] = {Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1)};
+    mesh.SetNormals(normals, 4);
+    Matrix4x4f poses[4];
+    for (Matrix4x4f& pose : poses)
+        pose.SetIdentity();
+    mesh.SetBindPoses(poses, 4);
+    // Vertex v: 0.5 on bone v, 0.3 on bone v + 1, 0.2 on bone v + 2.
+    BoneInfluence weights[4];
+    for (int32_t v = 0; v < 4; ++v)
+        weights[v] = BoneInfluence{{0.5f, 0.3f, 0.2f, 0.0f}, {v, (v + 1) % 4, (v + 2) % 4, 0}};
+    mesh.SetBoneWeights(weights, 4);
+
+    const Vector3f offsets[4] = {Vector3f(10, 0, 0), Vector3f(0, 20, 0), Vector3f(0, 0, 30), Vector3f(-40, 0, 0)};
+    Deroz::GameObject* const body = MakeGameObject("Body", {ShapeSkinnedRenderer::kClassID});
+    ShapeSkinnedRenderer& renderer = ComponentOf<ShapeSkinnedRenderer>(*body);
+    renderer.ResetToDefaults();
+    renderer.SetMesh(PPtr<Mesh>(&mesh));
+    dynamic_array<PPtr<Transform>> bones(MemoryLabel::TempAlloc);
+    for (const Vector3f& offset : offsets)
+    {
+        Deroz::GameObject* const bone = MakeGameObject("Bone", {});
+        TransformOf(*bone).SetPosition(offset);
+        bones.push_back(PPtr<Transform>(&TransformOf(*bone)));
+    }
+    renderer.SetBones(bones);
+
+    struct Case
+    {
+        int32_t quality;
+        float weight[3];
+    };
+    for (const Case& test : {Case{1, {1.0f, 0.0f, 0.0f}}, Case{2, {0.625f, 0.375f, 0.0f}}, Case{4, {0.5f, 0.3f, 0.2f}}})
+    {
+        renderer.SetQuality(test.quality);
+        std::vector<Vector3f> expected;
+        for (int v = 0; v < 4; ++v)
+        {
+            Vector3f posed = corners[size_t(v)];
+            for (int k = 0; k < 3; ++k)
+                posed += offsets[(v + k) % 4] * test.weight[k];
+            expected.push_back(posed);
+        }
+        const std::vector<Vector3f> emitted = EmitOnSkinnedVertices(system, renderer.GetInstanceID(), 200);
+        ASSERT_EQ(emitted.size(), 200u);
+        size_t hits[4] = {};
+        for (const Vector3f& p : emitted)
+        {
+            int found = -1;
+            for (int v = 0; v < 4; ++v)
+                found = Magnitude(p - expected[size_t(v)]) < 1e-5f ? v : found;
+            ASSERT_GE(found, 0) << "quality " << test.quality << ": " << p.x << ", " << p.y << ", " << p.z;
+            hits[found] += 1;
+        }
+        for (const size_t hit : hits)
+            EXPECT_GT(hit, 0u) << "quality " << test.quality;
+        EXPECT_EQ(system.GetShapeModule().skinningData, nullptr) << "held only during the emission";
+    }
+
+    const std::vector<Vector3f> without = EmitOnSkinnedVertices(system, 0, 10);
+    ASSERT_EQ(without.size(), 10u);
+    for (const Vector3f& p : without)
+        EXPECT_EQ(p, Vector3f(0, 0, 0));
+    EXPECT_EQ(system.GetShapeModule().cachedMesh, nullptr);
+    EXPECT_EQ(system.GetShapeModule().cachedBounds.m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(system.GetShapeModule().cachedBounds.m_Center, Vector3f(0, 0, 0));
 }

@@ -306,7 +306,7 @@ TEST(ShapeModuleTests, CopyKeepsHeldMeshDataWithItsOwner)
     source.totalArea = 6.0f;
     source.cachedMesh = reinterpret_cast<Mesh*>(0x1000);
     source.sharedMeshData = reinterpret_cast<SharedMeshData*>(0x2000);
-    source.skinningData = reinterpret_cast<SkinningData*>(0x3000);
+    source.skinningData = reinterpret_cast<SkinMeshInfo*>(0x3000);
     source.triangles.push_back(ShapeTriangle{ColorRGBA32(255, 0, 0, 255), 6.0f, 0, 1, 2});
     source.owner = reinterpret_cast<ParticleSystem*>(0x4000);
     source.enabled = false;
