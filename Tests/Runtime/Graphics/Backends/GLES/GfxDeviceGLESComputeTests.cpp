@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "GfxDeviceGLESTestSupport.h"
@@ -581,53 +582,132 @@ TEST(TransformFeedbackSkinShaderGLES, KeysStridesAndInputsFollowTheConfiguration
     EXPECT_NE(normals.find("#extension GL_ARB_explicit_attrib_location : enable\n"), std::string::npos);
 }
 
-TEST_F(GfxDeviceGLESComputeTest, TransformFeedbackSkinningMatchesTheProcessorKernel)
+namespace
 {
-    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1};
+// Four vertices skinned by two bones, two influences each.
+struct TwoBoneSkinCase
+{
     struct Influence
     {
         float weights[2];
         int32_t indices[2];
     };
-    const std::vector<Influence> influences = {
+
+    TwoBoneSkinCase()
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            bones[0].m_Data[i] = i % 5 == 0 ? 1.0f : 0.0f;
+            bones[1].m_Data[i] = i % 5 == 0 ? 2.0f : 0.0f;
+        }
+        bones[0].m_Data[15] = bones[1].m_Data[15] = 1.0f;
+        bones[0].m_Data[12] = 0.5f;  // translation x
+        bones[1].m_Data[13] = -1.0f; // translation y
+        bones[1].m_Data[4] = 0.25f;  // shear
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    }
+
+    std::vector<uint8_t> SkinBytes() const
+    {
+        const auto* const first = reinterpret_cast<const uint8_t*>(influences.data());
+        return std::vector<uint8_t>(first, first + influences.size() * sizeof(Influence));
+    }
+
+    std::vector<float> Expected() const
+    {
+        std::vector<float> expected(12, 0.0f);
+        SkinVerticesScalar(2, false, false, bones, reinterpret_cast<const uint8_t*>(positions.data()), 4,
+                           influences.data(), reinterpret_cast<uint8_t*>(expected.data()));
+        return expected;
+    }
+
+    std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1};
+    std::vector<Influence> influences = {
         {{1.0f, 0.0f}, {0, 1}}, {{0.5f, 0.5f}, {0, 1}}, {{0.25f, 0.75f}, {1, 0}}, {{0.0f, 1.0f}, {0, 1}}};
     Matrix4x4f bones[2] = {};
-    for (int i = 0; i < 16; ++i)
-    {
-        bones[0].m_Data[i] = i % 5 == 0 ? 1.0f : 0.0f;
-        bones[1].m_Data[i] = i % 5 == 0 ? 2.0f : 0.0f;
-    }
-    bones[0].m_Data[15] = bones[1].m_Data[15] = 1.0f;
-    bones[0].m_Data[12] = 0.5f;  // translation x
-    bones[1].m_Data[13] = -1.0f; // translation y
-    bones[1].m_Data[4] = 0.25f;  // shear
+    ChannelLayout layout = {};
+};
 
-    GfxBuffer* const source = MakeBuffer(false, positions);
-    const std::vector<uint8_t> skinBytes(reinterpret_cast<const uint8_t*>(influences.data()),
-                                         reinterpret_cast<const uint8_t*>(influences.data()) + 4 * sizeof(Influence));
-    GfxBuffer* const skin = MakeBuffer(false, skinBytes);
+std::vector<float> ReadFloats(GfxBuffer* const buffer, const size_t count)
+{
+    std::vector<float> values(count, 0.0f);
+    DrawBufferDataGLES* const data = GetDrawBufferDataGLES(buffer);
+    EXPECT_NE(data, nullptr);
+    if (data == nullptr)
+        return values;
+    const auto* const mapped = static_cast<const float*>(data->buffer->Map(0, count * sizeof(float), GL_MAP_READ_BIT));
+    EXPECT_NE(mapped, nullptr);
+    if (mapped != nullptr)
+        std::memcpy(values.data(), mapped, count * sizeof(float));
+    data->buffer->Unmap();
+    return values;
+}
+
+// Hands the driver a vertex shader that does not compile in place of a
+// skinning shader while a test holds it.
+PFNGLSHADERSOURCEPROC gRealShaderSource = nullptr;
+
+void GL_APIENTRY BreakSkinningShaderSource(const GLuint shader, const GLsizei count, const GLchar* const* strings,
+                                           const GLint* lengths)
+{
+    static const GLchar* const broken = "#version 300 es\nvoid main() { out_pos; }\n";
+    const bool skinning = count == 1 && std::strstr(strings[0], "out_pos") != nullptr;
+    gRealShaderSource(shader, 1, skinning ? &broken : strings, skinning ? nullptr : lengths);
+}
+} // namespace
+
+TEST_F(GfxDeviceGLESComputeTest, TransformFeedbackSkinningMatchesTheProcessorKernel)
+{
+    const TwoBoneSkinCase skinCase;
+    GfxBuffer* const source = MakeBuffer(false, skinCase.positions);
+    GfxBuffer* const skin = MakeBuffer(false, skinCase.SkinBytes());
     GfxBuffer* const destination = MakeBuffer(false, std::vector<float>(12, -7.0f));
     GPUSkinPoseBuffer* const pose = device->CreateGPUSkinPoseBuffer();
     ASSERT_NE(pose, nullptr);
-    device->UpdateSkinPoseBuffer(pose, bones, 2);
-    ChannelLayout layout = {};
-    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    device->UpdateSkinPoseBuffer(pose, skinCase.bones, 2);
     LogCapture log;
     device->SkinOnGPU(static_cast<VertexBuffer*>(source), skin, pose, static_cast<VertexBuffer*>(destination), 4, 2,
-                      layout, true);
+                      skinCase.layout, true);
     EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
     EXPECT_EQ(GetTransformFeedbackProgramCountGLES(), 1u);
 
-    std::vector<float> expected(12, 0.0f);
-    SkinVerticesScalar(2, false, false, bones, reinterpret_cast<const uint8_t*>(positions.data()), 4, influences.data(),
-                       reinterpret_cast<uint8_t*>(expected.data()));
-    DrawBufferDataGLES* const out = GetDrawBufferDataGLES(destination);
-    ASSERT_NE(out, nullptr);
-    const auto* const mapped = static_cast<const float*>(out->buffer->Map(0, 48, GL_MAP_READ_BIT));
-    ASSERT_NE(mapped, nullptr);
+    const std::vector<float> expected = skinCase.Expected();
+    const std::vector<float> skinned = ReadFloats(destination, 12);
     for (int i = 0; i < 12; ++i)
-        EXPECT_NEAR(mapped[i], expected[i], 1e-5f) << i;
-    out->buffer->Unmap();
+        EXPECT_NEAR(skinned[i], expected[i], 1e-5f) << i;
+    device->DeleteGPUSkinPoseBuffer(pose);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, ASkinningShaderThatDoesNotCompileSkinsNothingAndIsBuiltAgainNextTime)
+{
+    const TwoBoneSkinCase skinCase;
+    GfxBuffer* const source = MakeBuffer(false, skinCase.positions);
+    GfxBuffer* const skin = MakeBuffer(false, skinCase.SkinBytes());
+    GfxBuffer* const destination = MakeBuffer(false, std::vector<float>(12, -7.0f));
+    GPUSkinPoseBuffer* const pose = device->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(pose, nullptr);
+    device->UpdateSkinPoseBuffer(pose, skinCase.bones, 2);
+
+    GLFunctionsGLES& gl = device->GetCallLayer().gl;
+    gRealShaderSource = gl.glShaderSource;
+    gl.glShaderSource = &BreakSkinningShaderSource;
+    LogCapture log;
+    device->SkinOnGPU(static_cast<VertexBuffer*>(source), skin, pose, static_cast<VertexBuffer*>(destination), 4, 2,
+                      skinCase.layout, true);
+    gl.glShaderSource = gRealShaderSource;
+    EXPECT_TRUE(Warned(log, "ERROR: Unable to compile Transform Feedback vertex shader!")) << log.Text();
+    EXPECT_EQ(GetTransformFeedbackProgramCountGLES(), 0u);
+    EXPECT_EQ(ReadFloats(destination, 12), std::vector<float>(12, -7.0f)) << "no job ran";
+
+    log.Clear();
+    device->SkinOnGPU(static_cast<VertexBuffer*>(source), skin, pose, static_cast<VertexBuffer*>(destination), 4, 2,
+                      skinCase.layout, true);
+    EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
+    EXPECT_EQ(GetTransformFeedbackProgramCountGLES(), 1u);
+    const std::vector<float> expected = skinCase.Expected();
+    const std::vector<float> skinned = ReadFloats(destination, 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(skinned[i], expected[i], 1e-5f) << i;
     device->DeleteGPUSkinPoseBuffer(pose);
 }
 
