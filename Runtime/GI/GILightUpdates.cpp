@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
@@ -48,13 +49,7 @@ const float* SharedFalloffTable()
 
 float SRGBToLinear(const float value)
 {
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
+    return GammaToLinearSpace(value);
 }
 
 Vector4f GetLightDirectionForGI(LightComponent& light)

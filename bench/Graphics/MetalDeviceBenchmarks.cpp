@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Backends/Metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
+#include "Tests/Runtime/Graphics/Backends/Metal/MetalBackSurface.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 // One frame of 1,000 draws (a world matrix and a one-stream draw each) with
@@ -81,21 +82,7 @@ struct FrameScene
 
 RenderSurfaceMetal* MakeSurface(const bool color)
 {
-    RenderSurfaceMetal* const surface = NewWithLabel<RenderSurfaceMetal>(MemoryLabel::GfxDevice);
-    *surface = RenderSurfaceMetal{};
-    surface->width = 640;
-    surface->height = 480;
-    surface->depth = 1;
-    surface->samples = 1;
-    surface->dimension = kTexDim2D;
-    surface->colorSurface = color;
-    surface->backBuffer = true;
-    MTLTextureDescriptor descriptor;
-    descriptor.pixelFormat = color ? MTLPixelFormatBGRA8Unorm : MTLPixelFormatDepth32Float;
-    descriptor.width = 640;
-    descriptor.height = 480;
-    surface->texture = gMetalDevice->newTexture(descriptor);
-    return surface;
+    return NewMetalBackSurface(*gMetalDevice, 640, 480, color, false);
 }
 
 void ReleaseSurface(RenderSurfaceMetal* const surface)

@@ -51,7 +51,7 @@ TEST_F(MetalPassTest, ColourClearWithoutAPassLoadsDepthUnlessItsLoadActionIsPend
     EXPECT_EQ(first.stencilAttachment.loadAction, MTLLoadActionClear);
 
     // Another target without pending actions: depth loads.
-    RenderSurfaceMetal* const depth = MakeBackSurface(false, MTLPixelFormatDepth32Float, nullptr);
+    RenderSurfaceMetal* const depth = MakeBackSurface(false);
     depth->backBuffer = false;
     m_Device->SetRenderTargets(SetupFor(m_BackColor, depth));
     m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
@@ -80,7 +80,7 @@ TEST_F(MetalPassTest, ClearWithAnOpenPassDrawsAQuad)
 
 TEST_F(MetalPassTest, ViewportFlipsOnTheBackBufferOnly)
 {
-    RenderSurfaceMetal* const texture = MakeBackSurface(true, MTLPixelFormatBGRA8Unorm, nullptr);
+    RenderSurfaceMetal* const texture = MakeBackSurface(true);
     texture->backBuffer = false;
     texture->height = 200;
     m_BackColor->height = 200;
@@ -116,7 +116,7 @@ TEST_F(MetalPassTest, ViewportFlipsOnTheBackBufferOnly)
 
 TEST_F(MetalPassTest, TheSameSetupTwiceCountsOneSwitch)
 {
-    RenderSurfaceMetal* const texture = MakeBackSurface(true, MTLPixelFormatBGRA8Unorm, nullptr);
+    RenderSurfaceMetal* const texture = MakeBackSurface(true);
     texture->backBuffer = false;
     const int before = m_Device->GetFrameStats().counters.renderTargetSwitches;
     RenderTargetSetup setup = SetupFor(texture, nullptr);
@@ -130,7 +130,7 @@ TEST_F(MetalPassTest, TheSameSetupTwiceCountsOneSwitch)
 
 TEST_F(MetalPassTest, MipLevelsSizeViewportAndScissorAndDisableScissorTakesLevelZero)
 {
-    RenderSurfaceMetal* const texture = MakeBackSurface(true, MTLPixelFormatBGRA8Unorm, nullptr);
+    RenderSurfaceMetal* const texture = MakeBackSurface(true);
     texture->backBuffer = false;
     texture->width = 256;
     texture->height = 128;
@@ -151,7 +151,7 @@ TEST_F(MetalPassTest, MipLevelsSizeViewportAndScissorAndDisableScissorTakesLevel
 
 TEST_F(MetalPassTest, PassEndRegeneratesAutomaticMipsAndFallsBackToTheBackBuffer)
 {
-    RenderSurfaceMetal* const texture = MakeBackSurface(true, MTLPixelFormatBGRA8Unorm, nullptr);
+    RenderSurfaceMetal* const texture = MakeBackSurface(true);
     texture->backBuffer = false;
     texture->texture->setLabel("mipped");
     for (const int flags : {int(kSurfaceMetalMipMaps), kSurfaceMetalMipMaps | kSurfaceMetalAutoMips})

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Textures/Image/TextureFormat.h"
+#include "Tests/Runtime/Graphics/Backends/Metal/MetalBackSurface.h"
 
 namespace
 {
@@ -84,29 +85,7 @@ protected:
         EXPECT_EQ(GetLiveMetalObjectCount(), m_LiveBefore);
     }
 
-    RenderSurfaceMetal* MakeBackSurface(const bool color)
-    {
-        RenderSurfaceMetal* const surface = NewWithLabel<RenderSurfaceMetal>(MemoryLabel::GfxDevice);
-        *surface = RenderSurfaceMetal{};
-        surface->width = 64;
-        surface->height = 32;
-        surface->depth = 1;
-        surface->samples = 1;
-        surface->dimension = kTexDim2D;
-        surface->colorSurface = color;
-        surface->backBuffer = true;
-        MTLTextureDescriptor descriptor;
-        descriptor.width = 64;
-        descriptor.height = 32;
-        descriptor.pixelFormat = color ? MTLPixelFormatBGRA8Unorm : MTLPixelFormatDepth32Float;
-        surface->texture = gDevice->newTexture(descriptor);
-        if (!color)
-        {
-            descriptor.pixelFormat = MTLPixelFormatStencil8;
-            surface->secondTexture = gDevice->newTexture(descriptor);
-        }
-        return surface;
-    }
+    RenderSurfaceMetal* MakeBackSurface(const bool color) { return NewMetalBackSurface(*gDevice, 64, 32, color); }
 
     std::vector<std::string> RenderFrame(const bool throughClient)
     {

@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Shaders/ShaderProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Serialize/GpuPrograms/GpuProgramRecord.h"
+#include "Tests/Runtime/Graphics/Backends/Metal/MetalBackSurface.h"
 #include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 
 namespace
@@ -207,26 +208,7 @@ protected:
 
     RenderSurfaceMetal* MakeBackSurface(const bool color)
     {
-        RenderSurfaceMetal* const surface = NewWithLabel<RenderSurfaceMetal>(MemoryLabel::GfxDevice);
-        *surface = RenderSurfaceMetal{};
-        surface->width = 1000;
-        surface->height = 500;
-        surface->depth = 1;
-        surface->samples = 1;
-        surface->dimension = kTexDim2D;
-        surface->colorSurface = color;
-        surface->backBuffer = true;
-        MTLTextureDescriptor descriptor;
-        descriptor.width = 1000;
-        descriptor.height = 500;
-        descriptor.pixelFormat = color ? MTLPixelFormatBGRA8Unorm : MTLPixelFormatDepth32Float;
-        surface->texture = gSceneDevice->newTexture(descriptor);
-        if (!color)
-        {
-            descriptor.pixelFormat = MTLPixelFormatStencil8;
-            surface->secondTexture = gSceneDevice->newTexture(descriptor);
-        }
-        return surface;
+        return NewMetalBackSurface(*gSceneDevice, 1000, 500, color);
     }
 
     Deroz::Material* NewMaterial(const char* const queue, const char* const states)

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Tests/Runtime/Graphics/Backends/Metal/MetalBackSurface.h"
 
 // A started Metal device on the stand-in, with a 200 x 100 back buffer
 // (colour, depth and stencil textures) bound by the first frame's start.
@@ -49,8 +50,8 @@ protected:
         m_Device = FindGfxDeviceMetal();
         ASSERT_NE(m_Device, nullptr);
 
-        m_BackColor = MakeBackSurface(true, MTLPixelFormatBGRA8Unorm, nullptr);
-        m_BackDepth = MakeBackSurface(false, MTLPixelFormatDepth32Float, nullptr);
+        m_BackColor = MakeBackSurface(true);
+        m_BackDepth = MakeBackSurface(false);
         StartMetalFrame(m_BackColor, m_BackDepth);
         m_Device->BeginFrame();
     }
@@ -85,29 +86,10 @@ protected:
 
     virtual MTLDeviceProfile Profile() const { return MTLDeviceProfile{}; }
 
-    RenderSurfaceMetal* MakeBackSurface(const bool color, const MTLPixelFormat format, MTLTexture* second)
+    RenderSurfaceMetal* MakeBackSurface(const bool color)
     {
-        RenderSurfaceMetal* const surface = NewWithLabel<RenderSurfaceMetal>(MemoryLabel::GfxDevice);
-        *surface = RenderSurfaceMetal{};
-        surface->width = kBackWidth;
-        surface->height = kBackHeight;
-        surface->depth = 1;
-        surface->samples = 1;
-        surface->dimension = kTexDim2D;
-        surface->colorSurface = color;
-        surface->backBuffer = true;
-        MTLTextureDescriptor descriptor;
-        descriptor.pixelFormat = format;
-        descriptor.width = kBackWidth;
-        descriptor.height = kBackHeight;
-        surface->texture = s_Device->newTexture(descriptor);
+        RenderSurfaceMetal* const surface = NewMetalBackSurface(*s_Device, kBackWidth, kBackHeight, color);
         surface->texture->setLabel(color ? "backColor" : "backDepth");
-        if (!color)
-        {
-            descriptor.pixelFormat = MTLPixelFormatStencil8;
-            surface->secondTexture = s_Device->newTexture(descriptor);
-        }
-        (void)second;
         return surface;
     }
 
