@@ -646,6 +646,8 @@ std::vector<float> ReadFloats(GfxBuffer* const buffer, const size_t count)
 // Hands the driver a vertex shader that does not compile in place of a
 // skinning shader while a test holds it.
 PFNGLSHADERSOURCEPROC gRealShaderSource = nullptr;
+PFNGLTRANSFORMFEEDBACKVARYINGSPROC gRealFeedbackVaryings = nullptr;
+GLuint gUnlinkedProgram = 0;
 
 void GL_APIENTRY BreakSkinningShaderSource(const GLuint shader, const GLsizei count, const GLchar* const* strings,
                                            const GLint* lengths)
@@ -653,6 +655,13 @@ void GL_APIENTRY BreakSkinningShaderSource(const GLuint shader, const GLsizei co
     static const GLchar* const broken = "#version 300 es\nvoid main() { out_pos; }\n";
     const bool skinning = count == 1 && std::strstr(strings[0], "out_pos") != nullptr;
     gRealShaderSource(shader, 1, skinning ? &broken : strings, skinning ? nullptr : lengths);
+}
+// Names an output the skinning shader does not have, so the program cannot link.
+void GL_APIENTRY BreakFeedbackVaryings(const GLuint program, const GLsizei, const GLchar* const*, const GLenum mode)
+{
+    static const GLchar* const missing = "out_missing";
+    gUnlinkedProgram = program;
+    gRealFeedbackVaryings(program, 1, &missing, mode);
 }
 } // namespace
 
@@ -708,6 +717,37 @@ TEST_F(GfxDeviceGLESComputeTest, ASkinningShaderThatDoesNotCompileSkinsNothingAn
     const std::vector<float> skinned = ReadFloats(destination, 12);
     for (int i = 0; i < 12; ++i)
         EXPECT_NEAR(skinned[i], expected[i], 1e-5f) << i;
+    device->DeleteGPUSkinPoseBuffer(pose);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, ASkinningProgramThatDoesNotLinkIsDeletedAndSkinsNothing)
+{
+    const TwoBoneSkinCase skinCase;
+    GfxBuffer* const source = MakeBuffer(false, skinCase.positions);
+    GfxBuffer* const skin = MakeBuffer(false, skinCase.SkinBytes());
+    GfxBuffer* const destination = MakeBuffer(false, std::vector<float>(12, -7.0f));
+    GPUSkinPoseBuffer* const pose = device->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(pose, nullptr);
+    device->UpdateSkinPoseBuffer(pose, skinCase.bones, 2);
+
+    GLFunctionsGLES& gl = device->GetCallLayer().gl;
+    gRealFeedbackVaryings = gl.glTransformFeedbackVaryings;
+    gl.glTransformFeedbackVaryings = &BreakFeedbackVaryings;
+    gUnlinkedProgram = 0;
+    LogCapture log;
+    device->SkinOnGPU(static_cast<VertexBuffer*>(source), skin, pose, static_cast<VertexBuffer*>(destination), 4, 2,
+                      skinCase.layout, true);
+    gl.glTransformFeedbackVaryings = gRealFeedbackVaryings;
+    EXPECT_TRUE(Warned(log, "ERROR: Unable to link Transform Feedback shader!")) << log.Text();
+    EXPECT_EQ(GetTransformFeedbackProgramCountGLES(), 0u);
+    EXPECT_EQ(ReadFloats(destination, 12), std::vector<float>(12, -7.0f)) << "no job ran";
+    ASSERT_NE(gUnlinkedProgram, 0u);
+    while (gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    GLint status = 0;
+    gl.glGetProgramiv(gUnlinkedProgram, GL_LINK_STATUS, &status);
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_INVALID_VALUE)) << "the program that did not link is deleted";
     device->DeleteGPUSkinPoseBuffer(pose);
 }
 
