@@ -114,6 +114,7 @@ void CollisionListener2D::BeginContact(SolverContact* const contact)
     {
         ContactRecord2D record = {};
         Fill(record, key, contact, false);
+        record.opened = m_NextOpened++;
         m_Contacts.insert(std::make_pair(key, record));
         return;
     }
@@ -262,6 +263,12 @@ void CollisionListener2D::ReportContacts()
             break;
         }
     }
+    // The map's order follows the colliders' instance IDs, which any object
+    // made elsewhere shifts: the messages go out in the records' opening
+    // order (an enter before its exit), so a step's outcome does not hang on
+    // unrelated objects.
+    std::stable_sort(m_Queue.begin(), m_Queue.end(),
+                     [](const ContactRecord2D& a, const ContactRecord2D& b) { return a.opened < b.opened; });
     // Deliveries may drop queued records (their state becomes None) but never
     // add any: the queue does not move while a message is out.
     for (size_t i = 0; i < m_Queue.size(); ++i)

@@ -59,6 +59,9 @@ struct ContactRecord2D
     // B's point velocity minus A's at the first contact point.
     Vector2f relativeVelocity;
     int32_t state;
+    // When the record was opened: a step's messages go out in this order, the
+    // order the world began the contacts, whatever the map's buckets hold.
+    uint64_t opened;
     uint8_t sideA;
     uint8_t isTrigger;
     uint8_t enterReported;
@@ -118,6 +121,7 @@ private:
 
     ContactMap m_Contacts;
     dynamic_array<ContactRecord2D> m_Queue;
+    uint64_t m_NextOpened = 0;
 };
 
 // The listener of the 2D physics record; null without one.

@@ -239,6 +239,66 @@ TEST_F(CollisionListener2DTests, ATouchBeginningAndEndingWithinOneStepReportsEnt
     EXPECT_EQ(Listener().FindRecord(sensor, *ball.QueryComponent<CircleCollider2D>()), nullptr);
 }
 
+// The listener's map is keyed by the colliders' instance IDs; the messages go
+// out in the order the contacts began, whichever order that is.
+TEST_F(CollisionListener2DTests, AStepsMessagesComeInTheOrderItsContactsBegan)
+{
+    auto& sensor = MakeFloor("Sensor");
+    sensor.SetIsTrigger(true);
+    sensor.Recreate(false, nullptr);
+    std::vector<SolverContact*> contacts;
+    std::vector<std::string> names;
+    std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < 12; ++i)
+    {
+        names.push_back("Ball" + std::to_string(i));
+        Deroz::GameObject& ball = MakeScripted(names.back().c_str(), 1.5f * float(i) - 9.0f, 0.0f);
+        bodies.push_back(&AddComponent<Rigidbody2D>(ball));
+        bodies.back()->SetGravityScale(0.0f);
+        AddComponent<CircleCollider2D>(ball);
+    }
+    GetPhysics2DWorld()->SetContactListener(nullptr);
+    m_Manager->SimulateStep(0.02f);
+    GetPhysics2DWorld()->SetContactListener(&Listener());
+    for (const Rigidbody2D* const body : bodies)
+    {
+        ASSERT_NE(body->GetBody()->GetContactList(), nullptr);
+        SolverContact* const contact = body->GetBody()->GetContactList()->contact;
+        ASSERT_TRUE(contact->IsTouching());
+        contacts.push_back(contact);
+    }
+
+    // Begun first to last, then, once ended, last to first.
+    const auto entersOf = [](const std::vector<std::string>& entries)
+    {
+        std::vector<std::string> balls;
+        for (const std::string& entry : entries)
+        {
+            if (entry.rfind("Ball", 0) == 0)
+                balls.push_back(entry.substr(0, entry.find(' ')) + entry.substr(entry.find(' ', entry.find(' ') + 1)));
+        }
+        return balls;
+    };
+    for (const bool reversed : {false, true})
+    {
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < contacts.size(); ++i)
+        {
+            const size_t index = reversed ? contacts.size() - 1 - i : i;
+            expected.push_back(names[index] + " Sensor");
+        }
+        ContactJournal::entries.clear();
+        for (size_t i = 0; i < contacts.size(); ++i)
+            Listener().BeginContact(contacts[reversed ? contacts.size() - 1 - i : i]);
+        Listener().ReportContacts();
+        EXPECT_EQ(entersOf(ContactJournal::entries), expected) << (reversed ? "last to first" : "first to last");
+        for (SolverContact* const contact : contacts)
+            Listener().EndContact(contact);
+        Listener().ReportContacts();
+        ASSERT_EQ(Listener().GetRecordCount(), 0u);
+    }
+}
+
 TEST_F(CollisionListener2DTests, SleepingBodiesStopStayingButTheirExitStillComes)
 {
     MakeFloor();
