@@ -89,15 +89,24 @@ TEST_F(PlayerAnalyticsTests, AHeadlessRunPostsTheFirstStartRecordsOnceInOrder)
         }
     }
     EXPECT_EQ(configurationRequests, runs);
-    // The first start's records once each, and their times in the order
-    // they were queued (each later run adds a level record of its own).
+    // The first start's records queued once each, and their times in the
+    // order they were queued (each later run adds a level record of its
+    // own). A post whose answer had not come when its player quit is saved
+    // and sent again by the next run, so one record may arrive twice: with
+    // the time it was queued at, where a second record would have its own.
     const std::vector<std::string> queued = {"session_open", "first_run", "device", "named"};
     std::vector<int64_t> queuedTimes;
     for (const std::string& type : queued)
     {
         if (type != "named")
         {
-            EXPECT_EQ(std::count(types.begin(), types.end(), type), 1) << type;
+            std::vector<int64_t> distinct;
+            for (size_t i = 0; i < types.size(); ++i)
+            {
+                if (types[i] == type && std::find(distinct.begin(), distinct.end(), times[i]) == distinct.end())
+                    distinct.push_back(times[i]);
+            }
+            EXPECT_EQ(distinct.size(), 1u) << type;
         }
         int64_t earliest = -1;
         for (size_t i = 0; i < types.size(); ++i)
