@@ -172,6 +172,19 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
     return roles;
 }
 
+const AnimatedRole& GameGuideRole()
+{
+    static const AnimatedRole role = {"GuideFigure",
+                                      nullptr,
+                                      {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+                                       {"Talk1", "Talk1", AnimatedMotion::Hold, 0.5f},
+                                       {"Talk2", "Talk2", AnimatedMotion::Hold, 0.5f},
+                                       {"Talk3", "Talk3", AnimatedMotion::Hold, 0.5f},
+                                       {"ReactA", "ReactA", AnimatedMotion::Hold, 0.4f},
+                                       {"ReactB", "ReactB", AnimatedMotion::Hold, 0.4f}}};
+    return role;
+}
+
 namespace
 {
 std::map<std::string, AnimatorController*> s_RigControllers;

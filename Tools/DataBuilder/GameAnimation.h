@@ -65,6 +65,10 @@ struct AnimatedRole
 // Every animated role of the game's prefabs.
 const std::vector<AnimatedRole>& GameAnimatedRoles();
 
+// The menu guide's figure (each guide profile's prefab, named by the profile): a talk
+// state per numbered talk trigger and the two reactions, each keeping time only.
+const AnimatedRole& GameGuideRole();
+
 // The rigs of scene objects, by name (a role's prefab field), their states holding
 // or moving children by path only: each a controller kept in the prefab file for a
 // scene's Animator.

@@ -18,6 +18,8 @@
 #include "Managed/Engine/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
@@ -358,6 +361,8 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
                                    kPortraitColours[guideIndex++ % std::size(kPortraitColours)],
                                    GameArt::Shape::Portrait, kPortraitSide);
         guide->prefab = MakeGuideFigure(("Guide" + description.name).c_str());
+        if (guide->prefab == nullptr)
+            return false;
         guide->talkClips =
             System::ArrayOf<DerozEngine::AudioClip*>::From(System::Array::New(DerozEngine::AudioClip::s_Class, 0));
         m_File.AddAsset(guide->GetInstanceID());
@@ -367,8 +372,9 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
     return true;
 }
 
-// The figure the menu's guide shows: a bare rect transform (the engine has
-// no animator to move it), with no script, so it loads with its profile.
+// The figure the menu's guide shows: a rect transform and an Animator playing
+// the guide's talk and reaction states, with no script, so it loads with its
+// profile.
 DerozEngine::GameObject* GameContent::MakeGuideFigure(const char* name)
 {
     Deroz::GameObject* const figure = static_cast<Deroz::GameObject*>(
@@ -379,10 +385,20 @@ DerozEngine::GameObject* GameContent::MakeGuideFigure(const char* name)
     rect->Reset();
     figure->SetName(name);
     figure->AddComponentInternal(rect);
-    figure->SetActive(true);
-    // The game object first: destroying it takes its transform along.
+    // The game object first: destroying it takes its transform and animator along.
     m_File.AddAsset(figure->GetInstanceID());
     m_File.AddAsset(rect->GetInstanceID());
+    AnimatorController* const controller =
+        MakeRoleController(figure, GameGuideRole(), [this](Object& asset) { m_File.AddAsset(asset.GetInstanceID()); });
+    if (controller == nullptr)
+        return nullptr;
+    Animator* const animator = static_cast<Animator*>(
+        Object::CreateByClassID(Animator::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    animator->Reset();
+    animator->m_Controller = controller;
+    figure->AddComponentInternal(animator);
+    m_File.AddAsset(animator->GetInstanceID());
+    figure->SetActive(true);
     return static_cast<DerozEngine::GameObject*>(GetOrCreateScriptingWrapper(figure));
 }
 

@@ -20,13 +20,19 @@
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/WaveNode.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Resources.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"
+#include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -237,6 +243,23 @@ TEST_F(GameContentDataTests, TheFourAwardsAndTheGuidesLoadFromTheirFolders)
         EXPECT_GT(guide->get_Lines()->Length(), 0) << Utf8(guide->get_Name());
         ASSERT_NE(guide->get_TalkClips(), nullptr);
         EXPECT_NE(guide->get_Portrait(), nullptr);
+        // The figure's Animator: the guide role's states, each entered on its trigger.
+        ASSERT_NE(guide->get_Prefab(), nullptr);
+        auto* const managed = guide->get_Prefab()->GetComponent<DerozEngine::Animator>();
+        ASSERT_NE(managed, nullptr) << Utf8(guide->get_Name());
+        const auto* const animator = static_cast<const ::Animator*>(managed->GetCachedPtr());
+        ASSERT_NE(animator, nullptr);
+        const RuntimeAnimatorController* const controller = animator->m_Controller;
+        ASSERT_NE(controller, nullptr);
+        ASSERT_EQ(controller->GetAnimationClips().size(), GameGuideRole().states.size());
+        for (const AnimatedState& state : GameGuideRole().states)
+        {
+            EXPECT_EQ(controller->GetStringFromID(zivizad::NameID(state.name)), state.name);
+            if (state.trigger != nullptr)
+            {
+                EXPECT_EQ(controller->GetStringFromID(zivizad::NameID(state.trigger)), state.trigger);
+            }
+        }
     }
 }
 

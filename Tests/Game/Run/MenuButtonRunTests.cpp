@@ -1,6 +1,7 @@
 // The built game menu's buttons pressed in the game scene: each one's
 // binding in the scene reaches the game UI's method with its argument.
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,5 +72,13 @@ TEST_F(MenuButtonRunTests, ThePanelButtonsTheBackdropAndTheArrowOpenTheirPanelsA
         const std::string state = MenuDriverStateOf(run.probeLog, shown.frame);
         EXPECT_NE(state.find(shown.shown), std::string::npos) << "frame " << shown.frame << ": " << state;
     }
+    // The back press has the guide speak: its figure's Animator enters the first talk state.
+    const size_t back = run.probeLog.find("MenuBack ok");
+    ASSERT_NE(back, std::string::npos);
+    const size_t talk = run.probeLog.find(" state Talk1", back);
+    ASSERT_NE(talk, std::string::npos) << run.probeLog;
+    const size_t line = run.probeLog.rfind('\n', talk);
+    EXPECT_EQ(run.probeLog.compare(line + 1, std::strlen("  animator Guide"), "  animator Guide"), 0)
+        << run.probeLog.substr(line + 1, talk - line + 12);
 }
 } // namespace
