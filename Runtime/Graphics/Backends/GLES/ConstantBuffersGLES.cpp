@@ -52,6 +52,12 @@ int ConstantBuffersGLES::Find(const uint32_t id, const int32_t binding, const ui
     return static_cast<int>(index);
 }
 
+void ConstantBuffersGLES::ClearBindings()
+{
+    for (Entry& entry : m_Entries)
+        entry.binding = -1;
+}
+
 void ConstantBuffersGLES::SetData(const int index, const size_t offset, const void* const source, const size_t length)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_Entries.size())

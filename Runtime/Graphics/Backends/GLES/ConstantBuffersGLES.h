@@ -23,6 +23,9 @@ public:
     void Add(uint32_t id, uint32_t size);
     // Index of (id, size) or -1; a binding >= 0 is stored in the block.
     int Find(uint32_t id, int32_t binding, uint32_t size);
+    // Every block unbound, so that a new program's blocks alone take their
+    // bindings (two programs' blocks may share a binding index).
+    void ClearBindings();
     // Copies into the block; a range past its size is refused with a log.
     void SetData(int index, size_t offset, const void* source, size_t length);
     void Commit();
@@ -33,6 +36,7 @@ public:
     size_t GetCount() const { return m_Entries.size(); }
     bool IsDirty(const int index) const { return m_Entries[static_cast<size_t>(index)].dirty; }
     const DataBufferGLES* GetBuffer(const int index) const { return m_Entries[static_cast<size_t>(index)].buffer; }
+    int32_t GetBinding(const int index) const { return m_Entries[static_cast<size_t>(index)].binding; }
 
 private:
     struct Entry

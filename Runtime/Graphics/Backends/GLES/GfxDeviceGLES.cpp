@@ -486,8 +486,16 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
     }
     m_Program = static_cast<GlslGpuProgramGLES*>(program);
     m_ProgramLayout = layouts[kShaderVertex];
+    // The program's blocks take their bindings; blocks of earlier programs
+    // give theirs up.
+    m_ConstantBuffers.ClearBindings();
+    for (size_t i = 0; i < m_ProgramLayout->GetConstantBufferCount(); ++i)
+    {
+        const GpuProgramConstantBuffer& block = m_ProgramLayout->GetConstantBuffer(i);
+        m_ConstantBuffers.Find(static_cast<uint32_t>(block.name), block.bindIndex, static_cast<uint32_t>(block.size));
+    }
     if (parameterBuffers[kShaderVertex] != nullptr)
-        m_Program->ApplyParameters(*m_ProgramLayout, parameterBuffers[kShaderVertex]);
+        m_Program->ApplyParameters(*m_ProgramLayout, parameterBuffers[kShaderVertex], &m_ConstantBuffers);
 }
 
 void GfxDeviceGLES::SetShadersMainThread(ShaderSubProgram* const[kShaderTypeCount],
@@ -511,7 +519,7 @@ void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet& sheet)
         return;
     m_ScratchParams.clear();
     m_ProgramLayout->PrepareSheetValues(sheet, m_ScratchParams);
-    m_Program->ApplyParameters(*m_ProgramLayout, m_ScratchParams.data());
+    m_Program->ApplyParameters(*m_ProgramLayout, m_ScratchParams.data(), &m_ConstantBuffers);
 }
 
 void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram* const subProgram)

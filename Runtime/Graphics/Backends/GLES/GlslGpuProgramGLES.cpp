@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Backends/GLES/ConstantBuffersGLES.h"
 #include "Runtime/Graphics/Backends/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GLCallLayerGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GlslPatchingGLES.h"
@@ -86,6 +87,43 @@ bool IsGlslVectorEntry(const GpuProgramValueParam& param)
 size_t GlslValueEntrySize(const GpuProgramValueParam& param)
 {
     return IsGlslVectorEntry(param) ? 16 : 64;
+}
+
+// One value entry written into its block at the parameter's byte offset in
+// the std140 form: a vector as its components (integers for every base type
+// but float, as glUniform*iv would send them), a 3 x 3 matrix as three
+// 16-byte columns, any other matrix or array entry as the whole 64 bytes.
+void WriteGlslBlockValue(ConstantBuffersGLES& blocks, const int block, const GpuProgramValueParam& param,
+                         const uint8_t* const value)
+{
+    const size_t offset = static_cast<size_t>(param.location);
+    if (param.location < 0)
+        return;
+    if (IsGlslVectorEntry(param))
+    {
+        if (param.columnCount < 1 || param.columnCount > 4)
+            return;
+        const size_t bytes = static_cast<size_t>(param.columnCount) * sizeof(uint32_t);
+        if (param.baseType == kGpuProgramBaseFloat)
+        {
+            blocks.SetData(block, offset, value, bytes);
+            return;
+        }
+        float components[4];
+        std::memcpy(components, value, sizeof(components));
+        int32_t integers[4];
+        for (int i = 0; i < 4; ++i)
+            integers[i] = static_cast<int32_t>(components[i]);
+        blocks.SetData(block, offset, integers, bytes);
+        return;
+    }
+    if (param.isMatrix != 0 && param.rowCount == 3 && param.columnCount == 3)
+    {
+        for (size_t column = 0; column < 3; ++column)
+            blocks.SetData(block, offset + column * 16, value + column * 16, 3 * sizeof(float));
+        return;
+    }
+    blocks.SetData(block, offset, value, 16 * sizeof(float));
 }
 } // namespace
 
@@ -363,7 +401,8 @@ void GlslGpuProgramGLES::QueryParameters(const uint32_t program, GpuProgramParam
     layout.MakeReady();
 }
 
-void GlslGpuProgramGLES::ApplyParameters(const GpuProgramParamLayout& layout, const uint8_t* const parameterBuffer)
+void GlslGpuProgramGLES::ApplyParameters(const GpuProgramParamLayout& layout, const uint8_t* const parameterBuffer,
+                                         ConstantBuffersGLES* const constantBuffers)
 {
     if (m_Program == 0)
         return;
@@ -421,19 +460,26 @@ void GlslGpuProgramGLES::ApplyParameters(const GpuProgramParamLayout& layout, co
         }
     }
 
-    // Uniform-block values are the device's to upload; their sections are
-    // passed over.
+    // Uniform-block values go into the device's copies of the blocks, which
+    // its next draw uploads; without a set their sections are passed over.
     for (size_t buffer = 0; buffer < layout.GetConstantBufferCount(); ++buffer)
     {
-        const dynamic_array<GpuProgramValueParam>& blockParams = layout.GetConstantBuffer(buffer).valueParams;
+        const GpuProgramConstantBuffer& block = layout.GetConstantBuffer(buffer);
+        const int entry = constantBuffers != nullptr
+                              ? constantBuffers->Find(static_cast<uint32_t>(block.name), block.bindIndex,
+                                                      static_cast<uint32_t>(block.size))
+                              : -1;
         for (;;)
         {
             const int32_t index = ReadGlslParamBuffer<int32_t>(cursor);
             if (index == GpuProgramParamLayout::kSectionEnd)
                 break;
-            if (index < 0 || static_cast<size_t>(index) >= blockParams.size())
+            if (index < 0 || static_cast<size_t>(index) >= block.valueParams.size())
                 return;
-            cursor += GlslValueEntrySize(blockParams[index]);
+            const GpuProgramValueParam& param = block.valueParams[index];
+            if (entry >= 0)
+                WriteGlslBlockValue(*constantBuffers, entry, param, cursor);
+            cursor += GlslValueEntrySize(param);
         }
     }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 
+class ConstantBuffersGLES;
 class GpuProgramParamLayout;
 class SortedIntVector;
 
@@ -109,9 +110,11 @@ public:
     void ApplyGpuProgram(const GpuProgramParamLayout& layout, const uint8_t* parameterBuffer) override;
 
     // Makes the program current and sends the values of a parameter buffer
-    // that changed (matrices always); sets its textures and binds its
-    // buffers. Nothing for a program without a GL program.
-    void ApplyParameters(const GpuProgramParamLayout& layout, const uint8_t* parameterBuffer);
+    // that changed (matrices always); writes its uniform-block values into
+    // constantBuffers (passed over when null); sets its textures and binds
+    // its buffers. Nothing for a program without a GL program.
+    void ApplyParameters(const GpuProgramParamLayout& layout, const uint8_t* parameterBuffer,
+                         ConstantBuffersGLES* constantBuffers = nullptr);
 
     uint32_t GetGLProgram() const { return m_Program; }
     uint32_t GetShader(const StageSlot slot) const { return m_Shaders[slot]; }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GfxDeviceGLESTestSupport.h"
@@ -249,4 +252,130 @@ TEST_F(GfxDeviceGLESTest, AWorldMatrixReadBeforeTheDrawStillReachesTheProgram)
     const GoldenImage image = ReadBack();
     // The moved triangle covers the lower-left corner of the right half.
     EXPECT_EQ(image.Pixel(kDisplaySize / 2 + 2, 2)[0], 255);
+}
+
+namespace
+{
+// Colour from a uniform block alone: a tint and a colour in one block, or an
+// integer scale and a colour in another. Both blocks sit at binding 0.
+const char* const kTintBlockProgramText = "#version 300 es\n"
+                                          "#ifdef VERTEX\n"
+                                          "in vec4 _glesVertex;\n"
+                                          "void main() { gl_Position = _glesVertex; }\n"
+                                          "#endif\n"
+                                          "#ifdef FRAGMENT\n"
+                                          "precision mediump float;\n"
+                                          "layout(std140) uniform TintMaterial { vec4 _Tint; vec4 _Color; };\n"
+                                          "out vec4 fragColor;\n"
+                                          "void main() { fragColor = _Tint * _Color; }\n"
+                                          "#endif\n";
+const char* const kScaleBlockProgramText = "#version 300 es\n"
+                                           "#ifdef VERTEX\n"
+                                           "in vec4 _glesVertex;\n"
+                                           "void main() { gl_Position = _glesVertex; }\n"
+                                           "#endif\n"
+                                           "#ifdef FRAGMENT\n"
+                                           "precision mediump float;\n"
+                                           "layout(std140) uniform ScaleMaterial { int _Scale; vec4 _Color; };\n"
+                                           "out vec4 fragColor;\n"
+                                           "void main() { fragColor = float(_Scale) * _Color; }\n"
+                                           "#endif\n";
+
+using BlockValue = std::pair<const char*, std::array<float, 4>>;
+
+// The parameter buffer of a program without loose values whose one uniform
+// block receives the values: no loose values, the block's section, no
+// textures, no buffers.
+std::vector<int32_t> BlockParameterBuffer(const GpuProgramParamLayout& layout, const std::vector<BlockValue>& values)
+{
+    std::vector<int32_t> words = {GpuProgramParamLayout::kSectionEnd};
+    for (const auto& [name, value] : values)
+    {
+        int32_t block = -1;
+        const int32_t index = layout.FindValueParam(FastPropertyName::InternName(name), block);
+        EXPECT_EQ(block, 0) << name;
+        words.push_back(index);
+        for (const float component : value)
+        {
+            int32_t word = 0;
+            std::memcpy(&word, &component, sizeof(word));
+            words.push_back(word);
+        }
+    }
+    words.push_back(GpuProgramParamLayout::kSectionEnd);
+    words.push_back(0);
+    words.push_back(GpuProgramParamLayout::kSectionEnd);
+    return words;
+}
+} // namespace
+
+TEST_F(GfxDeviceGLESTest, UniformBlockValuesReachTheDrawPerMaterialAndPerProgram)
+{
+    ASSERT_TRUE(CreateDevice());
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasUniformBuffers);
+    GpuProgram* const tint = MakeProgram(kTintBlockProgramText);
+    const size_t tintIndex = outputs.size() - 1;
+    GpuProgram* const scale = MakeProgram(kScaleBlockProgramText);
+    const size_t scaleIndex = outputs.size() - 1;
+    ASSERT_TRUE(tint != nullptr && tint->IsSupported());
+    ASSERT_TRUE(scale != nullptr && scale->IsSupported());
+    ASSERT_EQ(outputs[tintIndex]->paramLayout->GetConstantBufferCount(), 1u);
+    ASSERT_EQ(outputs[scaleIndex]->paramLayout->GetConstantBufferCount(), 1u);
+
+    device->BeginFrame();
+    device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    SetDrawStates();
+    ChannelLayout positions = {};
+    positions.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* const declaration = device->GetVertexDeclaration(positions);
+
+    // Each draw covers a third of the display: the first material of the
+    // tint program, the scale program, then the tint program's second
+    // material, which must not read the scale block left at binding 0.
+    struct Draw
+    {
+        GpuProgram* program;
+        size_t index;
+        std::vector<BlockValue> values;
+    };
+    const std::vector<Draw> draws = {
+        {tint, tintIndex, {{"_Tint", {1.0f, 1.0f, 1.0f, 1.0f}}, {"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}}},
+        {scale, scaleIndex, {{"_Scale", {1.0f, 0.0f, 0.0f, 0.0f}}, {"_Color", {0.5f, 0.25f, 0.0f, 1.0f}}}},
+        {tint, tintIndex, {{"_Tint", {1.0f, 0.5f, 1.0f, 1.0f}}, {"_Color", {0.0f, 1.0f, 1.0f, 1.0f}}}},
+    };
+    for (size_t i = 0; i < draws.size(); ++i)
+    {
+        const std::vector<int32_t> parameters =
+            BlockParameterBuffer(*outputs[draws[i].index]->paramLayout, draws[i].values);
+        GpuProgram* programsByStage[kShaderTypeCount] = {};
+        const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
+        const uint8_t* parameterBuffers[kShaderTypeCount] = {};
+        programsByStage[kShaderVertex] = draws[i].program;
+        layouts[kShaderVertex] = outputs[draws[i].index]->paramLayout;
+        parameterBuffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(parameters.data());
+        device->SetShadersThreadable(programsByStage, layouts, parameterBuffers);
+        const float left = -1.0f + 2.0f * static_cast<float>(i) / 3.0f;
+        const float right = left + 2.0f / 3.0f;
+        const std::vector<ColoredVertexGLES> quad = {{left, -1.0f, 0.0f, 0, 0, 0, 0},
+                                                     {right, -1.0f, 0.0f, 0, 0, 0, 0},
+                                                     {left, 1.0f, 0.0f, 0, 0, 0, 0},
+                                                     {right, 1.0f, 0.0f, 0, 0, 0, 0}};
+        const VertexStreamSource stream{MakeBuffer(false, quad), sizeof(ColoredVertexGLES)};
+        const DrawBuffersRange range = MakeRange(kPrimitiveTriangleStrip, 0, 4);
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, BindingsOf(draws[i].index));
+    }
+    device->EndFrame();
+
+    const GoldenImage image = ReadBack();
+    // The integer scale arrives as 1 (as bits of a float it would saturate
+    // the colour).
+    const std::array<std::array<int, 3>, 3> expected = {{{255, 0, 0}, {128, 64, 0}, {0, 128, 255}}};
+    for (int third = 0; third < 3; ++third)
+    {
+        const uint8_t* const pixel = image.Pixel(kDisplaySize * (2 * third + 1) / 6, kDisplaySize / 2);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(pixel[channel], expected[third][channel], 1) << "third " << third << " channel " << channel;
+    }
 }
