@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/SkinMeshInfo.h"
 #include "Runtime/Graphics/Meshes/SkinningKernels.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Geometry/AABBUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -105,6 +107,50 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(const RendererType type, const MemoryLa
       m_SkinPoseBuffer(nullptr), m_ProcessorVertices(label), m_Cloth(nullptr), m_GeometryJob(0), m_ChannelMask(0),
       m_SkinnedLocalAABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)), m_SkinnedLocalAABBDirty(true)
 {
+}
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(const MemoryLabel label) : SkinnedMeshRenderer(kRendererTypeMesh, label)
+{
+}
+
+template <class TransferFunction>
+void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Renderer::Transfer(transfer);
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_Bones, "m_Bones");
+    transfer.Transfer(m_RootBone, "m_RootBone");
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        return;
+    transfer.Transfer(m_Quality, "m_Quality");
+    transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(SkinnedMeshRenderer, "SkinnedMeshRenderer", 1)
+
+void SkinnedMeshRenderer::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(Renderer::kClassID) == nullptr)
+        Renderer::RegisterClassInfo();
+    Object::RegisterClass(kClassID, Renderer::kClassID, "SkinnedMeshRenderer", sizeof(SkinnedMeshRenderer),
+                          &ProduceObject<SkinnedMeshRenderer>, false);
+}
+
+void SkinnedMeshRenderer::Render(int, const VertexChannelBindings&)
+{
+}
+
+void SkinnedMeshRenderer::AddToScene()
+{
+    Renderer::AddToScene();
+    if (!m_ActiveNode.IsInList())
+        GetActiveList().push_back(m_ActiveNode);
+}
+
+void SkinnedMeshRenderer::RemoveFromScene()
+{
+    m_ActiveNode.RemoveFromList();
+    Renderer::RemoveFromScene();
 }
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()

@@ -33,15 +33,17 @@ struct alignas(16) SkinPoseJobData
     static void Free(SkinPoseJobData* data);
 };
 
-// The per-frame skinning of a renderer that deforms its mesh by bones and
-// blend shapes: the binding to the animator above it, the skin matrices,
-// the choice between device and processor skinning and the SkinMeshInfo of
-// the deformation job. The serialized component side (fields, class
-// registration, list membership while enabled) belongs to the subclass.
-// Main thread only.
+// The renderer component that deforms its mesh by bones and blend shapes
+// every frame: the binding to the animator above it, the skin matrices, the
+// choice between device and processor skinning and the SkinMeshInfo of the
+// deformation job. It is in the active list exactly while it is in the
+// renderer scene (enabled, renderable, on an active game object). It draws
+// nothing itself yet. Main thread only.
 class SkinnedMeshRenderer : public Renderer
 {
 public:
+    static constexpr int32_t kClassID = 137;
+
     enum PrepareFlags : uint32_t
     {
         // Leave the skinned vertex buffer as it is.
@@ -55,8 +57,17 @@ public:
     static constexpr int kAnimatorEventDestroyed = 3;
     static constexpr float kBlendWeightEpsilon = 1e-4f;
 
+    explicit SkinnedMeshRenderer(MemoryLabel label);
     SkinnedMeshRenderer(RendererType type, MemoryLabel label);
     ~SkinnedMeshRenderer() override;
+
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+    void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    void AddToScene() override;
+    void RemoveFromScene() override;
+    // Registers the class (and the renderer base when missing).
+    static void RegisterClassInfo();
 
     // --- The fields the preparation uses
     void SetMesh(const PPtr<Mesh>& mesh) { m_Mesh = mesh; }
@@ -69,7 +80,9 @@ public:
     Transform* GetRootTransform() const;
     // Bones per vertex: 1, 2 or 4; 0 takes the quality level's blendWeights.
     void SetQuality(const int32_t quality) { m_Quality = quality; }
+    int32_t GetQuality() const { return m_Quality; }
     void SetBlendShapeWeights(const dynamic_array<float>& weights) { m_BlendShapeWeights = weights; }
+    const dynamic_array<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
     void SetBlendShapeChannelCount(const uint32_t count) { m_BlendShapeChannelCount = count; }
     // The cloth fed from this renderer (the physics module's object), or null.
     void SetCloth(void* cloth) { m_Cloth = cloth; }
@@ -118,7 +131,7 @@ public:
     const AABB& GetSkinnedLocalAABB() const { return m_SkinnedLocalAABB; }
     bool IsSkinnedLocalAABBDirty() const { return m_SkinnedLocalAABBDirty; }
 
-    // The active skinned renderers (the subclass links them while enabled).
+    // The active skinned renderers.
     static List<SkinnedMeshRenderer>& GetActiveList();
     ListNode<SkinnedMeshRenderer>& GetActiveListNode() { return m_ActiveNode; }
 

@@ -16,6 +16,7 @@
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Meshes/MeshTestSupport.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Player/ObjectTransferSupport.h"
 
 namespace
 {
@@ -126,6 +127,8 @@ protected:
     {
         RendererDeviceTest::RegisterTestClasses();
         RegisterClassCallbacks(TestSkinnedRenderer::kClassID, &TestSkinnedRenderer::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+        RegisterClassCallbacks(SkinnedMeshRenderer::kClassID, &SkinnedMeshRenderer::RegisterClassInfo, nullptr, nullptr,
                                nullptr);
         RegisterClassCallbacks(PlayerSettings::kClassID, &PlayerSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
         RegisterClassCallbacks(QualitySettings::kClassID, &QualitySettings::RegisterClassInfo, nullptr, nullptr,
@@ -519,3 +522,62 @@ TEST_P(SkinnedMeshRendererTest, SkinnedVertexBufferUsageFollowsTheCapabilities)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, SkinnedMeshRendererTest, ::testing::Values(0, 3));
+
+namespace
+{
+bool IsListedActive(SkinnedMeshRenderer& renderer)
+{
+    size_t count = 0;
+    List<SkinnedMeshRenderer>& active = SkinnedMeshRenderer::GetActiveList();
+    for (ListNode<SkinnedMeshRenderer>* node = active.first(); node != nullptr && node != active.end();
+         node = node->GetNext())
+        count += node->GetOwner() == &renderer ? 1 : 0;
+    EXPECT_LE(count, 1u);
+    return count == 1;
+}
+} // namespace
+
+TEST_P(SkinnedMeshRendererTest, TheComponentIsListedWhileInTheSceneAndTransfersItsFields)
+{
+    Deroz::GameObject* const gameObject = MakeGameObject("Skin", {SkinnedMeshRenderer::kClassID});
+    SkinnedMeshRenderer& renderer = ComponentOf<SkinnedMeshRenderer>(*gameObject);
+    EXPECT_EQ(renderer.GetClassIDVirtual(), SkinnedMeshRenderer::kClassID);
+    EXPECT_FALSE(IsListedActive(renderer)) << "listing waits for the pending pass";
+    Renderer::ProcessPendingRendererUpdates(true);
+    EXPECT_TRUE(IsListedActive(renderer));
+    renderer.SetEnabled(false);
+    EXPECT_FALSE(IsListedActive(renderer));
+    renderer.SetEnabled(true);
+    Renderer::ProcessPendingRendererUpdates(true);
+    EXPECT_TRUE(IsListedActive(renderer));
+    gameObject->Deactivate(0);
+    EXPECT_FALSE(IsListedActive(renderer));
+    gameObject->Activate();
+    Renderer::ProcessPendingRendererUpdates(true);
+    Renderer::ProcessPendingRendererUpdates(true);
+    EXPECT_TRUE(IsListedActive(renderer));
+
+    Mesh& mesh = MakeSkinnedMesh();
+    const dynamic_array<PPtr<Transform>> bones = MakeBones({Vector3f(1, 0, 0), Vector3f(2, 0, 0)});
+    dynamic_array<float> weights(MemoryLabel::TempAlloc);
+    weights.push_back(0.5f);
+    weights.push_back(0.25f);
+    renderer.SetMesh(PPtr<Mesh>(&mesh));
+    renderer.SetBones(bones);
+    renderer.SetRootBone(bones[1]);
+    renderer.SetQuality(2);
+    renderer.SetBlendShapeWeights(weights);
+    const std::vector<uint8_t> bytes = WriteObject(renderer);
+
+    Deroz::GameObject* const other = MakeGameObject("Copy", {SkinnedMeshRenderer::kClassID});
+    SkinnedMeshRenderer& copy = ComponentOf<SkinnedMeshRenderer>(*other);
+    EXPECT_EQ(ReadObject<BinaryReadTransfer>(bytes, copy), bytes.size());
+    EXPECT_EQ(copy.GetMesh(), &mesh);
+    ASSERT_EQ(copy.GetBones().size(), 2u);
+    EXPECT_EQ(copy.GetBones()[0], bones[0]);
+    EXPECT_EQ(copy.GetBones()[1], bones[1]);
+    EXPECT_EQ(copy.GetRootTransform(), static_cast<Transform*>(bones[1]));
+    EXPECT_EQ(copy.GetQuality(), 2);
+    EXPECT_EQ(std::vector<float>(copy.GetBlendShapeWeights().begin(), copy.GetBlendShapeWeights().end()),
+              (std::vector<float>{0.5f, 0.25f}));
+}
