@@ -13,6 +13,8 @@ class AVURLAsset;
 class CMSampleBuffer;
 struct NSNotification;
 
+// Each call is the last thing the player does in its step: the delegate may
+// unload and free the player in it.
 class VideoPlayerDelegate
 {
 public:

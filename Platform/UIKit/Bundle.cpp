@@ -32,6 +32,7 @@ struct MainBundleState
     InfoEntry* entries = nullptr;
     size_t entryCount = 0;
     int frameworkLoadAttempts = 0;
+    int frameworkUnloads = 0;
     // Frameworks the stand-in system's fakes provide (at most a few).
     const char* systemFrameworks[4] = {};
 };
@@ -231,6 +232,16 @@ bool IsSystemFramework(const char* path)
 int GetFrameworkLoadAttempts()
 {
     return GetMainBundleState().frameworkLoadAttempts;
+}
+
+void UnloadFramework(const char*)
+{
+    ++GetMainBundleState().frameworkUnloads;
+}
+
+int GetFrameworkUnloads()
+{
+    return GetMainBundleState().frameworkUnloads;
 }
 
 void ResetMainBundle()

@@ -23,6 +23,9 @@ bool InfoArrayContains(const char* key, const char* value);
 // Opens a framework bundle at a path: true when the folder exists. The
 // stand-in system has no frameworks, so nothing it asks for is there.
 bool LoadFramework(const char* path);
+// Unloads a framework bundle that was opened (counted, nothing else happens).
+void UnloadFramework(const char* path);
+int GetFrameworkUnloads();
 // Frameworks that a fake of the stand-in system provides: LoadFramework
 // answers true for them. The path must outlive its registration.
 void AddSystemFramework(const char* path);

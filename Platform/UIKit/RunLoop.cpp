@@ -42,13 +42,18 @@ double MonotonicSeconds()
 // meanwhile stay for the next turn.
 int RunQueuedRunLoopTasks(dynamic_array<QueuedRunLoopTask>& list, const size_t count)
 {
+    int ran = 0;
     for (size_t i = 0; i < count; ++i)
     {
+        // Cancelled requests stay in place without a task.
         const QueuedRunLoopTask entry = list[i];
+        if (entry.task == nullptr)
+            continue;
         entry.task(entry.userData);
+        ++ran;
     }
     list.erase(list.begin(), list.begin() + count);
-    return static_cast<int>(count);
+    return ran;
 }
 } // namespace
 
@@ -60,6 +65,15 @@ void DispatchMainAsync(const RunLoopTask task, void* const userData)
 void PerformOnNextTurn(const RunLoopTask task, void* const userData)
 {
     GetRunLoopState().nextTurn.push_back(QueuedRunLoopTask{task, userData});
+}
+
+void CancelPerformOnNextTurn(const RunLoopTask task, const void* const userData)
+{
+    for (QueuedRunLoopTask& entry : GetRunLoopState().nextTurn)
+    {
+        if (entry.task == task && entry.userData == userData)
+            entry.task = nullptr;
+    }
 }
 
 int RunLoopRunOneTurn()

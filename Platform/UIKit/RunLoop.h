@@ -17,6 +17,9 @@ using RunLoopTask = void (*)(void* userData);
 void DispatchMainAsync(RunLoopTask task, void* userData);
 // performSelector:afterDelay:0: runs in the next turn, after the main queue.
 void PerformOnNextTurn(RunLoopTask task, void* userData);
+// cancelPreviousPerformRequestsWithTarget: the next-turn requests of this
+// task and user data that have not run yet are dropped.
+void CancelPerformOnNextTurn(RunLoopTask task, const void* userData);
 // One turn: the main-queue tasks and next-turn requests that were queued
 // before the turn began (those they queue wait for the next one). Answers how
 // many ran.

@@ -8,10 +8,19 @@ namespace
 // What force-sensing screens report as the largest force (1.0 is an average touch).
 constexpr double kMaximumPossibleForce = 20.0 / 3.0;
 
+enum class TouchRoute
+{
+    kEngine,
+    kResponder,
+    // Its responder view went: later events go nowhere.
+    kNowhere,
+};
+
 struct LiveTouch
 {
     int finger;
     UITouch* touch;
+    TouchRoute route;
 };
 
 struct TouchDelivery
@@ -46,16 +55,59 @@ int FindLiveTouch(const int finger)
     return -1;
 }
 
+// The view that receives a touch beginning at the location (in the target
+// view's points): the first responder on the way up from the view the
+// window's hit test finds, or null for the engine's touch handler.
+UIView* FindResponder(UIView* const target, const CGPoint& location)
+{
+    UIView* window = target;
+    while (window->superview() != nullptr)
+        window = window->superview();
+    const CGPoint targetOrigin = OriginInWindow(target);
+    const CGPoint point{location.x + targetOrigin.x - window->frame().origin.x + window->bounds().origin.x,
+                        location.y + targetOrigin.y - window->frame().origin.y + window->bounds().origin.y};
+    for (UIView* view = window->hitTest(point); view != nullptr && view != target; view = view->superview())
+    {
+        if (view->handlesTouches())
+            return view;
+    }
+    return nullptr;
+}
+
 // One event with one changed touch; allTouches holds every live touch.
-void DeliverTouchEvent(UITouch* const touch)
+void DeliverTouchEvent(UITouch* const touch, const TouchRoute route)
 {
     UITouchSet changed(MemoryLabel::Input);
     changed.push_back(touch);
     UITouchSet all(MemoryLabel::Input);
     for (const LiveTouch& live : gTouchDelivery.live)
         all.push_back(live.touch);
-    if (gTouchDelivery.handler != nullptr)
-        gTouchDelivery.handler(touch->phase, changed, UIEvent{&all});
+    const UIEvent event{&all};
+    if (route == TouchRoute::kEngine)
+    {
+        if (gTouchDelivery.handler != nullptr)
+            gTouchDelivery.handler(touch->phase, changed, event);
+        return;
+    }
+    if (route == TouchRoute::kNowhere)
+        return;
+    // The responder may free itself while it handles the event.
+    UIView* const view = touch->view;
+    switch (touch->phase)
+    {
+    case UITouchPhaseBegan:
+        view->touchesBegan(changed, event);
+        break;
+    case UITouchPhaseEnded:
+        view->touchesEnded(changed, event);
+        break;
+    case UITouchPhaseCancelled:
+        view->touchesCancelled(changed, event);
+        break;
+    default:
+        view->touchesMoved(changed, event);
+        break;
+    }
 }
 } // namespace
 
@@ -131,12 +183,23 @@ bool Begin(const int finger, const CGPoint& location, const double timestamp, co
 {
     if (gTouchDelivery.targetView == nullptr || FindLiveTouch(finger) >= 0)
         return false;
-    UITouch* const touch = UITouch::Create(gTouchDelivery.targetView, location, timestamp);
+    UIView* const target = gTouchDelivery.targetView;
+    UIView* const responder = FindResponder(target, location);
+    UITouch* touch = nullptr;
+    if (responder != nullptr)
+    {
+        const CGPoint from = OriginInWindow(target);
+        const CGPoint to = OriginInWindow(responder);
+        touch = UITouch::Create(responder, CGPoint{location.x + from.x - to.x, location.y + from.y - to.y}, timestamp);
+    }
+    else
+        touch = UITouch::Create(target, location, timestamp);
     touch->tapCount = tapCount;
     touch->force = force;
     touch->maximumPossibleForce = force > 0.0 ? kMaximumPossibleForce : 0.0;
-    gTouchDelivery.live.push_back(LiveTouch{finger, touch});
-    DeliverTouchEvent(touch);
+    const TouchRoute route = responder != nullptr ? TouchRoute::kResponder : TouchRoute::kEngine;
+    gTouchDelivery.live.push_back(LiveTouch{finger, touch, route});
+    DeliverTouchEvent(touch, route);
     return true;
 }
 
@@ -147,16 +210,36 @@ bool Update(const int finger, const UITouchPhase phase, const CGPoint& location,
     if (index < 0 || phase == UITouchPhaseBegan)
         return false;
     UITouch* const touch = gTouchDelivery.live[index].touch;
-    touch->MoveTo(location, phase, timestamp);
+    // Locations stay in the target view's points for the touch's own view.
+    CGPoint moved = location;
+    if (gTouchDelivery.live[index].route == TouchRoute::kResponder && gTouchDelivery.targetView != nullptr)
+    {
+        const CGPoint from = OriginInWindow(gTouchDelivery.targetView);
+        const CGPoint to = OriginInWindow(touch->view);
+        moved = CGPoint{location.x + from.x - to.x, location.y + from.y - to.y};
+    }
+    touch->MoveTo(moved, phase, timestamp);
     touch->tapCount = tapCount;
     touch->force = force;
-    DeliverTouchEvent(touch);
+    DeliverTouchEvent(touch, gTouchDelivery.live[index].route);
     if (phase == UITouchPhaseEnded || phase == UITouchPhaseCancelled)
     {
         gTouchDelivery.live.erase(gTouchDelivery.live.begin() + FindLiveTouch(finger));
         touch->Release();
     }
     return true;
+}
+
+void ForgetView(const UIView* const view)
+{
+    for (LiveTouch& live : gTouchDelivery.live)
+    {
+        if (live.touch->view != view)
+            continue;
+        live.touch->view = nullptr;
+        if (live.route == TouchRoute::kResponder)
+            live.route = TouchRoute::kNowhere;
+    }
 }
 
 int GetLiveCount()

@@ -85,12 +85,18 @@ UIView* GetTouchTargetView();
 // an events file or a window. Each Send call makes one event of one phase.
 namespace PlatformTouches
 {
-// Starts a touch on the target view; false when the finger is already down
-// or there is no target view.
+// Starts a touch at a location in the target view's points: on the first
+// view answering handlesTouches above the target view where it lands (the
+// touch's view, given the events), otherwise on the target view through the
+// touch event handler. False when the finger is already down or there is no
+// target view.
 bool Begin(int finger, const CGPoint& location, double timestamp, int tapCount, double force);
 // Moves, holds, ends or cancels a live touch; false for an unknown finger.
 // Ended and cancelled touches leave the window after their event.
 bool Update(int finger, UITouchPhase phase, const CGPoint& location, double timestamp, int tapCount, double force);
+// A view is going: its live touches lose their view and a responder's
+// further events are dropped.
+void ForgetView(const UIView* view);
 int GetLiveCount();
 // Drops every live touch without events (tests, exit).
 void Reset();

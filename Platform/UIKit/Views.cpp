@@ -2,6 +2,7 @@
 
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/Touch.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ UIView::~UIView()
 {
     while (!m_Subviews.empty())
         Destroy(m_Subviews.back());
+    PlatformTouches::ForgetView(this);
 }
 
 void UIView::Destroy(UIView* const view)
@@ -98,6 +100,22 @@ void UIView::layoutSubviews()
     }
 }
 
+UIView* UIView::hitTest(const CGPoint& point)
+{
+    if (m_Hidden || point.x < m_Bounds.origin.x || point.y < m_Bounds.origin.y ||
+        point.x >= m_Bounds.origin.x + m_Bounds.size.width || point.y >= m_Bounds.origin.y + m_Bounds.size.height)
+        return nullptr;
+    for (size_t i = m_Subviews.size(); i-- > 0;)
+    {
+        UIView* const subview = m_Subviews[i];
+        const CGPoint inSubview{point.x - subview->m_Frame.origin.x + subview->m_Bounds.origin.x,
+                                point.y - subview->m_Frame.origin.y + subview->m_Bounds.origin.y};
+        if (UIView* const hit = subview->hitTest(inSubview))
+            return hit;
+    }
+    return this;
+}
+
 UIView* UIView::snapshotViewAfterScreenUpdates(bool)
 {
     return NewWithLabel<UIView>(MemoryLabel::Default, m_Frame);
@@ -107,8 +125,59 @@ UIViewController::UIViewController() : m_View(nullptr), m_Presented(nullptr), m_
 {
 }
 
+UIViewController::~UIViewController()
+{
+    if (m_Presenting != nullptr && m_Presenting->m_Presented == this)
+        m_Presenting->m_Presented = nullptr;
+    if (m_Presented != nullptr && m_Presented->m_Presenting == this)
+        m_Presented->m_Presenting = nullptr;
+}
+
 void UIViewController::viewWillAppear(bool)
 {
+}
+
+void UIViewController::presentViewController(UIViewController* const controller, const bool animated)
+{
+    if (controller == nullptr || controller == this || m_Presented != nullptr || controller->m_Presenting != nullptr)
+        return;
+    m_Presented = controller;
+    controller->m_Presenting = this;
+    UIView* window = m_View;
+    while (window != nullptr && window->superview() != nullptr)
+        window = window->superview();
+    UIView* const view = controller->view();
+    if (window != nullptr && view != nullptr)
+    {
+        window->addSubview(view);
+        view->setFrame(CGRect{{0.0, 0.0}, window->bounds().size});
+    }
+    controller->m_BeingPresented = true;
+    controller->viewWillAppear(animated);
+    if (view != nullptr)
+        view->layoutIfNeeded();
+    controller->viewDidLayoutSubviews();
+    controller->viewDidAppear(animated);
+    controller->m_BeingPresented = false;
+}
+
+void UIViewController::dismissViewControllerAnimated(const bool animated)
+{
+    UIViewController* const dismissed = m_Presented != nullptr ? m_Presented : this;
+    UIViewController* const presenter = dismissed->m_Presenting;
+    if (presenter == nullptr || dismissed->m_BeingDismissed)
+        return;
+    dismissed->m_BeingDismissed = true;
+    dismissed->viewWillDisappear(animated);
+    if (dismissed->view() != nullptr)
+        dismissed->view()->removeFromSuperview();
+    presenter->m_Presented = nullptr;
+    dismissed->m_Presenting = nullptr;
+    dismissed->viewDidDisappear(animated);
+    dismissed->m_BeingDismissed = false;
+    UIViewControllerTransitioningDelegate* const delegate = dismissed->transitioningDelegate;
+    if (delegate != nullptr)
+        delegate->animationControllerForDismissedController(dismissed);
 }
 
 int UIViewController::interfaceOrientation() const

@@ -3,6 +3,9 @@
 #include "Platform/UIKit/Geometry.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
+class UITouch;
+struct UIEvent;
+
 // Views, windows and view controllers as plain records: a view hierarchy with
 // frames, bounds and transforms, laid out on request; nothing is drawn.
 // Main thread only. Objects are made with NewWithLabel (label Default) and
@@ -19,6 +22,17 @@ enum UIInterfaceOrientation : int
     UIInterfaceOrientationLandscapeLeft = 4,
 };
 constexpr int UIInterfaceOrientationMaskAll = 30;
+
+// Components from 0 to 1.
+struct UIColor
+{
+    double red;
+    double green;
+    double blue;
+    double alpha;
+};
+constexpr UIColor UIColorClear = {0.0, 0.0, 0.0, 0.0};
+constexpr UIColor UIColorBlack = {0.0, 0.0, 0.0, 1.0};
 
 class UIView
 {
@@ -43,6 +57,8 @@ public:
     void setFlexibleSize(bool flexible) { m_FlexibleSize = flexible; }
     bool hidden() const { return m_Hidden; }
     void setHidden(bool hidden) { m_Hidden = hidden; }
+    const UIColor& backgroundColor() const { return m_BackgroundColor; }
+    void setBackgroundColor(const UIColor& color) { m_BackgroundColor = color; }
 
     UIView* superview() const { return m_Superview; }
     const dynamic_array<UIView*>& subviews() const { return m_Subviews; }
@@ -59,6 +75,19 @@ public:
     virtual bool respondsToDerozUpdateViewLayout() const { return false; }
     virtual void onDerozUpdateViewLayout() {}
 
+    // The front-most, deepest visible view whose frame holds the point (in
+    // this view's bounds coordinates): this view when no subview does, null
+    // when this view is hidden or the point lies outside it.
+    UIView* hitTest(const CGPoint& point);
+    // Responders: a view answering handlesTouches receives the touches that
+    // begin on it or on a subview that does not answer it; the others go on
+    // up the superviews to the engine's touch target.
+    virtual bool handlesTouches() const { return false; }
+    virtual void touchesBegan(const dynamic_array<UITouch*>&, const UIEvent&) {}
+    virtual void touchesMoved(const dynamic_array<UITouch*>&, const UIEvent&) {}
+    virtual void touchesEnded(const dynamic_array<UITouch*>&, const UIEvent&) {}
+    virtual void touchesCancelled(const dynamic_array<UITouch*>&, const UIEvent&) {}
+
     // snapshotViewAfterScreenUpdates:YES: a plain view of the same frame.
     UIView* snapshotViewAfterScreenUpdates(bool afterUpdates);
 
@@ -69,16 +98,29 @@ private:
     double m_ContentScaleFactor;
     bool m_FlexibleSize;
     bool m_Hidden = false;
+    UIColor m_BackgroundColor = UIColorClear;
     bool m_NeedsLayout;
     UIView* m_Superview;
     dynamic_array<UIView*> m_Subviews;
+};
+
+class UIViewController;
+
+// The transitioning delegate's dismissal question: the animation controller
+// for the dismissal, null for the default animation.
+class UIViewControllerTransitioningDelegate
+{
+public:
+    virtual ~UIViewControllerTransitioningDelegate() = default;
+    virtual void* animationControllerForDismissedController(UIViewController* dismissed) = 0;
 };
 
 class UIViewController
 {
 public:
     UIViewController();
-    virtual ~UIViewController() = default;
+    // Leaves the presentation it takes part in.
+    virtual ~UIViewController();
     UIViewController(const UIViewController&) = delete;
     UIViewController& operator=(const UIViewController&) = delete;
 
@@ -87,6 +129,23 @@ public:
     void setView(UIView* view) { m_View = view; }
     UIViewController* presentedViewController() const { return m_Presented; }
     void setPresentedViewController(UIViewController* controller) { m_Presented = controller; }
+    UIViewController* presentingViewController() const { return m_Presenting; }
+    // Presents the controller over this one: its view joins the window of
+    // this controller's view, filling it, on top; the appearance calls run
+    // while isBeingPresented answers true. Nothing animates: the transition
+    // is complete on return. Ignored while this controller presents another
+    // or when the controller is already presented.
+    void presentViewController(UIViewController* controller, bool animated);
+    // Dismisses the controller this one presents, or, when it presents none,
+    // this controller from its presenter: the view leaves the window, the
+    // disappearance calls run while isBeingDismissed answers true, then the
+    // dismissed controller's transitioning delegate is asked for the
+    // animation controller, last (it may free the dismissed controller).
+    void dismissViewControllerAnimated(bool animated);
+    bool isBeingPresented() const { return m_BeingPresented; }
+    bool isBeingDismissed() const { return m_BeingDismissed; }
+    // Not owned.
+    UIViewControllerTransitioningDelegate* transitioningDelegate = nullptr;
     void setWantsFullScreenLayout(bool wants) { m_WantsFullScreenLayout = wants; }
     bool wantsFullScreenLayout() const { return m_WantsFullScreenLayout; }
 
@@ -105,7 +164,10 @@ public:
 private:
     UIView* m_View;
     UIViewController* m_Presented;
+    UIViewController* m_Presenting = nullptr;
     bool m_WantsFullScreenLayout;
+    bool m_BeingPresented = false;
+    bool m_BeingDismissed = false;
 };
 
 class UIWindow : public UIView
