@@ -256,8 +256,9 @@ TEST_F(GfxDeviceGLESTest, AWorldMatrixReadBeforeTheDrawStillReachesTheProgram)
 
 namespace
 {
-// Colour from a uniform block alone: a tint and a colour in one block, or an
-// integer scale and a colour in another. Both blocks sit at binding 0.
+// Colour from a uniform block alone: a tint and a colour in one block, an
+// integer scale and a colour in another, a 3 x 3 swizzle and a colour right
+// after it in a third. Every block sits at binding 0.
 const char* const kTintBlockProgramText = "#version 300 es\n"
                                           "#ifdef VERTEX\n"
                                           "in vec4 _glesVertex;\n"
@@ -280,8 +281,20 @@ const char* const kScaleBlockProgramText = "#version 300 es\n"
                                            "out vec4 fragColor;\n"
                                            "void main() { fragColor = float(_Scale) * _Color; }\n"
                                            "#endif\n";
+const char* const kSwizzleBlockProgramText = "#version 300 es\n"
+                                             "#ifdef VERTEX\n"
+                                             "in vec4 _glesVertex;\n"
+                                             "void main() { gl_Position = _glesVertex; }\n"
+                                             "#endif\n"
+                                             "#ifdef FRAGMENT\n"
+                                             "precision mediump float;\n"
+                                             "layout(std140) uniform SwizzleMaterial { mat3 _Swizzle; vec4 _Color; };\n"
+                                             "out vec4 fragColor;\n"
+                                             "void main() { fragColor = vec4(_Swizzle * _Color.rgb, _Color.a); }\n"
+                                             "#endif\n";
 
-using BlockValue = std::pair<const char*, std::array<float, 4>>;
+// Four floats for a vector, sixteen (column-major) for a matrix.
+using BlockValue = std::pair<const char*, std::vector<float>>;
 
 // The parameter buffer of a program without loose values whose one uniform
 // block receives the values: no loose values, the block's section, no
@@ -317,10 +330,13 @@ TEST_F(GfxDeviceGLESTest, UniformBlockValuesReachTheDrawPerMaterialAndPerProgram
     const size_t tintIndex = outputs.size() - 1;
     GpuProgram* const scale = MakeProgram(kScaleBlockProgramText);
     const size_t scaleIndex = outputs.size() - 1;
-    ASSERT_TRUE(tint != nullptr && tint->IsSupported());
-    ASSERT_TRUE(scale != nullptr && scale->IsSupported());
-    ASSERT_EQ(outputs[tintIndex]->paramLayout->GetConstantBufferCount(), 1u);
-    ASSERT_EQ(outputs[scaleIndex]->paramLayout->GetConstantBufferCount(), 1u);
+    GpuProgram* const swizzle = MakeProgram(kSwizzleBlockProgramText);
+    const size_t swizzleIndex = outputs.size() - 1;
+    for (const size_t index : {tintIndex, scaleIndex, swizzleIndex})
+    {
+        ASSERT_TRUE(programs[index]->IsSupported()) << index;
+        ASSERT_EQ(outputs[index]->paramLayout->GetConstantBufferCount(), 1u) << index;
+    }
 
     device->BeginFrame();
     device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
@@ -331,9 +347,10 @@ TEST_F(GfxDeviceGLESTest, UniformBlockValuesReachTheDrawPerMaterialAndPerProgram
     positions.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     VertexDeclaration* const declaration = device->GetVertexDeclaration(positions);
 
-    // Each draw covers a third of the display: the first material of the
-    // tint program, the scale program, then the tint program's second
-    // material, which must not read the scale block left at binding 0.
+    // Each draw covers a quarter of the display: the first material of the
+    // tint program, the scale program, the tint program's second material,
+    // which must not read the scale block left at binding 0, and the swizzle
+    // (blue, green, red), whose matrix must leave the colour after it alone.
     struct Draw
     {
         GpuProgram* program;
@@ -344,7 +361,13 @@ TEST_F(GfxDeviceGLESTest, UniformBlockValuesReachTheDrawPerMaterialAndPerProgram
         {tint, tintIndex, {{"_Tint", {1.0f, 1.0f, 1.0f, 1.0f}}, {"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}}},
         {scale, scaleIndex, {{"_Scale", {1.0f, 0.0f, 0.0f, 0.0f}}, {"_Color", {0.5f, 0.25f, 0.0f, 1.0f}}}},
         {tint, tintIndex, {{"_Tint", {1.0f, 0.5f, 1.0f, 1.0f}}, {"_Color", {0.0f, 1.0f, 1.0f, 1.0f}}}},
+        {swizzle,
+         swizzleIndex,
+         // The colour goes first: the matrix written after it must stop at
+         // its three columns.
+         {{"_Color", {1.0f, 0.5f, 0.0f, 1.0f}}, {"_Swizzle", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}}}},
     };
+    const float width = 2.0f / static_cast<float>(draws.size());
     for (size_t i = 0; i < draws.size(); ++i)
     {
         const std::vector<int32_t> parameters =
@@ -356,8 +379,8 @@ TEST_F(GfxDeviceGLESTest, UniformBlockValuesReachTheDrawPerMaterialAndPerProgram
         layouts[kShaderVertex] = outputs[draws[i].index]->paramLayout;
         parameterBuffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(parameters.data());
         device->SetShadersThreadable(programsByStage, layouts, parameterBuffers);
-        const float left = -1.0f + 2.0f * static_cast<float>(i) / 3.0f;
-        const float right = left + 2.0f / 3.0f;
+        const float left = -1.0f + width * static_cast<float>(i);
+        const float right = left + width;
         const std::vector<ColoredVertexGLES> quad = {{left, -1.0f, 0.0f, 0, 0, 0, 0},
                                                      {right, -1.0f, 0.0f, 0, 0, 0, 0},
                                                      {left, 1.0f, 0.0f, 0, 0, 0, 0},
@@ -371,11 +394,12 @@ TEST_F(GfxDeviceGLESTest, UniformBlockValuesReachTheDrawPerMaterialAndPerProgram
     const GoldenImage image = ReadBack();
     // The integer scale arrives as 1 (as bits of a float it would saturate
     // the colour).
-    const std::array<std::array<int, 3>, 3> expected = {{{255, 0, 0}, {128, 64, 0}, {0, 128, 255}}};
-    for (int third = 0; third < 3; ++third)
+    const std::array<std::array<int, 3>, 4> expected = {{{255, 0, 0}, {128, 64, 0}, {0, 128, 255}, {0, 128, 255}}};
+    for (int quarter = 0; quarter < 4; ++quarter)
     {
-        const uint8_t* const pixel = image.Pixel(kDisplaySize * (2 * third + 1) / 6, kDisplaySize / 2);
+        const uint8_t* const pixel = image.Pixel(kDisplaySize * (2 * quarter + 1) / 8, kDisplaySize / 2);
         for (int channel = 0; channel < 3; ++channel)
-            EXPECT_NEAR(pixel[channel], expected[third][channel], 1) << "third " << third << " channel " << channel;
+            EXPECT_NEAR(pixel[channel], expected[quarter][channel], 1)
+                << "quarter " << quarter << " channel " << channel;
     }
 }
