@@ -587,6 +587,13 @@ void SkinnedMeshRenderer::UploadClothVertices()
 void UpdateAllSkinnedMeshes(const bool renderPass, dynamic_array<SkinnedMeshRenderer*>* const outList)
 {
     List<SkinnedMeshRenderer>& active = SkinnedMeshRenderer::GetActiveList();
+    // Without an active renderer: no batch and no allocation.
+    if (active.empty())
+    {
+        if (outList != nullptr)
+            outList->clear();
+        return;
+    }
     dynamic_array<SkinnedMeshRenderer*> renderers(MemoryLabel::TempAlloc);
     dynamic_array<SkinMeshInfo*> infos(MemoryLabel::TempAlloc);
     const uint32_t flags =
