@@ -922,8 +922,12 @@ void ApplyFloatValues(const BoundTargetSet& set, const zivizad::ValueArray& valu
         const CurveTarget& target = set.floatTargets[i];
         if (target.kind == 0)
             continue;
-        if (WriteCurveTargetFloat(target, values.m_FloatValues.Get()[i]))
-            runs.Changed(target.targetObject);
+        if (!WriteCurveTargetFloat(target, values.m_FloatValues.Get()[i]))
+            continue;
+        // A rect field moved the rect: its position goes out with the hierarchy's changes.
+        if (target.targetObject != nullptr && target.targetObject->GetClassID() == UI::RectTransform::kClassID)
+            static_cast<Transform*>(target.targetObject)->AddPendingChanges(kTransformPositionChanged);
+        runs.Changed(target.targetObject);
     }
 }
 

@@ -110,6 +110,8 @@ public:
     // Sends each marked subtree's changes once, from the top-most marked transforms.
     void SendPendingTransformChanges();
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
+    // Marks changes made to fields directly (animated rect fields) for SendPendingTransformChanges.
+    void AddPendingChanges(const uint8_t changes) { m_PendingChanges |= changes; }
 
     // World queries. They walk the parent chain on every call; only the
     // matrix getters that say so use the cache.

@@ -254,6 +254,36 @@ TEST_F(AnimationBindingTest, WithARectTransformEveryTransformWriteGoesThroughThe
     EXPECT_EQ(TransformOf(*panel).GetPendingChanges(), 0);
 }
 
+TEST_F(AnimationBindingTest, AnAnimatedRectFieldMarksItsRectTransformsPositionPending)
+{
+    Deroz::GameObject* const panel = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+    panel->Reset();
+    panel->SetName("Panel");
+    panel->PostLoadSetup(4);
+    panel->Activate();
+    FakeAddComponent(*panel, UI::RectTransform::kClassID);
+    TransformOf(*panel).SetParent(&TransformOf(*root), kSetParentWithoutMessages);
+    TransformOf(*root).SendPendingTransformChanges();
+
+    // The size about a centred pivot leaves the local position where it was.
+    const TestClip clip(
+        clips, {Property(UI::RectTransform::kClassID, PathOf("m_SizeDelta.x"), 0, false, PathOf("Panel"))}, 1, {});
+    BoundTargetSet& targets = Bind(Set(clip), false);
+    ASSERT_EQ(targets.floatTargetCount, 1u);
+    ASSERT_NE(targets.floatTargets[0].kind, 0);
+    zivizad::ValueArray& values = *targets.output->valueArray;
+    values.m_FloatValues.Get()[0] = 40.0f;
+    ApplyFloatValues(targets, values);
+    auto& rect = static_cast<UI::RectTransform&>(TransformOf(*panel));
+    EXPECT_EQ(rect.GetSizeDelta().x, 40.0f);
+    EXPECT_EQ(rect.GetPendingChanges() & kTransformPositionChanged, kTransformPositionChanged);
+    TransformOf(*root).SendPendingTransformChanges();
+    EXPECT_EQ(rect.GetPendingChanges(), 0);
+
+    ApplyFloatValues(targets, values);
+    EXPECT_EQ(rect.GetPendingChanges(), 0) << "an unchanged value marks nothing";
+}
+
 TEST_F(AnimationBindingTest, ADestroyedObjectsTargetsAreClearedAndSkipped)
 {
     const TestClip clip(clips,
