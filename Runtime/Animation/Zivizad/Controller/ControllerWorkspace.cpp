@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/Zivizad/Clip/Clip.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Zivizad/Memory/CreateRules.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
@@ -38,6 +41,65 @@ uint32_t LargestTreeOf(const StateMachineConstant& machine)
     return largest;
 }
 } // namespace
+
+ClipMemorySet* CreateClipMemorySet(const ControllerClipSet& set, const bool storedCounts, memory::Allocator& allocator)
+{
+    ClipMemorySet* const memories = memory::NewRecord<ClipMemorySet>(allocator, alignof(ClipMemorySet));
+    memories->m_Count = set.m_ClipCount;
+    memories->m_Memories = ZeroedArray<ClipMemory*>(allocator, set.m_ClipCount, alignof(ClipMemory*));
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < set.m_ClipCount; ++i)
+    {
+        const ControllerClipEntry& entry = set.m_Clips[i];
+        if (entry.m_Clip == nullptr || entry.m_Clip->m_Clip.IsNull())
+            continue;
+        const Clip& clip = *entry.m_Clip->m_Clip;
+        const uint32_t total = GetClipCurveCount(clip);
+        memories->m_Memories[i] = CreateClipMemory(clip, storedCounts ? entry.m_CurveCount : total, allocator);
+        largest = std::max(largest, total);
+    }
+    ClipOutput* const output = memory::NewRecord<ClipOutput>(allocator, alignof(ClipOutput));
+    output->m_Values = ZeroedArray<float>(allocator, largest, 4);
+    memories->m_Output = output;
+    return memories;
+}
+
+void DestroyClipMemorySet(ClipMemorySet* const set, memory::Allocator& allocator)
+{
+    if (set == nullptr)
+        return;
+    for (uint32_t i = 0; set->m_Memories != nullptr && i < set->m_Count; ++i)
+        DestroyClipMemory(set->m_Memories[i], allocator);
+    FreeControllerBlock(set->m_Memories, allocator);
+    DestroyClipOutput(set->m_Output, allocator);
+    allocator.Free(set);
+}
+
+ControllerLayerInputs* CreateControllerLayerInputs(const ControllerConstant& constant, memory::Allocator& allocator)
+{
+    ControllerLayerInputs* const inputs =
+        memory::NewRecord<ControllerLayerInputs>(allocator, alignof(ControllerLayerInputs));
+    inputs->m_Weight = 1.0f;
+    inputs->m_Layers = ZeroedArray<ControllerLayerInputs::Layer>(allocator, constant.m_LayerArray.size(), 4);
+    return inputs;
+}
+
+void DestroyControllerLayerInputs(ControllerLayerInputs* const inputs, memory::Allocator& allocator)
+{
+    if (inputs == nullptr)
+        return;
+    FreeControllerBlock(inputs->m_Layers, allocator);
+    allocator.Free(inputs);
+}
+
+void DestroyControllerConstantRecord(ControllerConstant* const constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    FreeControllerBlock(constant->m_LayerArray.begin(), allocator);
+    FreeControllerBlock(constant->m_StateMachineArray.begin(), allocator);
+    allocator.Free(constant);
+}
 
 ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator)
 {

@@ -9,6 +9,9 @@
 // each update (the workspace), beside the read-only controller constant.
 namespace zivizad
 {
+struct ClipMemory;
+struct ClipOutput;
+struct ControllerClipSet;
 struct ControllerConstant;
 struct StateMachineMemory;
 struct StateMachineOutput;
@@ -35,6 +38,38 @@ struct ControllerWorkspace
     int32_t* m_MotionSetValues; // sized for the largest motion-set count
     bool m_Flag;
 };
+
+// One clip memory per entry of a clip set (null where the entry has no clip) and one clip
+// output that every clip of the set can be sampled into.
+struct ClipMemorySet
+{
+    uint32_t m_Count;
+    ClipMemory** m_Memories;
+    ClipOutput* m_Output;
+};
+
+// Per-controller and per-layer input records; their users give the fields their meaning.
+struct ControllerLayerInputs
+{
+    struct Layer
+    {
+        uint64_t m_Words[3];
+    };
+
+    float m_Weight;
+    uint64_t m_Words[2];
+    Layer* m_Layers; // one per controller layer
+};
+
+// With storedCounts each memory covers its entry's stored curve count, else the clip's own.
+// The output holds the largest whole clip, since sampling writes every curve of a clip.
+ClipMemorySet* CreateClipMemorySet(const ControllerClipSet& set, bool storedCounts, memory::Allocator& allocator);
+void DestroyClipMemorySet(ClipMemorySet* set, memory::Allocator& allocator);
+ControllerLayerInputs* CreateControllerLayerInputs(const ControllerConstant& constant, memory::Allocator& allocator);
+void DestroyControllerLayerInputs(ControllerLayerInputs* inputs, memory::Allocator& allocator);
+// A controller constant put together at run time: its layer and state-machine arrays, then
+// the record. The layers and state machines themselves are freed before.
+void DestroyControllerConstantRecord(ControllerConstant* constant, memory::Allocator& allocator);
 
 ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);

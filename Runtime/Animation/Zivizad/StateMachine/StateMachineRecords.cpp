@@ -215,4 +215,17 @@ void MarkConsumedTriggers(const OffsetPtr<ConditionConstant>* const conditions, 
             workspace.m_ConsumedTriggers[parameter.m_Index] = 1;
     }
 }
+
+void DestroyParameterValues(ValueArray* const values, memory::Allocator& allocator)
+{
+    if (values == nullptr)
+        return;
+    memory::FreeArray(values->m_FloatValues, allocator);
+    memory::FreeArray(values->m_IntValues, allocator);
+    memory::FreeArray(values->m_BoolValues, allocator);
+    memory::FreeArray(values->m_PositionValues, allocator);
+    memory::FreeArray(values->m_QuaternionValues, allocator);
+    memory::FreeArray(values->m_ScaleValues, allocator);
+    allocator.Free(values);
+}
 } // namespace zivizad

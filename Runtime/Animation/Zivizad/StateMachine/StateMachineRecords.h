@@ -15,6 +15,7 @@ namespace zivizad
 struct BlendTreeInput;
 struct BlendTreeOutput;
 struct BlendTreeWorkspace;
+struct ValueArray;
 struct ValueArrayConstant;
 
 // Sets of state-machine behaviour messages; kNoStateMessage means none.
@@ -107,4 +108,7 @@ int32_t InterruptionListPosition(int32_t interruptionSource, int32_t sourceKind)
 // Marks the triggers that conditions of mode 1 test as consumed.
 void MarkConsumedTriggers(const OffsetPtr<ConditionConstant>* conditions, uint32_t count,
                           const ValueArrayConstant* parameters, StateMachineWorkspace& workspace);
+// A parameter value array: its float, int and bool sections, then any other section (a
+// parameter array has none), then the record; null does nothing.
+void DestroyParameterValues(ValueArray* values, memory::Allocator& allocator);
 } // namespace zivizad
