@@ -11,7 +11,8 @@
 // the same hash); stops when the hashes differ.
 //
 // The evaluation of bound hierarchies: AnimationEvaluationBenchmarks.cpp; the humanoid's
-// muscle conversions and avatar passes: HumanBenchmarks.cpp.
+// muscle conversions and avatar passes: HumanBenchmarks.cpp; blend trees and a state
+// machine's update: BlendTreeBenchmarks.cpp.
 //
 // LocalToGlobalPose over a skeleton of 64 nodes, against a plain loop composing the same
 // transforms with Eigen's vectors and quaternions; stops when a global value differs by
@@ -42,6 +43,7 @@
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
 #include "Tools/AnimationData/ClipBuilder.h"
 #include "bench/Animation/AnimationEvaluationBenchmarks.h"
+#include "bench/Animation/BlendTreeBenchmarks.h"
 #include "bench/Animation/HumanBenchmarks.h"
 #include "bench/Support/RatioReporter.h"
 
@@ -533,6 +535,7 @@ int main(int argc, char** argv)
     Graphs().CheckAgreement();
     CheckAnimationEvaluationAgreement();
     CheckHumanAgreement();
+    CheckBlendTreeAgreement();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -551,6 +554,7 @@ int main(int argc, char** argv)
                         "and applying (vs keyed curves into the same transforms)",
                         "BM_EvaluateBoundHierarchies1000", "BM_KeyedCurvesIntoTransforms1000");
     PrintHumanFigures(reporter);
+    PrintBlendTreeFigures(reporter);
     benchmark::Shutdown();
     return 0;
 }
