@@ -31,6 +31,52 @@ void BuildReferencePose(const zivizad::ClipMuscleConstant& clip, zivizad::HumanP
     if (clip.m_Mirror)
         zivizad::HumanPoseMirror(pose);
 }
+
+// Euler-bound rotations come out of the value deltas as their raw angles: as quaternions.
+void EulerDeltasToQuaternions(const zivizad::ClipValueBinding& binding, const zivizad::ValueArrayMask& mask,
+                              zivizad::ValueArray& values)
+{
+    for (uint32_t i = 0; binding.m_EulerIndex != nullptr && i < values.m_QuaternionCount; ++i)
+    {
+        if (mask.m_QuaternionValues[i] == 0 || binding.m_QuaternionIndex[i] != -1 || binding.m_EulerIndex[i] == -1)
+            continue;
+        zivizad::math::float4& value = values.m_QuaternionValues[i];
+        zivizad::EulerToQuaternion({value.x, value.y, value.z}, binding.m_EulerOrder[i], &value.x);
+    }
+}
+
+// The generic values of an additive input relative to the clip's reference values, and a
+// looping clip's loop-pose correction: the values move by the normalised time's share of
+// the difference between the clip's start and stop, so the cycle ends where it began.
+// Values the clip does not animate are left as they are.
+void ApplyClipValueDeltas(const zivizad::ClipMuscleConstant& clip, const zivizad::ClipValueBinding& binding,
+                          const AnimationEvaluationConstant& constant, const bool additive, const bool loopBlend,
+                          const float normalised, const AnimationOutput& output)
+{
+    const uint32_t deltaCount = clip.m_ValueArrayDelta.size();
+    if (constant.values == nullptr || deltaCount == 0)
+        return;
+    // A reference pose shorter than the deltas cannot stand for every curve: the starts do.
+    const float* const referencePose =
+        clip.m_ValueArrayReferencePose.size() >= deltaCount ? clip.m_ValueArrayReferencePose.begin() : nullptr;
+    zivizad::memory::ZivizadAllocator temporary{MemoryLabel::TempAlloc};
+    zivizad::ValueArray* const start = zivizad::CreateValueArray(*constant.values, temporary);
+    zivizad::ValueArray* const stop = zivizad::CreateValueArray(*constant.values, temporary);
+    zivizad::ValueArray* const reference = zivizad::CreateValueArray(*constant.values, temporary);
+    for (zivizad::ValueArray* const values : {start, stop, reference})
+        zivizad::ValueArrayCopy(*output.values, *values);
+    zivizad::ValueArrayDeltasFromClip(clip.m_ValueArrayDelta.begin(), deltaCount, referencePose, binding, *output.mask,
+                                      *start, *stop, *reference);
+    for (zivizad::ValueArray* const values : {start, stop, reference})
+        EulerDeltasToQuaternions(binding, *output.mask, *values);
+    if (additive)
+        zivizad::ValueArraySubtractReference(*reference, *output.values, *output.mask);
+    if (loopBlend)
+        zivizad::ValueArrayAddWeightedDifference(*start, *stop, *output.values, *output.mask, normalised);
+    zivizad::DestroyValueArray(reference, temporary);
+    zivizad::DestroyValueArray(stop, temporary);
+    zivizad::DestroyValueArray(start, temporary);
+}
 } // namespace
 
 AnimationClipPlayable::~AnimationClipPlayable()
@@ -184,8 +230,13 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     if (unanimated != nullptr)
         zivizad::ValueArrayFromClipSamples(*unanimated, samples->m_Values, *m_Binding, sizeof(PPtr<Object>),
                                            *output.values, *output.mask, m_WriteDefaultValues ? 0 : 1);
+    const bool loopBlend = muscle.m_LoopTime && muscle.m_LoopBlend;
     if (!motion && !human)
+    {
+        if (input.additive || loopBlend)
+            ApplyClipValueDeltas(muscle, *m_Binding, constant, input.additive, loopBlend, normalised, output);
         return;
+    }
 
     if (human)
     {
@@ -221,6 +272,8 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
             gravity = muscle.m_LoopBlendPositionY ? 1.0f : 0.0f;
         output.rootMotion->gravityWeight = gravity;
     }
+    if (input.additive || loopBlend)
+        ApplyClipValueDeltas(muscle, *m_Binding, constant, input.additive, loopBlend, normalised, output);
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)

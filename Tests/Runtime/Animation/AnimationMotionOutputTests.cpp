@@ -32,6 +32,9 @@ struct MotionClipSetup
     // Per-curve start values; the reference pose when given.
     std::vector<float> deltaStarts;
     std::vector<float> referencePose;
+    // Per-curve stop values (the starts when empty); a looping clip with loop-pose blending.
+    std::vector<float> deltaStops;
+    bool loopBlend = false;
 };
 
 MotionClipSetup WithGravityCurve()
@@ -107,12 +110,15 @@ protected:
         muscle->m_IndexArray[zivizad::kFirstGoalSlot] = 1;
         muscle->m_IndexArray[zivizad::kFirstMuscleSlot] = 2;
         muscle->m_LoopBlendPositionY = setup.loopBlendPositionY;
+        muscle->m_LoopTime = setup.loopBlend;
+        muscle->m_LoopBlend = setup.loopBlend;
         if (!setup.deltaStarts.empty())
         {
             auto* const deltas = static_cast<zivizad::ValueDelta*>(
                 stored.allocator.Allocate(sizeof(zivizad::ValueDelta) * setup.deltaStarts.size(), 16));
             for (size_t i = 0; i < setup.deltaStarts.size(); ++i)
-                deltas[i] = zivizad::ValueDelta{setup.deltaStarts[i], setup.deltaStarts[i]};
+                deltas[i] = zivizad::ValueDelta{setup.deltaStarts[i],
+                                                setup.deltaStops.empty() ? setup.deltaStarts[i] : setup.deltaStops[i]};
             muscle->m_ValueArrayDelta.m_Size = static_cast<uint32_t>(setup.deltaStarts.size());
             muscle->m_ValueArrayDelta.m_Data.Set(deltas);
         }
@@ -260,6 +266,54 @@ TEST_F(AnimationMotionOutputTest, HumanOutputTakesTheMusclesAndAdditiveInputsThe
         EXPECT_EQ(output.humanPose->m_GoalArray[0].m_X.t.x, 0.0f);
         EXPECT_EQ(output.humanPose->m_GoalArray[0].m_X.q.w, 1.0f);
         EXPECT_NEAR(output.secondHumanPose->m_DoFArray[0], row.muscle, 1e-5f);
+    }
+}
+
+// The bound float "Ramp" (curve 0) is 0.5 at half the clip's second.
+TEST_F(AnimationMotionOutputTest, AdditiveValuesAreRelativeToTheReferenceAndLoopPoseCorrectionClosesTheCycle)
+{
+    AnimationClip& plain = MakeClip({});
+    AnimationClip& fromStarts = MakeClip(WithReference({0.2f, 0.0f, 0.0f}, {}));
+    AnimationClip& fromReference = MakeClip(WithReference({0.2f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f}));
+    AnimationClip& shortReference = MakeClip(WithReference({0.2f, 0.0f, 0.0f}, {0.1f}));
+    MotionClipSetup looping = WithReference({0.0f, 0.0f, 0.0f}, {});
+    looping.deltaStops = {0.5f, 0.0f, 0.0f};
+    looping.loopBlend = true;
+    AnimationClip& loopBlended = MakeClip(looping);
+    MotionClipSetup additiveLoop = looping;
+    additiveLoop.deltaStarts = {0.2f, 0.0f, 0.0f};
+    additiveLoop.deltaStops = {0.7f, 0.0f, 0.0f};
+    AnimationClip& additiveLooped = MakeClip(additiveLoop);
+    Prepare({&plain, &fromStarts, &fromReference, &shortReference, &loopBlended, &additiveLooped}, false);
+    ASSERT_EQ(output.values->m_FloatCount, 1u);
+
+    const struct
+    {
+        AnimationClip* clip;
+        bool additive;
+        double time;
+        float ramp;
+    } cases[] = {
+        {&plain, false, 0.5, 0.5f},
+        {&plain, true, 0.5, 0.5f},          // no deltas: nothing to be relative to
+        {&fromStarts, false, 0.5, 0.5f},    // not additive: as sampled
+        {&fromStarts, true, 0.5, 0.3f},     // minus the curve's start
+        {&fromReference, true, 0.5, 0.4f},  // minus the reference pose
+        {&shortReference, true, 0.5, 0.3f}, // a reference too short for the curves: the starts
+        // Looping with loop-pose blending: plus t * (start - stop), the cycle ends at its start.
+        {&loopBlended, false, 0.5, 0.25f},
+        {&loopBlended, false, 1.5, 0.25f},
+        {&loopBlended, false, 0.0, 0.0f},
+        // Additive first, then the correction: 0.5 - 0.2 + 0.5 * (0.2 - 0.7).
+        {&additiveLooped, true, 0.5, 0.05f},
+    };
+    for (const auto& row : cases)
+    {
+        input.additive = row.additive;
+        Run(Node(row.clip, row.time, row.time));
+        EXPECT_NEAR(output.values->m_FloatValues.Get()[0], row.ramp, 1e-5f)
+            << "case " << (&row - cases) << " additive " << row.additive << " time " << row.time;
+        EXPECT_EQ(output.mask->m_FloatValues.Get()[0], 1);
     }
 }
 
