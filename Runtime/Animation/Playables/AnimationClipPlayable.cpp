@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 
+#include <algorithm>
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
@@ -283,25 +285,58 @@ void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& cl
     AnimationPlayable::CollectClips(clips);
 }
 
+float AnimationClipPlayable::ExitPoint() const
+{
+    if (m_ClipConstant == nullptr || m_Clip == nullptr)
+        return 0.0f;
+    const zivizad::ClipMuscleConstant& clip = *m_ClipConstant;
+    const float clipLength = m_Clip->GetLength();
+    const float length = clipLength != 0.0f ? clipLength : 1.0f;
+    float inCycle = 0.0f;
+    float cycles = 0.0f;
+    const float started =
+        zivizad::ComputeClipTime(true, m_ExitRecord.normalizedTime, clip.m_StartTime, clip.m_StopTime,
+                                 clip.m_CycleOffset + m_CycleOffset, m_DirectionSpeed, false, inCycle, cycles);
+    // A transition starting exactly on a cycle's end starts from that end, not the next start.
+    const float wrapped = inCycle == 0.0f && cycles != 0.0f ? length : 0.0f;
+    const float duration = m_ExitRecord.fixedDuration ? m_ExitRecord.duration : length * m_ExitRecord.duration;
+    return duration + started + wrapped;
+}
+
 void AnimationClipPlayable::CollectAnimationEvents(ClipEventList& events, const float weight)
 {
     const bool fromStart = (m_EventFlags & kEventFlagFromStart) != 0;
+    const bool toExit = (m_EventFlags & kEventFlagToExitPoint) != 0;
     if (m_EventState != kEventsNeverAdvanced && m_Clip != nullptr && m_ClipConstant != nullptr &&
-        !m_Clip->m_Events.empty() && (weight > 0.0f || fromStart))
+        !m_Clip->m_Events.empty() && (weight > 0.0f || fromStart || toExit))
     {
         // Events are timed against a length of 1 for a clip of length 0.
         const float clipLength = m_Clip->GetLength();
         const float length = clipLength != 0.0f ? clipLength : 1.0f;
         float cycle = 0.0f;
         const bool negative = m_Time < 0.0f;
-        const float now = WrapTime(m_Time / length, negative, cycle);
+        float now = WrapTime(m_Time / length, negative, cycle);
         float before = WrapTime(m_PreviousTime / length, negative, cycle);
+        bool edge = false;
         if (fromStart)
         {
+            edge = true;
             if (now == 0.0f || before == 0.0f)
                 before = kBeforeStart;
             else if (now == 1.0f || before == 1.0f)
                 before = kPastEnd;
+            else
+                edge = false;
+        }
+        if (!edge && toExit && m_ClipConstant->m_LoopTime)
+        {
+            // Events fire up to where the state was left, none past it.
+            const float exit = ExitPoint();
+            if (exit <= m_ClipConstant->m_StopTime)
+            {
+                now = exit;
+                before = std::min(before, exit);
+            }
         }
         events.push_back(ClipEventRecord{m_Clip, now, before, m_Clip->GetInstanceID(), weight, m_DirectionSpeed,
                                          AnimatorStateInfo{}});

@@ -12,6 +12,15 @@ struct ClipOutput;
 struct ClipValueBinding;
 } // namespace zivizad
 
+// The transition that left the state playing a clip: the state's normalised time when it
+// started, its duration (seconds when fixed, else in state cycles) and whether it is fixed.
+struct ClipExitRecord
+{
+    float normalizedTime = 0.0f;
+    float duration = 0.0f;
+    bool fixedDuration = false;
+};
+
 // A leaf sampling one clip into the output through the clip's binding maps. Driven by
 // the director's time (PrepareFrame) or, with play state 0, by SetTime alone.
 class AnimationClipPlayable : public AnimationPlayable
@@ -21,8 +30,10 @@ public:
     static constexpr int32_t kEventsNeverAdvanced = 0;
     static constexpr int32_t kEventsFirstFrame = 1;
     static constexpr int32_t kEventsRunning = 2;
-    // Event flags: fire from the clip start this frame; no special handling.
+    // Event flags: fire from the clip start this frame; fire up to the exit point of the
+    // state that was left (whatever the weight); no special handling.
     static constexpr uint32_t kEventFlagFromStart = 1;
+    static constexpr uint32_t kEventFlagToExitPoint = 2;
     static constexpr uint32_t kEventFlagNone = 0x80;
 
     AnimationClipPlayable() = default;
@@ -47,6 +58,10 @@ public:
     void SetDirectionSpeed(float speed) { m_DirectionSpeed = speed; }
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }
     void SetWriteDefaultValues(bool write) { m_WriteDefaultValues = write; }
+    void SetExitRecord(const ClipExitRecord& record) { m_ExitRecord = record; }
+    float GetSpeed() const { return m_Speed; }
+    // A looping clip's sample time where the transition in the exit record ends.
+    float ExitPoint() const;
     float GetPreviousTime() const { return m_PreviousTime; }
     int32_t GetEventState() const { return m_EventState; }
     uint32_t GetEventFlags() const { return m_EventFlags; }
@@ -71,6 +86,7 @@ private:
     bool m_WriteDefaultValues = true;
     int32_t m_EventState = kEventsNeverAdvanced;
     uint32_t m_EventFlags = kEventFlagNone;
+    ClipExitRecord m_ExitRecord;
     const AnimationClip* m_Clip = nullptr;
     float m_Speed = 1.0f;
     int32_t m_LastUpdateId = -1;

@@ -263,11 +263,13 @@ void AnimatorControllerPlayable::CollectAnimationEvents(ClipEventList& events, c
         const float layerWeight = mixerWeight * m_LayerMixer->GetInputWeight(layer);
         AnimatorStateInfo current{};
         AnimatorStateInfo next{};
+        AnimatorStateInfo left{};
         const zivizad::StateMachineMemory* const memory = layer < layers ? GetStateMachineMemory(layer) : nullptr;
         if (memory != nullptr)
         {
             GetAnimatorStateInfo(layer, kCurrentState, current);
             GetAnimatorStateInfo(layer, kNextState, next);
+            GetAnimatorStateInfo(layer, kExitState, left);
         }
         for (int32_t port = 0; port < states->GetInputCount(); ++port)
         {
@@ -281,6 +283,8 @@ void AnimatorControllerPlayable::CollectAnimationEvents(ClipEventList& events, c
                 info = &current;
             else if (memory != nullptr && memory->m_InTransition && port == memory->m_NextStateIndex)
                 info = &next;
+            else if (memory != nullptr && port == memory->m_ExitStateIndex)
+                info = &left;
             for (size_t i = first; info != nullptr && i < events.size(); ++i)
                 events[i].state = *info;
         }
@@ -392,6 +396,10 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
             else if (memory.m_InTransition && port == memory.m_NextStateIndex)
                 weight = progress;
             mixer->SetInputWeight(port, weight);
+            // The walk passes by a state that weighs nothing: its clips' events of this
+            // frame (a first frame's, a left state's) are over.
+            if (weight == 0.0f)
+                QuietStateNode(machine, port, set);
         }
         // Message bit 1 marks a state entered in this update; the director's walk then
         // advances the clips of the states that weigh.
@@ -402,6 +410,42 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
             DriveStateNode(machine, memory.m_NextStateIndex, set, memory.m_NextStatePreviousTime,
                            memory.m_NextStateDuration, (output.m_NextStateMessages & 1) != 0, progress > 0.0f,
                            memory.m_NextStateSpeedModifier, frameDelta);
+        const int32_t left = memory.m_ExitStateIndex;
+        if (output.m_ExitStateMessages == zivizad::kStateExitMessages && left >= 0 &&
+            left != memory.m_CurrentStateIndex && !(memory.m_InTransition && left == memory.m_NextStateIndex))
+            LeaveStateNode(machine, left, set, frameDelta);
+    }
+}
+
+void AnimatorControllerPlayable::QuietStateNode(const uint32_t machine, const int32_t state, const uint32_t set)
+{
+    const StateNode* const node = GetStateNode(machine, state, set);
+    for (uint32_t leaf = 0; node != nullptr && leaf < node->leafCount; ++leaf)
+        m_Leaves[node->firstLeaf + leaf]->SetEventFlags(AnimationClipPlayable::kEventFlagNone);
+}
+
+void AnimatorControllerPlayable::LeaveStateNode(const uint32_t machine, const int32_t state, const uint32_t set,
+                                                const float frameDelta)
+{
+    StateNode* const node = GetStateNode(machine, state, set);
+    if (node == nullptr)
+        return;
+    const zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
+    ClipExitRecord record;
+    record.normalizedTime = memory.m_TransitionStartTime;
+    record.fixedDuration = memory.m_FixedTransition;
+    if (memory.m_FixedTransition)
+        record.duration = memory.m_TransitionDuration;
+    else if (memory.m_ExitStateDuration > 0.0f)
+        record.duration = memory.m_TransitionDuration / memory.m_ExitStateDuration;
+    // The left state weighs nothing and the walk passes it by: its clips take this update's
+    // step here and fire their events up to where the transition ended.
+    for (uint32_t leaf = 0; leaf < node->leafCount; ++leaf)
+    {
+        AnimationClipPlayable& clip = *m_Leaves[node->firstLeaf + leaf];
+        clip.SetTime(clip.GetTime() + static_cast<double>(clip.GetSpeed() * frameDelta));
+        clip.SetEventFlags(clip.GetEventFlags() | AnimationClipPlayable::kEventFlagToExitPoint);
+        clip.SetExitRecord(record);
     }
 }
 

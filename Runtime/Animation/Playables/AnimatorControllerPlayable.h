@@ -147,6 +147,10 @@ private:
     void DriveStateNode(uint32_t machine, int32_t state, uint32_t set, float normalisedTime, float stateDuration,
                         bool entered, bool walked, float speedModifier, float frameDelta);
     StateNode* GetStateNode(uint32_t machine, int32_t state, uint32_t set);
+    // The clips of a state the walk passes by: no events of their own this frame.
+    void QuietStateNode(uint32_t machine, int32_t state, uint32_t set);
+    // The clips of a state its transition has just left.
+    void LeaveStateNode(uint32_t machine, int32_t state, uint32_t set, float frameDelta);
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const zivizad::ControllerConstant* m_Constant = nullptr;

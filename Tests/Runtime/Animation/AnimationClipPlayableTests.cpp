@@ -193,6 +193,49 @@ TEST_F(AnimationClipPlayableTest, PrepareFrameAdvancesOncePerUpdateAndMarksTheFi
     EXPECT_FLOAT_EQ(static_cast<float>(node.GetTime()), 1.0f);
 }
 
+// A state left by a transition: its clip weighs nothing but fires its events up to where the
+// transition ended (a looping clip of 1 s, running from 1.5 to 1.9 s).
+TEST_F(AnimationClipPlayableTest, AClipOfALeftStateFiresItsEventsUpToTheExitPoint)
+{
+    AnimationClip& looping = MakeClip(true);
+    AnimationClip& once = MakeClip(false);
+    Prepare({&looping, &once});
+    const struct
+    {
+        AnimationClip* clip;
+        ClipExitRecord record;
+        float now;
+        float before;
+    } cases[] = {
+        {&looping, {0.6f, 0.2f, false}, 0.8f, 0.5f},  // 0.6 + 0.2 of the clip's length
+        {&looping, {1.6f, 0.25f, true}, 0.85f, 0.5f}, // a fixed quarter second, cycles wrapped
+        {&looping, {0.6f, 0.0f, false}, 0.6f, 0.5f},  // an instant transition
+        {&looping, {0.2f, 0.1f, false}, 0.3f, 0.3f},  // left before the last frame's time
+        {&looping, {2.0f, 0.0f, false}, 1.0f, 0.5f},  // on a cycle's end: from that end
+        {&looping, {0.9f, 0.5f, false}, 0.9f, 0.5f},  // passing the stop time: no limit
+        {&once, {0.6f, 0.2f, false}, 1.0f, 1.0f},     // not looping: no limit (clamped)
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(&row - cases);
+        AnimationClipPlayable& node = Node(row.clip);
+        VisitAllocateMemory(node, constant);
+        node.PrepareFrame(Frame(1, 0.0, 0.5));
+        node.PrepareFrame(Frame(2, 0.5, 1.5));
+        node.SetTime(1.5);
+        node.SetTime(1.9);
+        ClipEventList events(MemoryLabel::TempAlloc);
+        node.CollectAnimationEvents(events, 0.0f);
+        EXPECT_TRUE(events.empty()) << "weighing nothing, nothing fires";
+        node.SetEventFlags(AnimationClipPlayable::kEventFlagToExitPoint);
+        node.SetExitRecord(row.record);
+        node.CollectAnimationEvents(events, 0.0f);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_NEAR(events[0].time, row.now, 1e-5f);
+        EXPECT_NEAR(events[0].previousTime, row.before, 1e-5f);
+    }
+}
+
 TEST_F(AnimationClipPlayableTest, WithoutAClipOnlyClearedDefaultsWriteTheCurrentValues)
 {
     AnimationClip& clip = MakeClip(true);

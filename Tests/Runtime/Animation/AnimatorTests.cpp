@@ -434,6 +434,48 @@ TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
     EXPECT_EQ(serial[1].y, 0.0f);
 }
 
+// Idle, left for Jump at once after 0.8 of its second: its event at 0.7 still fires, with
+// Idle's state, the one at 0.9 does not, and the next frame brings nothing more of it.
+TEST_F(AnimatorTest, AStateLeftByATransitionFiresItsEventsUpToWhereItWasLeft)
+{
+    AnimationEvent mark;
+    mark.time = 0.7f;
+    mark.functionName = "Mark";
+    AnimationEvent late = mark;
+    late.time = 0.9f;
+    late.functionName = "Late";
+    AnimationClip& idle = RampClip(0, false, {mark, late});
+    AnimationClip& jump = RampClip(1, false);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Animator& animator = *hero.animator;
+    const auto idleRequests = [&animator, &idle]()
+    {
+        ClipEventList requests(MemoryLabel::TempAlloc);
+        animator.GetControllerPlayable()->CollectAnimationEvents(requests, 1.0f);
+        std::vector<ClipEventRecord> found;
+        for (const ClipEventRecord& request : requests)
+        {
+            if (request.clip == &idle)
+                found.push_back(request);
+        }
+        return found;
+    };
+    Frame(animator, 0.0);
+    Frame(animator, 0.5);
+    animator.SetTrigger(NameID("Jump"));
+    Frame(animator, 0.3);
+    ASSERT_EQ(StateOf(animator).fullPathHash, static_cast<int32_t>(NameID("Base Layer.Jump")));
+    const std::vector<ClipEventRecord> left = idleRequests();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NEAR(left[0].previousTime, 0.5f, 1e-5f);
+    EXPECT_NEAR(left[0].time, 0.8f, 1e-5f);
+    EXPECT_EQ(left[0].weight, 0.0f);
+    EXPECT_EQ(left[0].state.fullPathHash, static_cast<int32_t>(NameID("Base Layer.Idle")));
+
+    Frame(animator, 0.3);
+    EXPECT_TRUE(idleRequests().empty());
+}
+
 TEST_F(AnimatorTest, EventRequestsCarryTheStateThatPlaysTheirClip)
 {
     AnimationEvent mark;

@@ -176,6 +176,8 @@ void StartTransition(const StateMachineConstant& constant, const TransitionConst
     memory.m_NextStatePreviousTime = transition.m_TransitionOffset;
     memory.m_NextStateDuration = EvaluateStateDuration(constant, static_cast<uint32_t>(destination), input, workspace);
     memory.m_TransitionTime = 0.0f;
+    // The source state's time the transition starts from: its exit time, else now.
+    memory.m_TransitionStartTime = transition.m_HasExitTime ? transition.m_ExitTime : memory.m_CurrentStatePreviousTime;
     memory.m_FixedTransition = transition.m_HasFixedDuration;
     memory.m_TransitionDuration = transition.m_HasFixedDuration
                                       ? transition.m_TransitionDuration
