@@ -3,7 +3,8 @@
 // process, collected and unloaded: a renamed field in a script's type tree, a
 // parent chain that loops, a component entry naming the wrong class, a
 // transform naming another game object, a transform no game object holds, a
-// local identifier no instance-ID range holds.
+// local identifier no instance-ID range holds, a script reference naming a
+// game object.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -327,6 +328,30 @@ bool RenumberAnObjectPastTheRange(BuiltFile& file, const bool negative)
     return true;
 }
 
+// Stored field offset of a behaviour's m_Script, after m_GameObject and the
+// aligned m_Enabled.
+constexpr size_t kBehaviourScriptAt = 12 + 4;
+
+// A behaviour's script reference names a game object of the level read
+// before it: entered alone while the file is read, it would join the level
+// being unloaded, whose destruction takes the queued objects below it along.
+bool PointAScriptAtAGameObject(BuiltFile& file, int64_t& gameObject)
+{
+    const BuiltFile::Entry* first = nullptr;
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (first == nullptr && entry.classID == Deroz::GameObject::kClassID)
+            first = &entry;
+        if (first == nullptr || entry.classID != MonoBehaviour::kClassID || entry.typeID >= 0)
+            continue;
+        file.Write<int32_t>(entry.at + kBehaviourScriptAt, 0);
+        file.Write<int64_t>(entry.at + kBehaviourScriptAt + 4, first->localIdentifier);
+        gameObject = first->localIdentifier;
+        return true;
+    }
+    return false;
+}
+
 std::vector<Deroz::GameObject*> LoadedGameObjects()
 {
     dynamic_array<Object*> found(MemoryLabel::TempAlloc);
@@ -338,6 +363,27 @@ std::vector<Deroz::GameObject*> LoadedGameObjects()
             gameObjects.push_back(static_cast<Deroz::GameObject*>(object));
     }
     return gameObjects;
+}
+
+// A stored game object's name, after its component list and layer.
+std::string GameObjectName(const BuiltFile& file, const int64_t localIdentifier)
+{
+    const BuiltFile::Entry* const entry = file.Find(localIdentifier);
+    if (entry == nullptr || entry->classID != Deroz::GameObject::kClassID)
+        return {};
+    const size_t nameAt = entry->at + 4 + size_t(file.Read<int32_t>(entry->at)) * 16 + 4;
+    const uint32_t length = file.Read<uint32_t>(nameAt);
+    if (nameAt + 4 + length > entry->at + entry->size)
+        return {};
+    return std::string(reinterpret_cast<const char*>(file.bytes.data() + nameAt + 4), length);
+}
+
+size_t CountLoadedGameObjectsNamed(const std::string& name)
+{
+    const std::vector<Deroz::GameObject*> gameObjects = LoadedGameObjects();
+    return size_t(std::count_if(gameObjects.begin(), gameObjects.end(),
+                                [&name](const Deroz::GameObject* gameObject)
+                                { return name == gameObject->GetName(); }));
 }
 
 bool LogHolds(const LogCapture& log, const std::string& text)
@@ -584,6 +630,24 @@ TEST_F(DamagedLevelTests, AComponentEntryNamingTransformForAScriptIsCorrected)
     ASSERT_TRUE(MistypeAComponentEntry(m_Level, gameObject));
     LogCapture log;
     ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-mistyped-entry"));
+    ExpectSoundHierarchy();
+}
+// The game object the damaged reference names stays with its level: loaded,
+// whole, and destroyed with it by the next load.
+TEST_F(DamagedLevelTests, AScriptReferenceNamingAGameObjectLeavesItWithItsLevel)
+{
+    int64_t named = 0;
+    ASSERT_TRUE(PointAScriptAtAGameObject(m_Level, named));
+    const std::string name = GameObjectName(m_Level, named);
+    ASSERT_FALSE(name.empty());
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-script-names-game-object"));
+    const size_t damaged = CountLoadedGameObjectsNamed(name);
+    ExpectSoundHierarchy();
+    ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-after-script-damage"));
+    EXPECT_GT(damaged, 0u) << name;
+    EXPECT_EQ(damaged, CountLoadedGameObjectsNamed(name)) << name;
     ExpectSoundHierarchy();
 }
 } // namespace

@@ -19,6 +19,9 @@ namespace
 constexpr int kLoadedFromFileMode = 3;
 constexpr int kReadOnDemandMode = 1;
 
+// How many file reads the calling thread is inside.
+thread_local int tFileReadDepth = 0;
+
 // The file being read while a read runs; nested reads restore the previous one.
 class FileBeingReadScope
 {
@@ -27,8 +30,13 @@ public:
         : m_FileBeingRead(fileBeingRead), m_Previous(fileBeingRead)
     {
         m_FileBeingRead = fileIndex;
+        ++tFileReadDepth;
     }
-    ~FileBeingReadScope() { m_FileBeingRead = m_Previous; }
+    ~FileBeingReadScope()
+    {
+        --tFileReadDepth;
+        m_FileBeingRead = m_Previous;
+    }
     FileBeingReadScope(const FileBeingReadScope&) = delete;
     FileBeingReadScope& operator=(const FileBeingReadScope&) = delete;
 
@@ -107,7 +115,18 @@ Object* PersistentManager::TakeReadyObjectAndIntegrate(const int32_t instanceID)
 Object* PersistentManager::LoadObject(const int32_t instanceID)
 {
     m_QueueMutex.Lock();
-    if (Object* const ready = TakeReadyObjectAndIntegrate(instanceID))
+    // Within a read on this thread only a script already read is entered at
+    // once (its behaviours name it): any other queued object belongs to the
+    // load under way and is entered with it, never alone before it (a damaged
+    // reference to a scene's game object would enter it in the level being
+    // unloaded, which then destroys the queued objects below it).
+    const auto queued = m_Queue.find(instanceID);
+    if (tFileReadDepth > 0 && queued != m_Queue.end() && queued->second.object != nullptr &&
+        queued->second.object->GetClassIDVirtual() != kMonoScriptClassID)
+    {
+        m_QueueMutex.Unlock();
+    }
+    else if (Object* const ready = TakeReadyObjectAndIntegrate(instanceID))
     {
         return ready;
     }
