@@ -46,6 +46,8 @@ class ManagedCallFrameRun
 {
 public:
     ManagedCallFrameRun() : m_Frames(t_ManagedCallFrames), m_Depth(m_Frames.depth) {}
+    // The depth as found, also when a call's C++ exception leaves a raised run.
+    ~ManagedCallFrameRun() { m_Frames.depth = m_Depth; }
     ManagedCallFrameRun(const ManagedCallFrameRun&) = delete;
     ManagedCallFrameRun& operator=(const ManagedCallFrameRun&) = delete;
 
@@ -66,6 +68,18 @@ public:
     private:
         ManagedCallFrameRun& m_Run;
     };
+
+    // A run whose native code between calls reads no frames and calls no
+    // managed code may keep its frame raised from call to call: Raise once,
+    // Name each call's method before making it, Lower before native code
+    // that could see the frames (and Raise again after it).
+    void Raise() { m_Frames.depth = m_Depth + 1; }
+    void Lower() { m_Frames.depth = m_Depth; }
+    void Name(const ManagedMethod* method)
+    {
+        if (m_Depth < kManagedCallFramesMax)
+            m_Frames.methods[m_Depth] = method;
+    }
 
 private:
     ManagedThreadCallFrames& m_Frames;

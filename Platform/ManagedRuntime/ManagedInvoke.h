@@ -61,3 +61,21 @@ inline void ManagedMethodCallBound(ManagedCallFrameRun& run, const ManagedMethod
         *exception = wrapper.GetException();
     }
 }
+
+// A bound call in a raised run (see ManagedCallFrameRun::Raise): the frame
+// names the method and stays raised after the call. The managed exception
+// raised, or null.
+inline System::Object* ManagedMethodCallBoundRaised(ManagedCallFrameRun& run, const ManagedMethod* const method,
+                                                    const ManagedBoundCall call)
+{
+    run.Name(method);
+    try
+    {
+        call.function(call.self);
+        return nullptr;
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        return wrapper.GetException();
+    }
+}

@@ -26,19 +26,35 @@ void DeleteManager(Manager*& manager)
         gScriptExceptionLogger(exception, instanceID);
 }
 
-// A script past its Start, with its game object active since it registered:
-// the method inline with the engine boundary's exception guard. The instance
-// ID is the entry's, so a call that destroys the behaviour reads nothing of it.
-[[gnu::always_inline]] inline void CallScript(ManagedCallFrameRun& frames, const BehaviourUpdateEntry& entry)
+// The exception of a script's call, logged with the run's frame lowered as
+// after an unraised call.
+[[gnu::noinline, gnu::cold]] void LogScriptException(ManagedCallFrameRun& frames, System::Object* const exception,
+                                                     const int32_t instanceID)
 {
+    frames.Lower();
+    LogScriptException(exception, instanceID);
+    frames.Raise();
+}
+
+// A script past its Start, with its game object active since it registered:
+// the method inline with the engine boundary's exception guard, in the
+// pass's raised run. The instance ID is read by index after a call that
+// raised: the call may have removed the behaviour (its target keeps the ID)
+// or run a pass that moved the arrays (indices hold while a pass runs).
+[[gnu::always_inline]] inline void CallScript(ManagedCallFrameRun& frames, const BehaviourKeyLists& lists,
+                                              const size_t index)
+{
+    const BehaviourScriptCall& call = lists.calls[index];
     System::Object* exception = nullptr;
-    if (entry.scriptFunction != nullptr)
-        ManagedMethodCallBound(frames, entry.scriptMethod, ManagedBoundCall{entry.scriptFunction, entry.scriptInstance},
-                               &exception);
+    if (call.function != nullptr)
+        exception = ManagedMethodCallBoundRaised(frames, call.method, ManagedBoundCall{call.function, call.instance});
     else
-        ManagedMethodInvokeResolved(frames, entry.scriptMethod, entry.scriptInstance, nullptr, &exception);
-    if (exception != nullptr)
-        LogScriptException(exception, entry.instanceID);
+    {
+        ManagedMethodInvokeResolved(frames, call.method, call.instance, nullptr, &exception);
+        frames.Raise();
+    }
+    if (exception != nullptr) [[unlikely]]
+        LogScriptException(frames, exception, lists.targets[index].instanceID);
 }
 
 // Inside an activation change (a pass run from OnEnable, OnDisable or Awake)
@@ -63,18 +79,16 @@ void BehaviourUpdateSlot::SetScriptCall(const ManagedMethod* const method, void*
 {
     if (m_Manager == nullptr)
         return;
-    BehaviourUpdateEntry& entry = BaseBehaviourManager::EntryOf(*this);
-    entry.scriptMethod = method;
-    entry.scriptInstance = instance;
-    entry.scriptFunction = nullptr;
-    entry.instanceID = instanceID;
+    BehaviourScriptCall& call = BaseBehaviourManager::CallOf(*this);
+    call = BehaviourScriptCall{nullptr, instance, method};
+    BaseBehaviourManager::TargetOf(*this).instanceID = instanceID;
     if (method != nullptr && method->bindCall != nullptr && instance != nullptr)
     {
         const ManagedBoundCall bound = method->bindCall(instance);
         if (bound.function != nullptr)
         {
-            entry.scriptFunction = bound.function;
-            entry.scriptInstance = bound.self;
+            call.function = bound.function;
+            call.instance = bound.self;
         }
     }
 }
@@ -84,9 +98,11 @@ void BehaviourUpdateSlot::ClearScriptCall()
     SetScriptCall(nullptr, nullptr, 0);
 }
 
-void SetBehaviourScriptExceptionLogger(const BehaviourScriptExceptionLogger logger)
+BehaviourScriptExceptionLogger SetBehaviourScriptExceptionLogger(const BehaviourScriptExceptionLogger logger)
 {
+    const BehaviourScriptExceptionLogger previous = gScriptExceptionLogger;
     gScriptExceptionLogger = logger;
+    return previous;
 }
 
 BaseBehaviourManager::BaseBehaviourManager() : m_PassDepth(0)
@@ -97,21 +113,27 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& [key, lists] : m_Lists)
     {
-        for (dynamic_array<BehaviourUpdateEntry>* const entries : {&lists.active, &lists.pending})
+        for (dynamic_array<BehaviourUpdateTarget>* const targets : {&lists.targets, &lists.pendingTargets})
         {
-            for (const BehaviourUpdateEntry& entry : *entries)
+            for (const BehaviourUpdateTarget& target : *targets)
             {
-                if (entry.slot != nullptr)
-                    entry.slot->m_Manager = nullptr;
+                if (target.slot != nullptr)
+                    target.slot->m_Manager = nullptr;
             }
         }
     }
 }
 
-BehaviourUpdateEntry& BaseBehaviourManager::EntryOf(const BehaviourUpdateSlot& slot)
+BehaviourScriptCall& BaseBehaviourManager::CallOf(const BehaviourUpdateSlot& slot)
 {
     BehaviourKeyLists& lists = *slot.m_Lists;
-    return slot.m_Pending ? lists.pending[slot.m_Index] : lists.active[slot.m_Index];
+    return slot.m_Pending ? lists.pendingCalls[slot.m_Index] : lists.calls[slot.m_Index];
+}
+
+BehaviourUpdateTarget& BaseBehaviourManager::TargetOf(const BehaviourUpdateSlot& slot)
+{
+    BehaviourKeyLists& lists = *slot.m_Lists;
+    return slot.m_Pending ? lists.pendingTargets[slot.m_Index] : lists.targets[slot.m_Index];
 }
 
 void BaseBehaviourManager::AddBehaviour(BehaviourUpdateSlot& slot, const int32_t key)
@@ -121,13 +143,14 @@ void BaseBehaviourManager::AddBehaviour(BehaviourUpdateSlot& slot, const int32_t
     BehaviourKeyLists& lists = m_Lists[key];
     slot.m_Manager = this;
     slot.m_Lists = &lists;
-    slot.m_Index = static_cast<uint32_t>(lists.pending.size());
+    slot.m_Index = static_cast<uint32_t>(lists.pendingCalls.size());
     slot.m_Pending = true;
-    lists.pending.push_back(BehaviourUpdateEntry{&slot, nullptr, nullptr, nullptr, 0});
+    lists.pendingCalls.push_back(BehaviourScriptCall{nullptr, nullptr, nullptr});
+    lists.pendingTargets.push_back(BehaviourUpdateTarget{&slot, 0});
 }
 
-// The entry stays, emptied: indices hold while a pass walks the array, and
-// the next pass outside any other drops it.
+// The entry stays, emptied (its instance ID kept): indices hold while a pass
+// walks the arrays, and the next pass outside any other drops it.
 void BaseBehaviourManager::RemoveBehaviour(BehaviourUpdateSlot& slot)
 {
     if (slot.m_Manager != this)
@@ -136,8 +159,8 @@ void BaseBehaviourManager::RemoveBehaviour(BehaviourUpdateSlot& slot)
             slot.m_Manager->RemoveBehaviour(slot);
         return;
     }
-    BehaviourUpdateEntry& entry = EntryOf(slot);
-    entry = BehaviourUpdateEntry{nullptr, nullptr, nullptr, nullptr, 0};
+    CallOf(slot) = BehaviourScriptCall{nullptr, nullptr, nullptr};
+    TargetOf(slot).slot = nullptr;
     if (!slot.m_Pending)
         ++slot.m_Lists->removedActive;
     slot.m_Manager = nullptr;
@@ -152,29 +175,35 @@ void BaseBehaviourManager::IntegrateLists()
         if (compact && lists.removedActive != 0)
         {
             uint32_t kept = 0;
-            for (const BehaviourUpdateEntry& entry : lists.active)
+            for (size_t index = 0; index < lists.targets.size(); ++index)
             {
-                if (entry.slot == nullptr)
+                const BehaviourUpdateTarget target = lists.targets[index];
+                if (target.slot == nullptr)
                     continue;
-                entry.slot->m_Index = kept;
-                lists.active[kept++] = entry;
+                target.slot->m_Index = kept;
+                lists.calls[kept] = lists.calls[index];
+                lists.targets[kept++] = target;
             }
-            lists.active.resize_uninitialized(kept);
+            lists.calls.resize_uninitialized(kept);
+            lists.targets.resize_uninitialized(kept);
             lists.removedActive = 0;
         }
-        for (const BehaviourUpdateEntry& entry : lists.pending)
+        for (size_t index = 0; index < lists.pendingTargets.size(); ++index)
         {
-            if (entry.slot == nullptr)
+            const BehaviourUpdateTarget& target = lists.pendingTargets[index];
+            if (target.slot == nullptr)
                 continue;
-            entry.slot->m_Index = static_cast<uint32_t>(lists.active.size());
-            entry.slot->m_Pending = false;
-            lists.active.push_back(entry);
+            target.slot->m_Index = static_cast<uint32_t>(lists.targets.size());
+            target.slot->m_Pending = false;
+            lists.calls.push_back(lists.pendingCalls[index]);
+            lists.targets.push_back(target);
         }
-        lists.pending.clear();
+        lists.pendingCalls.clear();
+        lists.pendingTargets.clear();
     }
 }
 
-// The active arrays are walked by index and their size read at each step:
+// The call arrays are walked by index and their size read at each step:
 // removal empties an entry (the walk skips it), addition goes to the pending
 // array, so both behave as if the waiting entries had been set aside for the
 // pass. A pass run from inside a call appends the pending entries, which the
@@ -186,23 +215,36 @@ void BaseBehaviourManager::CommonUpdate()
 
     // Constant for the walk: an activation change a call starts ends before it returns.
     const bool checkGameObjects = Deroz::GameObject::IsAnyActivationChangeRunning();
+    // Scripts are called in a raised run: the walk between them reads no
+    // frames, and the behaviours' own calls are made with it lowered.
     ManagedCallFrameRun frames;
+    frames.Raise();
     ++m_PassDepth;
     // Keys added during the pass do not disturb the walk: map nodes never move.
     for (auto& [key, lists] : m_Lists)
     {
-        for (size_t index = 0; index < lists.active.size(); ++index)
+        for (size_t index = 0; index < lists.calls.size(); ++index)
         {
-            const BehaviourUpdateEntry& entry = lists.active[index];
-            const BehaviourUpdateSlot* const slot = entry.slot;
+            // An emptied entry has no function either.
+            if (lists.calls[index].function != nullptr && !checkGameObjects) [[likely]]
+            {
+                CallScript(frames, lists, index);
+                continue;
+            }
+            const BehaviourUpdateSlot* const slot = lists.targets[index].slot;
             if (slot == nullptr)
                 continue;
-            if (entry.scriptMethod == nullptr)
+            if (lists.calls[index].method == nullptr)
+            {
+                frames.Lower();
                 (slot->GetOwner()->*Function)();
+                frames.Raise();
+            }
             else if (!checkGameObjects || ScriptGameObjectActive(*slot->GetOwner()))
-                CallScript(frames, entry);
+                CallScript(frames, lists, index);
         }
     }
+    frames.Lower();
     --m_PassDepth;
 }
 

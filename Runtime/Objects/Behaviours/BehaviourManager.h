@@ -11,29 +11,44 @@
 // The engine's report of an exception a script's per-frame call raised,
 // against the behaviour's instance ID (filled by the scripting layer).
 using BehaviourScriptExceptionLogger = void (*)(void* exception, int32_t instanceID);
-void SetBehaviourScriptExceptionLogger(BehaviourScriptExceptionLogger logger);
+// The logger set before.
+BehaviourScriptExceptionLogger SetBehaviourScriptExceptionLogger(BehaviourScriptExceptionLogger logger);
 
-// One entry of a pass: the behaviour's slot (null once it left during a pass)
-// and, for a script past its Start, the call the pass makes instead of the
-// behaviour's own (method null otherwise). 40 bytes: the pass walks them.
-struct BehaviourUpdateEntry
+// The call a pass makes for one entry: for a script past its Start, the call
+// made instead of the behaviour's own (method null otherwise). 24 bytes: the
+// pass walks them and reads nothing else for a bound script.
+struct BehaviourScriptCall
+{
+    // The method bound to the target (null: called through its invoker).
+    void (*function)(void* self);
+    // The method's target; with a bound function, the this pointer it takes.
+    void* instance;
+    const ManagedMethod* method;
+};
+
+// The rest of an entry: the behaviour's slot (null once it left during a
+// pass) and its instance ID, kept when the slot leaves so that an exception
+// of the call that removed it is still logged against it.
+struct BehaviourUpdateTarget
 {
     BehaviourUpdateSlot* slot;
-    const ManagedMethod* scriptMethod;
-    // The method's target; with a bound function, the this pointer it takes.
-    void* scriptInstance;
-    // The method bound to the target (null: called through its invoker).
-    void (*scriptFunction)(void* self);
     int32_t instanceID;
 };
 
-// One key's entries: those of the passes and those added since the last.
+// One key's entries: those of the passes (their calls and targets side by
+// side, same index) and those added since the last.
 struct BehaviourKeyLists
 {
-    BehaviourKeyLists() : active(MemoryLabel::BaseObject), pending(MemoryLabel::BaseObject), removedActive(0) {}
-    dynamic_array<BehaviourUpdateEntry> active;
-    dynamic_array<BehaviourUpdateEntry> pending;
-    // Entries of active left empty by removals, dropped when no pass runs.
+    BehaviourKeyLists()
+        : calls(MemoryLabel::BaseObject), targets(MemoryLabel::BaseObject), pendingCalls(MemoryLabel::BaseObject),
+          pendingTargets(MemoryLabel::BaseObject), removedActive(0)
+    {
+    }
+    dynamic_array<BehaviourScriptCall> calls;
+    dynamic_array<BehaviourUpdateTarget> targets;
+    dynamic_array<BehaviourScriptCall> pendingCalls;
+    dynamic_array<BehaviourUpdateTarget> pendingTargets;
+    // Entries of the passes left empty by removals, dropped when no pass runs.
     uint32_t removedActive;
 };
 
@@ -73,7 +88,8 @@ private:
     using KeyMap = std::map<int32_t, BehaviourKeyLists, std::less<int32_t>,
                             STLLabelAllocator<std::pair<const int32_t, BehaviourKeyLists>, MemoryLabel::BaseObject>>;
 
-    static BehaviourUpdateEntry& EntryOf(const BehaviourUpdateSlot& slot);
+    static BehaviourScriptCall& CallOf(const BehaviourUpdateSlot& slot);
+    static BehaviourUpdateTarget& TargetOf(const BehaviourUpdateSlot& slot);
 
     KeyMap m_Lists;
     // Passes running (a pass may run inside another's call): entries keep

@@ -285,6 +285,30 @@ TEST_F(MonoBehaviourTest, AnUpdateThatDestroysItsBehaviourAtOnceAndThrowsIsLogge
     EXPECT_EQ(gEvents.back(), "frame2");
 }
 
+// Past its Start the pass calls the script itself: one that destroys its own
+// behaviour and then throws is still logged under the behaviour's ID.
+TEST_F(MonoBehaviourTest, AStartedUpdateThatDestroysItsBehaviourAndThrowsIsLoggedUnderItsID)
+{
+    static MonoBehaviour* s_Doomed = nullptr;
+    static std::vector<int32_t> s_LoggedIDs;
+    s_Doomed = AddLogger("selfdestruct");
+    const int32_t doomedID = s_Doomed->GetInstanceID();
+    RunFrame("frame1");
+    s_LoggedIDs.clear();
+    EventLogger::s_OnUpdate = []
+    {
+        FakeDestroyObjectWithChecks(s_Doomed, 0);
+        ThrowInvalidOperationException("update after destroy");
+    };
+    const BehaviourScriptExceptionLogger engineLogger =
+        SetBehaviourScriptExceptionLogger([](void*, const int32_t instanceID) { s_LoggedIDs.push_back(instanceID); });
+    RunFrame("frame2");
+    SetBehaviourScriptExceptionLogger(engineLogger);
+
+    EXPECT_EQ(s_LoggedIDs, std::vector<int32_t>{doomedID});
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "Update"), 2);
+}
+
 TEST_F(MonoBehaviourTest, DestroyingCallsOnDisableThenOnDestroyOnlyAfterAwake)
 {
     MonoBehaviour* const behaviour = AddLogger("doomed");
