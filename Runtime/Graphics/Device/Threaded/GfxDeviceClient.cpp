@@ -754,7 +754,38 @@ void GfxDeviceClient::AddSetPassCall()
 
 void GfxDeviceClient::EndAllGeometryJobs()
 {
-    DEROZ_CLIENT_FORWARD(kGfxCommandEndAllGeometryJobs, EndAllGeometryJobs());
+    GfxDevice::EndAllGeometryJobs();
+}
+
+void GfxDeviceClient::BeginDynamicBatching(const VertexChannelBindings& bindings, const uint32_t channelMask,
+                                           const uint32_t vertexStride, VertexDeclaration* const declaration,
+                                           const uint32_t maxVertices, const uint32_t maxIndices,
+                                           const GfxPrimitiveType topology)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandBeginDynamicBatching,
+                         BeginDynamicBatching(bindings, channelMask, vertexStride, GetBackendDeclaration(declaration),
+                                              maxVertices, maxIndices, topology),
+                         bindings, channelMask, vertexStride, declaration, static_cast<uint64_t>(maxVertices),
+                         static_cast<uint64_t>(maxIndices), topology);
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertexData,
+                                       const uint32_t firstVertex, const uint32_t vertexCount,
+                                       const uint16_t* const indices, const uint32_t indexCount,
+                                       const int transformFlags)
+{
+    // The mesh data the addresses point into travels with a reference the
+    // caller hands to ReleaseSharedMeshData after this call.
+    DEROZ_CLIENT_FORWARD(
+        kGfxCommandDynamicBatchMesh,
+        DynamicBatchMesh(matrix, vertexData, firstVertex, vertexCount, indices, indexCount, transformFlags), matrix,
+        vertexData, firstVertex, vertexCount, indices, indexCount, static_cast<int32_t>(transformFlags));
+}
+
+void GfxDeviceClient::EndDynamicBatching(const TransformType transformType)
+{
+    BeforeDrawCall();
+    DEROZ_CLIENT_FORWARD(kGfxCommandEndDynamicBatching, EndDynamicBatching(transformType), transformType);
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(ThreadSharedObject* const meshData)
@@ -804,6 +835,27 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* const poseBuffer, 
         Writer::UpdateSkinPoseBuffer(*m_Stream, proxy, bones, boneCount);
     else if (m_Backend != nullptr)
         m_Backend->UpdateSkinPoseBuffer(proxy != nullptr ? proxy->backend : nullptr, bones, boneCount);
+}
+
+void GfxDeviceClient::SkinOnGPU(VertexBuffer* const source, GfxBuffer* const skinData,
+                                GPUSkinPoseBuffer* const poseBuffer, VertexBuffer* const destination,
+                                const int vertexCount, const int bonesPerVertex, const ChannelLayout& layout,
+                                const bool lastThisFrame)
+{
+    auto* const proxy = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer);
+    if (Writes<kGfxCommandSkinOnGPU>())
+    {
+        Writer::Write<kGfxCommandSkinOnGPU>(*m_Stream, GfxStreamSourceRecord{source, 0, 0}, skinData, proxy,
+                                            static_cast<GfxBuffer*>(destination), static_cast<int32_t>(vertexCount),
+                                            static_cast<int32_t>(bonesPerVertex), layout,
+                                            static_cast<uint8_t>(lastThisFrame ? 1 : 0));
+        return;
+    }
+    if (m_Backend != nullptr)
+        m_Backend->SkinOnGPU(static_cast<VertexBuffer*>(GetBackendBuffer(source)), GetBackendBuffer(skinData),
+                             proxy != nullptr ? proxy->backend : nullptr,
+                             static_cast<VertexBuffer*>(GetBackendBuffer(destination)), vertexCount, bonesPerVertex,
+                             layout, lastThisFrame);
 }
 
 // --- Render targets and surfaces
@@ -937,6 +989,22 @@ RenderSurfaceHandle GfxDeviceClient::GetBackBufferColorSurface()
 RenderSurfaceHandle GfxDeviceClient::GetBackBufferDepthSurface()
 {
     return RenderSurfaceHandle(m_BackBufferDepth);
+}
+
+void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* const color, RenderSurfaceBase* const depth)
+{
+    const auto describe = [](ThreadedRenderSurface* const record, const RenderSurfaceBase* const source)
+    {
+        if (record == nullptr || source == nullptr)
+            return;
+        std::memcpy(static_cast<void*>(record), static_cast<const void*>(source), sizeof(RenderSurfaceBase));
+        record->backBuffer = true;
+    };
+    describe(m_BackBufferColor, color);
+    describe(m_BackBufferDepth, depth);
+    DEROZ_CLIENT_FORWARD(kGfxCommandSetBackBufferColorDepthSurface,
+                         SetBackBufferColorDepthSurface(GetBackendSurface(color), GetBackendSurface(depth)), color,
+                         depth);
 }
 
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(const bool colorSurface)
@@ -1088,6 +1156,33 @@ void GfxDeviceClient::DeleteTexture(const TextureID texture)
 }
 
 // --- Frames, presentation, ownership and fences
+
+SparseTextureInfo GfxDeviceClient::CreateSparseTexture(const TextureID texture, const int width, const int height,
+                                                       const TextureFormat format, const int mipCount,
+                                                       const TextureColorSpace colorSpace)
+{
+    NoteRecording<kGfxCommandCreateSparseTexture>();
+    if (SendsSync())
+    {
+        SparseTextureInfo reply{};
+        WriteSync<kGfxCommandCreateSparseTexture>(texture, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                                  format, static_cast<int32_t>(mipCount), colorSpace, &reply);
+        return reply;
+    }
+    if (m_Backend != nullptr)
+        return m_Backend->CreateSparseTexture(texture, width, height, format, mipCount, colorSpace);
+    return GfxDevice::CreateSparseTexture(texture, width, height, format, mipCount, colorSpace);
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(const TextureID texture, const int tileX, const int tileY, const int mip,
+                                              const uint8_t* const data, const size_t dataSize, const int rowPitch)
+{
+    NoteRecording<kGfxCommandUploadSparseTextureTile>();
+    if (m_Serializing)
+        Writer::UploadSparseTextureTile(*m_Stream, texture, tileX, tileY, mip, data, dataSize, rowPitch);
+    else if (m_Backend != nullptr)
+        m_Backend->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, rowPitch);
+}
 
 bool GfxDeviceClient::IsThreadable() const
 {
@@ -1560,6 +1655,102 @@ void GfxDeviceClient::DispatchComputeProgram(const ComputeProgramHandle program,
                          BoxOf(program), threadGroupsX, threadGroupsY, threadGroupsZ);
 }
 
+void GfxDeviceClient::ResolveComputeProgramResources(const ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                                                     ComputeConstantBufferList& constantBuffers,
+                                                     ComputeShaderResources& resources, const bool preResolved)
+{
+    if (SendsSync())
+        WriteSync<kGfxCommandResolveComputeProgramResources>(BoxOf(program), &kernel, &constantBuffers, &resources,
+                                                             preResolved);
+    else if (m_Backend != nullptr)
+        m_Backend->ResolveComputeProgramResources(BackendProgram(program), kernel, constantBuffers, resources,
+                                                  preResolved);
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(const int count, const uint32_t* const sizes,
+                                                   ConstantBufferHandle* const outBuffers)
+{
+    const int boxCount = std::clamp(count, 0, Writer::kMaxComputeConstantBuffers);
+    ConstantBufferBox* boxes[Writer::kMaxComputeConstantBuffers] = {};
+    for (int i = 0; i < boxCount; ++i)
+    {
+        boxes[i] = NewWithLabel<ConstantBufferBox>(MemoryLabel::GfxThread);
+        boxes[i]->size = static_cast<int32_t>(sizes[i]);
+        outBuffers[i].object = boxes[i];
+    }
+    if (m_Serializing)
+    {
+        Writer::CreateComputeConstantBuffers(*m_Stream, boxCount, boxes);
+        return;
+    }
+    if (m_Backend == nullptr)
+        return;
+    ConstantBufferHandle handles[Writer::kMaxComputeConstantBuffers];
+    m_Backend->CreateComputeConstantBuffers(boxCount, sizes, handles);
+    for (int i = 0; i < boxCount; ++i)
+        boxes[i]->handle = handles[i];
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(const int count, ConstantBufferHandle* const buffers)
+{
+    const int boxCount = std::clamp(count, 0, Writer::kMaxComputeConstantBuffers);
+    ConstantBufferBox* boxes[Writer::kMaxComputeConstantBuffers] = {};
+    for (int i = 0; i < boxCount; ++i)
+    {
+        boxes[i] = static_cast<ConstantBufferBox*>(buffers[i].object);
+        buffers[i].object = nullptr;
+    }
+    if (m_Serializing)
+    {
+        Writer::DestroyComputeConstantBuffers(*m_Stream, boxCount, boxes);
+        return;
+    }
+    ConstantBufferHandle handles[Writer::kMaxComputeConstantBuffers];
+    for (int i = 0; i < boxCount; ++i)
+    {
+        if (boxes[i] != nullptr)
+            handles[i] = boxes[i]->handle;
+    }
+    if (m_Backend != nullptr)
+        m_Backend->DestroyComputeConstantBuffers(boxCount, handles);
+    for (int i = 0; i < boxCount; ++i)
+        DeleteWithLabel(boxes[i], MemoryLabel::GfxThread);
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(const int count, ConstantBufferHandle* const buffers,
+                                                   const uint32_t dirtyMask, const size_t dataSize,
+                                                   const uint8_t* const data, const uint32_t* const sizes,
+                                                   const uint32_t* const offsets, const int32_t* const bindings)
+{
+    const int entryCount = std::clamp(count, 0, Writer::kMaxComputeConstantBuffers);
+    if (m_Serializing)
+    {
+        GfxConstantBufferEntry entries[Writer::kMaxComputeConstantBuffers] = {};
+        for (int i = 0; i < entryCount; ++i)
+            entries[i] = GfxConstantBufferEntry{static_cast<ConstantBufferBox*>(buffers[i].object), bindings[i],
+                                                static_cast<int32_t>(sizes[i]), static_cast<int32_t>(offsets[i])};
+        Writer::UpdateComputeConstantBuffers(*m_Stream, entryCount, entries, dirtyMask, data, dataSize);
+        return;
+    }
+    if (m_Backend == nullptr)
+        return;
+    ConstantBufferHandle handles[Writer::kMaxComputeConstantBuffers];
+    for (int i = 0; i < entryCount; ++i)
+    {
+        if (const ConstantBufferBox* const box = static_cast<const ConstantBufferBox*>(buffers[i].object))
+            handles[i] = box->handle;
+    }
+    m_Backend->UpdateComputeConstantBuffers(entryCount, handles, dirtyMask, dataSize, data, sizes, offsets, bindings);
+}
+
+void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& resources)
+{
+    if (m_Serializing)
+        Writer::UpdateComputeResources(*m_Stream, resources);
+    else if (m_Backend != nullptr)
+        m_Backend->UpdateComputeResources(resources);
+}
+
 void GfxDeviceClient::CreateComputeBuffer(const ComputeBufferID buffer, const size_t count, const size_t stride,
                                           const uint32_t flags)
 {
@@ -1594,7 +1785,7 @@ void GfxDeviceClient::IssuePluginEventAndData(const GfxPluginEventCallback callb
 
 void GfxDeviceClient::EndGeometryJob(const GeometryJobFence fence)
 {
-    DEROZ_CLIENT_FORWARD(kGfxCommandEndGeometryJob, EndGeometryJob(fence), fence);
+    GfxDevice::EndGeometryJob(fence);
 }
 
 void GfxDeviceClient::ReleaseAsyncCommandArg(GfxDeviceAsyncCommand::Arg* const argument)
@@ -1648,6 +1839,25 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* const program, const char* c
         Writer::SetGpuProgramName(*m_Stream, program, name);
     else if (m_Backend != nullptr)
         m_Backend->SetGpuProgramName(program, name);
+}
+
+void GfxDeviceClient::ProcessAsyncTextureUploads(const int timeSliceMilliseconds, const int bufferSizeMB)
+{
+    DEROZ_CLIENT_FORWARD(kGfxCommandProcessAsyncTextureUploads,
+                         ProcessAsyncTextureUploads(timeSliceMilliseconds, bufferSizeMB),
+                         static_cast<int32_t>(timeSliceMilliseconds), static_cast<int32_t>(bufferSizeMB));
+}
+
+bool GfxDeviceClient::SyncAsyncTextureUpload(void* const unused, AsyncUploadRequest* const request,
+                                             const uint32_t ticket, const int bufferSizeMB)
+{
+    if (SendsSync())
+    {
+        WriteSync<kGfxCommandSyncAsyncTextureUpload>(unused, GfxAsyncUploadTicket{request, ticket, 0},
+                                                     static_cast<int32_t>(bufferSizeMB));
+        return true;
+    }
+    return m_Backend == nullptr || m_Backend->SyncAsyncTextureUpload(unused, request, ticket, bufferSizeMB);
 }
 
 bool GfxDeviceClient::QueryFlagDefaultTrue()

@@ -145,12 +145,24 @@ public:
     void AddBatchingStats(int triangles, int vertices, int draws) override;
     void AddDrawCallStats(int primitives, int vertices, int calls) override;
     void AddSetPassCall() override;
+    // Geometry jobs run on the client's side: they map its buffer proxies
+    // and its dynamic VBO, whose releases send the data, since callers free
+    // the jobs' data once EndGeometryJob returns.
     void EndAllGeometryJobs() override;
+    void BeginDynamicBatching(const VertexChannelBindings& bindings, uint32_t channelMask, uint32_t vertexStride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertexData, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                          int transformFlags) override;
+    void EndDynamicBatching(TransformType transformType) override;
     void ReleaseSharedMeshData(ThreadSharedObject* meshData) override;
     void ReleaseSharedTextureData(SharedTextureData* textureData) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(VertexBuffer* source, GfxBuffer* skinData, GPUSkinPoseBuffer* poseBuffer, VertexBuffer* destination,
+                   int vertexCount, int bonesPerVertex, const ChannelLayout& layout, bool lastThisFrame) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
@@ -164,6 +176,9 @@ public:
     int GetCurrentTargetHeight() const override;
     RenderSurfaceHandle GetBackBufferColorSurface() override;
     RenderSurfaceHandle GetBackBufferDepthSurface() override;
+    // The client's back-buffer records take the new descriptions and stay
+    // bound to the backend's, which the backend refreshes.
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     int GetRenderSurfaceRecordSize() const override { return sizeof(ThreadedRenderSurface); }
     RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
     void DeallocRenderSurface(RenderSurfaceBase* surface) override;
@@ -185,6 +200,10 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth,
                          TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          TextureColorSpace colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, size_t dataSize,
+                                 int rowPitch) override;
     bool IsThreadable() const override;
     void BeginFrame() override;
     void EndFrame() override;
@@ -244,6 +263,16 @@ public:
     void ResetComputeProgram(ComputeProgramHandle& program) override;
     void DispatchComputeProgram(ComputeProgramHandle program, int threadGroupsX, int threadGroupsY,
                                 int threadGroupsZ) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                                        ComputeConstantBufferList& constantBuffers, ComputeShaderResources& resources,
+                                        bool preResolved) override;
+    // Constant buffers are boxes (at most 16 a call) the backend handles fill.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindings) override;
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
     void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID buffer) override;
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, TextureDimension dimension) override;
@@ -259,6 +288,9 @@ public:
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     bool QueryFlagDefaultTrue() override;
+    // Both run on the render thread when there is one.
+    void ProcessAsyncTextureUploads(int timeSliceMilliseconds, int bufferSizeMB) override;
+    bool SyncAsyncTextureUpload(void* unused, AsyncUploadRequest* request, uint32_t ticket, int bufferSizeMB) override;
     int GetFrameCounter() override { return m_FrameCounter; }
     void CopyBuiltinParamsFrom(const GfxDevice& other) override;
     DynamicVBO* CreateDynamicVBO() override;

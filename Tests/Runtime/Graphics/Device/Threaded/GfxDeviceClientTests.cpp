@@ -93,7 +93,34 @@ public:
         values.push_back(floats);
     }
 
+    void SkinOnGPU(VertexBuffer* const source, GfxBuffer* const skinData, GPUSkinPoseBuffer* const poseBuffer,
+                   VertexBuffer* const destination, const int vertexCount, const int bonesPerVertex,
+                   const ChannelLayout& layout, const bool lastThisFrame) override
+    {
+        RecordingGfxDevice::SkinOnGPU(source, skinData, poseBuffer, destination, vertexCount, bonesPerVertex, layout,
+                                      lastThisFrame);
+        skinned = {source, skinData, destination};
+    }
+    void BeginDynamicBatching(const VertexChannelBindings& bindings, const uint32_t channelMask,
+                              const uint32_t vertexStride, VertexDeclaration* const declaration,
+                              const uint32_t maxVertices, const uint32_t maxIndices,
+                              const GfxPrimitiveType topology) override
+    {
+        RecordingGfxDevice::BeginDynamicBatching(bindings, channelMask, vertexStride, declaration, maxVertices,
+                                                 maxIndices, topology);
+        batchDeclaration = declaration;
+    }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* const color, RenderSurfaceBase* const depth) override
+    {
+        RecordingGfxDevice::SetBackBufferColorDepthSurface(color, depth);
+        backBuffers = {color, depth};
+    }
+
     std::vector<std::vector<float>> values;
+    // What the last calls were given: backend objects, never proxies.
+    std::array<GfxBuffer*, 3> skinned{};
+    VertexDeclaration* batchDeclaration = nullptr;
+    std::array<RenderSurfaceBase*, 2> backBuffers{};
 };
 
 GfxDevice* CreateCapturingBackend(const GfxDeviceRenderer renderer)
@@ -317,6 +344,174 @@ TEST_P(GfxDeviceClientTest, ASkinPoseBufferWithoutBackendIsFreedWithoutTheBacken
     Sync();
     EXPECT_EQ(backend->CountCalls("CreateGPUSkinPoseBuffer"), 1u);
     EXPECT_EQ(backend->CountCalls("DeleteGPUSkinPoseBuffer"), 0u);
+}
+
+// --- Geometry jobs, batching, skinning and back buffers
+
+namespace
+{
+// Fills the job's mapped vertex bytes with 1, 2, 3 ...
+void FillMappedVertices(void* const data)
+{
+    GeometryJobDataHead* const head = static_cast<GeometryJobDataHead*>(data);
+    for (uint32_t i = 0; head->vertexData != nullptr && i < head->vertexBytes; ++i)
+        static_cast<uint8_t*>(head->vertexData)[i] = static_cast<uint8_t>(i + 1);
+}
+
+// Each vertex of the job's slice holds its count (one word per vertex).
+void FillChunkVertices(void* const data)
+{
+    DynamicVBOGeometryJobDataHead* const head = static_cast<DynamicVBOGeometryJobDataHead*>(data);
+    for (uint32_t i = 0; head->vertexData != nullptr && i < head->vertexCount; ++i)
+        std::memcpy(static_cast<uint8_t*>(head->vertexData) + 4 * i, &head->vertexCount, 4);
+}
+} // namespace
+
+TEST_P(GfxDeviceClientTest, GeometryJobsWriteThroughTheClientAndTheirDataMayGoWhenTheyEnd)
+{
+    Create(GetParam());
+    VertexBuffer* const buffer = client->CreateVertexBuffer();
+    client->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 8, nullptr, 0);
+
+    // Mapped buffers: the data is the caller's until EndGeometryJob returns.
+    const GeometryJobFence fence = client->CreateGeometryJobFence();
+    auto* const head = NewWithLabel<GeometryJobDataHead>(MemoryLabel::TempJobAlloc);
+    const GeometryJobData job{fence, head, JobFence(), buffer, 2, 4, nullptr, 0, 0};
+    client->ScheduleGeometryJobs(&FillMappedVertices, &job, 1);
+    client->EndGeometryJob(fence);
+    DeleteWithLabel(head, MemoryLabel::TempJobAlloc);
+    // An ended or unknown fence ends nothing.
+    client->EndGeometryJob(fence);
+
+    // Dynamic-VBO jobs share one chunk, which the caller then draws.
+    const GeometryJobFence chunkFence = client->CreateGeometryJobFence();
+    struct TwoHeads
+    {
+        DynamicVBOGeometryJobDataHead first;
+        DynamicVBOGeometryJobDataHead second;
+    };
+    auto* const heads = NewWithLabel<TwoHeads>(MemoryLabel::TempJobAlloc);
+    const DynamicVBOGeometryJobData jobs[2] = {{chunkFence, &heads->first, 4, 3, 0},
+                                               {chunkFence, &heads->second, 4, 2, 0}};
+    DynamicVBOChunkHandle chunk;
+    client->ScheduleDynamicVBOGeometryJobs(&FillChunkVertices, jobs, 2, kPrimitiveTriangles, &chunk);
+    client->EndGeometryJob(chunkFence);
+    DeleteWithLabel(heads, MemoryLabel::TempJobAlloc);
+    const ChunkDrawRange range{4, 0, 5, 0, 0};
+    client->GetDynamicVBO()->DrawChunk(chunk, VertexChannelBindings{}, 1, nullptr, &range, 1);
+    Sync();
+
+    EXPECT_EQ(backend->BufferBytes(GetBackendBuffer(buffer)), (std::vector<uint8_t>{0, 0, 1, 2, 3, 4, 0, 0}));
+    ASSERT_EQ(backend->DynamicChunks().size(), 1u);
+    const auto& written = *backend->DynamicChunks()[0];
+    std::vector<uint32_t> words(5);
+    ASSERT_GE(written.vertices.size(), 20u);
+    std::memcpy(words.data(), written.vertices.data(), 20);
+    EXPECT_EQ(words, (std::vector<uint32_t>{3, 3, 3, 2, 2}));
+    EXPECT_EQ(written.drawCount, 1);
+    // The jobs ran on the client's side: the backend scheduled none.
+    EXPECT_EQ(backend->CountCalls("ScheduleGeometryJobs"), 0u);
+    EXPECT_EQ(backend->CountCalls("ScheduleDynamicVBOGeometryJobs"), 0u);
+    client->DeleteBuffer(buffer);
+}
+
+TEST_P(GfxDeviceClientTest, BatchingSkinningAndBackBufferSurfacesReachTheBackendAsItsOwnObjects)
+{
+    Create(GetParam());
+    VertexDeclaration* const declaration = client->GetVertexDeclaration(ChannelLayout{});
+    client->BeginDynamicBatching(VertexChannelBindings{}, 1, 12, declaration, 30, 0, kPrimitiveTriangles);
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    client->DynamicBatchMesh(matrix, VertexBufferData{}, 0, 0, nullptr, 0, 0);
+    client->EndDynamicBatching(TransformType{});
+
+    VertexBuffer* const source = client->CreateVertexBuffer();
+    VertexBuffer* const destination = client->CreateVertexBuffer();
+    VertexBuffer* const skinData = client->CreateVertexBuffer();
+    GPUSkinPoseBuffer* const poses = client->CreateGPUSkinPoseBuffer();
+    client->SkinOnGPU(source, skinData, poses, destination, 30, 4, ChannelLayout{}, true);
+
+    RenderSurfaceBase* const color = client->AllocRenderSurface(true);
+    RenderSurfaceBase* const depth = client->AllocRenderSurface(false);
+    color->width = 640;
+    color->height = 480;
+    client->SetBackBufferColorDepthSurface(color, depth);
+    Sync();
+
+    EXPECT_EQ(backend->CountCalls("DynamicBatchMesh"), 1u);
+    EXPECT_EQ(backend->CountCalls("EndDynamicBatching"), 1u);
+    EXPECT_NE(backend->batchDeclaration, nullptr);
+    EXPECT_EQ(backend->batchDeclaration, GetBackendDeclaration(declaration));
+    EXPECT_EQ(backend->skinned, (std::array<GfxBuffer*, 3>{GetBackendBuffer(source), GetBackendBuffer(skinData),
+                                                           GetBackendBuffer(destination)}));
+    EXPECT_NE(backend->skinned[0], nullptr);
+    EXPECT_EQ(backend->CallsNamed("SkinOnGPU").back().substr(backend->CallsNamed("SkinOnGPU").back().size() - 12),
+              "30, 4, true)");
+    EXPECT_EQ(backend->backBuffers,
+              (std::array<RenderSurfaceBase*, 2>{GetBackendSurface(color), GetBackendSurface(depth)}));
+    // The client's back-buffer record describes the new surface.
+    RenderSurfaceBase* const clientBackBuffer = client->GetBackBufferColorSurface().object;
+    EXPECT_EQ(clientBackBuffer->width, 640);
+    EXPECT_TRUE(clientBackBuffer->backBuffer);
+    EXPECT_NE(clientBackBuffer, color);
+
+    client->DeleteGPUSkinPoseBuffer(poses);
+    for (VertexBuffer* const buffer : {source, destination, skinData})
+        client->DeleteBuffer(buffer);
+    client->DeallocRenderSurface(color);
+    client->DeallocRenderSurface(depth);
+}
+
+TEST_P(GfxDeviceClientTest, ComputeConstantBuffersAreBoxesTheBackendHandlesFill)
+{
+    Create(GetParam());
+    const uint32_t sizes[2] = {16, 64};
+    ConstantBufferHandle buffers[2];
+    client->CreateComputeConstantBuffers(2, sizes, buffers);
+    ASSERT_NE(buffers[0].object, nullptr);
+    EXPECT_EQ(static_cast<ConstantBufferBox*>(buffers[1].object)->size, 64);
+    // None at all: the backend is still asked, with none.
+    client->CreateComputeConstantBuffers(0, nullptr, nullptr);
+
+    const uint8_t data[80] = {};
+    const uint32_t offsets[2] = {0, 16};
+    const int32_t bindings[2] = {3, 5};
+    client->UpdateComputeConstantBuffers(2, buffers, 2, sizeof(data), data, sizes, offsets, bindings);
+    const TextureID textures[1] = {TextureID{7}};
+    const int32_t dimensions[1] = {kTexDim2D};
+    const int32_t units[1] = {1};
+    const uint32_t samplers[1] = {0};
+    const ComputeBufferID reads[2] = {ComputeBufferID{1}, ComputeBufferID{2}};
+    const int32_t readBindings[2] = {0, 1};
+    const int32_t counters[2] = {-1, -1};
+    ComputeResourceBindings resources{};
+    resources.textureCount = 1;
+    resources.textures = textures;
+    resources.textureDimensions = dimensions;
+    resources.textureUnits = units;
+    resources.samplerWords = samplers;
+    resources.readBufferCount = 2;
+    resources.readBuffers = reads;
+    resources.readBufferBindings = readBindings;
+    resources.readBufferCounterLocations = counters;
+    client->UpdateComputeResources(resources);
+    client->DestroyComputeConstantBuffers(2, buffers);
+    EXPECT_EQ(buffers[0].object, nullptr);
+    client->ProcessAsyncTextureUploads(2, 4);
+    EXPECT_TRUE(client->SyncAsyncTextureUpload(nullptr, nullptr, 0, 4));
+    Sync();
+
+    EXPECT_EQ(backend->CallsNamed("CreateComputeConstantBuffers"),
+              (std::vector<std::string>{"CreateComputeConstantBuffers(2)", "CreateComputeConstantBuffers(0)"}));
+    EXPECT_EQ(backend->CallsNamed("UpdateComputeConstantBuffers"),
+              (std::vector<std::string>{"UpdateComputeConstantBuffers(2, 2, 80)"}));
+    EXPECT_EQ(backend->CallsNamed("UpdateComputeResources"),
+              (std::vector<std::string>{"UpdateComputeResources(1, 2, 0)"}));
+    EXPECT_EQ(backend->CallsNamed("DestroyComputeConstantBuffers"),
+              (std::vector<std::string>{"DestroyComputeConstantBuffers(2)"}));
+    EXPECT_EQ(backend->CallsNamed("ProcessAsyncTextureUploads"),
+              (std::vector<std::string>{"ProcessAsyncTextureUploads(2, 4)"}));
+    EXPECT_EQ(backend->CountCalls("SyncAsyncTextureUpload"), 1u);
 }
 
 // --- Display lists
