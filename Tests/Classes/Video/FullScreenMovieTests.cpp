@@ -18,6 +18,7 @@
 #include "Platform/AVFoundation/PlayerViewController.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/Notifications.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Touch.h"
@@ -331,10 +332,14 @@ TEST_F(FullScreenMovieTests, APlayerViewControllerMovieIsPresentedWhenReadyAndDi
     EXPECT_TRUE(playback->videoPlayer()->isPlaying());
     EXPECT_STREQ(controller->videoGravity(), AVLayerVideoGravityResizeAspectFill);
 
-    // Touches land on the cancel view above the engine view.
-    ASSERT_TRUE(PlatformTouches::Begin(0, CGPoint{30, 40}, 1.0, 1, 0.0));
+    // An events file's touches land on the cancel view above the engine view.
+    EventScript script;
+    ASSERT_TRUE(script.Parse("#1 touch 0 began 30 40\n#2 touch 0 ended 30 40\n", "events.txt"));
+    script.DeliverDueEvents(1);
+    EXPECT_EQ(PlatformTouches::GetLiveCount(), 1);
     EXPECT_EQ(EngineTouches(), 0u);
-    ASSERT_TRUE(PlatformTouches::Update(0, UITouchPhaseEnded, CGPoint{30, 40}, 1.1, 1, 0.0));
+    EXPECT_EQ(AVKitVideoPlayback::Current(), playback);
+    script.DeliverDueEvents(2);
     EXPECT_EQ(AVKitVideoPlayback::Current(), nullptr);
     EXPECT_EQ(m_Controller->topMostController(), m_Controller->rootViewController());
     EXPECT_EQ(AVPlayerViewController::GetLiveCount(), 0);
