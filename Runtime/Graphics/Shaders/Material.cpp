@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
@@ -585,6 +587,8 @@ const VertexChannelBindings* Material::ApplyMaterialPass(ShaderLab::Pass& pass, 
     if ((data.flags & SharedMaterialData::kFlagHashesStale) != 0)
         UpdateStateHashes();
     context.keywords |= m_SharedData->keywords;
+    if (IsGfxDeviceAvailable())
+        GetGfxDevice().AddSetPassCall();
     const VertexChannelBindings* const bindings =
         pass.ApplyPass(int32_t(m_SharedData->stateHash), &m_SharedData->sheet, context, shader, passIndex);
     context.keywords = saved;

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/MaterialBindings.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
@@ -94,6 +95,17 @@ TEST_F(MaterialTests, ShaderSwitchKeepsSavedValues)
     EXPECT_FLOAT_EQ(material->GetFloat(Name("_Undeclared")), 7.0f);
     material->SetShader(first);
     EXPECT_FLOAT_EQ(material->GetFloat(Name("_Undeclared")), 0.0f);
+}
+
+TEST_F(MaterialTests, EveryAppliedPassCountsInTheDevicesFrameStatistics)
+{
+    Deroz::Material* const material =
+        Deroz::Material::CreateWithShader(ShaderWith("Counted", "_Color (\"c\", Color) = (1,1,1,1)"), 0);
+    ShaderPassContext context;
+    const int32_t before = scope.device.GetFrameStats().counters.setPassCalls;
+    material->SetPass(0, context, 0);
+    material->SetPass(0, context, 0);
+    EXPECT_EQ(scope.device.GetFrameStats().counters.setPassCalls, before + 2);
 }
 
 TEST_F(MaterialTests, AcquiredSnapshotsStayUnchanged)
