@@ -4,6 +4,7 @@
 
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererBindings.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererBounds.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -137,6 +138,34 @@ TEST_F(RendererTest, MovingTheTransformRefreshesTheSceneBounds)
     EXPECT_TRUE(GetRendererScene().GetNodes()[0].dirty) << "the move queued the node";
     GetRendererScene().UpdateDirtyBounds();
     EXPECT_EQ(GetRendererScene().GetBounds()[0].m_Center, Vector3f(3, 0, 0));
+}
+
+TEST_F(RendererTest, AGameObjectsRendererBoundsAreRefreshedWorldAndObjectBoxes)
+{
+    TestRenderer& renderer = MakeRenderer("Boxed");
+    Transform& transform = TransformOf(renderer.GetGameObject());
+    transform.SetPosition(Vector3f(3, 0, 0));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+
+    AABB world;
+    ASSERT_TRUE(GetRendererWorldBounds(renderer.GetGameObject(), world)) << "the move left the data dirty";
+    EXPECT_EQ(world.m_Center, Vector3f(3, 0, 0));
+    EXPECT_EQ(world.m_Extent, Vector3f(1, 1, 1));
+    EXPECT_EQ(GetRendererWorldBounds(renderer.GetGameObject()).m_Extent, Vector3f(1, 1, 1));
+
+    AABB local;
+    ASSERT_TRUE(GetRendererLocalBounds(renderer.GetGameObject(), local));
+    EXPECT_NEAR(local.m_Center.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(local.m_Extent.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(local.m_Extent.z, 0.5f, 1e-6f);
+
+    Deroz::GameObject* const bare = MakeGameObject("Bare", {ScriptBehaviour::kClassID});
+    AABB none(Vector3f(1, 1, 1), Vector3f(1, 1, 1));
+    EXPECT_FALSE(GetRendererWorldBounds(*bare, none));
+    EXPECT_EQ(none.m_Extent, Vector3f(0, 0, 0));
+    none = AABB(Vector3f(1, 1, 1), Vector3f(1, 1, 1));
+    EXPECT_FALSE(GetRendererLocalBounds(*bare, none));
+    EXPECT_EQ(none.m_Center, Vector3f(0, 0, 0));
 }
 
 TEST_F(RendererTest, SortingOrderPacksIntoTheKey)
