@@ -45,7 +45,11 @@ public:
 class ManagedCallFrameRun
 {
 public:
-    ManagedCallFrameRun() : m_Frames(t_ManagedCallFrames), m_Depth(m_Frames.depth) {}
+    ManagedCallFrameRun()
+        : m_Frames(t_ManagedCallFrames), m_Depth(m_Frames.depth),
+          m_Named(m_Depth < kManagedCallFramesMax ? &m_Frames.methods[m_Depth] : &m_Unrecorded)
+    {
+    }
     // The depth as found, also when a call's C++ exception leaves a raised run.
     ~ManagedCallFrameRun() { m_Frames.depth = m_Depth; }
     ManagedCallFrameRun(const ManagedCallFrameRun&) = delete;
@@ -75,15 +79,15 @@ public:
     // that could see the frames (and Raise again after it).
     void Raise() { m_Frames.depth = m_Depth + 1; }
     void Lower() { m_Frames.depth = m_Depth; }
-    void Name(const ManagedMethod* method)
-    {
-        if (m_Depth < kManagedCallFramesMax)
-            m_Frames.methods[m_Depth] = method;
-    }
+    void Name(const ManagedMethod* method) { *m_Named = method; }
 
 private:
     ManagedThreadCallFrames& m_Frames;
     const int32_t m_Depth;
+    // The run's frame in the thread's block; past the recorded depth, a
+    // place of the run's own.
+    const ManagedMethod** const m_Named;
+    const ManagedMethod* m_Unrecorded = nullptr;
 };
 
 // Number of recorded frames of the calling thread.

@@ -1,5 +1,7 @@
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 
+#include <type_traits>
+
 #include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -221,29 +223,37 @@ void BaseBehaviourManager::CommonUpdate()
     frames.Raise();
     ++m_PassDepth;
     // Keys added during the pass do not disturb the walk: map nodes never move.
-    for (auto& [key, lists] : m_Lists)
+    // Each walk is made for one value of the check.
+    const auto walk = [this, &frames](auto checking)
     {
-        for (size_t index = 0; index < lists.calls.size(); ++index)
+        for (auto& [key, lists] : m_Lists)
         {
-            // An emptied entry has no function either.
-            if (lists.calls[index].function != nullptr && !checkGameObjects) [[likely]]
+            for (size_t index = 0; index < lists.calls.size(); ++index)
             {
-                CallScript(frames, lists, index);
-                continue;
+                // An emptied entry has no function either.
+                if (!checking && lists.calls[index].function != nullptr) [[likely]]
+                {
+                    CallScript(frames, lists, index);
+                    continue;
+                }
+                const BehaviourUpdateSlot* const slot = lists.targets[index].slot;
+                if (slot == nullptr)
+                    continue;
+                if (lists.calls[index].method == nullptr)
+                {
+                    frames.Lower();
+                    (slot->GetOwner()->*Function)();
+                    frames.Raise();
+                }
+                else if (!checking || ScriptGameObjectActive(*slot->GetOwner()))
+                    CallScript(frames, lists, index);
             }
-            const BehaviourUpdateSlot* const slot = lists.targets[index].slot;
-            if (slot == nullptr)
-                continue;
-            if (lists.calls[index].method == nullptr)
-            {
-                frames.Lower();
-                (slot->GetOwner()->*Function)();
-                frames.Raise();
-            }
-            else if (!checkGameObjects || ScriptGameObjectActive(*slot->GetOwner()))
-                CallScript(frames, lists, index);
         }
-    }
+    };
+    if (checkGameObjects)
+        walk(std::true_type{});
+    else
+        walk(std::false_type{});
     frames.Lower();
     --m_PassDepth;
 }

@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
@@ -307,6 +309,30 @@ TEST_F(MonoBehaviourTest, AStartedUpdateThatDestroysItsBehaviourAndThrowsIsLogge
 
     EXPECT_EQ(s_LoggedIDs, std::vector<int32_t>{doomedID});
     EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "Update"), 2);
+}
+
+// Every Update sees its own frame alone, the first one (made by the behaviour)
+// and the later ones (made by the pass), and the pass leaves no frame behind.
+TEST_F(MonoBehaviourTest, EachUpdateSeesItsOwnFrameAloneAndThePassLeavesNone)
+{
+    static std::vector<std::string> s_Frames;
+    static void (*const s_Record)() = []
+    {
+        const ManagedMethod* const innermost = ManagedCallFrameAt(0);
+        s_Frames.push_back(std::to_string(ManagedCallFrameCount()) + " " +
+                           (innermost != nullptr ? innermost->name : std::string("none")));
+        EventLogger::s_OnUpdate = s_Record;
+    };
+    s_Frames.clear();
+    AddLogger("first");
+    AddLogger("second");
+    EventLogger::s_OnUpdate = s_Record;
+    RunFrame("frame1");
+    RunFrame("frame2");
+    EventLogger::s_OnUpdate = nullptr;
+
+    EXPECT_EQ(s_Frames, std::vector<std::string>(4, "1 Update"));
+    EXPECT_EQ(ManagedCallFrameCount(), 0);
 }
 
 TEST_F(MonoBehaviourTest, DestroyingCallsOnDisableThenOnDestroyOnlyAfterAwake)
