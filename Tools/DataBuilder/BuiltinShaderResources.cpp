@@ -30,6 +30,7 @@ struct BuiltinShaderFile
 constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-ErrorShader.shader", 17},
     {"Internal-PrePassCollectShadows.shader", 64},
+    {"Internal-CombineDepthNormals.shader", 65},
     {"Internal-BlitCopy.shader", 66},
     {"Internal-Clear.shader", 68},
     {"Internal-GUITexture.shader", 9002},
@@ -56,6 +57,9 @@ constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-CubeCopy.shader", 20009},
     {"Internal-CubeBlend.shader", 20010},
     {"Internal-CubeBlur.shader", 20011},
+    // The deferred shading path's reflections, found by name for the graphics
+    // settings.
+    {"Internal-DeferredReflections.shader", 20012},
 };
 
 // The sprite renderers' default material, over the shader of the same name.

@@ -175,11 +175,11 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
             break;
         case kGraphicsSettings:
         {
-            // The deferred paths' lighting shaders; no deferred reflections or
-            // depth-normals shader is built, so those stay unset.
+            // The deferred paths' lighting and reflections shaders.
             GraphicsSettings& graphics = *static_cast<GraphicsSettings*>(manager);
             const std::pair<int, const char*> lighting[] = {
                 {kBuiltinShaderDeferred, "Hidden/Internal-DeferredShading"},
+                {kBuiltinShaderDeferredReflections, "Hidden/Internal-DeferredReflections"},
                 {kBuiltinShaderLegacyDeferred, "Hidden/Internal-PrePassLighting"}};
             for (const auto& [kind, name] : lighting)
             {

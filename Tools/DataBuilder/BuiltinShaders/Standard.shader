@@ -709,6 +709,9 @@ void main()
         // The GLSL text above holds both stages.
         Program "fp" { SubProgram "gles3 " { } SubProgram "glcore " { } }
     }
+    // The caster writes its distance from the light over the light's range: a
+    // point light's cube map keeps it in its colour; the depth maps of the
+    // other lights have no colour and keep only the depth.
     Pass {
         Name "SHADOWCASTER"
         Tags { "LightMode"="ShadowCaster" }
@@ -718,18 +721,24 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
 in highp vec4 in_POSITION0;
+out highp vec3 vs_WORLDPOS0;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_WORLDPOS0 = (_Object2World * in_POSITION0).xyz;
 }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
-layout(location = 0) out mediump vec4 SV_Target0;
+precision highp float;
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 deroz_LightShadowBias;
+in highp vec3 vs_WORLDPOS0;
+layout(location = 0) out highp vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = vec4(0.0);
+    SV_Target0 = vec4((length(vs_WORLDPOS0 - _LightPositionRange.xyz) + deroz_LightShadowBias.x) * _LightPositionRange.w);
 }
 #endif
 "
@@ -738,17 +747,23 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
 in vec4 in_POSITION0;
+out vec3 vs_WORLDPOS0;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_WORLDPOS0 = (_Object2World * in_POSITION0).xyz;
 }
 #endif
 #ifdef FRAGMENT
+uniform vec4 _LightPositionRange;
+uniform vec4 deroz_LightShadowBias;
+in vec3 vs_WORLDPOS0;
 out vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = vec4(0.0);
+    SV_Target0 = vec4((length(vs_WORLDPOS0 - _LightPositionRange.xyz) + deroz_LightShadowBias.x) * _LightPositionRange.w);
 }
 #endif
 "

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Classes/PlayerHooks.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
@@ -548,16 +549,19 @@ struct DeferredPathCase
     const char* golden;
     int path;
     bool hdr;
+    // A metal sphere in a real-time reflection probe's box.
+    bool probe;
 };
 
 // The light pre-pass (path 2) and deferred shading (path 3, with the
 // device's deferred support forced on before the shaders are made), in LDR
-// and HDR.
+// and HDR; deferred shading's reflections of a probe.
 constexpr DeferredPathCase kDeferredPathCases[] = {
-    {"prepass-scene", 2, false},
-    {"deferred-scene", 3, false},
-    {"prepass-hdr-scene", 2, true},
-    {"deferred-hdr-scene", 3, true},
+    {"prepass-scene", 2, false, false},
+    {"deferred-scene", 3, false, false},
+    {"prepass-hdr-scene", 2, true, false},
+    {"deferred-hdr-scene", 3, true, false},
+    {"deferred-reflections-scene", 3, false, true},
 };
 
 class DeferredPathsGLESTest : public InProcessSceneGLESTest
@@ -620,7 +624,18 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
     ASSERT_NE(lighting, nullptr);
     ASSERT_TRUE(lighting->IsSupported());
     graphics->GetBuiltinShaderSettings(kind).shader.instanceID = lighting->GetInstanceID();
-    graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).mode = 0;
+    // Deferred shading draws the default reflection through the built-in
+    // reflections shader; both paths make the depth-normals texture.
+    BuiltinShaderSettings& reflections = graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+    EXPECT_STREQ(static_cast<const Shader*>(reflections.shader.Resolve())->GetParsedName().c_str(),
+                 "Hidden/Internal-DeferredReflections");
+    Shader* const reflectionsShader =
+        BakedBuiltinShader("Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections");
+    ASSERT_NE(reflectionsShader, nullptr);
+    ASSERT_TRUE(reflectionsShader->IsSupported());
+    reflections.shader.instanceID = reflectionsShader->GetInstanceID();
+    reflections.mode = path == 3 ? 1 : 0;
+    camera->SetDepthTextureMode(camera->GetDepthTextureMode() | 2);
 
     Shader* const standard = BakedBuiltinShader("Standard.shader", "Standard");
     ASSERT_NE(standard, nullptr);
@@ -633,7 +648,13 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
         return made;
     };
     AddMeshObject("Cube", NewCube(), material(ColorRGBAf(0.9f, 0.5f, 0.3f, 1.0f)), Vector3f(-1.3f, 0.6f, 1.0f));
-    AddMeshObject("Sphere", NewSphere(), material(ColorRGBAf(0.85f, 0.85f, 0.9f, 1.0f)), Vector3f(1.3f, 1.0f, 1.5f));
+    Deroz::Material* const sphere = material(ColorRGBAf(0.85f, 0.85f, 0.9f, 1.0f));
+    if (pathCase.probe)
+    {
+        sphere->SetFloat(FastPropertyName("_Metallic"), 1.0f);
+        sphere->SetFloat(FastPropertyName("_Glossiness"), 0.9f);
+    }
+    AddMeshObject("Sphere", NewSphere(), sphere, Vector3f(1.3f, 1.0f, 1.5f));
     AddMeshObject("Plane", NewPlane(), material(ColorRGBAf(0.6f, 0.6f, 0.6f, 1.0f)), Vector3f(0.0f, 0.0f, 4.0f));
 
     AddLight("Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(0.5f, -1.0f, 0.6f),
@@ -647,9 +668,65 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
     AddLight("Green", kLightPoint, Vector3f(0.0f, 0.6f, 4.5f), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 1.0f, 0.3f, 1), 2.0f,
              4.0f);
 
+    if (pathCase.probe)
+    {
+        // A yellow background around the probe: the sphere's top reflects it,
+        // its bottom the floor. The first frame renders the probe.
+        QualitySettings* const quality = GetQualitySettingsPtr();
+        ASSERT_NE(quality, nullptr);
+        QualitySettings::QualitySettingList levels = quality->GetLevels();
+        for (QualitySetting& level : levels)
+            level.realtimeReflectionProbes = true;
+        quality->SetLevels(levels, quality->GetCurrentIndex(), quality->GetStrippedMaximumLODLevel());
+        Deroz::GameObject* const gameObject = CreateGameObject("Probe", "Transform", "ReflectionProbe", nullptr);
+        ASSERT_NE(gameObject, nullptr);
+        TransformOf(*gameObject).SetPosition(Vector3f(1.3f, 1.0f, 0.0f));
+        ReflectionProbe& probe = *static_cast<ReflectionProbe*>(gameObject->QueryComponent(ReflectionProbe::kClassID));
+        probe.m_Mode = ReflectionProbe::kModeRealtime;
+        probe.resolution = kProbeSide;
+        probe.hdr = false;
+        probe.m_BoxSize = Vector3f(6.0f, 6.0f, 6.0f);
+        probe.clearFlags = kCameraClearSolidColor;
+        probe.backgroundColor = ColorRGBAf(0.9f, 0.9f, 0.2f, 1.0f);
+        ReflectionProbes& probes = *GetReflectionProbes();
+        probes.RebuildProbeData();
+        probes.RequestRender(probe);
+        RenderFrame();
+        ASSERT_TRUE(probe.realtimeTextureValid);
+    }
+
     const GoldenImage image = RenderFrame();
     EXPECT_EQ(camera->IsUsingHDR(), pathCase.hdr);
     EXPECT_TRUE(MatchesGoldenImage(pathCase.golden, image, 1));
+
+    // The depth-normals texture, back in the temporary pool: the sky keeps
+    // the clear; the floor at the bottom faces up, tilted towards the camera
+    // looking down at it, with a depth short of the far plane.
+    dynamic_array<Object*> textures(MemoryLabel::Default);
+    Object::FindObjectsOfType(RenderTexture::kClassID, textures, false);
+    RenderTexture* depthNormals = nullptr;
+    for (Object* const object : textures)
+    {
+        if (std::string(object->GetName()) == "Camera DepthNormals")
+            depthNormals = static_cast<RenderTexture*>(object);
+    }
+    ASSERT_NE(depthNormals, nullptr);
+    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4);
+    ASSERT_TRUE(RenderTexture::SetActive(depthNormals, 0, -1, 0));
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSide, kSide, texels.data()));
+    RenderTexture::SetActive(nullptr, 0, 0, 0);
+    const uint8_t* const sky = &texels[(size_t(kSide - 2) * kSide + kSide / 2) * 4];
+    EXPECT_NEAR(sky[0], 128, 1);
+    EXPECT_NEAR(sky[1], 128, 1);
+    EXPECT_EQ(sky[2], 255);
+    EXPECT_EQ(sky[3], 255);
+    const uint8_t* const floor = &texels[(size_t(2) * kSide + kSide / 2) * 4];
+    // Normal (0, 0.91, 0.42) in view space for a camera pitched 24.8 degrees.
+    EXPECT_NEAR(floor[0], 128, 2);
+    EXPECT_NEAR(floor[1], 173, 3);
+    const float depth = float(floor[2]) / 255.0f + float(floor[3]) / (255.0f * 255.0f);
+    EXPECT_GT(depth, 0.0f);
+    EXPECT_LT(depth, 0.2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DeferredPathsGLESTest, ::testing::Range(0, int(std::size(kDeferredPathCases))));

@@ -276,10 +276,12 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 4},
         {"Standard.shader", "Standard", 6, 32},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 8},
-        // Three light variants in each lighting pass, and an HDR one of each
-        // in deferred shading's.
-        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 16},
-        {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 18},
+        {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 4},
+        // Four light variants in each lighting pass, and an HDR one of each
+        // in deferred shading's and in the reflections' combining pass.
+        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 20},
+        {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 22},
+        {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 2, 10},
     };
     for (const auto& s : shaders)
     {
