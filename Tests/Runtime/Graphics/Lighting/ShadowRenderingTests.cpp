@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/JobSort.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
+#include "Runtime/Graphics/Cameras/RenderNodeServices.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Lighting/ShadowKeywords.h"
 #include "Runtime/Graphics/Lighting/ShadowMapJob.h"
 #include "Runtime/Graphics/Lighting/ShadowMapRendering.h"
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
@@ -55,6 +58,7 @@ protected:
         RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassInfo, nullptr, nullptr,
                                nullptr);
         RegisterClassCallbacks(BuildSettings::kClassID, &BuildSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
     }
     void SetQuality(const int shadows, const int projection)
     {
@@ -332,15 +336,139 @@ TEST_F(ShadowRenderingTest, ALightsCommandBuffersRunAfterItsMapIsClearedAndAfter
     }
 }
 
+// A directional light's screen-space mask runs the light's events 2 and 3:
+// after the mask is cleared and before the collector draws, then after it.
+TEST_F(ShadowRenderingTest, TheScreenSpaceCollectorRunsTheLightsEventsAroundItsDraw)
+{
+    ScriptMapper* const mapper = static_cast<ScriptMapper*>(
+        Object::CreateByClassID(ScriptMapper::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
+    const char* const collectorName = "Hidden/Internal-PrePassCollectShadows";
+    mapper->AddShader(MakeTextShader(std::string("Shader \"") + collectorName +
+                                     "\" { SubShader { Pass { " COLLECTOR_PROGRAMS "} } }"),
+                      collectorName);
+    SetManagerInContext(kScriptMapper, mapper);
+    ForgetScreenSpaceShadowCollector();
+
+    LightComponent& light = MakeLight("sun", kLightDirectional);
+    light.UpdateRenderData();
+    // Each event clears to its own grey.
+    RenderingCommandBuffer* buffers[4] = {};
+    for (int event = 0; event < 4; ++event)
+    {
+        CommandBufferWriter writer;
+        writer.ClearTarget(ColorRGBAf(0.125f * float(event + 1), 0.0f, 0.0f, 1.0f), 1, 1.0f, 0);
+        buffers[event] = NewWithLabel<RenderingCommandBuffer>(MemoryLabel::Renderer);
+        writer.WriteTo(*buffers[event]);
+        light.GetCommandBuffers().Add(event, buffers[event]);
+    }
+    // The mask takes the size of the camera being rendered.
+    Camera& camera = MakeCamera("Main");
+    const RenderTextureCameraHooks savedHooks = GetRenderTextureCameraHooks();
+    RenderTextureCameraHooks hooks = savedHooks;
+    hooks.getCurrentCameraPixelSize = +[](int& width, int& height)
+    {
+        width = 64;
+        height = 32;
+        return true;
+    };
+    SetRenderTextureCameraHooks(hooks);
+    GetGraphicsCaps().maxRenderTextureSize = 4096;
+    RenderTexture* const map = GetTempRenderTexturePool()->Acquire(64, 64, 1, kRTFormatDepth, 0, 1, 1);
+    ASSERT_NE(map, nullptr);
+    device.ClearCalls();
+    RenderTexture* const mask =
+        CollectScreenSpaceShadows(camera, GetDefaultPassContext(), light.GetRenderData(), map, 1, false);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_STREQ(mask->GetName(), "Screenspace ShadowMap");
+
+    std::vector<std::string> trace;
+    for (const std::string& call : device.Calls())
+    {
+        if (call.rfind("Clear(", 0) == 0 || call == "ImmediateEnd()")
+            trace.push_back(call);
+    }
+    const std::vector<std::string> expected = {"Clear(1, 1, 1, 1, 1, 1, 0)", "Clear(1, 0.375, 0, 0, 1, 1, 0)",
+                                               "ImmediateEnd()", "Clear(1, 0.5, 0, 0, 1, 1, 0)"};
+    EXPECT_EQ(trace, expected);
+
+    EXPECT_EQ(mask->GetWidth(), 64);
+    GetTempRenderTexturePool()->Release(mask);
+    SetRenderTextureCameraHooks(savedHooks);
+    ForgetScreenSpaceShadowCollector();
+    light.GetCommandBuffers().ReleaseAll();
+    for (RenderingCommandBuffer* const buffer : buffers)
+        buffer->Release();
+    SetManagerInContext(kScriptMapper, nullptr);
+}
+
+namespace
+{
+// A unit box that marks its draws in the device log with its vertex count.
+class TraceCasterRenderer : public BaseRenderer
+{
+public:
+    TraceCasterRenderer(const int32_t material, const Vector3f& position, const int mark, const uint8_t castShadows)
+        : BaseRenderer(1), m_Material(material), m_Position(position), m_Mark(mark)
+    {
+        SetCastShadows(castShadows);
+        GetTransformInfoRefreshed();
+    }
+    void Render(int, const VertexChannelBindings&) override
+    {
+        GetGfxDevice().DrawNullGeometry(kPrimitiveTriangles, m_Mark, 1);
+    }
+    int GetLayer() const override { return 0; }
+    uint32_t GetLayerMask() const override { return 1; }
+    int GetMaterialCount() const override { return 1; }
+    int32_t GetMaterial(int) const override { return m_Material; }
+    void UpdateTransformInfo() override
+    {
+        m_TransformInfo.worldMatrix.SetTranslate(m_Position);
+        m_TransformInfo.transformType = 0;
+        m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        m_TransformInfo.worldAABB = AABB(m_Position, Vector3f(0.5f, 0.5f, 0.5f));
+    }
+
+private:
+    int32_t m_Material;
+    Vector3f m_Position;
+    int m_Mark;
+};
+} // namespace
+
 TEST_F(ShadowRenderingTest, ASpotAPointAndAFourCascadeLightDrawTheirMapsAsTheGoldenTrace)
 {
+    Shader* const casterShader = MakeTextShader(
+        "Shader \"Test/Caster\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } " COLLECTOR_PROGRAMS
+        "} } }");
+    // Render nodes resolve their materials as in the player.
+    InstallRenderNodeServices();
+    Deroz::Material* const casterMaterial = Deroz::Material::CreateWithShader(casterShader, 0);
+    ASSERT_NE(casterMaterial, nullptr);
+    const int32_t material = casterMaterial->GetInstanceID();
+    // The spot's two casters, the two-sided one drawn first; the point's
+    // caster lies on +x of the light, in face 0's view only; the directional
+    // caster is in cascades 0 and 2.
+    TraceCasterRenderer spotOneSided(material, Vector3f(0, 0, 4), 11, kShadowCastingOn);
+    TraceCasterRenderer spotTwoSided(material, Vector3f(0, 0, 5), 12, kShadowCastingTwoSided);
+    TraceCasterRenderer pointCaster(material, Vector3f(3, 0, 0), 21, kShadowCastingOn);
+    TraceCasterRenderer directionalCaster(material, Vector3f(0, 0, 0), 31, kShadowCastingOn);
+    struct CasterCase
+    {
+        TraceCasterRenderer* renderer;
+        uint32_t cascadeMask;
+    };
+
     struct LightCase
     {
         int32_t type;
         bool cube;
         int cascades;
+        std::vector<CasterCase> casters;
     };
-    const LightCase lights[] = {{kLightSpot, false, 1}, {kLightPoint, true, 1}, {kLightDirectional, false, 4}};
+    const LightCase lights[] = {{kLightSpot, false, 1, {{&spotOneSided, 1u}, {&spotTwoSided, 1u}}},
+                                {kLightPoint, true, 1, {{&pointCaster, 1u}}},
+                                {kLightDirectional, false, 4, {{&directionalCaster, 5u}}}};
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.maxRenderTextureSize = 4096;
     const bool renderedToCubemaps = caps.hasRenderToCubemap;
@@ -360,6 +488,19 @@ TEST_F(ShadowRenderingTest, ASpotAPointAndAFourCascadeLightDrawTheirMapsAsTheGol
         job->tileWidth = job->tileHeight = c.cascades == 4 ? 128 : 256;
         for (int k = 0; k < c.cascades; ++k)
             job->cascades[k].hasCasters = true;
+        // The spot view and the cube faces; the cascades keep their tiles.
+        if (c.type != kLightDirectional)
+            ComputeShadowMapMatrices(*job);
+        for (const CasterCase& caster : c.casters)
+        {
+            const TransformInfo& transform = caster.renderer->GetCachedTransformInfo();
+            const int node = job->GetOrAddNode(*caster.renderer, transform.worldMatrix, transform.transformType, -1);
+            ASSERT_GE(node, 0);
+            const int entry = int(job->drawEntries.size());
+            job->drawEntries.push_back(ShadowDrawEntry{0, 0, casterShader, 0});
+            job->casters.push_back(
+                ShadowCasterRecord{transform.worldAABB, 0.0f, node, caster.cascadeMask, entry, entry + 1});
+        }
         RenderTexture* const map = SubmitShadowMapJob(*job, GetDefaultPassContext());
         EXPECT_NE(map, nullptr) << c.type;
         if (map != nullptr)
@@ -368,24 +509,32 @@ TEST_F(ShadowRenderingTest, ASpotAPointAndAFourCascadeLightDrawTheirMapsAsTheGol
     }
 
     caps.hasRenderToCubemap = renderedToCubemaps;
+    SetRenderNodeServices(RenderNodeServices{});
 
-    // The map's targets (by cube face), clears, viewports and winding.
+    // The map's targets (by cube face), clears, viewports, winding, depth bias,
+    // forced culling and the casters' draws (by their marks).
     std::vector<std::string> trace;
     for (const std::string& call : device.Calls())
     {
         if (call.rfind("SetRenderTargets(", 0) == 0)
             trace.push_back("SetRenderTargets(face " + call.substr(call.rfind(", ") + 2));
         else if (call.rfind("Clear(", 0) == 0 || call.rfind("SetViewport(", 0) == 0 ||
-                 call.rfind("SetInvertProjectionMatrix(", 0) == 0)
+                 call.rfind("SetInvertProjectionMatrix(", 0) == 0 || call.rfind("SetGlobalDepthBias(", 0) == 0 ||
+                 call.rfind("SetForceCullMode(", 0) == 0 || call.rfind("DrawNullGeometry(", 0) == 0)
             trace.push_back(call);
     }
     const std::vector<std::string> golden = {
-        // Spot: the whole map, then the winding put back.
+        // Spot: the whole map; its casters between the depth bias and its
+        // reset, the two-sided one last with culling off; the winding put back.
         "SetInvertProjectionMatrix(false)", "SetRenderTargets(face -1)", "SetViewport((0 0 256 256))",
-        "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetInvertProjectionMatrix(false)",
-        // Point: winding inverted, each cube face made the target and cleared.
+        "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetGlobalDepthBias(1, 1)",
+        "DrawNullGeometry(0, 11, 1)", "SetForceCullMode(0)", "DrawNullGeometry(0, 12, 1)", "SetGlobalDepthBias(0, 0)",
+        "SetForceCullMode(-1)", "SetInvertProjectionMatrix(false)",
+        // Point: winding inverted, each cube face made the target and cleared;
+        // the caster on +x drawn into face 0 only.
         "SetInvertProjectionMatrix(true)", "SetRenderTargets(face 0)", "SetViewport((0 0 256 256))",
-        "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetRenderTargets(face 1)",
+        "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetGlobalDepthBias(1, 1)",
+        "DrawNullGeometry(0, 21, 1)", "SetGlobalDepthBias(0, 0)", "SetForceCullMode(-1)", "SetRenderTargets(face 1)",
         "SetViewport((0 0 256 256))", "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)",
         "SetRenderTargets(face 2)", "SetViewport((0 0 256 256))", "SetInvertProjectionMatrix(true)",
         "Clear(7, 1, 1, 1, 1, 1, 0)", "SetRenderTargets(face 3)", "SetViewport((0 0 256 256))",
@@ -393,11 +542,14 @@ TEST_F(ShadowRenderingTest, ASpotAPointAndAFourCascadeLightDrawTheirMapsAsTheGol
         "SetViewport((0 0 256 256))", "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)",
         "SetRenderTargets(face 5)", "SetViewport((0 0 256 256))", "SetInvertProjectionMatrix(true)",
         "Clear(7, 1, 1, 1, 1, 1, 0)", "SetInvertProjectionMatrix(false)",
-        // Four cascades: one clear of the whole map, then whole tiles row by row.
+        // Four cascades: one clear of the whole map, then whole tiles row by
+        // row; the caster drawn into cascades 0 and 2.
         "SetInvertProjectionMatrix(false)", "SetRenderTargets(face -1)", "SetViewport((0 0 256 256))",
         "SetInvertProjectionMatrix(true)", "Clear(7, 1, 1, 1, 1, 1, 0)", "SetViewport((0 0 128 128))",
-        "SetViewport((128 0 128 128))", "SetViewport((0 128 128 128))", "SetViewport((128 128 128 128))",
-        "SetInvertProjectionMatrix(false)"};
+        "SetGlobalDepthBias(1, 1)", "DrawNullGeometry(0, 31, 1)", "SetGlobalDepthBias(0, 0)", "SetForceCullMode(-1)",
+        "SetViewport((128 0 128 128))", "SetViewport((0 128 128 128))", "SetGlobalDepthBias(1, 1)",
+        "DrawNullGeometry(0, 31, 1)", "SetGlobalDepthBias(0, 0)", "SetForceCullMode(-1)",
+        "SetViewport((128 128 128 128))", "SetInvertProjectionMatrix(false)"};
     EXPECT_EQ(trace, golden);
 }
 
