@@ -98,6 +98,7 @@ void AnimatorControllerPlayable::BuildGraph()
     }
     m_LayerMixer = nullptr;
     m_MotionSetMixers.clear_dealloc();
+    m_MotionSetPoses.clear_dealloc();
     m_MotionSetOffsets.clear_dealloc();
     m_StateNodes.clear_dealloc();
     m_StateNodeOffsets.clear_dealloc();
@@ -115,6 +116,7 @@ void AnimatorControllerPlayable::BuildGraph()
         total += machine->m_MotionSetCount;
     }
     m_MotionSetMixers.resize_initialized(total, nullptr);
+    m_MotionSetPoses.resize_initialized(total, nullptr);
     const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
     for (uint32_t layer = 0; layer < constant.m_LayerArray.size(); ++layer)
     {
@@ -193,6 +195,11 @@ void AnimatorControllerPlayable::BuildStateNodes(const uint32_t machine)
             }
             mixer->SetInputWeight(static_cast<int32_t>(state), 0.0f);
         }
+        // After the states, the pose an interrupted transition froze.
+        AnimationPosePlayable* const pose = NewAnimationPlayable<AnimationPosePlayable>(GetAllocator());
+        ConnectQuiet(pose, mixer, -1, -1);
+        mixer->SetInputWeight(static_cast<int32_t>(states), 0.0f);
+        m_MotionSetPoses[m_MotionSetOffsets[machine] + set] = pose;
     }
 }
 
@@ -383,16 +390,21 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
     const zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
     const zivizad::StateMachineOutput& output = *m_Workspace->m_StateMachineOutput[machine];
     const float progress = memory.m_InTransition ? memory.m_TransitionTime : 0.0f;
+    // An interrupted transition blends from the pose it had reached, not from its source.
+    const bool frozen = memory.m_InTransition && memory.m_InInterruptedTransition;
     for (uint32_t set = 0; set < constant.m_MotionSetCount; ++set)
     {
         AnimationMixerPlayable* const mixer = m_MotionSetMixers[m_MotionSetOffsets[machine] + set];
         if (mixer == nullptr)
             continue;
+        AnimationPosePlayable* const pose = m_MotionSetPoses[m_MotionSetOffsets[machine] + set];
         for (int32_t port = 0; port < mixer->GetInputCount(); ++port)
         {
             float weight = 0.0f;
-            if (port == memory.m_CurrentStateIndex)
-                weight = 1.0f - progress;
+            if (pose != nullptr && mixer->GetAnimationInput(port) == pose)
+                weight = frozen ? 1.0f - progress : 0.0f;
+            else if (port == memory.m_CurrentStateIndex)
+                weight = frozen ? 0.0f : 1.0f - progress;
             else if (memory.m_InTransition && port == memory.m_NextStateIndex)
                 weight = progress;
             mixer->SetInputWeight(port, weight);
@@ -401,11 +413,13 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
             if (weight == 0.0f)
                 QuietStateNode(machine, port, set);
         }
+        if (output.m_Interrupted && pose != nullptr)
+            pose->RequestCapture();
         // Message bit 1 marks a state entered in this update; the director's walk then
         // advances the clips of the states that weigh.
         DriveStateNode(machine, memory.m_CurrentStateIndex, set, memory.m_CurrentStatePreviousTime,
-                       memory.m_CurrentStateDuration, (output.m_CurrentStateMessages & 1) != 0, 1.0f - progress > 0.0f,
-                       memory.m_CurrentStateSpeedModifier, frameDelta);
+                       memory.m_CurrentStateDuration, (output.m_CurrentStateMessages & 1) != 0,
+                       !frozen && 1.0f - progress > 0.0f, memory.m_CurrentStateSpeedModifier, frameDelta);
         if (memory.m_InTransition)
             DriveStateNode(machine, memory.m_NextStateIndex, set, memory.m_NextStatePreviousTime,
                            memory.m_NextStateDuration, (output.m_NextStateMessages & 1) != 0, progress > 0.0f,

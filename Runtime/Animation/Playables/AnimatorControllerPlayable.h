@@ -11,6 +11,7 @@
 class AnimationClipPlayable;
 class AnimationLayerMixerPlayable;
 class AnimationMixerPlayable;
+class AnimationPosePlayable;
 class RuntimeAnimatorController;
 namespace zivizad
 {
@@ -161,6 +162,8 @@ private:
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     // Per state machine, its motion sets' mixers from m_MotionSetOffsets[machine].
     dynamic_array<AnimationMixerPlayable*> m_MotionSetMixers{MemoryLabel::Animation};
+    // Per motion set, the frozen pose of an interrupted transition (the mixer's last input).
+    dynamic_array<AnimationPosePlayable*> m_MotionSetPoses{MemoryLabel::Animation};
     dynamic_array<uint32_t> m_MotionSetOffsets{MemoryLabel::Animation};
     // Per state machine, states x motion sets from m_StateNodeOffsets[machine].
     dynamic_array<StateNode> m_StateNodes{MemoryLabel::Animation};

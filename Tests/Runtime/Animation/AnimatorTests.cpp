@@ -476,6 +476,49 @@ TEST_F(AnimatorTest, AStateLeftByATransitionFiresItsEventsUpToWhereItWasLeft)
     EXPECT_TRUE(idleRequests().empty());
 }
 
+// Idle (x) to Walk (y) interrupted halfway by Run (z): the blend carries on from the pose the
+// interrupted transition had reached, not from Idle as it plays on.
+TEST_F(AnimatorTest, AnInterruptedTransitionBlendsOnFromThePoseItHadReached)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& walk = RampClip(1, false);
+    AnimationClip& run = RampClip(2, false);
+    Hero hero = MakeHero(&InterruptingController({&idle, &walk, &run}));
+    Animator& animator = *hero.animator;
+    Frame(animator, 0.0);
+    Frame(animator, 0.5);
+    animator.SetBool(NameID("Walk"), true);
+    Frame(animator, 0.1);
+    Frame(animator, 0.1);
+    const Vector3f reached = hero.bone->GetLocalPosition();
+    ASSERT_GT(reached.x, 0.0f);
+    ASSERT_GT(reached.y, 0.0f) << "Idle and Walk blend";
+
+    animator.SetBool(NameID("Run"), true);
+    Frame(animator, 0.1);
+    EXPECT_EQ(StateOf(animator).nameHash, static_cast<int32_t>(NameID("Idle")));
+    AnimatorStateInfo next{};
+    ASSERT_TRUE(animator.GetControllerPlayable()->GetAnimatorStateInfo(0, kNextState, next));
+    EXPECT_EQ(next.nameHash, static_cast<int32_t>(NameID("Run")));
+    const Vector3f frozen = hero.bone->GetLocalPosition();
+    EXPECT_NEAR(frozen.x, reached.x, 1e-4f);
+    EXPECT_NEAR(frozen.y, reached.y, 1e-4f);
+    EXPECT_NEAR(frozen.z, 0.0f, 1e-4f);
+
+    // Halfway into the quarter-second transition to Run: half the frozen pose, half Run.
+    Frame(animator, 0.125);
+    const Vector3f blended = hero.bone->GetLocalPosition();
+    EXPECT_NEAR(blended.x, 0.5f * reached.x, 1e-3f);
+    EXPECT_NEAR(blended.y, 0.5f * reached.y, 1e-3f);
+    EXPECT_GT(blended.z, 0.0f);
+
+    for (int i = 0; i < 3; ++i)
+        Frame(animator, 0.25);
+    EXPECT_EQ(StateOf(animator).nameHash, static_cast<int32_t>(NameID("Run")));
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(hero.bone->GetLocalPosition().y, 0.0f, 1e-4f);
+}
+
 TEST_F(AnimatorTest, EventRequestsCarryTheStateThatPlaysTheirClip)
 {
     AnimationEvent mark;

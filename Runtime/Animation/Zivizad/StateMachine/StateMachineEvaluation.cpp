@@ -1,9 +1,11 @@
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/StateMachine/BlendTreeEvaluation.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
 
 namespace zivizad
 {
@@ -219,6 +221,76 @@ bool TryStartTransition(const StateMachineConstant& constant, const StateMachine
     return false;
 }
 
+// Lists tried while a transition runs, by its interruption source (none, source,
+// destination, source then destination, destination then source).
+constexpr int32_t kInterruptionListCounts[5] = {0, 2, 2, 3, 3};
+
+// A running transition interrupted by one of the any-state, source or destination lists, in
+// the order its interruption source gives; an ordered interruption tries only the lists up
+// to the running transition's own and there only the transitions before it.
+bool TryInterruptTransition(const StateMachineConstant& constant, const StateMachineInput& input,
+                            StateMachineWorkspace& workspace, StateMachineMemory& memory, const float previous)
+{
+    const TransitionConstant* const running = GetActiveTransition(constant, memory);
+    if (running == nullptr)
+        return false;
+    const int32_t source = running->m_InterruptionSource;
+    const int32_t lists = source >= 0 && source <= 4 ? kInterruptionListCounts[source] : 0;
+    const int32_t sourceKind = memory.m_TransitionSourceStateIndex == -1
+                                   ? 0
+                                   : (memory.m_TransitionSourceStateIndex == memory.m_CurrentStateIndex ? 1 : 2);
+    const int32_t position = InterruptionListPosition(source, sourceKind);
+    for (int32_t i = 0; i < lists; ++i)
+    {
+        // 0 the any-state list, 1 the current state's, 2 the next state's.
+        int32_t kind = 0;
+        if (i > 0)
+        {
+            if (source == 1 || source == 2)
+                kind = source;
+            else
+                kind = (source == 3) == (i == 1) ? 1 : 2;
+        }
+        uint32_t count = TransitionListCount(kind, constant, memory);
+        // Ordering ranks the lists up to the running transition's own; when its list is not
+        // among those tried there is nothing to rank against.
+        if (running->m_OrderedInterruption && position >= 0)
+        {
+            if (i > position)
+                count = 0;
+            else if (i == position && sourceKind != 2)
+                count = std::min(count, static_cast<uint32_t>(std::max(memory.m_TransitionIndex, 0)));
+        }
+        const int32_t owner = kind == 1 ? memory.m_CurrentStateIndex : (kind == 2 ? memory.m_NextStateIndex : -1);
+        const StateConstant* const from =
+            kind == 2 ? StateAt(constant, memory.m_NextStateIndex) : StateAt(constant, memory.m_CurrentStateIndex);
+        float now = memory.m_CurrentStatePreviousTime;
+        float before = previous;
+        if (kind == 2 && from != nullptr)
+        {
+            float modifier = 1.0f;
+            now = memory.m_NextStatePreviousTime;
+            before = now - StateStep(*from, memory.m_NextStateDuration, input, modifier);
+        }
+        const BlobArray<OffsetPtr<TransitionConstant>>* const list =
+            kind == 0 ? &constant.m_AnyStateTransitionConstantArray
+                      : (from != nullptr ? &from->m_TransitionConstantArray : nullptr);
+        for (uint32_t j = 0; list != nullptr && j < count && j < list->size(); ++j)
+        {
+            const OffsetPtr<TransitionConstant>& transition = (*list)[j];
+            if (transition.IsNull() || !TransitionHolds(*transition, from, input, before, now))
+                continue;
+            const int32_t destination = ResolveDestination(constant, transition->m_DestinationState, input, workspace);
+            if (destination < 0)
+                continue;
+            StartTransition(constant, *transition, owner, static_cast<int32_t>(j), destination, input, workspace,
+                            memory);
+            return true;
+        }
+    }
+    return false;
+}
+
 void FinishTransition(StateMachineMemory& memory, StateMachineOutput& output)
 {
     memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
@@ -234,6 +306,7 @@ void FinishTransition(StateMachineMemory& memory, StateMachineOutput& output)
     memory.m_TransitionIndex = -1;
     memory.m_TransitionSourceStateIndex = -1;
     memory.m_TransitionTime = 0.0f;
+    memory.m_InInterruptedTransition = false;
     output.m_ExitStateMessages = kStateExitMessages;
 }
 // A transition without duration: the destination plays, entered, for the update's time.
@@ -312,8 +385,10 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     memory.m_CurrentStateDuration =
         EvaluateStateDuration(constant, static_cast<uint32_t>(memory.m_CurrentStateIndex), input, workspace);
     const float previous = memory.m_CurrentStatePreviousTime;
-    memory.m_CurrentStatePreviousTime +=
-        StateStep(current, memory.m_CurrentStateDuration, input, memory.m_CurrentStateSpeedModifier);
+    // An interrupted transition's source is a frozen pose: its time stands.
+    if (!(memory.m_InTransition && memory.m_InInterruptedTransition))
+        memory.m_CurrentStatePreviousTime +=
+            StateStep(current, memory.m_CurrentStateDuration, input, memory.m_CurrentStateSpeedModifier);
     output.m_CurrentStateMessages = kStateUpdateMessages;
 
     if (!memory.m_InTransition)
@@ -335,6 +410,15 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     }
     memory.m_NextStateDuration =
         EvaluateStateDuration(constant, static_cast<uint32_t>(memory.m_NextStateIndex), input, workspace);
+    if (TryInterruptTransition(constant, input, workspace, memory, previous))
+    {
+        memory.m_InInterruptedTransition = true;
+        output.m_Interrupted = true;
+        output.m_NextStateMessages = kStateEnterMessages;
+        if (memory.m_TransitionDuration <= 0.0f)
+            FinishTransitionAtOnce(constant, input, memory, output);
+        return;
+    }
     memory.m_NextStatePreviousTime +=
         StateStep(*next, memory.m_NextStateDuration, input, memory.m_NextStateSpeedModifier);
     output.m_NextStateMessages = kStateUpdateMessages;

@@ -187,6 +187,60 @@ protected:
         return *asset;
     }
 
+    // Idle, Walk and Run playing the three clips, on the bools "Walk" and "Run": Idle goes to
+    // Run on "Run" (first, in a quarter of its length) and to Walk on "Walk" in half its
+    // length, which Idle's earlier transitions interrupt.
+    static AnimatorController& InterruptingController(const std::vector<AnimationClip*>& clips)
+    {
+        using namespace zivizad;
+        StoredController stored;
+        stored.m_Name = "Interrupting";
+        ControllerBuilder builder(stored.allocator);
+        ControllerConstant* const controller = builder.New<ControllerConstant>();
+        ValueArrayConstant* const parameters = builder.New<ValueArrayConstant>();
+        auto* const values = static_cast<ValueConstant*>(stored.allocator.Allocate(2 * sizeof(ValueConstant), 4));
+        values[0] = {NameID("Walk"), 0, kBoolValue, 0};
+        values[1] = {NameID("Run"), 0, kBoolValue, 1};
+        parameters->m_Count = 2;
+        parameters->m_Values.Set(values);
+        controller->m_Values.Set(parameters);
+        controller->m_DefaultValues.Set(CreateValueArray(*parameters, stored.allocator));
+        std::vector<StateMachineConstant*> machines = builder.Records(controller->m_StateMachineArray, 1);
+        machines[0]->m_MotionSetCount = 1;
+        std::vector<StateConstant*> states = builder.Records(machines[0]->m_StateConstantArray, 3);
+        const char* const names[] = {"Idle", "Walk", "Run"};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            states[i]->m_NameID = NameID(names[i]);
+            states[i]->m_PathID = NameID((std::string("Base Layer.") + names[i]).c_str());
+            states[i]->m_FullPathID = states[i]->m_PathID;
+            states[i]->m_Loop = true;
+            builder.Values(states[i]->m_BlendTreeConstantIndexArray, {0});
+            BlendTreeConstant* const tree = builder.New<BlendTreeConstant>();
+            builder.Array(tree->m_NodeArray, 1)[0].Set(builder.Leaf(i));
+            builder.Array(states[i]->m_BlendTreeConstantArray, 1)[0].Set(tree);
+        }
+        OffsetPtr<TransitionConstant>* const idle = builder.Array(states[0]->m_TransitionConstantArray, 2);
+        TransitionConstant* const run = builder.Transition(2, NameID("Run"), kConditionIf);
+        TransitionConstant* const walk = builder.Transition(1, NameID("Walk"), kConditionIf);
+        walk->m_TransitionDuration = 0.5f;
+        walk->m_InterruptionSource = 1;
+        idle[0].Set(run);
+        idle[1].Set(walk);
+        std::vector<LayerConstant*> layers = builder.Records(controller->m_LayerArray, 1);
+        layers[0]->m_DefaultWeight = 1.0f;
+        layers[0]->m_BodyMask = FullHumanPoseMask();
+        stored.m_Controller = controller;
+        stored.m_ControllerSize = 2000;
+        for (const char* const name : {"Walk", "Run", "Idle"})
+            stored.m_TOS.push_back({NameID(name), EngineString(name)});
+        for (AnimationClip* const clip : clips)
+            stored.m_AnimationClips.push_back(PPtr<AnimationClip>(clip));
+        AnimatorController* const asset = Base::template Create<AnimatorController>(AnimatorController::kClassID);
+        ReadStoredController(*asset, stored);
+        return *asset;
+    }
+
     struct Hero
     {
         Deroz::GameObject* gameObject;

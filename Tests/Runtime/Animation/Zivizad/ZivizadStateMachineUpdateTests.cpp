@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
+#include "Runtime/Core/Blob/ChainedAllocator.h"
+#include "Runtime/Core/Blob/ZivizadAllocator.h"
+#include "Tools/AnimationData/ControllerBuilder.h"
+
+using namespace zivizad;
+
+namespace
+{
+const char* const kParameters[] = {"Go", "First", "Second", "Late", "FromNext"};
+constexpr uint32_t kGo = 0;
+constexpr uint32_t kFirst = 1;
+constexpr uint32_t kSecond = 2;
+constexpr uint32_t kLate = 3;
+constexpr uint32_t kFromNext = 4;
+constexpr int32_t kA = 0;
+constexpr int32_t kB = 1;
+constexpr int32_t kC = 2;
+
+// States A, B and C of a second each, on five bool parameters. A's transitions, in order:
+// to C on "First", to C on "Second", to B on "Go" (half a second, the one interrupted), to C
+// on "Late"; B's: to C on "FromNext".
+struct InterruptionMachine
+{
+    InterruptionMachine(const int32_t interruptionSource, const bool ordered)
+    {
+        ControllerBuilder build(blob);
+        parameters = build.New<ValueArrayConstant>();
+        auto* const entries = static_cast<ValueConstant*>(blob.Allocate(5 * sizeof(ValueConstant), 4));
+        for (uint32_t i = 0; i < 5; ++i)
+            entries[i] = {NameID(kParameters[i]), 0, kBoolValue, i};
+        parameters->m_Count = 5;
+        parameters->m_Values.Set(entries);
+        machine = build.New<StateMachineConstant>();
+        std::vector<StateConstant*> states = build.Records(machine->m_StateConstantArray, 3);
+        const auto to = [&build](const uint32_t destination, const uint32_t parameter)
+        {
+            TransitionConstant* const transition =
+                build.Transition(destination, NameID(kParameters[parameter]), kConditionIf);
+            transition->m_TransitionDuration = 0.5f;
+            return transition;
+        };
+        OffsetPtr<TransitionConstant>* const own = build.Array(states[kA]->m_TransitionConstantArray, 4);
+        own[0].Set(to(kC, kFirst));
+        own[1].Set(to(kC, kSecond));
+        TransitionConstant* const go = to(kB, kGo);
+        go->m_InterruptionSource = interruptionSource;
+        go->m_OrderedInterruption = ordered;
+        own[2].Set(go);
+        own[3].Set(to(kC, kLate));
+        build.Array(states[kB]->m_TransitionConstantArray, 1)[0].Set(to(kC, kFromNext));
+        memory = CreateStateMachineMemory(*machine, heap);
+        workspace = CreateStateMachineWorkspace(*machine, 0, heap);
+        output = CreateStateMachineOutput(*machine, 0, heap);
+        values = CreateValueArray(*parameters, heap);
+        workspace->m_Parameters = parameters;
+    }
+
+    ~InterruptionMachine()
+    {
+        DestroyValueArray(values, heap);
+        DestroyStateMachineOutput(output, heap);
+        DestroyStateMachineWorkspace(workspace, heap);
+        DestroyStateMachineMemory(memory, heap);
+    }
+
+    InterruptionMachine(const InterruptionMachine&) = delete;
+    InterruptionMachine& operator=(const InterruptionMachine&) = delete;
+
+    void Set(const uint32_t parameter, const bool value) { values->m_BoolValues.Get()[parameter] = value; }
+
+    void Update(const float delta = 0.1f)
+    {
+        StateMachineInput input{};
+        input.m_DeltaTime = delta;
+        input.m_Parameters = parameters;
+        input.m_Values = values;
+        EvaluateStateMachine(*machine, input, *workspace, *memory, *output);
+    }
+
+    memory::ChainedAllocator blob{8192};
+    memory::ZivizadAllocator heap{MemoryLabel::Animation};
+    ValueArrayConstant* parameters = nullptr;
+    StateMachineConstant* machine = nullptr;
+    StateMachineMemory* memory = nullptr;
+    StateMachineWorkspace* workspace = nullptr;
+    StateMachineOutput* output = nullptr;
+    ValueArray* values = nullptr;
+};
+} // namespace
+
+// A to B runs (index 2 of A's list); one more parameter is set while it does.
+TEST(ZivizadStateMachineUpdateTest, RunningTransitionsAreInterruptedByTheListsTheirSourceNames)
+{
+    const struct
+    {
+        int32_t source; // none, source, destination, source then destination, destination then source
+        bool ordered;
+        uint32_t parameter;
+        bool interrupted;
+    } cases[] = {
+        {0, true, kFirst, false},    // no interruption source: nothing interrupts
+        {1, true, kFirst, true},     // ordered: the transitions before the running one
+        {1, true, kSecond, true},    //
+        {1, true, kLate, false},     // ... not those after it
+        {1, false, kLate, true},     // unordered: the whole source list
+        {1, true, kFromNext, false}, // the destination's list is not asked
+        {2, true, kFromNext, true},  // the destination's list (ordering ranks only the running one's)
+        {2, true, kFirst, false},    // ... and not the source's
+        {3, true, kFromNext, false}, // source then destination, ordered: stops at the source list
+        {3, false, kFromNext, true}, // unordered: goes on to the destination's
+        {4, true, kFromNext, true},  // destination then source: the destination's list first
+        {4, true, kFirst, true},     // ... then the source's, up to the running transition
+        {4, true, kLate, false},     //
+        {4, false, kLate, true},     //
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(&row - cases);
+        InterruptionMachine machine(row.source, row.ordered);
+        machine.Update();
+        machine.Set(kGo, true);
+        machine.Update();
+        ASSERT_TRUE(machine.memory->m_InTransition);
+        ASSERT_EQ(machine.memory->m_NextStateIndex, kB);
+        machine.Set(kGo, false);
+        machine.Update();
+        machine.Set(row.parameter, true);
+        machine.Update();
+        EXPECT_EQ(machine.output->m_Interrupted, row.interrupted);
+        EXPECT_EQ(machine.memory->m_InInterruptedTransition, row.interrupted);
+        EXPECT_TRUE(machine.memory->m_InTransition);
+        EXPECT_EQ(machine.memory->m_NextStateIndex, row.interrupted ? kC : kB);
+        if (!row.interrupted)
+            continue;
+        EXPECT_EQ(machine.memory->m_CurrentStateIndex, kA);
+        EXPECT_EQ(machine.output->m_NextStateMessages, kStateEnterMessages);
+        EXPECT_EQ(machine.memory->m_TransitionTime, 0.0f);
+        const float frozenAt = machine.memory->m_CurrentStatePreviousTime;
+        // The interrupted source stands while the new transition runs, then C plays.
+        machine.Set(row.parameter, false);
+        machine.Update();
+        EXPECT_FALSE(machine.output->m_Interrupted);
+        EXPECT_EQ(machine.memory->m_CurrentStatePreviousTime, frozenAt);
+        for (int i = 0; i < 6 && machine.memory->m_InTransition; ++i)
+            machine.Update();
+        EXPECT_FALSE(machine.memory->m_InTransition);
+        EXPECT_FALSE(machine.memory->m_InInterruptedTransition);
+        EXPECT_EQ(machine.memory->m_CurrentStateIndex, kC);
+    }
+}
