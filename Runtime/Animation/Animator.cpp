@@ -45,6 +45,11 @@ void OnAnimatorAssetChanged(Object* const receiver, int32_t, const MessageArgume
     AnimatorOf(receiver).ClearBindings();
 }
 
+void OnAnimatorTransformChanged(Object* const receiver, int32_t, const MessageArgument& argument)
+{
+    AnimatorOf(receiver).OnTransformChanged(argument.value.intValue);
+}
+
 void OnAnimatorComponentAdded(Object* const receiver, int32_t, const MessageArgument& argument)
 {
     const Object* const added = static_cast<const Object*>(argument.value.pointerValue);
@@ -180,6 +185,8 @@ void Animator::InitializeClass()
         Deroz::GameObject::RegisterMessageHandler(kClassID, *message, &OnAnimatorAssetChanged, kMessageArgumentNone);
     Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidAddComponent, &OnAnimatorComponentAdded,
                                               Deroz::Component::kClassID);
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnAnimatorTransformChanged,
+                                              kMessageArgumentInt);
     RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterRenamedField("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
     RegisterStateMachineBehaviourMessages();
@@ -546,6 +553,8 @@ bool Animator::BindHumanAvatar(Transform& root)
     const Quaternionf& rotation = root.GetRotation();
     m_AvatarMemory->m_AvatarX.t = {position.x, position.y, position.z, 0.0f};
     m_AvatarMemory->m_AvatarX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    const Vector3f scale = root.GetWorldScaleLossy();
+    m_AvatarMemory->m_AvatarX.s = {scale.x, scale.y, scale.z, 1.0f};
     m_Human = true;
     return true;
 }
@@ -721,6 +730,36 @@ bool Animator::GetCurrentStateInfo(const int32_t layer, AnimatorStateInfo& info)
 }
 
 // --- Culling
+
+void Animator::OnTransformChanged(const int32_t changes)
+{
+    Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (!m_Bound || m_AvatarMemory == nullptr || gameObject == nullptr)
+        return;
+    const Transform* const root = static_cast<const Transform*>(gameObject->QueryTransform());
+    if (root == nullptr)
+        return;
+    zivizad::math::xform& avatar = m_AvatarMemory->m_AvatarX;
+    const bool moved = (changes & kTransformPositionChanged) != 0;
+    const bool turned = (changes & kTransformRotationChanged) != 0;
+    Vector3f position;
+    Quaternionf rotation;
+    if (moved && turned)
+        root->GetPositionAndRotation(position, rotation);
+    else if (moved)
+        position = root->GetPosition();
+    else if (turned)
+        rotation = root->GetRotation();
+    if (moved)
+        avatar.t = {position.x, position.y, position.z, 0.0f};
+    if (turned)
+        avatar.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    if ((changes & kTransformScaleChanged) != 0)
+    {
+        const Vector3f scale = root->GetWorldScaleLossy();
+        avatar.s = {scale.x, scale.y, scale.z, 1.0f};
+    }
+}
 
 void Animator::SetupCulling()
 {

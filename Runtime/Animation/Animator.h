@@ -99,6 +99,8 @@ public:
     void SetAvatarConstant(const zivizad::AvatarConstant* avatar) { m_AvatarConstant = avatar; }
     // Bound with a humanoid avatar: the human steps run.
     bool IsHuman() const { return m_Human; }
+    // A humanoid's avatar state (its root in world space); null while generic or unbound.
+    const zivizad::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
 
     // Parameters by identifier, with the controller playable's result codes (64 without one).
     int32_t SetTrigger(uint32_t id);
@@ -135,6 +137,8 @@ public:
 
     // Culling: the renderers of the hierarchy decide visibility unless the mode is 0.
     void SetupCulling();
+    // A humanoid's avatar root follows the changed parts of its game object's transform.
+    void OnTransformChanged(int32_t changes);
     // Sends the requested state-machine behaviour messages of every controller playable;
     // true when any behaviour was called.
     bool SendStateMachineMessages(int32_t messages);

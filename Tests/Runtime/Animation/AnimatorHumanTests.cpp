@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Zivizad/Human/HumanBone.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
 #include "Tests/Runtime/Animation/Support/HumanBuilder.h"
@@ -218,6 +219,31 @@ TEST_F(AnimatorHumanTest, AHumanoidAvatarWritesTheBonesOfAMuscleClipThroughTheHu
     body.animator->SetTrigger(NameID("Jump"));
     Frame(*body.animator, 0.25);
     EXPECT_TRUE(SameBytes(PoseOf(body), start));
+}
+
+TEST_F(AnimatorHumanTest, TheAvatarRootFollowsTheChangedPartsOfTheTransform)
+{
+    HumanBuilder human;
+    const zivizad::AvatarConstant& avatar = PathNamedAvatar(human, allocator);
+    AnimationClip& clip = MuscleRampClip(kMuscles);
+    Body body = MakeBody(human, avatar, HeroController({&clip, &clip}));
+    Transform& root = TransformOf(*body.gameObject);
+    root.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    body.animator->Rebind();
+    ASSERT_TRUE(body.animator->IsHuman());
+    const zivizad::math::xform& avatarX = body.animator->GetAvatarMemory()->m_AvatarX;
+    EXPECT_EQ(avatarX.s.x, 2.0f) << "bound with the lossy scale";
+
+    root.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(avatarX.t.x, 1.0f);
+    EXPECT_EQ(avatarX.t.z, 3.0f);
+    EXPECT_EQ(avatarX.q.w, 1.0f);
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.5f);
+    root.SetRotation(turn);
+    EXPECT_NEAR(avatarX.q.y, turn.y, 1e-6f);
+    EXPECT_EQ(avatarX.t.x, 1.0f) << "a turn alone leaves the position";
+    root.SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
+    EXPECT_NEAR(avatarX.s.y, 3.0f, 1e-5f);
 }
 
 TEST_F(AnimatorHumanTest, ZeroAndFourWorkersWriteTheSameBoneBytes)
