@@ -9,9 +9,12 @@
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Backends/GLES/SkinPoseBufferGLES.h"
+#include "Runtime/Graphics/Backends/GLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Device/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/Meshes/SkinningKernels.h"
 #include "bench/Support/RatioReporter.h"
 
@@ -172,6 +175,125 @@ void BM_TransformFeedbackSkinning64Meshes(benchmark::State& state)
 }
 BENCHMARK(BM_TransformFeedbackSkinning64Meshes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor: the same transform-feedback work as plain GL calls (the
+// device's own generated shader, a uniform array of bone rows as the device
+// picks for 16 bones, one vertex array per mesh), no device in between.
+// Its GL objects are made on first use and the device is not used after it,
+// so it runs last: the device's state cache does not know of its bindings.
+struct RawGLSkinning
+{
+    GLuint program = 0;
+    GLint bones = -1;
+    std::vector<GLuint> vertexArrays;
+    std::vector<GLuint> destinations;
+    std::vector<float> rows;
+};
+
+GLuint CompileRawShader(const GLFunctionsGLES& gl, const GLenum stage, const std::string& text)
+{
+    const GLuint shader = gl.glCreateShader(stage);
+    const char* const source = text.c_str();
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    return shader;
+}
+
+RawGLSkinning* GetRawGLSkinning(GPUSkinningBenchSetup& setup)
+{
+    static RawGLSkinning* const shared = [&setup]
+    {
+        auto* const raw = new RawGLSkinning();
+        const GLFunctionsGLES& gl = setup.device->GetCallLayer().gl;
+        const bool es = IsESLevel(GetGraphicsCaps().gles.level);
+        const GLuint vertex = CompileRawShader(
+            gl, GL_VERTEX_SHADER,
+            TransformFeedbackSkinVertexShaderGLES(es, kSkeletonBones, kBonesPerVertex,
+                                                  kSkinChannelPosition | kSkinChannelNormal, TFMethod::kUniforms));
+        const GLuint fragment =
+            CompileRawShader(gl, GL_FRAGMENT_SHADER,
+                             std::string("#version ") + (es ? "300 es\nprecision lowp float;\n" : "150\n") +
+                                 "out vec4 outcol;\nvoid main(void) { outcol = vec4(1.0); }\n");
+        raw->program = gl.glCreateProgram();
+        gl.glAttachShader(raw->program, vertex);
+        gl.glAttachShader(raw->program, fragment);
+        const char* const varyings[2] = {"out_pos", "out_normal"};
+        gl.glTransformFeedbackVaryings(raw->program, 2, varyings, GL_INTERLEAVED_ATTRIBS);
+        gl.glLinkProgram(raw->program);
+        GLint linked = 0;
+        gl.glGetProgramiv(raw->program, GL_LINK_STATUS, &linked);
+        if (linked == 0)
+        {
+            raw->program = 0;
+            return raw;
+        }
+        raw->bones = gl.glGetUniformLocation(raw->program, "bones");
+        raw->rows.resize(size_t(kSkeletonBones) * 12);
+        for (const SkinnedMeshBenchData& data : setup.meshes)
+        {
+            GLuint buffers[3] = {};
+            gl.glGenBuffers(3, buffers);
+            GLuint vertexArray = 0;
+            gl.glGenVertexArrays(1, &vertexArray);
+            gl.glBindVertexArray(vertexArray);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+            gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.source.size() * sizeof(float)), data.source.data(),
+                            GL_STATIC_DRAW);
+            gl.glEnableVertexAttribArray(0);
+            gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+            gl.glEnableVertexAttribArray(2);
+            gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(uintptr_t(12)));
+            gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+            gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.influences.size() * sizeof(BoneInfluence)),
+                            data.influences.data(), GL_STATIC_DRAW);
+            gl.glEnableVertexAttribArray(4);
+            gl.glVertexAttribIPointer(4, 4, GL_INT, GLsizei(sizeof(BoneInfluence)),
+                                      reinterpret_cast<const void*>(uintptr_t(16)));
+            gl.glEnableVertexAttribArray(5);
+            gl.glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, GLsizei(sizeof(BoneInfluence)), nullptr);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+            gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.output.size() * sizeof(float)), nullptr, GL_STREAM_COPY);
+            raw->vertexArrays.push_back(vertexArray);
+            raw->destinations.push_back(buffers[2]);
+        }
+        gl.glBindVertexArray(0);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return raw;
+    }();
+    return shared;
+}
+
+void RunRawGLSkinning(GPUSkinningBenchSetup& setup, RawGLSkinning& raw)
+{
+    const GLFunctionsGLES& gl = setup.device->GetCallLayer().gl;
+    gl.glEnable(GL_RASTERIZER_DISCARD);
+    gl.glUseProgram(raw.program);
+    for (size_t mesh = 0; mesh < setup.meshes.size(); ++mesh)
+    {
+        // Bone rows as the device writes them: three rows of each matrix.
+        const std::vector<Matrix4x4f>& bones = setup.meshes[mesh].bones;
+        for (int bone = 0; bone < kSkeletonBones; ++bone)
+        {
+            const float* const m = bones[bone].m_Data;
+            float* const row = raw.rows.data() + bone * 12;
+            for (int r = 0; r < 3; ++r)
+            {
+                row[r * 4 + 0] = m[r];
+                row[r * 4 + 1] = m[4 + r];
+                row[r * 4 + 2] = m[8 + r];
+                row[r * 4 + 3] = m[12 + r];
+            }
+        }
+        gl.glUniform4fv(raw.bones, kSkeletonBones * 3, raw.rows.data());
+        gl.glBindVertexArray(raw.vertexArrays[mesh]);
+        gl.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, raw.destinations[mesh]);
+        gl.glBeginTransformFeedback(GL_POINTS);
+        gl.glDrawArrays(GL_POINTS, 0, GLsizei(kMeshVertexCount));
+        gl.glEndTransformFeedback();
+    }
+    gl.glDisable(GL_RASTERIZER_DISCARD);
+    gl.glFinish();
+}
+
 void BM_ProcessorSkinning64MeshesOn4Workers(benchmark::State& state)
 {
     GPUSkinningBenchSetup* const setup = GetGPUSkinningBenchSetup();
@@ -180,6 +302,40 @@ void BM_ProcessorSkinning64MeshesOn4Workers(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kMeshCount * kMeshVertexCount);
 }
 BENCHMARK(BM_ProcessorSkinning64MeshesOn4Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainGLTransformFeedbackSkinning64Meshes(benchmark::State& state)
+{
+    GPUSkinningBenchSetup* const setup = GetGPUSkinningBenchSetup();
+    RawGLSkinning* const raw = setup->device != nullptr ? GetRawGLSkinning(*setup) : nullptr;
+    if (raw == nullptr || raw->program == 0)
+    {
+        state.SkipWithError("no GL device with transform feedback");
+        return;
+    }
+    RunRawGLSkinning(*setup, *raw);
+    // The plain calls must do the skinning the kernel does: positions of the
+    // last mesh within 1e-3.
+    const GLFunctionsGLES& gl = setup->device->GetCallLayer().gl;
+    gl.glBindBuffer(GL_ARRAY_BUFFER, raw->destinations.back());
+    const SkinnedMeshBenchData& last = setup->meshes.back();
+    const auto* const skinned = static_cast<const float*>(
+        gl.glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(last.output.size() * sizeof(float)), GL_MAP_READ_BIT));
+    bool same = skinned != nullptr;
+    for (size_t i = 0; same && i < last.output.size(); i += kVertexFloats)
+        for (size_t c = 0; c < 3; ++c)
+            same = same && std::fabs(skinned[i + c] - last.output[i + c]) <= 1e-3f;
+    gl.glUnmapBuffer(GL_ARRAY_BUFFER);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!same)
+    {
+        state.SkipWithError("the plain GL calls do not skin as the kernel does");
+        return;
+    }
+    for (auto _ : state)
+        RunRawGLSkinning(*setup, *raw);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMeshCount * kMeshVertexCount);
+}
+BENCHMARK(BM_PlainGLTransformFeedbackSkinning64Meshes)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,6 +347,9 @@ int main(int argc, char** argv)
         "64 meshes of 2,000 vertices with normals, 4 bones a vertex (transform-feedback skinning on the "
         "GL device vs the processor skinning kernel on 4 workers)",
         "BM_TransformFeedbackSkinning64Meshes", "BM_ProcessorSkinning64MeshesOn4Workers");
+    reporter.PrintRatio("the same meshes (transform-feedback skinning on the GL device vs the same GL calls made "
+                        "directly: the work the driver does either way)",
+                        "BM_TransformFeedbackSkinning64Meshes", "BM_PlainGLTransformFeedbackSkinning64Meshes");
     benchmark::Shutdown();
     return 0;
 }
