@@ -551,17 +551,22 @@ struct DeferredPathCase
     bool hdr;
     // A metal sphere in a real-time reflection probe's box.
     bool probe;
+    // A white spot light on the floor in front of the cube.
+    bool spot;
 };
 
 // The light pre-pass (path 2) and deferred shading (path 3, with the
 // device's deferred support forced on before the shaders are made), in LDR
-// and HDR; deferred shading's reflections of a probe.
+// and HDR; deferred shading's reflections of a probe; a spot light through
+// both paths.
 constexpr DeferredPathCase kDeferredPathCases[] = {
-    {"prepass-scene", 2, false, false},
-    {"deferred-scene", 3, false, false},
-    {"prepass-hdr-scene", 2, true, false},
-    {"deferred-hdr-scene", 3, true, false},
-    {"deferred-reflections-scene", 3, false, true},
+    {"prepass-scene", 2, false, false, false},
+    {"deferred-scene", 3, false, false, false},
+    {"prepass-hdr-scene", 2, true, false, false},
+    {"deferred-hdr-scene", 3, true, false, false},
+    {"deferred-reflections-scene", 3, false, true, false},
+    {"prepass-spot-scene", 2, false, false, true},
+    {"deferred-spot-scene", 3, false, false, true},
 };
 
 class DeferredPathsGLESTest : public InProcessSceneGLESTest
@@ -667,6 +672,13 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
              2.0f, 4.0f);
     AddLight("Green", kLightPoint, Vector3f(0.0f, 0.6f, 4.5f), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 1.0f, 0.3f, 1), 2.0f,
              4.0f);
+    if (pathCase.spot)
+    {
+        LightComponent* const spot = AddLight("Spot", kLightSpot, Vector3f(-0.5f, 3.0f, -0.5f),
+                                              Vector3f(0.1f, -1.0f, 0.3f), ColorRGBAf(1, 1, 1, 1), 1.5f, 6.0f);
+        ASSERT_NE(spot, nullptr);
+        spot->m_SpotAngle = 40.0f;
+    }
 
     if (pathCase.probe)
     {
