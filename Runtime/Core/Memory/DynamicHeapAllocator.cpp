@@ -1,10 +1,12 @@
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/AddressPoisoning.h"
 #include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/TlsfPool.h"
@@ -50,6 +52,14 @@ bool RoundToSizeClass(const size_t size, const size_t alignment, size_t& rounded
         return false;
     rounded &= ~(granularity - 1);
     return true;
+}
+
+// A pool block handed out: its size word first (a block split from a freed
+// one may start among poisoned bytes), then its bytes.
+void UnpoisonPoolBlock(void* pointer)
+{
+    UnpoisonBlock(static_cast<uint8_t*>(pointer) - sizeof(size_t), sizeof(size_t));
+    UnpoisonBlock(pointer, Tlsf::BlockSize(pointer));
 }
 
 // The cache class of a free block: the largest class whose smallest size it
@@ -166,6 +176,7 @@ void* DynamicHeapAllocator<LLAllocator>::TakeCachedBlock(const size_t roundedSiz
     CachedBlock* const block = cache.heads[sizeClass];
     if (block == nullptr)
         return nullptr;
+    UnpoisonPoolBlock(block);
     cache.heads[sizeClass] = block->next;
     --cache.counts[sizeClass];
     --block->pool->cachedCount;
@@ -209,6 +220,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, const
     if (pointer == nullptr)
         return nullptr;
 
+    UnpoisonPoolBlock(pointer);
     ++owner->allocationCount;
     RegisterAllocation(Tlsf::BlockSize(pointer), 0);
     return pointer;
@@ -252,6 +264,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromNewPool(PoolList& list, con
     void* const pointer = Tlsf::AllocateAligned(tlsfPool, static_cast<size_t>(alignment), roundedSize);
     if (pointer == nullptr)
         return nullptr;
+    UnpoisonPoolBlock(pointer);
     ++pool->allocationCount;
     RegisterAllocation(Tlsf::BlockSize(pointer), 0);
     return pointer;
@@ -353,11 +366,13 @@ void DynamicHeapAllocator<LLAllocator>::ReleasePoolBlock(PoolElement* pool, void
             ++cache.counts[sizeClass];
             ++pool->cachedCount;
             m_CachedBytes += blockSize;
+            PoisonFreedBlock(pointer, blockSize);
             return;
         }
     }
 
     Tlsf::Free(pool->tlsfPool, pointer);
+    PoisonFreedBlock(pointer, blockSize);
     --pool->allocationCount;
     if (lastLive && pool->cachedCount != 0)
         FlushCachedBlocks(pool);
@@ -375,27 +390,45 @@ void DynamicHeapAllocator<LLAllocator>::ReleasePoolBlock(PoolElement* pool, void
     LLAllocator::Free(pool);
 }
 
+// The cached blocks' links lie in their poisoned bytes: each is opened for
+// its read or write only.
 template <class LLAllocator>
 void DynamicHeapAllocator<LLAllocator>::FlushCachedBlocks(PoolElement* pool)
 {
     BlockCache& cache = m_Caches[pool->listIndex];
     for (int sizeClass = 0; sizeClass < kCacheClassCount && pool->cachedCount != 0; ++sizeClass)
     {
-        CachedBlock** link = &cache.heads[sizeClass];
-        while (*link != nullptr)
+        CachedBlock* previous = nullptr;
+        CachedBlock* block = cache.heads[sizeClass];
+        while (block != nullptr)
         {
-            CachedBlock* const block = *link;
+            UnpoisonBlock(block, sizeof(CachedBlock));
+            CachedBlock* const next = block->next;
             if (block->pool != pool)
             {
-                link = &block->next;
+                PoisonFreedBlock(block, sizeof(CachedBlock));
+                previous = block;
+                block = next;
                 continue;
             }
-            *link = block->next;
+            if (previous == nullptr)
+            {
+                cache.heads[sizeClass] = next;
+            }
+            else
+            {
+                UnpoisonBlock(previous, sizeof(CachedBlock));
+                previous->next = next;
+                PoisonFreedBlock(previous, sizeof(CachedBlock));
+            }
             --cache.counts[sizeClass];
             --pool->cachedCount;
-            m_CachedBytes -= Tlsf::BlockSize(block);
+            const size_t blockSize = Tlsf::BlockSize(block);
+            m_CachedBytes -= blockSize;
             Tlsf::Free(pool->tlsfPool, block);
+            PoisonFreedBlock(block, blockSize);
             --pool->allocationCount;
+            block = next;
         }
     }
 }
@@ -469,6 +502,9 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* pointer, const size_t 
                 Tlsf::ReallocateAligned(pool->tlsfPool, pointer, static_cast<size_t>(alignment), alignedSize);
             if (resized != nullptr)
             {
+                UnpoisonPoolBlock(resized);
+                if (resized != pointer)
+                    PoisonFreedBlock(pointer, oldSize);
                 m_TotalRequestedBytes = m_TotalRequestedBytes - oldSize + Tlsf::BlockSize(resized);
                 m_PeakRequestedBytes = std::max(m_PeakRequestedBytes, m_TotalRequestedBytes);
                 return resized;

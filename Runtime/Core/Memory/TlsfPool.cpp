@@ -1,5 +1,6 @@
 #include "Runtime/Core/Memory/TlsfPool.h"
 
+#include "Runtime/Core/Memory/AddressPoisoning.h"
 #include "Runtime/Core/Memory/Alignment.h"
 
 #include <algorithm>
@@ -477,6 +478,8 @@ void* ReallocateAligned(Pool pool, void* pointer, const size_t alignment, const 
         void* const moved = AllocateAligned(pool, alignment, size);
         if (moved == nullptr)
             return nullptr;
+        // The copy is checked by the address checker's own memcpy.
+        UnpoisonBlock(moved, BlockSize(BlockFromPointer(moved)));
         std::memcpy(moved, pointer, std::min(currentSize, size));
         Free(pool, pointer);
         return moved;

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Core/Memory/AddressPoisoning.h"
 #include "Runtime/Core/Memory/DerozDefaultAllocator.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
@@ -39,6 +40,56 @@ TEST(DynamicHeapAllocatorTests, SmallRequestIsRoundedAndServedFromAPool)
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
     EXPECT_EQ(heap.GetPoolCount(), 0);
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+}
+
+// With the address checker, a freed pool block is off-limits whether it
+// waits in its class's cache or went back to the pool, from its first byte;
+// handing it out again (or moving a block on reallocation) opens it.
+TEST(DynamicHeapAllocatorTests, FreedPoolBlocksAreOffLimitsToTheAddressChecker)
+{
+#if !defined(DEROZ_ADDRESS_POISONING)
+    GTEST_SKIP() << "built without the address checker";
+#else
+    HeapAllocator heap(kPoolSize, 0, true, "ALLOC_TEST");
+    void* const keeper = heap.Allocate(40, 16);
+    auto* const cached = static_cast<uint8_t*>(heap.Allocate(100, 16));
+    auto* const returned = static_cast<uint8_t*>(heap.Allocate(8000, 16));
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(returned, nullptr);
+    const size_t returnedSize = heap.GetPtrSize(returned);
+    heap.Deallocate(cached);
+    heap.Deallocate(returned);
+    for (const uint8_t* const block : {cached, returned})
+    {
+        EXPECT_TRUE(IsBlockPoisoned(block));
+        EXPECT_TRUE(IsBlockPoisoned(block + 64));
+    }
+    EXPECT_TRUE(IsBlockPoisoned(returned + returnedSize - 1));
+    EXPECT_DEATH({ [[maybe_unused]] volatile uint8_t read = cached[8]; }, "use-after-poison");
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    // Served again, from the cache and from the pool (split from the freed block).
+    auto* const again = static_cast<uint8_t*>(heap.Allocate(100, 16));
+    auto* const split = static_cast<uint8_t*>(heap.Allocate(3000, 16));
+    ASSERT_EQ(again, cached);
+    ASSERT_NE(split, nullptr);
+    std::memset(again, 1, heap.GetPtrSize(again));
+    std::memset(split, 2, heap.GetPtrSize(split));
+
+    // Moved by a reallocation: the new block holds the bytes, the old one is closed.
+    auto* const grown = static_cast<uint8_t*>(heap.Reallocate(again, 200000, 16));
+    ASSERT_NE(grown, nullptr);
+    ASSERT_NE(grown, again);
+    EXPECT_EQ(grown[99], 1);
+    EXPECT_TRUE(IsBlockPoisoned(again));
+    std::memset(grown, 3, 200000);
+    heap.Deallocate(grown);
+    heap.Deallocate(split);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    heap.Deallocate(keeper);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+#endif
 }
 
 // A freed small block serves the next request of its size class; the pool's
