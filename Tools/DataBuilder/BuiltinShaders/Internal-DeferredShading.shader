@@ -9,6 +9,8 @@
 // the range with the one its cube map holds in that direction.
 // A spot light (SPOT) falls off over its range as a point light does, times
 // the cookie's alpha through _LightMatrix0, in front of the light only.
+// A shadowed one (SHADOWS_DEPTH) compares its depth in _World2Shadow's map,
+// by the sampler's own compare under SHADOWS_NATIVE.
 Shader "Hidden/Internal-DeferredShading" {
 Properties {
     _LightTexture0 ("", any) = "" {}
@@ -242,6 +244,139 @@ void main()
     mediump float atten = fall * fall;
     highp vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
     atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    mediump float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    mediump vec3 toEye = normalize(_WorldSpaceCameraPos - world);
+    lowp vec4 albedo = texture(_CameraGBufferTexture0, uv);
+    lowp vec4 specular = texture(_CameraGBufferTexture1, uv);
+    mediump float power = exp2(specular.a * 10.0 + 1.0);
+    mediump float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), power) * diffuse;
+    SV_Target0 = exp2(-vec4(_LightColor.rgb * (albedo.rgb * diffuse + specular.rgb * highlight), 0.0));
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+Keywords { "SPOT" "SHADOWS_DEPTH" }
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp float _LightAsQuad;
+uniform highp vec3 _WorldSpaceCameraPos;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 vs_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    highp vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    vs_RAY = world - _WorldSpaceCameraPos;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraGBufferTexture2;
+uniform lowp sampler2D _CameraGBufferTexture0;
+uniform lowp sampler2D _CameraGBufferTexture1;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ScreenParams;
+uniform highp vec3 _WorldSpaceCameraPos;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp mat4 _LightMatrix0;
+uniform lowp sampler2D _LightTexture0;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform mediump vec4 _LightShadowData;
+in highp vec3 vs_RAY;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    highp float depth = texture(_CameraDepthTexture, uv).x;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 forward = -vec3(_WorldToCamera[0][2], _WorldToCamera[1][2], _WorldToCamera[2][2]);
+    highp vec3 world = _WorldSpaceCameraPos + vs_RAY * (eye / abs(dot(vs_RAY, forward)));
+    mediump vec4 ns = texture(_CameraGBufferTexture2, uv);
+    mediump vec3 normal = normalize(ns.xyz * 2.0 - 1.0);
+    highp vec3 offset = _LightPos.xyz - world;
+    mediump vec3 toLight = normalize(offset);
+    mediump float fall = clamp(1.0 - dot(offset, offset) * _LightPos.w, 0.0, 1.0);
+    mediump float atten = fall * fall;
+    highp vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
+    atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    highp vec4 shadowCoord = _World2Shadow * vec4(world, 1.0);
+    highp vec3 shadowPoint = shadowCoord.xyz / shadowCoord.w;
+    atten *= texture(_ShadowMapTexture, shadowPoint.xy).r < shadowPoint.z ? _LightShadowData.r : 1.0;
+    mediump float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    mediump vec3 toEye = normalize(_WorldSpaceCameraPos - world);
+    lowp vec4 albedo = texture(_CameraGBufferTexture0, uv);
+    lowp vec4 specular = texture(_CameraGBufferTexture1, uv);
+    mediump float power = exp2(specular.a * 10.0 + 1.0);
+    mediump float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), power) * diffuse;
+    SV_Target0 = exp2(-vec4(_LightColor.rgb * (albedo.rgb * diffuse + specular.rgb * highlight), 0.0));
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp float _LightAsQuad;
+uniform highp vec3 _WorldSpaceCameraPos;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 vs_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    highp vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    vs_RAY = world - _WorldSpaceCameraPos;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraGBufferTexture2;
+uniform lowp sampler2D _CameraGBufferTexture0;
+uniform lowp sampler2D _CameraGBufferTexture1;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ScreenParams;
+uniform highp vec3 _WorldSpaceCameraPos;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp mat4 _LightMatrix0;
+uniform lowp sampler2D _LightTexture0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform mediump vec4 _LightShadowData;
+in highp vec3 vs_RAY;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    highp float depth = texture(_CameraDepthTexture, uv).x;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 forward = -vec3(_WorldToCamera[0][2], _WorldToCamera[1][2], _WorldToCamera[2][2]);
+    highp vec3 world = _WorldSpaceCameraPos + vs_RAY * (eye / abs(dot(vs_RAY, forward)));
+    mediump vec4 ns = texture(_CameraGBufferTexture2, uv);
+    mediump vec3 normal = normalize(ns.xyz * 2.0 - 1.0);
+    highp vec3 offset = _LightPos.xyz - world;
+    mediump vec3 toLight = normalize(offset);
+    mediump float fall = clamp(1.0 - dot(offset, offset) * _LightPos.w, 0.0, 1.0);
+    mediump float atten = fall * fall;
+    highp vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
+    atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    highp vec4 shadowCoord = _World2Shadow * vec4(world, 1.0);
+    atten *= mix(_LightShadowData.r, 1.0, textureProj(_ShadowMapTexture, shadowCoord));
     mediump float diffuse = max(dot(normal, toLight), 0.0) * atten;
     mediump vec3 toEye = normalize(_WorldSpaceCameraPos - world);
     lowp vec4 albedo = texture(_CameraGBufferTexture0, uv);
@@ -535,6 +670,139 @@ void main()
     float atten = fall * fall;
     vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
     atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    vec3 toEye = normalize(_WorldSpaceCameraPos - world);
+    vec4 albedo = texture(_CameraGBufferTexture0, uv);
+    vec4 specular = texture(_CameraGBufferTexture1, uv);
+    float power = exp2(specular.a * 10.0 + 1.0);
+    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), power) * diffuse;
+    SV_Target0 = exp2(-vec4(_LightColor.rgb * (albedo.rgb * diffuse + specular.rgb * highlight), 0.0));
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+Keywords { "SPOT" "SHADOWS_DEPTH" }
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform float _LightAsQuad;
+uniform vec3 _WorldSpaceCameraPos;
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+out vec3 vs_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    vs_RAY = world - _WorldSpaceCameraPos;
+}
+#endif
+#ifdef FRAGMENT
+precision float;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture2;
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraGBufferTexture1;
+uniform vec4 _ZBufferParams;
+uniform vec4 _ScreenParams;
+uniform vec3 _WorldSpaceCameraPos;
+uniform mat4 _WorldToCamera;
+uniform vec4 _LightPos;
+uniform vec4 _LightDir;
+uniform vec4 _LightColor;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _ShadowMapTexture;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+in vec3 vs_RAY;
+out vec4 SV_Target0;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture(_CameraDepthTexture, uv).x;
+    float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    vec3 forward = -vec3(_WorldToCamera[0][2], _WorldToCamera[1][2], _WorldToCamera[2][2]);
+    vec3 world = _WorldSpaceCameraPos + vs_RAY * (eye / abs(dot(vs_RAY, forward)));
+    vec4 ns = texture(_CameraGBufferTexture2, uv);
+    vec3 normal = normalize(ns.xyz * 2.0 - 1.0);
+    vec3 offset = _LightPos.xyz - world;
+    vec3 toLight = normalize(offset);
+    float fall = clamp(1.0 - dot(offset, offset) * _LightPos.w, 0.0, 1.0);
+    float atten = fall * fall;
+    vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
+    atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    vec4 shadowCoord = _World2Shadow * vec4(world, 1.0);
+    vec3 shadowPoint = shadowCoord.xyz / shadowCoord.w;
+    atten *= texture(_ShadowMapTexture, shadowPoint.xy).r < shadowPoint.z ? _LightShadowData.r : 1.0;
+    float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    vec3 toEye = normalize(_WorldSpaceCameraPos - world);
+    vec4 albedo = texture(_CameraGBufferTexture0, uv);
+    vec4 specular = texture(_CameraGBufferTexture1, uv);
+    float power = exp2(specular.a * 10.0 + 1.0);
+    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), power) * diffuse;
+    SV_Target0 = exp2(-vec4(_LightColor.rgb * (albedo.rgb * diffuse + specular.rgb * highlight), 0.0));
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform float _LightAsQuad;
+uniform vec3 _WorldSpaceCameraPos;
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+out vec3 vs_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    vs_RAY = world - _WorldSpaceCameraPos;
+}
+#endif
+#ifdef FRAGMENT
+precision float;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture2;
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraGBufferTexture1;
+uniform vec4 _ZBufferParams;
+uniform vec4 _ScreenParams;
+uniform vec3 _WorldSpaceCameraPos;
+uniform mat4 _WorldToCamera;
+uniform vec4 _LightPos;
+uniform vec4 _LightDir;
+uniform vec4 _LightColor;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2DShadow _ShadowMapTexture;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+in vec3 vs_RAY;
+out vec4 SV_Target0;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture(_CameraDepthTexture, uv).x;
+    float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    vec3 forward = -vec3(_WorldToCamera[0][2], _WorldToCamera[1][2], _WorldToCamera[2][2]);
+    vec3 world = _WorldSpaceCameraPos + vs_RAY * (eye / abs(dot(vs_RAY, forward)));
+    vec4 ns = texture(_CameraGBufferTexture2, uv);
+    vec3 normal = normalize(ns.xyz * 2.0 - 1.0);
+    vec3 offset = _LightPos.xyz - world;
+    vec3 toLight = normalize(offset);
+    float fall = clamp(1.0 - dot(offset, offset) * _LightPos.w, 0.0, 1.0);
+    float atten = fall * fall;
+    vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
+    atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    vec4 shadowCoord = _World2Shadow * vec4(world, 1.0);
+    atten *= mix(_LightShadowData.r, 1.0, textureProj(_ShadowMapTexture, shadowCoord));
     float diffuse = max(dot(normal, toLight), 0.0) * atten;
     vec3 toEye = normalize(_WorldSpaceCameraPos - world);
     vec4 albedo = texture(_CameraGBufferTexture0, uv);
@@ -840,6 +1108,139 @@ void main()
 "
             }
             SubProgram "gles3 " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "DEROZ_HDR_ON" }
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp float _LightAsQuad;
+uniform highp vec3 _WorldSpaceCameraPos;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 vs_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    highp vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    vs_RAY = world - _WorldSpaceCameraPos;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraGBufferTexture2;
+uniform lowp sampler2D _CameraGBufferTexture0;
+uniform lowp sampler2D _CameraGBufferTexture1;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ScreenParams;
+uniform highp vec3 _WorldSpaceCameraPos;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp mat4 _LightMatrix0;
+uniform lowp sampler2D _LightTexture0;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform mediump vec4 _LightShadowData;
+in highp vec3 vs_RAY;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    highp float depth = texture(_CameraDepthTexture, uv).x;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 forward = -vec3(_WorldToCamera[0][2], _WorldToCamera[1][2], _WorldToCamera[2][2]);
+    highp vec3 world = _WorldSpaceCameraPos + vs_RAY * (eye / abs(dot(vs_RAY, forward)));
+    mediump vec4 ns = texture(_CameraGBufferTexture2, uv);
+    mediump vec3 normal = normalize(ns.xyz * 2.0 - 1.0);
+    highp vec3 offset = _LightPos.xyz - world;
+    mediump vec3 toLight = normalize(offset);
+    mediump float fall = clamp(1.0 - dot(offset, offset) * _LightPos.w, 0.0, 1.0);
+    mediump float atten = fall * fall;
+    highp vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
+    atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    highp vec4 shadowCoord = _World2Shadow * vec4(world, 1.0);
+    highp vec3 shadowPoint = shadowCoord.xyz / shadowCoord.w;
+    atten *= texture(_ShadowMapTexture, shadowPoint.xy).r < shadowPoint.z ? _LightShadowData.r : 1.0;
+    mediump float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    mediump vec3 toEye = normalize(_WorldSpaceCameraPos - world);
+    lowp vec4 albedo = texture(_CameraGBufferTexture0, uv);
+    lowp vec4 specular = texture(_CameraGBufferTexture1, uv);
+    mediump float power = exp2(specular.a * 10.0 + 1.0);
+    mediump float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), power) * diffuse;
+    SV_Target0 = vec4(_LightColor.rgb * (albedo.rgb * diffuse + specular.rgb * highlight), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" "DEROZ_HDR_ON" }
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp float _LightAsQuad;
+uniform highp vec3 _WorldSpaceCameraPos;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 vs_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    highp vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    vs_RAY = world - _WorldSpaceCameraPos;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraGBufferTexture2;
+uniform lowp sampler2D _CameraGBufferTexture0;
+uniform lowp sampler2D _CameraGBufferTexture1;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ScreenParams;
+uniform highp vec3 _WorldSpaceCameraPos;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp mat4 _LightMatrix0;
+uniform lowp sampler2D _LightTexture0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform mediump vec4 _LightShadowData;
+in highp vec3 vs_RAY;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    highp float depth = texture(_CameraDepthTexture, uv).x;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 forward = -vec3(_WorldToCamera[0][2], _WorldToCamera[1][2], _WorldToCamera[2][2]);
+    highp vec3 world = _WorldSpaceCameraPos + vs_RAY * (eye / abs(dot(vs_RAY, forward)));
+    mediump vec4 ns = texture(_CameraGBufferTexture2, uv);
+    mediump vec3 normal = normalize(ns.xyz * 2.0 - 1.0);
+    highp vec3 offset = _LightPos.xyz - world;
+    mediump vec3 toLight = normalize(offset);
+    mediump float fall = clamp(1.0 - dot(offset, offset) * _LightPos.w, 0.0, 1.0);
+    mediump float atten = fall * fall;
+    highp vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
+    atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    highp vec4 shadowCoord = _World2Shadow * vec4(world, 1.0);
+    atten *= mix(_LightShadowData.r, 1.0, textureProj(_ShadowMapTexture, shadowCoord));
+    mediump float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    mediump vec3 toEye = normalize(_WorldSpaceCameraPos - world);
+    lowp vec4 albedo = texture(_CameraGBufferTexture0, uv);
+    lowp vec4 specular = texture(_CameraGBufferTexture1, uv);
+    mediump float power = exp2(specular.a * 10.0 + 1.0);
+    mediump float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), power) * diffuse;
+    SV_Target0 = vec4(_LightColor.rgb * (albedo.rgb * diffuse + specular.rgb * highlight), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
 Keywords { "POINT" "SHADOWS_CUBE" "DEROZ_HDR_ON" }
 "#version 300 es
 #ifdef VERTEX
@@ -1121,6 +1522,139 @@ void main()
     float atten = fall * fall;
     vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
     atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    vec3 toEye = normalize(_WorldSpaceCameraPos - world);
+    vec4 albedo = texture(_CameraGBufferTexture0, uv);
+    vec4 specular = texture(_CameraGBufferTexture1, uv);
+    float power = exp2(specular.a * 10.0 + 1.0);
+    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), power) * diffuse;
+    SV_Target0 = vec4(_LightColor.rgb * (albedo.rgb * diffuse + specular.rgb * highlight), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "DEROZ_HDR_ON" }
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform float _LightAsQuad;
+uniform vec3 _WorldSpaceCameraPos;
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+out vec3 vs_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    vs_RAY = world - _WorldSpaceCameraPos;
+}
+#endif
+#ifdef FRAGMENT
+precision float;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture2;
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraGBufferTexture1;
+uniform vec4 _ZBufferParams;
+uniform vec4 _ScreenParams;
+uniform vec3 _WorldSpaceCameraPos;
+uniform mat4 _WorldToCamera;
+uniform vec4 _LightPos;
+uniform vec4 _LightDir;
+uniform vec4 _LightColor;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _ShadowMapTexture;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+in vec3 vs_RAY;
+out vec4 SV_Target0;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture(_CameraDepthTexture, uv).x;
+    float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    vec3 forward = -vec3(_WorldToCamera[0][2], _WorldToCamera[1][2], _WorldToCamera[2][2]);
+    vec3 world = _WorldSpaceCameraPos + vs_RAY * (eye / abs(dot(vs_RAY, forward)));
+    vec4 ns = texture(_CameraGBufferTexture2, uv);
+    vec3 normal = normalize(ns.xyz * 2.0 - 1.0);
+    vec3 offset = _LightPos.xyz - world;
+    vec3 toLight = normalize(offset);
+    float fall = clamp(1.0 - dot(offset, offset) * _LightPos.w, 0.0, 1.0);
+    float atten = fall * fall;
+    vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
+    atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    vec4 shadowCoord = _World2Shadow * vec4(world, 1.0);
+    vec3 shadowPoint = shadowCoord.xyz / shadowCoord.w;
+    atten *= texture(_ShadowMapTexture, shadowPoint.xy).r < shadowPoint.z ? _LightShadowData.r : 1.0;
+    float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    vec3 toEye = normalize(_WorldSpaceCameraPos - world);
+    vec4 albedo = texture(_CameraGBufferTexture0, uv);
+    vec4 specular = texture(_CameraGBufferTexture1, uv);
+    float power = exp2(specular.a * 10.0 + 1.0);
+    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), power) * diffuse;
+    SV_Target0 = vec4(_LightColor.rgb * (albedo.rgb * diffuse + specular.rgb * highlight), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" "DEROZ_HDR_ON" }
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform float _LightAsQuad;
+uniform vec3 _WorldSpaceCameraPos;
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+out vec3 vs_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    vs_RAY = world - _WorldSpaceCameraPos;
+}
+#endif
+#ifdef FRAGMENT
+precision float;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture2;
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraGBufferTexture1;
+uniform vec4 _ZBufferParams;
+uniform vec4 _ScreenParams;
+uniform vec3 _WorldSpaceCameraPos;
+uniform mat4 _WorldToCamera;
+uniform vec4 _LightPos;
+uniform vec4 _LightDir;
+uniform vec4 _LightColor;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2DShadow _ShadowMapTexture;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+in vec3 vs_RAY;
+out vec4 SV_Target0;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture(_CameraDepthTexture, uv).x;
+    float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    vec3 forward = -vec3(_WorldToCamera[0][2], _WorldToCamera[1][2], _WorldToCamera[2][2]);
+    vec3 world = _WorldSpaceCameraPos + vs_RAY * (eye / abs(dot(vs_RAY, forward)));
+    vec4 ns = texture(_CameraGBufferTexture2, uv);
+    vec3 normal = normalize(ns.xyz * 2.0 - 1.0);
+    vec3 offset = _LightPos.xyz - world;
+    vec3 toLight = normalize(offset);
+    float fall = clamp(1.0 - dot(offset, offset) * _LightPos.w, 0.0, 1.0);
+    float atten = fall * fall;
+    vec4 spotCoord = _LightMatrix0 * vec4(world, 1.0);
+    atten *= texture(_LightTexture0, spotCoord.xy / spotCoord.w).w * step(0.0, dot(-offset, _LightDir.xyz));
+    vec4 shadowCoord = _World2Shadow * vec4(world, 1.0);
+    atten *= mix(_LightShadowData.r, 1.0, textureProj(_ShadowMapTexture, shadowCoord));
     float diffuse = max(dot(normal, toLight), 0.0) * atten;
     vec3 toEye = normalize(_WorldSpaceCameraPos - world);
     vec4 albedo = texture(_CameraGBufferTexture0, uv);

@@ -551,7 +551,7 @@ struct DeferredPathCase
     bool hdr;
     // A metal sphere in a real-time reflection probe's box.
     bool probe;
-    // A white spot light on the floor in front of the cube.
+    // A white shadowed spot light over the cube, its shadow on the floor.
     bool spot;
 };
 
@@ -674,10 +674,11 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
              4.0f);
     if (pathCase.spot)
     {
-        LightComponent* const spot = AddLight("Spot", kLightSpot, Vector3f(-0.5f, 3.0f, -0.5f),
-                                              Vector3f(0.1f, -1.0f, 0.3f), ColorRGBAf(1, 1, 1, 1), 1.5f, 6.0f);
+        LightComponent* const spot = AddLight("Spot", kLightSpot, Vector3f(-3.0f, 3.0f, 0.5f),
+                                              Vector3f(2.5f, -3.0f, 1.0f), ColorRGBAf(1, 1, 1, 1), 1.5f, 6.0f);
         ASSERT_NE(spot, nullptr);
-        spot->m_SpotAngle = 40.0f;
+        spot->m_SpotAngle = 60.0f;
+        spot->m_Shadows = 1;
     }
 
     if (pathCase.probe)

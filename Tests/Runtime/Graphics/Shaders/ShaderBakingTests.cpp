@@ -277,10 +277,10 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Standard.shader", "Standard", 6, 32},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 8},
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 4},
-        // Five light variants in each lighting pass, and an HDR one of each
+        // Seven light variants in each lighting pass, and an HDR one of each
         // in deferred shading's and in the reflections' combining pass.
-        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 24},
-        {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 26},
+        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 32},
+        {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 34},
         {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 2, 10},
     };
     for (const auto& s : shaders)
