@@ -148,7 +148,7 @@ void AnimatorControllerPlayable::BuildStateNodes(const uint32_t machine)
     {
         for (uint32_t set = 0; set < sets; ++set)
         {
-            StateNode node{nullptr, static_cast<uint32_t>(m_Leaves.size()), 0};
+            StateNode node{nullptr, static_cast<uint32_t>(m_Leaves.size()), 0, nullptr};
             const zivizad::BlendTreeConstant* const tree =
                 zivizad::GetStateBlendTree(*constant.m_StateConstantArray[state], set);
             AnimationMixerPlayable* blend = nullptr;
@@ -173,6 +173,13 @@ void AnimatorControllerPlayable::BuildStateNodes(const uint32_t machine)
                     ConnectQuiet(leaf, blend, -1, -1);
                 else
                     node.node = leaf;
+            }
+            // A state without motion that writes no defaults holds the pose it was entered with.
+            if (node.node == nullptr && !constant.m_StateConstantArray[state]->m_WriteDefaultValues &&
+                m_MotionSetMixers[m_MotionSetOffsets[machine] + set] != nullptr)
+            {
+                node.entryPose = NewAnimationPlayable<AnimationPosePlayable>(GetAllocator());
+                node.node = node.entryPose;
             }
             m_StateNodes.push_back(node);
         }
@@ -415,6 +422,9 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
         }
         if (output.m_Interrupted && pose != nullptr)
             pose->RequestCapture();
+        CaptureEntryPose(machine, memory.m_CurrentStateIndex, set, (output.m_CurrentStateMessages & 1) != 0);
+        if (memory.m_InTransition)
+            CaptureEntryPose(machine, memory.m_NextStateIndex, set, (output.m_NextStateMessages & 1) != 0);
         // Message bit 1 marks a state entered in this update; the director's walk then
         // advances the clips of the states that weigh.
         DriveStateNode(machine, memory.m_CurrentStateIndex, set, memory.m_CurrentStatePreviousTime,
@@ -429,6 +439,14 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
             left != memory.m_CurrentStateIndex && !(memory.m_InTransition && left == memory.m_NextStateIndex))
             LeaveStateNode(machine, left, set, frameDelta);
     }
+}
+
+void AnimatorControllerPlayable::CaptureEntryPose(const uint32_t machine, const int32_t state, const uint32_t set,
+                                                  const bool entered)
+{
+    const StateNode* const node = GetStateNode(machine, state, set);
+    if (entered && node != nullptr && node->entryPose != nullptr)
+        node->entryPose->RequestCapture();
 }
 
 void AnimatorControllerPlayable::QuietStateNode(const uint32_t machine, const int32_t state, const uint32_t set)

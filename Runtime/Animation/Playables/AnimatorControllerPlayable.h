@@ -126,9 +126,12 @@ public:
 private:
     struct StateNode
     {
-        AnimationPlayable* node; // null for a state without motion
-        uint32_t firstLeaf;      // into m_Leaves
+        // Null for a state without motion, or the pose it was entered with when it does not
+        // write defaults.
+        AnimationPlayable* node;
+        uint32_t firstLeaf; // into m_Leaves
         uint32_t leafCount;
+        AnimationPosePlayable* entryPose;
     };
 
     void Rebuild();
@@ -148,6 +151,8 @@ private:
     void DriveStateNode(uint32_t machine, int32_t state, uint32_t set, float normalisedTime, float stateDuration,
                         bool entered, bool walked, float speedModifier, float frameDelta);
     StateNode* GetStateNode(uint32_t machine, int32_t state, uint32_t set);
+    // A state entered in this update that holds its entry pose takes it.
+    void CaptureEntryPose(uint32_t machine, int32_t state, uint32_t set, bool entered);
     // The clips of a state the walk passes by: no events of their own this frame.
     void QuietStateNode(uint32_t machine, int32_t state, uint32_t set);
     // The clips of a state its transition has just left.

@@ -519,6 +519,27 @@ TEST_F(AnimatorTest, AnInterruptedTransitionBlendsOnFromThePoseItHadReached)
     EXPECT_NEAR(hero.bone->GetLocalPosition().y, 0.0f, 1e-4f);
 }
 
+// Run without motion and without writing defaults keeps the bone where Idle had it when Run
+// was entered, frame after frame, instead of returning it to its default.
+TEST_F(AnimatorTest, AStateWithoutMotionOrDefaultsHoldsThePoseItWasEnteredWith)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& walk = RampClip(1, false);
+    Hero hero = MakeHero(&InterruptingController({&idle, &walk, &walk}, true));
+    Animator& animator = *hero.animator;
+    Frame(animator, 0.0);
+    Frame(animator, 0.6);
+    const float entered = hero.bone->GetLocalPosition().x;
+    ASSERT_NEAR(entered, 0.6f, 1e-4f);
+    animator.SetBool(NameID("Run"), true);
+    for (int i = 0; i < 6; ++i)
+        Frame(animator, 0.1);
+    EXPECT_EQ(StateOf(animator).nameHash, static_cast<int32_t>(NameID("Run")));
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, entered, 1e-4f);
+    Frame(animator, 0.1);
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, entered, 1e-4f);
+}
+
 TEST_F(AnimatorTest, EventRequestsCarryTheStateThatPlaysTheirClip)
 {
     AnimationEvent mark;

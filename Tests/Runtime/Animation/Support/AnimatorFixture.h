@@ -189,8 +189,10 @@ protected:
 
     // Idle, Walk and Run playing the three clips, on the bools "Walk" and "Run": Idle goes to
     // Run on "Run" (first, in a quarter of its length) and to Walk on "Walk" in half its
-    // length, which Idle's earlier transitions interrupt.
-    static AnimatorController& InterruptingController(const std::vector<AnimationClip*>& clips)
+    // length, which Idle's earlier transitions interrupt. A still Run has no motion and
+    // writes no defaults.
+    static AnimatorController& InterruptingController(const std::vector<AnimationClip*>& clips,
+                                                      const bool stillRun = false)
     {
         using namespace zivizad;
         StoredController stored;
@@ -219,6 +221,11 @@ protected:
             BlendTreeConstant* const tree = builder.New<BlendTreeConstant>();
             builder.Array(tree->m_NodeArray, 1)[0].Set(builder.Leaf(i));
             builder.Array(states[i]->m_BlendTreeConstantArray, 1)[0].Set(tree);
+        }
+        if (stillRun)
+        {
+            builder.Values(states[2]->m_BlendTreeConstantIndexArray, {-1});
+            states[2]->m_WriteDefaultValues = false;
         }
         OffsetPtr<TransitionConstant>* const idle = builder.Array(states[0]->m_TransitionConstantArray, 2);
         TransitionConstant* const run = builder.Transition(2, NameID("Run"), kConditionIf);
