@@ -7,6 +7,11 @@
 #include <string>
 
 #include "Game/Gameplay/Actors/ChargerEnemy.h"
+#include "Game/Gameplay/Swarm/Attractor.h"
+#include "Game/Gameplay/Swarm/SwarmBoss.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameMenuLiterals.h"
+#include "Game/Shared/SceneryLiterals.h"
 #include "Game/Shared/TutorialController.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -17,9 +22,13 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tools/AnimationData/AnimationAssets.h"
 #include "Tools/DataBuilder/GameBossPrefabs.h"
+#include "Tools/DataBuilder/GameContent.h"
+#include "Tools/DataBuilder/GameDecorPrefabs.h"
+#include "Tools/DataBuilder/GameEnemyPrefabs.h"
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameStagePrefabs.h"
+#include "Tools/DataBuilder/GameSwarmPrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
 namespace
@@ -29,6 +38,12 @@ constexpr float kOffsetHeight = 0.2f;
 // The finish's clip, whose end opens the level-end panel.
 constexpr float kFinishClipSeconds = 1.0f;
 constexpr const char* kFinishOpenEvent = "Open";
+// The game object's active flag, by the name its binding hashes.
+constexpr const char* kActiveFlagAttribute = "m_IsActive";
+// The enemy intro's banner shows for the intro's length.
+constexpr float kEnemyBannerSeconds = 2.5f;
+// The carrier's flight to the point it drops the player at.
+constexpr float kCarrierFlightSeconds = 3.0f;
 
 // The transform at the path under the root; the root for no path, null when missing.
 Transform* FindUnder(Transform* const root, const char* const child)
@@ -101,6 +116,18 @@ bool DescribeClip(Deroz::GameObject* const object, const AnimatedRole& role, con
         binding.attribute = kTransformPositionAttribute;
         clip.bindings.push_back(binding);
     }
+    for (const AnimatedActive& active : state.actives)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, active.active ? 1.0f : 0.0f));
+        curve.AddKey(Keyframe(state.length, active.active ? 1.0f : 0.0f));
+        clip.curves.AddStreamed(curve);
+        GenericBinding binding;
+        binding.path = zivizad::NameID(active.child);
+        binding.classID = Deroz::GameObject::kClassID;
+        binding.attribute = zivizad::NameID(kActiveFlagAttribute);
+        clip.bindings.push_back(binding);
+    }
     if (state.motion == AnimatedMotion::Hold)
         return true;
     Transform* const moved = object != nullptr ? FindUnder(object->QueryComponent<Transform>(), state.child) : nullptr;
@@ -168,6 +195,51 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
         {kClawArmPrefabName,
          nullptr,
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Grab", "Grab", AnimatedMotion::Pulse, 0.3f}}},
+        // The chain's arrival at the edge it drifts from.
+        {kEdgeChainPrefabName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"Arrived", game::literals::ChainArrivedTrigger, AnimatedMotion::Hold, 0.5f}}},
+        // The turret's shots; its barrel turns as it aims, so the state moves nothing.
+        {kTurretPrefabName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}, {"Fire", "Fire", AnimatedMotion::Hold, 0.2f}}},
+        // The heavy shot's hit, played while it waits to go back to its pool.
+        {kBulletPrefabNames[1],
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"Hit", game::literals::HeavyHitTrigger, AnimatedMotion::Hold, 0.5f}}},
+        // The swarm boss's waves; the aura on or off until switched again; the
+        // attractor's stop, for good.
+        {kSwarmBossPrefabName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"Wave", game::gameplay::SwarmBoss::kWaveTrigger, AnimatedMotion::Hold, 0.5f}}},
+        {kDamageAuraPrefabName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"On", game::gameplay::DamageAura::kOnTrigger, AnimatedMotion::Hold, 1.0f, nullptr, nullptr, {}, {}, true},
+          {"Off",
+           game::gameplay::DamageAura::kOffTrigger,
+           AnimatedMotion::Hold,
+           1.0f,
+           nullptr,
+           nullptr,
+           {},
+           {},
+           true}}},
+        {kAttractorPrefabName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"Stop",
+           game::gameplay::Attractor::kStopTrigger,
+           AnimatedMotion::Hold,
+           1.0f,
+           nullptr,
+           nullptr,
+           {},
+           {},
+           true}}},
     };
     return roles;
 }
@@ -188,6 +260,25 @@ const AnimatedRole& GameGuideRole()
 namespace
 {
 std::map<std::string, AnimatorController*> s_RigControllers;
+
+constexpr const char* kBubbleLine = game::literals::ui::GuideBubbleText;
+
+// The level map: a state per level of the game's content, entered on "Show" and the
+// level's name.
+AnimatedRole LevelMapRig()
+{
+    static const std::vector<std::string> triggers = []
+    {
+        std::vector<std::string> names;
+        for (size_t level = 0; level < GetGameContent().levels.size(); ++level)
+            names.push_back(std::string(game::literals::menu::LevelTriggerPrefix) + GameLevelName(level));
+        return names;
+    }();
+    AnimatedRole rig = {kLevelMapRigName, nullptr, {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f}}};
+    for (const std::string& trigger : triggers)
+        rig.states.push_back({trigger.c_str(), trigger.c_str(), AnimatedMotion::Hold, 0.5f});
+    return rig;
+}
 
 AnimatorController* MakeRoleController(GamePrefabs& prefabs, Deroz::GameObject* const object, const AnimatedRole& role)
 {
@@ -215,7 +306,8 @@ AnimatorController* MakeRoleController(Deroz::GameObject* const object, const An
         keep(*asset);
         const uint32_t index = static_cast<uint32_t>(controller.clips.size());
         controller.clips.push_back(asset);
-        controller.states.push_back({state.name, index, isDefault && !role.once, isDefault && role.once});
+        controller.states.push_back(
+            {state.name, index, (isDefault && !role.once) || state.stays, isDefault && role.once});
         if (state.trigger != nullptr)
             controller.triggers.push_back({state.trigger, index});
     }
@@ -248,6 +340,42 @@ const std::vector<AnimatedRole>& GameAnimatedRigs()
            {{kIntroRigCamera, kIntroCameraKeys[0], kIntroCameraKeys[1], kIntroCameraKeys[2]},
             {kIntroRigActor, kIntroActorKeys[0], kIntroActorKeys[1], kIntroActorKeys[2]}}}},
          true},
+        // The HUD's showing keeps time only.
+        {kHudRigName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"ShowHud", game::literals::HudShowTrigger, AnimatedMotion::Hold, 0.5f}}},
+        // The guide's bubble: its line shown or hidden until the other trigger.
+        {kGuideBubbleRigName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f, nullptr, nullptr, {}, {{kBubbleLine, true}}},
+          {"ShowBubble",
+           game::literals::menu::BubbleShowTrigger,
+           AnimatedMotion::Hold,
+           0.25f,
+           nullptr,
+           nullptr,
+           {},
+           {{kBubbleLine, true}},
+           true},
+          {"HideBubble",
+           game::literals::menu::BubbleHideTrigger,
+           AnimatedMotion::Hold,
+           0.25f,
+           nullptr,
+           nullptr,
+           {},
+           {{kBubbleLine, false}},
+           true}}},
+        LevelMapRig(),
+        // The carrier's flight in and its drop of the player.
+        {kCarrierRigName,
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"Intro", game::literals::CarrierIntroTrigger, AnimatedMotion::Hold, kCarrierFlightSeconds},
+          {"Drop", game::literals::CarrierDropTrigger, AnimatedMotion::Hold, 0.5f}}},
+        // The banner plays once each time the intro shows it.
+        {kEnemyBannerRigName, nullptr, {{"Banner", nullptr, AnimatedMotion::Hold, kEnemyBannerSeconds}}, true},
     };
     return rigs;
 }

@@ -30,6 +30,13 @@ struct AnimatedMove
     Vector3f end;
 };
 
+// A child's active flag held over a state (a path under the object).
+struct AnimatedActive
+{
+    const char* child;
+    bool active;
+};
+
 struct AnimatedState
 {
     const char* name;
@@ -45,6 +52,11 @@ struct AnimatedState
     // Children moved along keys of their own, beside the motion (a rig's cameras and
     // actors, bound by path when the rig plays).
     std::vector<AnimatedMove> moves = {};
+    // Children whose active flag the state holds.
+    std::vector<AnimatedActive> actives = {};
+    // The state loops and stays until another trigger, in place of going back to the
+    // default by exit time.
+    bool stays = false;
 };
 
 // An object the game animates: the prefab it is made on (and the path of the child that
@@ -74,6 +86,15 @@ const AnimatedRole& GameGuideRole();
 // scene's Animator.
 inline constexpr const char* kCutSceneRigName = "CutSceneRoot";
 inline constexpr const char* kIntroRigName = "IntroRig";
+// The game UI's rigs: the UI root's (the HUD's showing), the menu guide's bubble, the
+// level map's (a state per level, entered on "Show" and the level's name) and the
+// enemy intro's banner (played as it shows).
+inline constexpr const char* kHudRigName = "GameUI";
+inline constexpr const char* kGuideBubbleRigName = "GuideBubble";
+inline constexpr const char* kLevelMapRigName = "LevelMap";
+inline constexpr const char* kEnemyBannerRigName = "EnemyIntroBanner";
+// The stage intro's carrier.
+inline constexpr const char* kCarrierRigName = "IntroCarrier";
 // The intro rig's clip: its camera and its actor (the object the intro renames), keyed
 // at its start, middle and end.
 inline constexpr float kIntroRigSeconds = 10.0f;

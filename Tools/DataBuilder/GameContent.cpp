@@ -210,6 +210,11 @@ StageDefinition* MakeStage(const StageDescription& description)
 }
 } // namespace
 
+std::string GameLevelName(const size_t index)
+{
+    return "Level" + std::to_string(index + 1);
+}
+
 GameContentDescription GetGameContent()
 {
     GameContentDescription content;
@@ -294,7 +299,7 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
     {
         const LevelDescription& description = content.levels[l];
         LevelDefinition* const level = DerozEngine::ScriptableObject::CreateInstance<LevelDefinition>();
-        const std::string name = "Level" + std::to_string(l + 1);
+        const std::string name = GameLevelName(l);
         level->set_name(Text(name));
         level->tier = description.tier;
         level->needsSpecialUnlock = description.needsSpecialUnlock;

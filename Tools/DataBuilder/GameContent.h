@@ -76,6 +76,9 @@ struct GameContentDescription
     bool IsEmpty() const { return levels.empty() && awards.empty() && guides.empty(); }
 };
 
+// The asset name of the level of that index in play order ("Level1" first).
+std::string GameLevelName(size_t index);
+
 // The game's content: 3 levels of 16 stages (48 in all), each stage with
 // its wave canvas, the four awards and the guides.
 GameContentDescription GetGameContent();

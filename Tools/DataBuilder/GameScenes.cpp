@@ -18,6 +18,8 @@
 #include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/StageIntroCarrier.h"
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/CanvasGroup.h"
@@ -866,6 +868,28 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
                                                          (row.parts & layout::kInactive) == 0, writer, localIdentifier);
         made.emplace_back(row.path, gameObject);
     }
+    // The UI's rigs: the root's HUD, the guide's bubble, the level map and the
+    // enemy intro's banner, each an Animator playing its rig's controller.
+    const std::pair<const char*, const char*> rigs[] = {
+        {"", kHudRigName},
+        {"MenuRoot/GuideBubble", kGuideBubbleRigName},
+        {"MenuRoot/LevelPanel/LevelMap", kLevelMapRigName},
+        {game::literals::EnemyIntroAnimatorName, kEnemyBannerRigName},
+    };
+    for (const auto& [path, rigName] : rigs)
+    {
+        Deroz::GameObject* animated = *path == '\0' ? &ui : nullptr;
+        for (const auto& [madePath, gameObject] : made)
+        {
+            if (madePath == path)
+                animated = gameObject;
+        }
+        AnimatorController* const rig = GameRigController(rigName);
+        if (animated == nullptr || rig == nullptr)
+            std::fprintf(stderr, "The game UI has no '%s' rig\n", rigName);
+        else
+            AddComponent<Animator>(objects, *animated, writer, localIdentifier)->m_Controller = rig;
+    }
     SetUpGameMenuButtons(
         objects, writer, localIdentifier,
         [&made](const std::string& path) -> Deroz::GameObject*
@@ -1005,17 +1029,30 @@ void GameScenes::AddIntroCarrier(BuiltObjects& objects, const GamePrefabs& prefa
                                  int64_t& localIdentifier) const
 {
     Deroz::GameObject* const carrier = MakeGameObject(objects, "IntroCarrier", writer, localIdentifier);
+    // The Animator first: torn down before the scripts and the source.
+    AnimatorController* const rig = GameRigController(kCarrierRigName);
+    Animator* const animator =
+        rig != nullptr ? AddComponent<Animator>(objects, *carrier, writer, localIdentifier) : nullptr;
+    if (animator != nullptr)
+        animator->m_Controller = rig;
+    else
+        std::fprintf(stderr, "The game scene has no carrier rig\n");
     // The scripts before the source, as on the managers: the builder tears
     // objects down in the order it made them.
     auto* const sound = static_cast<game::SoundEffect*>(
         AddScriptComponent(objects, *carrier, *FindScript("SoundEffect"), writer, localIdentifier)->GetInstance());
-    AddScriptComponent(objects, *carrier, *FindScript("StageIntroCarrier"), writer, localIdentifier);
+    auto* const flight = static_cast<game::gameplay::StageIntroCarrier*>(
+        AddScriptComponent(objects, *carrier, *FindScript("StageIntroCarrier"), writer, localIdentifier)
+            ->GetInstance());
     AudioSource* const source = AddComponent<AudioSource>(objects, *carrier, writer, localIdentifier);
     source->m_PlayOnAwake = false;
     source->m_BypassReverbZones = true;
     if (AudioClip* const engine = prefabs.FindSound(kIntroCarrierSoundName))
         source->m_AudioClip.SetInstanceID(engine->GetInstanceID());
     sound->source = static_cast<DerozEngine::AudioSource*>(GetOrCreateScriptingWrapper(source));
+    // Its Animator plays the flight's intro and drop triggers.
+    if (animator != nullptr)
+        flight->animator = static_cast<DerozEngine::Animator*>(ComponentWrapper(*animator));
 }
 
 // The item button's ability: its ready hint, cooldown fill, countdown and

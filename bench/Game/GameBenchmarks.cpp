@@ -2,7 +2,9 @@
 // plain peer in the same scene: 1,000 MoveTo tweens against 1,000 behaviours
 // lerping their own transforms after each physics step, and pooled spawns
 // with their hand-backs against Instantiate and Destroy of the same prefab.
-// The empty frame is measured too: it is the floor both sides share.
+// The empty frame is measured too: it is the floor both sides share. And 200
+// enemies pulsing their scale through Animators playing the data builder's
+// controller against the same 200 scaling themselves in Update.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "Game/Shared/PoolableBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mathf.h"
@@ -24,15 +27,19 @@
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Mono/ScriptingGC.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace GameBench
@@ -42,6 +49,10 @@ using DerozEngine::Vector3;
 
 constexpr int kMovers = 1000;
 constexpr int kSpawnsPerFrame = 100;
+constexpr int kAnimatedEnemies = 200;
+// The pulse of the enemies' default state: a fifth up and back each second.
+constexpr float kPulseSeconds = 1.0f;
+constexpr float kPulseScale = 0.2f;
 // Long enough that no tween or lerp ends while it is measured.
 constexpr float kMoveDuration = 1.0e6f;
 double gFrameClock = 0.0;
@@ -75,6 +86,22 @@ public:
     float startTime;
 };
 
+// The peer of an enemy's pulsing state: the scale a fifth up and back each
+// second, written by the behaviour itself every frame.
+class SelfScaler final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Update()
+    {
+        const float phase = DerozEngine::Mathf::Repeat(DerozEngine::Time::get_time(), kPulseSeconds) / kPulseSeconds;
+        const float bump = 1.0f - DerozEngine::Mathf::Abs(2.0f * phase - 1.0f);
+        const float scale = 1.0f + kPulseScale * bump * bump * (3.0f - 2.0f * bump);
+        get_transform()->set_localScale(Vector3(scale, scale, scale));
+    }
+};
+
 // The smallest pooled component: the base's contract, no hooks of its own.
 class BenchPoolable final : public game::PoolableBehaviour
 {
@@ -91,6 +118,9 @@ void RegisterBenchScripts()
         .Field(DEROZ_FIELD(SelfLerper, startTime))
         .Method<&SelfLerper::FixedUpdate>("FixedUpdate");
     RegisterManagedClass<BenchPoolable>(image, "Bench", "BenchPoolable").Parent(game::PoolableBehaviour::s_Class);
+    RegisterManagedClass<SelfScaler>(image, "Bench", "SelfScaler")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&SelfScaler::Update>("Update");
 }
 
 PlayerDataDescription BenchmarkData()
@@ -245,6 +275,47 @@ void BM_BareMoveToSteps(benchmark::State& state)
     state.counters["steps"] = kMovers;
 }
 BENCHMARK(BM_BareMoveToSteps);
+
+// 200 enemies, each with an Animator playing the controller the data builder
+// makes for an enemy role whose looping default state pulses its scale.
+void BM_FrameOfAnimatedEnemies(benchmark::State& state)
+{
+    GetScene();
+    const std::vector<GameObject*> enemies = MakeObjects(kAnimatedEnemies);
+    static const AnimatedRole role = {
+        "BenchEnemy", nullptr, {{"Pulse", nullptr, AnimatedMotion::Pulse, kPulseSeconds}}};
+    static std::vector<Object*> assets;
+    static AnimatorController* const controller =
+        MakeRoleController(static_cast<Deroz::GameObject*>(enemies.front()->GetCachedPtr()), role,
+                           [](Object& asset) { assets.push_back(&asset); });
+    if (controller == nullptr)
+        std::abort();
+    for (GameObject* const enemy : enemies)
+    {
+        auto* const animator = static_cast<::Animator*>(enemy->AddComponent<DerozEngine::Animator>()->GetCachedPtr());
+        animator->m_Controller = controller;
+        animator->Rebind();
+    }
+    for (auto _ : state)
+        RunFrame();
+    DestroyAll(enemies);
+    state.counters["enemies"] = kAnimatedEnemies;
+}
+BENCHMARK(BM_FrameOfAnimatedEnemies)->Unit(benchmark::kMillisecond);
+
+// Peer: the same 200 enemies scaling themselves in Update.
+void BM_FrameOfSelfScalingEnemies(benchmark::State& state)
+{
+    GetScene();
+    const std::vector<GameObject*> enemies = MakeObjects(kAnimatedEnemies);
+    for (GameObject* const enemy : enemies)
+        enemy->AddComponent<SelfScaler>();
+    for (auto _ : state)
+        RunFrame();
+    DestroyAll(enemies);
+    state.counters["enemies"] = kAnimatedEnemies;
+}
+BENCHMARK(BM_FrameOfSelfScalingEnemies)->Unit(benchmark::kMillisecond);
 
 GameObject* MakePrefab(const bool pooled)
 {

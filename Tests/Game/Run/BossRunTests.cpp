@@ -224,6 +224,8 @@ TEST_F(BossRunTests, TheSecondBossIsDefeatedAfterItsEndingAndTheStageFinishesAnd
     const std::vector<std::string> animators = AnimatorLines(run.probeLog);
     ExpectStates(animators, {"BodyPalette1 state ReactB", "BodyPalette1 state Rush", "BodyPalette1 state Idle"});
     ExpectStates(animators, {"Turret state Deploy", "Turret state Idle"});
+    // The boss's entrance plays the enemy intro's banner.
+    ExpectStates(animators, {"EnemyIntroBanner state Banner"});
     // The ending's two messages, then the defeat as the boss leaves.
     EXPECT_EQ(Messages(lines).size(), 3u);
     ExpectDefeatAndFinish(lines, run);

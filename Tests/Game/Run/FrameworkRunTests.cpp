@@ -136,6 +136,8 @@ TEST_F(FrameworkRunTests, TheFrameworkStageIsWonThroughTheBossesThresholdsWithTh
     EXPECT_TRUE(Has(animators, "animator FrameworkBoss(Clone) speed 0.50"));
     // The finish plays its clip once it has flown in; the clip's end opens the curtain.
     EXPECT_TRUE(Has(animators, "animator LevelEnd(Clone) state Open")) << run.probeLog;
+    // The result screen hides the guide's bubble through its Animator.
+    EXPECT_TRUE(Has(animators, "animator GuideBubble state HideBubble")) << run.probeLog;
 
     // The stage finished, and its completion was saved.
     std::ifstream saved(home / "Deroz" / "Documents" / "progress.sav", std::ios::binary);

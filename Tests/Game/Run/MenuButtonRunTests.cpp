@@ -1,6 +1,7 @@
 // The built game menu's buttons pressed in the game scene: each one's
 // binding in the scene reaches the game UI's method with its argument.
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -80,5 +81,13 @@ TEST_F(MenuButtonRunTests, ThePanelButtonsTheBackdropAndTheArrowOpenTheirPanelsA
     const size_t line = run.probeLog.rfind('\n', talk);
     EXPECT_EQ(run.probeLog.compare(line + 1, std::strlen("  animator Guide"), "  animator Guide"), 0)
         << run.probeLog.substr(line + 1, talk - line + 12);
+    // The menu's greeting shows the guide's bubble through its Animator; the levels
+    // press plays the current level's state on the map, which returns to its idle.
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    EXPECT_NE(std::find(animators.begin(), animators.end(), "animator GuideBubble state ShowBubble"), animators.end())
+        << run.probeLog;
+    const auto level = std::find(animators.begin(), animators.end(), "animator LevelMap state ShowLevel1");
+    ASSERT_NE(level, animators.end()) << run.probeLog;
+    EXPECT_NE(std::find(level, animators.end(), "animator LevelMap state Idle"), animators.end());
 }
 } // namespace

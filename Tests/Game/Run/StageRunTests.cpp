@@ -94,6 +94,11 @@ TEST_F(StageRunTests, AStageFromTheTitleDropsThePlayerInSendsItsWavesFinishesAnd
     EXPECT_EQ(end.running, 0);
     EXPECT_EQ(end.enemies, 0);
     EXPECT_GT(end.coins, 500) << "the stage's reward booked";
+    // The carrier's Animator follows its flight in and the drop.
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    const auto intro = std::find(animators.begin(), animators.end(), "animator IntroCarrier state Intro");
+    ASSERT_NE(intro, animators.end()) << run.probeLog;
+    EXPECT_NE(std::find(intro, animators.end(), "animator IntroCarrier state Drop"), animators.end());
 
     // The save records the finished stage and the new balance.
     const std::string save = ReadSave(run);

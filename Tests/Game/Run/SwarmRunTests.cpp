@@ -1,6 +1,7 @@
 // The swarm boss's stage played headless with the aura equipped from the save
 // file: the harness's driver plays the player's side of the fight.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,10 @@ TEST_F(SwarmRunTests, TheSwarmStageIsWonThroughTwoRingsBrokenNodeByNodeAndSaved)
     EXPECT_GE(broken.size(), 2u) << "the player's shots break some nodes too";
     EXPECT_LE(lastHealth, 20);
     EXPECT_EQ(lines.back(), "swarm boss gone");
+    // The first ring's waves play the boss's "Wave".
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    EXPECT_NE(std::find(animators.begin(), animators.end(), "animator SwarmBoss(Clone) state Wave"), animators.end())
+        << run.probeLog;
 
     // The stage finished, and its completion was saved.
     const std::vector<std::string> frames = GameSceneFrames(run.probeLog);

@@ -255,6 +255,9 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     const std::vector<std::string> animators = AnimatorLines(run.probeLog);
     EXPECT_NE(std::find(animators.begin(), animators.end(), "animator CutSceneRoot state CutScene"), animators.end())
         << run.probeLog;
+    // The tutorial's start shows the HUD through the game UI's Animator.
+    EXPECT_NE(std::find(animators.begin(), animators.end(), "animator GameUI state ShowHud"), animators.end())
+        << run.probeLog;
     EXPECT_EQ(frames[finished].running, 0) << "purchases cost coins again";
     ASSERT_LT(finished + 10, frames.size());
     EXPECT_EQ(frames[finished + 10].state, 1) << "the reloaded scene opens the menu";
