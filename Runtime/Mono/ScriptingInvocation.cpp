@@ -58,7 +58,7 @@ void ScriptingArguments::AdjustArgCount(const ScriptingMethod method)
 
 namespace
 {
-// The refusals and the exception's record and log, out of the call's path.
+// The refusals, out of the call's path.
 [[gnu::noinline, gnu::cold]] void RefuseUnresolvedCall(const ScriptingMethod method)
 {
     if (method.method == nullptr)
@@ -68,13 +68,6 @@ namespace
                                  ScriptingMethodGetName(method), ScriptingArguments::kMaxArguments));
 }
 
-[[gnu::noinline, gnu::cold]] void RecordScriptingException(ScriptingInvocationNoArgs& invocation,
-                                                           ScriptingException const raised)
-{
-    invocation.exception = raised;
-    if (invocation.logException)
-        LogScriptingException(raised, invocation.contextInstanceID, "");
-}
 } // namespace
 
 // Inline in both Invoke forms: a call is one function deep before the invoker.
@@ -98,7 +91,7 @@ namespace
                                        : ScriptingMethodInvoke(method, target, arguments, exceptionOut, false);
     if (*exceptionOut == nullptr) [[likely]]
         return result;
-    RecordScriptingException(*this, *exceptionOut);
+    RecordException(*exceptionOut);
     return nullptr;
 }
 
@@ -140,7 +133,7 @@ ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* n
 {
 }
 
-ScriptingObject ScriptingInvocation::Invoke(ScriptingException* exceptionOut)
+ScriptingObject ScriptingInvocation::InvokeGeneral(ScriptingException* exceptionOut)
 {
     // Beyond kMaxArguments parameters InvokeWith refuses the call unread.
     const ManagedMethod* const resolved = method.method;

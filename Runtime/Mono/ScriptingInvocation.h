@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 class Object;
@@ -99,6 +101,8 @@ public:
             m_Arguments[slot] = nullptr;
         return m_Arguments;
     }
+    // The pointers of the arguments added, for a method with that many parameters.
+    void** GetAddedArgumentPointers() { return m_Arguments; }
 
 private:
     union ValueCell
@@ -170,6 +174,13 @@ public:
 protected:
     // The shared call: the runtime's invoke with these argument pointers.
     ScriptingObject InvokeWith(void** arguments, ScriptingException* exceptionOut);
+    // A raised exception kept and, when asked, logged.
+    void RecordException(ScriptingException const raised)
+    {
+        exception = raised;
+        if (logException)
+            LogScriptingException(raised, contextInstanceID, "");
+    }
 };
 
 // A call with up to ten arguments, added in parameter order.
@@ -187,7 +198,28 @@ public:
     // either is missing.
     ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
 
-    ScriptingObject Invoke(ScriptingException* exceptionOut) override;
+    // Inline for a resolved method given its target (none when static) and
+    // exactly as many arguments as it has parameters (the engine's per-call
+    // path); every other call is made by InvokeGeneral.
+    ScriptingObject Invoke(ScriptingException* exceptionOut) override
+    {
+        const ManagedMethod* const resolved = method.method;
+        if (resolved != nullptr && method.extra == nullptr && (target != nullptr || resolved->IsStatic()) &&
+            resolved->parameters.size() == static_cast<size_t>(m_Arguments.GetCount())) [[likely]]
+        {
+            ScriptingObject const result =
+                ManagedMethodInvokeResolved(resolved, target, m_Arguments.GetAddedArgumentPointers(), exceptionOut);
+            if (*exceptionOut == nullptr) [[likely]]
+                return result;
+            RecordException(*exceptionOut);
+            return nullptr;
+        }
+        return InvokeGeneral(exceptionOut);
+    }
+    // The call as prepared, whatever the method, target and arguments: missing
+    // arguments are passed as null, extra ones dropped, a missing target
+    // raises the NullReferenceException, a missing method is refused.
+    ScriptingObject InvokeGeneral(ScriptingException* exceptionOut);
     // The base check, and as many arguments as the method has parameters.
     bool Check() const override;
 

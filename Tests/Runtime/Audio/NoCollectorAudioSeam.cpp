@@ -118,7 +118,8 @@ ScriptingObject ScriptingInvocationNoArgs::InvokeChecked()
     Unexpected("ScriptingInvocationNoArgs::InvokeChecked");
 }
 
-ScriptingObject ScriptingInvocation::Invoke(ScriptingException* exceptionOut)
+// A fake's method carries its script: Invoke hands every such call here.
+ScriptingObject ScriptingInvocation::InvokeGeneral(ScriptingException* exceptionOut)
 {
     if (method.method != reinterpret_cast<const ManagedMethod*>(&gNativeMethodTag) || method.extra == nullptr)
         Unexpected("ScriptingInvocation::Invoke of a managed method");
@@ -132,6 +133,12 @@ ScriptingObject ScriptingInvocation::Invoke(ScriptingException* exceptionOut)
 bool ScriptingInvocation::Check() const
 {
     Unexpected("ScriptingInvocation::Check");
+}
+
+// No managed method runs, so none raises.
+System::Exception* AotExceptionWrapper::GetException() const
+{
+    Unexpected("AotExceptionWrapper::GetException");
 }
 
 ScriptingInvocation::ScriptingInvocation(const char*, const char*, const char*, const char*)

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Support/LogCapture.h"
@@ -86,6 +88,71 @@ TEST_F(ScriptingInvocationTests, AThrowingMethodGivesNullAndIsLoggedOnlyWhenLogg
     EXPECT_TRUE(returnsTrue.InvokeReturningBool(&exception));
     EXPECT_FALSE(throws.InvokeReturningBool(&exception));
     EXPECT_NE(exception, nullptr);
+}
+
+// An object's methods, called through prepared invocations.
+class InvocationCounter : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Add(const int32_t amount, const bool twice) { m_Total += twice ? 2 * amount : amount; }
+    void Fail(int32_t) { ThrowInvalidOperationException("counter failed"); }
+    int32_t m_Total;
+};
+
+ScriptingClass InvocationCounterClass()
+{
+    static ScriptingClass const klass = []
+    {
+        ManagedImage* const image = ManagedImageCreate("InvocationCounters", "InvocationCounters.dll");
+        RegisterManagedClass<InvocationCounter>(image, "Tests", "InvocationCounter")
+            .Field(DEROZ_FIELD(InvocationCounter, m_Total))
+            .Method<&InvocationCounter::Add>("Add")
+            .Method<&InvocationCounter::Fail>("Fail");
+        return InvocationCounter::s_Class;
+    }();
+    return klass;
+}
+
+// An instance method called with exactly its arguments, with one too many,
+// without its target and when it throws: each call as prepared.
+TEST_F(ScriptingInvocationTests, InstanceCallsRunWithTheirArgumentsAndRaiseThroughTheBoundary)
+{
+    ScriptingClass const klass = InvocationCounterClass();
+    InvocationCounter* const counter = ManagedNew<InvocationCounter>();
+    counter->m_Total = 0;
+    struct Case
+    {
+        const char* method;
+        bool withTarget;
+        int arguments; // 3: one past the method's two
+        int32_t total;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"Add", true, 2, 6, false},
+        {"Add", true, 3, 12, false},
+        {"Add", false, 2, 12, true},
+        {"Fail", true, 1, 12, true},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ScriptingInvocation invocation(ScriptingFindMethod(klass, c.method, -1));
+        invocation.target = c.withTarget ? counter : nullptr;
+        invocation.AddInt(3);
+        if (c.arguments > 1)
+            invocation.AddBoolean(true);
+        if (c.arguments > 2)
+            invocation.AddInt(99);
+        ScriptingException exception = nullptr;
+        EXPECT_EQ(invocation.Invoke(&exception), nullptr) << c.method;
+        EXPECT_EQ(counter->m_Total, c.total) << c.method << " " << c.arguments;
+        EXPECT_EQ(exception != nullptr, c.raises) << c.method << " " << c.withTarget;
+        EXPECT_EQ(invocation.exception, exception);
+        EXPECT_EQ(log.Entries().size(), c.raises ? 1u : 0u) << log.Text();
+    }
 }
 
 TEST_F(ScriptingInvocationTests, AdjustArgCountDropsTrailingArgumentsButNeverAddsAny)
