@@ -355,7 +355,7 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
     workspace.m_Flag = false;
 
     const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
-    zivizad::StateMachineInput input;
+    zivizad::StateMachineInput input{};
     input.m_DeltaTime = delta;
     input.m_Parameters = constant.m_Values.IsNull() ? nullptr : constant.m_Values.Get();
     input.m_Values = values;

@@ -80,7 +80,7 @@ ControllerLayerInputs* CreateControllerLayerInputs(const ControllerConstant& con
     ControllerLayerInputs* const inputs =
         memory::NewRecord<ControllerLayerInputs>(allocator, alignof(ControllerLayerInputs));
     inputs->m_Weight = 1.0f;
-    inputs->m_Layers = ZeroedArray<ControllerLayerInputs::Layer>(allocator, constant.m_LayerArray.size(), 4);
+    inputs->m_Layers = ZeroedArray<StateMachineGotoRequest>(allocator, constant.m_LayerArray.size(), 4);
     return inputs;
 }
 

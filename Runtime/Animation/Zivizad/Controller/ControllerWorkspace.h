@@ -13,6 +13,7 @@ struct ClipMemory;
 struct ClipOutput;
 struct ControllerClipSet;
 struct ControllerConstant;
+struct StateMachineGotoRequest;
 struct StateMachineMemory;
 struct StateMachineOutput;
 struct StateMachineWorkspace;
@@ -48,17 +49,13 @@ struct ClipMemorySet
     ClipOutput* m_Output;
 };
 
-// Per-controller and per-layer input records; their users give the fields their meaning.
+// Per-controller and per-layer inputs of the state machines: a speed and each layer's
+// request to play a state directly.
 struct ControllerLayerInputs
 {
-    struct Layer
-    {
-        uint64_t m_Words[3];
-    };
-
     float m_Weight;
     uint64_t m_Words[2];
-    Layer* m_Layers; // one per controller layer
+    StateMachineGotoRequest* m_Layers; // one per controller layer
 };
 
 // With storedCounts each memory covers its entry's stored curve count, else the clip's own.

@@ -307,8 +307,43 @@ void FinishTransition(StateMachineMemory& memory, StateMachineOutput& output)
     memory.m_TransitionSourceStateIndex = -1;
     memory.m_TransitionTime = 0.0f;
     memory.m_InInterruptedTransition = false;
+    memory.m_InDynamicTransition = false;
     output.m_ExitStateMessages = kStateExitMessages;
 }
+// A pending request to play a state directly starts a transition to it from where the
+// machine stands (interrupting a running one); a request naming no state stays pending.
+bool StartRequestedState(const StateMachineConstant& constant, const StateMachineInput& input,
+                         StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output)
+{
+    const StateMachineGotoRequest* const request = input.m_GotoRequest;
+    if (!memory.m_ActiveGotoState || request == nullptr || request->m_StateID == 0)
+        return false;
+    const int32_t state = FindStateByID(constant, request->m_StateID);
+    if (state < 0)
+        return false;
+    const bool wasInTransition = memory.m_InTransition;
+    memory.m_ActiveGotoState = false;
+    memory.m_InTransition = true;
+    memory.m_InDynamicTransition = true;
+    memory.m_NextStateIndex = state;
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_FixedTransition = request->m_FixedDuration;
+    memory.m_TransitionDuration = request->m_FixedDuration
+                                      ? request->m_TransitionDuration
+                                      : request->m_TransitionDuration * memory.m_CurrentStateDuration;
+    memory.m_TransitionOffset = request->m_NormalizedOffset;
+    memory.m_TransitionStartTime = memory.m_CurrentStatePreviousTime;
+    memory.m_TransitionTime = request->m_TransitionTime;
+    memory.m_NextStatePreviousTime = request->m_NormalizedOffset + request->m_TransitionTime;
+    memory.m_NextStateDuration = EvaluateStateDuration(constant, static_cast<uint32_t>(state), input, workspace);
+    // Requested mid-transition, the pose reached so far is what the new one starts from.
+    output.m_Interrupted = wasInTransition;
+    memory.m_InInterruptedTransition = wasInTransition;
+    output.m_NextStateMessages = kStateEnterMessages;
+    return true;
+}
+
 // A transition without duration: the destination plays, entered, for the update's time.
 void FinishTransitionAtOnce(const StateMachineConstant& constant, const StateMachineInput& input,
                             StateMachineMemory& memory, StateMachineOutput& output)
@@ -391,6 +426,12 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
             StateStep(current, memory.m_CurrentStateDuration, input, memory.m_CurrentStateSpeedModifier);
     output.m_CurrentStateMessages = kStateUpdateMessages;
 
+    if (StartRequestedState(constant, input, workspace, memory, output))
+    {
+        if (memory.m_TransitionDuration <= 0.0f)
+            FinishTransitionAtOnce(constant, input, memory, output);
+        return;
+    }
     if (!memory.m_InTransition)
     {
         if (!TryStartTransition(constant, input, workspace, memory, previous))

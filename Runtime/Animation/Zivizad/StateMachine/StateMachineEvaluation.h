@@ -39,6 +39,8 @@ struct StateMachineInput
     // Clip lengths for the states' durations; null entries count a length of 0.
     const ControllerClipEntry* m_Clips;
     uint32_t m_ClipCount;
+    // The owning layer's request to play a state directly; may be null.
+    const StateMachineGotoRequest* m_GotoRequest;
 };
 
 // Whether the conditions hold for the parameter values; a condition on a parameter that does

@@ -18,6 +18,21 @@ struct BlendTreeWorkspace;
 struct ValueArray;
 struct ValueArrayConstant;
 
+// A request to play a state directly, one per controller layer (the owning layer's reads
+// it): the state's identifier (0 asks nothing), where the state starts (normalised), the
+// transition's duration (in the current state's cycles, or seconds when fixed), the time
+// already into the transition and seconds carried over.
+struct StateMachineGotoRequest
+{
+    uint32_t m_StateID;
+    float m_NormalizedOffset;
+    float m_TransitionDuration;
+    float m_TransitionTime;
+    float m_CarriedSeconds;
+    bool m_FixedDuration;
+};
+static_assert(sizeof(StateMachineGotoRequest) == 24, "three 64-bit words per layer");
+
 // Sets of state-machine behaviour messages; kNoStateMessage means none.
 constexpr int32_t kStateEnterMessages = 25;
 constexpr int32_t kStateExitMessages = 26;

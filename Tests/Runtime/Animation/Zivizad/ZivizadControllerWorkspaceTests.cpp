@@ -138,7 +138,8 @@ TEST(ZivizadControllerWorkspaceTest, LayerInputsRuntimeConstantsAndParameterValu
     EXPECT_EQ(inputs->m_Weight, 1.0f);
     EXPECT_EQ(inputs->m_Words[0] | inputs->m_Words[1], 0u);
     ASSERT_NE(inputs->m_Layers, nullptr);
-    EXPECT_EQ(inputs->m_Layers[1].m_Words[2], 0u);
+    EXPECT_EQ(inputs->m_Layers[1].m_StateID, 0u);
+    EXPECT_FALSE(inputs->m_Layers[1].m_FixedDuration);
     void* const layers = inputs->m_Layers;
     DestroyControllerLayerInputs(inputs, counting);
     EXPECT_EQ(counting.freed, (std::vector<void*>{layers, inputs}));

@@ -20,6 +20,7 @@ constexpr uint32_t kFirst = 1;
 constexpr uint32_t kSecond = 2;
 constexpr uint32_t kLate = 3;
 constexpr uint32_t kFromNext = 4;
+const char* const kStates[] = {"Base.A", "Base.B", "Base.C"};
 constexpr int32_t kA = 0;
 constexpr int32_t kB = 1;
 constexpr int32_t kC = 2;
@@ -40,6 +41,8 @@ struct InterruptionMachine
         parameters->m_Values.Set(entries);
         machine = build.New<StateMachineConstant>();
         std::vector<StateConstant*> states = build.Records(machine->m_StateConstantArray, 3);
+        for (uint32_t i = 0; i < 3; ++i)
+            states[i]->m_FullPathID = NameID(kStates[i]);
         const auto to = [&build](const uint32_t destination, const uint32_t parameter)
         {
             TransitionConstant* const transition =
@@ -82,6 +85,7 @@ struct InterruptionMachine
         input.m_DeltaTime = delta;
         input.m_Parameters = parameters;
         input.m_Values = values;
+        input.m_GotoRequest = &request;
         EvaluateStateMachine(*machine, input, *workspace, *memory, *output);
     }
 
@@ -93,6 +97,7 @@ struct InterruptionMachine
     StateMachineWorkspace* workspace = nullptr;
     StateMachineOutput* output = nullptr;
     ValueArray* values = nullptr;
+    StateMachineGotoRequest request{};
 };
 } // namespace
 
@@ -155,4 +160,55 @@ TEST(ZivizadStateMachineUpdateTest, RunningTransitionsAreInterruptedByTheListsTh
         EXPECT_FALSE(machine.memory->m_InInterruptedTransition);
         EXPECT_EQ(machine.memory->m_CurrentStateIndex, kC);
     }
+}
+
+// Requests to play a state directly, as the owning layer's record carries them.
+TEST(ZivizadStateMachineUpdateTest, ARequestedStateIsTransitionedToOnceItIsFound)
+{
+    InterruptionMachine machine(0, true);
+    machine.Update();
+    machine.Update();
+    ASSERT_FALSE(machine.memory->m_InTransition);
+
+    // A state no identifier names: the request waits.
+    machine.request = {NameID("Base.Nowhere"), 0.25f, 0.5f, 0.1f, 0.0f, false};
+    machine.memory->m_ActiveGotoState = true;
+    machine.Update();
+    EXPECT_FALSE(machine.memory->m_InTransition);
+    EXPECT_TRUE(machine.memory->m_ActiveGotoState) << "tried again next update";
+
+    machine.request.m_StateID = NameID("Base.C");
+    machine.Update();
+    EXPECT_FALSE(machine.memory->m_ActiveGotoState);
+    EXPECT_TRUE(machine.memory->m_InTransition);
+    EXPECT_TRUE(machine.memory->m_InDynamicTransition);
+    EXPECT_EQ(machine.memory->m_NextStateIndex, kC);
+    EXPECT_EQ(machine.memory->m_TransitionIndex, -1);
+    EXPECT_FLOAT_EQ(machine.memory->m_TransitionTime, 0.1f);
+    EXPECT_FLOAT_EQ(machine.memory->m_NextStatePreviousTime, 0.35f) << "the offset and the time into it";
+    EXPECT_FLOAT_EQ(machine.memory->m_TransitionDuration, 0.5f) << "half of A's one-second cycle";
+    EXPECT_EQ(machine.output->m_NextStateMessages, kStateEnterMessages);
+    EXPECT_FALSE(machine.output->m_Interrupted);
+    for (int i = 0; i < 6 && machine.memory->m_InTransition; ++i)
+        machine.Update();
+    EXPECT_EQ(machine.memory->m_CurrentStateIndex, kC);
+    EXPECT_FALSE(machine.memory->m_InDynamicTransition);
+
+    // Requested while a transition runs: that one is interrupted; without duration the state
+    // plays in the same update.
+    machine.request = {NameID("Base.A"), 0.0f, 0.0f, 0.0f, 0.0f, true};
+    machine.memory->m_ActiveGotoState = true;
+    machine.Update();
+    EXPECT_FALSE(machine.memory->m_InTransition);
+    EXPECT_EQ(machine.memory->m_CurrentStateIndex, kA);
+    machine.Set(kGo, true);
+    machine.Update();
+    ASSERT_TRUE(machine.memory->m_InTransition);
+    machine.request = {NameID("Base.C"), 0.0f, 0.25f, 0.0f, 0.0f, true};
+    machine.memory->m_ActiveGotoState = true;
+    machine.Update();
+    EXPECT_TRUE(machine.output->m_Interrupted);
+    EXPECT_TRUE(machine.memory->m_InInterruptedTransition);
+    EXPECT_EQ(machine.memory->m_NextStateIndex, kC);
+    EXPECT_FLOAT_EQ(machine.memory->m_TransitionDuration, 0.25f) << "fixed: in seconds";
 }
