@@ -1,6 +1,7 @@
 // The default lit shader: albedo texture and colour, one directional light
 // with a glossy highlight, ambient light and emission, and an additive pass per
-// further pixel light (point lights fall off over their range); it casts shadows. The
+// further pixel light (point lights fall off over their range; a shadowed one,
+// SHADOWS_CUBE, compares its distance with its cube map); it casts shadows. The
 // light pre-pass passes write normal and smoothness, then light the surface
 // from the light buffer; the deferred pass fills the G-buffer; the meta pass
 // gives the GI its albedo and emission in lightmap UV space.
@@ -188,6 +189,67 @@ void main()
 #endif
 "
             }
+            SubProgram "gles3 " {
+Keywords { "POINT" "SHADOWS_CUBE" }
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+out highp vec3 vs_NORMAL0;
+out highp vec3 vs_WORLDPOS0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    vs_NORMAL0 = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+    vs_WORLDPOS0 = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp vec4 _Color;
+uniform mediump float _Glossiness;
+uniform mediump float _Metallic;
+uniform highp vec3 _WorldSpaceCameraPos;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp sampler2D _MainTex;
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+uniform mediump vec4 _LightShadowData;
+in highp vec2 vs_TEXCOORD0;
+in highp vec3 vs_NORMAL0;
+in highp vec3 vs_WORLDPOS0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    lowp vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;
+    mediump vec3 normal = normalize(vs_NORMAL0);
+    highp vec3 toLight = _WorldSpaceLightPos0.xyz - vs_WORLDPOS0 * _WorldSpaceLightPos0.w;
+    highp vec3 lightCoord = (_LightMatrix0 * vec4(vs_WORLDPOS0, 1.0)).xyz;
+    mediump float fall = clamp(1.0 - dot(lightCoord, lightCoord), 0.0, 1.0);
+    mediump float atten = mix(1.0, fall * fall, _WorldSpaceLightPos0.w);
+    highp vec3 fromLight = vs_WORLDPOS0 - _LightPositionRange.xyz;
+    highp float stored = texture(_ShadowMapTexture, fromLight).r;
+    atten *= stored < length(fromLight) * _LightPositionRange.w ? _LightShadowData.r : 1.0;
+    toLight = normalize(toLight);
+    mediump vec3 toEye = normalize(_WorldSpaceCameraPos - vs_WORLDPOS0);
+    mediump float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    mediump float specular = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), exp2(_Glossiness * 10.0 + 1.0));
+    mediump vec3 diffuseColor = albedo.rgb * (1.0 - 0.96 * _Metallic);
+    mediump vec3 specularColor = mix(vec3(0.04), albedo.rgb, _Metallic) * _Glossiness;
+    SV_Target0 = vec4(_LightColor0.rgb * (diffuseColor + specularColor * specular) * diffuse, 0.0);
+}
+#endif
+"
+            }
             SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -231,6 +293,67 @@ void main()
     vec3 lightCoord = (_LightMatrix0 * vec4(vs_WORLDPOS0, 1.0)).xyz;
     float fall = clamp(1.0 - dot(lightCoord, lightCoord), 0.0, 1.0);
     float atten = mix(1.0, fall * fall, _WorldSpaceLightPos0.w);
+    toLight = normalize(toLight);
+    vec3 toEye = normalize(_WorldSpaceCameraPos - vs_WORLDPOS0);
+    float diffuse = max(dot(normal, toLight), 0.0) * atten;
+    float specular = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), exp2(_Glossiness * 10.0 + 1.0));
+    vec3 diffuseColor = albedo.rgb * (1.0 - 0.96 * _Metallic);
+    vec3 specularColor = mix(vec3(0.04), albedo.rgb, _Metallic) * _Glossiness;
+    SV_Target0 = vec4(_LightColor0.rgb * (diffuseColor + specularColor * specular) * diffuse, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+Keywords { "POINT" "SHADOWS_CUBE" }
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+in vec2 in_TEXCOORD0;
+out vec2 vs_TEXCOORD0;
+out vec3 vs_NORMAL0;
+out vec3 vs_WORLDPOS0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    vs_NORMAL0 = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+    vs_WORLDPOS0 = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision float;
+uniform vec4 _Color;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform vec3 _WorldSpaceCameraPos;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _MainTex;
+uniform samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in vec2 vs_TEXCOORD0;
+in vec3 vs_NORMAL0;
+in vec3 vs_WORLDPOS0;
+out vec4 SV_Target0;
+void main()
+{
+    vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;
+    vec3 normal = normalize(vs_NORMAL0);
+    vec3 toLight = _WorldSpaceLightPos0.xyz - vs_WORLDPOS0 * _WorldSpaceLightPos0.w;
+    vec3 lightCoord = (_LightMatrix0 * vec4(vs_WORLDPOS0, 1.0)).xyz;
+    float fall = clamp(1.0 - dot(lightCoord, lightCoord), 0.0, 1.0);
+    float atten = mix(1.0, fall * fall, _WorldSpaceLightPos0.w);
+    vec3 fromLight = vs_WORLDPOS0 - _LightPositionRange.xyz;
+    float stored = texture(_ShadowMapTexture, fromLight).r;
+    atten *= stored < length(fromLight) * _LightPositionRange.w ? _LightShadowData.r : 1.0;
     toLight = normalize(toLight);
     vec3 toEye = normalize(_WorldSpaceCameraPos - vs_WORLDPOS0);
     float diffuse = max(dot(normal, toLight), 0.0) * atten;

@@ -700,7 +700,9 @@ void SetupForwardShadowParams(GfxDevice& device, ShaderPassContext& context, con
                               const ShadowedLight& record, const float shadowFade[2])
 {
     static FastPropertyName shadowMapTexture("_ShadowMapTexture");
-    context.properties.SetTextureID(shadowMapTexture, record.shadowTextureID, kTexDim2D);
+    // A point light's map is a cube and is bound as one.
+    const int dimension = record.shadowTexture != nullptr ? record.shadowTexture->GetDimension() : kTexDim2D;
+    context.properties.SetTextureID(shadowMapTexture, record.shadowTextureID, dimension);
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     values.GetMatrix(kShaderMatWorldToShadow) = record.worldToShadow;
     const SharedLightData* const data = light.lightData;

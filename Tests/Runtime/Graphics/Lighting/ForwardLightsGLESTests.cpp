@@ -558,7 +558,7 @@ struct DeferredPathCase
 // The light pre-pass (path 2) and deferred shading (path 3, with the
 // device's deferred support forced on before the shaders are made), in LDR
 // and HDR; deferred shading's reflections of a probe; a spot light through
-// both paths.
+// both paths; the forward path (1) on the same scene.
 constexpr DeferredPathCase kDeferredPathCases[] = {
     {"prepass-scene", 2, false, false, false},
     {"deferred-scene", 3, false, false, false},
@@ -567,6 +567,7 @@ constexpr DeferredPathCase kDeferredPathCases[] = {
     {"deferred-reflections-scene", 3, false, true, false},
     {"prepass-spot-scene", 2, false, false, true},
     {"deferred-spot-scene", 3, false, false, true},
+    {"forward-path-scene", 1, false, false, false},
 };
 
 class DeferredPathsGLESTest : public InProcessSceneGLESTest
@@ -630,7 +631,7 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
     ASSERT_TRUE(lighting->IsSupported());
     graphics->GetBuiltinShaderSettings(kind).shader.instanceID = lighting->GetInstanceID();
     // Deferred shading draws the default reflection through the built-in
-    // reflections shader; both paths make the depth-normals texture.
+    // reflections shader; both deferred paths make the depth-normals texture.
     BuiltinShaderSettings& reflections = graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
     EXPECT_STREQ(static_cast<const Shader*>(reflections.shader.Resolve())->GetParsedName().c_str(),
                  "Hidden/Internal-DeferredReflections");
@@ -640,7 +641,8 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
     ASSERT_TRUE(reflectionsShader->IsSupported());
     reflections.shader.instanceID = reflectionsShader->GetInstanceID();
     reflections.mode = path == 3 ? 1 : 0;
-    camera->SetDepthTextureMode(camera->GetDepthTextureMode() | 2);
+    if (path != 1)
+        camera->SetDepthTextureMode(camera->GetDepthTextureMode() | 2);
 
     Shader* const standard = BakedBuiltinShader("Standard.shader", "Standard");
     ASSERT_NE(standard, nullptr);
@@ -712,6 +714,8 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
     EXPECT_EQ(camera->IsUsingHDR(), pathCase.hdr);
     EXPECT_TRUE(MatchesGoldenImage(pathCase.golden, image, 1));
 
+    if (path == 1)
+        return;
     // The depth-normals texture, back in the temporary pool: the sky keeps
     // the clear; the floor at the bottom faces up, tilted towards the camera
     // looking down at it, with a depth short of the far plane.
