@@ -68,6 +68,20 @@ protected:
             nullptr, nullptr, nullptr);
     }
 
+    // "Panel", a rect transform below the root.
+    Deroz::GameObject* MakePanel()
+    {
+        Deroz::GameObject* const panel = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+        panel->Reset();
+        panel->SetName("Panel");
+        panel->PostLoadSetup(4);
+        panel->Activate();
+        FakeAddComponent(*panel, UI::RectTransform::kClassID);
+        TransformOf(*panel).SetParent(&TransformOf(*root), kSetParentWithoutMessages);
+        TransformOf(*root).SendPendingTransformChanges();
+        return panel;
+    }
+
     void SetUp() override
     {
         SceneObjectTest::SetUp();
@@ -230,14 +244,7 @@ TEST_F(AnimationBindingTest, TheRootsCurvesAreWrittenOnlyThroughTheRootCall)
 
 TEST_F(AnimationBindingTest, WithARectTransformEveryTransformWriteGoesThroughTheSetters)
 {
-    Deroz::GameObject* const panel = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
-    panel->Reset();
-    panel->SetName("Panel");
-    panel->PostLoadSetup(4);
-    panel->Activate();
-    FakeAddComponent(*panel, UI::RectTransform::kClassID);
-    TransformOf(*panel).SetParent(&TransformOf(*root), kSetParentWithoutMessages);
-    TransformOf(*root).SendPendingTransformChanges();
+    Deroz::GameObject* const panel = MakePanel();
 
     const TestClip clip(clips,
                         {TransformCurve(PathOf("Leg"), kTransformPositionAttribute),
@@ -256,14 +263,7 @@ TEST_F(AnimationBindingTest, WithARectTransformEveryTransformWriteGoesThroughThe
 
 TEST_F(AnimationBindingTest, AnAnimatedRectFieldMarksItsRectTransformsPositionPending)
 {
-    Deroz::GameObject* const panel = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
-    panel->Reset();
-    panel->SetName("Panel");
-    panel->PostLoadSetup(4);
-    panel->Activate();
-    FakeAddComponent(*panel, UI::RectTransform::kClassID);
-    TransformOf(*panel).SetParent(&TransformOf(*root), kSetParentWithoutMessages);
-    TransformOf(*root).SendPendingTransformChanges();
+    Deroz::GameObject* const panel = MakePanel();
 
     // The size about a centred pivot leaves the local position where it was.
     const TestClip clip(

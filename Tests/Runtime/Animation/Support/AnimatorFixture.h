@@ -118,6 +118,29 @@ protected:
         return *clip;
     }
 
+    // One motion set of looping "Base Layer." states, state i playing clip i.
+    static std::vector<zivizad::StateConstant*> ClipStates(ControllerBuilder& builder,
+                                                           zivizad::StateMachineConstant& machine,
+                                                           const std::vector<const char*>& names)
+    {
+        using namespace zivizad;
+        machine.m_MotionSetCount = 1;
+        std::vector<StateConstant*> states =
+            builder.Records(machine.m_StateConstantArray, static_cast<uint32_t>(names.size()));
+        for (uint32_t i = 0; i < states.size(); ++i)
+        {
+            states[i]->m_NameID = NameID(names[i]);
+            states[i]->m_PathID = NameID((std::string("Base Layer.") + names[i]).c_str());
+            states[i]->m_FullPathID = states[i]->m_PathID;
+            states[i]->m_Loop = true;
+            builder.Values(states[i]->m_BlendTreeConstantIndexArray, {0});
+            BlendTreeConstant* const tree = builder.New<BlendTreeConstant>();
+            builder.Array(tree->m_NodeArray, 1)[0].Set(builder.Leaf(i));
+            builder.Array(states[i]->m_BlendTreeConstantArray, 1)[0].Set(tree);
+        }
+        return states;
+    }
+
     // The behaviours play on the Jump state.
     static AnimatorController& HeroController(const std::vector<AnimationClip*>& clips,
                                               const std::vector<MonoBehaviour*>& behaviours = {})
@@ -145,20 +168,7 @@ protected:
         controller->m_DefaultValues.Set(defaults);
 
         std::vector<StateMachineConstant*> machines = builder.Records(controller->m_StateMachineArray, 1);
-        machines[0]->m_MotionSetCount = 1;
-        std::vector<StateConstant*> states = builder.Records(machines[0]->m_StateConstantArray, 2);
-        const char* const names[] = {"Idle", "Jump"};
-        for (uint32_t i = 0; i < 2; ++i)
-        {
-            states[i]->m_NameID = NameID(names[i]);
-            states[i]->m_PathID = NameID((std::string("Base Layer.") + names[i]).c_str());
-            states[i]->m_FullPathID = states[i]->m_PathID;
-            states[i]->m_Loop = true;
-            builder.Values(states[i]->m_BlendTreeConstantIndexArray, {0});
-            BlendTreeConstant* const tree = builder.New<BlendTreeConstant>();
-            builder.Array(tree->m_NodeArray, 1)[0].Set(builder.Leaf(i));
-            builder.Array(states[i]->m_BlendTreeConstantArray, 1)[0].Set(tree);
-        }
+        const std::vector<StateConstant*> states = ClipStates(builder, *machines[0], {"Idle", "Jump"});
         TransitionConstant* const jump = builder.Transition(1, NameID("Jump"), kConditionIf);
         jump->m_TransitionDuration = 0.0f;
         builder.Array(machines[0]->m_AnyStateTransitionConstantArray, 1)[0].Set(jump);
@@ -208,20 +218,7 @@ protected:
         controller->m_Values.Set(parameters);
         controller->m_DefaultValues.Set(CreateValueArray(*parameters, stored.allocator));
         std::vector<StateMachineConstant*> machines = builder.Records(controller->m_StateMachineArray, 1);
-        machines[0]->m_MotionSetCount = 1;
-        std::vector<StateConstant*> states = builder.Records(machines[0]->m_StateConstantArray, 3);
-        const char* const names[] = {"Idle", "Walk", "Run"};
-        for (uint32_t i = 0; i < 3; ++i)
-        {
-            states[i]->m_NameID = NameID(names[i]);
-            states[i]->m_PathID = NameID((std::string("Base Layer.") + names[i]).c_str());
-            states[i]->m_FullPathID = states[i]->m_PathID;
-            states[i]->m_Loop = true;
-            builder.Values(states[i]->m_BlendTreeConstantIndexArray, {0});
-            BlendTreeConstant* const tree = builder.New<BlendTreeConstant>();
-            builder.Array(tree->m_NodeArray, 1)[0].Set(builder.Leaf(i));
-            builder.Array(states[i]->m_BlendTreeConstantArray, 1)[0].Set(tree);
-        }
+        const std::vector<StateConstant*> states = ClipStates(builder, *machines[0], {"Idle", "Walk", "Run"});
         if (stillRun)
         {
             builder.Values(states[2]->m_BlendTreeConstantIndexArray, {-1});
