@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Blob/Allocator.h"
 #include "Runtime/Core/Blob/OffsetPtr.h"
+#include "Runtime/Core/Memory/AddressPoisoning.h"
 
 // What every create and destroy operation of the animation runtime shares: records come
 // from the allocator the caller passes, arrays are zero-filled before defaults are written,
@@ -30,7 +31,10 @@ void SetArray(uint32_t& countField, OffsetPtr<T>& valuesField, const uint32_t co
               const uint64_t alignment)
 {
     countField = count;
-    valuesField.Set(static_cast<T*>(AllocateZeroedArray(allocator, count, sizeof(T), alignment)));
+    T* const values = static_cast<T*>(AllocateZeroedArray(allocator, count, sizeof(T), alignment));
+    // Held through the offset pointer alone.
+    ExemptFromLeakCheck(values);
+    valuesField.Set(values);
 }
 
 template <class T>

@@ -207,6 +207,7 @@ ValueArrayConstant* CreateValueArrayConstant(const uint32_t type, const uint32_t
         entries[i] = {0, 0, type, i};
     }
     constant->m_Count = count;
+    ExemptFromLeakCheck(entries);
     constant->m_Values.Set(entries);
     return constant;
 }
@@ -222,6 +223,7 @@ ValueArrayConstant* CloneValueArrayConstant(const ValueArrayConstant& source, co
         std::memcpy(entries, source.m_Values.Get(), sizeof(ValueConstant) * count);
     }
     constant->m_Count = count;
+    ExemptFromLeakCheck(entries);
     constant->m_Values.Set(entries);
     return constant;
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#if defined(DEROZ_ADDRESS_POISONING)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
 #include "Runtime/Animation/Zivizad/Clip/ClipValueBinding.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
+#include "Runtime/Core/Memory/AddressPoisoning.h"
 #include "Tests/Runtime/Animation/Zivizad/ZivizadExpect.h"
 
 using namespace zivizad;
@@ -298,4 +304,34 @@ TEST_F(ZivizadValueArrayTest, DeltasFromTheClip)
     // Curves past the deltas leave the value as it was.
     ValueArrayDeltasFromClip(deltas, 2, nullptr, binding, mask, start, stop, reference);
     EXPECT_EQ(reference.m_FloatValues[0], 40);
+}
+
+// The arrays of a constant, a mask and a value array are held through offset
+// pointers only: in use, the leak checker does not take them for leaks (each
+// block its own heap allocation, as the engine's labelled heap gives them).
+TEST(ZivizadValueArrayLeakCheck, ArraysInUseAreNotReportedByTheLeakCheck)
+{
+#if !defined(DEROZ_ADDRESS_POISONING)
+    GTEST_SKIP() << "built without the address checker";
+#else
+    struct SystemHeap final : memory::Allocator
+    {
+        void* Allocate(const uint64_t size, const uint64_t alignment) override
+        {
+            return std::aligned_alloc(static_cast<size_t>(alignment),
+                                      static_cast<size_t>((size + alignment - 1) / alignment * alignment));
+        }
+        void Free(void* pointer) override { std::free(pointer); }
+    } heap;
+    ASSERT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a leak before the arrays were made";
+    ValueArrayConstant* const constant = CreateValueArrayConstant(kFloatValue, 3, heap);
+    constant->m_Values[2].m_Type = kPositionValue;
+    constant->m_Values[2].m_Index = 0;
+    ValueArrayMask* const mask = CreateValueArrayMask(*constant, heap);
+    ValueArray* const values = CreateValueArray(*constant, heap);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    DestroyValueArray(values, heap);
+    DestroyValueArrayMask(mask, heap);
+    DestroyValueArrayConstant(constant, heap);
+#endif
 }
