@@ -30,3 +30,14 @@ bool InstanceIDToObjectMap::erase(const int32_t instanceID)
         return false;
     return m_Table.erase(instanceID) != 0;
 }
+
+bool InstanceIDToObjectMap::erase(const int32_t instanceID, const Object* object)
+{
+    if (instanceID == kEmptyKey || instanceID == kDeletedKey)
+        return false;
+    const auto found = m_Table.find(instanceID);
+    if (found == m_Table.end() || found->second != object)
+        return false;
+    m_Table.erase(found);
+    return true;
+}

@@ -42,6 +42,8 @@ public:
     // False, leaving the map unchanged, when the ID is already present or is a reserved key.
     bool insert(int32_t instanceID, Object* object);
     bool erase(int32_t instanceID);
+    // Erases the ID only while it maps to this object, in one probe.
+    bool erase(int32_t instanceID, const Object* object);
     size_t size() const { return m_Table.size(); }
     size_t bucket_count() const { return m_Table.bucket_count(); }
     const_iterator begin() const { return m_Table.begin(); }

@@ -332,10 +332,22 @@ void Object::VisitLoadedObjects(void (*visit)(Object* object, void* userData), v
     AutoLock lock(GetInstanceIDMapMutex());
     if (gIDToObject == nullptr)
         return;
-    for (const auto& entry : *gIDToObject)
+    // The objects lie in the map's (hashed) order: each is fetched a few
+    // entries before it is visited.
+    constexpr int kPrefetchDistance = 8;
+    auto ahead = gIDToObject->begin();
+    const auto end = gIDToObject->end();
+    for (int i = 0; i < kPrefetchDistance && ahead != end; ++i, ++ahead)
+        __builtin_prefetch(ahead->second);
+    for (auto entry = gIDToObject->begin(); entry != end; ++entry)
     {
-        if (entry.second != nullptr)
-            visit(entry.second, userData);
+        if (ahead != end)
+        {
+            __builtin_prefetch(ahead->second);
+            ++ahead;
+        }
+        if (entry->second != nullptr)
+            visit(entry->second, userData);
     }
 }
 
@@ -356,8 +368,8 @@ void Object::UnregisterAndCleanup(Object* object)
     }
 
     // Erase only the map's entry for this object, never another object's.
-    if (gIDToObject != nullptr && object->m_InstanceID != 0 && gIDToObject->find(object->m_InstanceID) == object)
-        gIDToObject->erase(object->m_InstanceID);
+    if (gIDToObject != nullptr && object->m_InstanceID != 0)
+        gIDToObject->erase(object->m_InstanceID, object);
 
     object->PrepareForDelete();
     object->m_InstanceID = 0;

@@ -70,9 +70,16 @@ void BatchDelete::Commit(BatchDelete& batch)
         return;
 
     {
+        // The objects are seldom in cache: each is fetched a few places
+        // before it is unregistered.
+        constexpr uint32_t kPrefetchDistance = 8;
+        for (uint32_t i = 0; i < std::min(used, kPrefetchDistance); ++i)
+            __builtin_prefetch(batch.objects[i]);
         AutoLock lock(GetInstanceIDMapMutex());
         for (uint32_t i = 0; i < used; ++i)
         {
+            if (i + kPrefetchDistance < used)
+                __builtin_prefetch(batch.objects[i + kPrefetchDistance]);
             if (batch.objects[i] != nullptr)
                 Object::UnregisterAndCleanup(batch.objects[i]);
         }
@@ -108,6 +115,18 @@ void DestroyObjectsInBatches(const int32_t* instanceIDs, const int32_t count)
             while (!batch.IsFull())
                 batch.Add(Object::IDToPointerNoLock(instanceIDs[next++]));
         }
+        BatchDelete::Commit(batch);
+    }
+}
+
+void DestroyObjectsInBatches(Object* const* objects, const int32_t count)
+{
+    int32_t next = 0;
+    while (next < count)
+    {
+        BatchDelete batch = BatchDelete::Reserve(static_cast<uint32_t>(count - next));
+        while (!batch.IsFull())
+            batch.Add(objects[next++]);
         BatchDelete::Commit(batch);
     }
 }

@@ -33,6 +33,8 @@ struct BatchDelete
 
 // Destroys the objects of the IDs (those still alive) in batches of 256.
 void DestroyObjectsInBatches(const int32_t* instanceIDs, int32_t count);
+// The same for objects known to be alive and registered: no lookups by ID.
+void DestroyObjectsInBatches(Object* const* objects, int32_t count);
 
 // Engine initialisation and cleanup. Stopping waits until every committed
 // batch has been deleted.

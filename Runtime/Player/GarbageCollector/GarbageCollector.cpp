@@ -435,12 +435,28 @@ void UnloadUnusedAssets(const bool includeScripts)
     dynamic_array<int32_t> behaviours(MemoryLabel::TempAlloc);
     collector.CollectUnreachable(unreachable, behaviours);
     const ScriptComponentHooks& hooks = GetScriptComponentHooks();
-    for (const int32_t instanceID : behaviours)
+    if (behaviours.empty() || hooks.willDestroyScriptObject == nullptr)
     {
-        if (Object* behaviour = Object::IDToPointer(instanceID); behaviour != nullptr && hooks.willDestroyScriptObject)
-            hooks.willDestroyScriptObject(*behaviour);
+        // No script ran since the table was made: its pointers still hold
+        // and no object needs finding again by its ID.
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        objects.reserve(unreachable.size());
+        for (const CollectorObjectEntry& entry : collector.GetTable())
+        {
+            if (!entry.IsReachable())
+                objects.push_back(entry.object);
+        }
+        DestroyObjectsInBatches(objects.data(), static_cast<int32_t>(objects.size()));
     }
-    DestroyObjectsInBatches(unreachable.data(), static_cast<int32_t>(unreachable.size()));
+    else
+    {
+        for (const int32_t instanceID : behaviours)
+        {
+            if (Object* behaviour = Object::IDToPointer(instanceID); behaviour != nullptr)
+                hooks.willDestroyScriptObject(*behaviour);
+        }
+        DestroyObjectsInBatches(unreachable.data(), static_cast<int32_t>(unreachable.size()));
+    }
     const uint64_t deleted = GetMachAbsoluteTime();
 
     const size_t liveNow = Object::GetLoadedObjectCount();

@@ -80,6 +80,20 @@ TEST(InstanceIDToObjectMapTests, InsertKeepsTheExistingObjectAndReservedKeysAreR
     }
 }
 
+TEST(InstanceIDToObjectMapTests, ErasingForAnObjectLeavesAnotherObjectsEntry)
+{
+    InstanceIDToObjectMap map(64);
+    ASSERT_TRUE(map.insert(40, FakePointer(1)));
+    EXPECT_FALSE(map.erase(40, FakePointer(2)));
+    EXPECT_FALSE(map.erase(41, FakePointer(1)));
+    EXPECT_FALSE(map.erase(-1, FakePointer(1)));
+    EXPECT_EQ(map.find(40), FakePointer(1));
+    EXPECT_TRUE(map.erase(40, FakePointer(1)));
+    EXPECT_EQ(map.find(40), nullptr);
+    EXPECT_EQ(map.size(), 0u);
+    EXPECT_FALSE(map.erase(40, FakePointer(1)));
+}
+
 TEST(InstanceIDToObjectMapTests, GrowsAtHalfFullAndShrinksButNotBelowThirtyTwoBuckets)
 {
     InstanceIDToObjectMap map(32);
