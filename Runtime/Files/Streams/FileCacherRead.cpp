@@ -68,6 +68,30 @@ bool FileCacherRead::IssueBlockRead(const int32_t block, const int entry)
     return true;
 }
 
+bool FileCacherRead::OpenDirectFile()
+{
+    if (!m_DirectFile.IsOpen() && !m_DirectFileFailed)
+        m_DirectFileFailed = !m_DirectFile.Open(m_Path.c_str(), 0);
+    return m_DirectFile.IsOpen();
+}
+
+bool FileCacherRead::ReadBlockHere(const int32_t block, const int entry)
+{
+    const uint64_t offset = static_cast<uint64_t>(block) * m_BlockSize;
+    if (block < 0 || offset >= m_FileSize)
+    {
+        return false;
+    }
+    AsyncReadCommand& command = m_Commands[entry];
+    command.buffer = m_Entries[entry].buffer;
+    command.size = std::min<uint64_t>(m_BlockSize, m_FileSize - offset);
+    command.offset = offset;
+    m_Entries[entry].block = block;
+    const bool read = m_DirectFile.ReadAt(offset, command.buffer, command.size) == command.size;
+    command.status.store(read ? kAsyncReadDone : kAsyncReadFailed, std::memory_order_release);
+    return true;
+}
+
 int FileCacherRead::FindOrChooseEntry(const int32_t block)
 {
     for (int entry = 0; entry < kEntryCount; ++entry)
@@ -91,7 +115,9 @@ int FileCacherRead::FindOrChooseEntry(const int32_t block)
         Wait(0);
         chosen = 0;
     }
-    if (!IssueBlockRead(block, chosen))
+    // A block needed now is read here: a trip through the read thread is
+    // only worth it for read-ahead.
+    if (!(OpenDirectFile() ? ReadBlockHere(block, chosen) : IssueBlockRead(block, chosen)))
     {
         m_Entries[chosen].block = -1;
     }
@@ -141,14 +167,24 @@ bool FileCacherRead::DirectRead(void* destination, const uint64_t position, cons
     {
         ErrorString("m_FileSize - position < size");
     }
-    m_DirectCommand.path = m_Path;
-    m_DirectCommand.buffer = destination;
-    m_DirectCommand.size = size;
-    m_DirectCommand.offset = position;
-    m_DirectCommand.kind = kAsyncReadKindRead;
-    AsyncReadRequest(m_DirectCommand);
-    AsyncReadWaitForCompletion(m_DirectCommand);
-    if (m_DirectCommand.status.load() != kAsyncReadDone)
+    bool done = false;
+    if (OpenDirectFile())
+    {
+        // No trip through the read thread: one wake-up less per direct read.
+        done = m_DirectFile.ReadAt(position, destination, size) == size;
+    }
+    else
+    {
+        m_DirectCommand.path = m_Path;
+        m_DirectCommand.buffer = destination;
+        m_DirectCommand.size = size;
+        m_DirectCommand.offset = position;
+        m_DirectCommand.kind = kAsyncReadKindRead;
+        AsyncReadRequest(m_DirectCommand);
+        AsyncReadWaitForCompletion(m_DirectCommand);
+        done = m_DirectCommand.status.load() == kAsyncReadDone;
+    }
+    if (!done)
     {
         std::memset(destination, 0, size);
         ErrorString(FormatString("Reading %zu bytes at %llu from '%s' failed", size,

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
+#include "Runtime/Core/AsyncRead/AsyncReadFile.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Files/Streams/CacheReaderBase.h"
 
-// Reads blocks of a file through the asynchronous read manager, with two block
-// buffers and read-ahead of the next block. A block whose read failed or came short
+// Reads blocks of a file with two block buffers: read-ahead of the next block
+// goes through the asynchronous read manager, while a block needed at once and
+// direct reads (straight into their destination) are read on the calling
+// thread, through a handle of its own. A block whose read failed or came short
 // is answered as an empty window, never with what its buffer held before.
 class FileCacherRead : public CacheReaderBase
 {
@@ -34,6 +37,10 @@ private:
 
     int FindOrChooseEntry(int32_t block);
     bool IssueBlockRead(int32_t block, int entry);
+    // The block read on the calling thread into the entry; false past the end.
+    bool ReadBlockHere(int32_t block, int entry);
+    // The calling thread's own handle, opened on first use.
+    bool OpenDirectFile();
     bool IsPending(int entry) const;
     void Wait(int entry);
 
@@ -43,4 +50,8 @@ private:
     CacheEntry m_Entries[kEntryCount];
     AsyncReadCommand m_Commands[kEntryCount];
     AsyncReadCommand m_DirectCommand;
+    AsyncReadFile m_DirectFile;
+    // Set once opening the direct handle failed: direct reads then go through
+    // the read thread.
+    bool m_DirectFileFailed = false;
 };
