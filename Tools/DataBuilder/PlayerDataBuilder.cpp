@@ -17,9 +17,12 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -603,6 +606,11 @@ bool BuildPlayerDataInFreshEngine(const char* const folder, const PlayerDataDesc
     ScriptingRunPendingFinalizers();
     DestroyPersistentManager();
     CleanupEngine();
+    // What the build's cameras and shaders made on first use: this engine
+    // registers none of their cleanups, and the player makes its own.
+    DestroyRenderManager();
+    ShaderKeywordRegistry::Cleanup();
+    ShaderTagRegistry::Cleanup();
     // The class tables the builder's assemblies filled; the player fills its own.
     CleanupScriptingClassesCallbacks();
     ShutdownEngineRuntime();
