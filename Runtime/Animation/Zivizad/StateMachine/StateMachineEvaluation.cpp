@@ -211,6 +211,10 @@ bool TryStartTransition(const StateMachineConstant& constant, const StateMachine
     {
         if (own[i].IsNull() || !TransitionHolds(*own[i], current, input, previous, now))
             continue;
+        // Back into itself only when it may; an interrupting transition always may.
+        if (!own[i]->m_CanTransitionToSelf &&
+            own[i]->m_DestinationState == static_cast<uint32_t>(memory.m_CurrentStateIndex))
+            continue;
         const int32_t destination = ResolveDestination(constant, own[i]->m_DestinationState, input, workspace);
         if (destination < 0)
             continue;

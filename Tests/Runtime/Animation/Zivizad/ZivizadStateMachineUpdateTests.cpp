@@ -14,30 +14,31 @@ using namespace zivizad;
 
 namespace
 {
-const char* const kParameters[] = {"Go", "First", "Second", "Late", "FromNext"};
+const char* const kParameters[] = {"Go", "First", "Second", "Late", "FromNext", "Self"};
 constexpr uint32_t kGo = 0;
 constexpr uint32_t kFirst = 1;
 constexpr uint32_t kSecond = 2;
 constexpr uint32_t kLate = 3;
 constexpr uint32_t kFromNext = 4;
+constexpr uint32_t kSelf = 5;
 const char* const kStates[] = {"Base.A", "Base.B", "Base.C"};
 constexpr int32_t kA = 0;
 constexpr int32_t kB = 1;
 constexpr int32_t kC = 2;
 
-// States A, B and C of a second each, on five bool parameters. A's transitions, in order:
+// States A, B and C of a second each, on six bool parameters. A's transitions, in order:
 // to C on "First", to C on "Second", to B on "Go" (half a second, the one interrupted), to C
-// on "Late"; B's: to C on "FromNext".
+// on "Late", back to A on "Self" (allowed to or not); B's: to C on "FromNext".
 struct InterruptionMachine
 {
-    InterruptionMachine(const int32_t interruptionSource, const bool ordered)
+    InterruptionMachine(const int32_t interruptionSource, const bool ordered, const bool selfAllowed = false)
     {
         ControllerBuilder build(blob);
         parameters = build.New<ValueArrayConstant>();
-        auto* const entries = static_cast<ValueConstant*>(blob.Allocate(5 * sizeof(ValueConstant), 4));
-        for (uint32_t i = 0; i < 5; ++i)
+        auto* const entries = static_cast<ValueConstant*>(blob.Allocate(6 * sizeof(ValueConstant), 4));
+        for (uint32_t i = 0; i < 6; ++i)
             entries[i] = {NameID(kParameters[i]), 0, kBoolValue, i};
-        parameters->m_Count = 5;
+        parameters->m_Count = 6;
         parameters->m_Values.Set(entries);
         machine = build.New<StateMachineConstant>();
         std::vector<StateConstant*> states = build.Records(machine->m_StateConstantArray, 3);
@@ -50,7 +51,7 @@ struct InterruptionMachine
             transition->m_TransitionDuration = 0.5f;
             return transition;
         };
-        OffsetPtr<TransitionConstant>* const own = build.Array(states[kA]->m_TransitionConstantArray, 4);
+        OffsetPtr<TransitionConstant>* const own = build.Array(states[kA]->m_TransitionConstantArray, 5);
         own[0].Set(to(kC, kFirst));
         own[1].Set(to(kC, kSecond));
         TransitionConstant* const go = to(kB, kGo);
@@ -58,6 +59,9 @@ struct InterruptionMachine
         go->m_OrderedInterruption = ordered;
         own[2].Set(go);
         own[3].Set(to(kC, kLate));
+        TransitionConstant* const self = to(kA, kSelf);
+        self->m_CanTransitionToSelf = selfAllowed;
+        own[4].Set(self);
         build.Array(states[kB]->m_TransitionConstantArray, 1)[0].Set(to(kC, kFromNext));
         memory = CreateStateMachineMemory(*machine, heap);
         workspace = CreateStateMachineWorkspace(*machine, 0, heap);
@@ -211,4 +215,28 @@ TEST(ZivizadStateMachineUpdateTest, ARequestedStateIsTransitionedToOnceItIsFound
     EXPECT_TRUE(machine.memory->m_InInterruptedTransition);
     EXPECT_EQ(machine.memory->m_NextStateIndex, kC);
     EXPECT_FLOAT_EQ(machine.memory->m_TransitionDuration, 0.25f) << "fixed: in seconds";
+}
+
+// A's transition back into A: only when it may, or when it interrupts a running transition.
+TEST(ZivizadStateMachineUpdateTest, ASelfTransitionStartsOnlyWhenAllowedOrWhileInTransition)
+{
+    for (const bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed);
+        InterruptionMachine machine(1, false, allowed);
+        machine.Update();
+        machine.Set(kSelf, true);
+        machine.Update();
+        EXPECT_EQ(machine.memory->m_InTransition, allowed);
+        EXPECT_EQ(machine.memory->m_NextStateIndex, allowed ? kA : -1);
+    }
+    InterruptionMachine machine(1, false, false);
+    machine.Update();
+    machine.Set(kGo, true);
+    machine.Update();
+    machine.Set(kGo, false);
+    machine.Set(kSelf, true);
+    machine.Update();
+    EXPECT_TRUE(machine.output->m_Interrupted);
+    EXPECT_EQ(machine.memory->m_NextStateIndex, kA);
 }
