@@ -119,6 +119,49 @@ bool TransformInterleavedByTail(const Matrix4x4f& m, uint8_t* const destination,
     }
 }
 
+// A float3 position (a float3 normal turned after it) and one channel of the
+// same stream copied from wherever it lies in the vertex: the channels the
+// mask leaves out between them are skipped.
+template <bool kNormal, uint32_t kCopyBytes>
+void TransformWithOneCopiedChannel(const Matrix4x4f& m, uint8_t* destination, const uint8_t* source,
+                                   const uint32_t sourceStride, const uint32_t vertexCount, const size_t copyOffset)
+{
+    constexpr uint32_t kHeadBytes = kNormal ? 24 : 12;
+    for (uint32_t vertex = 0; vertex < vertexCount; ++vertex)
+    {
+        TransformPoint3(m, destination, source);
+        if constexpr (kNormal)
+            TransformDirection3(m, destination + 12, source + 12);
+        std::memcpy(destination + kHeadBytes, source + copyOffset, kCopyBytes);
+        destination += kHeadBytes + kCopyBytes;
+        source += sourceStride;
+    }
+}
+
+template <bool kNormal>
+bool TransformWithOneCopiedChannelBySize(const Matrix4x4f& m, uint8_t* const destination, const uint8_t* const source,
+                                         const uint32_t sourceStride, const uint32_t vertexCount,
+                                         const size_t copyOffset, const uint32_t copyBytes)
+{
+    switch (copyBytes)
+    {
+    case 4:
+        TransformWithOneCopiedChannel<kNormal, 4>(m, destination, source, sourceStride, vertexCount, copyOffset);
+        return true;
+    case 8:
+        TransformWithOneCopiedChannel<kNormal, 8>(m, destination, source, sourceStride, vertexCount, copyOffset);
+        return true;
+    case 12:
+        TransformWithOneCopiedChannel<kNormal, 12>(m, destination, source, sourceStride, vertexCount, copyOffset);
+        return true;
+    case 16:
+        TransformWithOneCopiedChannel<kNormal, 16>(m, destination, source, sourceStride, vertexCount, copyOffset);
+        return true;
+    default:
+        return false;
+    }
+}
+
 VertexChannelOperation ChooseOperation(const int channel, const ChannelInfo& info, const int32_t flags)
 {
     if (info.format != kChannelFormatFloat)
@@ -215,6 +258,24 @@ void TransformVertices(const VertexBufferData& data, const uint32_t channelMask,
                                                                         steps[0].sourceStride, vertexCount, tailBytes)
                                      : TransformInterleavedByTail<false>(m, destination, steps[0].source,
                                                                          steps[0].sourceStride, vertexCount, tailBytes);
+            if (done)
+                return;
+        }
+        // Not back to back: one copied channel after the position (and the
+        // turned normal) with other channels of the stream in between.
+        const int copyStep = normal ? 2 : 1;
+        if (!contiguous && stepCount == copyStep + 1 && steps[copyStep].operation == kVertexCopy &&
+            steps[copyStep].sourceStride == steps[0].sourceStride &&
+            (!normal || steps[1].source == steps[0].source + 12) && steps[copyStep].source >= steps[0].source &&
+            steps[copyStep].source - steps[0].source + steps[copyStep].size <= steps[0].sourceStride)
+        {
+            const size_t copyOffset = size_t(steps[copyStep].source - steps[0].source);
+            const bool done =
+                normal
+                    ? TransformWithOneCopiedChannelBySize<true>(m, destination, steps[0].source, steps[0].sourceStride,
+                                                                vertexCount, copyOffset, steps[copyStep].size)
+                    : TransformWithOneCopiedChannelBySize<false>(m, destination, steps[0].source, steps[0].sourceStride,
+                                                                 vertexCount, copyOffset, steps[copyStep].size);
             if (done)
                 return;
         }

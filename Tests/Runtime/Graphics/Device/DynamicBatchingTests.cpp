@@ -122,6 +122,49 @@ TEST(DynamicBatchingTests, VerticesAreTransformedIntoWorldSpace)
     EXPECT_EQ(device.CallsNamed("SetWorldMatrixAndType").size(), 1u); // identity for the draw
 }
 
+// A channel of the mesh that the batch leaves out is skipped between the
+// position (and the turned normal) and the channel copied after it.
+TEST(DynamicBatchingTests, ChannelsLeftOutOfTheBatchAreSkipped)
+{
+    constexpr uint32_t kVertex = 1u << kShaderChannelVertex;
+    constexpr uint32_t kNormal = 1u << kShaderChannelNormal;
+    constexpr uint32_t kColor = 1u << kShaderChannelColor;
+    constexpr uint32_t kUV = 1u << kShaderChannelTexCoord0;
+    const struct
+    {
+        uint32_t meshChannels;
+        uint32_t batchChannels;
+        int32_t flags;
+        std::vector<float> expected; // mesh vertex 3 as written
+    } cases[] = {
+        // Position (300, 301, 302) through x' = -y, y' = x; uv (330, 331).
+        {kVertex | kNormal | kUV, kVertex | kUV, 0, {5 - 301.0f, 6 + 300.0f, 7 + 302.0f, 330.0f, 331.0f}},
+        // The normal (310, 311, 312) turned; the colour bytes skipped.
+        {kVertex | kNormal | kColor | kUV,
+         kVertex | kNormal | kUV,
+         kTransformNormals,
+         {5 - 301.0f, 6 + 300.0f, 7 + 302.0f, -311.0f, 310.0f, 312.0f, 330.0f, 331.0f}},
+    };
+    Matrix4x4f matrix;
+    matrix.SetAxesAndPosition(Vector3f(5, 6, 7), Vector3f(0, 1, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 1));
+    const uint16_t indices[3] = {0, 1, 1};
+    for (const auto& testCase : cases)
+    {
+        RecordingGfxDevice device;
+        FakeDrawableMesh mesh(device, testCase.meshChannels, 4);
+        const uint32_t stride = uint32_t(testCase.expected.size() * sizeof(float));
+        device.BeginDynamicBatching(BindingsForChannels(testCase.batchChannels), testCase.batchChannels, stride,
+                                    nullptr, 2, 3, kPrimitiveTriangles);
+        device.DynamicBatchMesh(matrix, mesh.GetMutableVertexData(), 2, 2, indices, 3, testCase.flags);
+        device.EndDynamicBatching(kTransformTypeNoScale);
+
+        const RecordingGfxDevice::DynamicChunk& chunk = *device.DynamicChunks()[0];
+        std::vector<float> vertex(testCase.expected.size());
+        std::memcpy(vertex.data(), chunk.vertices.data() + stride, stride);
+        EXPECT_EQ(vertex, testCase.expected) << "batch channels " << testCase.batchChannels;
+    }
+}
+
 TEST(DynamicBatchingTests, AppendsAndTheEndDoNothingAfterAFailedBegin)
 {
     RecordingGfxDevice device;
