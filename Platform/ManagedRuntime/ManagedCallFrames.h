@@ -22,19 +22,24 @@ struct ManagedThreadCallFrames
 // initialised, so the push is two stores to the thread's block.
 extern constinit thread_local ManagedThreadCallFrames t_ManagedCallFrames;
 
+// The depth is restored from the value read on entry, a plain store: calls
+// in a row do not chain through a decrement of the depth the last one left.
 class ManagedCallFrameScope
 {
 public:
-    explicit ManagedCallFrameScope(const ManagedMethod* method)
+    explicit ManagedCallFrameScope(const ManagedMethod* method) : m_Depth(t_ManagedCallFrames.depth)
     {
         ManagedThreadCallFrames& frames = t_ManagedCallFrames;
-        if (frames.depth < kManagedCallFramesMax)
-            frames.methods[frames.depth] = method;
-        ++frames.depth;
+        if (m_Depth < kManagedCallFramesMax)
+            frames.methods[m_Depth] = method;
+        frames.depth = m_Depth + 1;
     }
-    ~ManagedCallFrameScope() { --t_ManagedCallFrames.depth; }
+    ~ManagedCallFrameScope() { t_ManagedCallFrames.depth = m_Depth; }
     ManagedCallFrameScope(const ManagedCallFrameScope&) = delete;
     ManagedCallFrameScope& operator=(const ManagedCallFrameScope&) = delete;
+
+private:
+    const int32_t m_Depth;
 };
 
 // The frames of a native loop that calls into managed code many times in a
