@@ -147,8 +147,10 @@ public:
 
     // The list's sort (ListSort), then every member's index rewritten; also
     // when the comparison raises, so the map never disagrees with the list.
+    // The list's version counts the sort, as it counts every other change.
     void Sort(System::Comparison<T>* comparison)
     {
+        ++m_List->_version;
         try
         {
             SortList(m_List, comparison);

@@ -177,6 +177,30 @@ bool QuadTouchesPoint(const Vector3f corners[4], const Vector2f& point)
     return false;
 }
 
+bool GetRectangleTouchBounds(const RectTransform* rect, QuadTouchBounds& bounds)
+{
+    if (rect == nullptr || !rect->HasComputedRect())
+        return false;
+    const Rectf r = const_cast<RectTransform*>(rect)->GetRect();
+    Vector3f corners[4] = {Vector3f(r.x, r.y, 0.0f), Vector3f(r.x, r.y + r.height, 0.0f),
+                           Vector3f(r.x + r.width, r.y + r.height, 0.0f), Vector3f(r.x + r.width, r.y, 0.0f)};
+    rect->TransformPoints(corners, 4);
+    bounds = QuadTouchBounds{corners[0].x, corners[0].x, corners[0].y, corners[0].y, 0.0f, 1};
+    for (const Vector3f& c : corners)
+    {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y))
+            return false;
+        bounds.minX = std::fmin(bounds.minX, c.x);
+        bounds.maxX = std::fmax(bounds.maxX, c.x);
+        bounds.minY = std::fmin(bounds.minY, c.y);
+        bounds.maxY = std::fmax(bounds.maxY, c.y);
+        bounds.largest = std::fmax(bounds.largest, std::fmax(std::fabs(c.x), std::fabs(c.y)));
+    }
+    for (const Transform* node = rect; node != nullptr; node = node->GetParent())
+        bounds.underRectTransformsOnly &= node->IsRectTransform() ? 1 : 0;
+    return true;
+}
+
 Vector3f GetParentPixelSnapOffset(const Transform& transform, const Transform* stop, const float scale)
 {
     float x = 0.0f;
@@ -250,6 +274,21 @@ bool RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(const Scrip
                                             *ScriptingArgumentCheckNotNull(screenPoint), NativeOrNull<Camera>(camera));
 }
 
+bool RectTransformUtility_INTERNAL_CALL_GetRectangleTouchBounds(const ScriptingObjectArg rect,
+                                                                UI::QuadTouchBounds* const bounds)
+{
+    return UI::GetRectangleTouchBounds(NativeOrNull<UI::RectTransform>(rect), *ScriptingArgumentCheckNotNull(bounds));
+}
+
+void RectTransformUtility_INTERNAL_CALL_GetChangeCounts(uint64_t* const rectTransforms, uint64_t* const otherTransforms,
+                                                        uint64_t* const releasedWrappers)
+{
+    const TransformWriteCounts& counts = Transform::GetWriteCounts();
+    *ScriptingArgumentCheckNotNull(rectTransforms) = counts.rectTransforms;
+    *ScriptingArgumentCheckNotNull(otherTransforms) = counts.otherTransforms;
+    *ScriptingArgumentCheckNotNull(releasedWrappers) = Object::GetReleasedWrapperCount();
+}
+
 void RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(const Vector2f* point, const ScriptingObjectArg transform,
                                                          const ScriptingObjectArg canvas, Vector2f* output)
 {
@@ -305,6 +344,10 @@ void RegisterRectTransformUtilityBindings()
 #undef DEROZ_REGISTER_RECT_TRANSFORM_VECTOR
     RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
                          &RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint);
+    RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_GetRectangleTouchBounds",
+                         &RectTransformUtility_INTERNAL_CALL_GetRectangleTouchBounds);
+    RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_GetChangeCounts",
+                         &RectTransformUtility_INTERNAL_CALL_GetChangeCounts);
     RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint",
                          &RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint);
     RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect",

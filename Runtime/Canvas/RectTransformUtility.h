@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -33,11 +35,25 @@ float DistancePointToQuad(const Vector3f corners[4], const Vector2f& point);
 // DistancePointToQuad(corners, point) == 0, without the distances: points
 // clearly outside the corners' bounds are refused at once.
 bool QuadTouchesPoint(const Vector3f corners[4], const Vector2f& point);
+// The bounds of a quad's corners in x and y and the largest magnitude of
+// those coordinates: a point farther than twice QuadTouchesPoint's margin
+// beyond them is refused by it.
+struct QuadTouchBounds
+{
+    float minX, maxX, minY, maxY, largest;
+    // Every transform from the rectangle's up to the root is a rect transform.
+    int32_t underRectTransformsOnly;
+};
+// The bounds of the rectangle's corners as RectangleContainsScreenPoint
+// places them; false for a null rectangle, one whose rect is not computed yet
+// and corners that are not finite.
+bool GetRectangleTouchBounds(const RectTransform* rect, QuadTouchBounds& bounds);
 // How far the ancestors' own snapping (up to stop, excluded) moves the
 // element, in canvas units at the scale.
 Vector3f GetParentPixelSnapOffset(const Transform& transform, const Transform* stop, float scale);
 
 } // namespace UI
 
-// The three internal calls of "DerozEngine.RectTransformUtility".
+// The internal calls of "DerozEngine.RectTransformUtility": the three of the
+// public methods and the two the graphic raycaster's rectangle cache uses.
 void RegisterRectTransformUtilityBindings();

@@ -93,6 +93,7 @@ void Object::SetCachedScriptingObject(void* wrapper)
 
     if (hooks.setWrapperCachedPointer != nullptr)
         hooks.setWrapperCachedPointer(m_CachedScriptingObject, nullptr);
+    __atomic_fetch_add(&s_ReleasedWrappers, 1, __ATOMIC_RELAXED);
     if (hooks.freeGCHandle != nullptr && m_GCHandle != 0)
         hooks.freeGCHandle(m_GCHandle);
     m_GCHandle = 0;

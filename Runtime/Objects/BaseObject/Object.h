@@ -72,6 +72,9 @@ public:
     // Read without the ID-map lock by any thread; stored with release order
     // once the wrapper's fields are written, so a reader sees a bound wrapper.
     void* GetCachedScriptingObject() const { return __atomic_load_n(&m_CachedScriptingObject, __ATOMIC_ACQUIRE); }
+    // How many wrappers have been released from their objects (any thread):
+    // a wrapper found live stays live while the count is unchanged.
+    static uint64_t GetReleasedWrapperCount() { return __atomic_load_n(&s_ReleasedWrappers, __ATOMIC_RELAXED); }
 
     // Listeners, newest first. Main thread only.
     void AddEvent(ObjectEventCallback callback, void* userData);
@@ -143,6 +146,7 @@ private:
     EventEntry* m_EventIndex;
     uint32_t m_GCHandle;
     void* m_CachedScriptingObject;
+    static inline uint64_t s_ReleasedWrappers = 0;
 };
 
 // Stores a class's callbacks in the class callbacks table (the generated class

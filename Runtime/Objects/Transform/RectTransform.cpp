@@ -68,6 +68,7 @@ RectTransform::RectTransform(const MemoryLabel label)
       m_AnchoredPosition(0.0f, 0.0f), m_SizeDelta(100.0f, 100.0f), m_Pivot(0.5f, 0.5f)
 {
     m_SupportsTransformChanged = true;
+    m_IsRectTransform = true;
 }
 
 Object* RectTransform::Produce(const MemoryLabel label, const CreationMode mode)
@@ -161,6 +162,7 @@ void RectTransform::SetAnchorMin(const Vector2f& value)
 {
     if (CompareApproximatelyVector2f(m_AnchorMin, value))
         return;
+    NoteWrite();
     m_AnchorMin = value;
     UpdateRectAndNotify();
 }
@@ -169,6 +171,7 @@ void RectTransform::SetAnchorMax(const Vector2f& value)
 {
     if (CompareApproximatelyVector2f(m_AnchorMax, value))
         return;
+    NoteWrite();
     m_AnchorMax = value;
     UpdateRectAndNotify();
 }
@@ -177,6 +180,7 @@ void RectTransform::SetAnchoredPosition(const Vector2f& value)
 {
     if (CompareApproximatelyVector2f(m_AnchoredPosition, value))
         return;
+    NoteWrite();
     m_AnchoredPosition = value;
     UpdateRectAndNotify();
 }
@@ -185,6 +189,7 @@ void RectTransform::SetSizeDelta(const Vector2f& value)
 {
     if (CompareApproximatelyVector2f(m_SizeDelta, value))
         return;
+    NoteWrite();
     m_SizeDelta = value;
     UpdateRectAndNotify();
 }
@@ -193,6 +198,7 @@ void RectTransform::SetPivot(const Vector2f& value)
 {
     if (CompareApproximatelyVector2f(m_Pivot, value))
         return;
+    NoteWrite();
     m_Pivot = value;
     UpdateRectAndNotify();
 }
@@ -228,6 +234,7 @@ int RectTransform::UpdateRect()
     int result = 0;
     if (!(localPosition == m_LocalPosition))
     {
+        NoteWrite();
         m_LocalPosition = localPosition;
         m_PendingChanges |= kTransformPositionChanged;
         SendTransformChanged(kRectFollowsAnchors);
@@ -237,6 +244,7 @@ int RectTransform::UpdateRect()
     const Rectf rect(inParent.x - localPosition.x, inParent.y - localPosition.y, inParent.width, inParent.height);
     if (!(rect == m_Rect))
     {
+        NoteWrite();
         m_Rect = rect;
         result |= kRectChanged;
     }
@@ -289,6 +297,7 @@ RectTransform::ParentChangeRecord RectTransform::BeforeParentChange()
 void RectTransform::AfterParentChange(const ParentChangeRecord& record)
 {
     UpdateRect();
+    NoteWrite();
     m_SizeDelta.x += record.rect.width - m_Rect.width;
     m_SizeDelta.y += record.rect.height - m_Rect.height;
     UpdateRect();
@@ -307,6 +316,7 @@ template <class TransferFunction>
 void RectTransform::Transfer(TransferFunction& transfer)
 {
     Transform::Transfer(transfer);
+    NoteTransferWrite(transfer);
     transfer.Transfer(m_AnchorMin, "m_AnchorMin");
     transfer.Transfer(m_AnchorMax, "m_AnchorMax");
     transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition");

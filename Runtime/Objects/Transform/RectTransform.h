@@ -76,6 +76,11 @@ public:
 
     // m_Rect, computed first while it is all zero.
     Rectf GetRect();
+    // False while m_Rect is all zero (GetRect computes it then).
+    bool HasComputedRect() const
+    {
+        return m_Rect.x != 0.0f || m_Rect.y != 0.0f || m_Rect.width != 0.0f || m_Rect.height != 0.0f;
+    }
     const Vector2f& GetAnchorMin() const { return m_AnchorMin; }
     const Vector2f& GetAnchorMax() const { return m_AnchorMax; }
     const Vector2f& GetAnchoredPosition() const { return m_AnchoredPosition; }

@@ -167,12 +167,14 @@ void Transform::RegisterClassInfo()
 
 void Transform::PrepareForDelete()
 {
+    NoteHierarchyWrite();
     RuntimeScene::RemoveRootTransform(*this);
 }
 
 void Transform::PostLoadSetup(const int mode)
 {
     Component::PostLoadSetup(mode);
+    NoteHierarchyWrite();
     if (mode == 0)
     {
         InvalidateWorldMatrixCache();
@@ -200,6 +202,7 @@ bool Transform::BreakParentLoop()
         return false;
     ErrorStringObject("CheckConsistency: Transform is its own ancestor; removed the link to its parent",
                       GetInstanceID());
+    NoteHierarchyWrite();
     m_Father->EraseChild(this);
     m_Father = nullptr;
     return true;
@@ -270,6 +273,7 @@ void Transform::RepairHierarchyLinks()
 
 void Transform::SpliceOutOfHierarchy()
 {
+    NoteHierarchyWrite();
     Transform* const parent = m_Father;
     m_Father = nullptr;
     size_t slot = 0;
@@ -294,6 +298,7 @@ void Transform::SpliceOutOfHierarchy()
 
 void Transform::Reset()
 {
+    NoteWrite();
     m_LocalRotation = Quaternionf::identity();
     m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
@@ -335,6 +340,7 @@ void Transform::SetLocalPosition(const Vector3f& position)
 {
     if (position == m_LocalPosition)
         return;
+    NoteWrite();
     m_LocalPosition = position;
     SendTransformChanged(kTransformPositionChanged);
 }
@@ -343,6 +349,7 @@ void Transform::SetLocalRotation(const Quaternionf& rotation)
 {
     if (rotation == m_LocalRotation)
         return;
+    NoteWrite();
     m_LocalRotation = rotation;
     SendTransformChanged(kTransformRotationChanged);
 }
@@ -356,6 +363,7 @@ void Transform::SetLocalScale(const Vector3f& scale)
 {
     if (scale == m_LocalScale)
         return;
+    NoteWrite();
     m_LocalScale = scale;
     RecalculateTransformType();
     SendTransformChanged(kWholePoseChanged);
@@ -367,6 +375,7 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
     const bool scaleChanged = !(scale == m_LocalScale);
     if (normalized == m_LocalRotation && position == m_LocalPosition && !scaleChanged)
         return;
+    NoteWrite();
     m_LocalRotation = normalized;
     m_LocalPosition = position;
     if (scaleChanged)
@@ -377,6 +386,7 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 
 void Transform::CopyLocalTRS(const Transform& other)
 {
+    NoteWrite();
     m_LocalRotation = other.m_LocalRotation;
     m_LocalPosition = other.m_LocalPosition;
     m_LocalScale = other.m_LocalScale;
@@ -389,6 +399,7 @@ void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 {
     if (SqrMagnitude(position - m_LocalPosition) <= kUnchangedSquaredDistance)
         return;
+    NoteWrite();
     m_LocalPosition = position;
     m_PendingChanges |= kTransformPositionChanged;
 }
@@ -399,6 +410,7 @@ void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
     if (SquaredDistance(rotation, m_LocalRotation) <= kUnchangedSquaredDistance ||
         SquaredDistance(rotation, -m_LocalRotation) <= kUnchangedSquaredDistance)
         return;
+    NoteWrite();
     m_LocalRotation = rotation;
     m_PendingChanges |= kTransformRotationChanged;
 }
@@ -407,6 +419,7 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
 {
     if (SqrMagnitude(scale - m_LocalScale) <= kUnchangedSquaredDistance)
         return;
+    NoteWrite();
     m_LocalScale = scale;
     m_PendingChanges |= kTransformScaleChanged;
     RecalculateTransformType();
@@ -785,6 +798,7 @@ void Transform::SetRotationSafe(const Quaternionf& rotation)
 
 void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
 {
+    NoteWrite();
     if (m_Father != nullptr)
     {
         m_LocalPosition = m_Father->InverseTransformPoint(position);
@@ -805,11 +819,13 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
 
 void Transform::SetPositionWithoutNotification(const Vector3f& position)
 {
+    NoteWrite();
     m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
 }
 
 void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
 {
+    NoteWrite();
     m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
 }
 
@@ -818,6 +834,7 @@ void Transform::RotateAround(const Vector3f& axis, const float angle)
     const Vector3f localAxis = InverseTransformDirection(axis);
     if (SqrMagnitude(localAxis) <= kZeroAxisSquaredLength)
         return;
+    NoteWrite();
     const Quaternionf rotated = m_LocalRotation * AxisAngleToQuaternion(Normalize(localAxis), angle);
     m_LocalRotation = rotated / Magnitude(rotated);
     SendTransformChanged(kTransformRotationChanged);
@@ -825,6 +842,7 @@ void Transform::RotateAround(const Vector3f& axis, const float angle)
 
 void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
 {
+    NoteWrite();
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
     Matrix3x3f inverse = GetWorldRotationAndScale();
     // A parent scaled to nothing cannot be undone: the unit scale stays.
@@ -887,6 +905,7 @@ bool Transform::SetParent(Transform* newParent, const int options)
         oldParent->EraseChild(this);
     if (newParent != nullptr)
         newParent->m_Children.push_back(this);
+    NoteHierarchyWrite();
     m_Father = newParent;
 
     if (sendMessages)
@@ -945,6 +964,7 @@ void Transform::DetachAsRoot()
     if (m_Father == nullptr)
         return;
     RemoveFromParent(false);
+    NoteHierarchyWrite();
     m_Father = nullptr;
     InvalidateWorldMatrixCache();
     AddToActiveSceneRoots();
@@ -1081,6 +1101,7 @@ void Transform::EraseChild(const Transform* child)
 
 void Transform::AppendChildRaw(Transform& child)
 {
+    NoteHierarchyWrite();
     m_Children.push_back(&child);
     child.m_Father = this;
 }
@@ -1096,6 +1117,7 @@ void Transform::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_LocalScale, "m_LocalScale", kLocalPoseMetaFlags);
     if (transfer.IsReading())
         RecalculateTransformType();
+    NoteTransferWrite(transfer);
     if ((transfer.GetFlags() & kTransferOptionCloneObject) != 0)
         return;
     // A stored child count larger than the data reads as no children.
@@ -1107,6 +1129,7 @@ IMPLEMENT_OBJECT_TRANSFERS(Transform, "Transform", 1)
 
 void MergeTransforms(Transform& from, Transform& into, const bool copyLocal)
 {
+    Transform::NoteHierarchyWrite();
     into.m_SupportsTransformChanged = from.m_SupportsTransformChanged;
 
     // A damaged file may put one below the other: the lower one never takes

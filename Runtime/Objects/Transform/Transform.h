@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/PPtr/ResolvedPPtr.h"
 #include "Runtime/Objects/Transform/TransformType.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
 
 class RuntimeScene;
 
@@ -30,6 +31,15 @@ enum TransformChangeMask : uint32_t
     kTransformPlacedByEngine = 0x40,
     kTransformSiblingOrderChanged = 0x80,
     kTransformChangedByAncestor = 0x100,
+};
+
+// Counts of the writes to local poses, rectangles and parent links, those that
+// send no message included, rect transforms' apart from the others'. A result
+// computed from transforms holds while the counts it depends on are unchanged.
+struct TransformWriteCounts
+{
+    uint64_t rectTransforms;
+    uint64_t otherTransforms;
 };
 
 // Options of Transform::SetParent.
@@ -137,6 +147,8 @@ public:
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
     Matrix4x4f GetWorldScaleMatrix() const;
     bool IsWorldMatrixCacheValid() const { return m_CachedLocalToWorldValid; }
+    static const TransformWriteCounts& GetWriteCounts() { return s_WriteCounts; }
+    bool IsRectTransform() const { return m_IsRectTransform; }
 
     // World setters convert into the parent's space and store locally.
     void SetPosition(const Vector3f& position);
@@ -210,6 +222,25 @@ protected:
     // Caches this transform's matrix by one product walk up to the first cached ancestor.
     void CalculateTransformMatrixIterative() const;
     uint8_t CombineTransformType(uint8_t accumulated) const;
+    // Before every write of this transform's pose or rectangle.
+    void NoteWrite() { ++(m_IsRectTransform ? s_WriteCounts.rectTransforms : s_WriteCounts.otherTransforms); }
+    // Before every write of a parent link, and for whole objects set up or going.
+    static void NoteHierarchyWrite()
+    {
+        ++s_WriteCounts.rectTransforms;
+        ++s_WriteCounts.otherTransforms;
+    }
+    // A transfer that writes into the transform; objects read on the loading
+    // thread are counted on the main thread, when they are set up.
+    template <class TransferFunction>
+    static void NoteTransferWrite(TransferFunction& transfer)
+    {
+        bool writes = transfer.IsReading();
+        if constexpr (requires { transfer.IsWritingBack(); })
+            writes = writes || transfer.IsWritingBack();
+        if (writes && (transfer.GetFlags() & kTransferOptionThreadedObjectRead) == 0)
+            NoteHierarchyWrite();
+    }
     void SendBeforeTransformParentChanged();
     // Links a root into the active scene (or the one integrating) unless persistent.
     void AddToActiveSceneRoots();
@@ -227,6 +258,9 @@ protected:
     ResolvedPPtr<Transform> m_Father;
     ListNode<Transform> m_SceneRootNode;
     RuntimeScene* m_Scene;
+    bool m_IsRectTransform = false;
+
+    static inline TransformWriteCounts s_WriteCounts{};
 };
 
 // Lookup from the game objects active in the hierarchy (tagged ones first):

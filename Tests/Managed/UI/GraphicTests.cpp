@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <random>
 
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Canvas.h"
@@ -10,6 +13,7 @@
 #include "Managed/Engine/Physics.h"
 #include "Managed/Engine/Physics2D.h"
 #include "Managed/Engine/RaycastHit2D.h"
+#include "Managed/Engine/RectTransformUtility.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/GraphicRaycaster.h"
 #include "Managed/UI/GraphicRegistry.h"
@@ -21,9 +25,11 @@
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 #include "Tests/Support/InternalCallStandIn.h"
 #include "Tests/Support/LogCapture.h"
@@ -545,6 +551,143 @@ TEST_F(GraphicRaycasterTest, AGraphicMovedToAnotherCanvasIsRaycastThere)
     EXPECT_TRUE(HitsAt(50, 50).empty());
     raycaster = otherRaycaster;
     EXPECT_EQ((std::vector<std::string>{"moving index 0"}), HitsAt(50, 50));
+}
+
+// The names hit at the point, sorted.
+std::vector<std::string> SortedNames(const std::vector<std::string>& hits)
+{
+    std::vector<std::string> names;
+    for (const std::string& hit : hits)
+        names.push_back(hit.substr(0, hit.find(' ')));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(GraphicRaycasterTest, RepeatedRaycastsFollowEveryKindOfChangeToTheGraphicsAndTheirTransforms)
+{
+    UITestGraphic* const a = MakeGraphic("a", CanvasObject(), 'a', 0, 0, 100, 100);
+    // b sits under a plain transform placed at the canvas's lower-left corner.
+    Deroz::GameObject& holder = Make("holder");
+    SetParent(holder, CanvasObject());
+    const Rectf canvasRect = CastToRectTransform(&TransformOf(CanvasObject()))->GetRect();
+    TransformOf(holder).SetLocalPosition(Vector3f(canvasRect.x, canvasRect.y, 0.0f));
+    UITestGraphic* const b = MakeGraphic("b", holder, 'b', 200, 0, 300, 100);
+    Refresh(*canvas);
+    Transform& aTransform = TransformOf(NativeObject(a));
+    ::UI::RectTransform& aRect = *CastToRectTransform(&aTransform);
+    const Vector3f aHome = aTransform.GetLocalPosition();
+    using Names = std::vector<std::string>;
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        float x, y;
+        Names expected;
+    };
+    const std::vector<Step> steps = {
+        {"none", [] {}, 50, 50, {"a"}},
+        {"none", [] {}, 250, 50, {"b"}},
+        {"a moved without a message",
+         [&] { aTransform.SetLocalPositionWithoutNotification(aHome + Vector3f(200, 0, 0)); },
+         250,
+         50,
+         {"a", "b"}},
+        {"none", [] {}, 50, 50, {}},
+        {"a moved back", [&] { aTransform.SetLocalPosition(aHome); }, 50, 50, {"a"}},
+        {"a widened", [&] { aRect.SetSizeDelta(Vector2f(200, 100)); }, 140, 50, {"a"}},
+        {"a narrowed", [&] { aRect.SetSizeDelta(Vector2f(100, 100)); }, 140, 50, {}},
+        // Turned 45 degrees: a diamond round the same centre.
+        {"a turned",
+         [&] { aTransform.SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.7853982f)); },
+         5,
+         5,
+         {}},
+        {"none", [] {}, 50, 115, {"a"}},
+        {"a turned back", [&] { aTransform.SetLocalRotation(Quaternionf::identity()); }, 5, 5, {"a"}},
+        {"b's plain parent moved without a message",
+         [&]
+         { TransformOf(holder).SetLocalPositionWithoutNotification(Vector3f(canvasRect.x, canvasRect.y + 200, 0)); },
+         250,
+         250,
+         {"b"}},
+        {"none", [] {}, 250, 50, {}},
+        {"b's plain parent scaled",
+         [&] { TransformOf(holder).SetLocalScale(Vector3f(0.5f, 0.5f, 1)); },
+         125,
+         225,
+         {"b"}},
+        {"b no target", [&] { b->set_raycastTarget(false); }, 125, 225, {}},
+        {"b a target again", [&] { b->set_raycastTarget(true); }, 125, 225, {"b"}},
+        {"b disabled", [&] { b->set_enabled(false); }, 125, 225, {}},
+        {"a parented under b's holder", [&] { aTransform.SetParent(&TransformOf(holder), false); }, 25, 225, {"a"}},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        EXPECT_EQ(step.expected, SortedNames(HitsAt(step.x, step.y)))
+            << "after " << step.change << ", at " << step.x << ", " << step.y;
+    }
+}
+
+// Graphics turned, scaled and nested at random, each asked at its corners,
+// just beside them and at random points: the raycaster hits exactly those
+// the engine's screen-point test finds, however many times it is asked.
+TEST_F(GraphicRaycasterTest, HitsAgreeWithTheScreenPointTestAtCornersEdgesAndRandomPoints)
+{
+    std::mt19937 random(148);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<UITestGraphic*> graphics;
+    for (int index = 0; index < 40; ++index)
+    {
+        Deroz::GameObject& parent =
+            index >= 10 && index % 3 == 0 ? NativeObject(graphics[static_cast<size_t>(index) / 3]) : CanvasObject();
+        const float left = unit(random) * 280.0f;
+        const float bottom = unit(random) * 440.0f;
+        const std::string name = "g" + std::to_string(index);
+        UITestGraphic* const graphic =
+            MakeGraphic(name.c_str(), parent, 'g', left, bottom, left + 5.0f + unit(random) * 60.0f,
+                        bottom + 5.0f + unit(random) * 60.0f);
+        Transform& transform = TransformOf(NativeObject(graphic));
+        transform.SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), unit(random) * 6.0f));
+        transform.SetLocalScale(Vector3f(0.5f + unit(random), 0.5f + unit(random), 1.0f));
+        graphics.push_back(graphic);
+    }
+    Refresh(*canvas);
+
+    std::vector<DerozEngine::Vector2> points;
+    for (UITestGraphic* const graphic : graphics)
+    {
+        ::UI::RectTransform& rect = *CastToRectTransform(&TransformOf(NativeObject(graphic)));
+        const Rectf r = rect.GetRect();
+        for (const Vector3f corner : {Vector3f(r.x, r.y, 0), Vector3f(r.x + r.width, r.y + r.height, 0)})
+        {
+            const Vector3f world = rect.TransformPoint(corner);
+            for (const float dx : {-1e-4f, 0.0f, 1e-4f})
+                points.push_back(DerozEngine::Vector2{world.x + dx, world.y - dx});
+        }
+    }
+    for (int index = 0; index < 200; ++index)
+        points.push_back(DerozEngine::Vector2{unit(random) * 320.0f, unit(random) * 480.0f});
+
+    int hits = 0;
+    for (const DerozEngine::Vector2 point : points)
+    {
+        // Off the screen nothing is hit.
+        if (point.x < 0.0f || point.x > 320.0f || point.y < 0.0f || point.y > 480.0f)
+            continue;
+        std::vector<std::string> expected;
+        for (UITestGraphic* const graphic : graphics)
+        {
+            if (DerozEngine::RectTransformUtility::RectangleContainsScreenPoint(graphic->get_rectTransform(), point,
+                                                                                nullptr))
+                expected.push_back(NativeObject(graphic).GetName());
+        }
+        std::sort(expected.begin(), expected.end());
+        hits += static_cast<int>(expected.size());
+        EXPECT_EQ(expected, SortedNames(HitsAt(point.x, point.y))) << "at " << point.x << ", " << point.y;
+    }
+    EXPECT_GT(hits, static_cast<int>(graphics.size()));
 }
 
 // The graphic raycaster over canvases that name a real camera: the camera's
