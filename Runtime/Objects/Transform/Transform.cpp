@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
@@ -395,11 +396,17 @@ void Transform::CopyLocalTRS(const Transform& other)
 
 // Deferred changes
 
+void Transform::NoteDeferredWrite()
+{
+    if (Thread::CurrentThreadIsMainThread())
+        NoteWrite();
+}
+
 void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 {
     if (SqrMagnitude(position - m_LocalPosition) <= kUnchangedSquaredDistance)
         return;
-    NoteWrite();
+    NoteDeferredWrite();
     m_LocalPosition = position;
     m_PendingChanges |= kTransformPositionChanged;
 }
@@ -410,7 +417,7 @@ void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
     if (SquaredDistance(rotation, m_LocalRotation) <= kUnchangedSquaredDistance ||
         SquaredDistance(rotation, -m_LocalRotation) <= kUnchangedSquaredDistance)
         return;
-    NoteWrite();
+    NoteDeferredWrite();
     m_LocalRotation = rotation;
     m_PendingChanges |= kTransformRotationChanged;
 }
@@ -419,7 +426,7 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
 {
     if (SqrMagnitude(scale - m_LocalScale) <= kUnchangedSquaredDistance)
         return;
-    NoteWrite();
+    NoteDeferredWrite();
     m_LocalScale = scale;
     m_PendingChanges |= kTransformScaleChanged;
     RecalculateTransformType();
@@ -444,6 +451,8 @@ void Transform::SendPendingTransformChanges()
 void Transform::SendTransformChanged(const uint32_t mask)
 {
     const uint8_t pending = m_PendingChanges;
+    if (pending != 0)
+        NoteWrite();
     const uint32_t changes = mask | pending;
     m_PendingChanges = 0;
     // The transform's own pending change is not one that came from an ancestor.

@@ -224,6 +224,9 @@ protected:
     uint8_t CombineTransformType(uint8_t accumulated) const;
     // Before every write of this transform's pose or rectangle.
     void NoteWrite() { ++(m_IsRectTransform ? s_WriteCounts.rectTransforms : s_WriteCounts.otherTransforms); }
+    // Before a deferred write, which animation jobs make on other threads:
+    // counted here on the main thread only, else when the change is sent.
+    void NoteDeferredWrite();
     // Before every write of a parent link, and for whole objects set up or going.
     static void NoteHierarchyWrite()
     {
