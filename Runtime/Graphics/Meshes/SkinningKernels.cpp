@@ -399,12 +399,14 @@ uint32_t TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix,
         uint8_t* out = destination;
         for (uint32_t vertex = 0; vertex < count; ++vertex, in += 20, out += 24)
         {
-            float xyz[3];
-            std::memcpy(xyz, in, 12);
-            const __m128 p = _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(xyz[0])), _mm_mul_ps(c1, _mm_set1_ps(xyz[1]))),
-                           _mm_mul_ps(c2, _mm_set1_ps(xyz[2]))),
-                c3);
+            // x, y, z and u of the 20-byte vertex in one load, each coordinate
+            // spread over the lanes in registers.
+            const __m128 xyzu = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+            const __m128 x = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128 y = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(1, 1, 1, 1));
+            const __m128 z = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(2, 2, 2, 2));
+            const __m128 p =
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_mul_ps(c2, z)), c3);
             _mm_storeu_ps(reinterpret_cast<float*>(out), p);
             std::memcpy(out + 12, &color, 4);
             std::memcpy(out + 16, in + 12, 8);
