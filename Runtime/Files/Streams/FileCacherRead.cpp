@@ -1,6 +1,7 @@
 #include "Runtime/Files/Streams/FileCacherRead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
@@ -9,6 +10,13 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
+
+namespace
+{
+// Readers holding a handle of their own for reads on the calling thread.
+constexpr int kMaxOpenDirectFiles = 64;
+std::atomic<int> gOpenDirectFiles{0};
+} // namespace
 
 FileCacherRead::FileCacherRead(const char* path, const size_t blockSize) : m_BlockSize(blockSize)
 {
@@ -24,6 +32,11 @@ FileCacherRead::FileCacherRead(const char* path, const size_t blockSize) : m_Blo
 
 FileCacherRead::~FileCacherRead()
 {
+    if (m_DirectFile.IsOpen())
+    {
+        m_DirectFile.Close();
+        gOpenDirectFiles.fetch_sub(1, std::memory_order_relaxed);
+    }
     for (int entry = 0; entry < kEntryCount; ++entry)
     {
         Wait(entry);
@@ -70,9 +83,18 @@ bool FileCacherRead::IssueBlockRead(const int32_t block, const int entry)
 
 bool FileCacherRead::OpenDirectFile()
 {
-    if (!m_DirectFile.IsOpen() && !m_DirectFileFailed)
-        m_DirectFileFailed = !m_DirectFile.Open(m_Path.c_str(), 0);
-    return m_DirectFile.IsOpen();
+    if (m_DirectFile.IsOpen() || m_DirectFileFailed)
+        return m_DirectFile.IsOpen();
+    // Many open files must not use up the process's descriptors: past the
+    // bound, a reader goes through the read thread's few cached handles.
+    if (gOpenDirectFiles.fetch_add(1, std::memory_order_relaxed) >= kMaxOpenDirectFiles ||
+        !m_DirectFile.Open(m_Path.c_str(), 0))
+    {
+        gOpenDirectFiles.fetch_sub(1, std::memory_order_relaxed);
+        m_DirectFileFailed = true;
+        return false;
+    }
+    return true;
 }
 
 bool FileCacherRead::ReadBlockHere(const int32_t block, const int entry)

@@ -39,7 +39,7 @@ private:
     bool IssueBlockRead(int32_t block, int entry);
     // The block read on the calling thread into the entry; false past the end.
     bool ReadBlockHere(int32_t block, int entry);
-    // The calling thread's own handle, opened on first use.
+    // The calling thread's own handle, opened on first use; false without one.
     bool OpenDirectFile();
     bool IsPending(int entry) const;
     void Wait(int entry);
@@ -51,7 +51,7 @@ private:
     AsyncReadCommand m_Commands[kEntryCount];
     AsyncReadCommand m_DirectCommand;
     AsyncReadFile m_DirectFile;
-    // Set once opening the direct handle failed: direct reads then go through
-    // the read thread.
+    // Set once the direct handle could not be opened (or too many readers hold
+    // one): direct reads and blocks then go through the read thread.
     bool m_DirectFileFailed = false;
 };

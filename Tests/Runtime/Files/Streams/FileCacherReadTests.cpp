@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -125,5 +128,65 @@ TEST_F(FileCacherReadTests, FailedDirectReadIsLoggedAndReachesTheCorruptedPath)
     EXPECT_TRUE(reader.IsOutOfBounds());
     EXPECT_EQ(log.Count("Reading 640 bytes at 0 from '" + m_Path + "' failed"), 1u) << log.Messages().size();
     EXPECT_EQ(log.Count(CorruptedFileMessage(m_Path)), 1u);
+    reader.End();
+}
+
+size_t OpenDescriptorCount()
+{
+    const std::filesystem::directory_iterator descriptors("/proc/self/fd");
+    return static_cast<size_t>(std::distance(begin(descriptors), end(descriptors)));
+}
+
+// Past the bound on readers holding a handle of their own, blocks and direct
+// reads go through the read thread (no descriptor more), with the same bytes
+// and the same failures.
+TEST_F(FileCacherReadTests, ReadersPastTheHandleBoundReadThroughTheReadThread)
+{
+    std::vector<std::unique_ptr<FileCacherRead>> holders;
+    for (int i = 0; i < 64; ++i)
+    {
+        holders.push_back(std::make_unique<FileCacherRead>(m_Path.c_str(), 64));
+        CachedReader reader;
+        reader.Init(holders.back().get(), 0, 1000);
+        uint8_t first = 0;
+        reader.Read(first);
+        EXPECT_EQ(first, m_Bytes[0]);
+        reader.End();
+    }
+
+    // The read thread's own handle on the file, opened before counting.
+    uint8_t byte = 0;
+    AsyncReadCommand command;
+    command.path = m_Path.c_str();
+    command.buffer = &byte;
+    command.size = 1;
+    AsyncReadRequest(command);
+    AsyncReadWaitForCompletion(command);
+    ASSERT_EQ(command.status.load(), kAsyncReadDone);
+    const size_t descriptorsBefore = OpenDescriptorCount();
+    {
+        FileCacherRead cacher(m_Path.c_str(), 64);
+        CachedReader reader;
+        reader.Init(&cacher, 0, 1000);
+        std::vector<uint8_t> read(1000);
+        for (size_t at = 0; at < 200; ++at)
+        {
+            reader.Read(read[at]);
+        }
+        reader.Read(read.data() + 200, 800);
+        EXPECT_EQ(reader.End(), 1000u);
+        EXPECT_EQ(read, m_Bytes);
+        EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+    }
+
+    ErrorLogCapture log;
+    FileCacherRead cacher(m_Path.c_str(), 64);
+    WriteFile(std::vector<uint8_t>(m_Bytes.begin(), m_Bytes.begin() + 100));
+    CachedReader reader;
+    reader.Init(&cacher, 0, 1000);
+    std::vector<uint8_t> data(640, 0xCC);
+    reader.Read(data.data(), data.size());
+    EXPECT_EQ(std::count(data.begin(), data.end(), 0), 640);
+    EXPECT_EQ(log.Count("Reading 640 bytes at 0 from '" + m_Path + "' failed"), 1u);
     reader.End();
 }
