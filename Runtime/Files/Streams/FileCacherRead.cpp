@@ -151,8 +151,12 @@ void FileCacherRead::LockCacheBlock(const int32_t block, const uint8_t** start, 
     *start = *end = nullptr;
     const int entry = FindOrChooseEntry(block);
 
+    // Read-ahead while the file is read block after block; after a jump (a
+    // direct read past whole blocks, a seek) the next block is seldom wanted.
+    const bool sequential = m_LastLockedBlock < 0 || block == m_LastLockedBlock + 1;
+    m_LastLockedBlock = block;
     const int other = 1 - entry;
-    if (!IsPending(other) && m_Entries[other].block != block + 1 && m_Entries[other].locked == 0)
+    if (sequential && !IsPending(other) && m_Entries[other].block != block + 1 && m_Entries[other].locked == 0)
     {
         IssueBlockRead(block + 1, other);
     }

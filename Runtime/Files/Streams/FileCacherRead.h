@@ -50,6 +50,7 @@ private:
     CacheEntry m_Entries[kEntryCount];
     AsyncReadCommand m_Commands[kEntryCount];
     AsyncReadCommand m_DirectCommand;
+    int32_t m_LastLockedBlock = -1;
     AsyncReadFile m_DirectFile;
     // Set once the direct handle could not be opened (or too many readers hold
     // one): direct reads and blocks then go through the read thread.
