@@ -110,20 +110,29 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, mem
     memory->m_LayerCount = layers;
     OffsetPtr<StateMachineMemory>* const memories =
         ZeroedArray<OffsetPtr<StateMachineMemory>>(allocator, machines, alignof(OffsetPtr<StateMachineMemory>));
+    // What the offset pointers alone hold is left out of the leak check.
+    ::ExemptFromLeakCheck(memories);
     memory->m_StateMachineMemory.Set(memories);
     float* const weights = ZeroedArray<float>(allocator, layers, 4);
+    ::ExemptFromLeakCheck(weights);
     memory->m_LayerWeights.Set(weights);
     if (!constant.m_Values.IsNull())
     {
         ValueArray* const values = CreateValueArray(*constant.m_Values, allocator);
         if (!constant.m_DefaultValues.IsNull())
             ValueArrayCopy(*constant.m_DefaultValues, *values);
+        ::ExemptFromLeakCheck(values);
         memory->m_Values.Set(values);
     }
     for (uint32_t layer = 0; layer < layers; ++layer)
         weights[layer] = constant.m_LayerArray[layer]->m_DefaultWeight;
     for (uint32_t machine = 0; machine < machines; ++machine)
-        memories[machine].Set(CreateStateMachineMemory(*constant.m_StateMachineArray[machine], allocator));
+    {
+        StateMachineMemory* const machineMemory =
+            CreateStateMachineMemory(*constant.m_StateMachineArray[machine], allocator);
+        ::ExemptFromLeakCheck(machineMemory);
+        memories[machine].Set(machineMemory);
+    }
     return memory;
 }
 

@@ -44,8 +44,12 @@ StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constan
     StateMachineMemory* const state = memory::NewRecord<StateMachineMemory>(allocator, alignof(StateMachineMemory));
     state->m_MotionSetCount = constant.m_MotionSetCount;
     if (constant.m_MotionSetCount != 0)
-        state->m_MotionSetAutoWeightArray.Set(
-            static_cast<float*>(memory::AllocateZeroedArray(allocator, constant.m_MotionSetCount, sizeof(float), 4)));
+    {
+        float* const weights =
+            static_cast<float*>(memory::AllocateZeroedArray(allocator, constant.m_MotionSetCount, sizeof(float), 4));
+        ::ExemptFromLeakCheck(weights);
+        state->m_MotionSetAutoWeightArray.Set(weights);
+    }
     state->m_CurrentStateIndex = static_cast<int32_t>(constant.m_DefaultState);
     state->m_NextStateIndex = -1;
     state->m_ExitStateIndex = -1;

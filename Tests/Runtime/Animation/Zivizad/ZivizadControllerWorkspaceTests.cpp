@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Memory/AddressPoisoning.h"
+#if defined(DEROZ_ADDRESS_POISONING)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
@@ -173,4 +179,30 @@ TEST(ZivizadControllerWorkspaceTest, LayerInputsRuntimeConstantsAndParameterValu
     DestroyParameterValues(nullptr, counting);
     DestroyControllerLayerInputs(nullptr, counting);
     DestroyControllerConstantRecord(nullptr, counting);
+}
+
+// A controller's memory holds its machines' records, its weights and values
+// through offset pointers only: in use, with each block its own heap
+// allocation, the leak checker does not take them for leaks.
+TEST(ZivizadControllerWorkspaceTest, MemoryInUseIsNotReportedByTheLeakCheck)
+{
+#if !defined(DEROZ_ADDRESS_POISONING)
+    GTEST_SKIP() << "built without the address checker";
+#else
+    struct SystemHeap final : memory::Allocator
+    {
+        void* Allocate(const uint64_t size, const uint64_t alignment) override
+        {
+            return std::aligned_alloc(static_cast<size_t>(alignment),
+                                      static_cast<size_t>((size + alignment - 1) / alignment * alignment));
+        }
+        void Free(void* pointer) override { std::free(pointer); }
+    } heap;
+    memory::ChainedAllocator blob{4096};
+    const ControllerConstant& controller = *ControllerBuilder(blob).BuildSample();
+    ASSERT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a leak before the memory was made";
+    ControllerMemory* const memory = CreateControllerMemory(controller, heap);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    DestroyControllerMemory(memory, heap);
+#endif
 }
