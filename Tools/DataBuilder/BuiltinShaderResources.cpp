@@ -29,6 +29,7 @@ struct BuiltinShaderFile
 
 constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-ErrorShader.shader", 17},
+    {"Camera-DepthNormalTexture.shader", 62},
     {"Internal-PrePassCollectShadows.shader", 64},
     {"Internal-CombineDepthNormals.shader", 65},
     {"Internal-BlitCopy.shader", 66},

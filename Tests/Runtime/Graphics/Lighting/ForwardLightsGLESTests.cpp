@@ -641,8 +641,7 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
     ASSERT_TRUE(reflectionsShader->IsSupported());
     reflections.shader.instanceID = reflectionsShader->GetInstanceID();
     reflections.mode = path == 3 ? 1 : 0;
-    if (path != 1)
-        camera->SetDepthTextureMode(camera->GetDepthTextureMode() | 2);
+    camera->SetDepthTextureMode(camera->GetDepthTextureMode() | 2);
 
     Shader* const standard = BakedBuiltinShader("Standard.shader", "Standard");
     ASSERT_NE(standard, nullptr);
@@ -714,17 +713,18 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
     EXPECT_EQ(camera->IsUsingHDR(), pathCase.hdr);
     EXPECT_TRUE(MatchesGoldenImage(pathCase.golden, image, 1));
 
-    if (path == 1)
-        return;
-    // The depth-normals texture, back in the temporary pool: the sky keeps
-    // the clear; the floor at the bottom faces up, tilted towards the camera
-    // looking down at it, with a depth short of the far plane.
+    // The depth-normals texture: the deferred paths' combined one, back in the
+    // temporary pool; the forward path's drawn by the built-in replacement
+    // shader over the opaque objects. The sky keeps the clear; the floor at
+    // the bottom faces up, tilted towards the camera looking down at it, with
+    // a depth short of the far plane; both encode alike.
     dynamic_array<Object*> textures(MemoryLabel::Default);
     Object::FindObjectsOfType(RenderTexture::kClassID, textures, false);
     RenderTexture* depthNormals = nullptr;
+    const std::string textureName = path == 1 ? "Camera DepthNormalsTexture" : "Camera DepthNormals";
     for (Object* const object : textures)
     {
-        if (std::string(object->GetName()) == "Camera DepthNormals")
+        if (textureName == object->GetName())
             depthNormals = static_cast<RenderTexture*>(object);
     }
     ASSERT_NE(depthNormals, nullptr);

@@ -277,6 +277,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Standard.shader", "Standard", 6, 34},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 8},
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 4},
+        {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 4},
         // Seven light variants in each lighting pass, and an HDR one of each
         // in deferred shading's and in the reflections' combining pass.
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 32},
