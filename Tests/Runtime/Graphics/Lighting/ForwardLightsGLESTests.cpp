@@ -553,21 +553,27 @@ struct DeferredPathCase
     bool probe;
     // A white shadowed spot light over the cube, its shadow on the floor.
     bool spot;
+    // The sun casts shadows too: 1 sampling its map, 2 through the
+    // screen-space collector.
+    int sunShadows;
 };
 
 // The light pre-pass (path 2) and deferred shading (path 3, with the
 // device's deferred support forced on before the shaders are made), in LDR
 // and HDR; deferred shading's reflections of a probe; a spot light through
-// both paths; the forward path (1) on the same scene.
+// both paths; the forward path (1) on the same scene, and with the spot light
+// and a shadowed sun, its map sampled by the objects and collected on screen.
 constexpr DeferredPathCase kDeferredPathCases[] = {
-    {"prepass-scene", 2, false, false, false},
-    {"deferred-scene", 3, false, false, false},
-    {"prepass-hdr-scene", 2, true, false, false},
-    {"deferred-hdr-scene", 3, true, false, false},
-    {"deferred-reflections-scene", 3, false, true, false},
-    {"prepass-spot-scene", 2, false, false, true},
-    {"deferred-spot-scene", 3, false, false, true},
-    {"forward-path-scene", 1, false, false, false},
+    {"prepass-scene", 2, false, false, false, 0},
+    {"deferred-scene", 3, false, false, false, 0},
+    {"prepass-hdr-scene", 2, true, false, false, 0},
+    {"deferred-hdr-scene", 3, true, false, false, 0},
+    {"deferred-reflections-scene", 3, false, true, false, 0},
+    {"prepass-spot-scene", 2, false, false, true, 0},
+    {"deferred-spot-scene", 3, false, false, true, 0},
+    {"forward-path-scene", 1, false, false, false, 0},
+    {"forward-shadows-scene", 1, false, false, true, 1},
+    {"forward-screen-shadows-scene", 1, false, false, true, 2},
 };
 
 class DeferredPathsGLESTest : public InProcessSceneGLESTest
@@ -663,8 +669,12 @@ TEST_P(DeferredPathsGLESTest, TheSceneThroughTheDeferredPathMatchesItsGolden)
     AddMeshObject("Sphere", NewSphere(), sphere, Vector3f(1.3f, 1.0f, 1.5f));
     AddMeshObject("Plane", NewPlane(), material(ColorRGBAf(0.6f, 0.6f, 0.6f, 1.0f)), Vector3f(0.0f, 0.0f, 4.0f));
 
-    AddLight("Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(0.5f, -1.0f, 0.6f),
-             ColorRGBAf(1.0f, 0.95f, 0.85f, 1), 0.4f, 10.0f);
+    LightComponent* const sun = AddLight("Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(0.5f, -1.0f, 0.6f),
+                                         ColorRGBAf(1.0f, 0.95f, 0.85f, 1), 0.4f, 10.0f);
+    ASSERT_NE(sun, nullptr);
+    sun->m_Shadows = pathCase.sunShadows != 0 ? 1 : 0;
+    if (pathCase.sunShadows != 0)
+        graphics->SetUseScreenSpaceShadows(pathCase.sunShadows == 2);
     LightComponent* const red = AddLight("Red", kLightPoint, Vector3f(-2.4f, 0.8f, -0.2f), Vector3f(0, 0, 1),
                                          ColorRGBAf(1.0f, 0.2f, 0.1f, 1), 2.0f, 4.0f);
     ASSERT_NE(red, nullptr);

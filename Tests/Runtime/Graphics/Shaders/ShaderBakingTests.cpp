@@ -274,7 +274,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 4},
         {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 4},
         {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 4},
-        {"Standard.shader", "Standard", 6, 34},
+        {"Standard.shader", "Standard", 6, 46},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 2, 8},
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 4},
         {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 4},
