@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Serialize/Blob/BlobTransferInstances.h"
+#include "Runtime/Serialize/TypeTrees/TypeTree.h"
 #include "Tests/Runtime/Animation/Support/BlobTransferTestSupport.h"
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
 #include "Tests/Runtime/Animation/Support/StoredController.h"
@@ -100,8 +101,9 @@ protected:
             AnimatorController::kClassID, 0, MemoryLabel::Animation, CreationMode::RegisterNow));
     }
 
-    // kind 0 binary, 1 swapped, 2 type tree, 3 swapped type tree.
-    AnimatorController* ReadSample(StoredController& stored, const int kind)
+    // kind 0 binary, 1 swapped, 2 type tree, 3 swapped type tree; the type-tree kinds
+    // read through the stored tree as editTree leaves it.
+    AnimatorController* ReadSample(StoredController& stored, const int kind, void (*editTree)(TypeTree&) = nullptr)
     {
         AnimatorController* const controller = NewController();
         const bool swap = kind == 1 || kind == 3;
@@ -128,6 +130,8 @@ protected:
         }
         TypeTree tree;
         BuildTypeTree(stored, tree);
+        if (editTree != nullptr)
+            editTree(tree);
         TypeTreeReadTransfer transfer;
         transfer.Setup(tree.Root(), 0, bytes.size(), swap ? static_cast<int>(kTransferOptionSwapBytes) : 0,
                        MemoryLabel::TempAlloc);
@@ -221,6 +225,41 @@ TEST_F(AnimatorControllerTests, TheSampleRoundTripsByteForByteInEveryKind)
     transfer.GetCachedReader().End();
     EXPECT_EQ(controller->GetControllerConstant(), root);
     EXPECT_EQ(controller->m_TOS.size(), 1u);
+}
+
+TEST_F(AnimatorControllerTests, AConstantStoredUnderTheOlderLayerFieldNameLoadsItsLayers)
+{
+    // The class's start-up registers the older names.
+    AnimatorController::InitializeClass();
+    StoredController stored;
+    FillSample(stored);
+    const std::vector<uint8_t> native = WriteBinary(stored);
+    const auto storeOlderName = [](TypeTree& tree)
+    {
+        uint32_t renamed = 0;
+        for (uint32_t node = 0; node < tree.GetNodes().size(); ++node)
+        {
+            const TypeTreeIterator field(&tree, node);
+            if (std::strcmp(field.Name(), "m_LayerArray") == 0 &&
+                std::strcmp(field.Father().Type(), "ControllerConstant") == 0)
+            {
+                tree.SetFieldName(node, "m_HumanLayerArray");
+                ++renamed;
+            }
+        }
+        ASSERT_EQ(renamed, 1u);
+    };
+    for (const int kind : {2, 3})
+    {
+        SCOPED_TRACE(kind);
+        AnimatorController* const controller = ReadSample(stored, kind, storeOlderName);
+        ASSERT_NE(controller->GetControllerConstant(), nullptr);
+        const ControllerConstant& blob = *controller->GetControllerConstant();
+        ASSERT_EQ(blob.m_LayerArray.size(), 2u);
+        EXPECT_EQ(blob.m_LayerArray[1]->m_SkeletonMask->m_Data[1].m_PathHash, NameID("Hips/Spine/Arm"));
+        EXPECT_EQ(WriteBinary(*controller), native);
+        Object::DeleteLocked(controller);
+    }
 }
 
 TEST_F(AnimatorControllerTests, NameTablesKeepTheFirstEntryOfAnIdentifier)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerWorkspace.h"
@@ -143,6 +144,44 @@ TEST(ZivizadFlatCopyTests, AControllerMemoryLaysOutItsBlocksDepthFirstInBothByte
     SwapEndianBytes(weight);
     EXPECT_EQ(weight, 0.75f);
     EXPECT_EQ(At<uint8_t>(swapped, 44), 1);
+
+    // Byte for byte: the swapped copy is the native one with each field turned at its own
+    // width (runs of count fields), and every byte outside the fields is zero in both.
+    struct Run
+    {
+        size_t at, width, count;
+    };
+    std::vector<Run> runs = {{0, 4, 1}, {8, 8, 1}, {16, 4, 1}, {24, 8, 2}, {40, 4, 1}, {44, 1, 1}, {48, 8, 2}};
+    for (const size_t machine : {size_t{64}, size_t{168}})
+    {
+        for (const Run run : {Run{0, 4, 1}, Run{8, 8, 1}, Run{16, 4, 18}, Run{88, 1, 5}})
+            runs.push_back({machine + run.at, run.width, run.count});
+    }
+    runs.insert(runs.end(), {{160, 4, 1}, {264, 4, 2}, {272, 4, 2}});
+    for (size_t section = 0; section < 6; ++section)
+        runs.insert(runs.end(), {{280 + section * 16, 4, 1}, {280 + section * 16 + 8, 8, 1}});
+    runs.insert(runs.end(), {{376, 4, 3}, {400, 4, 4}});
+    std::vector<uint8_t> expected(blob.size(), 0);
+    std::vector<bool> covered(blob.size(), false);
+    for (const Run& run : runs)
+    {
+        for (size_t field = run.at; field < run.at + run.width * run.count; field += run.width)
+        {
+            for (size_t b = 0; b < run.width; ++b)
+            {
+                expected[field + b] = blob.data()[field + run.width - 1 - b];
+                covered[field + b] = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < blob.size(); ++i)
+    {
+        EXPECT_EQ(swapped.data()[i], expected[i]) << i;
+        if (!covered[i])
+        {
+            EXPECT_EQ(blob.data()[i], 0) << "padding at " << i;
+        }
+    }
 }
 
 TEST(ZivizadFlatCopyTests, ACopyElsewhereIsUsedInPlace)
