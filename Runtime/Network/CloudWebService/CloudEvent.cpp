@@ -1,6 +1,7 @@
 #include "Runtime/Network/CloudWebService/CloudEvent.h"
 
-#include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/FileSystem/FileAccessor.h"
@@ -9,77 +10,120 @@ namespace DerozEngine::CloudWebService
 {
 CloudEvent* CloudEvent::Create(const std::string_view text, const std::string_view group, const uint32_t flags)
 {
-    CloudEvent* const event = NewWithLabel<CloudEvent>(MemoryLabel::CloudService);
-    if (event == nullptr)
+    void* const memory = NewWithLabel(sizeof(CloudEvent) + text.size() + group.size(), MemoryLabel::CloudService,
+                                      alignof(CloudEvent), __FILE__, __LINE__);
+    if (memory == nullptr)
         return nullptr;
-    event->text = EngineString(text);
-    event->group = EngineString(group);
-    event->flags = flags;
+    CloudEvent* const event = ::new (memory) CloudEvent(text.size(), group.size(), flags);
+    char* const texts = reinterpret_cast<char*>(event + 1);
+    if (!text.empty())
+        std::memcpy(texts, text.data(), text.size());
+    if (!group.empty())
+        std::memcpy(texts + text.size(), group.data(), group.size());
     return event;
 }
 
 void CloudEvent::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        DeleteWithLabel(this, MemoryLabel::CloudService);
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    this->~CloudEvent();
+    DeleteWithLabel(static_cast<void*>(this), MemoryLabel::CloudService);
 }
 
-void EventList::Add(CloudEvent* const event)
+void EventList::Add(const CloudEvent* const event)
 {
-    if (event == nullptr)
-        return;
-    event->Retain();
-    m_Events.push_back(event);
-    if ((event->flags & kCloudEventFlushImmediately) != 0)
+    if (event != nullptr)
+        Add(event->Text(), event->flags);
+}
+
+void EventList::Add(const std::string_view text, const uint32_t flags)
+{
+    const size_t offset = m_Texts.size();
+    const size_t size = offset + text.size();
+    if (size > m_Texts.capacity())
+        m_Texts.reserve(size > 2 * m_Texts.capacity() ? size : 2 * m_Texts.capacity());
+    m_Texts.resize_uninitialized(size);
+    if (!text.empty())
+        std::memcpy(m_Texts.data() + offset, text.data(), text.size());
+    m_Entries.push_back(Entry{offset, text.size(), flags});
+    if ((flags & kCloudEventFlushImmediately) != 0)
         ++m_FlushFlagCount;
 }
 
 void EventList::RemoveFirst(size_t count)
 {
-    if (count > m_Events.size())
-        count = m_Events.size();
+    if (count > m_Entries.size())
+        count = m_Entries.size();
+    if (count == 0)
+        return;
     for (size_t i = 0; i < count; ++i)
     {
-        if ((m_Events[i]->flags & kCloudEventFlushImmediately) != 0)
+        if ((m_Entries[i].flags & kCloudEventFlushImmediately) != 0)
             --m_FlushFlagCount;
-        m_Events[i]->Release();
     }
-    m_Events.erase(m_Events.begin(), m_Events.begin() + count);
+    const size_t removedBytes = count < m_Entries.size() ? m_Entries[count].offset : m_Texts.size();
+    m_Texts.erase(m_Texts.begin(), m_Texts.begin() + removedBytes);
+    m_Entries.erase(m_Entries.begin(), m_Entries.begin() + count);
+    for (Entry& entry : m_Entries)
+        entry.offset -= removedBytes;
 }
 
 void EventList::Clear()
 {
-    for (CloudEvent* const event : m_Events)
-        event->Release();
-    m_Events.clear();
+    m_Texts.clear();
+    m_Entries.clear();
     m_FlushFlagCount = 0;
 }
 
-void EventList::AppendLine(const CloudEvent& event, EngineString& out)
+namespace
 {
-    const bool needsFlags = event.flags != 0 || (!event.text.empty() && event.text[0] == '(');
-    if (needsFlags)
+// "(" + the ten digits of the largest flags + ")" + LF.
+constexpr size_t kLongestLineOverhead = 13;
+
+// Writes the line of an event without its LF; answers its end.
+char* WriteLine(const std::string_view text, const uint32_t flags, char* out)
+{
+    if (flags != 0 || (!text.empty() && text[0] == '('))
     {
-        char prefix[16];
-        const int length = std::snprintf(prefix, sizeof(prefix), "(%u)", event.flags);
-        out.append(prefix, static_cast<size_t>(length));
+        char digits[10];
+        size_t count = 0;
+        uint32_t value = flags;
+        do
+        {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        *out++ = '(';
+        while (count != 0)
+            *out++ = digits[--count];
+        *out++ = ')';
     }
+    for (const char c : text)
+        *out++ = c == '\n' || c == '\r' ? ' ' : c;
+    return out;
+}
+} // namespace
+
+void EventList::AppendLine(const std::string_view text, const uint32_t flags, EngineString& out)
+{
     const size_t start = out.size();
-    out.append(event.text.data(), event.text.size());
-    for (size_t i = start; i < out.size(); ++i)
-    {
-        if (out[i] == '\n' || out[i] == '\r')
-            out[i] = ' ';
-    }
+    out.resize(start + text.size() + kLongestLineOverhead);
+    const char* const end = WriteLine(text, flags, out.data() + start);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 void EventList::WriteLines(EngineString& out) const
 {
-    for (const CloudEvent* const event : m_Events)
+    const size_t start = out.size();
+    out.resize(start + m_Texts.size() + m_Entries.size() * kLongestLineOverhead);
+    char* cursor = out.data() + start;
+    for (const Entry& entry : m_Entries)
     {
-        AppendLine(*event, out);
-        out.push_back('\n');
+        cursor = WriteLine(std::string_view(m_Texts.data() + entry.offset, entry.size), entry.flags, cursor);
+        *cursor++ = '\n';
     }
+    out.resize(static_cast<size_t>(cursor - out.data()));
 }
 
 void EventList::AddLine(const std::string_view line)
@@ -105,11 +149,7 @@ void EventList::AddLine(const std::string_view line)
             text = line.substr(close + 1);
         }
     }
-    CloudEvent* const event = CloudEvent::Create(text, {}, flags);
-    if (event == nullptr)
-        return;
-    Add(event);
-    event->Release();
+    Add(text, flags);
 }
 
 bool EventList::ReadLines(FileAccessor& file, char* const buffer, const size_t bufferSize)
@@ -146,20 +186,20 @@ bool EventList::ReadLines(FileAccessor& file, char* const buffer, const size_t b
 
 size_t EventList::BuildJsonArray(const size_t maximum, EngineString& out, uint64_t* const flushFlagCount) const
 {
-    const size_t count = maximum < m_Events.size() ? maximum : m_Events.size();
+    const size_t count = maximum < m_Entries.size() ? maximum : m_Entries.size();
     size_t written = 0;
     uint64_t flagged = 0;
     out.push_back('[');
     for (size_t i = 0; i < count; ++i)
     {
-        const CloudEvent& event = *m_Events[i];
-        if (event.text.empty())
+        const Entry& entry = m_Entries[i];
+        if (entry.size == 0)
             continue;
         if (written != 0)
             out.push_back(',');
-        out.append(event.text.data(), event.text.size());
+        out.append(m_Texts.data() + entry.offset, entry.size);
         ++written;
-        if ((event.flags & kCloudEventFlushImmediately) != 0)
+        if ((entry.flags & kCloudEventFlushImmediately) != 0)
             ++flagged;
     }
     out.push_back(']');

@@ -22,6 +22,7 @@ enum CloudEventFlags : uint32_t
 };
 
 // One queued analytics event (a JSON object text), shared by reference count.
+// The texts are stored after the event in its one allocation.
 struct CloudEvent
 {
     // Reference count 1; null when out of memory.
@@ -31,33 +32,46 @@ struct CloudEvent
     // Frees the event with the last reference.
     void Release();
 
-    EngineString text;
+    std::string_view Text() const { return {reinterpret_cast<const char*>(this + 1), m_TextSize}; }
     // Empty for the scripting layer's events; a block holds one group only.
-    EngineString group;
+    std::string_view Group() const { return {reinterpret_cast<const char*>(this + 1) + m_TextSize, m_GroupSize}; }
+
     uint32_t flags = 0;
     CloudEventHandler* owner = nullptr;
 
 private:
+    CloudEvent(size_t textSize, size_t groupSize, uint32_t eventFlags)
+        : flags(eventFlags), m_TextSize(textSize), m_GroupSize(groupSize)
+    {
+    }
+
+    size_t m_TextSize;
+    size_t m_GroupSize;
     std::atomic<int32_t> m_RefCount{1};
 };
 
-// The events of a block, each holding a reference.
+// The events of a block: their texts packed in one buffer, with their flags.
 class EventList
 {
 public:
-    EventList() : m_Events(MemoryLabel::CloudService) {}
-    ~EventList() { Clear(); }
+    EventList() : m_Texts(MemoryLabel::CloudService), m_Entries(MemoryLabel::CloudService) {}
     EventList(const EventList&) = delete;
     EventList& operator=(const EventList&) = delete;
 
-    // Takes a reference.
-    void Add(CloudEvent* event);
+    // Copies the event's text and flags.
+    void Add(const CloudEvent* event);
+    void Add(std::string_view text, uint32_t flags);
     void RemoveFirst(size_t count);
     void Clear();
 
-    size_t Size() const { return m_Events.size(); }
-    bool Empty() const { return m_Events.empty(); }
-    CloudEvent* operator[](const size_t index) const { return m_Events[index]; }
+    size_t Size() const { return m_Entries.size(); }
+    bool Empty() const { return m_Entries.empty(); }
+    std::string_view Text(const size_t index) const
+    {
+        const Entry& entry = m_Entries[index];
+        return {m_Texts.data() + entry.offset, entry.size};
+    }
+    uint32_t Flags(const size_t index) const { return m_Entries[index].flags; }
     // The events with kCloudEventFlushImmediately set.
     uint64_t FlushFlagCount() const { return m_FlushFlagCount; }
 
@@ -75,12 +89,20 @@ public:
     size_t BuildJsonArray(size_t maximum, EngineString& out, uint64_t* flushFlagCount = nullptr) const;
 
     // The line WriteLines writes for an event, without its LF.
-    static void AppendLine(const CloudEvent& event, EngineString& out);
+    static void AppendLine(std::string_view text, uint32_t flags, EngineString& out);
 
 private:
+    struct Entry
+    {
+        size_t offset;
+        size_t size;
+        uint32_t flags;
+    };
+
     void AddLine(std::string_view line);
 
-    dynamic_array<CloudEvent*> m_Events;
+    dynamic_array<char> m_Texts;
+    dynamic_array<Entry> m_Entries;
     uint64_t m_FlushFlagCount = 0;
 };
 } // namespace DerozEngine::CloudWebService

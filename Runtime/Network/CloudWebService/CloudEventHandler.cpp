@@ -1,5 +1,7 @@
 #include "Runtime/Network/CloudWebService/CloudEventHandler.h"
 
+#include <cstring>
+
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Network/CloudWebService/CloudClock.h"
 #include "Runtime/Network/CloudWebService/ICloudJobScheduler.h"
@@ -24,12 +26,39 @@ struct StopFlush
 };
 } // namespace
 
+// The queued events' texts (each text followed by its group) packed in one
+// buffer, copied on the main thread, so that the job thread neither holds
+// nor frees the events.
 struct CloudEventHandler::EventBatch
 {
+    struct Entry
+    {
+        size_t textSize;
+        size_t groupSize;
+        uint32_t flags;
+    };
+
     explicit EventBatch(CloudEventHandler* owner) : handler(owner) {}
 
+    void Add(const CloudEvent& event)
+    {
+        const std::string_view text = event.Text();
+        const std::string_view group = event.Group();
+        const size_t offset = texts.size();
+        const size_t size = offset + text.size() + group.size();
+        if (size > texts.capacity())
+            texts.reserve(size > 2 * texts.capacity() ? size : 2 * texts.capacity());
+        texts.resize_uninitialized(size);
+        if (!text.empty())
+            std::memcpy(texts.data() + offset, text.data(), text.size());
+        if (!group.empty())
+            std::memcpy(texts.data() + offset + text.size(), group.data(), group.size());
+        entries.push_back(Entry{text.size(), group.size(), event.flags});
+    }
+
     CloudEventHandler* handler;
-    dynamic_array<CloudEvent*> events{MemoryLabel::CloudService};
+    dynamic_array<char> texts{MemoryLabel::CloudService};
+    dynamic_array<Entry> entries{MemoryLabel::CloudService};
 };
 
 CloudEventHandler::CloudEventHandler()
@@ -118,7 +147,7 @@ bool CloudEventHandler::Stop()
         stop.done.wait(false, std::memory_order_acquire);
         return true;
     }
-    if (m_PendingJobs.load(std::memory_order_acquire) == 0 && m_Current != kNoBlock)
+    if (m_PendingBatches.load(std::memory_order_acquire) == 0 && m_Current != kNoBlock)
         FlushBlock(m_Blocks[m_Current]);
     return true;
 }
@@ -146,11 +175,10 @@ bool CloudEventHandler::QueueEvent(CloudEvent* const event)
             return false;
         }
         m_OpenBatch = batch;
+        m_PendingBatches.fetch_add(1, std::memory_order_acq_rel);
     }
-    m_PendingJobs.fetch_add(1, std::memory_order_acq_rel);
     event->owner = this;
-    event->Retain();
-    m_OpenBatch->events.push_back(event);
+    m_OpenBatch->Add(*event);
     return true;
 }
 
@@ -158,20 +186,24 @@ void CloudEventHandler::AddEventsJob(void* const userData)
 {
     EventBatch* const batch = static_cast<EventBatch*>(userData);
     CloudEventHandler& handler = *batch->handler;
-    dynamic_array<CloudEvent*> events(MemoryLabel::CloudService);
     {
         AutoLock lock(handler.m_BatchLock);
         if (handler.m_OpenBatch == batch)
             handler.m_OpenBatch = nullptr;
-        events.swap(batch->events);
     }
-    DeleteWithLabel(batch, MemoryLabel::CloudService);
-    for (CloudEvent* const event : events)
+    const char* texts = batch->texts.data();
+    const size_t count = batch->entries.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        handler.AddEvent(*event);
-        event->Release();
-        handler.m_PendingJobs.fetch_sub(1, std::memory_order_acq_rel);
+        const EventBatch::Entry& entry = batch->entries[i];
+        const std::string_view text(texts, entry.textSize);
+        const std::string_view group(texts + entry.textSize, entry.groupSize);
+        texts += entry.textSize + entry.groupSize;
+        const bool last = i + 1 == count && handler.m_PendingBatches.load(std::memory_order_acquire) == 1;
+        handler.AddEvent(text, group, entry.flags, last);
     }
+    handler.m_PendingBatches.fetch_sub(1, std::memory_order_acq_rel);
+    DeleteWithLabel(batch, MemoryLabel::CloudService);
 }
 
 EventBlock* CloudEventHandler::AcquireBlock()
@@ -193,33 +225,34 @@ EventBlock* CloudEventHandler::AcquireBlock()
     return nullptr;
 }
 
-bool CloudEventHandler::AddEvent(CloudEvent& event)
+bool CloudEventHandler::AddEvent(const std::string_view text, const std::string_view group, const uint32_t flags,
+                                 const bool last)
 {
     EventBlock* block = m_Current != kNoBlock ? &m_Blocks[m_Current] : AcquireBlock();
     if (block == nullptr)
         return false;
 
-    if (!event.group.empty())
+    if (!group.empty())
     {
-        if (!block->group.empty() && block->group != event.group)
+        if (!block->group.empty() && block->group != group)
         {
             FlushBlock(*block);
             block = AcquireBlock();
             if (block == nullptr)
                 return false;
-            block->group = event.group;
+            block->group = group;
         }
         else if (block->group.empty())
-            block->group = event.group;
+            block->group = group;
     }
 
-    block->Add(&event);
+    block->Add(text, flags);
 
     bool flushNow = false;
     if (IsActive())
     {
-        flushNow = (event.flags & kCloudEventFlushImmediately) != 0;
-        if (!flushNow && (event.flags & kCloudEventSaveImmediately) != 0)
+        flushNow = (flags & kCloudEventFlushImmediately) != 0;
+        if (!flushNow && (flags & kCloudEventSaveImmediately) != 0)
         {
             // Every save of a block still being filled is told, so that the
             // archive scan never takes (and sends) a block still growing.
@@ -236,8 +269,8 @@ bool CloudEventHandler::AddEvent(CloudEvent& event)
     }
     else
     {
-        // Stopped while jobs were queued: the last one saves the block.
-        flushNow = m_PendingJobs.load(std::memory_order_acquire) == 1;
+        // Stopped while jobs were queued: the last event saves the block.
+        flushNow = last;
     }
 
     if (flushNow || block->events.Size() >= m_EventsPerBlock)

@@ -59,7 +59,7 @@ public:
 
     // Job thread: adds the event to the current block; false when dropped
     // (all four blocks in use).
-    bool AddEvent(CloudEvent& event);
+    bool AddEvent(const CloudEvent& event) { return AddEvent(event.Text(), event.Group(), event.flags, false); }
     // Job thread (or the caller's, with no job thread): saves the block,
     // offers it to the listener while running or paused, frees its slot
     // unless the listener holds it.
@@ -77,6 +77,8 @@ private:
     // the job.
     bool ScheduleOrderedJob(JobFunc* function, void* userData);
     EventBlock* AcquireBlock();
+    // Last: the last event queued before a stop, which saves the block.
+    bool AddEvent(std::string_view text, std::string_view group, uint32_t flags, bool last);
     void DisarmTimer() { m_TimerArmed.store(0, std::memory_order_release); }
     bool IsActive() const
     {
@@ -96,10 +98,11 @@ private:
     uint32_t m_Current = kNoBlock;
     // Events queued one after another go to the job thread in one job: the
     // open batch takes them until its job detaches it or another job of the
-    // handler is scheduled. Pending counts the queued events.
+    // handler is scheduled. Pending counts the batches queued and not yet
+    // added (a batch holds one event at least).
     Mutex m_BatchLock;
     EventBatch* m_OpenBatch = nullptr;
-    std::atomic<int32_t> m_PendingJobs{0};
+    std::atomic<int32_t> m_PendingBatches{0};
 
     // The armed token names the block (slot index in bits 0-15, first-event
     // time in bits 32-63); written by the job thread. The last seen token and

@@ -360,7 +360,7 @@ size_t DataDispatcher::SendChunk(EventBlock& block)
         const EngineString url =
             block.group.empty() ? config.url : FormatString("%s/%s", config.url.c_str(), block.group.c_str());
         m_Client.SetUrl(url.c_str());
-        m_Body = block.events[0]->text;
+        m_Body = block.events.Text(0);
         count = 1;
     }
     m_EventsInRequest = count;

@@ -22,12 +22,16 @@ std::atomic<uint16_t> gBlockSequence{0};
 bool WriteWholeFile(const EngineString& path, const void* const bytes, const size_t size)
 {
     FileEntry entry(path.c_str());
-    if (!entry.Exists() && !entry.CreateAsFile())
-        return false;
-    entry.SetFileFlags(EventBlock::kExcludeFromBackupFlags, EventBlock::kExcludeFromBackupFlags);
+    // A missing file is made by the open itself: truncating a file just
+    // created would have some file systems write it back on close.
+    const bool existed = entry.Exists();
+    if (existed)
+        entry.SetFileFlags(EventBlock::kExcludeFromBackupFlags, EventBlock::kExcludeFromBackupFlags);
     FileAccessor file;
     if (!file.Open(entry, kFileOpenWrite))
         return false;
+    if (!existed)
+        entry.SetFileFlags(EventBlock::kExcludeFromBackupFlags, EventBlock::kExcludeFromBackupFlags);
     uint64_t written = 0;
     const bool ok = size == 0 || (file.Write(size, bytes, &written) && written == size);
     file.Close();
@@ -92,9 +96,9 @@ void EventBlock::EnsureId()
     id = static_cast<uint64_t>(firstEventTime) * kIdSecondsFactor + sequence;
 }
 
-void EventBlock::Add(CloudEvent* const event)
+void EventBlock::Add(const std::string_view text, const uint32_t flags)
 {
-    events.Add(event);
+    events.Add(text, flags);
     EnsureId();
     dirty = true;
 }

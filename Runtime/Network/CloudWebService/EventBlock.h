@@ -18,8 +18,8 @@ public:
     // File flags that keep the archive out of device backups.
     static constexpr uint32_t kExcludeFromBackupFlags = 10;
 
-    // Takes a reference; gives the block its id with the first event.
-    void Add(CloudEvent* event);
+    // Copies the event; gives the block its id with the first event.
+    void Add(std::string_view text, uint32_t flags);
     void RemoveFirst(size_t count);
     // Clears all but the archive folder, owner and index.
     void Reset();

@@ -31,7 +31,7 @@ std::vector<Line> LinesOf(const EventList& list)
 {
     std::vector<Line> lines;
     for (size_t i = 0; i < list.Size(); ++i)
-        lines.push_back({list[i]->flags, std::string(list[i]->text.c_str())});
+        lines.push_back({list.Flags(i), std::string(list.Text(i))});
     return lines;
 }
 
