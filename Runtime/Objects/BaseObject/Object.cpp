@@ -372,7 +372,9 @@ void Object::UnregisterAndCleanup(Object* object)
     if (gIDToObject != nullptr && object->m_InstanceID != 0)
         gIDToObject->erase(object->m_InstanceID, object);
 
+    object->DropLinksToDeletedObjects();
     object->PrepareForDelete();
+    object->UnlinkBeforeDelete();
     object->m_InstanceID = 0;
 
     if (object->m_CachedScriptingObject != nullptr)

@@ -33,8 +33,12 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    // Runs during unregistration first: drops links to objects already deleted.
+    virtual void DropLinksToDeletedObjects() {}
     // Runs during unregistration, before the instance ID is cleared.
     virtual void PrepareForDelete() {}
+    // Runs right after PrepareForDelete: drops the links live objects hold to this one.
+    virtual void UnlinkBeforeDelete() {}
     // mode: 3 loaded from a file, 4 created or cloned by code, 8 activated, 0 added to an inactive game object.
     virtual void PostLoadSetup(int mode) { (void)mode; }
     virtual void PostLoadSetupThreaded() {}

@@ -26,6 +26,35 @@ void Component::PostLoadSetup(int)
 {
 }
 
+void Component::SetGameObjectLink(GameObject* const gameObject)
+{
+    m_GameObject = gameObject;
+    m_GameObjectInstanceID = gameObject != nullptr ? gameObject->GetInstanceID() : 0;
+}
+
+bool Component::IsGameObjectLinkDead() const
+{
+    const GameObject* const gameObject = m_GameObject;
+    return gameObject != nullptr && m_GameObjectInstanceID != 0 &&
+           Object::IDToPointerNoLock(m_GameObjectInstanceID) != gameObject;
+}
+
+void Component::DropLinksToDeletedObjects()
+{
+    if (IsGameObjectLinkDead())
+        SetGameObjectLink(nullptr);
+}
+
+void Component::UnlinkBeforeDelete()
+{
+    // Only a game object known to be alive is touched.
+    GameObject* const gameObject = m_GameObject;
+    if (gameObject == nullptr || m_GameObjectInstanceID == 0 || IsGameObjectLinkDead())
+        return;
+    if (!gameObject->IsDestroying())
+        gameObject->ForgetComponent(*this);
+}
+
 void Component::CheckConsistency()
 {
     RepairGameObjectLink(true);
@@ -49,7 +78,7 @@ void Component::DropGameObjectLink()
 {
     ErrorStringObject(FormatString("Component (%s) has a broken GameObject reference. Removing it!", GetClassName()),
                       GetInstanceID());
-    m_GameObject = nullptr;
+    SetGameObjectLink(nullptr);
 }
 
 const char* Component::GetName() const
@@ -87,7 +116,10 @@ template <class TransferFunction>
 void Component::Transfer(TransferFunction& transfer)
 {
     if ((transfer.GetFlags() & kTransferOptionCloneObject) == 0)
+    {
         transfer.Transfer(m_GameObject, "m_GameObject", kHierarchyLinkMetaFlags);
+        m_GameObjectInstanceID = m_GameObject.GetInstanceID();
+    }
 }
 
 IMPLEMENT_OBJECT_TRANSFERS(Component, "Component", 1)

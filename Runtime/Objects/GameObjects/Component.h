@@ -24,6 +24,11 @@ public:
     explicit Component(MemoryLabel label);
 
     void PostLoadSetup(int mode) override;
+    // A link to a game object deleted before the component is dropped first.
+    void DropLinksToDeletedObjects() override;
+    // Deleted on its own, the component leaves its game object's list; while
+    // the whole game object is destroyed, the list goes with it.
+    void UnlinkBeforeDelete() override;
     // Re-links a component that its game object does not list.
     void CheckConsistency() override;
     // That re-link alone, for loads that skip the other checks (a component
@@ -62,7 +67,14 @@ public:
 private:
     friend class GameObject;
 
+    void SetGameObjectLink(GameObject* gameObject);
+    // Whether the linked game object is known to be deleted, asked without
+    // reading it: its instance ID, as linked, no longer names it.
+    bool IsGameObjectLinkDead() const;
+
     ResolvedPPtr<GameObject> m_GameObject;
+    // The linked game object's instance ID as it was linked.
+    int32_t m_GameObjectInstanceID = 0;
 };
 
 constexpr int kDeactivateNormal = 0;

@@ -174,7 +174,7 @@ int GameObject::GetComponentIndex(const Component* component) const
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
-    component->m_GameObject = this;
+    component->SetGameObjectLink(this);
     component->SetHideFlags(GetHideFlags());
     component->PostLoadSetup(IsActiveInHierarchy() ? 8 : 0);
     UpdateSupportedMessages();
@@ -183,7 +183,7 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::AppendComponentRaw(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
-    component->m_GameObject = this;
+    component->SetGameObjectLink(this);
 }
 
 void GameObject::RemoveComponentAtIndex(const int index)
@@ -198,13 +198,22 @@ void GameObject::RemoveComponentAtIndex(const int index)
     Component* component = m_Component[index].component;
     m_Component.erase(m_Component.begin() + index);
     if (component != nullptr)
-        component->m_GameObject = nullptr;
+        component->SetGameObjectLink(nullptr);
 
     MessageArgument argument{};
     argument.type = Component::kClassID;
     argument.value.pointerValue = component;
     SendNativeMessage(kOnDidRemoveComponent, argument);
     UpdateSupportedMessages();
+}
+
+void GameObject::ForgetComponent(Component& component)
+{
+    const int index = GetComponentIndex(&component);
+    if (index >= 0)
+        m_Component.erase(m_Component.begin() + index);
+    if (component.m_GameObject == this)
+        component.SetGameObjectLink(nullptr);
 }
 
 void GameObject::MoveComponentEntry(const int index, const int newIndex)
@@ -332,7 +341,7 @@ void GameObject::UpdateActivation(AwakeFromLoadQueue& queue, const int reason)
                 continue;
             if (active)
             {
-                component->m_GameObject = this;
+                component->SetGameObjectLink(this);
                 queue.Add(*component);
             }
             else
@@ -550,7 +559,7 @@ void GameObject::RepairComponentOwnership()
             ErrorStringObject(
                 FormatString("Component (%s) has a broken GameObject reference. Fixing!", component->GetClassName()),
                 instanceID);
-            component->m_GameObject = this;
+            component->SetGameObjectLink(this);
             ++i;
             continue;
         }

@@ -78,6 +78,9 @@ public:
     void AppendComponentRaw(Component* component);
     // Detaches the component without destroying it; the rest hear "OnDidRemoveComponent".
     void RemoveComponentAtIndex(int index);
+    // Drops the component's entry and its link, without messages to the rest:
+    // for a component being deleted.
+    void ForgetComponent(Component& component);
     // Moves the entry at index to newIndex, the entries between shifting by one.
     void MoveComponentEntry(int index, int newIndex);
 

@@ -20,6 +20,7 @@
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
+#include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "SoundLayerTestSupport.h"
 #include "Support/AudioMixerConstantBuilder.h"
 #include "Support/LogCapture.h"
@@ -177,6 +178,71 @@ TEST_F(AudioSourcePlaybackTest, OneShotsSurviveARestartAndEndWithAFullStop)
     EXPECT_TRUE(m_Manager->GetSources().empty());
     EXPECT_TRUE(m_Manager->GetScheduledSources().empty());
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// A playing source with a component added after it, the two and their game
+// object deleted one by one in every order (the data builder tears down in
+// the reverse of making): the source stops on its way out and never walks a
+// component or game object already gone; a component deleted alone leaves
+// the list of a game object that stays.
+TEST_F(AudioSourcePlaybackTest, ASourceItsGameObjectAndALaterComponentDeletedOneByOneInAnyOrder)
+{
+    enum Which
+    {
+        kGameObject,
+        kSource,
+        kLater
+    };
+    const std::vector<std::vector<Which>> orders = {
+        {kLater, kSource, kGameObject}, {kLater, kGameObject, kSource}, {kSource, kLater, kGameObject},
+        {kSource, kGameObject, kLater}, {kGameObject, kSource, kLater}, {kGameObject, kLater, kSource},
+    };
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    for (const std::vector<Which>& order : orders)
+    {
+        SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2]);
+        AudioSource& source = MakeSource(clip);
+        Deroz::GameObject& gameObject = source.GetGameObject();
+        Transform& transform = TransformOf(gameObject);
+        Deroz::Component* const later = FakeAddComponent(gameObject, AudioListener::kClassID);
+        source.Play();
+        source.PlayOneShot(clip, 1.0f);
+        ASSERT_FALSE(m_Manager->GetSources().empty());
+
+        Object* const objects[] = {&gameObject, &source, later};
+        const Deroz::Component* const components[] = {nullptr, &source, later};
+        bool gameObjectAlive = true;
+        for (const Which which : order)
+        {
+            DestroyObjectNow(objects[which]);
+            gameObjectAlive = gameObjectAlive && which != kGameObject;
+            if (gameObjectAlive)
+            {
+                EXPECT_EQ(gameObject.GetComponentIndex(components[which]), -1);
+            }
+        }
+        EXPECT_TRUE(m_Manager->GetSources().empty());
+        DestroyObjectNow(&transform);
+    }
+}
+
+// The game's own destruction of such a game object: the source is stopped
+// while every component is there, and all of them go.
+TEST_F(AudioSourcePlaybackTest, DestroyingThePlayingSourcesGameObjectStopsItAndDeletesEveryComponent)
+{
+    AudioSource& source = MakeSource(MakeClip(SampleClip::kDecompressOnLoad, 0));
+    Deroz::GameObject& gameObject = source.GetGameObject();
+    Deroz::Component* const later = FakeAddComponent(gameObject, AudioListener::kClassID);
+    source.Play();
+    source.PlayOneShot(source.GetAudioClip(), 1.0f);
+    ASSERT_FALSE(m_Manager->GetSources().empty());
+    const int32_t ids[] = {gameObject.GetInstanceID(), TransformOf(gameObject).GetInstanceID(), source.GetInstanceID(),
+                           later->GetInstanceID()};
+
+    DestroyObjectWithChecks(&gameObject, false);
+    EXPECT_TRUE(m_Manager->GetSources().empty());
+    for (const int32_t id : ids)
+        EXPECT_EQ(Object::IDToPointer(id), nullptr) << id;
 }
 
 TEST_F(AudioSourcePlaybackTest, SetLoopLeavesOneShotsUnlooped)
