@@ -11,8 +11,10 @@ class Camera;
 class GenericSlowGarbageCollector;
 class PostLoadQueue;
 class RuntimeScene;
+struct CullResults;
 struct CullingOutput;
 struct CullingParameters;
+struct ShadowCasterCullEntry;
 
 // A list whose event takes no argument.
 using EngineCallback = void (*)();
@@ -68,7 +70,11 @@ struct EngineCallbackRegistry
     CallbackArray<EngineCallback> beforeShutdown;
     // 14: run by the player loop's subsystem, filled by animation.
     CallbackArray<EngineCallback> list14;
-    CallbackArray<EngineCallback> list15;
+    // 15: a light's shadow casters were culled, before its shadow map job
+    // collects them; called with the light's caster lists and the camera's
+    // scene culling results (null without them).
+    CallbackArray<void (*)(const ShadowCasterCullEntry& casters, const CullResults* sceneResults)>
+        beforeShadowCasterCollection;
     CallbackArray<EngineCallback> list16;
     CallbackArray<EngineCallback> list17;
     CallbackArray<EngineCallback> list18;
@@ -89,7 +95,8 @@ struct EngineCallbackRegistry
     CallbackArray<void (*)(Camera& camera)> standaloneCameraRender;
     // 27: the scene cull of a camera or of a shadow-casting light finished.
     CallbackArray<void (*)(CullingOutput& output, const CullingParameters& parameters)> sceneCullFinished;
-    // 28 + t: the visible renderers of renderer type t were collected.
+    // 28 + t: the visible renderers of renderer type t were collected, by a
+    // camera's cull or as a shadow map's casters.
     CallbackArray<RendererTypeCallback> rendererTypeVisible[kRendererTypeCount];
     // 39: every logged message, in registration order.
     CallbackArray<LogCallback> logCallbacks;
@@ -114,6 +121,7 @@ static_assert(offsetof(EngineCallbackRegistry, afterSceneAwake) == 6 * kEngineCa
 static_assert(offsetof(EngineCallbackRegistry, collectUnusedAssetRoots) == 7 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, afterLevelLoad) == 8 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, beforeGfxDeviceCreation) == 11 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, beforeShadowCasterCollection) == 15 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, pauseChanged) == 20 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, exitPlayMode) == 24 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, cameraRenderBegin) == 25 * kEngineCallbackListSize);

@@ -7,8 +7,10 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
@@ -451,6 +453,39 @@ void SetupShadowSplits(ShadowMapJobHeader& job, const int cascadeCount, const fl
         job.worldToShadow[i].SetZero();
 }
 
+void DispatchShadowCasterPreparation(const ShadowCasterCullEntry& casters, const CameraShadowCullParams& camera)
+{
+    const CullResults* const results = camera.sceneResults;
+    const RenderManager* const manager = GetRenderManagerPtr();
+    Camera* const current = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (results == nullptr || current == nullptr)
+        return;
+    EngineCallbackRegistry& registry = EngineCallbackRegistry::Get();
+    dynamic_array<BaseRenderer*> ofType(MemoryLabel::TempJobAlloc);
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        if (registry.rendererTypeVisible[type].GetNumRegistered() == 0)
+            continue;
+        ofType.clear();
+        for (int list = 0; list < kCullingInputListCount; ++list)
+        {
+            const IndexList& indices = casters.casters[list];
+            const CullingInputList& input = results->parameters.inputs[list];
+            for (int i = 0; i < indices.size; ++i)
+            {
+                const int index = indices.indices[i];
+                if (index < 0 || index >= input.count)
+                    continue;
+                BaseRenderer* const renderer = input.entries[index].renderer;
+                if (renderer != nullptr && renderer->GetRendererKind() == type)
+                    ofType.push_back(renderer);
+            }
+        }
+        if (!ofType.empty())
+            registry.rendererTypeVisible[type].Invoke(ofType.data(), static_cast<int>(ofType.size()), *current);
+    }
+}
+
 ShadowMapJobHeader* CreateShadowMapJob(const CameraShadowCullParams& camera, const ActiveLight& light,
                                        const MinMaxAABB& receiverBounds)
 {
@@ -479,7 +514,10 @@ ShadowMapJobHeader* CreateShadowMapJob(const CameraShadowCullParams& camera, con
                       quality != nullptr ? quality->shadowCascade4Split : Vector3f(0.0667f, 0.2f, 0.467f));
 
     if (job->casterEntry != nullptr)
+    {
         SyncJobFence(const_cast<ShadowCasterCullEntry*>(job->casterEntry)->fence);
+        EngineCallbackRegistry::Get().beforeShadowCasterCollection.Invoke(*job->casterEntry, camera.sceneResults);
+    }
     int casterCount = 0;
     if (job->casterEntry != nullptr)
     {
@@ -492,6 +530,7 @@ ShadowMapJobHeader* CreateShadowMapJob(const CameraShadowCullParams& camera, con
         return nullptr;
     }
     job->casters.reserve(size_t(casterCount));
+    DispatchShadowCasterPreparation(*job->casterEntry, camera);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int size =

@@ -123,8 +123,13 @@ bool FitShadowMapToMemoryBudget(int& width, int& height, int format, bool cube, 
 // slots after the last used one padded by 1.01 times the one before.
 void SetupShadowSplits(ShadowMapJobHeader& job, int cascadeCount, float cascade2Split, const Vector3f& cascade4Split);
 
+// Hands each renderer type's casters (in list order) to the callbacks that
+// type has registered for its visible renderers, with the render manager's
+// current camera; nothing without scene culling results or a current camera.
+void DispatchShadowCasterPreparation(const ShadowCasterCullEntry& casters, const CameraShadowCullParams& camera);
 // A started job for the light, or null when it has no receivers, no casters
-// or no usable map. The caster cull of the light is awaited here.
+// or no usable map. The caster cull of the light is awaited here, then the
+// before-collection callbacks run.
 ShadowMapJobHeader* CreateShadowMapJob(const CameraShadowCullParams& camera, const ActiveLight& light,
                                        const MinMaxAABB& receiverBounds);
 // The job body: the draw entries and casters, then the light's matrices.

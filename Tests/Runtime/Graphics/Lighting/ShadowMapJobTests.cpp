@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Lighting/ShadowMapJob.h"
 #include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Tests/Runtime/Graphics/Lighting/LightingTestSupport.h"
@@ -222,6 +225,81 @@ TEST_F(ShadowMapJobTest, NoReceiversOrNoCastersMakeNoJobAndTwoCascadesSitSideByS
     EXPECT_FLOAT_EQ(job->splitDistances[2], 8.0f);
     EXPECT_FLOAT_EQ(job->splitDistances[3], 8.08f);
     EXPECT_FLOAT_EQ(job->splitFractions[3], 1.01f);
+}
+
+namespace
+{
+struct CasterCallbackLog
+{
+    static inline int collections = 0;
+    static inline const CullResults* collectedResults = nullptr;
+    static inline std::vector<BaseRenderer*> prepared;
+    static inline Camera* preparedCamera = nullptr;
+    static void BeforeCollection(const ShadowCasterCullEntry& casters, const CullResults* results)
+    {
+        ++collections;
+        collectedResults = results;
+        EXPECT_EQ(casters.casters[kCullingListStaticScene].size, 2);
+    }
+    static void Prepare(BaseRenderer** renderers, const int count, Camera& camera)
+    {
+        prepared.assign(renderers, renderers + count);
+        preparedCamera = &camera;
+    }
+};
+} // namespace
+
+TEST_F(ShadowMapJobTest, CastersAreAnnouncedBeforeCollectionAndHandedToTheirTypesPreparation)
+{
+    SetQuality(0, 1);
+    GetGraphicsCaps().videoMemoryMB = 512.0f;
+    GetGraphicsCaps().maxRenderTextureSize = 8192;
+    Camera& current = MakeCamera("Current");
+    GetRenderManager().SetCurrentCamera(&current);
+
+    // Two casters of kind 1, listed in reverse scene order.
+    EmptyRenderer first;
+    EmptyRenderer second;
+    RendererSceneEntry entries[2] = {};
+    entries[0].renderer = &first;
+    entries[1].renderer = &second;
+    const AABB bounds[2] = {first.GetCachedTransformInfo().worldAABB, second.GetCachedTransformInfo().worldAABB};
+    CullResults results;
+    results.parameters.inputs[kCullingListStaticScene] = CullingInputList{bounds, entries, 2};
+    SharedLightData* const data = NewWithLabel<SharedLightData>(MemoryLabel::VertexData);
+    data->type = kLightDirectional;
+    data->shadowType = 1;
+    data->localToWorld.SetIdentity();
+    data->worldToLocal.SetIdentity();
+    ActiveLight active = {};
+    active.lightData = data;
+    active.isRelevant = active.isRelevantDeferred = 1;
+    active.screenRect[2] = active.screenRect[3] = 1.0f;
+    results.activeLights.push_back(active);
+    results.AddShadowCasterEntries(0, 1);
+    IndexList& casters = results.shadowCasterEntries[0].casters[kCullingListStaticScene];
+    casters = AllocateIndexList(2);
+    casters.indices[0] = 1;
+    casters.indices[1] = 0;
+    casters.size = 2;
+    CameraShadowCullParams camera = CameraAt(Vector3f(0, 0, 0));
+    camera.sceneResults = &results;
+
+    EngineCallbackRegistry& registry = EngineCallbackRegistry::Get();
+    registry.beforeShadowCasterCollection.Register(&CasterCallbackLog::BeforeCollection);
+    registry.rendererTypeVisible[1].Register(&CasterCallbackLog::Prepare);
+    const MinMaxAABB receivers(Vector3f(-1, -1, -5), Vector3f(1, 0, -3));
+    JobPointer job(CreateShadowMapJob(camera, results.activeLights[0], receivers));
+    registry.beforeShadowCasterCollection.Unregister(&CasterCallbackLog::BeforeCollection);
+    registry.rendererTypeVisible[1].Unregister(&CasterCallbackLog::Prepare);
+    ASSERT_NE(job, nullptr);
+    SyncJobFence(job->jobFence);
+    GetRenderManager().SetCurrentCamera(nullptr);
+
+    EXPECT_EQ(CasterCallbackLog::collections, 1);
+    EXPECT_EQ(CasterCallbackLog::collectedResults, &results);
+    EXPECT_EQ(CasterCallbackLog::prepared, (std::vector<BaseRenderer*>{&second, &first}));
+    EXPECT_EQ(CasterCallbackLog::preparedCamera, &current);
 }
 
 TEST_F(ShadowMapJobTest, ACascadeWithoutReceiversTakesTheMatrixOfTheFirstThatHasThem)
