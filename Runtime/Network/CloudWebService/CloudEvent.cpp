@@ -81,6 +81,30 @@ namespace
 // "(" + the ten digits of the largest flags + ")" + LF.
 constexpr size_t kLongestLineOverhead = 13;
 
+// Whether the text holds an LF or a CR, eight bytes at a time.
+bool HasLineBreak(const std::string_view text)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t))
+    {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof(word));
+        // A byte of these is zero where the text's byte is an LF or a CR.
+        const uint64_t lf = word ^ (kOnes * '\n');
+        const uint64_t cr = word ^ (kOnes * '\r');
+        if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits)
+            return true;
+    }
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] == '\n' || text[i] == '\r')
+            return true;
+    }
+    return false;
+}
+
 // Writes the line of an event without its LF; answers its end.
 char* WriteLine(const std::string_view text, const uint32_t flags, char* out)
 {
@@ -99,9 +123,17 @@ char* WriteLine(const std::string_view text, const uint32_t flags, char* out)
             *out++ = digits[--count];
         *out++ = ')';
     }
-    for (const char c : text)
-        *out++ = c == '\n' || c == '\r' ? ' ' : c;
-    return out;
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
+    if (HasLineBreak(text))
+    {
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            if (out[i] == '\n' || out[i] == '\r')
+                out[i] = ' ';
+        }
+    }
+    return out + text.size();
 }
 } // namespace
 

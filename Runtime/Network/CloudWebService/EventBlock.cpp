@@ -21,17 +21,13 @@ std::atomic<uint16_t> gBlockSequence{0};
 
 bool WriteWholeFile(const EngineString& path, const void* const bytes, const size_t size)
 {
+    // Opened for writing, a missing file is made without a truncation (which
+    // would have some file systems write it back on close).
     FileEntry entry(path.c_str());
-    // A missing file is made by the open itself: truncating a file just
-    // created would have some file systems write it back on close.
-    const bool existed = entry.Exists();
-    if (existed)
-        entry.SetFileFlags(EventBlock::kExcludeFromBackupFlags, EventBlock::kExcludeFromBackupFlags);
     FileAccessor file;
     if (!file.Open(entry, kFileOpenWrite))
         return false;
-    if (!existed)
-        entry.SetFileFlags(EventBlock::kExcludeFromBackupFlags, EventBlock::kExcludeFromBackupFlags);
+    entry.SetFileFlags(EventBlock::kExcludeFromBackupFlags, EventBlock::kExcludeFromBackupFlags);
     uint64_t written = 0;
     const bool ok = size == 0 || (file.Write(size, bytes, &written) && written == size);
     file.Close();
@@ -138,7 +134,7 @@ bool EventBlock::Save()
     }
     const EngineString folder = FolderPath(name);
     FileEntry folderEntry(folder.c_str());
-    if (!folderEntry.IsExistingDirectory() && !folderEntry.CreateDirectory())
+    if (!folderEntry.CreateDirectory() && !folderEntry.IsExistingDirectory())
         return false;
 
     EngineString lines;

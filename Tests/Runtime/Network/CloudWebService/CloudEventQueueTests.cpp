@@ -121,16 +121,24 @@ TEST(CloudEventListTests, LinesReadBackAsTheEventsThatWereWritten)
     AddEvent(written, "{\"a\":\n1}", 0);
     AddEvent(written, "(7)looks flagged", 0);
     AddEvent(written, "{\"r\":\r\n2}", 3);
+    // Breaks past the first eight bytes, in a whole word and in the tail.
+    AddEvent(written, "{\"abcdefghijk\":\r1}", 0);
+    AddEvent(written, "{\"abcdefgh\":1\n}", 0);
     EngineString lines;
     written.WriteLines(lines);
-    EXPECT_EQ(std::string(lines.c_str()), "{\"a\": 1}\n(0)(7)looks flagged\n(3){\"r\":  2}\n");
+    EXPECT_EQ(std::string(lines.c_str()), "{\"a\": 1}\n(0)(7)looks flagged\n(3){\"r\":  2}\n"
+                                          "{\"abcdefghijk\": 1}\n{\"abcdefgh\":1 }\n");
     WriteText(folder / "written", lines.c_str());
     {
         FileAccessor file;
         ASSERT_TRUE(file.Open((folder / "written").c_str(), kFileOpenRead));
         EXPECT_TRUE(list.ReadLines(file, buffer, sizeof(buffer)));
     }
-    EXPECT_EQ(LinesOf(list), (std::vector<Line>{{0, "{\"a\": 1}"}, {0, "(7)looks flagged"}, {3, "{\"r\":  2}"}}));
+    EXPECT_EQ(LinesOf(list), (std::vector<Line>{{0, "{\"a\": 1}"},
+                                                {0, "(7)looks flagged"},
+                                                {3, "{\"r\":  2}"},
+                                                {0, "{\"abcdefghijk\": 1}"},
+                                                {0, "{\"abcdefgh\":1 }"}}));
 
     // An empty file reads nothing.
     WriteText(folder / "empty", "");
@@ -152,6 +160,13 @@ TEST(CloudEventListTests, LinesReadBackAsTheEventsThatWereWritten)
     EXPECT_EQ(std::string(array.c_str()), "[{\"a\":1},{\"b\":2}]");
     EXPECT_EQ(flagged, 1u);
     EXPECT_EQ(json.FlushFlagCount(), 2u);
+    // The events left keep their texts and flags.
+    json.RemoveFirst(2);
+    array.clear();
+    EXPECT_EQ(json.BuildJsonArray(5, array, &flagged), 2u);
+    EXPECT_EQ(std::string(array.c_str()), "[{\"b\":2},{\"c\":3}]");
+    EXPECT_EQ(flagged, 1u);
+    EXPECT_EQ(json.FlushFlagCount(), 1u);
     json.RemoveFirst(10);
     EXPECT_EQ(json.FlushFlagCount(), 0u);
 
