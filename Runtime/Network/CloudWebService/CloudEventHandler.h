@@ -31,6 +31,7 @@ public:
     };
     static constexpr uint32_t kBlockCount = 4;
     static constexpr uint32_t kNoBlock = kBlockCount;
+    static constexpr size_t kCacheLineSize = 64;
 
     CloudEventHandler();
     CloudEventHandler(const CloudEventHandler&) = delete;
@@ -99,8 +100,10 @@ private:
     // Events queued one after another go to the job thread in one job: the
     // open batch takes them until its job detaches it or another job of the
     // handler is scheduled. Pending counts the batches queued and not yet
-    // added (a batch holds one event at least).
-    Mutex m_BatchLock;
+    // added (a batch holds one event at least). Taken by the main thread
+    // with every event: kept off the cache lines the job thread reads with
+    // every event.
+    alignas(kCacheLineSize) Mutex m_BatchLock;
     EventBatch* m_OpenBatch = nullptr;
     std::atomic<int32_t> m_PendingBatches{0};
 
@@ -108,7 +111,7 @@ private:
     // time in bits 32-63); written by the job thread. The last seen token and
     // the timer start belong to the main thread, the fired token is handed
     // from it to the flush job.
-    std::atomic<uint32_t> m_TimerArmed{0};
+    alignas(kCacheLineSize) std::atomic<uint32_t> m_TimerArmed{0};
     std::atomic<uint64_t> m_ArmedToken{0};
     std::atomic<uint64_t> m_FiredToken{0};
     uint64_t m_LastSeenToken = 0;
