@@ -41,6 +41,23 @@ CameraShadowCullParams CameraAt(const Vector3f& position)
     return params;
 }
 
+// A hard-shadowed directional light at the origin covering the whole screen,
+// with an empty caster entry.
+void AddShadowedSun(CullResults& results)
+{
+    SharedLightData* const data = NewWithLabel<SharedLightData>(MemoryLabel::VertexData);
+    data->type = kLightDirectional;
+    data->shadowType = 1;
+    data->localToWorld.SetIdentity();
+    data->worldToLocal.SetIdentity();
+    ActiveLight active = {};
+    active.lightData = data;
+    active.isRelevant = active.isRelevantDeferred = 1;
+    active.screenRect[2] = active.screenRect[3] = 1.0f;
+    results.activeLights.push_back(active);
+    results.AddShadowCasterEntries(0, 1);
+}
+
 struct JobReleaser
 {
     void operator()(ShadowMapJobHeader* job) const { job->Release(MemoryLabel::TempJobAlloc); }
@@ -178,17 +195,7 @@ TEST_F(ShadowMapJobTest, NoReceiversOrNoCastersMakeNoJobAndTwoCascadesSitSideByS
     const AABB bounds = renderer.GetCachedTransformInfo().worldAABB;
     CullResults results;
     results.parameters.inputs[kCullingListStaticScene] = CullingInputList{&bounds, &entry, 1};
-    SharedLightData* const data = NewWithLabel<SharedLightData>(MemoryLabel::VertexData);
-    data->type = kLightDirectional;
-    data->shadowType = 1;
-    data->localToWorld.SetIdentity();
-    data->worldToLocal.SetIdentity();
-    ActiveLight active = {};
-    active.lightData = data;
-    active.isRelevant = active.isRelevantDeferred = 1;
-    active.screenRect[2] = active.screenRect[3] = 1.0f;
-    results.activeLights.push_back(active);
-    results.AddShadowCasterEntries(0, 1);
+    AddShadowedSun(results);
     ShadowCasterCullEntry& casters = results.shadowCasterEntries[0];
     CameraShadowCullParams camera = CameraAt(Vector3f(0, 0, 0));
     camera.sceneResults = &results;
@@ -266,17 +273,7 @@ TEST_F(ShadowMapJobTest, CastersAreAnnouncedBeforeCollectionAndHandedToTheirType
     const AABB bounds[2] = {first.GetCachedTransformInfo().worldAABB, second.GetCachedTransformInfo().worldAABB};
     CullResults results;
     results.parameters.inputs[kCullingListStaticScene] = CullingInputList{bounds, entries, 2};
-    SharedLightData* const data = NewWithLabel<SharedLightData>(MemoryLabel::VertexData);
-    data->type = kLightDirectional;
-    data->shadowType = 1;
-    data->localToWorld.SetIdentity();
-    data->worldToLocal.SetIdentity();
-    ActiveLight active = {};
-    active.lightData = data;
-    active.isRelevant = active.isRelevantDeferred = 1;
-    active.screenRect[2] = active.screenRect[3] = 1.0f;
-    results.activeLights.push_back(active);
-    results.AddShadowCasterEntries(0, 1);
+    AddShadowedSun(results);
     IndexList& casters = results.shadowCasterEntries[0].casters[kCullingListStaticScene];
     casters = AllocateIndexList(2);
     casters.indices[0] = 1;
