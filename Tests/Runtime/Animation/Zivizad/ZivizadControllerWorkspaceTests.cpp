@@ -189,15 +189,7 @@ TEST(ZivizadControllerWorkspaceTest, MemoryInUseIsNotReportedByTheLeakCheck)
 #if !defined(DEROZ_ADDRESS_POISONING)
     GTEST_SKIP() << "built without the address checker";
 #else
-    struct SystemHeap final : memory::Allocator
-    {
-        void* Allocate(const uint64_t size, const uint64_t alignment) override
-        {
-            return std::aligned_alloc(static_cast<size_t>(alignment),
-                                      static_cast<size_t>((size + alignment - 1) / alignment * alignment));
-        }
-        void Free(void* pointer) override { std::free(pointer); }
-    } heap;
+    SystemHeapAllocator heap;
     memory::ChainedAllocator blob{4096};
     const ControllerConstant& controller = *ControllerBuilder(blob).BuildSample();
     ASSERT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a leak before the memory was made";

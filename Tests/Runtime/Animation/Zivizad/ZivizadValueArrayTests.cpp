@@ -14,6 +14,7 @@
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
 #include "Runtime/Core/Memory/AddressPoisoning.h"
 #include "Tests/Runtime/Animation/Zivizad/ZivizadExpect.h"
+#include "Tests/Support/CountingAllocator.h"
 
 using namespace zivizad;
 using zivizad::math::float4;
@@ -314,15 +315,7 @@ TEST(ZivizadValueArrayLeakCheck, ArraysInUseAreNotReportedByTheLeakCheck)
 #if !defined(DEROZ_ADDRESS_POISONING)
     GTEST_SKIP() << "built without the address checker";
 #else
-    struct SystemHeap final : memory::Allocator
-    {
-        void* Allocate(const uint64_t size, const uint64_t alignment) override
-        {
-            return std::aligned_alloc(static_cast<size_t>(alignment),
-                                      static_cast<size_t>((size + alignment - 1) / alignment * alignment));
-        }
-        void Free(void* pointer) override { std::free(pointer); }
-    } heap;
+    SystemHeapAllocator heap;
     ASSERT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a leak before the arrays were made";
     ValueArrayConstant* const constant = CreateValueArrayConstant(kFloatValue, 3, heap);
     constant->m_Values[2].m_Type = kPositionValue;
