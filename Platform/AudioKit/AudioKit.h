@@ -300,7 +300,16 @@ struct DSPDescription
     DSPSetParameterCallback setParameter;
     DSPGetParameterCallback getParameter;
     void* config;
-    void* userData; // becomes the unit's user pointer
+    void* userData;     // becomes the unit's user pointer
+    unsigned int flags; // DSPDescriptionFlags
+};
+
+enum DSPDescriptionFlags : unsigned int
+{
+    // read only reads its input and writes every output sample when it
+    // answers kOK: the kit may hand it another unit's output as its input
+    // and leaves its output unfilled before the call.
+    kDSPFlagPureRead = 1u << 0,
 };
 
 // Built-in unit types.
@@ -355,6 +364,19 @@ struct ReverbChannelProperties
     int room;
     unsigned int flags;
     DSP* connectionPoint;
+};
+
+// What one 3D refresh of a channel sets: its 3D attributes, pan level,
+// spread, pan, the room level of its reverb send and its volume.
+struct Channel3DRefresh
+{
+    Vector position;
+    Vector velocity;
+    float panLevel;
+    float spread;
+    float pan;
+    int room;
+    float volume;
 };
 
 // Spectrum windows: 0 rectangle, 1 triangle, 2 Hamming, 3 Hanning, 4
@@ -550,6 +572,15 @@ public:
     Result set3DSpread(float angle);
     Result setReverbProperties(const ReverbChannelProperties* properties);
     Result getReverbProperties(ReverbChannelProperties* properties);
+    // Sets what set3DAttributes, set3DPanLevel, set3DSpread, setPan, a
+    // setReverbProperties of the current properties with the room replaced
+    // and setVolume would, in one write. Sets nothing and answers the first
+    // failure those calls would meet (kErrUnsupported while a test hook is
+    // installed, so the caller makes the calls one by one). reverb, when
+    // given, receives the reverb properties set.
+    Result set3DRefresh(const Channel3DRefresh* values, ReverbChannelProperties* reverb);
+    // Whether set3DRefresh would be taken: a 3D channel in use, no test hook.
+    bool accepts3DRefresh();
     Result setChannelGroup(ChannelGroup* group);
     Result getChannelGroup(ChannelGroup** group);
     Result getCurrentSound(Sound** sound);

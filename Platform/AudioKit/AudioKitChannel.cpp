@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -70,6 +72,84 @@ void SourceChannelGains(const int sourceChannels, const int sourceChannel, const
         gains[sourceChannel] = sourceChannel == 0 ? left : (sourceChannel == 1 ? right : gain);
 }
 
+// The mono to stereo runs: four frames a pass, each sample computed as the
+// frame-by-frame loop computes it (the same operations in the same order),
+// so the sums stay exact.
+void MonoToStereoRun(const float* __restrict source, float* __restrict target, const unsigned int run,
+                     const float gainLeft, const float gainRight)
+{
+    const __m128 left = _mm_set1_ps(gainLeft);
+    const __m128 right = _mm_set1_ps(gainRight);
+    size_t n = 0;
+    for (; n + 4 <= run; n += 4)
+    {
+        const __m128 samples = _mm_loadu_ps(source + n);
+        const __m128 scaledLeft = _mm_mul_ps(samples, left);
+        const __m128 scaledRight = _mm_mul_ps(samples, right);
+        float* const pair = target + 2 * n;
+        _mm_storeu_ps(pair, _mm_add_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(scaledLeft, scaledRight)));
+        _mm_storeu_ps(pair + 4, _mm_add_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(scaledLeft, scaledRight)));
+    }
+    for (; n < run; ++n)
+    {
+        target[2 * n] += source[n] * gainLeft;
+        target[2 * n + 1] += source[n] * gainRight;
+    }
+}
+
+// The fraction of a 32.32 position: its low word as a float (two exact
+// halves summed, one rounding, as the direct conversion rounds) times 2^-32.
+inline __m128 FixedFractions(const __m128i lowWords)
+{
+    const __m128 high = _mm_cvtepi32_ps(_mm_srli_epi32(lowWords, 16));
+    const __m128 low = _mm_cvtepi32_ps(_mm_and_si128(lowWords, _mm_set1_epi32(0xFFFF)));
+    return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(high, _mm_set1_ps(65536.0f)), low), _mm_set1_ps(kFixedFraction));
+}
+
+void MonoToStereoResampledRun(const float* const data, uint64_t& position, const uint64_t step,
+                              float* __restrict target, const unsigned int run, const float gainLeft,
+                              const float gainRight)
+{
+    const __m128 left = _mm_set1_ps(gainLeft);
+    const __m128 right = _mm_set1_ps(gainRight);
+    const uint32_t stepLow = static_cast<uint32_t>(step);
+    const __m128i lowSteps =
+        _mm_setr_epi32(0, static_cast<int>(stepLow), static_cast<int>(stepLow * 2u), static_cast<int>(stepLow * 3u));
+    uint64_t at = position;
+    size_t n = 0;
+    for (; n + 4 <= run; n += 4)
+    {
+        const uint64_t at1 = at + step;
+        const uint64_t at2 = at1 + step;
+        const uint64_t at3 = at2 + step;
+        const float* const p0 = data + static_cast<size_t>(at >> 32);
+        const float* const p1 = data + static_cast<size_t>(at1 >> 32);
+        const float* const p2 = data + static_cast<size_t>(at2 >> 32);
+        const float* const p3 = data + static_cast<size_t>(at3 >> 32);
+        const __m128 a = _mm_setr_ps(p0[0], p1[0], p2[0], p3[0]);
+        const __m128 b = _mm_setr_ps(p0[1], p1[1], p2[1], p3[1]);
+        const __m128i lowWords = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(at))), lowSteps);
+        const __m128 values = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), FixedFractions(lowWords)));
+        const __m128 scaledLeft = _mm_mul_ps(values, left);
+        const __m128 scaledRight = _mm_mul_ps(values, right);
+        float* const pair = target + 2 * n;
+        _mm_storeu_ps(pair, _mm_add_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(scaledLeft, scaledRight)));
+        _mm_storeu_ps(pair + 4, _mm_add_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(scaledLeft, scaledRight)));
+        at = at3 + step;
+    }
+    for (; n < run; ++n)
+    {
+        const size_t index = static_cast<size_t>(at >> 32);
+        const float fraction = static_cast<float>(at & 0xFFFFFFFFu) * kFixedFraction;
+        const float a = data[index];
+        const float value = a + (data[index + 1] - a) * fraction;
+        target[2 * n] += value * gainLeft;
+        target[2 * n + 1] += value * gainRight;
+        at += step;
+    }
+    position = at;
+}
+
 // Mixes frames [frame, end) of source data (frames held: length) from the
 // fixed-point position; stops where a frame needs data past length - 1
 // unless wrap gives the frame that follows the last. Returns the frames mixed.
@@ -87,35 +167,17 @@ unsigned int MixRun(const float* data, const int sourceChannels, const uint64_t 
         const unsigned int run = reachable < end - frame ? static_cast<unsigned int>(reachable) : end - frame;
         if (sourceChannels == 1 && outputChannels == 2)
         {
-            const float gainLeft = gains[0];
-            const float gainRight = gains[1];
-            float* target = out + static_cast<size_t>(frame) * 2;
+            float* const target = out + static_cast<size_t>(frame) * 2;
             if (step == kUnitStep && (position & 0xFFFFFFFFu) == 0)
             {
                 // Source-rate playback on a whole frame: every interpolation
                 // weight is 0, so each output frame is a source frame as is.
-                const float* __restrict const source = data + static_cast<size_t>(position >> 32);
-                float* __restrict const stereo = target;
-                for (unsigned int n = 0; n < run; ++n)
-                {
-                    stereo[2 * n] += source[n] * gainLeft;
-                    stereo[2 * n + 1] += source[n] * gainRight;
-                }
+                MonoToStereoRun(data + static_cast<size_t>(position >> 32), target, run, gains[0], gains[1]);
                 position += step * run;
             }
             else
             {
-                for (unsigned int n = 0; n < run; ++n)
-                {
-                    const size_t index = static_cast<size_t>(position >> 32);
-                    const float fraction = static_cast<float>(position & 0xFFFFFFFFu) * kFixedFraction;
-                    const float a = data[index];
-                    const float value = a + (data[index + 1] - a) * fraction;
-                    target[0] += value * gainLeft;
-                    target[1] += value * gainRight;
-                    target += 2;
-                    position += step;
-                }
+                MonoToStereoResampledRun(data, position, step, target, run, gains[0], gains[1]);
             }
         }
         else
@@ -157,6 +219,21 @@ unsigned int MixRun(const float* data, const int sourceChannels, const uint64_t 
         ++frame;
     }
     return frame - first;
+}
+
+// The reverb send of a room level in millibels; the last level worked out on
+// this thread is kept, since the sources of a scene mostly share one room.
+float RoomSendLevel(const int roomLevel)
+{
+    thread_local int lastRoom = -10000;
+    thread_local float lastLevel = 0.0f;
+    const int room = roomLevel < -10000 ? -10000 : (roomLevel > 0 ? 0 : roomLevel);
+    if (room != lastRoom)
+    {
+        lastLevel = room <= -10000 ? 0.0f : std::pow(10.0f, static_cast<float>(room) / 2000.0f);
+        lastRoom = room;
+    }
+    return lastLevel;
 }
 
 void QueueChannelEnd(ChannelImpl& channel)
@@ -752,8 +829,7 @@ Result Channel::setReverbProperties(const ReverbChannelProperties* const propert
     if (properties == nullptr)
         return kErrInvalidParam;
     // The room level sets the send to the reverb (millibels to gain).
-    const int room = properties->room < -10000 ? -10000 : (properties->room > 0 ? 0 : properties->room);
-    const float level = room <= -10000 ? 0.0f : std::pow(10.0f, static_cast<float>(room) / 2000.0f);
+    const float level = RoomSendLevel(properties->room);
     const ReverbChannelProperties copy = *properties;
     channel->parameters.Update(
         [&copy, level](ParameterBlock<ChannelParameters>::Writer& writer)
@@ -761,6 +837,49 @@ Result Channel::setReverbProperties(const ReverbChannelProperties* const propert
             writer.Set(&ChannelParameters::reverbProperties, copy);
             writer.Set(&ChannelParameters::reverbLevel, level);
         });
+    return kOK;
+}
+
+bool Channel::accepts3DRefresh()
+{
+    const ChannelImpl* const channel = Impl(this);
+    return !gHooksArmed.load(std::memory_order_acquire) && channel->inUse && (channel->mode & kMode3D) != 0;
+}
+
+Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannelProperties* const reverbSet)
+{
+    if (gHooksArmed.load(std::memory_order_acquire))
+        return kErrUnsupported;
+    if (values == nullptr)
+        return kErrInvalidParam;
+    ChannelImpl* const channel = Impl(this);
+    if (!channel->inUse)
+        return kErrInvalidHandle;
+    if ((channel->mode & kMode3D) == 0)
+        return kErrNeeds3D;
+    const float panLevel = values->panLevel;
+    const float spread = values->spread;
+    if (!(panLevel >= 0.0f && panLevel <= 1.0f) || !(spread >= 0.0f && spread <= 360.0f))
+        return kErrInvalidParam;
+    const float pan = values->pan < -1.0f ? -1.0f : (values->pan > 1.0f ? 1.0f : values->pan);
+    const float volume = values->volume < 0.0f ? 0.0f : values->volume;
+    ReverbChannelProperties reverb{};
+    channel->parameters.Update(
+        [values, panLevel, spread, pan, volume, &reverb](ParameterBlock<ChannelParameters>::Writer& writer)
+        {
+            writer.Set(&ChannelParameters::position3D, values->position);
+            writer.Set(&ChannelParameters::velocity3D, values->velocity);
+            writer.Set(&ChannelParameters::panLevel, panLevel);
+            writer.Set(&ChannelParameters::spread, spread);
+            writer.Set(&ChannelParameters::pan, pan);
+            reverb = writer.Get(&ChannelParameters::reverbProperties);
+            reverb.room = values->room;
+            writer.Set(&ChannelParameters::reverbProperties, reverb);
+            writer.Set(&ChannelParameters::reverbLevel, RoomSendLevel(values->room));
+            writer.Set(&ChannelParameters::volume, volume);
+        });
+    if (reverbSet != nullptr)
+        *reverbSet = reverb;
     return kOK;
 }
 

@@ -214,6 +214,54 @@ bool MixesStraightIn(const DSPImpl& input, const float mix)
            input.outputs.size() == 1 && input.channel->mixing.reverbLevel <= 0.0f;
 }
 
+// A rendered input added to a sum (or starting it) at the connection's mix.
+void SumBlock(float* __restrict dest, const float* __restrict source, const size_t count, const float mix,
+              const bool summed)
+{
+    if (!summed && mix == 1.0f)
+        StartSum(dest, source, count);
+    else if (!summed)
+        StartScaledSum(dest, source, count, mix);
+    else if (mix == 1.0f)
+        AddInto(dest, source, count);
+    else
+        AddScaledInto(dest, source, count, mix);
+}
+
+// As SumBlock for a deferred head's block: each sample is first what the
+// head would have written, (0 + x) x scale.
+void SumScaledBlock(float* __restrict dest, const float* __restrict source, const size_t count, const float scale,
+                    const float mix, const bool summed)
+{
+    if (!summed && mix == 1.0f)
+    {
+        for (size_t i = 0; i < count; ++i)
+            dest[i] = 0.0f + (0.0f + source[i]) * scale;
+    }
+    else if (!summed)
+    {
+        for (size_t i = 0; i < count; ++i)
+            dest[i] = 0.0f + ((0.0f + source[i]) * scale) * mix;
+    }
+    else if (mix == 1.0f)
+    {
+        for (size_t i = 0; i < count; ++i)
+            dest[i] += (0.0f + source[i]) * scale;
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            dest[i] += ((0.0f + source[i]) * scale) * mix;
+    }
+}
+
+// The root's and a group mix's output: a sum that starts from +0 (cleared,
+// or a first input's 0 + x) and so never holds -0, which makes 0 + x of it x.
+bool SumsFromZero(const DSPImpl& unit)
+{
+    return unit.kind == kUnitRoot || unit.kind == kUnitGroupMix;
+}
+
 void ScaleInto(float* __restrict dest, const float* __restrict source, const size_t count, const float scale)
 {
     for (size_t i = 0; i < count; ++i)
@@ -483,22 +531,40 @@ void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsign
 
 float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
 {
+    const RenderedBlock block = RenderUnitBlock(unit, frames);
+    if (!block.scaled)
+        return const_cast<float*>(block.samples);
+    // Another consumer of a deferred head: its output is written after all.
+    const size_t count = static_cast<size_t>(frames) * unit->system->outputChannels;
+    ScaleSum(unit->buffer, block.samples, count, block.scale);
+    unit->deferred = nullptr;
+    return unit->buffer;
+}
+
+RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
+{
     SystemImpl& system = *unit->system;
     if (unit->renderedTick == system.tick)
-        return unit->buffer;
+    {
+        if (unit->deferred != nullptr)
+            return RenderedBlock{unit->deferred, unit->deferredScale, true};
+        return RenderedBlock{unit->buffer, 1.0f, false};
+    }
     unit->renderedTick = system.tick;
+    unit->deferred = nullptr;
     if (!system.EnsureUnitBuffers(unit))
-        return nullptr;
+        return RenderedBlock{nullptr, 1.0f, false};
     const int channels = system.outputChannels;
     const size_t count = static_cast<size_t>(frames) * channels;
     float* const out = unit->buffer;
+    const RenderedBlock written{out, 1.0f, false};
     // An inactive unit (an effect, or a suspended group's head) neither pulls its
     // inputs nor makes sound.
     const bool switchable = unit->kind == kUnitDescribed || unit->kind == kUnitBuiltin || unit->kind == kUnitGroupHead;
     if (switchable && !unit->active)
     {
         std::memset(out, 0, sizeof(float) * count);
-        return out;
+        return written;
     }
     // The root and a group's mix pass their summed input on: they sum
     // straight into their output.
@@ -525,31 +591,21 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         if (MixesStraightIn(*input, mix))
         {
             input->renderedTick = system.tick;
+            input->deferred = nullptr;
             if (!summed)
                 std::memset(in, 0, sizeof(float) * count);
             summed = true;
             MixChannel(*input->channel, in, frames);
             continue;
         }
-        const float* const rendered = RenderUnit(input, frames);
-        if (rendered == nullptr)
+        const RenderedBlock rendered = RenderUnitBlock(input, frames);
+        if (rendered.samples == nullptr)
             continue;
-        if (!summed)
-        {
-            if (mix == 1.0f)
-                StartSum(in, rendered, count);
-            else
-                StartScaledSum(in, rendered, count, mix);
-            summed = true;
-        }
-        else if (mix == 1.0f)
-        {
-            AddInto(in, rendered, count);
-        }
+        if (rendered.scaled)
+            SumScaledBlock(in, rendered.samples, count, rendered.scale, mix, summed);
         else
-        {
-            AddScaledInto(in, rendered, count, mix);
-        }
+            SumBlock(in, rendered.samples, count, mix, summed);
+        summed = true;
     }
     if (!summed && (unit->kind != kUnitChannel || !unit->inputs.empty()))
         std::memset(in, 0, sizeof(float) * count);
@@ -575,6 +631,13 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
     {
         ChannelGroupImpl& group = *unit->group;
         const float gain = group.IsAudible() ? group.volume : 0.0f;
+        if (lone != nullptr && group.history == nullptr)
+        {
+            // The consumers fold the gain into their own pass.
+            unit->deferred = lone;
+            unit->deferredScale = gain;
+            return RenderedBlock{lone, gain, true};
+        }
         if (lone != nullptr)
             ScaleSum(out, lone, count, gain);
         else
@@ -583,16 +646,26 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         break;
     }
     case kUnitDescribed:
+    {
+        const bool calls = !unit->bypass && unit->description.read != nullptr;
+        const bool pure = calls && (unit->description.flags & kDSPFlagPureRead) != 0;
         // The input passes dry unless the callback writes the output: a
         // callback that returns early or fails leaves the sound untouched.
-        if (lone != nullptr)
+        // A pure callback reads a lone summing unit's output as it is (its
+        // sums start from +0, so 0 + x is x).
+        float* source = in;
+        if (lone != nullptr && pure && SumsFromZero(*unit->inputs[0]))
+            source = const_cast<float*>(lone);
+        else if (lone != nullptr && pure)
+            StartSum(in, lone, count);
+        else if (lone != nullptr)
             StartSumTwice(in, out, lone, count);
-        else
+        else if (!pure)
             std::memcpy(out, in, sizeof(float) * count);
-        if (!unit->bypass && unit->description.read != nullptr &&
-            unit->description.read(&unit->state, in, out, frames, channels, channels) != kOK)
-            std::memcpy(out, in, sizeof(float) * count);
+        if (calls && unit->description.read(&unit->state, source, out, frames, channels, channels) != kOK)
+            std::memcpy(out, source, sizeof(float) * count);
         break;
+    }
     case kUnitBuiltin:
         if (unit->bypass)
             std::memcpy(out, in, sizeof(float) * count);
@@ -603,7 +676,7 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         // The root and the group mixes: their sum is already in out.
         break;
     }
-    return out;
+    return written;
 }
 } // namespace Detail
 

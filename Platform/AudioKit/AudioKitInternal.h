@@ -84,6 +84,20 @@ public:
     class Writer
     {
     public:
+        // A whole-word member as the block holds it (the writer is alone).
+        template <class Member>
+        Member Get(Member T::*const member) const
+        {
+            static_assert(sizeof(Member) % sizeof(Word) == 0 && alignof(Member) >= sizeof(Word));
+            Word words[sizeof(Member) / sizeof(Word)];
+            const size_t first = OffsetOf(member) / sizeof(Word);
+            for (size_t i = 0; i < sizeof(Member) / sizeof(Word); ++i)
+                words[i] = m_Block.m_Words[first + i].load(std::memory_order_relaxed);
+            Member value;
+            std::memcpy(&value, words, sizeof(Member));
+            return value;
+        }
+
         template <class Member>
         void Set(Member T::*const member, const Member& value)
         {
@@ -310,6 +324,10 @@ struct DSPImpl final : public DSP
     float* buffer = nullptr;
     float* inputBuffer = nullptr;
     unsigned int bufferFrames = 0;
+    // A group head over one input may leave its output unwritten for the
+    // tick: its consumers read (0 + deferred) x deferredScale instead.
+    const float* deferred = nullptr;
+    float deferredScale = 1.0f;
     // Built-in unit state.
     float parameters[4] = {};
     double phase = 0.0;
@@ -565,6 +583,14 @@ DSPConnectionImpl* ConnectUnits(DSPImpl* output, DSPImpl* input);
 DSPConnectionImpl* FindConnection(const DSPImpl* output, const DSPImpl* input);
 void DisconnectUnits(DSPImpl* output, DSPImpl* input);
 float* RenderUnit(DSPImpl* unit, unsigned int frames);
+// A unit's block for this tick: samples, or (0 + samples) x scale when scaled.
+struct RenderedBlock
+{
+    const float* samples;
+    float scale;
+    bool scaled;
+};
+RenderedBlock RenderUnitBlock(DSPImpl* unit, unsigned int frames);
 // Mixes a playing channel into out (frames x system output channels).
 void MixChannel(ChannelImpl& channel, float* out, unsigned int frames);
 // A channel playing a unit (no sound): its input, the unit's output, scaled by

@@ -313,6 +313,12 @@ AudioPluginEffect::AudioPluginEffect(const AudioPluginEffect& other)
         m_Description->references.fetch_add(1);
 }
 
+void AudioPluginEffect::MarkPureProcess()
+{
+    if (m_Description != nullptr)
+        m_Description->kitDescription.flags |= AudioKit::kDSPFlagPureRead;
+}
+
 AudioPluginEffect::~AudioPluginEffect()
 {
     ReleaseDescription(m_Description);

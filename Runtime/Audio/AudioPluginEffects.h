@@ -141,6 +141,9 @@ public:
                              SpatializerData** spatializerData) const;
 
     const AudioEffectDefinition* GetDefinition() const;
+    // The engine's own effects: the process only reads its input and writes
+    // every output sample when it answers 0, which spares the kit a copy.
+    void MarkPureProcess();
     bool IsValid() const { return m_Description != nullptr; }
 
     bool m_Seen = true;

@@ -227,6 +227,9 @@ private:
     // The refresh's values at the transform's position and the active
     // listener's distance; the first of a refresh takes its velocity.
     void BeginRefresh3D(const Transform& transform, Refresh3D& refresh);
+    // The refresh of every channel in one kit write each; false (nothing
+    // done) when a channel or a spatializer needs the calls one by one.
+    bool UpdateChannels3DAtOnce();
     void ApplyRefresh3D(SoundChannelInstance& channel, const Refresh3D& refresh);
     void ApplySpatialParameters(SoundChannelInstance& channel, const Refresh3D& refresh);
     void ApplyReverbZoneMix(SoundChannelInstance& channel, const Refresh3D& refresh);

@@ -757,6 +757,8 @@ void AudioSource::UpdateChannels3D()
     // channel gets the displacement since the previous refresh, not only the
     // first one refreshed, and all stand at the game object's position.
     m_RefreshStarted = false;
+    if (UpdateChannels3DAtOnce())
+        return;
     Refresh3D refresh;
     bool begun = false;
     ForEachChannel(
@@ -776,6 +778,44 @@ void AudioSource::UpdateChannels3D()
             ApplyRefresh3D(channel, refresh);
         });
     m_RefreshStarted = false;
+}
+
+bool AudioSource::UpdateChannels3DAtOnce()
+{
+    // A spatializer pans and attenuates on its own: the calls one by one.
+    if (m_SpatializerDSP != nullptr || m_SpatializerData != nullptr)
+        return false;
+    bool accepted = true;
+    bool any = false;
+    ForEachChannel(
+        [&accepted, &any](SoundChannelInstance& channel, bool)
+        {
+            accepted = accepted && channel.Accepts3DRefresh();
+            any = true;
+        });
+    const Transform* const transform = any && accepted ? GetTransformPtr() : nullptr;
+    if (transform == nullptr)
+        return false;
+    Refresh3D refresh;
+    BeginRefresh3D(*transform, refresh);
+    m_Volume = Clamp(m_Volume, 0.0f, 1.0f);
+    const AudioKit::Channel3DRefresh values{refresh.kitPosition,
+                                            refresh.kitVelocity,
+                                            refresh.spatialBlend,
+                                            refresh.spread * 360.0f,
+                                            refresh.stereoPan,
+                                            refresh.roomLevel,
+                                            m_Volume};
+    ForEachChannel(
+        [this, &values, &refresh](SoundChannelInstance& channel, bool)
+        {
+            channel.m_Volume = m_Volume;
+            if (channel.Apply3DRefresh(values) != AudioKit::kOK)
+                ApplyRefresh3D(channel, refresh);
+        });
+    m_LastPosition = refresh.position;
+    m_RefreshStarted = false;
+    return true;
 }
 
 void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)

@@ -268,7 +268,10 @@ float Interpolate(const float start, const float end, const int32_t type, const 
 AudioKit::DSP* CreateUnit(AudioKit::System* const system, const AudioMixerEffectUnit unit, void* const data,
                           float* const sidechain, const size_t sidechainLength)
 {
-    const AudioPluginEffect effect(GetAudioMixerEffectDefinition(unit));
+    AudioPluginEffect effect(GetAudioMixerEffectDefinition(unit));
+    // The faders read their input and write their whole output.
+    if (unit == AudioMixerEffectUnit::kVUFader || unit == AudioMixerEffectUnit::kEmbeddedFader)
+        effect.MarkPureProcess();
     return effect.CreateDSP(system, data, sidechain, sidechainLength, nullptr);
 }
 

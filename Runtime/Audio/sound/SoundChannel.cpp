@@ -360,6 +360,33 @@ int SoundChannelInstance::SetPositionPCM(const uint32_t position)
     return 0;
 }
 
+bool SoundChannelInstance::Accepts3DRefresh() const
+{
+    return m_FMODChannel != nullptr && m_FMODChannel->accepts3DRefresh();
+}
+
+int SoundChannelInstance::Apply3DRefresh(const AudioKit::Channel3DRefresh& values)
+{
+    if (m_FMODChannel == nullptr)
+        return AudioKit::kErrInvalidHandle;
+    AudioKit::Channel3DRefresh kit = values;
+    kit.panLevel = ClampChannelValue(values.panLevel, 0.0f, 1.0f);
+    kit.spread = ClampChannelValue(values.spread, 0.0f, 360.0f);
+    kit.volume = (m_Flags & 1) != 0 ? m_Volume * m_OneShotVolumeScale : m_Volume;
+    AudioKit::ReverbChannelProperties reverb{};
+    const int result = m_FMODChannel->set3DRefresh(&kit, &reverb);
+    if (result != AudioKit::kOK)
+        return result;
+    m_Buffer.position = values.position;
+    m_Buffer.velocity = values.velocity;
+    m_Buffer.panLevel = values.panLevel;
+    m_Buffer.spread = values.spread;
+    m_Buffer.pan = values.pan;
+    m_Buffer.reverbProperties = reverb;
+    MarkBuffered(kA_Position | kA_Velocity | kA_PanLevel | kA_Spread, kB_Pan | kB_Reverb);
+    return 0;
+}
+
 int SoundChannelInstance::getDelay(const int delayType, uint32_t* high, uint32_t* low) const
 {
     if (delayType < 0 || delayType > 3)

@@ -98,6 +98,14 @@ public:
     int setReverbProperties(const AudioKit::ReverbChannelProperties* properties);
     int SetLoop(bool loop);
     int SetPositionPCM(uint32_t position);
+    // Whether Apply3DRefresh can be made: a kit channel that takes one write.
+    bool Accepts3DRefresh() const;
+    // In one kit call, what set3DAttributes, set3DPanLevel, set3DSpread,
+    // setPan, the reverb properties with their room replaced and
+    // UpdateVolume give (values as given to those: unclamped, the volume
+    // left to m_Volume). Changes nothing and answers the kit's result when the
+    // kit does not take it.
+    int Apply3DRefresh(const AudioKit::Channel3DRefresh& values);
 
     int getDelay(int delayType, uint32_t* high, uint32_t* low) const;
     int getReverbProperties(AudioKit::ReverbChannelProperties* properties);

@@ -489,3 +489,109 @@ TEST_F(AudioKitFixture, APlayedUnitSoundsThroughItsChannelUntilTheChannelStops)
     EXPECT_EQ(peak(), 0.0f);
     EXPECT_EQ(oscillator->release(), kOK);
 }
+
+TEST_F(AudioKitFixture, MonoVoicesMixToTheFrameByFrameValuesExactly)
+{
+    // Each output frame is the source interpolated at its 32.32 position and
+    // scaled by the balance gains, as a plain loop over frames computes it,
+    // at the source rate, below and above it, and at an odd step.
+    std::vector<float> samples(4000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.25f + 0.5f * std::sin(0.0137f * static_cast<float>(i * i % 977));
+    for (const int rate : {sampleRate, 44100, 31111, 70001})
+    {
+        Sound* sound = MakeSound(samples, rate);
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(-1, sound, true, &channel), kOK);
+        ASSERT_EQ(channel->setVolume(0.7f), kOK);
+        ASSERT_EQ(channel->setPan(0.3f), kOK);
+        ASSERT_EQ(channel->setPaused(false), kOK);
+        const float left = 0.7f * (1.0f - 0.3f);
+        const float right = 0.7f;
+        const uint64_t step = static_cast<uint64_t>(static_cast<double>(rate) / sampleRate * 4294967296.0);
+        uint64_t position = 0;
+        for (int b = 0; b < 3; ++b)
+        {
+            const std::vector<float> block = Pull();
+            for (unsigned int frame = 0; frame < kBlock; ++frame, position += step)
+            {
+                const size_t index = static_cast<size_t>(position >> 32);
+                const float fraction = static_cast<float>(position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+                const float value = samples[index] + (samples[index + 1] - samples[index]) * fraction;
+                ASSERT_EQ(block[2 * frame], value * left) << rate << " " << b << " " << frame;
+                ASSERT_EQ(block[2 * frame + 1], value * right) << rate << " " << b << " " << frame;
+            }
+        }
+        ASSERT_EQ(channel->stop(), kOK);
+        ASSERT_EQ(sound->release(), kOK);
+    }
+}
+
+TEST_F(AudioKitFixture, OneThreeDRefreshWriteSoundsAsItsCallsOneByOne)
+{
+    std::vector<float> samples(4000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * std::sin(0.01f * static_cast<float>(i));
+    Sound* sound = MakeSound(samples, 44100, kMode3D);
+    const Channel3DRefresh values{{3.0f, 1.0f, 4.0f}, {0.0f, 0.0f, -20.0f}, 0.75f, 90.0f, -0.25f, -1500, 0.6f};
+    // The same start played twice: once set by the separate calls, once by the one write.
+    const auto play = [&](const bool atOnce)
+    {
+        Channel* channel = nullptr;
+        EXPECT_EQ(system->playSound(-1, sound, true, &channel), kOK);
+        EXPECT_TRUE(channel->accepts3DRefresh());
+        ReverbChannelProperties reverb{};
+        if (atOnce)
+        {
+            EXPECT_EQ(channel->set3DRefresh(&values, &reverb), kOK);
+        }
+        else
+        {
+            EXPECT_EQ(channel->set3DAttributes(&values.position, &values.velocity), kOK);
+            EXPECT_EQ(channel->set3DPanLevel(values.panLevel), kOK);
+            EXPECT_EQ(channel->set3DSpread(values.spread), kOK);
+            EXPECT_EQ(channel->setPan(values.pan), kOK);
+            EXPECT_EQ(channel->getReverbProperties(&reverb), kOK);
+            reverb.room = values.room;
+            EXPECT_EQ(channel->setReverbProperties(&reverb), kOK);
+            EXPECT_EQ(channel->setVolume(values.volume), kOK);
+        }
+        EXPECT_EQ(reverb.room, -1500);
+        EXPECT_EQ(reverb.direct, 0);
+        EXPECT_EQ(channel->setPaused(false), kOK);
+        EXPECT_EQ(system->update(), kOK);
+        std::vector<float> blocks = Pull();
+        const std::vector<float> second = Pull();
+        blocks.insert(blocks.end(), second.begin(), second.end());
+        EXPECT_EQ(channel->stop(), kOK);
+        return blocks;
+    };
+    const std::vector<float> oneByOne = play(false);
+    const std::vector<float> atOnce = play(true);
+    ASSERT_EQ(oneByOne.size(), atOnce.size());
+    for (size_t i = 0; i < atOnce.size(); ++i)
+        ASSERT_EQ(atOnce[i], oneByOne[i]) << i;
+    EXPECT_NE(atOnce[2 * kBlock], 0.0f);
+
+    // A value a call would refuse, a 2D channel, a stopped one, a test hook:
+    // nothing is written.
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(-1, sound, true, &channel), kOK);
+    Channel3DRefresh refused = values;
+    refused.panLevel = 1.5f;
+    EXPECT_EQ(channel->set3DRefresh(&refused, nullptr), kErrInvalidParam);
+    float volume = 0.0f;
+    ASSERT_EQ(channel->getVolume(&volume), kOK);
+    EXPECT_EQ(volume, 1.0f);
+    AudioKit::SetCallLogEnabled(true);
+    EXPECT_FALSE(channel->accepts3DRefresh());
+    EXPECT_EQ(channel->set3DRefresh(&values, nullptr), kErrUnsupported);
+    AudioKit::SetCallLogEnabled(false);
+    ASSERT_EQ(channel->stop(), kOK);
+    EXPECT_FALSE(channel->accepts3DRefresh());
+    EXPECT_EQ(channel->set3DRefresh(&values, nullptr), kErrInvalidHandle);
+    Sound* flat = MakeSound(samples, 44100);
+    ASSERT_EQ(system->playSound(-1, flat, true, &channel), kOK);
+    EXPECT_FALSE(channel->accepts3DRefresh());
+    EXPECT_EQ(channel->set3DRefresh(&values, nullptr), kErrNeeds3D);
+}
