@@ -349,6 +349,7 @@ void FillDrawRecordsJob(void* const userData, const uint32_t blockIndex)
     DrawRecord* const slots = fill.jobData->records + range.startIndex * kRecordsPerElement;
 
     LoadedMaterialCache materials;
+    MeshReferenceRun references;
     int32_t j = 0;
     for (uint64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
@@ -357,7 +358,7 @@ void FillDrawRecordsJob(void* const userData, const uint32_t blockIndex)
         for (int32_t k = 0; k < recordCount; ++k)
         {
             DrawRecord& record = slots[j];
-            MakeDrawRecord(record, element, k, fill.notWorld, &materials);
+            MakeDrawRecord(record, element, k, fill.notWorld, &materials, &references);
             record.sequence = j;
             if (!record.visible)
                 continue;
@@ -367,6 +368,7 @@ void FillDrawRecordsJob(void* const userData, const uint32_t blockIndex)
             block.bounds = UniteMinMaxAABB(block.bounds, record.canvasBounds);
         }
     }
+    references.Flush();
     block.visibleCount = j;
 }
 
@@ -404,14 +406,20 @@ void SortDrawRecordsJob(void* const userData)
     const float scaled = std::trunc(sort->bucketSize * std::max(width, height));
     const float cellSize = std::max(static_cast<float>(sort->pixelBucket), scaled);
 
-    if (jobData.recordCount > 0)
+    if (DrawRecordsShareOneState(jobData.records, jobData.recordCount))
+    {
+        // The order stays as it is: the records are the sorted ones.
+        jobData.sortedRecords = jobData.records;
+        jobData.records = nullptr;
+    }
+    else
     {
         jobData.sortedRecords =
             static_cast<DrawRecord*>(AllocateJobMemory(sizeof(DrawRecord) * size_t(jobData.recordCount)));
         SortDrawRecords(jobData.records, jobData.recordCount, jobData.sortedRecords, cellSize, *sort->scratch);
+        FreeJobMemory(jobData.records);
+        jobData.records = nullptr;
     }
-    FreeJobMemory(jobData.records);
-    jobData.records = nullptr;
     FreeJobMemory(sort);
 }
 
@@ -451,8 +459,26 @@ void RunChainJob(void* const userData)
 }
 } // namespace
 
+void MeshReferenceRun::Add(SharedMeshData* const mesh)
+{
+    if (mesh != meshData)
+    {
+        Flush();
+        meshData = mesh;
+    }
+    ++count;
+}
+
+void MeshReferenceRun::Flush()
+{
+    if (meshData != nullptr && count > 0)
+        meshData->Retain(count);
+    meshData = nullptr;
+    count = 0;
+}
+
 void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t k, const bool notWorld,
-                    LoadedMaterialCache* const materials)
+                    LoadedMaterialCache* const materials, MeshReferenceRun* const references)
 {
     const bool hasSubMesh = k < element.subMeshCount;
     rec.nestedPlaceholder = element.nestedPlaceholder;
@@ -501,7 +527,11 @@ void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t
             rec.visible = materials->loaded;
         }
     }
-    if (rec.visible)
+    if (!rec.visible)
+        return;
+    if (references != nullptr)
+        references->Add(rec.meshData);
+    else
         rec.meshData->Retain();
 }
 
@@ -515,9 +545,33 @@ bool DrawRecordsDiffer(const DrawRecord& a, const DrawRecord& b)
     return a.clipEnabled && !SameClipRect(a.clipRect, b.clipRect);
 }
 
+bool DrawRecordsShareOneState(const DrawRecord* const records, const int32_t n)
+{
+    if (n <= 0)
+        return true;
+    const DrawRecord& first = records[0];
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const DrawRecord& record = records[i];
+        if (!IsPlaceable(record) || record.material != first.material || record.texture != first.texture ||
+            record.clipEnabled != first.clipEnabled || record.alphaTexture != first.alphaTexture)
+            return false;
+        // Exact equality: the clip tolerance does not chain from record to record.
+        if (first.clipEnabled && std::memcmp(&record.clipRect, &first.clipRect, sizeof(Rectf)) != 0)
+            return false;
+    }
+    return true;
+}
+
 void SortDrawRecords(const DrawRecord* const records, const int32_t n, DrawRecord* const out, const float cellSize,
                      SortScratch& grid)
 {
+    if (DrawRecordsShareOneState(records, n))
+    {
+        if (n > 0)
+            std::memcpy(static_cast<void*>(out), records, sizeof(DrawRecord) * size_t(n));
+        return;
+    }
     dynamic_array<DrawSortKey>& keys = grid.keys;
     keys.resize_uninitialized(size_t(n));
     grid.Reset(0);

@@ -70,12 +70,28 @@ struct LoadedMaterialCache
     bool loaded = false;
 };
 
+// References to one mesh taken by a run of records, taken with one atomic
+// step when the run ends (Flush) instead of one per record.
+struct MeshReferenceRun
+{
+    SharedMeshData* meshData = nullptr;
+    int32_t count = 0;
+
+    void Add(SharedMeshData* mesh);
+    void Flush();
+};
+
 // Fills rec from sub-mesh k of the element and decides whether it is drawn;
-// a drawn record holds a reference to the mesh data.
+// a drawn record holds a reference to the mesh data (counted into the run
+// when one is given: held once the run is flushed).
 void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, int32_t k, bool notWorld,
-                    LoadedMaterialCache* materials = nullptr);
+                    LoadedMaterialCache* materials = nullptr, MeshReferenceRun* references = nullptr);
 // Whether b must draw after a, when it overlaps it.
 bool DrawRecordsDiffer(const DrawRecord& a, const DrawRecord& b);
+// Whether every record is placeable and of one draw state (material, texture,
+// clipping, alpha texture): then no record draws above another of a different
+// state and the sorted order is the records' own.
+bool DrawRecordsShareOneState(const DrawRecord* records, int32_t n);
 // Orders n records by overlap depth, material, texture and sequence into out.
 // The records' sequences must be 0 .. n - 1. The scratch (the overlap grid
 // and the keys) is kept from sort to sort; one sort uses it at a time.

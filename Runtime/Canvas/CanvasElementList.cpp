@@ -42,16 +42,34 @@ MinMaxAABB EmptyMinMaxAABB()
     return MinMaxAABB(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
 }
 
-MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
+namespace
 {
-    return MinMaxAABB(
-        Vector3f(std::min(a.m_Min.x, b.m_Min.x), std::min(a.m_Min.y, b.m_Min.y), std::min(a.m_Min.z, b.m_Min.z)),
-        Vector3f(std::max(a.m_Max.x, b.m_Max.x), std::max(a.m_Max.y, b.m_Max.y), std::max(a.m_Max.z, b.m_Max.z)));
+// The bounds of a box with one z transformed: its four corners are the
+// eight corners' distinct ones, in the order the eight-corner fold first
+// meets them, and a repeated run of corners folds to the same min and max.
+MinMaxAABB TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matrix)
+{
+    const Vector3f& lo = box.m_Min;
+    const Vector3f& hi = box.m_Max;
+    const Vector3f corners[4] = {Vector3f(lo.x, lo.y, lo.z), Vector3f(hi.x, lo.y, lo.z), Vector3f(hi.x, hi.y, lo.z),
+                                 Vector3f(lo.x, hi.y, lo.z)};
+    MinMaxAABB bounds = EmptyMinMaxAABB();
+    for (const Vector3f& corner : corners)
+    {
+        const Vector3f p = matrix.MultiplyPoint3(corner);
+        bounds.m_Min = Min(bounds.m_Min, p);
+        bounds.m_Max = Max(bounds.m_Max, p);
+    }
+    return bounds;
 }
+} // namespace
 
 void UpdateCanvasElementBounds(CanvasElement& element)
 {
-    element.canvasBounds = TransformAABBCorners(element.localBounds, element.matrix);
+    const MinMaxAABB& local = element.localBounds;
+    element.canvasBounds = std::memcmp(&local.m_Min.z, &local.m_Max.z, sizeof(float)) == 0
+                               ? TransformFlatBoxCorners(local, element.matrix)
+                               : TransformAABBCorners(local, element.matrix);
     const Vector3f& low = element.canvasBounds.m_Min;
     const Vector3f& high = element.canvasBounds.m_Max;
     element.rectVectors[0] = Vector4f(low.x, low.y, -high.x, -high.y);

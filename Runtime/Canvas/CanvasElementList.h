@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -70,7 +71,13 @@ struct alignas(16) CanvasElement
 
 // An empty box: +inf low corner, -inf high corner.
 MinMaxAABB EmptyMinMaxAABB();
-MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b);
+// Inline: the batch jobs unite bounds once per record.
+inline MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
+{
+    return MinMaxAABB(
+        Vector3f(std::min(a.m_Min.x, b.m_Min.x), std::min(a.m_Min.y, b.m_Min.y), std::min(a.m_Min.z, b.m_Min.z)),
+        Vector3f(std::max(a.m_Max.x, b.m_Max.x), std::max(a.m_Max.y, b.m_Max.y), std::max(a.m_Max.z, b.m_Max.z)));
+}
 // The canvas bounds and rect vectors of an element from its local bounds and matrix.
 void UpdateCanvasElementBounds(CanvasElement& element);
 

@@ -42,8 +42,9 @@ StrideIterator ChannelOf(const VertexData& vertexData, const int channel, const 
 // a uniform scale keeps normals and tangents at unit length.
 struct NormalMatrix
 {
-    float m[3][3];
+    float m[3][3] = {};
 
+    NormalMatrix() = default;
     explicit NormalMatrix(const Matrix4x4f& matrix)
     {
         const float length = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
@@ -67,19 +68,73 @@ float ColorChannel(const uint8_t value, const bool linear)
     return linear ? GammaToLinearSpace(channel) : channel;
 }
 
-void WriteDraw(const GeometryDraw& draw, CanvasVertex* const vertices, uint16_t* const indices,
+// What consecutive draws of one job share: the channels of the last mesh
+// (at its vertex 0) and the normal matrix of the last upper 3x3, each
+// worked out again only when it changes.
+struct DrawSetup
+{
+    const SharedMeshData* mesh = nullptr;
+    StrideIterator channels[6] = {};
+    bool haveRotation = false;
+    float rotation[3][3] = {};
+    NormalMatrix normalMatrix;
+    Vector3f defaultNormal;
+    Vector3f defaultTangent;
+
+    void Prepare(const GeometryDraw& draw)
+    {
+        if (draw.meshData != mesh)
+        {
+            mesh = draw.meshData;
+            const VertexData& vertexData = mesh->vertexData;
+            channels[0] = ChannelOf(vertexData, kShaderChannelVertex, kChannelFormatFloat, 3, 0);
+            channels[1] = ChannelOf(vertexData, kShaderChannelNormal, kChannelFormatFloat, 3, 0);
+            channels[2] = ChannelOf(vertexData, kShaderChannelColor, kChannelFormatColor, 4, 0);
+            channels[3] = ChannelOf(vertexData, kShaderChannelTexCoord0, kChannelFormatFloat, 2, 0);
+            channels[4] = ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, 0);
+            channels[5] = ChannelOf(vertexData, kShaderChannelTangent, kChannelFormatFloat, 4, 0);
+        }
+        float upper[3][3];
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                upper[row][column] = draw.matrix.Get(row, column);
+        if (!haveRotation || std::memcmp(upper, rotation, sizeof(upper)) != 0)
+        {
+            std::memcpy(rotation, upper, sizeof(upper));
+            haveRotation = true;
+            normalMatrix = NormalMatrix(draw.matrix);
+            defaultNormal = normalMatrix.Multiply(0.0f, 0.0f, -1.0f);
+            defaultTangent = normalMatrix.Multiply(1.0f, 0.0f, 0.0f);
+        }
+    }
+
+    // Channel c of the prepared mesh from the draw's first vertex on.
+    StrideIterator Channel(const int c, const uint32_t firstVertex) const
+    {
+        const StrideIterator& base = channels[c];
+        if (base.pointer == nullptr)
+            return StrideIterator{nullptr, 0};
+        return StrideIterator{base.pointer + size_t(firstVertex) * base.stride, base.stride};
+    }
+};
+
+void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices, uint16_t* const indices,
                const int32_t vertexPosition, const bool linear)
 {
+    setup.Prepare(draw);
     const SharedMeshData& mesh = *draw.meshData;
-    const VertexData& vertexData = mesh.vertexData;
     const uint32_t first = uint32_t(draw.firstVertex);
-    StrideIterator position = ChannelOf(vertexData, kShaderChannelVertex, kChannelFormatFloat, 3, first);
-    StrideIterator normal = ChannelOf(vertexData, kShaderChannelNormal, kChannelFormatFloat, 3, first);
-    StrideIterator color = ChannelOf(vertexData, kShaderChannelColor, kChannelFormatColor, 4, first);
-    StrideIterator uv0 = ChannelOf(vertexData, kShaderChannelTexCoord0, kChannelFormatFloat, 2, first);
-    StrideIterator uv1 = ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, first);
-    StrideIterator tangent = ChannelOf(vertexData, kShaderChannelTangent, kChannelFormatFloat, 4, first);
-    const NormalMatrix normalMatrix(draw.matrix);
+    const StrideIterator position = setup.Channel(0, first);
+    const StrideIterator normal = setup.Channel(1, first);
+    const StrideIterator color = setup.Channel(2, first);
+    const StrideIterator uv0 = setup.Channel(3, first);
+    const StrideIterator uv1 = setup.Channel(4, first);
+    const StrideIterator tangent = setup.Channel(5, first);
+    const NormalMatrix& normalMatrix = setup.normalMatrix;
+    // A missing channel gives every vertex the same value: computed once.
+    const Vector3f defaultPosition = draw.matrix.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f));
+    const Vector3f& defaultNormal = setup.defaultNormal;
+    const Vector3f& defaultTangent = setup.defaultTangent;
     uint8_t lastBytes[4] = {};
     ColorRGBA32 lastColor(0, 0, 0, 0);
 
@@ -88,17 +143,21 @@ void WriteDraw(const GeometryDraw& draw, CanvasVertex* const vertices, uint16_t*
         CanvasVertex& out = vertices[vertexPosition + k];
         float source[4];
 
-        std::memset(source, 0, sizeof(source));
         if (position.pointer != nullptr)
+        {
             std::memcpy(source, position.pointer + size_t(k) * position.stride, 12);
-        out.position = draw.matrix.MultiplyPoint3(Vector3f(source[0], source[1], source[2]));
+            out.position = draw.matrix.MultiplyPoint3(Vector3f(source[0], source[1], source[2]));
+        }
+        else
+            out.position = defaultPosition;
 
-        source[0] = 0.0f;
-        source[1] = 0.0f;
-        source[2] = -1.0f;
         if (normal.pointer != nullptr)
+        {
             std::memcpy(source, normal.pointer + size_t(k) * normal.stride, 12);
-        out.normal = normalMatrix.Multiply(source[0], source[1], source[2]);
+            out.normal = normalMatrix.Multiply(source[0], source[1], source[2]);
+        }
+        else
+            out.normal = defaultNormal;
 
         uint8_t bytes[4] = {255, 255, 255, 255};
         if (color.pointer != nullptr)
@@ -120,17 +179,22 @@ void WriteDraw(const GeometryDraw& draw, CanvasVertex* const vertices, uint16_t*
         if (uv1.pointer != nullptr)
             std::memcpy(out.uv1, uv1.pointer + size_t(k) * uv1.stride, 8);
 
-        source[0] = 1.0f;
-        source[1] = 0.0f;
-        source[2] = 0.0f;
-        source[3] = -1.0f;
         if (tangent.pointer != nullptr)
+        {
             std::memcpy(source, tangent.pointer + size_t(k) * tangent.stride, 16);
-        const Vector3f tangentDirection = normalMatrix.Multiply(source[0], source[1], source[2]);
-        out.tangent[0] = tangentDirection.x;
-        out.tangent[1] = tangentDirection.y;
-        out.tangent[2] = tangentDirection.z;
-        out.tangent[3] = source[3];
+            const Vector3f tangentDirection = normalMatrix.Multiply(source[0], source[1], source[2]);
+            out.tangent[0] = tangentDirection.x;
+            out.tangent[1] = tangentDirection.y;
+            out.tangent[2] = tangentDirection.z;
+            out.tangent[3] = source[3];
+        }
+        else
+        {
+            out.tangent[0] = defaultTangent.x;
+            out.tangent[1] = defaultTangent.y;
+            out.tangent[2] = defaultTangent.z;
+            out.tangent[3] = -1.0f;
+        }
     }
 
     const uint16_t* const sourceIndices =
@@ -171,6 +235,7 @@ void FillCanvasGeometry(void* const userData)
         const uint64_t indexCapacity = fill->head.indexBytes / 2;
         int32_t vertexPosition = 0;
         int32_t indexPosition = 0;
+        DrawSetup setup;
         for (int32_t i = 0; i < drawCount; ++i)
         {
             const GeometryDraw& draw = jobData->draws[i];
@@ -179,18 +244,31 @@ void FillCanvasGeometry(void* const userData)
             if (uint64_t(vertexPosition) + uint64_t(draw.vertexCount) > vertexCapacity ||
                 uint64_t(indexPosition) + uint64_t(draw.indexCount) > indexCapacity || !DrawFitsMesh(draw))
                 break;
-            WriteDraw(draw, vertices, indices + indexPosition, vertexPosition, fill->linearColorSpace);
+            WriteDraw(draw, setup, vertices, indices + indexPosition, vertexPosition, fill->linearColorSpace);
             vertexPosition += draw.vertexCount;
             indexPosition += draw.indexCount;
         }
     }
 
+    // Draws of one mesh in a row let go of their references in one step.
+    SharedMeshData* runMesh = nullptr;
+    int32_t runCount = 0;
     for (int32_t i = 0; i < drawCount; ++i)
     {
         const GeometryDraw& draw = jobData->draws[i];
-        if (draw.valid && draw.meshData != nullptr)
-            draw.meshData->Release(MemoryLabel::VertexData);
+        if (!draw.valid || draw.meshData == nullptr)
+            continue;
+        if (draw.meshData != runMesh)
+        {
+            if (runMesh != nullptr)
+                runMesh->Release(MemoryLabel::VertexData, runCount);
+            runMesh = draw.meshData;
+            runCount = 0;
+        }
+        ++runCount;
     }
+    if (runMesh != nullptr)
+        runMesh->Release(MemoryLabel::VertexData, runCount);
 
     if (jobData != nullptr)
     {

@@ -17,10 +17,11 @@ public:
     ThreadSharedObject(const ThreadSharedObject&) = delete;
     ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
 
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release(const MemoryLabel label)
+    void Retain(const int32_t count = 1) { m_RefCount.fetch_add(count, std::memory_order_relaxed); }
+    // Drops count references at once.
+    void Release(const MemoryLabel label, const int32_t count = 1)
     {
-        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        if (m_RefCount.fetch_sub(count, std::memory_order_acq_rel) != count)
             return;
         DeleteWithLabel(this, label);
     }

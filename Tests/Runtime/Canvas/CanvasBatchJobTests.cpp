@@ -289,3 +289,55 @@ TEST_F(CanvasBatchJobTests, SubBatchSheetsCarryTextureAndClipping)
     JobFence none;
     list.Free(none);
 }
+
+TEST_F(CanvasBatchJobTests, ElementsSharingMeshesGiveBackEveryReferenceTheBuildTook)
+{
+    // Runs of two shared meshes (X X X Y X X), one element culled; all of one
+    // state (kept in order) and of two textures (reordered by the sort).
+    for (const bool twoTextures : {false, true})
+    {
+        for (const int workers : {0, 2})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (twoTextures ? "two textures" : "one state") << ", " << workers << " workers");
+            InitializeJobSystem(workers);
+            UI::CanvasElementList list;
+            AddQuadElement(list, Quad("X", 0, 0, 10, 10, 1));
+            AddQuadElement(list, Quad("Y", 0, 0, 10, 10, 1));
+            SharedMeshData* const x = list.GetElement(0).meshData;
+            SharedMeshData* const y = list.GetElement(1).meshData;
+            UI::CanvasElement xElement = list.GetElement(0);
+            UI::CanvasElement yElement = list.GetElement(1);
+            JobFence none;
+            list.Clear(none);
+            const int32_t xBefore = x->GetRefCount();
+            const int32_t yBefore = y->GetRefCount();
+            const char pattern[] = "XXXYXX";
+            for (int i = 0; pattern[i] != 0; ++i)
+            {
+                UI::CanvasElement& element = list.AddElement();
+                element = pattern[i] == 'X' ? xElement : yElement;
+                element.meshData->Retain();
+                element.texture = twoTextures ? 1 + i % 2 : 1;
+                element.cull = i == 1;
+                element.matrix.SetTranslate(Vector3f(float(i) * 5.0f, 0.0f, 0.0f));
+                UI::UpdateCanvasElementBounds(element);
+                list.AddToTotals(4, 6);
+            }
+            EXPECT_EQ(xBefore + 5, x->GetRefCount());
+            UI::CanvasBatchData data;
+            Batch(data, list);
+            EXPECT_EQ(xBefore + 5, x->GetRefCount());
+            EXPECT_EQ(yBefore + 1, y->GetRefCount());
+            int32_t drawnIndices = 0;
+            for (int32_t i = 0; i < data.subBatchesInUse; ++i)
+                drawnIndices += int32_t(data.subBatches[size_t(i)].range.indexCount);
+            EXPECT_EQ(5 * 6, drawnIndices);
+            data.Clear();
+            list.Free(none);
+            EXPECT_EQ(xBefore, x->GetRefCount());
+            EXPECT_EQ(yBefore, y->GetRefCount());
+            CleanupJobSystem();
+        }
+    }
+}
