@@ -82,6 +82,11 @@ void GUILayoutGroup::InitGroupFields()
 {
     entries = ManagedNew<System::Collections::Generic::List<GUILayoutEntry*>>();
     entries->Construct();
+    InitGroupValues();
+}
+
+void GUILayoutGroup::InitGroupValues()
+{
     isVertical = true;
     resetCoords = false;
     spacing = 0.0f;
@@ -116,6 +121,16 @@ GUILayoutGroup* GUILayoutGroup::New()
 {
     GUILayoutGroup* const group = ManagedNew<GUILayoutGroup>();
     group->Construct();
+    return group;
+}
+
+GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group)
+{
+    if (group == nullptr || group->GetManagedClass() != s_Class || group->entries == nullptr)
+        return New();
+    group->entries->Clear();
+    group->InitGroupValues();
+    group->GUILayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
     return group;
 }
 

@@ -18,6 +18,9 @@ public:
     // The managed constructor: sizes 0 and the empty style, vertical.
     void Construct();
     static GUILayoutGroup* New();
+    // The group of the last layout event when it is a plain group, in the
+    // state New gives (its entries list emptied and kept), else a new one.
+    static GUILayoutGroup* Renew(GUILayoutGroup* group);
 
     RectOffset* get_margin() override;
     void CalcWidth() override;
@@ -61,6 +64,8 @@ public:
 protected:
     // Field initialisers, before the entry constructor applies the style.
     void InitGroupFields();
+    // The initialisers of every field but the entries list.
+    void InitGroupValues();
 };
 
 // Layout arithmetic runs in double; positions and sizes of a distributed

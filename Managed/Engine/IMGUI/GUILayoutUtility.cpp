@@ -144,10 +144,12 @@ void GUILayoutUtility::Begin(const int32_t instanceID)
     LayoutCache* const cache = SelectIDList(instanceID, false);
     if (CurrentEventType() == EventType::Layout)
     {
-        current->topLevel = cache->topLevel = GUILayoutGroup::New();
+        // Only the cache holds the last layout's top groups: they are renewed
+        // in place rather than made again on every layout event.
+        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel);
         current->layoutGroups->Clear();
         current->layoutGroups->Push(current->topLevel);
-        current->windows = cache->windows = GUILayoutGroup::New();
+        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows);
         return;
     }
     current->topLevel = cache->topLevel;

@@ -466,3 +466,45 @@ TEST_F(GUILayoutTest, EachOwnerKeepsItsOwnTreeAndAreasLayOutFreely)
     ExpectRect(Rect(0, 0, 10, 10), other);
 }
 } // namespace
+
+namespace
+{
+TEST_F(GUILayoutTest, EveryLayoutEventStartsItsOwnersTopGroupsAfresh)
+{
+    // The first layout event turns the top group into a spaced row and puts
+    // an area in the free groups; the next one requests two rectangles only.
+    InOnGUI(EventType::Layout,
+            []
+            {
+                GUILayoutGroup* const top = GUILayoutUtility::current->topLevel;
+                top->isVertical = false;
+                top->spacing = 5.0f;
+                top->windowID = 3;
+                for (int i = 0; i < 3; ++i)
+                    GUILayoutUtility::GetRect(100.0f, 20.0f);
+                GUILayoutUtility::BeginLayoutArea(ManagedStyle::get_none(), GUILayoutUtility::GetLayoutGroupType());
+                GUILayoutUtility::EndLayoutGroup();
+            });
+    InOnGUI(EventType::Layout,
+            []
+            {
+                GUILayoutUtility::GetRect(100.0f, 20.0f);
+                GUILayoutUtility::GetRect(40.0f, 10.0f);
+            });
+    GUILayoutGroup* const top = GUILayoutUtility::current->topLevel;
+    EXPECT_TRUE(top->isVertical);
+    EXPECT_EQ(0.0f, top->spacing);
+    EXPECT_EQ(-1, top->windowID);
+    EXPECT_EQ(2, top->entries->get_Count());
+    EXPECT_EQ(0, GUILayoutUtility::current->windows->entries->get_Count());
+
+    Rect second;
+    InOnGUI(EventType::Repaint,
+            [&second]
+            {
+                GUILayoutUtility::GetRect(100.0f, 20.0f);
+                second = GUILayoutUtility::GetRect(40.0f, 10.0f);
+            });
+    ExpectRect(Rect(0, 20, 100, 10), second);
+}
+} // namespace
