@@ -371,7 +371,14 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         // Streams decode the window this block needs, then mix from it.
         const uint64_t firstFrame = channel.position >> 32;
         const uint64_t span = ((step * (end - first) + (channel.position & 0xFFFFFFFFu)) >> 32) + 2;
-        float* const window = static_cast<float*>(KitAlloc(sizeof(float) * span * sourceChannels, kMemoryStreamDecode));
+        const size_t windowFloats = static_cast<size_t>(span) * sourceChannels;
+        if (windowFloats > system.streamWindowFloats)
+        {
+            KitFree(system.streamWindow, kMemoryStreamDecode);
+            system.streamWindow = static_cast<float*>(KitAlloc(sizeof(float) * windowFloats, kMemoryStreamDecode));
+            system.streamWindowFloats = system.streamWindow != nullptr ? windowFloats : 0;
+        }
+        float* const window = system.streamWindow;
         if (window == nullptr)
             return;
         sound->ReadStreamFrames(firstFrame, static_cast<unsigned int>(span), window);
@@ -381,7 +388,6 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         const unsigned int mixed =
             MixRun(window, sourceChannels, available, local, step, out, outputChannels, first, end, gains, wrap);
         channel.position = local + (firstFrame << 32);
-        KitFree(window, kMemoryStreamDecode);
         if (first + mixed < end || (channel.position >> 32) >= length)
             QueueChannelEnd(channel);
         return;

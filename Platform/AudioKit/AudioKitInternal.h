@@ -383,6 +383,9 @@ struct SoundImpl final : public Sound
     unsigned int windowFrames = 0;
     unsigned int windowCapacity = 0;
     float* window = nullptr;
+    // The read callback's bytes before conversion, kept between reads.
+    uint8_t* rawChunk = nullptr;
+    size_t rawChunkBytes = 0;
     unsigned int decodeFrames = 0;
     SoundPCMReadCallback readCallback = nullptr;
     SoundPCMSetPositionCallback setPositionCallback = nullptr;
@@ -514,6 +517,10 @@ struct SystemImpl final : public System
     void* wavFile = nullptr;
     uint32_t sdlDevice = 0;
     float* outputBlock = nullptr;
+    // The decoded window a stream mixes from, kept from block to block and
+    // grown when a block needs more (lock held).
+    float* streamWindow = nullptr;
+    size_t streamWindowFloats = 0;
     float* sdlPending = nullptr;
     unsigned int sdlPendingFrames = 0;
     unsigned int sdlPendingOffset = 0;

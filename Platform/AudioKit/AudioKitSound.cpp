@@ -550,6 +550,7 @@ void FreeSoundMemory(SoundImpl* sound)
     KitFree(sound->subSounds, kMemoryNormal);
     KitFree(sound->samples, kMemorySampleData);
     KitFree(sound->window, kMemoryStreamDecode);
+    KitFree(sound->rawChunk, kMemoryStreamDecode);
     KitDelete(sound, kMemoryNormal);
 }
 } // namespace
@@ -646,8 +647,14 @@ void SoundImpl::ReadStreamFrames(const uint64_t first, const unsigned int count,
     }
     const int bytesPerSample = BytesPerSample(format);
     const unsigned int chunkFrames = decodeFrames > 0 ? decodeFrames : 4096;
-    uint8_t* const raw = static_cast<uint8_t*>(
-        KitAlloc(static_cast<size_t>(chunkFrames) * frameSamples * bytesPerSample, kMemoryStreamDecode));
+    const size_t rawBytes = static_cast<size_t>(chunkFrames) * frameSamples * bytesPerSample;
+    if (rawBytes > rawChunkBytes)
+    {
+        KitFree(rawChunk, kMemoryStreamDecode);
+        rawChunk = static_cast<uint8_t*>(KitAlloc(rawBytes, kMemoryStreamDecode));
+        rawChunkBytes = rawChunk != nullptr ? rawBytes : 0;
+    }
+    uint8_t* const raw = rawChunk;
     while (raw != nullptr && !streamEnded && readCallback != nullptr &&
            (windowStart + windowFrames < first + count || first < windowStart))
     {
@@ -672,7 +679,6 @@ void SoundImpl::ReadStreamFrames(const uint64_t first, const unsigned int count,
         ConvertToFloat(raw, format, frames * frameSamples, window + windowFrames * frameSamples);
         windowFrames += frames;
     }
-    KitFree(raw, kMemoryStreamDecode);
     if (first >= windowStart)
     {
         const uint64_t offset = first - windowStart;

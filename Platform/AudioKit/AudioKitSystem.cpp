@@ -460,6 +460,9 @@ void SystemImpl::CloseLocked()
     reverbSend = nullptr;
     KitFree(outputBlock, kMemoryDSPBuffer);
     outputBlock = nullptr;
+    KitFree(streamWindow, kMemoryStreamDecode);
+    streamWindow = nullptr;
+    streamWindowFloats = 0;
     pendingEnds.clear_dealloc();
     playing.clear_dealloc();
     initialized = false;
@@ -725,6 +728,7 @@ Result System::init(const int maxChannels, unsigned int, void*)
         const size_t blockSamples = static_cast<size_t>(system->dspBufferLength) * system->outputChannels;
         system->channels = static_cast<ChannelImpl*>(KitAlloc(sizeof(ChannelImpl) * maxChannels, kMemoryNormal));
         system->playing.reserve(static_cast<size_t>(maxChannels));
+        system->pendingEnds.reserve(static_cast<size_t>(maxChannels));
         system->outputBlock = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->reverbSend = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->root = system->NewUnit(kUnitRoot);
