@@ -33,5 +33,5 @@ public:
 };
 } // namespace System::Collections
 
-class ManagedImage;
+struct ManagedImage;
 void RegisterManagedCollections(ManagedImage* image);

@@ -11,7 +11,7 @@ class Camera;
 class GenericSlowGarbageCollector;
 class PostLoadQueue;
 class RuntimeScene;
-struct CullResults;
+class CullResults;
 struct CullingOutput;
 struct CullingParameters;
 struct ShadowCasterCullEntry;

@@ -56,6 +56,13 @@ void RenderOffscreenCamerasOfFrame()
 
 void RenderCamerasOfDisplay(const int displayIndex)
 {
+    // Without a device the frame draws nothing; what each camera collected
+    // for it is still let go.
+    if (!IsGfxDeviceAvailable())
+    {
+        GetRenderManager().CleanupWithoutRendering();
+        return;
+    }
     GetRenderManager().RenderCameras(displayIndex);
 }
 

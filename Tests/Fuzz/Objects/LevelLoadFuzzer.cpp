@@ -2,10 +2,6 @@
 // built "level3" with any few bytes changed (offset and value from the
 // input) is loaded by the player started in this process, its objects woken,
 // one frame run, and the unused assets collected.
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,79 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
-#include "Runtime/Mono/ScriptBehaviourHooks.h"
-#include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
-#include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/GarbageCollector/GarbageCollector.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Player/PlayerInitialization.h"
-#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tests/Fuzz/Support/InProcessGamePlayer.h"
 
 namespace
 {
-// Damaged data is reported on the console at every load: kept off the output.
-int QuietConsole(int, const char*, va_list)
-{
-    return 0;
-}
-
 struct Player
 {
     std::string data;
     std::vector<uint8_t> level;
 };
 
-std::vector<uint8_t> ReadWhole(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* const stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), stream)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    std::fclose(stream);
-    return bytes;
-}
-
 const Player& StartedPlayer()
 {
     static const Player player = []
     {
-        char pattern[] = "/tmp/deroz-fuzz-level-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            std::abort();
         Player started;
-        const std::string folder = pattern;
-        started.data = folder + "/Data";
-        ::mkdir(started.data.c_str(), 0700);
-        // The data is built in a child process: an engine shut down in this
-        // one would leave its memory manager serving every label from its
-        // fallback pools, where the address checks cannot see freed objects.
-        const pid_t builder = ::fork();
-        if (builder < 0)
-            std::abort();
-        if (builder == 0)
-            ::_exit(BuildPlayerDataInFreshEngine(started.data.c_str(), GetGamePlayerData(), "deroz_fuzz_level_load")
-                        ? 0
-                        : 1);
-        int status = 0;
-        if (::waitpid(builder, &status, 0) != builder || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            std::abort();
-        started.level = ReadWhole(started.data + "/level3");
+        started.data = StartInProcessGamePlayer("deroz_fuzz_level_load").data;
+        started.level = ReadWholeFile(started.data + "/level3");
         if (started.level.empty())
-            std::abort();
-        SetConsoleOutputCallback(&QuietConsole);
-        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
-        if (!PlayerInitEngineNoGraphics(started.data.c_str(), folder.c_str()))
-            std::abort();
-        InstallScriptBehaviourLoadingHooks();
-        InstallScriptComponentServices();
-        if (!PlayerInitEngineGraphics())
             std::abort();
         return started;
     }();

@@ -8,7 +8,7 @@
 class BaseRenderer;
 class GfxDevice;
 class LightmapSettings;
-class ShaderKeywordSet;
+struct ShaderKeywordSet;
 class ShaderPropertySheet;
 
 // A renderer's lighting inputs before the render loops draw it: its

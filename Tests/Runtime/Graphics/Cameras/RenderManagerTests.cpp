@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Cameras/CameraServices.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 
@@ -133,5 +134,24 @@ TEST_F(RenderManagerTest, AThousandFramesOfThreeCamerasLeaveNothingBehind)
     }
     EXPECT_EQ(CameraJournal::Matching("event 20").size(), 3u);
     EXPECT_EQ(overlay.GetDepthTexture(), nullptr);
+    ResetPlayerLoopHooks();
+}
+
+// A player without a graphics device runs its frames; they draw nothing.
+TEST_F(RenderManagerTest, WithoutADeviceTheFrameRendersNoCamera)
+{
+    ResetPlayerLoopHooks();
+    InstallCameraRenderStepHooks();
+    MakeCamera("main", 0.0f);
+    MakeCamera("overlay", 1.0f);
+
+    SetGfxDevice(nullptr);
+    CameraJournal::entries.clear();
+    PlayerRender();
+    SetGfxDevice(&device);
+    EXPECT_TRUE(CameraJournal::entries.empty());
+
+    PlayerRender();
+    EXPECT_EQ(CameraJournal::Matching("event 20").size(), 2u) << "both render once the device is back";
     ResetPlayerLoopHooks();
 }

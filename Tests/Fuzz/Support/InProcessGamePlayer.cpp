@@ -1,0 +1,100 @@
+#include "Tests/Fuzz/Support/InProcessGamePlayer.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+int QuietConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+std::string gTemporaryFolder;
+
+void RemoveTemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(gTemporaryFolder, ignored);
+}
+} // namespace
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* const stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr)
+        return bytes;
+    uint8_t buffer[65536];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), stream)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    std::fclose(stream);
+    return bytes;
+}
+
+const InProcessGamePlayer& BuildInProcessGameData(const char* const name)
+{
+    static const InProcessGamePlayer built = [name]
+    {
+        std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        InProcessGamePlayer started;
+        started.folder = pattern;
+        started.data = started.folder + "/Data";
+        ::mkdir(started.data.c_str(), 0700);
+        const std::string home = started.folder + "/home";
+        ::mkdir(home.c_str(), 0700);
+        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        // The data is built in a child process: an engine shut down in this
+        // one would leave its memory manager serving every label from its
+        // fallback pools, where the address checks cannot see freed objects.
+        const pid_t builder = ::fork();
+        if (builder < 0)
+            std::abort();
+        if (builder == 0)
+            ::_exit(BuildPlayerDataInFreshEngine(started.data.c_str(), GetGamePlayerData(), name) ? 0 : 1);
+        int status = 0;
+        if (::waitpid(builder, &status, 0) != builder || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::abort();
+        gTemporaryFolder = started.folder;
+        std::atexit(&RemoveTemporaryFolder);
+        if (std::getenv("DEROZ_FUZZ_CONSOLE") == nullptr)
+            SetConsoleOutputCallback(&QuietConsole);
+        return started;
+    }();
+    return built;
+}
+
+const InProcessGamePlayer& StartInProcessGamePlayer(const char* const name)
+{
+    static const InProcessGamePlayer& player = [name]() -> const InProcessGamePlayer&
+    {
+        const InProcessGamePlayer& started = BuildInProcessGameData(name);
+        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+        if (!PlayerInitEngineNoGraphics(started.data.c_str(), started.folder.c_str()))
+            std::abort();
+        InstallScriptBehaviourLoadingHooks();
+        InstallScriptComponentServices();
+        if (!PlayerInitEngineGraphics())
+            std::abort();
+        return started;
+    }();
+    return player;
+}
