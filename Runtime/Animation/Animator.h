@@ -235,6 +235,12 @@ private:
     AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     UserListNode m_ControllerNode{this};
+    // The evaluation tree's nodes and input ports, gathered on the main thread when the graph
+    // changes, for the evaluation job to fetch together before its walks. The addresses are
+    // only ever prefetched, never read: a list gone stale costs a miss, nothing more.
+    dynamic_array<const void*> m_TreeLines{MemoryLabel::Animation};
+    const AnimatorControllerPlayable* m_TreeLinesRoot = nullptr;
+    uint64_t m_TreeLinesHash = 0;
 };
 
 // The clip of a firing animation event as scripts read it.

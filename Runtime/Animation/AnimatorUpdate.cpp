@@ -69,6 +69,19 @@ void CatchUpHeldClips(const Animator& animator)
     VisitPlayableGraph(visitor, state->GetFrameData(), controller, nullptr, controller, nullptr, nullptr, 1.0f);
 }
 
+// A node's first two cache lines, its input ports and its evaluation memory, then its inputs'.
+void GatherTreeLines(const AnimationPlayable& node, dynamic_array<const void*>& lines)
+{
+    GatherMemoryLines(&node, 128, lines);
+    GatherMemoryLines(node.GetInputPorts(), static_cast<size_t>(node.GetInputCount()) * sizeof(PlayablePort), lines);
+    node.GatherEvaluationLines(lines);
+    for (int32_t port = 0; port < node.GetInputCount(); ++port)
+    {
+        if (const AnimationPlayable* const input = node.GetAnimationInput(port))
+            GatherTreeLines(*input, lines);
+    }
+}
+
 // One job per Animator of the list, all in one group, waited for; inline without a job queue.
 void RunPerAnimator(AnimatorList& animators, JobForEachFunc* const job)
 {
@@ -187,6 +200,13 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         if (culled)
             continue;
         animator.m_CatchUp = wasHeld;
+        // Gathered again once this frame's job has allocated the tree's memory.
+        if (animator.m_TreeLinesRoot != animator.m_ControllerPlayable ||
+            animator.m_TreeLinesHash != binding.topologyHash)
+        {
+            animator.m_TreeLinesRoot = nullptr;
+            animator.m_TreeLinesHash = binding.topologyHash;
+        }
         animators.push_back(&animator);
     }
 
@@ -208,6 +228,15 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             animator->m_RootRotationChange = root->GetRotation();
     }
     RunPerAnimator(animators, &AnimatorPasses::EvaluateJob);
+    for (Animator* const animator : animators)
+    {
+        if (animator->m_TreeLinesRoot != nullptr)
+            continue;
+        animator->m_TreeLines.clear();
+        GatherTreeLines(*animator->m_ControllerPlayable, animator->m_TreeLines);
+        GatherOutputLines(animator->m_Output, animator->m_TreeLines);
+        animator->m_TreeLinesRoot = animator->m_ControllerPlayable;
+    }
 
     {
         const ImmediateDestroyForbiddenScope forbidden;
@@ -231,6 +260,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 
 void Animator::EvaluateJob()
 {
+    for (const void* const line : m_TreeLines)
+        __builtin_prefetch(line);
     AnimatorControllerPlayable& playable = *m_ControllerPlayable;
     const AnimationEvaluationConstant& constant = m_EvaluationConstant;
     VisitAllocateMemory(playable, constant);

@@ -876,6 +876,12 @@ void DestroyBoundTargetSet(BoundTargetSet* const set, zivizad::memory::Allocator
 
 void ApplyTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, const Transform* const excluded)
 {
+    // The transforms are fetched together before the writes, which each read one.
+    for (uint32_t i = 0; i < set.transformTargetCount; ++i)
+    {
+        if (const Transform* const transform = static_cast<const Transform*>(set.transformTargets[i].targetObject))
+            __builtin_prefetch(&transform->GetLocalPosition());
+    }
     int32_t counts[3] = {0, 0, 0};
     for (uint32_t i = 0; i < set.transformTargetCount; ++i)
     {

@@ -363,22 +363,11 @@ void Playable::ClearInputs()
 
 void Playable::SetInputWeight(const int32_t port, const float weight)
 {
-    if (weight < 0.0f || static_cast<uint32_t>(port) >= m_Connections->inputs.size())
+    if (weight < 0.0f || static_cast<uint32_t>(port) >= m_InputCount)
     {
         return;
     }
-    m_Connections->inputs[port].weight = weight;
-}
-
-float Playable::GetInputWeight(const int32_t port) const
-{
-    return static_cast<uint32_t>(port) < m_Connections->inputs.size() ? m_Connections->inputs[port].weight : -1.0f;
-}
-
-Playable* Playable::GetInput(const int32_t index) const
-{
-    const dynamic_array<PlayablePort>& inputs = m_Connections->inputs;
-    return static_cast<uint32_t>(index) < inputs.size() && IsNode(inputs[index].node) ? inputs[index].node : nullptr;
+    m_InputPorts[port].weight = weight;
 }
 
 Playable* Playable::GetOutput(const int32_t index) const

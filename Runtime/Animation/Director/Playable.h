@@ -62,14 +62,23 @@ public:
     // Ignored for a negative weight or a port outside the inputs.
     void SetInputWeight(int32_t port, float weight);
     // -1 for a port outside the inputs.
-    float GetInputWeight(int32_t port) const;
+    float GetInputWeight(const int32_t port) const
+    {
+        return static_cast<uint32_t>(port) < m_InputCount ? m_InputPorts[port].weight : -1.0f;
+    }
 
     int32_t GetInputCount() const { return static_cast<int32_t>(m_InputCount); }
     // The input ports in port order, GetInputCount of them: read in place by walks.
     const PlayablePort* GetInputPorts() const { return m_InputPorts; }
     int32_t GetOutputCount() const { return static_cast<int32_t>(m_Connections->outputs.size()); }
     // Null for an index outside the ports, an empty port or the bound marker.
-    Playable* GetInput(int32_t index) const;
+    Playable* GetInput(const int32_t index) const
+    {
+        if (static_cast<uint32_t>(index) >= m_InputCount)
+            return nullptr;
+        Playable* const node = m_InputPorts[index].node;
+        return node != kPlayableBoundToPlayer ? node : nullptr;
+    }
     Playable* GetOutput(int32_t index) const;
     const PlayableConnections& GetConnections() const { return *m_Connections; }
 
@@ -95,8 +104,9 @@ private:
         m_InputCount = static_cast<uint32_t>(m_Connections->inputs.size());
     }
 
-    // What a walk reads first, together: the record's input ports seen from the node.
-    const PlayablePort* m_InputPorts = nullptr;
+    // What a walk reads first, together: the record's input ports seen from the node;
+    // the input accessors go through it too, so the record itself stays unread.
+    PlayablePort* m_InputPorts = nullptr;
     uint32_t m_InputCount = 0;
     int32_t m_PlayState = kPlayStatePlaying;
     uint64_t m_Version = 1;

@@ -160,6 +160,22 @@ void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& co
     SetAllocated(true);
 }
 
+void AnimationClipPlayable::GatherEvaluationLines(dynamic_array<const void*>& lines) const
+{
+    if (m_ClipMemory != nullptr)
+    {
+        GatherMemoryLines(m_ClipMemory, sizeof(zivizad::ClipMemory), lines);
+        GatherMemoryLines(m_ClipMemory->m_KeyCache, m_ClipMemory->m_CacheCount * sizeof(zivizad::ClipMemory::CachedKey),
+                          lines);
+    }
+    if (m_Samples != nullptr && m_ClipConstant != nullptr && !m_ClipConstant->m_Clip.IsNull())
+    {
+        GatherMemoryLines(m_Samples, sizeof(zivizad::ClipOutput), lines);
+        GatherMemoryLines(m_Samples->m_Values, zivizad::GetClipCurveCount(*m_ClipConstant->m_Clip) * sizeof(float),
+                          lines);
+    }
+}
+
 float AnimationClipPlayable::SampleTimeOf(const float time, float& normalisedInCycle) const
 {
     const float length = m_Clip != nullptr ? m_Clip->GetLength() : 0.0f;

@@ -55,6 +55,7 @@ public:
     void SetClip(const AnimationClip* clip) { m_Clip = clip; }
     const AnimationClip* GetClip() const { return m_Clip; }
     void SetSpeed(float speed) { m_Speed = speed; }
+    void GatherEvaluationLines(dynamic_array<const void*>& lines) const override;
     void SetDirectionSpeed(float speed) { m_DirectionSpeed = speed; }
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }
     void SetWriteDefaultValues(bool write) { m_WriteDefaultValues = write; }

@@ -194,6 +194,16 @@ bool AnimationLayerMixerPlayable::SetInputConnection(Playable* const node, const
     return connected;
 }
 
+void AnimationLayerMixerPlayable::GatherEvaluationLines(dynamic_array<const void*>& lines) const
+{
+    GatherMemoryLines(m_Layers.data(), m_Layers.size() * sizeof(LayerMixerLayer), lines);
+    for (const AnimationOutput* const output : m_LayerOutputs)
+    {
+        GatherMemoryLines(output, sizeof(AnimationOutput), lines);
+        GatherOutputLines(*output, lines);
+    }
+}
+
 void AnimationLayerMixerPlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
 {
     if (IsAllocated())

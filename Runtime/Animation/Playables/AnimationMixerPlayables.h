@@ -48,6 +48,7 @@ public:
     void AllocateMemory(const AnimationEvaluationConstant& constant) override;
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                   const AnimationOutput& output) override;
+    void GatherEvaluationLines(dynamic_array<const void*>& lines) const override;
 
     LayerMixerLayer& GetLayer(int32_t index) { return m_Layers[static_cast<size_t>(index)]; }
     const AnimationOutput* GetLayerOutput(int32_t index) const { return m_LayerOutputs[static_cast<size_t>(index)]; }

@@ -23,12 +23,6 @@ bool AnimationPlayable::SetInputConnection(Playable* const node, const int32_t p
     return connected;
 }
 
-AnimationPlayable* AnimationPlayable::GetAnimationInput(const int32_t port) const
-{
-    Playable* const input = GetInput(port);
-    return input != nullptr && input->IsAnimationPlayable() ? static_cast<AnimationPlayable*>(input) : nullptr;
-}
-
 void AnimationPlayable::AllocateMemory(const AnimationEvaluationConstant&)
 {
     m_Allocated = true;
@@ -119,6 +113,44 @@ void VisitAllocateMemory(AnimationPlayable& node, const AnimationEvaluationConst
         if (AnimationPlayable* const input = node.GetAnimationInput(port))
             VisitAllocateMemory(*input, constant);
     }
+}
+
+void GatherMemoryLines(const void* const start, const size_t bytes, dynamic_array<const void*>& lines)
+{
+    if (start == nullptr)
+        return;
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(kLine - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(start) + (bytes != 0 ? bytes : 1);
+    for (uintptr_t line = first; line < end; line += kLine)
+        lines.push_back(reinterpret_cast<const void*>(line));
+}
+
+namespace
+{
+template <class Array>
+void GatherArrayLines(const Array* const array, const size_t valueBytes, dynamic_array<const void*>& lines)
+{
+    if (array == nullptr)
+        return;
+    GatherMemoryLines(array, sizeof(Array), lines);
+    const auto section = [&lines](const auto& values, const uint32_t count, const size_t bytes)
+    {
+        if (count != 0 && !values.IsNull())
+            GatherMemoryLines(values.Get(), count * bytes, lines);
+    };
+    section(array->m_IntValues, array->m_IntCount, valueBytes != 0 ? valueBytes : sizeof(int32_t));
+    section(array->m_FloatValues, array->m_FloatCount, valueBytes != 0 ? valueBytes : sizeof(float));
+    section(array->m_PositionValues, array->m_PositionCount, valueBytes != 0 ? valueBytes : 16);
+    section(array->m_QuaternionValues, array->m_QuaternionCount, valueBytes != 0 ? valueBytes : 16);
+    section(array->m_ScaleValues, array->m_ScaleCount, valueBytes != 0 ? valueBytes : 16);
+}
+} // namespace
+
+void GatherOutputLines(const AnimationOutput& output, dynamic_array<const void*>& lines)
+{
+    GatherArrayLines(output.values, 0, lines);
+    GatherArrayLines(output.mask, 1, lines);
 }
 
 void ReleaseTreeResources(AnimationPlayable& node)

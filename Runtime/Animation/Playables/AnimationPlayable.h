@@ -97,6 +97,9 @@ public:
     virtual void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                           const AnimationOutput& output) = 0;
     virtual void CollectClips(dynamic_array<const AnimationClip*>& clips);
+    // Appends the cache lines of the memory this node's evaluation reads and writes (not its
+    // inputs'), for callers that fetch a tree together before evaluating it.
+    virtual void GatherEvaluationLines(dynamic_array<const void*>&) const {}
     virtual void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output);
     virtual void CollectAnimationEvents(ClipEventList& events, float weight);
     virtual void InvalidateMemory();
@@ -112,7 +115,11 @@ public:
     void ClearDirty() { m_Dirty = false; }
 
     // Input i as an animation node, or null (an empty port or another kind of node).
-    AnimationPlayable* GetAnimationInput(int32_t port) const;
+    AnimationPlayable* GetAnimationInput(const int32_t port) const
+    {
+        Playable* const input = GetInput(port);
+        return input != nullptr && input->IsAnimationPlayable() ? static_cast<AnimationPlayable*>(input) : nullptr;
+    }
 
 protected:
     zivizad::memory::ZivizadAllocator& GetAllocator() { return m_Allocator; }
@@ -126,6 +133,9 @@ private:
 
 // The node's memory, then every input's, recursively.
 void VisitAllocateMemory(AnimationPlayable& node, const AnimationEvaluationConstant& constant);
+// The cache lines of bytes from start (none for null), and of an output's value and mask arrays.
+void GatherMemoryLines(const void* start, size_t bytes, dynamic_array<const void*>& lines);
+void GatherOutputLines(const AnimationOutput& output, dynamic_array<const void*>& lines);
 // Every input's resources depth first, then the node's.
 void ReleaseTreeResources(AnimationPlayable& node);
 // Native wiring: the connection calls without marking either node dirty.
