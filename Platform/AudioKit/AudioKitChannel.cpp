@@ -153,9 +153,11 @@ void MonoToStereoResampledRun(const float* const data, uint64_t& position, const
 // Mixes frames [frame, end) of source data (frames held: length) from the
 // fixed-point position; stops where a frame needs data past length - 1
 // unless wrap gives the frame that follows the last. Returns the frames mixed.
+// A silent run (every gain 0) only moves the position: adding 0 x a finite
+// sample to a sum that started from +0 leaves the sum as it is.
 unsigned int MixRun(const float* data, const int sourceChannels, const uint64_t length, uint64_t& position,
                     const uint64_t step, float* out, const int outputChannels, unsigned int frame,
-                    const unsigned int end, const float* gains, const float* wrap)
+                    const unsigned int end, const float* gains, const float* wrap, const bool silent)
 {
     const unsigned int first = frame;
     if (length == 0)
@@ -165,7 +167,11 @@ unsigned int MixRun(const float* data, const int sourceChannels, const uint64_t 
     {
         const uint64_t reachable = (safeEnd - position + step - 1) / step;
         const unsigned int run = reachable < end - frame ? static_cast<unsigned int>(reachable) : end - frame;
-        if (sourceChannels == 1 && outputChannels == 2)
+        if (silent)
+        {
+            position += step * run;
+        }
+        else if (sourceChannels == 1 && outputChannels == 2)
         {
             float* const target = out + static_cast<size_t>(frame) * 2;
             if (step == kUnitStep && (position & 0xFFFFFFFFu) == 0)
@@ -203,6 +209,12 @@ unsigned int MixRun(const float* data, const int sourceChannels, const uint64_t 
     // The last frame interpolates towards what follows it (silence or the loop start).
     while (frame < end && (position >> 32) == length - 1)
     {
+        if (silent)
+        {
+            position += step;
+            ++frame;
+            continue;
+        }
         const size_t index = static_cast<size_t>(length - 1);
         const float fraction = static_cast<float>(position & 0xFFFFFFFFu) * kFixedFraction;
         float* const target = out + static_cast<size_t>(frame) * outputChannels;
@@ -365,6 +377,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         return;
     for (int c = 0; c < sourceChannels; ++c)
         SourceChannelGains(sourceChannels, c, outputChannels, gain, pan, gains + c * outputChannels);
+    // A muted or zero-volume channel keeps its place without sample work.
+    const bool silent = gain == 0.0f;
 
     if (sound->stream)
     {
@@ -385,8 +399,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         uint64_t local = channel.position - (firstFrame << 32);
         const uint64_t available = length - firstFrame < span ? length - firstFrame : span;
         const float* wrap = available == span ? window + (span - 1) * sourceChannels : nullptr;
-        const unsigned int mixed =
-            MixRun(window, sourceChannels, available, local, step, out, outputChannels, first, end, gains, wrap);
+        const unsigned int mixed = MixRun(window, sourceChannels, available, local, step, out, outputChannels, first,
+                                          end, gains, wrap, silent);
         channel.position = local + (firstFrame << 32);
         if (first + mixed < end || (channel.position >> 32) >= length)
             QueueChannelEnd(channel);
@@ -414,7 +428,7 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         }
         const float* const wrap = looping ? sound->samples + loopStart * sourceChannels : nullptr;
         frame += MixRun(sound->samples, sourceChannels, limit, channel.position, step, out, outputChannels, frame, end,
-                        gains, wrap);
+                        gains, wrap, silent);
     }
     if (channel.endClock != 0 && blockStart + frames >= channel.endClock)
         QueueChannelEnd(channel);

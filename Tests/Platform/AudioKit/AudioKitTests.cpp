@@ -595,3 +595,48 @@ TEST_F(AudioKitFixture, OneThreeDRefreshWriteSoundsAsItsCallsOneByOne)
     EXPECT_FALSE(channel->accepts3DRefresh());
     EXPECT_EQ(channel->set3DRefresh(&values, nullptr), kErrNeeds3D);
 }
+
+TEST_F(AudioKitFixture, SilentChannelsKeepTheirPlaceThroughLoopsWithoutSounding)
+{
+    // A short looping sound at an odd rate: a muted and a zero-volume channel
+    // add nothing and stay where an audible one is, block after block.
+    std::vector<float> samples(331);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    Sound* sound = MakeSound(samples, 37000, kModeLoopNormal);
+    Channel* audible = nullptr;
+    Channel* muted = nullptr;
+    Channel* quiet = nullptr;
+    ASSERT_EQ(system->playSound(-1, sound, true, &audible), kOK);
+    ASSERT_EQ(system->playSound(-1, sound, true, &muted), kOK);
+    ASSERT_EQ(system->playSound(-1, sound, true, &quiet), kOK);
+    ASSERT_EQ(muted->setMute(true), kOK);
+    ASSERT_EQ(quiet->setVolume(0.0f), kOK);
+    for (Channel* const channel : {audible, muted, quiet})
+        ASSERT_EQ(channel->setPaused(false), kOK);
+    std::vector<float> alone;
+    for (int b = 0; b < 4; ++b)
+    {
+        const std::vector<float> block = Pull();
+        alone.insert(alone.end(), block.begin(), block.end());
+        unsigned int expected = 0;
+        ASSERT_EQ(audible->getPosition(&expected, kTimeUnitPCM), kOK);
+        for (Channel* const channel : {muted, quiet})
+        {
+            unsigned int position = 0;
+            ASSERT_EQ(channel->getPosition(&position, kTimeUnitPCM), kOK);
+            EXPECT_EQ(position, expected) << b;
+        }
+    }
+    // The audible channel alone, replayed from the start, sounds the same.
+    for (Channel* const channel : {audible, muted, quiet})
+        ASSERT_EQ(channel->stop(), kOK);
+    ASSERT_EQ(system->playSound(-1, sound, false, &audible), kOK);
+    for (int b = 0; b < 4; ++b)
+    {
+        const std::vector<float> block = Pull();
+        for (size_t i = 0; i < block.size(); ++i)
+            ASSERT_EQ(block[i], alone[b * block.size() + i]) << b << " " << i;
+    }
+    EXPECT_NE(alone[2 * kBlock + 1], 0.0f);
+}
