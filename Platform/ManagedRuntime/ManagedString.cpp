@@ -46,6 +46,22 @@ String* String::NewUtf8(const char* text)
 
 String* String::NewUtf8(const char* bytes, const size_t byteCount)
 {
+    // ASCII, the common case, decodes byte for byte: one pass instead of
+    // counting and then decoding.
+    if (byteCount <= static_cast<size_t>(INT32_MAX))
+    {
+        uint8_t high = 0;
+        for (size_t i = 0; i < byteCount; ++i)
+            high |= static_cast<uint8_t>(bytes[i]);
+        if (high < 0x80)
+        {
+            String* const text = Allocate(static_cast<int32_t>(byteCount));
+            char16_t* const units = text->GetChars();
+            for (size_t i = 0; i < byteCount; ++i)
+                units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]));
+            return text;
+        }
+    }
     const size_t length = ConvertUTF8ToUTF16(bytes, byteCount, nullptr);
     if (length > static_cast<size_t>(INT32_MAX))
         ThrowOutOfMemoryException(); // longer than a string can be

@@ -14,6 +14,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 #include "Platform/ManagedRuntime/SystemCollectionsStack.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"
@@ -48,6 +49,32 @@ protected:
     }
 };
 } // namespace
+
+TEST_F(ManagedLibraryTests, Utf8TextBecomesItsUtf16UnitsWithReplacementsAndPairs)
+{
+    struct Case
+    {
+        const char* bytes;
+        size_t byteCount;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {"", 0, u""},
+        {"Enemy soldier", 13, u"Enemy soldier"},
+        {"a\0b\x7f", 4, std::u16string(u"a\0b\x7f", 4)},
+        {"caf\xc3\xa9", 5, u"caf\u00e9"},
+        {"x\xffy", 3, u"x\ufffdy"},
+        {"\xf0\x9f\x98\x80!", 5, u"\U0001F600!"},
+        {"end\xe2\x82", 5, u"end\ufffd"},
+    };
+    for (const Case& test : cases)
+    {
+        const System::String* const text = System::String::NewUtf8(test.bytes, test.byteCount);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(text->GetChars(), static_cast<size_t>(text->GetLength())), test.units) << test.bytes;
+        EXPECT_EQ(text->GetChars()[text->GetLength()], u'\0') << test.bytes;
+    }
+}
 
 TEST_F(ManagedLibraryTests, DelegatesCombineRemoveAndInvokeInOrder)
 {
