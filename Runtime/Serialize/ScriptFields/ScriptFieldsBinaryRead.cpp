@@ -11,6 +11,12 @@
 
 namespace
 {
+// Plain values of several floats, every byte of which their read writes.
+template <ScriptValueType kType>
+constexpr bool kReadsInPlace =
+    kType == ScriptValueType::Vector2 || kType == ScriptValueType::Vector3 || kType == ScriptValueType::Vector4 ||
+    kType == ScriptValueType::Quaternion || kType == ScriptValueType::Color || kType == ScriptValueType::Rect;
+
 template <class ReadTransfer, uint8_t kKind>
 struct BinaryReadScriptKind
 {
@@ -51,6 +57,18 @@ struct BinaryReadScriptKind
         }
         using Traits = ScriptValueTraits<kType>;
         ReadTransfer& transfer = TransferOf(state);
+        if constexpr (kReadsInPlace<kType>)
+        {
+            // Each component is read straight into the field, whose bytes are
+            // the native value's: a copy of the whole value would reload the
+            // components as one wide load that waits for their stores.
+            uint8_t* const address = state.instance.FieldAddress(payload.info.offset);
+            typename Traits::Native unused{};
+            ReadValue<kType>(transfer,
+                             address != nullptr ? *reinterpret_cast<typename Traits::Native*>(address) : unused,
+                             payload.info.name);
+            return;
+        }
         typename Traits::Native value{};
         ReadValue<kType>(transfer, value, payload.info.name);
         if constexpr (Traits::kAlignAfter)
