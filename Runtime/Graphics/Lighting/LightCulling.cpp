@@ -16,12 +16,13 @@ namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// A block writes its visible and fading lights into the shared scratch
+// arrays from its range's start on; the combine step gathers them.
 struct LightCullBlock
 {
     BlockRange range;
-    dynamic_array<int32_t> visible{MemoryLabel::TempJobAlloc};
-    dynamic_array<int32_t> fading{MemoryLabel::TempJobAlloc};
-    dynamic_array<float> fades{MemoryLabel::TempJobAlloc};
+    int32_t visibleCount;
+    int32_t fadingCount;
 };
 
 struct LightCullJobData
@@ -29,8 +30,11 @@ struct LightCullJobData
     const CullingParameters* parameters;
     const GatheredLights* lights;
     LightCullOutput* output;
+    int32_t* visible;
+    int32_t* fading;
+    float* fades;
     LightCullBlock blocks[kMaxBlockRanges];
-    int blockCount = 0;
+    int blockCount;
 };
 
 // How far the centre lies outside the planes: the negative distance closest
@@ -53,26 +57,55 @@ float DistanceOutside(const CullingParameters& parameters, const Vector3f& cente
 
 void CullLightBlock(void* const userData, const uint32_t blockIndex)
 {
-    LightCullJobData& data = *static_cast<LightCullJobData*>(userData);
-    LightCullBlock& block = data.blocks[blockIndex];
-    const GatheredLights& lights = *data.lights;
-    for (uint64_t i = block.range.startIndex; i < block.range.startIndex + block.range.rangeSize; ++i)
+    const LightCullJobData& data = *static_cast<const LightCullJobData*>(userData);
+    LightCullBlock& block = const_cast<LightCullJobData&>(data).blocks[blockIndex];
+    const CullingParameters& parameters = *data.parameters;
+    const Sphere* const spheres = data.lights->spheres.data();
+    SharedLightData* const* const local = data.lights->local.data();
+    LightScreenRectangle* const rects = data.output->rects.data();
+    const size_t begin = size_t(block.range.startIndex);
+    const size_t end = begin + size_t(block.range.rangeSize);
+    int32_t* visible = data.visible + begin;
+    int32_t* fading = data.fading + begin;
+    float* fades = data.fades + begin;
+    for (size_t i = begin; i < end; ++i)
     {
-        LightScreenRectangle& rect = data.output->rects[i];
+        LightScreenRectangle& rect = rects[i];
         rect.valid = 0;
-        const Sphere& sphere = lights.spheres[i];
-        const float d = DistanceOutside(*data.parameters, sphere.center);
+        const Sphere& sphere = spheres[i];
+        const float d = DistanceOutside(parameters, sphere.center);
         const float r = sphere.radius;
         if (r > d)
         {
-            block.visible.push_back(int32_t(i));
-            rect.valid = LightScreenRect(*data.parameters, *lights.local[i], rect.rect) ? 1 : 0;
+            *visible++ = int32_t(i);
+            rect.valid = LightScreenRect(parameters, *local[i], rect.rect) ? 1 : 0;
         }
         else if (d < 2.0f * r)
         {
-            block.fading.push_back(int32_t(i));
-            block.fades.push_back(1.0f - (d - r) / r);
+            *fading++ = int32_t(i);
+            *fades++ = 1.0f - (d - r) / r;
         }
+    }
+    block.visibleCount = int32_t(visible - (data.visible + begin));
+    block.fadingCount = int32_t(fading - (data.fading + begin));
+}
+
+template <class T>
+void GatherBlocks(const LightCullJobData& data, const T* const scratch, const int32_t LightCullBlock::*count,
+                  dynamic_array<T>& out)
+{
+    size_t total = 0;
+    for (int b = 0; b < data.blockCount; ++b)
+        total += size_t(data.blocks[b].*count);
+    out.resize_uninitialized(total);
+    if (total == 0)
+        return;
+    T* write = out.data();
+    for (int b = 0; b < data.blockCount; ++b)
+    {
+        const LightCullBlock& block = data.blocks[b];
+        std::memcpy(write, scratch + block.range.startIndex, sizeof(T) * size_t(block.*count));
+        write += block.*count;
     }
 }
 
@@ -80,17 +113,9 @@ void CombineLightBlocks(void* const userData)
 {
     LightCullJobData* const data = static_cast<LightCullJobData*>(userData);
     LightCullOutput& output = *data->output;
-    output.visible.clear();
-    output.fading.clear();
-    output.fades.clear();
-    for (int b = 0; b < data->blockCount; ++b)
-        output.visible.insert(output.visible.end(), data->blocks[b].visible.begin(), data->blocks[b].visible.end());
-    for (int b = 0; b < data->blockCount; ++b)
-    {
-        output.fading.insert(output.fading.end(), data->blocks[b].fading.begin(), data->blocks[b].fading.end());
-        output.fades.insert(output.fades.end(), data->blocks[b].fades.begin(), data->blocks[b].fades.end());
-    }
-    data->~LightCullJobData();
+    GatherBlocks(*data, data->visible, &LightCullBlock::visibleCount, output.visible);
+    GatherBlocks(*data, data->fading, &LightCullBlock::fadingCount, output.fading);
+    GatherBlocks(*data, data->fades, &LightCullBlock::fadingCount, output.fades);
     FreeWithLabel(data, MemoryLabel::TempJobAlloc);
 }
 
@@ -145,6 +170,21 @@ struct ClipBox
         maxY = std::max(maxY, cy);
     }
 };
+
+// The box as (x, y, width, height) in viewport units; false when empty.
+bool FinishScreenRect(const ClipBox& box, float rect[4])
+{
+    if (!(box.maxX >= box.minX))
+    {
+        std::memset(rect, 0, sizeof(float) * 4);
+        return false;
+    }
+    rect[0] = (box.minX + 1.0f) * 0.5f;
+    rect[1] = (box.minY + 1.0f) * 0.5f;
+    rect[2] = (box.maxX - box.minX) * 0.5f;
+    rect[3] = (box.maxY - box.minY) * 0.5f;
+    return box.maxX > box.minX || box.maxY > box.minY;
+}
 
 // The pyramid of a spot light: apex, then the four far corners.
 void SpotPyramid(const SharedLightData& light, Vector3f points[5])
@@ -312,23 +352,21 @@ void ScheduleLightCulling(JobFence& fence, const CullingParameters& parameters, 
     SyncJobFence(fence);
     const int count = int(lights.local.size());
     output.rects.resize_uninitialized(size_t(count));
-    void* const memory = MallocWithLabel(sizeof(LightCullJobData), alignof(LightCullJobData), MemoryLabel::TempJobAlloc,
-                                         0, __FILE__, __LINE__);
+    // The job record and its three scratch arrays in one block.
+    const size_t scratchOffset = (sizeof(LightCullJobData) + 15) & ~size_t(15);
+    void* const memory = MallocWithLabel(scratchOffset + size_t(count) * 12, alignof(LightCullJobData),
+                                         MemoryLabel::TempJobAlloc, 0, __FILE__, __LINE__);
     LightCullJobData* const data = new (memory) LightCullJobData();
     data->parameters = &parameters;
     data->lights = &lights;
     data->output = &output;
+    data->visible = reinterpret_cast<int32_t*>(static_cast<char*>(memory) + scratchOffset);
+    data->fading = data->visible + count;
+    data->fades = reinterpret_cast<float*>(data->fading + count);
     BlockRange ranges[kMaxBlockRanges];
     data->blockCount = ConfigureBlockRangesWithMinIndices(ranges, count, kMinimumLightsPerCullJob);
     for (int b = 0; b < data->blockCount; ++b)
-    {
-        LightCullBlock& block = data->blocks[b];
-        block.range = ranges[b];
-        // Made here, on the calling thread: the blocks only write.
-        block.visible.reserve(ranges[b].rangeSize);
-        block.fading.reserve(ranges[b].rangeSize);
-        block.fades.reserve(ranges[b].rangeSize);
-    }
+        data->blocks[b] = LightCullBlock{ranges[b], 0, 0};
 
     const int blockCount = data->blockCount;
     if (!JobQueueExists() || blockCount == 0)
@@ -349,6 +387,7 @@ bool LightScreenRect(const CullingParameters& parameters, const SharedLightData&
 
     Polygon faces[6];
     int faceCount = 0;
+    ClipBox box;
     if (light.type == kLightPoint)
     {
         const Vector3f c = light.worldPosition;
@@ -357,6 +396,18 @@ bool LightScreenRect(const CullingParameters& parameters, const SharedLightData&
         for (int i = 0; i < 8; ++i)
             corners[i] = c + Vector3f((i & 1) ? r : -r, (i & 2) ? r : -r, (i & 4) ? r : -r);
         const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        // A cube wholly beyond the clip plane keeps its faces as they are, so
+        // the box takes each corner once, in the order the faces first name
+        // them (ties keep the first point, as over the faces).
+        bool wholly = true;
+        for (const Vector3f& corner : corners)
+            wholly = wholly && Dot(forward, corner) - offset >= 0.0f;
+        if (wholly)
+        {
+            for (const int index : {0, 1, 3, 2, 4, 5, 7, 6})
+                box.Add(parameters.worldToClip, corners[index]);
+            return FinishScreenRect(box, rect);
+        }
         for (const auto& quad : quads)
         {
             Polygon& face = faces[faceCount++];
@@ -380,23 +431,13 @@ bool LightScreenRect(const CullingParameters& parameters, const SharedLightData&
             base.points[base.count++] = points[i];
     }
 
-    ClipBox box;
     for (int f = 0; f < faceCount; ++f)
     {
         const Polygon clipped = ClipPolygon(faces[f], forward, offset);
         for (int i = 0; i < clipped.count; ++i)
             box.Add(parameters.worldToClip, clipped.points[i]);
     }
-    if (!(box.maxX >= box.minX))
-    {
-        std::memset(rect, 0, sizeof(float) * 4);
-        return false;
-    }
-    rect[0] = (box.minX + 1.0f) * 0.5f;
-    rect[1] = (box.minY + 1.0f) * 0.5f;
-    rect[2] = (box.maxX - box.minX) * 0.5f;
-    rect[3] = (box.maxY - box.minY) * 0.5f;
-    return box.maxX > box.minX || box.maxY > box.minY;
+    return FinishScreenRect(box, rect);
 }
 
 void AddLocalLightRecords(const CullingParameters& parameters, const GatheredLights& lights, LightCullOutput& culled,
