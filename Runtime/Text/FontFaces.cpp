@@ -452,7 +452,11 @@ bool ComputeFontMetrics(TextRenderingPrivate::Font& font, const FontName* names,
         if (face == nullptr)
             continue;
         if (size > 0)
+        {
+            // The glyph renderer's record of the face's char size no longer holds.
+            face->generic.data = nullptr;
             FT_Set_Pixel_Sizes(face, FT_UInt(size), 0);
+        }
         if (face->units_per_EM == 0)
             return false;
         const float ppem = float(face->size != nullptr ? face->size->metrics.y_ppem : 0);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -34,6 +35,21 @@ FT_Int32 LoadFlagsForRenderingMode(const int mode)
         ErrorString("Unknown font rendering mode.");
         return FT_LOAD_NO_HINTING;
     }
+}
+
+// Sets the face's char size at 72 dpi. The face's client field keeps the last
+// size set here (plus one; zero when unknown): an unhinted load at that size
+// skips setting it again, since a reset only matters to the hinter's state.
+bool SetFaceCharSize(const FontFace face, const FT_F26Dot6 charSize, const bool hinted)
+{
+    void* const record = reinterpret_cast<void*>(intptr_t(charSize) + 1);
+    if (!hinted && face->generic.data == record)
+        return true;
+    face->generic.data = nullptr;
+    if (FT_Set_Char_Size(face, 0, charSize, 72, 72) != 0)
+        return false;
+    face->generic.data = record;
+    return true;
 }
 
 Font* GetBuiltinFont()
@@ -74,7 +90,9 @@ bool RenderGlyph(Font& font, const uint32_t code, int size, const float scale, c
     const float charSize = float(size) * scale * 64.0f;
     if (!(charSize >= 0.0f && charSize < kLargestCharSize))
         return false;
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(charSize), 72, 72) != 0)
+    // Modes 1 and 2 hint; the others load unhinted.
+    const bool hinted = font.m_FontRenderingMode == 1 || font.m_FontRenderingMode == 2;
+    if (!SetFaceCharSize(face, FT_F26Dot6(charSize), hinted))
         return false;
     const FT_UInt glyphIndex = FT_Get_Char_Index(face, code);
     if (glyphIndex == 0)

@@ -1,8 +1,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "Platform/CoreText/SystemFontLocator.h"
+#include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontTestSupport.h"
 #include "Support/LogCapture.h"
 
@@ -161,6 +163,58 @@ TEST_F(FontFacesTests, DejaVuSansFillsTheAtlas)
     ASSERT_TRUE(font.CacheFontForText(text, 1, 0, 3, 1.0f));
     EXPECT_GT(font.GetCharacterAdvance('D', 0, 3), font.GetCharacterAdvance('D', 0, 0));
     EXPECT_EQ(locator.requests, (std::vector<std::string>{"DejaVu Sans/1/1"}));
+}
+
+namespace
+{
+struct RenderedGlyph
+{
+    bool rendered = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    float advance = 0.0f;
+    std::vector<uint8_t> pixels;
+
+    bool operator==(const RenderedGlyph&) const = default;
+};
+
+RenderedGlyph RenderCopy(Font& font, const uint32_t code, const int size)
+{
+    TextRenderingPrivate::GlyphImage image;
+    RenderedGlyph glyph;
+    glyph.rendered = TextRenderingPrivate::RenderGlyph(font, code, size, 1.0f, 0, image);
+    glyph.width = image.width;
+    glyph.height = image.height;
+    glyph.advance = image.advance;
+    if (image.pixels != nullptr)
+        for (int32_t row = 0; row < image.height; ++row)
+            glyph.pixels.insert(glyph.pixels.end(), image.pixels + size_t(row) * size_t(image.pitch),
+                                image.pixels + size_t(row) * size_t(image.pitch) + size_t(image.width));
+    return glyph;
+}
+} // namespace
+
+// Sizes set on the shared face in between (other glyph sizes, the font's
+// metrics at another pixel size) never leak into a glyph's image.
+TEST_F(FontFacesTests, AGlyphRendersTheSameWhateverSizeTheFaceWasSetToBefore)
+{
+    Font& font = MakeNamedFont({"DejaVu Sans"});
+    const std::vector<uint8_t> bytes = ReadFontFile(DEROZ_TEST_DEJAVU_SANS);
+    font.m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
+    font.PostLoadSetup(1);
+    const RenderedGlyph first = RenderCopy(font, 'D', 16);
+    ASSERT_TRUE(first.rendered);
+    ASSERT_GT(first.width * first.height, 0);
+    EXPECT_EQ(RenderCopy(font, 'D', 16), first);
+    const RenderedGlyph large = RenderCopy(font, 'D', 40);
+    EXPECT_GT(large.height, first.height);
+    EXPECT_EQ(RenderCopy(font, 'D', 16), first);
+    float ascent = 0.0f;
+    float lineSpacing = 0.0f;
+    ASSERT_TRUE(ComputeFontMetrics(font, font.m_FontNames.data(), font.m_FontNames.size(), 40, ascent, lineSpacing));
+    EXPECT_EQ(RenderCopy(font, 'D', 16), first);
+    ASSERT_TRUE(ComputeFontMetrics(font, font.m_FontNames.data(), font.m_FontNames.size(), 40, ascent, lineSpacing));
+    EXPECT_EQ(RenderCopy(font, 'D', 40), large);
 }
 
 TEST(FontFreeTypeTests, MemoryIsLabelledAndReturned)
