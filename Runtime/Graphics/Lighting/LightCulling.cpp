@@ -12,6 +12,10 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -68,24 +72,59 @@ void CullLightBlock(void* const userData, const uint32_t blockIndex)
     int32_t* visible = data.visible + begin;
     int32_t* fading = data.fading + begin;
     float* fades = data.fades + begin;
-    for (size_t i = begin; i < end; ++i)
+    size_t i = begin;
+    const auto classify = [&](const size_t index, const float d)
     {
-        LightScreenRectangle& rect = rects[i];
+        LightScreenRectangle& rect = rects[index];
         rect.valid = 0;
-        const Sphere& sphere = spheres[i];
-        const float d = DistanceOutside(parameters, sphere.center);
-        const float r = sphere.radius;
+        const float r = spheres[index].radius;
         if (r > d)
         {
-            *visible++ = int32_t(i);
-            rect.valid = LightScreenRect(parameters, *local[i], rect.rect) ? 1 : 0;
+            *visible++ = int32_t(index);
+            rect.valid = LightScreenRect(parameters, *local[index], rect.rect) ? 1 : 0;
         }
         else if (d < 2.0f * r)
         {
-            *fading++ = int32_t(i);
+            *fading++ = int32_t(index);
             *fades++ = 1.0f - (d - r) / r;
         }
+    };
+#if defined(__SSE2__)
+    // Four centres at once through DistanceOutside's steps, lane by lane.
+    static_assert(sizeof(Sphere) == 16 && sizeof(Plane) == 16, "spheres and planes load as four floats");
+    const int planeCount = parameters.cullingPlaneCount;
+    for (; i + 4 <= end; i += 4)
+    {
+        __m128 x = _mm_loadu_ps(&spheres[i].center.x);
+        __m128 y = _mm_loadu_ps(&spheres[i + 1].center.x);
+        __m128 z = _mm_loadu_ps(&spheres[i + 2].center.x);
+        __m128 w = _mm_loadu_ps(&spheres[i + 3].center.x);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        __m128 nearest = _mm_set1_ps(0.0f);
+        __m128 found = _mm_setzero_ps();
+        for (int p = 0; p < planeCount; ++p)
+        {
+            const Plane& plane = parameters.cullingPlanes[p];
+            const __m128 distance = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(plane.normal.x), x),
+                                                                     _mm_mul_ps(_mm_set1_ps(plane.normal.y), y)),
+                                                          _mm_mul_ps(_mm_set1_ps(plane.normal.z), z)),
+                                               _mm_set1_ps(plane.d));
+            const __m128 outside = _mm_cmplt_ps(distance, _mm_setzero_ps());
+            const __m128 negated = _mm_sub_ps(_mm_setzero_ps(), distance);
+            // A lane's first outside plane sets it; later ones keep the smaller.
+            const __m128 take =
+                _mm_and_ps(outside, _mm_or_ps(_mm_andnot_ps(found, outside), _mm_cmplt_ps(negated, nearest)));
+            nearest = _mm_or_ps(_mm_and_ps(take, negated), _mm_andnot_ps(take, nearest));
+            found = _mm_or_ps(found, outside);
+        }
+        alignas(16) float d[4];
+        _mm_store_ps(d, nearest);
+        for (int lane = 0; lane < 4; ++lane)
+            classify(i + size_t(lane), d[lane]);
     }
+#endif
+    for (; i < end; ++i)
+        classify(i, DistanceOutside(parameters, spheres[i].center));
     block.visibleCount = int32_t(visible - (data.visible + begin));
     block.fadingCount = int32_t(fading - (data.fading + begin));
 }
