@@ -310,6 +310,8 @@ enum DSPDescriptionFlags : unsigned int
     // answers kOK: the kit may hand it another unit's output as its input
     // and leaves its output unfilled before the call.
     kDSPFlagPureRead = 1u << 0,
+    // With kDSPFlagPureRead: read may be given one buffer as input and output.
+    kDSPFlagInPlace = 1u << 1,
 };
 
 // Built-in unit types.

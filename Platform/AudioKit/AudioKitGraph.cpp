@@ -548,10 +548,11 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
     {
         if (unit->deferred != nullptr)
             return RenderedBlock{unit->deferred, unit->deferredScale, true};
-        return RenderedBlock{unit->buffer, 1.0f, false};
+        return RenderedBlock{unit->output != nullptr ? unit->output : unit->buffer, 1.0f, false};
     }
     unit->renderedTick = system.tick;
     unit->deferred = nullptr;
+    unit->output = nullptr;
     if (!system.EnsureUnitBuffers(unit))
         return RenderedBlock{nullptr, 1.0f, false};
     const int channels = system.outputChannels;
@@ -592,6 +593,7 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
         {
             input->renderedTick = system.tick;
             input->deferred = nullptr;
+            input->output = nullptr;
             if (!summed)
                 std::memset(in, 0, sizeof(float) * count);
             summed = true;
@@ -654,16 +656,35 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
         // A pure callback reads a lone summing unit's output as it is (its
         // sums start from +0, so 0 + x is x).
         float* source = in;
+        float* target = out;
         if (lone != nullptr && pure && SumsFromZero(*unit->inputs[0]))
+        {
             source = const_cast<float*>(lone);
+            // An in-place callback over a sum nothing else reads writes
+            // over that sum, which keeps one buffer warm instead of two.
+            if ((unit->description.flags & kDSPFlagInPlace) != 0 && unit->inputs[0]->outputs.size() == 1)
+                target = source;
+        }
         else if (lone != nullptr && pure)
+        {
             StartSum(in, lone, count);
+        }
         else if (lone != nullptr)
+        {
             StartSumTwice(in, out, lone, count);
+        }
         else if (!pure)
+        {
             std::memcpy(out, in, sizeof(float) * count);
-        if (calls && unit->description.read(&unit->state, source, out, frames, channels, channels) != kOK)
-            std::memcpy(out, source, sizeof(float) * count);
+        }
+        if (calls && unit->description.read(&unit->state, source, target, frames, channels, channels) != kOK &&
+            target != source)
+            std::memcpy(target, source, sizeof(float) * count);
+        if (target != out)
+        {
+            unit->output = target;
+            return RenderedBlock{target, 1.0f, false};
+        }
         break;
     }
     case kUnitBuiltin:

@@ -328,6 +328,8 @@ struct DSPImpl final : public DSP
     // tick: its consumers read (0 + deferred) x deferredScale instead.
     const float* deferred = nullptr;
     float deferredScale = 1.0f;
+    // An in-place effect's output for the tick when it is not buffer.
+    float* output = nullptr;
     // Built-in unit state.
     float parameters[4] = {};
     double phase = 0.0;

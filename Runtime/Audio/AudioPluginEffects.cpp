@@ -316,7 +316,7 @@ AudioPluginEffect::AudioPluginEffect(const AudioPluginEffect& other)
 void AudioPluginEffect::MarkPureProcess()
 {
     if (m_Description != nullptr)
-        m_Description->kitDescription.flags |= AudioKit::kDSPFlagPureRead;
+        m_Description->kitDescription.flags |= AudioKit::kDSPFlagPureRead | AudioKit::kDSPFlagInPlace;
 }
 
 AudioPluginEffect::~AudioPluginEffect()

@@ -142,7 +142,8 @@ public:
 
     const AudioEffectDefinition* GetDefinition() const;
     // The engine's own effects: the process only reads its input and writes
-    // every output sample when it answers 0, which spares the kit a copy.
+    // every output sample when it answers 0, also when both are one buffer,
+    // which spares the kit a copy and a buffer.
     void MarkPureProcess();
     bool IsValid() const { return m_Description != nullptr; }
 

@@ -35,15 +35,38 @@ void MeterBlock(AudioMixerFaderRecord& record, const float* const samples, const
     const int metered = std::min(channels, kAudioMixerMeteredChannels);
     float overallPeak = 0.0f;
     float overallSquares = 0.0f;
+    // Stereo: both channels' sums in one pass, each in frame order as below.
+    float stereoPeaks[2] = {0.0f, 0.0f};
+    float stereoSquares[2] = {0.0f, 0.0f};
+    if (channels == 2 && metered == 2)
+    {
+        for (unsigned int f = 0; f < frames; ++f)
+        {
+            const float left = samples[2 * static_cast<size_t>(f)];
+            const float right = samples[2 * static_cast<size_t>(f) + 1];
+            stereoPeaks[0] = std::max(stereoPeaks[0], std::fabs(left));
+            stereoPeaks[1] = std::max(stereoPeaks[1], std::fabs(right));
+            stereoSquares[0] += left * left;
+            stereoSquares[1] += right * right;
+        }
+    }
     for (int c = 0; c < metered; ++c)
     {
         float peak = 0.0f;
         float squares = 0.0f;
-        for (unsigned int f = 0; f < frames; ++f)
+        if (channels == 2 && metered == 2)
         {
-            const float x = samples[static_cast<size_t>(f) * channels + c];
-            peak = std::max(peak, std::fabs(x));
-            squares += x * x;
+            peak = stereoPeaks[c];
+            squares = stereoSquares[c];
+        }
+        else
+        {
+            for (unsigned int f = 0; f < frames; ++f)
+            {
+                const float x = samples[static_cast<size_t>(f) * channels + c];
+                peak = std::max(peak, std::fabs(x));
+                squares += x * x;
+            }
         }
         const float rms = frames > 0 ? std::sqrt(squares / static_cast<float>(frames)) : 0.0f;
         AudioMixerFaderRecord::ChannelMeter& meter = record.channels[c];
