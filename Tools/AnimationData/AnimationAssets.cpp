@@ -1,7 +1,10 @@
 #include "Tools/AnimationData/AnimationAssets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Files/Streams/BlockMemoryCacheWriter.h"
 #include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
@@ -212,11 +216,12 @@ AnimatorController* MakeAnimatorController(const AnimatorControllerDescription& 
         BlendTreeConstant* const tree = builder.New<BlendTreeConstant>();
         builder.Array(tree->m_NodeArray, 1)[0].Set(builder.Leaf(described.clip));
         builder.Array(state.m_BlendTreeConstantArray, 1)[0].Set(tree);
-        if (i != 0 && !state.m_Loop)
+        const bool movesOn = i == 0 && described.once && described.movesOn && stateCount > 1;
+        if ((i != 0 && !state.m_Loop) || movesOn)
         {
-            // Back to the default once the state has played through.
+            // Back to the default (or on to the next) once the state has played through.
             TransitionConstant* const back = builder.New<TransitionConstant>();
-            back->m_DestinationState = 0;
+            back->m_DestinationState = movesOn ? 1 : 0;
             back->m_HasExitTime = true;
             back->m_ExitTime = 1.0f;
             back->m_TransitionDuration = 0.0f;
@@ -238,7 +243,28 @@ AnimatorController* MakeAnimatorController(const AnimatorControllerDescription& 
     stored.m_ControllerSize = kStoredControllerSize;
     for (AnimationClip* const clip : description.clips)
         stored.m_AnimationClips.push_back(PPtr<AnimationClip>(clip));
-
+    // The states' scripts, their ranges ascending by state as the lookup searches them.
+    std::vector<std::pair<uint32_t, const std::vector<MonoBehaviour*>*>> scripted;
+    for (uint32_t i = 0; i < stateCount; ++i)
+    {
+        if (!description.states[i].behaviours.empty())
+            scripted.emplace_back(states[i]->m_FullPathID, &description.states[i].behaviours);
+    }
+    std::sort(scripted.begin(), scripted.end(),
+              [](const auto& left, const auto& right) { return left.first < right.first; });
+    StateMachineBehaviourVectorDescription& scripts = stored.m_StateMachineBehaviourVectorDescription;
+    for (const auto& [stateID, behaviours] : scripted)
+    {
+        const uint32_t first = static_cast<uint32_t>(scripts.m_StateMachineBehaviourIndices.size());
+        scripts.m_StateMachineBehaviourRanges.push_back(
+            {{stateID, 0}, {first, static_cast<uint32_t>(behaviours->size())}});
+        for (MonoBehaviour* const behaviour : *behaviours)
+        {
+            scripts.m_StateMachineBehaviourIndices.push_back(
+                static_cast<uint32_t>(stored.m_StateMachineBehaviours.size()));
+            stored.m_StateMachineBehaviours.push_back(PPtr<MonoBehaviour>(behaviour));
+        }
+    }
     AnimatorController* const asset = NewAsset<AnimatorController>(AnimatorController::kClassID);
     if (asset == nullptr)
         return nullptr;

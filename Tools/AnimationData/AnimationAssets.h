@@ -9,6 +9,7 @@
 
 class AnimationClip;
 class AnimatorController;
+class MonoBehaviour;
 
 // A clip as the builders describe it: its curves (in the order of their bindings, a
 // vector binding taking three), its length, whether it loops, and its events.
@@ -23,8 +24,9 @@ struct AnimationClipDescription
 };
 
 // A controller of one layer: state 0 is the default (entered first, looping unless it
-// plays once, then holding its end); each trigger moves from any state to its state,
-// which returns to the default by exit time when it does not loop.
+// plays once, then holding its end or moving on to the next state); each trigger moves
+// from any state to its state, which returns to the default by exit time when it does
+// not loop. A state's scripts hear its enter and exit.
 struct AnimatorControllerDescription
 {
     struct State
@@ -32,7 +34,9 @@ struct AnimatorControllerDescription
         std::string name;
         uint32_t clip = 0; // index into clips
         bool loop = false;
-        bool once = false; // the default state only: plays through once
+        bool once = false;    // the default state only: plays through once
+        bool movesOn = false; // the default state playing once: then the next state
+        std::vector<MonoBehaviour*> behaviours;
     };
     struct Trigger
     {

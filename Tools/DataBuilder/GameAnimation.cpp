@@ -7,7 +7,9 @@
 #include <string>
 
 #include "Game/Gameplay/Actors/ChargerEnemy.h"
+#include "Game/Gameplay/Actors/VariantShooter.h"
 #include "Game/Gameplay/Swarm/Attractor.h"
+#include "Game/Gameplay/Swarm/SmallMovers.h"
 #include "Game/Gameplay/Swarm/SwarmBoss.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameMenuLiterals.h"
@@ -157,6 +159,17 @@ bool DescribeClip(Deroz::GameObject* const object, const AnimatedRole& role, con
 }
 } // namespace
 
+namespace
+{
+AnimatedRole VariantLookRole(const int look)
+{
+    return {kVariantShooterPrefabName,
+            kVariantShooterLooks[look],
+            {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+             {"Shoot", game::gameplay::VariantShooter::kShotTrigger, AnimatedMotion::Pulse, 0.15f}}};
+}
+} // namespace
+
 const std::vector<AnimatedRole>& GameAnimatedRoles()
 {
     static const std::vector<AnimatedRole> roles = {
@@ -186,6 +199,10 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
          nullptr,
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
           {"Fire", "Fire", AnimatedMotion::Hold, game::gameplay::ChargerEnemy::kPauseSeconds}}},
+        // Each look of the variant shooter plays its accepted shots.
+        VariantLookRole(0),
+        VariantLookRole(1),
+        VariantLookRole(2),
         // The finish that flies in on a won run plays once when it arrives.
         {kLevelEndPrefabName,
          nullptr,
@@ -214,7 +231,17 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
         {kSwarmBossPrefabName,
          nullptr,
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
-          {"Wave", game::gameplay::SwarmBoss::kWaveTrigger, AnimatedMotion::Hold, 0.5f}}},
+          {"Wave", game::gameplay::SwarmBoss::kWaveTrigger, AnimatedMotion::Hold, 0.5f},
+          {game::literals::AttackStateName, game::literals::FireTriggerName, AnimatedMotion::Hold,
+           kSwarmAttackSeconds}}},
+        // The burst a broken ring node leaves swells once, and leaving it removes it.
+        {kSwarmNodeBurstPrefabName,
+         nullptr,
+         {{"Burst", nullptr, AnimatedMotion::Pulse, kSwarmNodeBurstSeconds, nullptr, nullptr, {}, {}, false, true},
+          {"Gone", nullptr, AnimatedMotion::Hold, 1.0f, nullptr, nullptr, {}, {}, true}},
+         true,
+         false,
+         true},
         {kDamageAuraPrefabName,
          nullptr,
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
@@ -280,14 +307,18 @@ AnimatedRole LevelMapRig()
     return rig;
 }
 
+// The state script destroying the animated object, one asset for every controller.
+MonoBehaviour* s_DestroyOnState = nullptr;
+
 AnimatorController* MakeRoleController(GamePrefabs& prefabs, Deroz::GameObject* const object, const AnimatedRole& role)
 {
-    return MakeRoleController(object, role, [&prefabs](Object& asset) { prefabs.Keep(&asset); });
+    return MakeRoleController(
+        object, role, [&prefabs](Object& asset) { prefabs.Keep(&asset); }, s_DestroyOnState);
 }
 } // namespace
 
 AnimatorController* MakeRoleController(Deroz::GameObject* const object, const AnimatedRole& role,
-                                       const std::function<void(Object&)>& keep)
+                                       const std::function<void(Object&)>& keep, MonoBehaviour* const destroyOnState)
 {
     AnimatorControllerDescription controller;
     controller.name = object != nullptr ? std::string(object->GetName()) : std::string(role.prefab);
@@ -306,8 +337,18 @@ AnimatorController* MakeRoleController(Deroz::GameObject* const object, const An
         keep(*asset);
         const uint32_t index = static_cast<uint32_t>(controller.clips.size());
         controller.clips.push_back(asset);
-        controller.states.push_back(
-            {state.name, index, (isDefault && !role.once) || state.stays, isDefault && role.once});
+        controller.states.push_back({state.name, index, (isDefault && !role.once) || state.stays,
+                                     isDefault && role.once, isDefault && role.movesOn});
+        if (state.destroysOnExit)
+        {
+            if (destroyOnState == nullptr)
+            {
+                std::fprintf(stderr, "The animated role '%s' has no state script for '%s'\n", RoleName(role).c_str(),
+                             state.name);
+                return nullptr;
+            }
+            controller.states.back().behaviours.push_back(destroyOnState);
+        }
         if (state.trigger != nullptr)
             controller.triggers.push_back({state.trigger, index});
     }
@@ -401,6 +442,9 @@ bool AnimateRole(GamePrefabs& prefabs, Deroz::GameObject& object, const Animated
 bool AddAnimatedPrefabs(GamePrefabs& prefabs)
 {
     s_RigControllers.clear();
+    s_DestroyOnState = prefabs.MakeScriptAsset<game::gameplay::DestroyOnState>("DestroyOnState");
+    if (s_DestroyOnState == nullptr)
+        return false;
     for (const AnimatedRole& rig : GameAnimatedRigs())
     {
         AnimatorController* const controller = MakeRoleController(prefabs, nullptr, rig);

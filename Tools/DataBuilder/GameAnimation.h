@@ -7,6 +7,7 @@
 
 class AnimatorController;
 class GamePrefabs;
+class MonoBehaviour;
 class Object;
 namespace Deroz
 {
@@ -57,6 +58,8 @@ struct AnimatedState
     // The state loops and stays until another trigger, in place of going back to the
     // default by exit time.
     bool stays = false;
+    // Leaving the state destroys the animated object (the state script DestroyOnState).
+    bool destroysOnExit = false;
 };
 
 // An object the game animates: the prefab it is made on (and the path of the child that
@@ -72,6 +75,8 @@ struct AnimatedRole
     bool once = false;
     // The Animator starts disabled: the game enables it when the role's moment comes.
     bool startsDisabled = false;
+    // The default state playing once goes on to the second state by exit time.
+    bool movesOn = false;
 };
 
 // Every animated role of the game's prefabs.
@@ -110,9 +115,12 @@ AnimatorController* GameRigController(const char* name);
 
 // The role's clips and controller for the object (null for a rig, whose states only
 // hold or move children along keys), each asset handed to keep, which writes it with
-// its file and destroys it; null, printed, when one cannot be made.
+// its file and destroys it; a state destroying its object on exit gets the given
+// DestroyOnState script. Null, printed, when one cannot be made (or a state asks for
+// the script and none is given).
 AnimatorController* MakeRoleController(Deroz::GameObject* object, const AnimatedRole& role,
-                                       const std::function<void(Object&)>& keep);
+                                       const std::function<void(Object&)>& keep,
+                                       MonoBehaviour* destroyOnState = nullptr);
 
 // Gives the object an Animator playing the role: a clip per state and the controller,
 // kept in the prefab file. False, printed, when a clip or the controller cannot be made.

@@ -283,8 +283,7 @@ void GamePrefabs::AddResourcesTo(ResourceManager& manager, SerializedFileWriter&
         m_File.AddResource(manager, path.c_str(), instanceID);
 }
 
-ScriptingObject GamePrefabs::MakeListedScriptableObject(const ScriptingClass klass, const char* const folder,
-                                                        const char* const name)
+ScriptingObject GamePrefabs::MakeScriptableObject(const ScriptingClass klass, const char* const name)
 {
     // The script first: the object made afterwards finds it and stores it.
     if (ScriptOf(klass, kGameAssembly) == nullptr)
@@ -298,8 +297,22 @@ ScriptingObject GamePrefabs::MakeListedScriptableObject(const ScriptingClass kla
     }
     asset->set_name(System::String::NewUtf8(name));
     m_File.AddAsset(asset->GetInstanceID());
-    m_Listed.emplace_back(std::string(folder) + "/" + name, asset->GetInstanceID());
     return asset;
+}
+
+ScriptingObject GamePrefabs::MakeListedScriptableObject(const ScriptingClass klass, const char* const folder,
+                                                        const char* const name)
+{
+    auto* const asset = static_cast<DerozEngine::ScriptableObject*>(MakeScriptableObject(klass, name));
+    if (asset != nullptr)
+        m_Listed.emplace_back(std::string(folder) + "/" + name, asset->GetInstanceID());
+    return asset;
+}
+
+MonoBehaviour* GamePrefabs::MakeScriptAsset(const ScriptingClass klass, const char* const name)
+{
+    auto* const asset = static_cast<DerozEngine::ScriptableObject*>(MakeScriptableObject(klass, name));
+    return asset != nullptr ? static_cast<MonoBehaviour*>(Object::IDToPointer(asset->GetInstanceID())) : nullptr;
 }
 
 void GamePrefabs::MapInto(SerializedFileWriter& writer) const

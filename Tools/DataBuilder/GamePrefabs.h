@@ -106,6 +106,14 @@ public:
     {
         return static_cast<T*>(MakeListedScriptableObject(T::s_Class, folder, name));
     }
+    // A script asset of the managed class T (of the game's image) on no game
+    // object, named and kept in the file (an animator state's script); null,
+    // printed, when the open assemblies lack the class.
+    template <class T>
+    MonoBehaviour* MakeScriptAsset(const char* name)
+    {
+        return MakeScriptAsset(T::s_Class, name);
+    }
     // The built-in resources' sprite material, for sprite renderers.
     Deroz::Material& SpriteMaterial();
     // The drawn sprites' atlas pages, kept in the file with their sprites.
@@ -136,6 +144,8 @@ private:
     MonoBehaviour* AddScriptComponent(Deroz::GameObject& gameObject, ScriptingClass klass, const char* assembly);
     MonoScript* ScriptOf(ScriptingClass klass, const char* assembly);
     ScriptingObject MakeListedScriptableObject(ScriptingClass klass, const char* folder, const char* name);
+    ScriptingObject MakeScriptableObject(ScriptingClass klass, const char* name);
+    MonoBehaviour* MakeScriptAsset(ScriptingClass klass, const char* name);
     static ScriptingObject ManagedWrapper(Object& object);
 
     ManagedAssetFile m_File;

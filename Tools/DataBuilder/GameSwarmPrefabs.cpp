@@ -66,6 +66,12 @@ DerozEngine::AnimationCurve* LinearCurve()
 // shots hit.
 bool AddNode(GamePrefabs& prefabs)
 {
+    Deroz::GameObject* const burst = prefabs.MakePrefab(kSwarmNodeBurstPrefabName);
+    Sprite* const glow = MakeSolidSprite(prefabs, "SwarmNodeBurstSprite", ColorRGBA32(240, 150, 255, 200), 8.0f);
+    if (burst == nullptr || glow == nullptr)
+        return false;
+    AddSprite(prefabs, *burst, *glow);
+
     Deroz::GameObject* const node = prefabs.MakePrefab(kSwarmNodePrefabName);
     Sprite* const body = MakeSolidSprite(prefabs, "SwarmNodeSprite", ColorRGBA32(200, 70, 220, 255), 16.0f);
     Sprite* const petal = MakeSolidSprite(prefabs, "SwarmNodePetal", ColorRGBA32(255, 255, 255, 255), 32.0f);
@@ -96,7 +102,7 @@ bool AddNode(GamePrefabs& prefabs)
     tether->flashSprite = ManagedOf<DerozEngine::SpriteRenderer>(coreRenderer);
     tether->bodySprite = ManagedOf<DerozEngine::SpriteRenderer>(bodyRenderer);
     tether->edge = ManagedOf<DerozEngine::EdgeCollider2D>(edge);
-    tether->explosionPrefab = ManagedObject(*prefabs.Find(kExplosionPrefabName));
+    tether->explosionPrefab = ManagedObject(*prefabs.Find(kSwarmNodeBurstPrefabName));
     orbiter->radius = game::gameplay::SwarmBoss::kRingRadius;
     return true;
 }
@@ -203,6 +209,7 @@ bool AddBoss(GamePrefabs& prefabs, game::gameplay::WeaponData& blaster, game::ga
     swarm->explosionArea = ManagedOf<DerozEngine::BoxCollider2D>(box);
     swarm->ringNodePrefab = ManagedObject(*prefabs.Find(kSwarmNodePrefabName));
     swarm->minionDefinition = &minions;
+    swarm->fireOnlyInAttackState = true;
     return true;
 }
 

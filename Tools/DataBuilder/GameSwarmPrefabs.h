@@ -9,7 +9,9 @@
 //  "SwarmNode": the ring's tether node, orbiting the boss at the ring's
 //    radius: its line and edge collider to its partner, a trigger circle, a
 //    kinematic body, the orbiter's three tinted child sprites (the first,
-//    "Sprite", holds the flashing "Core") and the "Explosion" it leaves;
+//    "Sprite", holds the flashing "Core") and the burst it leaves;
+//  "SwarmNodeBurst": a broken node's burst, a sprite whose Animator swells it
+//    once over kSwarmNodeBurstSeconds; leaving that state destroys it;
 //  "Weapons/SwarmBlaster": the boss's and the minions' first weapon, the
 //    "EnemyGun" firing plain bullets every 0.8 s;
 //  "SwarmMinion": a steady shooter of the hostile side wearing the swarm
@@ -18,13 +20,18 @@
 //  "SwarmGun": the boss's final weapon, the model of the item
 //    "Weapons/SwarmSpread" firing spread shots;
 //  "SwarmBoss": the boss (the swarm blaster first, the spread gun last),
-//    instantiating "SwarmNode" six times for each ring;
+//    instantiating "SwarmNode" six times for each ring; it fires only in its
+//    Animator's "Attack", which each shot's "Fire" enters for
+//    kSwarmAttackSeconds;
 //  "DamageAura": the aura field the item "Items/Gear/Aura" (kind 1) equips;
 //  "Attractor" and "AttractorLauncher": the unique actor and its launcher;
 //  "ItemCrate": a crate drifting left that equips the aura when touched;
 //  "ContactHazard": a hazard hurting the player and absorbing player shots;
 //  "Armour": the armour's visual with its "Visual" and hidden "Upgrade".
 inline constexpr const char* kSwarmNodePrefabName = "SwarmNode";
+inline constexpr const char* kSwarmNodeBurstPrefabName = "SwarmNodeBurst";
+inline constexpr float kSwarmNodeBurstSeconds = 0.4f;
+inline constexpr float kSwarmAttackSeconds = 0.25f;
 inline constexpr const char* kSwarmMinionPrefabName = "SwarmMinion";
 inline constexpr const char* kSpreadShotPrefabName = "SpreadShot";
 inline constexpr const char* kSwarmGunPrefabName = "SwarmGun";

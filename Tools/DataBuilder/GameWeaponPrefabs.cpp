@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Game/Gameplay/Actors/ChargerEnemy.h"
+#include "Game/Gameplay/Actors/VariantShooter.h"
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/Projectile.h"
@@ -79,6 +80,47 @@ bool AddArmedBody(GamePrefabs& prefabs, const char* const name, Sprite& sprite, 
     return true;
 }
 
+// The variant shooter: a body with three looks, each the raider's sprite in a
+// tint of its own with a weapon mount and the enemy blaster; the level's tier
+// shows one, whose Animator the shooter's shots play.
+bool AddVariantShooter(GamePrefabs& prefabs, Sprite& sprite, game::gameplay::WeaponData& weapon)
+{
+    Deroz::GameObject* const shooter = prefabs.MakePrefab(kVariantShooterPrefabName);
+    if (shooter == nullptr)
+        return false;
+    prefabs.Add<Rigidbody2D>(*shooter).SetIsKinematic(true);
+    BoxCollider2D& box = prefabs.Add<BoxCollider2D>(*shooter);
+    box.SetSize(Vector2f(0.8f, 0.8f));
+    box.SetIsTrigger(true);
+    const ColorRGBAf tints[] = {ColorRGBAf(1.0f, 0.8f, 0.8f, 1.0f), ColorRGBAf(0.8f, 1.0f, 0.8f, 1.0f),
+                                ColorRGBAf(0.8f, 0.8f, 1.0f, 1.0f)};
+    game::gameplay::ShooterVariant* looks[3] = {};
+    for (int index = 0; index < 3; ++index)
+    {
+        Deroz::GameObject& look = prefabs.AddChild(*shooter, kVariantShooterLooks[index]);
+        SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(look);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
+        renderer.SetSprite(sprite.GetInstanceID());
+        renderer.SetColor(tints[index]);
+        Deroz::GameObject& mount = prefabs.AddChild(look, "WeaponMount", Vector3f(-0.4f, 0.0f, 0.0f));
+        looks[index] = prefabs.AddScript<game::gameplay::ShooterVariant>(look);
+        if (looks[index] == nullptr)
+            return false;
+        looks[index]->weaponItem = &weapon;
+        looks[index]->weaponMount = GamePrefabs::Managed<DerozEngine::Transform>(*mount.QueryTransform());
+    }
+    auto* const armed = prefabs.AddScript<game::gameplay::VariantShooter>(*shooter);
+    if (armed == nullptr)
+        return false;
+    armed->team = 1;
+    armed->health = kArmedEnemyHealth;
+    armed->variantA = looks[0];
+    armed->variantB = looks[1];
+    armed->variantC = looks[2];
+    return true;
+}
+
 // The enemy's gun, its weapon item firing plain bullets, and the armed
 // enemies wearing it on their mounts.
 bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite, Sprite& shotSprite)
@@ -100,7 +142,8 @@ bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite, Sprite& shotSprite)
     weapon->fireInterval = kEnemyFireInterval;
 
     return AddArmedBody<game::ArmedActor>(prefabs, kArmedEnemyPrefabName, sprite, *weapon) &&
-           AddArmedBody<game::gameplay::ChargerEnemy>(prefabs, kArmedChargerPrefabName, sprite, *weapon);
+           AddArmedBody<game::gameplay::ChargerEnemy>(prefabs, kArmedChargerPrefabName, sprite, *weapon) &&
+           AddVariantShooter(prefabs, sprite, *weapon);
 }
 } // namespace
 

@@ -15,7 +15,12 @@
 //    the sprite, wearing the enemy blaster on its "WeaponMount" (a plain
 //    armed actor fires only through derived types, so it does not fire);
 //  "ArmedCharger": the same as a charger, which dashes about the view and
-//    fires the blaster at the player.
+//    fires the blaster at the player;
+//  "VariantShooter": a variant shooter of 30 health whose three looks
+//    ("LookA", "LookB", "LookC", each tinted, with its "WeaponMount" and the
+//    blaster) the level's tier picks; each look's Animator plays "Shoot"
+//    (nothing in the game calls a variant shooter's shot: it never fires by
+//    itself).
 inline constexpr const char* kBulletPrefabNames[] = {"Bullet", "HeavyBullet", "IncendiaryBullet", "SplittingBullet"};
 inline constexpr const char* kBurnPrefabName = "Burn";
 inline constexpr float kBulletRadius = 0.1f;
@@ -26,6 +31,8 @@ inline constexpr const char* kEnemyBulletPrefabName = "EnemyBullet";
 inline constexpr const char* kEnemyGunPrefabName = "EnemyGun";
 inline constexpr const char* kArmedEnemyPrefabName = "ArmedEnemy";
 inline constexpr const char* kArmedChargerPrefabName = "ArmedCharger";
+inline constexpr const char* kVariantShooterPrefabName = "VariantShooter";
+inline constexpr const char* kVariantShooterLooks[] = {"LookA", "LookB", "LookC"};
 inline constexpr const char* kEnemyWeaponFolder = "Weapons";
 inline constexpr const char* kEnemyWeaponName = "EnemyBlaster";
 inline constexpr float kEnemyFireInterval = 0.5f;

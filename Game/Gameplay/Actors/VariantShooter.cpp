@@ -15,11 +15,6 @@
 
 namespace game::gameplay
 {
-namespace
-{
-constexpr char kVariantShotTrigger[] = "Shoot";
-} // namespace
-
 void VariantShooter::Setup()
 {
     LevelState* const level = NullCheck(NullCheck(LevelManager::Instance)->get_CurrentLevel());
@@ -74,6 +69,6 @@ void VariantShooter::FireAt(const bool flag, const DerozEngine::Vector2 point)
     if (!RequireAlive(weapon)->TryFire(point.x, point.y, kShotDelay))
         return;
     if (DerozEngine::Object::op_Implicit(animator))
-        animator->SetTrigger(System::String::NewUtf8(kVariantShotTrigger));
+        animator->SetTrigger(System::String::NewUtf8(kShotTrigger));
 }
 } // namespace game::gameplay

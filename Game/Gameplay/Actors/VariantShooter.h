@@ -28,6 +28,8 @@ public:
     static constexpr float kShotDelay = 0.75f;
     static constexpr int32_t kChaseMode = 2;
     static constexpr int32_t kWaveMode = 1;
+    // The look's trigger for each accepted shot.
+    static constexpr const char* kShotTrigger = "Shoot";
 
     // Managed constructor: the armed actor's values.
     void Construct() { ArmedActor::Construct(); }

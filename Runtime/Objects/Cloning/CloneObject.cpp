@@ -185,8 +185,17 @@ Object* CloneObject(Object& source, CloneRemapTable& table)
         read.GetCachedReader().Init(&reader, 0, blocks.GetFileLength());
         clone->TransferBinaryRead(read);
         read.GetCachedReader().End();
-
-        clone->TransferPPtrRemap(remap);
+    }
+    // Remapped once every clone is read: a script's reference to another script of the
+    // hierarchy finds that clone's managed object, made as the clone was read.
+    for (const CloneRemapPair& pair : table)
+    {
+        Object* clone = Object::IDToPointer(pair.clone);
+        if (clone == nullptr || InstanceIDToObjectOrLoad(pair.source) == nullptr)
+            continue;
+        const int32_t classID = clone->GetClassID();
+        if (classID != Deroz::GameObject::kClassID && classID != Transform::kClassID)
+            clone->TransferPPtrRemap(remap);
     }
     return Object::IDToPointer(FindCloneID(table, source.GetInstanceID()));
 }

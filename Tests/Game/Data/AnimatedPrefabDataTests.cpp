@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Game/Data/GamePrefabDataTest.h"
 #include "Tools/DataBuilder/GameAnimation.h"
 
@@ -61,6 +62,23 @@ TEST_F(GamePrefabDataTests, EveryAnimatedRoleLoadsWithItsStatesTriggersAndClipLe
                 EXPECT_EQ(std::string(clip->m_Events[0].functionName.c_str()), state.endEvent);
                 EXPECT_FLOAT_EQ(clip->m_Events[0].time, state.length);
             }
+            // A state that destroys its object on exit carries the one state script.
+            const StateMachineBehaviourVectorDescription& scripts = controller->GetBehaviourDescription();
+            const uint32_t path = zivizad::NameID(("Base Layer." + std::string(state.name)).c_str());
+            size_t found = 0;
+            for (const auto& [key, range] : scripts.m_StateMachineBehaviourRanges)
+            {
+                for (uint32_t at = range.m_StartIndex; key.m_StateID == path && at < range.m_StartIndex + range.m_Count;
+                     ++at)
+                {
+                    const MonoBehaviour* const script =
+                        controller->GetBehaviours()[scripts.m_StateMachineBehaviourIndices[at]];
+                    ASSERT_NE(script, nullptr) << state.name;
+                    EXPECT_EQ(std::string(script->GetScriptClassName().c_str()), "Gameplay.DestroyOnState");
+                    ++found;
+                }
+            }
+            EXPECT_EQ(found, state.destroysOnExit ? 1u : 0u) << state.name;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "Game/Gameplay/Actors/VariantShooter.h"
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Bosses/BossDefinition.h"
 #include "Game/Gameplay/Bosses/BossGun.h"
@@ -44,6 +45,7 @@
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
 #include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/EdgeCollider2D.h"
@@ -184,6 +186,30 @@ TEST_F(GamePrefabDataTests, TheArmedEnemyWearsAGunFiringPlainBulletsOnItsMount)
     ASSERT_NE(launcher->muzzle, nullptr);
     EXPECT_EQ(launcher->muzzle->get_parent(), weapon->get_Prefab()->get_transform());
 }
+// Each look of the variant shooter is a child carrying its mount, the blaster and an
+// Animator playing "Shoot".
+TEST_F(GamePrefabDataTests, TheVariantShootersThreeLooksCarryTheirMountsTheBlasterAndAnAnimator)
+{
+    DerozEngine::GameObject* const prefab = LoadPrefab(kVariantShooterPrefabName);
+    ASSERT_NE(prefab, nullptr);
+    auto* const shooter = prefab->GetComponent<game::gameplay::VariantShooter>();
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_EQ(shooter->team, 1);
+    game::gameplay::ShooterVariant* const looks[] = {shooter->variantA, shooter->variantB, shooter->variantC};
+    for (int index = 0; index < 3; ++index)
+    {
+        SCOPED_TRACE(kVariantShooterLooks[index]);
+        game::gameplay::ShooterVariant* const look = looks[index];
+        ASSERT_TRUE(DerozEngine::Object::op_Implicit(look));
+        EXPECT_EQ(look->get_transform()->get_parent(), prefab->get_transform());
+        ASSERT_NE(look->weaponMount, nullptr);
+        EXPECT_EQ(look->weaponMount->get_parent(), look->get_transform());
+        EXPECT_EQ(look->weaponItem,
+                  LoadAsset<game::gameplay::WeaponData>(std::string(kEnemyWeaponFolder) + "/" + kEnemyWeaponName));
+        EXPECT_NE(look->GetComponent<DerozEngine::Animator>(), nullptr);
+    }
+}
+
 TEST_F(GamePrefabDataTests, TheChainHasFourLinedSolidLinksAndTheSceneryItsTileBandsAndSources)
 {
     DerozEngine::GameObject* const chain = LoadPrefab(kEdgeChainPrefabName);

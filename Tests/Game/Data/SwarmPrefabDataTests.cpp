@@ -56,6 +56,7 @@ TEST_F(GamePrefabDataTests, TheSwarmBossRingsWithItsNodeSpawnsItsMinionsAndEndsW
     ASSERT_NE(boss->explosionArea, nullptr);
     EXPECT_EQ(boss->explosionArea->get_gameObject(), bossObject);
     EXPECT_EQ(boss->explosionPrefab, LoadPrefab(kExplosionPrefabName));
+    EXPECT_TRUE(boss->fireOnlyInAttackState) << "its shots wait for its Animator's attack state";
     ASSERT_NE(boss->moveCurve, nullptr);
     EXPECT_NEAR(boss->moveCurve->Evaluate(1.0f), 1.0f, 1e-4f);
     ASSERT_NE(boss->weaponMount, nullptr);
@@ -99,7 +100,7 @@ TEST_F(GamePrefabDataTests, TheSwarmBossRingsWithItsNodeSpawnsItsMinionsAndEndsW
     ASSERT_NE(orbiter, nullptr);
     EXPECT_EQ(tether->health, game::gameplay::TetherNode::kInitialHealth);
     EXPECT_EQ(orbiter->radius, game::gameplay::SwarmBoss::kRingRadius);
-    EXPECT_EQ(tether->explosionPrefab, LoadPrefab(kExplosionPrefabName));
+    EXPECT_EQ(tether->explosionPrefab, LoadPrefab(kSwarmNodeBurstPrefabName)) << "the burst a broken node leaves";
     ASSERT_NE(tether->edge, nullptr);
     EXPECT_EQ(tether->edge->get_gameObject(), boss->ringNodePrefab);
     EXPECT_NE(node->GetComponentInChildren<DerozEngine::LineRenderer>(), nullptr);

@@ -72,6 +72,7 @@
 #include "Tests/Game/Run/FrameworkRunScripts.h"
 #include "Tests/Game/Run/GameSceneRunDriver.h"
 #include "Tests/Game/Run/RunDriver.h"
+#include "Tests/Game/Run/StageFireRunScripts.h"
 #include "Tests/Game/Run/SwarmRunScripts.h"
 #include "Tests/Game/Run/TutorialRunScripts.h"
 #include "Tests/Game/Run/UIRunScripts.h"
@@ -785,6 +786,7 @@ void RegisterGameRunImage()
         .Method<&TapDemo::Start>("Start")
         .Method<&TapDemo::Update>("Update");
     RegisterSwarmRunClasses(image);
+    RegisterStageFireRunClasses(image);
     RegisterBossRunClasses(image);
 }
 } // namespace DerozGameRun

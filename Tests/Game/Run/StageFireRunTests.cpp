@@ -99,4 +99,45 @@ TEST_F(StageFireRunTests, TheChargersShotsLowerThePlayersHealthByRollsAndThePlay
     ASSERT_NE(fire, animators.end()) << run.probeLog;
     EXPECT_NE(std::find(fire, animators.end(), "animator ArmedCharger(Clone) state Idle"), animators.end());
 }
+
+class VariantShooterRunTests : public GameRunTest
+{
+protected:
+    // The first level's first stage: one variant shooter, which the harness fires
+    // and keeps alive (nothing in the game fires it).
+    static void SetUpTestSuite()
+    {
+        PlayerDataDescription description = GameRunData();
+        description.beforeAwake.push_back({"VariantShotDriver", "Install"});
+        std::vector<WaveDescription> waves(1);
+        waves[0].enemies = {kVariantShooterPrefabName};
+        description.content.levels.at(0).stages.at(0).waves = waves;
+        s_Built = BuildGameData("variant-fire-run", description);
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+
+    static inline bool s_Built = false;
+};
+
+TEST_F(VariantShooterRunTests, TheLevelsTierPicksTheLookWhoseAnimatorPlaysEachAcceptedShot)
+{
+    const GameRunResult run =
+        Run("fire", "", "-frames 900", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_STAGE=30", kFireRunPastTheTutorial);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+
+    // The first level's tier 0 shows the variant shooter's third look, which is its
+    // Animator; each accepted shot plays the look's "Shoot", a refused one nothing.
+    EXPECT_NE(run.probeLog.find("variant look LookC animator LookC"), std::string::npos) << run.probeLog;
+    int accepted = 0;
+    int refused = 0;
+    for (size_t at = run.probeLog.find("variant shot LookC accepted "); at != std::string::npos;
+         at = run.probeLog.find("variant shot LookC accepted ", at + 1))
+        (run.probeLog[at + 28] == '1' ? accepted : refused) += 1;
+    EXPECT_GE(accepted, 3);
+    EXPECT_GE(refused, 3);
+    EXPECT_EQ(std::count(animators.begin(), animators.end(), "animator LookC state Shoot"), accepted);
+}
 } // namespace

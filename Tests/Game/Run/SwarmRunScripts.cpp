@@ -1,20 +1,28 @@
 #include "Tests/Game/Run/SwarmRunScripts.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "Game/Gameplay/Swarm/Attractor.h"
 #include "Game/Gameplay/Swarm/SwarmBoss.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/WeaponLauncher.h"
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Run/GameRunScripts.h"
+#include "Tools/DataBuilder/GameSwarmPrefabs.h"
 
 namespace DerozGameRun
 {
@@ -62,6 +70,80 @@ game::Actor* OtherEnemy(SwarmBoss* const boss)
     return nullptr;
 }
 
+// DEROZ_SWARM_RUN_WATCH=1: the driver only logs, and keeps the boss from taking damage.
+bool Watching()
+{
+    static const bool watching = []
+    {
+        const char* const value = std::getenv("DEROZ_SWARM_RUN_WATCH");
+        return value != nullptr && std::string(value) == "1";
+    }();
+    return watching;
+}
+
+// The bursts broken nodes left, by instance, with the frame each was first seen.
+std::map<int32_t, int32_t> s_Bursts;
+// The frame before: its time and whether the boss's animator was in "Attack".
+float s_LastTime = -1.0f;
+bool s_LastAttack = false;
+float s_LoggedShot = -1.0f;
+
+bool InAttack(SwarmBoss* const boss)
+{
+    if (!Object::op_Implicit(boss->animator))
+        return false;
+    const int32_t attack =
+        DerozEngine::Animator::StringToHash(System::String::NewUtf8(game::literals::AttackStateName));
+    return boss->animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash() == attack;
+}
+
+// A shot the boss's launcher took this frame, or the frame before (the driver may run
+// before the boss in a frame): logged with the state its animator had in that frame,
+// the state the shot was gated by.
+void LogBossShot(SwarmBoss* const boss)
+{
+    const float now = DerozEngine::Time::get_time();
+    const bool attack = InAttack(boss);
+    if (Object::op_Implicit(boss->weapon))
+    {
+        const float shot = boss->weapon->lastShotTime;
+        if (shot != s_LoggedShot && (shot == now || shot == s_LastTime))
+        {
+            s_LoggedShot = shot;
+            WriteSwarmLine(std::string("swarm boss shot in ") +
+                           ((shot == now ? attack : s_LastAttack) ? "Attack" : "other"));
+        }
+    }
+    s_LastTime = now;
+    s_LastAttack = attack;
+}
+
+// Each burst's life in frames, logged when it is gone.
+void TrackBursts(const int32_t frame)
+{
+    System::String* const name = System::String::NewUtf8((std::string(kSwarmNodeBurstPrefabName) + "(Clone)").c_str());
+    std::map<int32_t, bool> live;
+    System::ArrayOf<DerozEngine::Animator*>* const animators = Object::FindObjectsOfType<DerozEngine::Animator>();
+    for (intptr_t index = 0; animators != nullptr && index < animators->Length(); ++index)
+    {
+        DerozEngine::Animator* const animator = (*animators)[index];
+        if (!Object::op_Implicit(animator) || !System::String::AreEqual(animator->get_gameObject()->get_name(), name))
+            continue;
+        live[animator->GetInstanceID()] = true;
+        s_Bursts.emplace(animator->GetInstanceID(), frame);
+    }
+    for (auto burst = s_Bursts.begin(); burst != s_Bursts.end();)
+    {
+        if (live.count(burst->first) != 0)
+        {
+            ++burst;
+            continue;
+        }
+        WriteSwarmLine("swarm burst lived " + std::to_string(frame - burst->second));
+        burst = s_Bursts.erase(burst);
+    }
+}
+
 // The boss's health fraction its next hit leaves: just past its next
 // threshold, or nothing.
 float NextHealth(const float fraction)
@@ -85,7 +167,9 @@ void SwarmRunDriver::Update()
         m_LastPhase = -1;
         m_LastHealth = -1;
         m_LastNodes = -1;
+        s_Bursts.clear();
     }
+    TrackBursts(m_Frame);
     DerozEngine::GameObject* const player = PlayerObject();
     if (player == nullptr || !Playing())
         return;
@@ -106,6 +190,9 @@ void SwarmRunDriver::Update()
     if (Object::op_Implicit(boss))
     {
         m_BossSeen = true;
+        LogBossShot(boss);
+        if (Watching())
+            boss->damageable = false;
         const int32_t health = int32_t(std::lround(100.0f * boss->health / boss->maxHealth));
         if (boss->phase != m_LastPhase || health != m_LastHealth || standing != m_LastNodes)
         {
@@ -120,9 +207,15 @@ void SwarmRunDriver::Update()
     {
         m_BossGone = true;
         WriteSwarmLine("swarm boss gone");
+        // The fight over, the player's aura is switched on as its ability button would.
+        game::framework::PlayerCharacter* const character = game::ManagerBehaviour::Instance->get_PlayerCharacter();
+        DerozEngine::GameObject* const model = Object::op_Implicit(character) ? character->get_Kind1Model() : nullptr;
+        auto* const aura = Object::op_Implicit(model) ? model->GetComponent<game::gameplay::DamageAura>() : nullptr;
+        if (Object::op_Implicit(aura))
+            aura->Activate(DerozEngine::Vector2(0.0f, 0.0f));
     }
 
-    if (m_Frame % kActionFrames != 0)
+    if (m_Frame % kActionFrames != 0 || Watching())
         return;
     if (game::Actor* const enemy = OtherEnemy(boss))
     {

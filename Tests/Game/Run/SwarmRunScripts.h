@@ -15,13 +15,19 @@ namespace DerozGameRun
 // minions), else breaks the first ring node still standing (25 damage from
 // the player's side), else, while the boss is before its first ring or has
 // lost its ring, takes the boss's health past its next threshold (to 80 %,
-// 35 %, 20 %, then 0). It logs into the probe's log:
+// 35 %, 20 %, then 0). With DEROZ_SWARM_RUN_WATCH=1 it does none of these and
+// keeps the boss from taking damage, only logging. It logs into the probe's
+// log:
 //  "swarm aura <0|1>" once: whether the player's kind-1 model carries the
 //    damage aura;
 //  "swarm boss phase <p> health <percent> nodes <standing>" whenever one of
 //    them changes;
 //  "swarm node broken <index>" for each node it breaks;
-//  "swarm boss gone" once the boss it saw is gone.
+//  "swarm boss gone" once the boss it saw is gone; it then switches the
+//    player's aura on, as its ability button would;
+//  "swarm boss shot in <Attack|other>" for each shot the boss's launcher
+//    takes, with the layer-0 state of the boss's Animator in that frame;
+//  "swarm burst lived <frames>" when a broken node's burst is gone.
 class SwarmRunDriver final : public GameSceneRunDriver
 {
     DEROZ_MANAGED_CLASS()

@@ -26,6 +26,12 @@ constexpr const char* kSwarmAuraSave =
 // game scene, whose start loads the save and opens the menu.
 constexpr const char* kSwarmTitleTap = "#4 touch 2 began 187 367\n"
                                        "#6 touch 2 ended 187 367\n";
+// The same on a landscape screen of 320 x 180 points, where the boss's hover
+// point lies inside the view (the default screen's narrow view leaves it
+// outside, where it never fires).
+constexpr const char* kSwarmLandscapeDevice = R"({"screen": {"width": 320, "height": 180, "scale": 1}})";
+constexpr const char* kSwarmLandscapeTitleTap = "#4 touch 2 began 160 99\n"
+                                                "#6 touch 2 ended 160 99\n";
 constexpr const char* kSwarmTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
 
 class SwarmRunTests : public GameRunTest
@@ -54,6 +60,13 @@ protected:
         return home;
     }
 
+    static std::string Device()
+    {
+        const std::filesystem::path path = s_Folder / "landscape-device.json";
+        std::ofstream(path) << kSwarmLandscapeDevice;
+        return path.string();
+    }
+
     static std::vector<std::string> SwarmLines(const std::string& log)
     {
         std::vector<std::string> lines;
@@ -74,11 +87,21 @@ TEST_F(SwarmRunTests, TheSwarmStageIsWonThroughTwoRingsBrokenNodeByNodeAndSaved)
         Run("fight", kSwarmTitleTap, "-frames 1500", "DEROZ_GAME_PROBE_STAGE=30 XDG_DATA_HOME=" + home.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    const std::vector<std::string> lines = SwarmLines(run.probeLog);
+    const std::vector<std::string> all = SwarmLines(run.probeLog);
     std::string joined;
-    for (const std::string& line : lines)
+    for (const std::string& line : all)
         joined += line + "\n";
     SCOPED_TRACE(joined);
+    // The fight's lines, without the shots' and the bursts' (checked below).
+    std::vector<std::string> lines;
+    std::vector<int> bursts;
+    for (const std::string& line : all)
+    {
+        if (line.rfind("swarm burst lived ", 0) == 0)
+            bursts.push_back(std::stoi(line.substr(18)));
+        else if (line.rfind("swarm boss shot in ", 0) != 0)
+            lines.push_back(line);
+    }
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "swarm aura 1") << "the save's aura is on the player";
 
@@ -124,6 +147,19 @@ TEST_F(SwarmRunTests, TheSwarmStageIsWonThroughTwoRingsBrokenNodeByNodeAndSaved)
     const std::vector<std::string> animators = AnimatorLines(run.probeLog);
     EXPECT_NE(std::find(animators.begin(), animators.end(), "animator SwarmBoss(Clone) state Wave"), animators.end())
         << run.probeLog;
+    // Each of the twelve broken nodes leaves a burst whose state, left after its 0.4 s,
+    // destroys it: 12 frames at the runs' 30 a second, the driver seeing it a frame late.
+    EXPECT_NE(std::find(animators.begin(), animators.end(), "animator SwarmNodeBurst(Clone) state Burst"),
+              animators.end());
+    EXPECT_EQ(bursts.size(), 12u);
+    for (const int lived : bursts)
+    {
+        EXPECT_GE(lived, 12);
+        EXPECT_LE(lived, 14);
+    }
+    // After the fight the player's aura is switched on: its "On".
+    EXPECT_NE(std::find(animators.begin(), animators.end(), "animator DamageAura(Clone) state On"), animators.end())
+        << run.probeLog;
 
     // The stage finished, and its completion was saved.
     const std::vector<std::string> frames = GameSceneFrames(run.probeLog);
@@ -138,5 +174,23 @@ TEST_F(SwarmRunTests, TheSwarmStageIsWonThroughTwoRingsBrokenNodeByNodeAndSaved)
     EXPECT_NE(std::string(text).find(R"("stageStars":[[0,[)"), std::string::npos) << text;
     EXPECT_EQ(std::string(text).find(R"("stageStars":[[0,[]])"), std::string::npos) << "the stage is scored: " << text;
     EXPECT_NE(std::string(text).find(R"("equipped":[107,1,)"), std::string::npos) << "the aura stays on: " << text;
+}
+
+// The boss is built to fire only in its Animator's "Attack", which each shot's "Fire"
+// enters: watched on a landscape screen, kept from harm, it fires in no other state.
+TEST_F(SwarmRunTests, TheBossFiresOnlyInItsAnimatorsAttackState)
+{
+    const std::filesystem::path home = SavedDataHome("watch");
+    const GameRunResult run = Run("watch", kSwarmLandscapeTitleTap, "-frames 900 -device " + Device(),
+                                  "DEROZ_GAME_PROBE_STAGE=30 DEROZ_SWARM_RUN_WATCH=1 XDG_DATA_HOME=" + home.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<std::string> lines = SwarmLines(run.probeLog);
+    const long inAttack = std::count(lines.begin(), lines.end(), "swarm boss shot in Attack");
+    const long other = std::count(lines.begin(), lines.end(), "swarm boss shot in other");
+    EXPECT_GE(inAttack, 3) << run.probeLog;
+    EXPECT_EQ(other, 0);
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    EXPECT_NE(std::find(animators.begin(), animators.end(), "animator SwarmBoss(Clone) state Attack"), animators.end());
 }
 } // namespace

@@ -20,6 +20,7 @@
 #include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
+#include "Tools/AnimationData/AnimationAssets.h"
 
 namespace AnimatorTestScripts
 {
@@ -81,6 +82,18 @@ public:
     void OnStateEnter(ManagedAnimator*, AnimatorStateInfo, int32_t) override { Calls::log.push_back("shared"); }
 };
 
+// Hears its state's exit.
+class ExitLogger : public DerozEngine::StateMachineBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnStateExit(ManagedAnimator*, AnimatorStateInfo info, int32_t) override
+    {
+        Calls::log.push_back("exit " + std::to_string(info.m_NameHash));
+    }
+};
+
 class EventReceiver : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
@@ -132,6 +145,9 @@ void Register()
         .Parent(DerozEngine::StateMachineBehaviour::s_Class)
         .Attribute<DerozEngine::SharedBetweenAnimatorsAttribute>()
         .Method<&SharedEnter::OnStateEnter>("OnStateEnter", kMethodAttributePublic | kMethodAttributeVirtual);
+    RegisterManagedClass<ExitLogger>(image, "", "ExitLogger")
+        .Parent(DerozEngine::StateMachineBehaviour::s_Class)
+        .Method<&ExitLogger::OnStateExit>("OnStateExit", kMethodAttributePublic | kMethodAttributeVirtual);
     RegisterManagedClass<EventReceiver>(image, "", "EventReceiver")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&EventReceiver::Step>("Step")
@@ -259,6 +275,35 @@ TEST_F(AnimatorScriptTest, ATriggerFromAScriptEntersJumpAndCallsOnlyTheAcceptedB
     EXPECT_NE(Object::IDToPointer(second), nullptr);
     RunFrame();
     EXPECT_EQ(Object::IDToPointer(second), nullptr) << "destroyed later, not leaked";
+}
+
+// The data builders' controllers: a default state that plays once and moves on to the
+// next, its script hearing it left; scripts on several states, looked up by state.
+TEST_F(AnimatorScriptTest, ABuiltDefaultStatePlayedOnceMovesOnAndItsScriptHearsItLeft)
+{
+    AnimationClip& arrive = RampClip(0, false);
+    AnimationClip& gone = RampClip(1, false);
+    AnimatorControllerDescription description;
+    description.name = "Arriving";
+    description.clips = {&arrive, &gone};
+    description.states = {{"Arrive", 0, false, true, true, {BehaviourAsset("ExitLogger")}},
+                          {"Gone", 1, true, false, false, {BehaviourAsset("ExitLogger")}}};
+    AnimatorController* const controller = MakeAnimatorController(description);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->GetBehaviours().size(), 2u);
+    Hero hero = MakeHero(controller);
+    Animator& animator = *hero.animator;
+    ManagedAnimator& managed = *ManagedOfAnimator(animator);
+    Frame(animator, 0.0);
+    Frame(animator, 0.5 * arrive.GetLength());
+    EXPECT_EQ(managed.GetCurrentAnimatorStateInfo(0).m_NameHash, static_cast<int32_t>(NameID("Arrive")));
+    EXPECT_TRUE(Calls::log.empty());
+    Frame(animator, arrive.GetLength());
+    EXPECT_EQ(managed.GetCurrentAnimatorStateInfo(0).m_NameHash, static_cast<int32_t>(NameID("Gone")));
+    const std::vector<std::string> left = {"exit " + std::to_string(static_cast<int32_t>(NameID("Arrive")))};
+    EXPECT_EQ(Calls::log, left);
+    Frame(animator, 2.0 * gone.GetLength());
+    EXPECT_EQ(Calls::log, left) << "the looping state stays";
 }
 
 TEST_F(AnimatorScriptTest, TheScriptInterfaceAnswersZerosAndEmptyListsAndRefusesADestroyedAnimator)
