@@ -5,6 +5,8 @@
 
 #include "Runtime/Canvas/CanvasBatchData.h"
 #include "Runtime/Canvas/CanvasBatchJobs.h"
+#include "Runtime/Core/Jobs/BlockRange.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -15,6 +17,9 @@ namespace UI
 
 namespace
 {
+// Fewest draws a parallel block of the geometry writes.
+constexpr int kMinDrawsPerBlock = 256;
+
 // The canvas vertex as the geometry job writes it.
 struct CanvasVertex
 {
@@ -216,6 +221,77 @@ bool DrawFitsMesh(const GeometryDraw& draw)
            uint64_t(draw.firstVertex) + uint64_t(draw.vertexCount) <= mesh.vertexData.GetVertexCount() &&
            uint64_t(draw.firstByte) + 2 * uint64_t(draw.indexCount) <= mesh.indexBuffer.size();
 }
+
+// Draws of one block of the geometry and where in the buffers they start.
+struct DrawBlocks
+{
+    BlockRange ranges[kMaxBlockRanges];
+    int32_t firstVertex[kMaxBlockRanges];
+    int32_t firstIndex[kMaxBlockRanges];
+    const GeometryDraw* draws;
+    CanvasVertex* vertices;
+    uint16_t* indices;
+    bool linear;
+};
+
+void WriteDrawBlock(void* const userData, const uint32_t block)
+{
+    const DrawBlocks& blocks = *static_cast<const DrawBlocks*>(userData);
+    const BlockRange& range = blocks.ranges[block];
+    int32_t vertexPosition = blocks.firstVertex[block];
+    int32_t indexPosition = blocks.firstIndex[block];
+    DrawSetup setup;
+    for (uint64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+    {
+        const GeometryDraw& draw = blocks.draws[i];
+        if (!draw.valid)
+            continue;
+        WriteDraw(draw, setup, blocks.vertices, blocks.indices + indexPosition, vertexPosition, blocks.linear);
+        vertexPosition += draw.vertexCount;
+        indexPosition += draw.indexCount;
+    }
+}
+
+// Writes the first count draws, which all fit, one after another; with job
+// workers in blocks that run in parallel (each draw's bytes depend on the
+// draw alone, so the bytes are the same).
+void WriteDraws(const GeometryDraw* const draws, const int32_t count, CanvasVertex* const vertices,
+                uint16_t* const indices, const bool linear)
+{
+    DrawBlocks blocks;
+    blocks.draws = draws;
+    blocks.vertices = vertices;
+    blocks.indices = indices;
+    blocks.linear = linear;
+    const bool parallel = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
+    const int blockCount = parallel ? ConfigureBlockRangesWithMinIndices(blocks.ranges, count, kMinDrawsPerBlock)
+                                    : ConfigureBlockRanges(blocks.ranges, count, 1);
+    int32_t vertexPosition = 0;
+    int32_t indexPosition = 0;
+    for (int b = 0; b < blockCount; ++b)
+    {
+        blocks.firstVertex[b] = vertexPosition;
+        blocks.firstIndex[b] = indexPosition;
+        const BlockRange& range = blocks.ranges[b];
+        for (uint64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+        {
+            if (!draws[i].valid)
+                continue;
+            vertexPosition += draws[i].vertexCount;
+            indexPosition += draws[i].indexCount;
+        }
+    }
+    if (blockCount <= 1)
+    {
+        if (blockCount == 1)
+            WriteDrawBlock(&blocks, 0);
+        return;
+    }
+    // The waiting job runs blocks itself while workers take the others.
+    JobFence written;
+    ScheduleJobForEach(written, WriteDrawBlock, &blocks, uint32_t(blockCount));
+    SyncJobFence(written);
+}
 } // namespace
 
 void FillCanvasGeometry(void* const userData)
@@ -230,24 +306,25 @@ void FillCanvasGeometry(void* const userData)
     uint16_t* const indices = static_cast<uint16_t*>(fill->head.indexData);
     if (vertices != nullptr && indices != nullptr)
     {
-        // The mapped ranges bound what is written, whatever the counts say.
+        // The mapped ranges bound what is written, whatever the counts say:
+        // the draws up to the first that does not fit are written.
         const uint64_t vertexCapacity = fill->head.vertexBytes / kCanvasVertexStride;
         const uint64_t indexCapacity = fill->head.indexBytes / 2;
-        int32_t vertexPosition = 0;
-        int32_t indexPosition = 0;
-        DrawSetup setup;
-        for (int32_t i = 0; i < drawCount; ++i)
+        uint64_t vertexPosition = 0;
+        uint64_t indexPosition = 0;
+        int32_t written = 0;
+        for (; written < drawCount; ++written)
         {
-            const GeometryDraw& draw = jobData->draws[i];
+            const GeometryDraw& draw = jobData->draws[written];
             if (!draw.valid)
                 continue;
-            if (uint64_t(vertexPosition) + uint64_t(draw.vertexCount) > vertexCapacity ||
-                uint64_t(indexPosition) + uint64_t(draw.indexCount) > indexCapacity || !DrawFitsMesh(draw))
+            if (vertexPosition + uint64_t(draw.vertexCount) > vertexCapacity ||
+                indexPosition + uint64_t(draw.indexCount) > indexCapacity || !DrawFitsMesh(draw))
                 break;
-            WriteDraw(draw, setup, vertices, indices + indexPosition, vertexPosition, fill->linearColorSpace);
-            vertexPosition += draw.vertexCount;
-            indexPosition += draw.indexCount;
+            vertexPosition += uint64_t(draw.vertexCount);
+            indexPosition += uint64_t(draw.indexCount);
         }
+        WriteDraws(jobData->draws, written, vertices, indices, fill->linearColorSpace);
     }
 
     // Draws of one mesh in a row let go of their references in one step.
