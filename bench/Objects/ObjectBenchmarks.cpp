@@ -1,6 +1,7 @@
-// Instance-ID lookups: the engine's map, read under InstanceIDMapMutex (and
-// with the lock held once, to show its share), against std::unordered_map
-// read without a lock; compare lookups per second.
+// Instance-ID lookups: the engine's map, read through its index without the
+// ID-map lock (and with the lock held around the run, as a caller holding it
+// reads), against std::unordered_map read without a lock; compare lookups
+// per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,7 +56,7 @@ void BM_InstanceIDToPointerLocked(benchmark::State& state)
 }
 BENCHMARK(BM_InstanceIDToPointerLocked);
 
-// The same map with the lock taken once around the whole run: the lock's share.
+// The same map with the lock taken once around the whole run.
 void BM_InstanceIDToPointerLockHeld(benchmark::State& state)
 {
     const RegisteredObjects& objects = GetRegisteredObjects();

@@ -9,26 +9,27 @@ InstanceIDToObjectMap::InstanceIDToObjectMap(const size_t bucketCount)
     m_Table.set_deleted_key(kDeletedKey);
 }
 
-Object* InstanceIDToObjectMap::find(const int32_t instanceID) const
-{
-    if (instanceID == kEmptyKey || instanceID == kDeletedKey)
-        return nullptr;
-    const auto found = m_Table.find(instanceID);
-    return found != m_Table.end() ? found->second : nullptr;
-}
-
 bool InstanceIDToObjectMap::insert(const int32_t instanceID, Object* object)
 {
     if (instanceID == 0 || instanceID == kEmptyKey || instanceID == kDeletedKey)
         return false;
-    return m_Table.insert(std::make_pair(instanceID, object)).second;
+    const auto inserted = m_Table.insert(std::make_pair(instanceID, object));
+    if (!inserted.second)
+        return false;
+    if (m_Index.set(instanceID, object))
+        return true;
+    m_Table.erase(inserted.first);
+    return false;
 }
 
 bool InstanceIDToObjectMap::erase(const int32_t instanceID)
 {
     if (instanceID == kEmptyKey || instanceID == kDeletedKey)
         return false;
-    return m_Table.erase(instanceID) != 0;
+    if (m_Table.erase(instanceID) == 0)
+        return false;
+    m_Index.clear(instanceID);
+    return true;
 }
 
 bool InstanceIDToObjectMap::erase(const int32_t instanceID, const Object* object)
@@ -39,5 +40,6 @@ bool InstanceIDToObjectMap::erase(const int32_t instanceID, const Object* object
     if (found == m_Table.end() || found->second != object)
         return false;
     m_Table.erase(found);
+    m_Index.clear(instanceID);
     return true;
 }

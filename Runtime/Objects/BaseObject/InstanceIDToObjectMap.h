@@ -5,6 +5,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Objects/BaseObject/InstanceIDIndex.h"
 
 class Object;
 
@@ -25,7 +26,9 @@ struct InstanceIDHash
 };
 
 // Instance ID -> live object. Open addressing: empty key -1, deleted key -2;
-// grows at half full, shrinks below a fifth, never under 32 buckets.
+// grows at half full, shrinks below a fifth, never under 32 buckets. Its
+// entries are mirrored in an index that find reads: find may run without the
+// writers' lock, while the table (its iteration and size) needs it.
 class InstanceIDToObjectMap
 {
 public:
@@ -38,7 +41,7 @@ public:
 
     explicit InstanceIDToObjectMap(size_t bucketCount);
 
-    Object* find(int32_t instanceID) const;
+    Object* find(const int32_t instanceID) const { return m_Index.find(instanceID); }
     // False, leaving the map unchanged, when the ID is already present or is a reserved key.
     bool insert(int32_t instanceID, Object* object);
     bool erase(int32_t instanceID);
@@ -51,4 +54,5 @@ public:
 
 private:
     Table m_Table;
+    InstanceIDIndex m_Index;
 };

@@ -13,10 +13,10 @@
 
 // Thread rules. The map and the runtime counter are written from the main
 // thread and, after start-up, from the loading thread, which registers the
-// objects it reads under InstanceIDMapMutex. Every access to the map therefore
-// takes the lock, readers on the main thread included: a lock-free read could
-// meet a rehash in progress on the loading thread. The counter is atomic so
-// that taking an ID never needs the lock.
+// objects it reads under InstanceIDMapMutex. Writers and walks of the map take
+// the lock; a lookup by ID does not: it reads the map's index, which a rehash
+// of the table never moves. The counter is atomic so that taking an ID never
+// needs the lock.
 
 namespace
 {
@@ -25,7 +25,13 @@ constexpr size_t kInitialInstanceIDBuckets = 0x20000;
 constexpr int32_t kFirstRuntimeInstanceIDCounter = -10;
 constexpr int32_t kLoweredRuntimeInstanceIDCounter = -10000;
 
-InstanceIDToObjectMap* gIDToObject = nullptr;
+// Set and cleared under the lock, read by lookups without it.
+std::atomic<InstanceIDToObjectMap*> gIDToObjectMap{nullptr};
+// The map, for the lock's holder.
+InstanceIDToObjectMap* LockedIDMap()
+{
+    return gIDToObjectMap.load(std::memory_order_relaxed);
+}
 std::atomic<int32_t> gRuntimeInstanceIDCounter{kFirstRuntimeInstanceIDCounter};
 std::atomic<bool> gImmediateDestroyForbidden{false};
 
@@ -189,12 +195,12 @@ void LowerRuntimeInstanceIDCounter()
 
 bool Object::RegisterInstance(Object* object)
 {
-    if (gIDToObject == nullptr)
+    if (LockedIDMap() == nullptr)
     {
         ErrorStringObject("The instance-ID map does not exist; the object cannot be registered", object->m_InstanceID);
         return false;
     }
-    if (gIDToObject->insert(object->m_InstanceID, object))
+    if (LockedIDMap()->insert(object->m_InstanceID, object))
         return true;
 
     ErrorStringObject(FormatString("Instance ID %d is already registered. The object of class '%s' is not entered "
@@ -265,17 +271,15 @@ Object* Object::CreateByClassID(const int32_t classID, const int32_t instanceID,
 
 Object* Object::IDToPointerNoLock(const int32_t instanceID)
 {
-    if (instanceID == 0 || gIDToObject == nullptr)
-        return nullptr;
-    return gIDToObject->find(instanceID);
+    return IDToPointer(instanceID);
 }
 
 Object* Object::IDToPointer(const int32_t instanceID)
 {
-    if (instanceID == 0)
+    const InstanceIDToObjectMap* const map = gIDToObjectMap.load(std::memory_order_acquire);
+    if (instanceID == 0 || map == nullptr)
         return nullptr;
-    AutoLock lock(GetInstanceIDMapMutex());
-    return IDToPointerNoLock(instanceID);
+    return map->find(instanceID);
 }
 
 bool Object::IsObjectAvailable(const int32_t instanceID)
@@ -298,9 +302,9 @@ template <class Visit>
 void ForEachObjectDerivedFrom(const int32_t classID, Visit visit)
 {
     AutoLock lock(GetInstanceIDMapMutex());
-    if (gIDToObject == nullptr)
+    if (LockedIDMap() == nullptr)
         return;
-    for (const auto& [instanceID, object] : *gIDToObject)
+    for (const auto& [instanceID, object] : *LockedIDMap())
     {
         if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), classID))
             visit(instanceID, object);
@@ -331,16 +335,16 @@ void Object::FindAllDerivedObjectIDs(const int32_t classID, dynamic_array<int32_
 void Object::VisitLoadedObjects(void (*visit)(Object* object, void* userData), void* userData)
 {
     AutoLock lock(GetInstanceIDMapMutex());
-    if (gIDToObject == nullptr)
+    if (LockedIDMap() == nullptr)
         return;
     // The objects lie in the map's (hashed) order: each is fetched a few
     // entries before it is visited.
     constexpr int kPrefetchDistance = 8;
-    auto ahead = gIDToObject->begin();
-    const auto end = gIDToObject->end();
+    auto ahead = LockedIDMap()->begin();
+    const auto end = LockedIDMap()->end();
     for (int i = 0; i < kPrefetchDistance && ahead != end; ++i, ++ahead)
         __builtin_prefetch(ahead->second);
-    for (auto entry = gIDToObject->begin(); entry != end; ++entry)
+    for (auto entry = LockedIDMap()->begin(); entry != end; ++entry)
     {
         if (ahead != end)
         {
@@ -355,7 +359,7 @@ void Object::VisitLoadedObjects(void (*visit)(Object* object, void* userData), v
 size_t Object::GetLoadedObjectCount()
 {
     AutoLock lock(GetInstanceIDMapMutex());
-    return gIDToObject != nullptr ? gIDToObject->size() : 0;
+    return LockedIDMap() != nullptr ? LockedIDMap()->size() : 0;
 }
 
 // Destruction
@@ -369,8 +373,8 @@ void Object::UnregisterAndCleanup(Object* object)
     }
 
     // Erase only the map's entry for this object, never another object's.
-    if (gIDToObject != nullptr && object->m_InstanceID != 0)
-        gIDToObject->erase(object->m_InstanceID, object);
+    if (LockedIDMap() != nullptr && object->m_InstanceID != 0)
+        LockedIDMap()->erase(object->m_InstanceID, object);
 
     object->DropLinksToDeletedObjects();
     object->PrepareForDelete();
@@ -484,8 +488,9 @@ void Object::StaticInitialize(void*)
 {
     CreateClassRegistryMaps();
     AutoLock lock(GetInstanceIDMapMutex());
-    if (gIDToObject == nullptr)
-        gIDToObject = NewWithLabel<InstanceIDToObjectMap>(MemoryLabel::BaseObject, kInitialInstanceIDBuckets);
+    if (LockedIDMap() == nullptr)
+        gIDToObjectMap.store(NewWithLabel<InstanceIDToObjectMap>(MemoryLabel::BaseObject, kInitialInstanceIDBuckets),
+                             std::memory_order_release);
     gRuntimeInstanceIDCounter.store(kFirstRuntimeInstanceIDCounter, std::memory_order_relaxed);
 }
 
@@ -493,10 +498,11 @@ void Object::StaticDestroy(void*)
 {
     {
         AutoLock lock(GetInstanceIDMapMutex());
-        if (gIDToObject != nullptr)
+        if (LockedIDMap() != nullptr)
         {
-            DeleteWithLabel(gIDToObject, MemoryLabel::BaseObject);
-            gIDToObject = nullptr;
+            InstanceIDToObjectMap* const map = LockedIDMap();
+            gIDToObjectMap.store(nullptr, std::memory_order_release);
+            DeleteWithLabel(map, MemoryLabel::BaseObject);
         }
     }
     DestroyClassRegistryMaps();

@@ -110,7 +110,8 @@ public:
     // Writes the class bits, then RegisterInstance; the caller holds the lock.
     static bool RegisterLoadedInstance(Object* object);
     static Object* CreateByClassID(int32_t classID, int32_t instanceID, MemoryLabel label, CreationMode mode);
-    // The live object registered under the ID, or null; never loads.
+    // The live object registered under the ID, or null; never loads, takes
+    // no lock (any thread).
     static Object* IDToPointer(int32_t instanceID);
     // The same for a caller that holds the ID-map lock.
     static Object* IDToPointerNoLock(int32_t instanceID);

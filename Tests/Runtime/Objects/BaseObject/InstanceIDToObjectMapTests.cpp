@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <unordered_map>
 
@@ -78,6 +79,43 @@ TEST(InstanceIDToObjectMapTests, InsertKeepsTheExistingObjectAndReservedKeysAreR
         EXPECT_EQ(map.find(reserved), nullptr);
         EXPECT_FALSE(map.erase(reserved));
     }
+}
+
+// Lookups read an index split by the ID's bits: IDs that differ only in the
+// sign, the lowest bit or the highest bits find their own objects.
+TEST(InstanceIDToObjectMapTests, IDsFromAcrossTheRangeFindTheirOwnObjects)
+{
+    InstanceIDToObjectMap map(64);
+    const int32_t ids[] = {1,
+                           2,
+                           3,
+                           -3,
+                           -4,
+                           -12,
+                           12,
+                           1 << 20,
+                           -(1 << 20),
+                           (1 << 20) + 2,
+                           INT32_MAX,
+                           INT32_MIN,
+                           INT32_MAX - 1,
+                           INT32_MIN + 1,
+                           0x40000000,
+                           -0x40000000};
+    for (const int32_t id : ids)
+        ASSERT_TRUE(map.insert(id, FakePointer(id))) << id;
+    for (const int32_t id : ids)
+        EXPECT_EQ(map.find(id), FakePointer(id)) << id;
+    for (const int32_t absent : {4, -5, 1 << 21, (1 << 20) + 4, INT32_MAX - 2})
+        EXPECT_EQ(map.find(absent), nullptr) << absent;
+
+    for (size_t index = 0; index < std::size(ids); index += 2)
+        ASSERT_TRUE(map.erase(ids[index])) << ids[index];
+    for (size_t index = 0; index < std::size(ids); ++index)
+        EXPECT_EQ(map.find(ids[index]), index % 2 == 0 ? nullptr : FakePointer(ids[index])) << ids[index];
+    // Erasing for another object leaves the entry findable.
+    EXPECT_FALSE(map.erase(ids[1], FakePointer(ids[3])));
+    EXPECT_EQ(map.find(ids[1]), FakePointer(ids[1]));
 }
 
 TEST(InstanceIDToObjectMapTests, ErasingForAnObjectLeavesAnotherObjectsEntry)
