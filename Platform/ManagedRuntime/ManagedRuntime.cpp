@@ -276,11 +276,6 @@ System::Object* ManagedValueBox(ManagedClass* klass, const void* value)
     return box;
 }
 
-void* ManagedValueUnbox(System::Object* object)
-{
-    return reinterpret_cast<uint8_t*>(object) + kManagedObjectHeaderSize;
-}
-
 System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, void** args, System::Object** exception,
                                     const bool convertArguments)
 {

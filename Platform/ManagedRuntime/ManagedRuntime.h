@@ -103,7 +103,11 @@ inline ManagedClass* ManagedObjectGetClass(const System::Object* object)
 System::Object* ManagedObjectNew(ManagedClass* klass);
 // Null when klass is no value type or the heap is exhausted.
 System::Object* ManagedValueBox(ManagedClass* klass, const void* value);
-void* ManagedValueUnbox(System::Object* object);
+// The value inside a box, after the object header.
+inline void* ManagedValueUnbox(System::Object* object)
+{
+    return reinterpret_cast<uint8_t*>(object) + kManagedObjectHeaderSize;
+}
 
 // Calls the method; a managed exception is stored in *exception (when given)
 // and null returned. With convertArguments (calls driven by names or data),
