@@ -21,31 +21,34 @@ InstanceIDIndex::~InstanceIDIndex()
     }
 }
 
+namespace
+{
+// The entry's node; with add, a new empty one when there is none (null when
+// it cannot be allocated).
+template <class Node>
+Node* NodeAt(std::atomic<Node*>& entry, const bool add)
+{
+    Node* node = entry.load(std::memory_order_relaxed);
+    if (node == nullptr && add)
+    {
+        node = NewWithLabel<Node>(MemoryLabel::BaseObject);
+        if (node != nullptr)
+            entry.store(node, std::memory_order_release);
+    }
+    return node;
+}
+} // namespace
+
 bool InstanceIDIndex::set(const int32_t instanceID, Object* const object)
 {
     const uint32_t key = Key(instanceID);
-    std::atomic<Middle*>& middleEntry = m_Root[key >> kRootShift];
-    Middle* middle = middleEntry.load(std::memory_order_relaxed);
+    const bool add = object != nullptr;
+    Middle* const middle = NodeAt(m_Root[key >> kRootShift], add);
     if (middle == nullptr)
-    {
-        if (object == nullptr)
-            return true;
-        middle = NewWithLabel<Middle>(MemoryLabel::BaseObject);
-        if (middle == nullptr)
-            return false;
-        middleEntry.store(middle, std::memory_order_release);
-    }
-    std::atomic<Leaf*>& leafEntry = middle->leaves[(key >> kLeafBits) & kMiddleMask];
-    Leaf* leaf = leafEntry.load(std::memory_order_relaxed);
+        return !add;
+    Leaf* const leaf = NodeAt(middle->leaves[(key >> kLeafBits) & kMiddleMask], add);
     if (leaf == nullptr)
-    {
-        if (object == nullptr)
-            return true;
-        leaf = NewWithLabel<Leaf>(MemoryLabel::BaseObject);
-        if (leaf == nullptr)
-            return false;
-        leafEntry.store(leaf, std::memory_order_release);
-    }
+        return !add;
     leaf->objects[key & kLeafMask].store(object, std::memory_order_release);
     return true;
 }
