@@ -231,20 +231,6 @@ TEST_F(BossRunTests, TheSecondBossIsDefeatedAfterItsEndingAndTheStageFinishesAnd
     ExpectDefeatAndFinish(lines, run);
 }
 
-// The log without its audio lines: whether a one-shot still plays follows
-// the mixer's own clock, not the frames.
-std::string WithoutAudio(const std::string& log)
-{
-    std::string kept;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("  audio ", 0) != 0)
-            kept += line + "\n";
-    }
-    return kept;
-}
-
 // The animators (and the systems beside them) update on the job workers: a
 // device of five cores (four workers) logs every frame as one of a single core
 // (none) does, its sounds aside.

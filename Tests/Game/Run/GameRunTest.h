@@ -333,6 +333,20 @@ protected:
 
     // The probe's animator lines (`animator <object> state <name>`, `... speed <s>`), in
     // order, unindented.
+    // The log without its audio lines: whether a one-shot still plays follows
+    // the mixer's own clock, not the frames.
+    static std::string WithoutAudio(const std::string& log)
+    {
+        std::string kept;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("  audio ", 0) != 0)
+                kept += line + "\n";
+        }
+        return kept;
+    }
+
     static std::vector<std::string> AnimatorLines(const std::string& log)
     {
         std::vector<std::string> lines;

@@ -193,4 +193,28 @@ TEST_F(SwarmRunTests, TheBossFiresOnlyInItsAnimatorsAttackState)
     const std::vector<std::string> animators = AnimatorLines(run.probeLog);
     EXPECT_NE(std::find(animators.begin(), animators.end(), "animator SwarmBoss(Clone) state Attack"), animators.end());
 }
+
+// The animators, their state scripts and the systems beside them update on the job
+// workers: a device of five cores (four workers) logs every frame of the fight as one
+// of a single core (none) does, its sounds aside.
+TEST_F(SwarmRunTests, TheFightLogsTheSameOnFourJobWorkersAsOnNone)
+{
+    std::string logs[2];
+    const std::pair<const char*, const char*> devices[] = {{"five-cores", R"({"processorCount": 5})"},
+                                                           {"one-core", R"({"processorCount": 1})"}};
+    for (size_t index = 0; index < 2; ++index)
+    {
+        const auto& [name, profile] = devices[index];
+        const std::filesystem::path device = s_Folder / (std::string(name) + ".json");
+        std::ofstream(device) << profile;
+        const std::filesystem::path home = SavedDataHome(name);
+        const GameRunResult run =
+            Run(std::string("fight-") + name, kSwarmTitleTap, "-frames 1500 -device " + device.string(),
+                "DEROZ_GAME_PROBE_STAGE=30 XDG_DATA_HOME=" + home.string());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_NE(run.probeLog.find("swarm burst lived "), std::string::npos) << name;
+        logs[index] = WithoutAudio(run.probeLog);
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+}
 } // namespace
