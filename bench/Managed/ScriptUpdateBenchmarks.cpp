@@ -1,6 +1,7 @@
 // One Update pass over 1,000 script components: the behaviour manager calling
 // each script's Update through its cached method table, against the same
-// scripts' C++ Update methods called virtually from a std::vector, and
+// scripts' C++ Update methods called virtually from a std::vector (as the
+// compiler builds that loop, and as actual calls through the vtable), and
 // against the floor of the managed call itself (each cached method through
 // the runtime's invoke). Then the scripts' generic component getter against
 // the engine's component query by managed type that it reaches.
@@ -143,6 +144,25 @@ void BM_ScriptUpdateDirectVirtual(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kScriptCount);
 }
 BENCHMARK(BM_ScriptUpdateDirectVirtual);
+
+// The same loop with each Update an actual call through the vtable: GCC
+// compiles the loop above to a test of the vtable entry with the increment
+// inline, so it makes no call at all.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("no-devirtualize-speculatively")]]
+#endif
+void BM_ScriptUpdateVirtualCalls(benchmark::State& state)
+{
+    const std::vector<UpdatingScriptBase*>& instances = GetScripts().instances;
+    for (auto _ : state)
+    {
+        for (size_t index = 0; index < instances.size(); ++index)
+            instances[index]->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScriptCount);
+}
+BENCHMARK(BM_ScriptUpdateVirtualCalls);
 
 // The floor of a script call: each cached method through the runtime's invoke
 // with its exception guard, without the manager pass or the engine's checks.
