@@ -537,12 +537,30 @@ TEST_F(AudioKitFixture, OneThreeDRefreshWriteSoundsAsItsCallsOneByOne)
     // The same start played twice: once set by the separate calls, once by the one write.
     const auto play = [&](const bool atOnce)
     {
+        // Each play starts from an empty reverb.
+        DSP* head = nullptr;
+        DSP* root = nullptr;
+        int inputs = 0;
+        EXPECT_EQ(master->getDSPHead(&head), kOK);
+        EXPECT_EQ(head->getOutput(0, &root, nullptr), kOK);
+        EXPECT_EQ(root->getNumInputs(&inputs), kOK);
+        for (int i = 0; i < inputs; ++i)
+        {
+            DSP* input = nullptr;
+            EXPECT_EQ(root->getInput(i, &input, nullptr), kOK);
+            EXPECT_EQ(input->reset(), kOK);
+        }
         Channel* channel = nullptr;
         EXPECT_EQ(system->playSound(-1, sound, true, &channel), kOK);
         EXPECT_TRUE(channel->accepts3DRefresh());
         ReverbChannelProperties reverb{};
         if (atOnce)
         {
+            EXPECT_EQ(channel->set3DRefresh(&values, &reverb), kOK);
+            // Unchanged values leave the block alone, but a send level set
+            // apart from the room is put back.
+            EXPECT_EQ(channel->setReverbLevel(1.0f), kOK);
+            EXPECT_EQ(channel->set3DRefresh(&values, &reverb), kOK);
             EXPECT_EQ(channel->set3DRefresh(&values, &reverb), kOK);
         }
         else
@@ -560,9 +578,13 @@ TEST_F(AudioKitFixture, OneThreeDRefreshWriteSoundsAsItsCallsOneByOne)
         EXPECT_EQ(reverb.direct, 0);
         EXPECT_EQ(channel->setPaused(false), kOK);
         EXPECT_EQ(system->update(), kOK);
-        std::vector<float> blocks = Pull();
-        const std::vector<float> second = Pull();
-        blocks.insert(blocks.end(), second.begin(), second.end());
+        // Past the reverb's shortest line, so the send is heard too.
+        std::vector<float> blocks;
+        for (int b = 0; b < 6; ++b)
+        {
+            const std::vector<float> block = Pull();
+            blocks.insert(blocks.end(), block.begin(), block.end());
+        }
         EXPECT_EQ(channel->stop(), kOK);
         return blocks;
     };
