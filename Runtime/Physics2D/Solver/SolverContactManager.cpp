@@ -35,8 +35,9 @@ void UnlinkEdge(SolverContactEdge* edge, SolverBody* body)
 } // namespace
 
 SolverContactManager::SolverContactManager()
-    : m_ContactList(nullptr), m_ContactCount(0), m_ContactFilter(GetDefaultSolverContactFilter()),
-      m_ContactListener(GetDefaultSolverContactListener()), m_Allocator(nullptr)
+    : m_ContactList(nullptr), m_ContactCount(0), m_SensorContactCount(0),
+      m_ContactFilter(GetDefaultSolverContactFilter()), m_ContactListener(GetDefaultSolverContactListener()),
+      m_Allocator(nullptr)
 {
 }
 
@@ -100,6 +101,10 @@ void SolverContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
         bodyA->SetAwake(true);
         bodyB->SetAwake(true);
     }
+    else
+    {
+        ++m_SensorContactCount;
+    }
     ++m_ContactCount;
 }
 
@@ -112,6 +117,8 @@ void SolverContactManager::Destroy(SolverContact* contact)
 {
     SolverBody* const bodyA = contact->GetFixtureA()->GetBody();
     SolverBody* const bodyB = contact->GetFixtureB()->GetBody();
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor())
+        --m_SensorContactCount;
 
     if (m_ContactListener != nullptr && contact->IsTouching())
         m_ContactListener->EndContact(contact);

@@ -30,6 +30,8 @@ public:
     SolverBroadPhase m_BroadPhase;
     SolverContact* m_ContactList;
     int32_t m_ContactCount;
+    // Contacts with a sensor fixture: a step refreshes them on their own.
+    int32_t m_SensorContactCount;
     SolverContactFilter* m_ContactFilter;
     SolverContactListener* m_ContactListener;
     SolverBlockAllocator* m_Allocator;

@@ -348,6 +348,8 @@ void SolverWorld::ClearForces()
 
 void SolverWorld::RefreshSensors()
 {
+    if (m_ContactManager.m_SensorContactCount == 0)
+        return;
     SolverContactListener* const listener = m_ContactManager.m_ContactListener;
     for (SolverContact* contact = m_ContactManager.m_ContactList; contact != nullptr; contact = contact->m_Next)
     {
