@@ -106,6 +106,12 @@ inline __m128 FixedFractions(const __m128i lowWords)
     return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(high, _mm_set1_ps(65536.0f)), low), _mm_set1_ps(kFixedFraction));
 }
 
+// Two consecutive samples in the low half.
+inline __m128 LoadSamplePair(const float* const samples)
+{
+    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(samples)));
+}
+
 void MonoToStereoResampledRun(const float* const data, uint64_t& position, const uint64_t step,
                               float* __restrict target, const unsigned int run, const float gainLeft,
                               const float gainRight)
@@ -119,15 +125,16 @@ void MonoToStereoResampledRun(const float* const data, uint64_t& position, const
     size_t n = 0;
     for (; n + 4 <= run; n += 4)
     {
-        const uint64_t at1 = at + step;
-        const uint64_t at2 = at1 + step;
-        const uint64_t at3 = at2 + step;
-        const float* const p0 = data + static_cast<size_t>(at >> 32);
-        const float* const p1 = data + static_cast<size_t>(at1 >> 32);
-        const float* const p2 = data + static_cast<size_t>(at2 >> 32);
-        const float* const p3 = data + static_cast<size_t>(at3 >> 32);
-        const __m128 a = _mm_setr_ps(p0[0], p1[0], p2[0], p3[0]);
-        const __m128 b = _mm_setr_ps(p0[1], p1[1], p2[1], p3[1]);
+        // Each frame's two neighbouring samples in one 8-byte load, then
+        // sorted into the four first and the four second samples.
+        const __m128 pair0 = LoadSamplePair(data + static_cast<size_t>(at >> 32));
+        const __m128 pair1 = LoadSamplePair(data + static_cast<size_t>((at + step) >> 32));
+        const __m128 pair2 = LoadSamplePair(data + static_cast<size_t>((at + 2 * step) >> 32));
+        const __m128 pair3 = LoadSamplePair(data + static_cast<size_t>((at + 3 * step) >> 32));
+        const __m128 low = _mm_unpacklo_ps(pair0, pair1);  // a0 a1 b0 b1
+        const __m128 high = _mm_unpacklo_ps(pair2, pair3); // a2 a3 b2 b3
+        const __m128 a = _mm_movelh_ps(low, high);
+        const __m128 b = _mm_movehl_ps(high, low);
         const __m128i lowWords = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(at))), lowSteps);
         const __m128 values = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), FixedFractions(lowWords)));
         const __m128 scaledLeft = _mm_mul_ps(values, left);
@@ -135,7 +142,7 @@ void MonoToStereoResampledRun(const float* const data, uint64_t& position, const
         float* const pair = target + 2 * n;
         _mm_storeu_ps(pair, _mm_add_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(scaledLeft, scaledRight)));
         _mm_storeu_ps(pair + 4, _mm_add_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(scaledLeft, scaledRight)));
-        at = at3 + step;
+        at += 4 * step;
     }
     for (; n < run; ++n)
     {
