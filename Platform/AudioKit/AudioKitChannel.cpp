@@ -109,7 +109,9 @@ inline __m128 FixedFractions(const __m128i lowWords)
 // Two consecutive samples in the low half.
 inline __m128 LoadSamplePair(const float* const samples)
 {
-    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(samples)));
+    double pair;
+    std::memcpy(&pair, samples, sizeof(pair));
+    return _mm_castpd_ps(_mm_set_sd(pair));
 }
 
 void MonoToStereoResampledRun(const float* const data, uint64_t& position, const uint64_t step,
