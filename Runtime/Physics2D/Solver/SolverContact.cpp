@@ -82,6 +82,8 @@ SolverContact::SolverContact(SolverFixture* fixtureA, const int32_t indexA, Solv
       m_Restitution(MixRestitution(fixtureA->GetRestitution(), fixtureB->GetRestitution()))
 {
     m_Manifold.pointCount = 0;
+    if (fixtureA->IsSensor() || fixtureB->IsSensor())
+        m_Flags |= kSensorFlag;
 }
 
 SolverContact* SolverContact::Create(SolverFixture* fixtureA, const int32_t indexA, SolverFixture* fixtureB,
@@ -129,7 +131,7 @@ void SolverContact::Update(SolverContactListener* listener)
     m_Flags |= kEnabledFlag;
 
     const bool wasTouching = (m_Flags & kTouchingFlag) != 0;
-    const bool sensor = m_FixtureA->IsSensor() || m_FixtureB->IsSensor();
+    const bool sensor = IsSensor();
 
     SolverBody* const bodyA = m_FixtureA->GetBody();
     SolverBody* const bodyB = m_FixtureB->GetBody();

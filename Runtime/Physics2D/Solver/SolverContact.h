@@ -30,7 +30,9 @@ public:
         kTouchingFlag = 0x2,
         kEnabledFlag = 0x4,
         kFilterFlag = 0x8,
-        kTOIFlag = 0x20
+        kTOIFlag = 0x20,
+        // Either fixture is a sensor (fixed when the contact is made).
+        kSensorFlag = 0x40
     };
 
     // Computes the manifold at the given transforms.
@@ -52,6 +54,7 @@ public:
 
     bool IsTouching() const { return (m_Flags & kTouchingFlag) != 0; }
     bool IsEnabled() const { return (m_Flags & kEnabledFlag) != 0; }
+    bool IsSensor() const { return (m_Flags & kSensorFlag) != 0; }
     void SetEnabled(const bool flag)
     {
         if (flag)

@@ -117,7 +117,7 @@ void SolverContactManager::Destroy(SolverContact* contact)
 {
     SolverBody* const bodyA = contact->GetFixtureA()->GetBody();
     SolverBody* const bodyB = contact->GetFixtureB()->GetBody();
-    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor())
+    if (contact->IsSensor())
         --m_SensorContactCount;
 
     if (m_ContactListener != nullptr && contact->IsTouching())

@@ -355,7 +355,7 @@ void SolverWorld::RefreshSensors()
     {
         if (!contact->IsEnabled())
             continue;
-        if (!contact->m_FixtureA->IsSensor() && !contact->m_FixtureB->IsSensor())
+        if (!contact->IsSensor())
             continue;
         if (!IsMovingBody(contact->m_FixtureA->m_Body) && !IsMovingBody(contact->m_FixtureB->m_Body))
             continue;
@@ -415,7 +415,7 @@ void SolverWorld::Solve(const SolverTimeStep& step)
                     continue;
                 if (!contact->IsEnabled() || !contact->IsTouching())
                     continue;
-                if (contact->m_FixtureA->IsSensor() || contact->m_FixtureB->IsSensor())
+                if (contact->IsSensor())
                     continue;
 
                 island.Add(contact);
@@ -519,10 +519,10 @@ void SolverWorld::SolveTOI(const SolverTimeStep& step)
             }
             else
             {
+                if (contact->IsSensor())
+                    continue;
                 SolverFixture* const fixtureA = contact->m_FixtureA;
                 SolverFixture* const fixtureB = contact->m_FixtureB;
-                if (fixtureA->IsSensor() || fixtureB->IsSensor())
-                    continue;
 
                 SolverBody* const bodyA = fixtureA->m_Body;
                 SolverBody* const bodyB = fixtureB->m_Body;
@@ -641,7 +641,7 @@ void SolverWorld::SolveTOI(const SolverTimeStep& step)
                 SolverBody* const other = edge->other;
                 if (other->m_Type == kSolverDynamicBody && !body->IsBullet() && !other->IsBullet())
                     continue;
-                if (contact->m_FixtureA->IsSensor() || contact->m_FixtureB->IsSensor())
+                if (contact->IsSensor())
                     continue;
 
                 const SolverSweep backup = other->m_Sweep;
