@@ -20,6 +20,29 @@ void RunKitTask(void* userData)
     task->Run();
     task->Release();
 }
+
+// Tasks submitted by a thread that is waiting for a step: that thread runs
+// them itself, so a serial step costs no worker wake-up and no hand-back.
+struct WaiterTasks
+{
+    static constexpr uint32_t kCapacity = 8;
+    PhysicsKit::BaseTask* tasks[kCapacity];
+    uint32_t count = 0;
+};
+
+thread_local WaiterTasks* t_WaiterTasks = nullptr;
+
+bool RunOneWaiterTask(WaiterTasks& waiterTasks)
+{
+    if (waiterTasks.count == 0)
+        return false;
+    PhysicsKit::BaseTask* const task = waiterTasks.tasks[0];
+    --waiterTasks.count;
+    for (uint32_t index = 0; index < waiterTasks.count; ++index)
+        waiterTasks.tasks[index] = waiterTasks.tasks[index + 1];
+    RunKitTask(task);
+    return true;
+}
 } // namespace
 
 void ErrorStream::ReportError(const PhysicsKit::ErrorCode code, const char* message, const char* file, const int line)
@@ -49,6 +72,12 @@ void PhysxJobDispatcher::SubmitTask(PhysicsKit::BaseTask& task)
     if (!JobQueueExists())
     {
         RunKitTask(&task);
+        return;
+    }
+    if (WaiterTasks* const waiterTasks = t_WaiterTasks;
+        waiterTasks != nullptr && waiterTasks->count < WaiterTasks::kCapacity)
+    {
+        waiterTasks->tasks[waiterTasks->count++] = &task;
         return;
     }
     // A fence of its own, dropped unwaited: the waiter is the completion task.
@@ -106,13 +135,23 @@ CompletionTask& GetClothSceneCompletionTask()
 
 void SimulateAndFetch(PhysicsKit::Scene& scene, CompletionTask& task, const float elapsed)
 {
+    WaiterTasks waiterTasks;
+    WaiterTasks* const outer = t_WaiterTasks;
+    t_WaiterTasks = &waiterTasks;
     task.Prepare(scene);
     if (scene.Simulate(elapsed, &task, nullptr, 0, true))
     {
         task.RemoveReference();
-        // Never idle: with no free worker the main thread runs the step itself.
+        // Never idle: this thread runs what it submitted, then helps the queue.
         while (!task.IsDone())
-            ExecuteOneQueuedJob();
+        {
+            if (!RunOneWaiterTask(waiterTasks))
+                ExecuteOneQueuedJob();
+        }
     }
+    while (RunOneWaiterTask(waiterTasks))
+    {
+    }
+    t_WaiterTasks = outer;
     scene.FetchResults(true);
 }

@@ -27,7 +27,9 @@ public:
     void Deallocate(void* pointer) override;
 };
 
-// One job per task on the engine's job queue; submission never waits.
+// One job per task on the engine's job queue; submission never waits. A
+// thread inside SimulateAndFetch keeps the tasks it submits and runs them
+// itself while it waits.
 class PhysxJobDispatcher final : public PhysicsKit::CpuDispatcher
 {
 public:
@@ -59,6 +61,7 @@ PhysxJobDispatcher& GetPhysicsJobDispatcher();
 CompletionTask& GetMainSceneCompletionTask();
 CompletionTask& GetClothSceneCompletionTask();
 
-// Simulates the scene for elapsed seconds with the task, helps the job queue
-// until the task has run, then fetches the results blocking.
+// Simulates the scene for elapsed seconds with the task, runs the tasks this
+// thread submitted and helps the job queue until the task has run, then
+// fetches the results blocking.
 void SimulateAndFetch(PhysicsKit::Scene& scene, CompletionTask& task, float elapsed);

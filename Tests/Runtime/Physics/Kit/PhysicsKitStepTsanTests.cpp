@@ -29,7 +29,28 @@ public:
     uint32_t points = 0;
 };
 
-TEST(PhysicsKitStepTsanTests, FourWorkersStepWithInjectedPairs)
+using StepFunction = void(PhysicsKit::Scene& scene);
+
+// What SimulateAndFetch does, without keeping the submitted tasks on the
+// calling thread: the step goes through the job queue, where a worker (or the
+// waiting thread) takes it.
+void StepOnJobThreads(PhysicsKit::Scene& scene)
+{
+    CompletionTask& task = GetMainSceneCompletionTask();
+    task.Prepare(scene);
+    ASSERT_TRUE(scene.Simulate(0.02f, &task, nullptr, 0, true));
+    task.RemoveReference();
+    while (!task.IsDone())
+        ExecuteOneQueuedJob();
+    scene.FetchResults(true);
+}
+
+void StepThroughSimulateAndFetch(PhysicsKit::Scene& scene)
+{
+    SimulateAndFetch(scene, GetMainSceneCompletionTask(), 0.02f);
+}
+
+void StepWithInjectedPairsOnFourWorkers(StepFunction* const stepScene)
 {
     InitializeJobSystem(4);
     PhysicsKit::Foundation* const foundation =
@@ -74,7 +95,7 @@ TEST(PhysicsKitStepTsanTests, FourWorkersStepWithInjectedPairs)
         pair.points = &point;
         pair.pointCount = 1;
         scene->InjectContactPair(header, pair);
-        SimulateAndFetch(*scene, GetMainSceneCompletionTask(), 0.02f);
+        stepScene(*scene);
         ASSERT_TRUE(GetMainSceneCompletionTask().IsDone());
     }
     EXPECT_EQ(events.triggers, 200u);
@@ -87,5 +108,15 @@ TEST(PhysicsKitStepTsanTests, FourWorkersStepWithInjectedPairs)
     physics->Release();
     foundation->Release();
     CleanupJobSystem();
+}
+
+TEST(PhysicsKitStepTsanTests, FourWorkersStepWithInjectedPairs)
+{
+    StepWithInjectedPairsOnFourWorkers(&StepThroughSimulateAndFetch);
+}
+
+TEST(PhysicsKitStepTsanTests, StepsSubmittedOutsideTheWaitRunOnJobThreads)
+{
+    StepWithInjectedPairsOnFourWorkers(&StepOnJobThreads);
 }
 } // namespace
