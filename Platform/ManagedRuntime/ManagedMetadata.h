@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,8 +14,13 @@ class Type;
 } // namespace System
 
 struct ManagedClass;
+struct ManagedField;
 struct ManagedImage;
 struct ManagedMethod;
+
+// Advanced whenever a class gains a field or a parent. Lookups cached on a
+// class from its layout (and its parents') hold while their epoch matches.
+inline std::atomic<uint32_t> gManagedLayoutEpoch{1};
 
 // Element-type codes of ECMA-335 (II.23.1.16).
 enum ManagedTypeCode : uint8_t
@@ -209,6 +215,11 @@ struct ManagedClass
     bool isRefused = false;
 
     System::Type* systemType = nullptr; // kept alive by a strong handle
+
+    // The scripting layer's native pointer field lookup, cached; read from
+    // job threads too. Valid while the epoch equals gManagedLayoutEpoch.
+    mutable std::atomic<uint32_t> nativePointerFieldEpoch{0};
+    mutable std::atomic<const ManagedField*> nativePointerField{nullptr};
 
     bool IsInterface() const { return (flags & kTypeAttributeInterface) != 0; }
     bool IsArray() const { return rank != 0; }

@@ -6,6 +6,7 @@
 ManagedClassBuilder& ManagedClassBuilder::Parent(ManagedClass* parent)
 {
     m_Class->parent = parent;
+    gManagedLayoutEpoch.fetch_add(1, std::memory_order_release);
     if (parent != nullptr && parent->hasFinalizer)
         m_Class->hasFinalizer = true;
     ManagedClassCheckLayout(m_Class);
@@ -59,6 +60,7 @@ ManagedClassBuilder& ManagedClassBuilder::Field(const char* name, const size_t o
     field->offset = static_cast<uint32_t>(offset + (m_Class->isValueType ? kManagedObjectHeaderSize : 0));
     field->flags = flags;
     m_Class->fields.push_back(field);
+    gManagedLayoutEpoch.fetch_add(1, std::memory_order_release);
     m_Last = Target::Field;
     ManagedClassCheckFieldOffset(m_Class, name, field->offset);
     return *this;

@@ -474,8 +474,18 @@ ScriptingField ScriptingFieldFromName(ScriptingClass klass, const char* name)
 
 ScriptingField ScriptingClassGetNativePointerField(ScriptingClass klass)
 {
-    const ManagedField* const field = FirstInstanceField(klass);
-    return field != nullptr && HoldsNativePointer(field) ? field : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    // Threads racing here store the same answer: the metadata changes only
+    // while nothing reads it.
+    const uint32_t epoch = gManagedLayoutEpoch.load(std::memory_order_acquire);
+    if (klass->nativePointerFieldEpoch.load(std::memory_order_acquire) == epoch)
+        return klass->nativePointerField.load(std::memory_order_relaxed);
+    const ManagedField* const first = FirstInstanceField(klass);
+    const ManagedField* const field = first != nullptr && HoldsNativePointer(first) ? first : nullptr;
+    klass->nativePointerField.store(field, std::memory_order_relaxed);
+    klass->nativePointerFieldEpoch.store(epoch, std::memory_order_release);
+    return field;
 }
 
 EngineString FormatUnsupportedEnumTypeMessage(ScriptingField field)

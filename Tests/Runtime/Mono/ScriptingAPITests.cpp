@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingGC.h"
@@ -145,6 +148,39 @@ TEST_F(ScriptingAPITests, FieldsReportTypeCodesOffsetsAndFlags)
     EXPECT_TRUE(fields.empty()) << "own fields only";
     ScriptingCollectFields(Base::s_Class, fields);
     EXPECT_EQ(fields.size(), 5u);
+}
+
+TEST_F(ScriptingAPITests, NativePointerFieldFollowsFieldsAndParentsAddedAfterALookup)
+{
+    ManagedClass base;
+    ManagedClass derived;
+    ManagedClassBuilder(&derived).Field("m_Count", 16, TypeOf<int32_t>());
+    EXPECT_EQ(ScriptingClassGetNativePointerField(&derived), nullptr) << "the first field holds no pointer";
+    ManagedClassBuilder(&base).Field("m_Ptr", 16, TypeOf<void*>());
+    EXPECT_EQ(ScriptingClassGetNativePointerField(&derived), nullptr) << "not derived yet";
+    ManagedClassBuilder(&derived).Parent(&base);
+    EXPECT_EQ(ScriptingClassGetNativePointerField(&derived), base.fields[0]) << "the root's first field";
+
+    // Job threads look classes up together.
+    ManagedClass other;
+    ManagedClassBuilder(&other).Parent(&base);
+    std::vector<std::thread> threads;
+    std::vector<ScriptingField> seen(4, nullptr);
+    for (ScriptingField& result : seen)
+        threads.emplace_back(
+            [&other, &result]
+            {
+                for (int repeat = 0; repeat < 1000; ++repeat)
+                    result = ScriptingClassGetNativePointerField(&other);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const ScriptingField result : seen)
+        EXPECT_EQ(result, base.fields[0]);
+
+    for (ManagedClass* const klass : {&base, &derived})
+        for (ManagedField* const field : klass->fields)
+            delete field;
 }
 
 TEST_F(ScriptingAPITests, AttributesOnClassesFieldsAndMethods)
