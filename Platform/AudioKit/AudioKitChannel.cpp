@@ -458,58 +458,81 @@ void SystemImpl::TakeChannelParameters()
 
 void SystemImpl::Update3D()
 {
+    if (playing.empty())
+        return;
     // The listener's right vector: up x forward.
     const Vector right = Cross(listenerUp, listenerForward);
-    for (int i = 0; i < maxChannels; ++i)
+    // A rolloff callback sees the channels in index order; the built-in
+    // rolloff walks only the channels in use.
+    if (rolloff != nullptr)
     {
-        ChannelImpl& channel = channels[i];
-        if (!channel.inUse || (channel.mode & kMode3D) == 0)
-            continue;
-        const ChannelParameters& parameters = channel.mixing;
-        const Vector offset = Sub(parameters.position3D, listenerPosition);
-        const float distance = std::sqrt(Dot(offset, offset));
-        if (rolloff != nullptr)
+        for (int i = 0; i < maxChannels; ++i)
         {
-            channel.gain3D = rolloff(&channel, distance);
+            if (channels[i].inUse)
+                Update3DChannel(channels[i], right);
         }
-        else
-        {
-            const float clamped = distance < parameters.minDistance ? parameters.minDistance : distance;
-            const float scaled = parameters.minDistance + (clamped - parameters.minDistance) * rolloffScale;
-            channel.gain3D = scaled > 0.0f ? parameters.minDistance / scaled : 1.0f;
-            if (distance > parameters.maxDistance)
-                channel.gain3D =
-                    parameters.minDistance /
-                    (parameters.minDistance + (parameters.maxDistance - parameters.minDistance) * rolloffScale);
-        }
-        channel.pan3D = distance > 1e-6f ? Dot(offset, right) / distance : 0.0f;
-        if (distance > 1e-6f && dopplerScale != 0.0f)
-        {
-            // Speeds along the line from the listener to the channel.
-            const float listenerSpeed = Dot(listenerVelocity, offset) / distance;
-            const float channelSpeed = Dot(parameters.velocity3D, offset) / distance;
-            const float speed = kSpeedOfSound * distanceFactor;
-            float factor = (speed + listenerSpeed * dopplerScale) / (speed + channelSpeed * dopplerScale);
-            if (!(factor > 0.0f))
-                factor = 0.0f;
-            channel.doppler = factor > 10.0f ? 10.0f : factor;
-        }
-        else
-        {
-            channel.doppler = 1.0f;
-        }
-        // The Doppler level scales the shift; the pan level blends the 3D
-        // placement with plain 2D playback.
-        channel.doppler = 1.0f + (channel.doppler - 1.0f) * parameters.dopplerLevel;
-        channel.gain3D = 1.0f + (channel.gain3D - 1.0f) * parameters.panLevel;
-        channel.pan3D *= parameters.panLevel;
+        return;
     }
+    for (ChannelImpl* const channel : playing)
+        Update3DChannel(*channel, right);
+}
+
+void SystemImpl::Update3DChannel(ChannelImpl& channel, const Vector& right)
+{
+    if ((channel.mode & kMode3D) == 0)
+        return;
+    const ChannelParameters& parameters = channel.mixing;
+    const Vector offset = Sub(parameters.position3D, listenerPosition);
+    const float distance = std::sqrt(Dot(offset, offset));
+    if (rolloff != nullptr)
+    {
+        channel.gain3D = rolloff(&channel, distance);
+    }
+    else
+    {
+        const float clamped = distance < parameters.minDistance ? parameters.minDistance : distance;
+        const float scaled = parameters.minDistance + (clamped - parameters.minDistance) * rolloffScale;
+        channel.gain3D = scaled > 0.0f ? parameters.minDistance / scaled : 1.0f;
+        if (distance > parameters.maxDistance)
+            channel.gain3D =
+                parameters.minDistance /
+                (parameters.minDistance + (parameters.maxDistance - parameters.minDistance) * rolloffScale);
+    }
+    channel.pan3D = distance > 1e-6f ? Dot(offset, right) / distance : 0.0f;
+    if (distance > 1e-6f && dopplerScale != 0.0f)
+    {
+        // Speeds along the line from the listener to the channel.
+        const float listenerSpeed = Dot(listenerVelocity, offset) / distance;
+        const float channelSpeed = Dot(parameters.velocity3D, offset) / distance;
+        const float speed = kSpeedOfSound * distanceFactor;
+        float factor = (speed + listenerSpeed * dopplerScale) / (speed + channelSpeed * dopplerScale);
+        if (!(factor > 0.0f))
+            factor = 0.0f;
+        channel.doppler = factor > 10.0f ? 10.0f : factor;
+    }
+    else
+    {
+        channel.doppler = 1.0f;
+    }
+    // The Doppler level scales the shift; the pan level blends the 3D
+    // placement with plain 2D playback.
+    channel.doppler = 1.0f + (channel.doppler - 1.0f) * parameters.dopplerLevel;
+    channel.gain3D = 1.0f + (channel.gain3D - 1.0f) * parameters.panLevel;
+    channel.pan3D *= parameters.panLevel;
 }
 
 void SystemImpl::UpdateVirtualVoices()
 {
     // The softwareChannels most audible playing channels are real; ties go
     // to the higher priority (lower number), then to the earlier start.
+    // A channel not in use is never virtual. With no more channels in use
+    // than real voices, every one is real.
+    if (playing.size() <= static_cast<size_t>(softwareChannels))
+    {
+        for (ChannelImpl* const channel : playing)
+            channel->isVirtual = false;
+        return;
+    }
     int realLeft = softwareChannels;
     for (int i = 0; i < maxChannels; ++i)
         channels[i].isVirtual = true;

@@ -546,6 +546,9 @@ struct SystemImpl final : public System
     // update (lock held); a block being written keeps the older copy.
     void TakeChannelParameters();
     void Update3D();
+    // One channel in use's 3D gain, pan and Doppler; right is the listener's
+    // right vector.
+    void Update3DChannel(ChannelImpl& channel, const Vector& right);
     void UpdateVirtualVoices();
 };
 

@@ -197,6 +197,11 @@ TEST_F(AudioKitFixture, QuietestChannelsBecomeVirtualBeyondTheRealVoices)
     unsigned int position = 0;
     ASSERT_EQ(quiet->getPosition(&position, kTimeUnitPCM), kOK);
     EXPECT_EQ(position, 1024u);
+    // With the loud one stopped, the quiet one is real again.
+    ASSERT_EQ(loud->stop(), kOK);
+    ASSERT_EQ(system->update(), kOK);
+    ASSERT_EQ(quiet->isVirtual(&quietVirtual), kOK);
+    EXPECT_FALSE(quietVirtual);
 }
 
 TEST_F(AudioKitFixture, RolloffCallbackAndDopplerShapeThreeDChannels)
