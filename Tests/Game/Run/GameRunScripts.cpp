@@ -109,20 +109,6 @@ FILE* ProbeFile()
     return file;
 }
 
-std::string Text(System::String* text)
-{
-    if (text == nullptr)
-        return "none";
-    char buffer[256];
-    ManagedStringToUtf8(text, buffer, sizeof(buffer));
-    return buffer;
-}
-
-std::string NameOf(DerozEngine::Object* object)
-{
-    return DerozEngine::Object::op_Implicit(object) ? Text(object->get_name()) : "none";
-}
-
 std::string Format(const char* format, auto... values)
 {
     char line[512];
@@ -529,6 +515,20 @@ void HoldControllerAway(const int32_t gameFrame)
     }
 }
 } // namespace
+
+std::string Text(System::String* text)
+{
+    if (text == nullptr)
+        return "none";
+    char buffer[256];
+    ManagedStringToUtf8(text, buffer, sizeof(buffer));
+    return buffer;
+}
+
+std::string NameOf(DerozEngine::Object* object)
+{
+    return DerozEngine::Object::op_Implicit(object) ? Text(object->get_name()) : "none";
+}
 
 void WriteProbeLine(const char* line)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Game/Shared/PoolableBehaviour.h"
 #include "Managed/Engine/MonoBehaviour.h"
@@ -9,7 +10,13 @@ namespace DerozEngine
 {
 class CanvasGroup;
 class GameObject;
+class Object;
 } // namespace DerozEngine
+
+namespace System
+{
+class String;
+} // namespace System
 
 // The harness's managed image "DerozGameRun" ("DerozGameRun.dll"): what
 // deroz-game-run adds to the player.
@@ -91,6 +98,11 @@ void RegisterGameRunImage();
 
 // Writes a line to the probe's log.
 void WriteProbeLine(const char* line);
+
+// A managed text as UTF-8 (at most 255 bytes), "none" for null.
+std::string Text(System::String* text);
+// An object's name, "none" for a null or destroyed object.
+std::string NameOf(DerozEngine::Object* object);
 
 // With DEROZ_GAME_PROBE_SCENERY=<N>, every N-th game-scene frame logs the
 // background, the camera, the spawner, the chain, the quality-switched

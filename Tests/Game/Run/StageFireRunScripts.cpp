@@ -19,15 +19,6 @@ namespace
 {
 using DerozEngine::Object;
 using game::gameplay::VariantShooter;
-
-std::string NameOf(Object* const object)
-{
-    if (!Object::op_Implicit(object))
-        return "none";
-    char buffer[256];
-    ManagedStringToUtf8(object->get_name(), buffer, sizeof(buffer));
-    return buffer;
-}
 } // namespace
 
 void VariantShotDriver::Install()
