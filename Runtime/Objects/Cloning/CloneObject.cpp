@@ -165,6 +165,9 @@ Object* CloneObject(Object& source, CloneRemapTable& table)
     BlockMemoryCacheWriter blocks(MemoryLabel::TempAlloc);
     RemapFunctorTempRemapTable functor(table);
     PPtrRemapTransfer remap(kTransferOptionCloneObject, &functor, true);
+    // The clones read below, by instance ID, remapped once all are read.
+    dynamic_array<int32_t> readClones(MemoryLabel::TempAlloc);
+    readClones.reserve(table.size());
     for (const CloneRemapPair& pair : table)
     {
         Object* original = InstanceIDToObjectOrLoad(pair.source);
@@ -185,16 +188,13 @@ Object* CloneObject(Object& source, CloneRemapTable& table)
         read.GetCachedReader().Init(&reader, 0, blocks.GetFileLength());
         clone->TransferBinaryRead(read);
         read.GetCachedReader().End();
+        readClones.push_back(pair.clone);
     }
     // Remapped once every clone is read: a script's reference to another script of the
     // hierarchy finds that clone's managed object, made as the clone was read.
-    for (const CloneRemapPair& pair : table)
+    for (const int32_t cloneID : readClones)
     {
-        Object* clone = Object::IDToPointer(pair.clone);
-        if (clone == nullptr || InstanceIDToObjectOrLoad(pair.source) == nullptr)
-            continue;
-        const int32_t classID = clone->GetClassID();
-        if (classID != Deroz::GameObject::kClassID && classID != Transform::kClassID)
+        if (Object* const clone = Object::IDToPointer(cloneID))
             clone->TransferPPtrRemap(remap);
     }
     return Object::IDToPointer(FindCloneID(table, source.GetInstanceID()));
