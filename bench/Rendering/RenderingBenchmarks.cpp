@@ -8,11 +8,11 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/JobSort.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace

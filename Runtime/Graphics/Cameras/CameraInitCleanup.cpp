@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Cameras/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGroupBindings.h"
 #include "Runtime/Graphics/Cameras/RenderNodeServices.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGroupManager.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 

@@ -4,9 +4,9 @@
 
 #include "Runtime/Core/Containers/MemoryPool.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace

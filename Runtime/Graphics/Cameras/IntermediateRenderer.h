@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Meshes/SharedMeshData.h"
 
 class ShaderPropertySheet;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 
 IntermediateRendererList::IntermediateRendererList()
     : m_Entries(MemoryLabel::DynamicArray), m_Bounds(MemoryLabel::DynamicArray)

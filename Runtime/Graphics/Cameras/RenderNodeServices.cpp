@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Cameras/RenderNodeServices.h"
 
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Objects/Transform/Transform.h"
 

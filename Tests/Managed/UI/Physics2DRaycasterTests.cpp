@@ -13,7 +13,7 @@
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/StandaloneInputModule.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Mono/InternalCalls.h"

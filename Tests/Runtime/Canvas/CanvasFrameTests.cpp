@@ -4,7 +4,7 @@
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Cameras/CanvasBatchIntermediateRenderer.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Canvas/CanvasBatchTestSupport.h"

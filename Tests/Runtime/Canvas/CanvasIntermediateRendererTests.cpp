@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/Cameras/CameraServices.h"
 #include "Runtime/Graphics/Cameras/CanvasBatchIntermediateRenderer.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Canvas/CanvasBatchTestSupport.h"
 

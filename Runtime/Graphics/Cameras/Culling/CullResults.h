@@ -9,8 +9,8 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 
 class Camera;
 class Shader;

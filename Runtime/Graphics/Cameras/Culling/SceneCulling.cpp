@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingFilters.h"
 #include "Runtime/Graphics/Cameras/Culling/ObjectLightCulling.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 
 // The order of a camera's scene cull (CullScene):
 //  1. the scene cull jobs test the five input lists into the output lists;

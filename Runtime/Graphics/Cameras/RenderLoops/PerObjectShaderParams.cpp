@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace

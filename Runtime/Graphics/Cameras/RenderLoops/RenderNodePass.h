@@ -6,8 +6,8 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 
 class Shader;

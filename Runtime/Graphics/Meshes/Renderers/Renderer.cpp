@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogMessage.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 

@@ -1,10 +1,10 @@
 #include "Runtime/Graphics/Meshes/Renderers/RendererLighting.h"
 
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Lighting/ForwardLights.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGroup.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGroupManager.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 #include "Tests/Runtime/Graphics/Cameras/FakeRenderer.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 
 // A renderer with a box at a settable position that counts what the culling
 // and the renderer scene ask of it.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/RenderNodeServices.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"

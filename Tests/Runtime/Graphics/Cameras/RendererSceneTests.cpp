@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Tests/Runtime/Graphics/Cameras/FakeRenderer.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/JobSort.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Graphics/Lighting/ShadowKeywords.h"
 #include "Runtime/Graphics/Lighting/ShadowMapJob.h"
 #include "Runtime/Graphics/Lighting/ShadowMapRendering.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Tests/Runtime/Physics2D/Physics2DSceneFixture.h"

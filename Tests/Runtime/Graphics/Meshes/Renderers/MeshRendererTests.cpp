@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"

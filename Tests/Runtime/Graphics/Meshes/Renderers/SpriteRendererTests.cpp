@@ -5,10 +5,10 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/ColorSpace.h"
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Objects/Transform/RectTransform.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Cameras/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 
 #include <algorithm>
 #include <cstring>
