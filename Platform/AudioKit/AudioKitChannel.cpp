@@ -915,23 +915,35 @@ Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannel
         return kErrInvalidParam;
     const float pan = values->pan < -1.0f ? -1.0f : (values->pan > 1.0f ? 1.0f : values->pan);
     const float volume = values->volume < 0.0f ? 0.0f : values->volume;
-    ReverbChannelProperties reverb{};
-    channel->parameters.Update(
-        [values, panLevel, spread, pan, volume, &reverb](ParameterBlock<ChannelParameters>::Writer& writer)
+    const float reverbLevel = RoomSendLevel(values->room);
+    ParameterBlock<ChannelParameters>& block = channel->parameters;
+    // Everything is checked: the answer's reverb properties may be written
+    // as they are read.
+    ReverbChannelProperties ownReverb;
+    ReverbChannelProperties& reverb = reverbSet != nullptr ? *reverbSet : ownReverb;
+    block.GetInto(&ChannelParameters::reverbProperties, reverb);
+    reverb.room = values->room;
+    // A refresh that changes nothing writes nothing: the render keeps its copy.
+    if (block.Holds(&ChannelParameters::position3D, values->position) &&
+        block.Holds(&ChannelParameters::velocity3D, values->velocity) &&
+        block.Holds(&ChannelParameters::panLevel, panLevel) && block.Holds(&ChannelParameters::spread, spread) &&
+        block.Holds(&ChannelParameters::pan, pan) && block.Holds(&ChannelParameters::reverbProperties, reverb) &&
+        block.Holds(&ChannelParameters::reverbLevel, reverbLevel) && block.Holds(&ChannelParameters::volume, volume))
+        return kOK;
+    block.Update(
+        [values, panLevel, spread, pan, volume, reverbLevel, &reverb](ParameterBlock<ChannelParameters>::Writer& writer)
         {
             writer.Set(&ChannelParameters::position3D, values->position);
             writer.Set(&ChannelParameters::velocity3D, values->velocity);
             writer.Set(&ChannelParameters::panLevel, panLevel);
             writer.Set(&ChannelParameters::spread, spread);
             writer.Set(&ChannelParameters::pan, pan);
-            reverb = writer.Get(&ChannelParameters::reverbProperties);
+            writer.GetInto(&ChannelParameters::reverbProperties, reverb);
             reverb.room = values->room;
             writer.Set(&ChannelParameters::reverbProperties, reverb);
-            writer.Set(&ChannelParameters::reverbLevel, RoomSendLevel(values->room));
+            writer.Set(&ChannelParameters::reverbLevel, reverbLevel);
             writer.Set(&ChannelParameters::volume, volume);
         });
-    if (reverbSet != nullptr)
-        *reverbSet = reverb;
     return kOK;
 }
 

@@ -89,13 +89,21 @@ public:
         Member Get(Member T::*const member) const
         {
             static_assert(sizeof(Member) % sizeof(Word) == 0 && alignof(Member) >= sizeof(Word));
-            Word words[sizeof(Member) / sizeof(Word)];
+            Member value;
             const size_t first = OffsetOf(member) / sizeof(Word);
             for (size_t i = 0; i < sizeof(Member) / sizeof(Word); ++i)
-                words[i] = m_Block.m_Words[first + i].load(std::memory_order_relaxed);
-            Member value;
-            std::memcpy(&value, words, sizeof(Member));
+                StoreWord(value, i, m_Block.m_Words[first + i].load(std::memory_order_relaxed));
             return value;
+        }
+
+        // As Get, into out word by word.
+        template <class Member>
+        void GetInto(Member T::*const member, Member& out) const
+        {
+            static_assert(sizeof(Member) % sizeof(Word) == 0 && alignof(Member) >= sizeof(Word));
+            const size_t first = OffsetOf(member) / sizeof(Word);
+            for (size_t i = 0; i < sizeof(Member) / sizeof(Word); ++i)
+                StoreWord(out, i, m_Block.m_Words[first + i].load(std::memory_order_relaxed));
         }
 
         template <class Member>
@@ -104,11 +112,9 @@ public:
             if constexpr (sizeof(Member) % sizeof(Word) == 0 && alignof(Member) >= sizeof(Word))
             {
                 // Whole words: stored as they are.
-                Word words[sizeof(Member) / sizeof(Word)];
-                std::memcpy(words, &value, sizeof(Member));
                 const size_t first = OffsetOf(member) / sizeof(Word);
                 for (size_t i = 0; i < sizeof(Member) / sizeof(Word); ++i)
-                    m_Block.m_Words[first + i].store(words[i], std::memory_order_release);
+                    m_Block.m_Words[first + i].store(LoadWord(value, i), std::memory_order_release);
             }
             else
             {
@@ -180,6 +186,45 @@ public:
         return value;
     }
 
+    // Whether member holds value's bits now (relaxed loads: a write racing
+    // the check may or may not be seen). Whole-word members.
+    template <class Member>
+    bool Holds(Member T::*const member, const Member& value) const
+    {
+        static_assert(sizeof(Member) % sizeof(Word) == 0 && alignof(Member) >= sizeof(Word));
+        const size_t first = OffsetOf(member) / sizeof(Word);
+        for (size_t i = 0; i < sizeof(Member) / sizeof(Word); ++i)
+        {
+            if (m_Words[first + i].load(std::memory_order_relaxed) != LoadWord(value, i))
+                return false;
+        }
+        return true;
+    }
+
+    // As Get, into out word by word (whole-word members; for a value read
+    // soon after in parts).
+    template <class Member>
+    void GetInto(Member T::*const member, Member& out) const
+    {
+        static_assert(sizeof(Member) % sizeof(Word) == 0 && alignof(Member) >= sizeof(Word));
+        constexpr size_t kCount = sizeof(Member) / sizeof(Word);
+        const size_t first = OffsetOf(member) / sizeof(Word);
+        // Straight into out: a copy through a word array would be merged
+        // into wider moves that wait for its word stores.
+        for (int attempt = 0;; ++attempt)
+        {
+            const uint32_t before = m_Sequence.load(std::memory_order_acquire);
+            if ((before & 1u) == 0)
+            {
+                for (size_t i = 0; i < kCount; ++i)
+                    StoreWord(out, i, m_Words[first + i].load(std::memory_order_acquire));
+                if (m_Sequence.load(std::memory_order_relaxed) == before)
+                    return;
+            }
+            Pause(attempt);
+        }
+    }
+
     // Runs change (a callable taking Writer&) as one write.
     template <class Change>
     void Update(const Change& change)
@@ -219,6 +264,23 @@ private:
         static const T probe{};
         return static_cast<size_t>(reinterpret_cast<const char*>(&(probe.*member)) -
                                    reinterpret_cast<const char*>(&probe));
+    }
+
+    // Word i of value, read and written one word at a time: values are
+    // mostly built from scalars just before, and a wider access than their
+    // stores would wait for them to retire.
+    template <class Value>
+    static Word LoadWord(const Value& value, const size_t i)
+    {
+        Word word;
+        std::memcpy(&word, reinterpret_cast<const char*>(&value) + i * sizeof(Word), sizeof(Word));
+        return word;
+    }
+
+    template <class Value>
+    static void StoreWord(Value& value, const size_t i, const Word word)
+    {
+        std::memcpy(reinterpret_cast<char*>(&value) + i * sizeof(Word), &word, sizeof(Word));
     }
 
     static void Pause(const int attempt)

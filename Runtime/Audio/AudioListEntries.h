@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Math/Vector3f.h"
 
 namespace AudioKit
 {
 class Channel;
 }
+class SoundChannelInstance;
 
 // What the audio manager's lists hold. Audio sources, listeners and mixers
 // derive from these entries and link themselves into the manager's lists when
@@ -20,8 +22,10 @@ public:
     AudioSourceEntry(const AudioSourceEntry&) = delete;
     AudioSourceEntry& operator=(const AudioSourceEntry&) = delete;
 
-    // The Behaviour update and fixed update of the source.
-    virtual void AudioUpdate() = 0;
+    // The Behaviour update and fixed update of the source. The update answers
+    // true when the source's 3D refresh this frame is left to the manager,
+    // which makes it for all such sources in one pass after the updates.
+    virtual bool AudioUpdate() = 0;
     virtual void AudioFixedUpdate() = 0;
     // Follows the manager's pause flags.
     virtual void ApplyPauseState() = 0;
@@ -47,6 +51,19 @@ public:
 
 protected:
     ~AudioSourceEntry() = default;
+};
+
+// A source in the manager's per-frame 3D pass: the manager names the
+// source, the pass gathers the rest for all sources before it refreshes any.
+struct AudioSource3DRecord
+{
+    AudioSourceEntry* source;
+    // Where the source stands and the one channel refreshed in one write;
+    // null when the source refreshes as its own UpdateChannels3D does.
+    Vector3f position;
+    SoundChannelInstance* channel;
+    // False when the source has nothing to refresh.
+    bool refresh;
 };
 
 class AudioListenerEntry

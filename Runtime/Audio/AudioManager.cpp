@@ -53,7 +53,9 @@ AudioManager::AudioManager(const MemoryLabel label)
       m_DriverCaps(0), m_DriverSpeakerMode(2), m_ActiveConfiguration{2, 0, 0, 512, 32, false}, m_PausedDSPTicks(0),
       m_PauseStartDSPClock(0), m_DefaultDSPBufferLength(0), m_SoundManager(nullptr), m_ConfigurationChanged(false),
       m_DeviceWasChanged(false), m_ResetRequested(false), m_ConfigurationChangedDepth(0), m_MasterDSP(nullptr),
-      m_EffectList(MemoryLabel::DynamicArray), m_StoredOutputDeviceID{}, m_OutputDeviceID{}, m_ScriptBuffers(nullptr)
+      m_EffectList(MemoryLabel::DynamicArray),
+      m_Refresh3DSources(MemoryLabel::DynamicArray), m_StoredOutputDeviceID{}, m_OutputDeviceID{},
+      m_ScriptBuffers(nullptr)
 {
     EngineCallbackRegistry::Get().list01.Register(&AudioManager::RefreshScriptBuffersCallback);
 }
@@ -316,9 +318,26 @@ void AudioManager::Update()
     for (ListNode<AudioListenerEntry>* node = m_Listeners.first(); node != nullptr && node != m_Listeners.end();
          node = node->GetNext())
         node->GetOwner()->AudioUpdate();
+    // The sources' updates first, then one pass over those that left their
+    // 3D refresh to it.
+    m_Refresh3DSources.clear();
     for (ListNode<AudioSourceEntry>* node = m_Sources.first(); node != nullptr && node != m_Sources.end();
          node = node->GetNext())
-        node->GetOwner()->AudioUpdate();
+    {
+        AudioSourceEntry* const source = node->GetOwner();
+        if (source->AudioUpdate())
+            m_Refresh3DSources.push_back(AudioSource3DRecord{source, Vector3f(0.0f, 0.0f, 0.0f), nullptr, true});
+    }
+    if (!m_Refresh3DSources.empty())
+    {
+        if (const auto refresh = GetAudioSoundManagerHooks().refreshSources3D)
+            refresh(m_Refresh3DSources.data(), m_Refresh3DSources.size());
+        else
+        {
+            for (const AudioSource3DRecord& record : m_Refresh3DSources)
+                record.source->UpdateChannels3D();
+        }
+    }
 
     AudioEffectHostState& host = GetAudioEffectHostState();
     int rate = 0;

@@ -195,6 +195,8 @@ private:
     int32_t m_ConfigurationChangedDepth;
     AudioKit::DSP* m_MasterDSP;
     dynamic_array<AudioPluginEffect*> m_EffectList;
+    // This frame's sources whose 3D refresh is the manager's (kept for its storage).
+    dynamic_array<AudioSource3DRecord> m_Refresh3DSources;
     uint8_t m_StoredOutputDeviceID[16];
     uint8_t m_OutputDeviceID[16];
     // Made by the first asker: the mixer thread's script readers or the main

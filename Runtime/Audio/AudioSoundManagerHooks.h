@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
+
 #include "Platform/AudioKit/AudioKit.h"
 
 class AudioClip;
+class AudioSourceEntry;
+struct AudioSource3DRecord;
 class AudioCustomFilter;
 class MonoBehaviour;
 class SoundManager;
@@ -21,6 +25,9 @@ struct AudioSoundManagerHooks
     AudioKit::SoundPCMReadCallback moviePCMRead;
     // The distance attenuation of source channels; the kit's own rolloff when null.
     AudioKit::RolloffCallback sourceRolloff;
+    // The 3D refresh of the sources whose update left it to the manager, in
+    // one pass; each source's UpdateChannels3D when null.
+    void (*refreshSources3D)(AudioSource3DRecord* sources, size_t count);
     // Every clip releases its kit sounds (shutdown) or recreates them (reset).
     void (*cleanupAllClips)();
     void (*restoreAllClips)();

@@ -121,7 +121,8 @@ public:
     void AddFilterDSPsToWetGroup();
 
     // AudioSourceEntry.
-    void AudioUpdate() override { Update(); }
+    // The Update's decision; the 3D refresh is left to the manager's pass (RefreshSources3D).
+    bool AudioUpdate() override;
     void AudioFixedUpdate() override { FixedUpdate(); }
     void ApplyPauseState() override;
     void UpdateChannels3D() override;
@@ -142,6 +143,12 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void UpdateChannel3D(SoundChannelInstance& channel);
+    // The 3D refresh of sources (all AudioSources) in one flat pass: the
+    // active listener's position and the step time read once, then each
+    // source's main channel in one kit write; a source with one-shots, a
+    // spatializer or a channel that takes no single write refreshes as
+    // UpdateChannels3D does. The same calls and values either way.
+    static void RefreshSources3D(AudioSource3DRecord* sources, size_t count);
 
     const SoundChannel& GetChannel() const { return m_Channel; }
     int GetOneShotCount() const;
@@ -227,6 +234,21 @@ private:
     // The refresh's values at the transform's position and the active
     // listener's distance; the first of a refresh takes its velocity.
     void BeginRefresh3D(const Transform& transform, Refresh3D& refresh);
+    // The values that follow from refresh.position, the velocity and the listener distance.
+    void ComputeRefresh3D(const Vector3f& velocity, float distance, Refresh3D& refresh);
+    // What a pass over many sources reads once.
+    struct Frame3D
+    {
+        Vector3f listenerPosition;
+        bool hasListener;
+        float inverseStepTime;
+    };
+    // The record's position, channel for the one-write refresh and whether
+    // there is anything to refresh.
+    void Gather3D(AudioSource3DRecord& record);
+    // The record's channel refreshed in one write; false (nothing done) when
+    // the source needs UpdateChannels3D.
+    bool RefreshMainChannel3D(const Frame3D& frame, const AudioSource3DRecord& record);
     // The refresh of every channel in one kit write each; false (nothing
     // done) when a channel or a spatializer needs the calls one by one.
     bool UpdateChannels3DAtOnce();

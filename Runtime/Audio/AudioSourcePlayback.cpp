@@ -737,6 +737,12 @@ void AudioSource::DecideUpdateMode()
         m_UpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObject());
 }
 
+bool AudioSource::AudioUpdate()
+{
+    DecideUpdateMode();
+    return m_UpdateMode == 2 && IsActive() && GetEnabled();
+}
+
 void AudioSource::Update()
 {
     DecideUpdateMode();
@@ -831,18 +837,116 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     ApplyRefresh3D(channel, refresh);
 }
 
+void AudioSource::RefreshSources3D(AudioSource3DRecord* const sources, const size_t count)
+{
+    const AudioListener* const listener = GetActiveAudioListener();
+    const Frame3D frame{listener != nullptr ? listener->GetLastPosition() : Vector3f(0.0f, 0.0f, 0.0f),
+                        listener != nullptr, AudioManager::GetInverseStepTime()};
+    // Positions and channels first, in a loop small enough that the loads of
+    // many sources' objects overlap.
+    for (size_t i = 0; i < count; ++i)
+        static_cast<AudioSource*>(sources[i].source)->Gather3D(sources[i]);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const AudioSource3DRecord& record = sources[i];
+        if (!record.refresh)
+            continue;
+        AudioSource* const source = static_cast<AudioSource*>(record.source);
+        if (record.channel == nullptr || !source->RefreshMainChannel3D(frame, record))
+            source->UpdateChannels3D();
+    }
+}
+
+void AudioSource::Gather3D(AudioSource3DRecord& record)
+{
+    record.channel = nullptr;
+    record.refresh = true;
+    if (m_SpatializerDSP != nullptr || m_SpatializerData != nullptr || !m_OneShots.empty())
+        return;
+    SoundChannelInstance* const instance = m_Channel.GetInstance();
+    if (instance == nullptr)
+    {
+        // As UpdateChannels3D without a channel.
+        m_RefreshStarted = false;
+        record.refresh = false;
+        return;
+    }
+    const Transform* const transform = GetTransformPtr();
+    if (transform == nullptr)
+        return;
+    record.position = transform->GetPosition();
+    record.channel = instance;
+    // What the refresh reads next: the source's last position, its curves'
+    // keys and the kit channel's parameters.
+    __builtin_prefetch(&m_LastPosition);
+    for (const AnimationCurve* const curve :
+         {&m_PanLevelCustomCurve, &m_SpreadCustomCurve, &m_ReverbZoneMixCustomCurve})
+    {
+        if (curve->GetKeyCount() > 0)
+            __builtin_prefetch(&curve->GetKey(0));
+    }
+    if (const AudioKit::Channel* const channel = instance->GetFMODChannel())
+        __builtin_prefetch(channel);
+}
+
+bool AudioSource::RefreshMainChannel3D(const Frame3D& frame, const AudioSource3DRecord& record)
+{
+    SoundChannelInstance* const instance = record.channel;
+    Refresh3D refresh;
+    refresh.position = record.position;
+    const Vector3f velocity = (refresh.position - m_LastPosition) * frame.inverseStepTime;
+    const float distance = frame.hasListener ? Magnitude(refresh.position - frame.listenerPosition) : 0.0f;
+    ComputeRefresh3D(velocity, distance, refresh);
+    const float volume = Clamp(m_Volume, 0.0f, 1.0f);
+    // Member by member: the refresh's values were just stored as scalars.
+    const AudioKit::Channel3DRefresh values{{refresh.position.x, refresh.position.y, refresh.position.z},
+                                            {velocity.x, velocity.y, velocity.z},
+                                            refresh.spatialBlend,
+                                            refresh.spread * 360.0f,
+                                            refresh.stereoPan,
+                                            refresh.roomLevel,
+                                            volume};
+    const float channelVolume = instance->m_Volume;
+    instance->m_Volume = volume;
+    const int result = instance->Apply3DRefresh(values);
+    if (result != AudioKit::kOK && result != AudioKit::kErrInvalidParam)
+    {
+        // Refused before any check of the values: the channel takes the calls one by one.
+        instance->m_Volume = channelVolume;
+        return false;
+    }
+    m_Volume = volume;
+    m_RefreshVelocity = velocity;
+    // Values the single write refused: the calls one by one, as UpdateChannels3D makes them.
+    if (result != AudioKit::kOK)
+        ApplyRefresh3D(*instance, refresh);
+    m_LastPosition = refresh.position;
+    m_RefreshStarted = false;
+    return true;
+}
+
 void AudioSource::BeginRefresh3D(const Transform& transform, Refresh3D& refresh)
 {
     refresh.position = transform.GetPosition();
-    if (!m_RefreshStarted)
-    {
-        m_RefreshVelocity = (refresh.position - m_LastPosition) * AudioManager::GetInverseStepTime();
-        m_RefreshStarted = true;
-    }
-    refresh.kitPosition = KitVector(refresh.position);
-    refresh.kitVelocity = KitVector(m_RefreshVelocity);
     const AudioListener* const listener = GetActiveAudioListener();
     const float distance = listener != nullptr ? Magnitude(refresh.position - listener->GetLastPosition()) : 0.0f;
+    if (!m_RefreshStarted)
+    {
+        const Vector3f velocity = (refresh.position - m_LastPosition) * AudioManager::GetInverseStepTime();
+        m_RefreshVelocity = velocity;
+        m_RefreshStarted = true;
+        ComputeRefresh3D(velocity, distance, refresh);
+    }
+    else
+    {
+        ComputeRefresh3D(m_RefreshVelocity, distance, refresh);
+    }
+}
+
+void AudioSource::ComputeRefresh3D(const Vector3f& velocity, const float distance, Refresh3D& refresh)
+{
+    refresh.kitPosition = KitVector(refresh.position);
+    refresh.kitVelocity = KitVector(velocity);
     refresh.spatialBlend = GetSpatialBlend(distance);
     refresh.spread = GetSpreadDegrees(distance) / 360.0f;
     refresh.stereoPan = Clamp(m_Pan2D, -1.0f, 1.0f);
@@ -937,4 +1041,5 @@ float AudioSource::RolloffCallback(AudioKit::Channel* channel, float)
 void AudioSource::RegisterHooks()
 {
     GetAudioSoundManagerHooks().sourceRolloff = &RolloffOfKitChannel;
+    GetAudioSoundManagerHooks().refreshSources3D = &RefreshSources3D;
 }

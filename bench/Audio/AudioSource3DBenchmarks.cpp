@@ -1,4 +1,5 @@
-// The 3D refresh of 256 playing sources on the sample level (distance to the
+// The 3D refresh of 256 playing sources on the sample level (the audio
+// manager's per-frame pass, and each source's own refresh; distance to the
 // listener, rolloff, spatial blend, spread and reverb mix, the kit channel's
 // 3D attributes and volume) against a plain loop of the same distance, gain
 // and pan arithmetic over an array of positions, beside the floor: the
@@ -123,7 +124,26 @@ AudioScene& GetScene()
     return scene;
 }
 
+// The audio manager's per-frame pass over the sources whose update left it
+// their 3D refresh.
 void BM_AudioSources3DRefresh256(benchmark::State& state)
+{
+    AudioScene& scene = GetScene();
+    if (!scene.ready)
+    {
+        state.SkipWithError("no audio manager, sample clip or playing sources");
+        return;
+    }
+    std::vector<AudioSource3DRecord> records;
+    for (AudioSource* const source : scene.sources)
+        records.push_back(AudioSource3DRecord{source, Vector3f(0.0f, 0.0f, 0.0f), nullptr, true});
+    for (auto _ : state)
+        AudioSource::RefreshSources3D(records.data(), records.size());
+}
+BENCHMARK(BM_AudioSources3DRefresh256)->Unit(benchmark::kMicrosecond);
+
+// Each source's own refresh, as a source outside the manager's pass makes it.
+void BM_AudioSources3DRefreshOneByOne256(benchmark::State& state)
 {
     AudioScene& scene = GetScene();
     if (!scene.ready)
@@ -137,7 +157,7 @@ void BM_AudioSources3DRefresh256(benchmark::State& state)
             source->UpdateChannels3D();
     }
 }
-BENCHMARK(BM_AudioSources3DRefresh256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AudioSources3DRefreshOneByOne256)->Unit(benchmark::kMicrosecond);
 
 // The same arithmetic without the engine: distance to the listener,
 // logarithmic rolloff between 1 and 500, a two-key spatial blend curve,
@@ -221,6 +241,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("3D refresh of 256 playing sources vs a plain loop of the same distance, gain and pan "
                         "arithmetic",
                         "BM_AudioSources3DRefresh256", "BM_Plain3DArithmetic256");
+    reporter.PrintRatio("Each source's own refresh (one by one) vs the plain loop",
+                        "BM_AudioSources3DRefreshOneByOne256", "BM_Plain3DArithmetic256");
     reporter.PrintRatio("The floor (transform positions and the same kit channel calls) vs the plain loop",
                         "BM_KitChannelCallsFloor256", "BM_Plain3DArithmetic256");
     reporter.PrintRatio("3D refresh vs that floor", "BM_AudioSources3DRefresh256", "BM_KitChannelCallsFloor256");

@@ -369,20 +369,23 @@ int SoundChannelInstance::Apply3DRefresh(const AudioKit::Channel3DRefresh& value
 {
     if (m_FMODChannel == nullptr)
         return AudioKit::kErrInvalidHandle;
-    AudioKit::Channel3DRefresh kit = values;
-    kit.panLevel = ClampChannelValue(values.panLevel, 0.0f, 1.0f);
-    kit.spread = ClampChannelValue(values.spread, 0.0f, 360.0f);
-    kit.volume = (m_Flags & 1) != 0 ? m_Volume * m_OneShotVolumeScale : m_Volume;
-    AudioKit::ReverbChannelProperties reverb{};
-    const int result = m_FMODChannel->set3DRefresh(&kit, &reverb);
+    // Member by member: the values were mostly just stored as scalars.
+    const AudioKit::Channel3DRefresh kit{{values.position.x, values.position.y, values.position.z},
+                                         {values.velocity.x, values.velocity.y, values.velocity.z},
+                                         ClampChannelValue(values.panLevel, 0.0f, 1.0f),
+                                         ClampChannelValue(values.spread, 0.0f, 360.0f),
+                                         values.pan,
+                                         values.room,
+                                         (m_Flags & 1) != 0 ? m_Volume * m_OneShotVolumeScale : m_Volume};
+    // The kit writes the reverb properties only when it takes the refresh.
+    const int result = m_FMODChannel->set3DRefresh(&kit, &m_Buffer.reverbProperties);
     if (result != AudioKit::kOK)
         return result;
-    m_Buffer.position = values.position;
-    m_Buffer.velocity = values.velocity;
+    m_Buffer.position = kit.position;
+    m_Buffer.velocity = kit.velocity;
     m_Buffer.panLevel = values.panLevel;
     m_Buffer.spread = values.spread;
     m_Buffer.pan = values.pan;
-    m_Buffer.reverbProperties = reverb;
     MarkBuffered(kA_Position | kA_Velocity | kA_PanLevel | kA_Spread, kB_Pan | kB_Reverb);
     return 0;
 }

@@ -56,7 +56,11 @@ protected:
 class RecordingSource final : public AudioSourceEntry
 {
 public:
-    void AudioUpdate() override { ++updates; }
+    bool AudioUpdate() override
+    {
+        ++updates;
+        return false;
+    }
     void AudioFixedUpdate() override { ++fixedUpdates; }
     void ApplyPauseState() override { ++pauseApplications; }
     void UpdateChannels3D() override { ++channelUpdates; }

@@ -328,6 +328,107 @@ TEST_F(AudioSourcePlaybackTest, EveryChannelOfASourceGetsTheSameVelocity)
     source.Stop(true);
 }
 
+TEST_F(AudioSourcePlaybackTest, TheManagersPassRefreshesEachSourceAsItsOwnRefreshDoes)
+{
+    // Twins in one place: the first of each pair refreshed by the manager's
+    // pass, the second by its own refresh, after a move that gives velocity.
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    MakeGameObject("Ear", {AudioListener::kClassID});
+    enum Case
+    {
+        kPlain,
+        kLoudStored,  // a stored volume above 1, clamped by the refresh
+        kOneShot,     // refreshed channel by channel
+        kReverbCurve, // a room level that follows the distance
+        kNoChannel,
+        kCaseCount,
+    };
+    std::vector<AudioSource*> twins;
+    for (int c = 0; c < kCaseCount; ++c)
+    {
+        for (int twin = 0; twin < 2; ++twin)
+        {
+            AudioSource& source = MakeSource(clip);
+            TransformOf(source.GetGameObject()).SetPosition(Vector3f(float(c), 1.0f, 2.0f));
+            source.SetLoop(true);
+            if (c == kReverbCurve)
+            {
+                source.m_ReverbZoneMixCustomCurve.m_Curve.clear();
+                source.m_ReverbZoneMixCustomCurve.m_Curve.push_back(Keyframe(0.0f, 1.0f));
+                source.m_ReverbZoneMixCustomCurve.m_Curve.push_back(Keyframe(1.0f, 0.0f));
+                source.m_ReverbZoneMixCustomCurve.InvalidateCache();
+                source.SetMaxDistance(20.0f);
+            }
+            if (c != kNoChannel)
+                source.Play();
+            if (c == kOneShot)
+                source.PlayOneShot(clip, 0.5f);
+            twins.push_back(&source);
+        }
+    }
+    Frame();
+    std::vector<AudioSource3DRecord> records;
+    for (int c = 0; c < kCaseCount; ++c)
+    {
+        AudioSource& first = *twins[size_t(2 * c)];
+        AudioSource& second = *twins[size_t(2 * c + 1)];
+        for (AudioSource* const source : {&first, &second})
+        {
+            TransformOf(source->GetGameObject()).SetPosition(Vector3f(float(c) + 3.0f, -1.0f, 2.5f));
+            if (c == kLoudStored)
+                source->m_Volume = 1.5f;
+        }
+        records.push_back(AudioSource3DRecord{&first, Vector3f(0.0f, 0.0f, 0.0f), nullptr, true});
+        second.UpdateChannels3D();
+    }
+    AudioSource::RefreshSources3D(records.data(), records.size());
+
+    const auto expectSame = [](const SoundChannelInstance* a, const SoundChannelInstance* b, const int c)
+    {
+        ASSERT_EQ(a == nullptr, b == nullptr) << c;
+        if (a == nullptr)
+            return;
+        const SoundChannelInstance::ParameterBuffer& x = a->GetBuffer();
+        const SoundChannelInstance::ParameterBuffer& y = b->GetBuffer();
+        EXPECT_EQ(std::memcmp(&x.position, &y.position, sizeof(x.position)), 0) << c;
+        EXPECT_EQ(std::memcmp(&x.velocity, &y.velocity, sizeof(x.velocity)), 0) << c;
+        EXPECT_EQ(x.panLevel, y.panLevel) << c;
+        EXPECT_EQ(x.spread, y.spread) << c;
+        EXPECT_EQ(x.pan, y.pan) << c;
+        EXPECT_EQ(x.reverbProperties.room, y.reverbProperties.room) << c;
+        EXPECT_EQ(a->m_Volume, b->m_Volume) << c;
+        float volumes[2] = {-1.0f, -1.0f};
+        AudioKit::ReverbChannelProperties reverbs[2]{};
+        for (int i = 0; i < 2; ++i)
+        {
+            AudioKit::Channel* const channel = (i == 0 ? a : b)->GetFMODChannel();
+            ASSERT_NE(channel, nullptr) << c;
+            EXPECT_EQ(channel->getVolume(&volumes[i]), AudioKit::kOK) << c;
+            EXPECT_EQ(channel->getReverbProperties(&reverbs[i]), AudioKit::kOK) << c;
+        }
+        EXPECT_EQ(volumes[0], volumes[1]) << c;
+        EXPECT_EQ(reverbs[0].room, reverbs[1].room) << c;
+        EXPECT_EQ(reverbs[0].direct, reverbs[1].direct) << c;
+    };
+    for (int c = 0; c < kCaseCount; ++c)
+    {
+        AudioSource& first = *twins[size_t(2 * c)];
+        AudioSource& second = *twins[size_t(2 * c + 1)];
+        expectSame(first.GetChannel().GetInstance(), second.GetChannel().GetInstance(), c);
+        expectSame(first.GetNewestOneShotChannel(), second.GetNewestOneShotChannel(), c);
+        EXPECT_EQ(first.GetVolume(), second.GetVolume()) << c;
+    }
+    // The pass moved the sources: the velocity is the move over one step.
+    const SoundChannelInstance& plain = *twins[0]->GetChannel().GetInstance();
+    EXPECT_NE(plain.GetBuffer().velocity.x, 0.0f);
+    EXPECT_EQ(plain.GetBuffer().position.x, 3.0f);
+    EXPECT_EQ(twins[size_t(2 * kLoudStored)]->GetVolume(), 1.0f);
+    EXPECT_NE(twins[size_t(2 * kReverbCurve)]->GetChannel().GetInstance()->GetBuffer().reverbProperties.room,
+              twins[0]->GetChannel().GetInstance()->GetBuffer().reverbProperties.room);
+    for (AudioSource* const source : twins)
+        source->Stop(true);
+}
+
 TEST_F(AudioSourcePlaybackTest, ListenerDistanceAttenuatesThroughTheRolloffCallback)
 {
     AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
