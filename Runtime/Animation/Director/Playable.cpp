@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Director/Playable.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -40,7 +41,60 @@ int32_t BitsOf(const float value)
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
 }
+
+uint64_t HashTermOf(const Playable& node)
+{
+    return RotateLeftOne(node.GetVersion() * 0x106689d45497fdb5ull);
+}
+
+// Advanced by every connection call and node destruction: a flattened walk made at
+// another value may name ports, nodes or versions that are gone.
+std::atomic<uint64_t> g_ConnectionEpoch{1};
+
+void AdvanceConnectionEpoch()
+{
+    g_ConnectionEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t ConnectionEpoch()
+{
+    return g_ConnectionEpoch.load(std::memory_order_relaxed);
+}
 } // namespace
+
+// One node of a flattened subtree, in walk order (parents before children, inputs in
+// port order). Every linked child is listed, whatever its weight or play state.
+struct PlayableWalkRecord
+{
+    Playable* node;
+    const PlayablePort* port; // the parent's input port naming the node; null for the start
+    int32_t parent;           // record index; -1 for the start
+    int32_t end;              // one past the subtree's last record
+};
+
+// What only a walk whose connections change midway reads, beside each record.
+struct PlayableWalkLinks
+{
+    uint64_t hashTerm;
+    const PlayablePort* inputs; // the node's input ports when the record was made
+    uint32_t inputCount;
+    int32_t portIndex; // of the record's port in the parent's inputs
+};
+
+// One block: this header, then capacity records, links and weights. The weights are
+// what the walk in progress reached the nodes with, for subtrees too large for the
+// walk's own buffer.
+struct PlayableWalkCache
+{
+    uint64_t epoch;
+    int32_t count;
+    int32_t capacity;
+
+    PlayableWalkRecord* Records() { return reinterpret_cast<PlayableWalkRecord*>(this + 1); }
+    PlayableWalkLinks* Links() { return reinterpret_cast<PlayableWalkLinks*>(Records() + capacity); }
+    float* Weights() { return reinterpret_cast<float*>(Links() + capacity); }
+};
+static_assert(sizeof(PlayableWalkCache) % alignof(PlayableWalkRecord) == 0, "records follow the header");
 
 Playable::Playable(const ScriptingObject managed)
     : m_Managed(managed), m_Connections(GetPlayableConnectionPool().Acquire(0))
@@ -110,6 +164,11 @@ void Playable::InvokeManaged(const ScriptingMethod method, const PlayableFrameIn
 
 Playable::~Playable()
 {
+    AdvanceConnectionEpoch();
+    if (m_WalkCache != nullptr)
+    {
+        FreeWithLabel(m_WalkCache, MemoryLabel::Director);
+    }
     GetPlayableConnectionPool().Release(m_Connections);
 }
 
@@ -130,8 +189,14 @@ void Playable::Destroy(Playable* const playable)
     DeleteWithLabel(playable, MemoryLabel::Director); // runs the destructor, then frees
 }
 
+void Playable::InvalidateWalks()
+{
+    AdvanceConnectionEpoch();
+}
+
 void Playable::ForgetNeighbours()
 {
+    InvalidateWalks();
     for (PlayablePort& input : m_Connections->inputs)
     {
         Playable* const child = input.node;
@@ -246,6 +311,7 @@ void Playable::ReleaseResources()
 bool Playable::SetInputConnection(Playable* const node, const int32_t port)
 {
     ++m_Version;
+    InvalidateWalks();
     dynamic_array<PlayablePort>& inputs = m_Connections->inputs;
     if (port == -1)
     {
@@ -268,6 +334,7 @@ bool Playable::SetInputConnection(Playable* const node, const int32_t port)
 bool Playable::SetOutputConnection(Playable* const node, int32_t port)
 {
     ++m_Version;
+    InvalidateWalks();
     if (port < -1)
     {
         return false;
@@ -336,6 +403,7 @@ void Playable::DisconnectInput(const int32_t port)
         ErrorString(FormatString("Attempt to disconnect invalid input (%d)", port));
         return;
     }
+    InvalidateWalks();
     Playable* const child = inputs[port].node;
     if (IsNode(child) && !child->m_Connections->outputs.empty())
     {
@@ -354,6 +422,7 @@ void Playable::ClearInputs()
     // connectable as a source.
     const PlayablePort output =
         m_Connections->outputs.empty() ? PlayablePort{0.0f, nullptr} : m_Connections->outputs[0];
+    InvalidateWalks();
     PlayableConnectionPool& pool = GetPlayableConnectionPool();
     pool.Release(m_Connections);
     m_Connections = pool.Acquire(0);
@@ -393,11 +462,43 @@ struct GraphWalk
     void* c;
 };
 
+void VisitNode(GraphWalk& walk, Playable* node, Playable* parent, float weight);
+
+// One input port of a node reached with weight: the child walked, or passed by.
+void VisitPort(GraphWalk& walk, const PlayablePort port, Playable* const node, const float weight)
+{
+    Playable* const child = port.node == kPlayableBoundToPlayer ? nullptr : port.node;
+    if (child != nullptr && walk.visitor.followPlayingInputs && child->GetPlayState() == kPlayStatePlaying)
+    {
+        VisitNode(walk, child, node, weight * port.weight);
+    }
+    else if (BitsOf(port.weight) >= 1 && child != nullptr)
+    {
+        VisitNode(walk, child, node, port.weight * weight);
+    }
+}
+
+// The walk over the linked nodes, for a node whose callback has run.
+void VisitInputs(GraphWalk& walk, Playable* const node, const float weight)
+{
+    // Read after the callback, since a callback may connect or disconnect inputs.
+    const PlayablePort* const inputs = node->GetInputPorts();
+    const int32_t count = node->GetInputCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        __builtin_prefetch(inputs[i].node);
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VisitPort(walk, inputs[i], node, weight);
+    }
+    walk.visitor.topologyHash ^= HashTermOf(*node);
+}
+
 void VisitNode(GraphWalk& walk, Playable* const node, Playable* const parent, const float weight)
 {
     PlayableGraphVisitor& visitor = walk.visitor;
-    // The ports and the children are fetched while the callback runs; they are read
-    // after it, since a callback may connect or disconnect inputs.
+    // The ports and the children are fetched while the callback runs.
     __builtin_prefetch(node->GetInputPorts());
     if (visitor.allCanPrepareInJob && !node->CanPrepareInJob())
     {
@@ -407,28 +508,150 @@ void VisitNode(GraphWalk& walk, Playable* const node, Playable* const parent, co
     {
         visitor.callback(walk.frame, *node, parent, walk.a, walk.b, walk.c);
     }
+    VisitInputs(walk, node, weight);
+}
 
+int32_t CountSubtree(const Playable& node)
+{
+    int32_t count = 1;
+    const PlayablePort* const inputs = node.GetInputPorts();
+    for (int32_t i = 0; i < node.GetInputCount(); ++i)
+    {
+        if (inputs[i].node != nullptr && inputs[i].node != kPlayableBoundToPlayer)
+        {
+            count += CountSubtree(*inputs[i].node);
+        }
+    }
+    return count;
+}
+
+void AppendSubtree(PlayableWalkCache& cache, Playable* const node, const PlayablePort* const port, const int32_t parent,
+                   const int32_t portIndex)
+{
+    const int32_t index = cache.count++;
     const PlayablePort* const inputs = node->GetInputPorts();
     const int32_t count = node->GetInputCount();
+    cache.Links()[index] = PlayableWalkLinks{HashTermOf(*node), inputs, static_cast<uint32_t>(count), portIndex};
     for (int32_t i = 0; i < count; ++i)
     {
-        __builtin_prefetch(inputs[i].node);
-    }
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const PlayablePort port = inputs[i];
-        Playable* const child = port.node == kPlayableBoundToPlayer ? nullptr : port.node;
-        if (child != nullptr && visitor.followPlayingInputs && child->GetPlayState() == kPlayStatePlaying)
+        Playable* const child = inputs[i].node;
+        if (child != nullptr && child != kPlayableBoundToPlayer)
         {
-            VisitNode(walk, child, node, weight * port.weight);
-        }
-        else if (BitsOf(port.weight) >= 1 && child != nullptr)
-        {
-            VisitNode(walk, child, node, port.weight * weight);
+            AppendSubtree(cache, child, &inputs[i], index, i);
         }
     }
+    cache.Records()[index] = PlayableWalkRecord{node, port, parent, cache.count};
+}
 
-    visitor.topologyHash ^= RotateLeftOne(node->GetVersion() * 0x106689d45497fdb5ull);
+// The flattened subtree below node, in its cache (made or grown as needed).
+PlayableWalkCache& Flatten(PlayableWalkCache*& cache, Playable* const node, const uint64_t epoch)
+{
+    const int32_t count = CountSubtree(*node);
+    if (cache == nullptr || cache->capacity < count)
+    {
+        if (cache != nullptr)
+        {
+            FreeWithLabel(cache, MemoryLabel::Director);
+        }
+        const size_t bytes =
+            sizeof(PlayableWalkCache) +
+            static_cast<size_t>(count) * (sizeof(PlayableWalkRecord) + sizeof(PlayableWalkLinks) + sizeof(float));
+        cache = static_cast<PlayableWalkCache*>(
+            MallocWithLabel(bytes, alignof(PlayableWalkCache), MemoryLabel::Director, 0, __FILE__, __LINE__));
+        cache->capacity = count;
+    }
+    cache->count = 0;
+    AppendSubtree(*cache, node, nullptr, -1, -1);
+    cache->epoch = epoch;
+    return *cache;
+}
+
+// A callback at record changed the connections: the nodes whose subtrees are not done
+// (the record and its ancestors) leave the hash, then the rest of the walk follows the
+// links as a walk without records would: the record's inputs, then each ancestor's
+// later inputs through the ports it read before its children ran, and its hash.
+void FinishLinkedWalk(GraphWalk& walk, PlayableWalkCache& cache, const float* const weights, int32_t record)
+{
+    const PlayableWalkRecord* const records = cache.Records();
+    const PlayableWalkLinks* const links = cache.Links();
+    uint64_t& hash = walk.visitor.topologyHash;
+    for (int32_t open = record; open >= 0; open = records[open].parent)
+    {
+        hash ^= links[open].hashTerm;
+    }
+    VisitInputs(walk, records[record].node, weights[record]);
+    for (int32_t parent = records[record].parent; parent >= 0; record = parent, parent = records[parent].parent)
+    {
+        const PlayableWalkLinks& above = links[parent];
+        for (uint32_t i = static_cast<uint32_t>(links[record].portIndex) + 1; i < above.inputCount; ++i)
+        {
+            VisitPort(walk, above.inputs[i], records[parent].node, weights[parent]);
+        }
+        hash ^= HashTermOf(*records[parent].node);
+    }
+}
+
+// The walk over the records: the same callbacks, order, weights and hash as the walk
+// over the links, without recursion or reading one node to find the next.
+void VisitRecords(GraphWalk& walk, PlayableWalkCache& cache, Playable* const parent, const float weight)
+{
+    constexpr int32_t kBufferedWeights = 64;
+    float buffer[kBufferedWeights];
+    PlayableGraphVisitor& visitor = walk.visitor;
+    const PlayableWalkRecord* const records = cache.Records();
+    const int32_t count = cache.count;
+    float* const weights = count <= kBufferedWeights ? buffer : cache.Weights();
+    const bool followPlaying = visitor.followPlayingInputs;
+    uint64_t hash = visitor.topologyHash;
+    // Every node and port the walk may read is fetched at once, so their misses overlap.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        __builtin_prefetch(records[i].node);
+        __builtin_prefetch(records[i].port);
+    }
+    int32_t i = 0;
+    while (i < count)
+    {
+        const PlayableWalkRecord& record = records[i];
+        Playable& node = *record.node;
+        float reached = weight;
+        if (i != 0)
+        {
+            const float portWeight = record.port->weight;
+            const float above = weights[record.parent];
+            if (followPlaying && node.GetPlayState() == kPlayStatePlaying)
+            {
+                reached = above * portWeight;
+            }
+            else if (BitsOf(portWeight) >= 1)
+            {
+                reached = portWeight * above;
+            }
+            else
+            {
+                i = record.end;
+                continue;
+            }
+        }
+        weights[i] = reached;
+        hash ^= HashTermOf(node);
+        if (visitor.allCanPrepareInJob && !node.CanPrepareInJob())
+        {
+            visitor.allCanPrepareInJob = false;
+        }
+        if (reached > 0.0f && visitor.callback != nullptr)
+        {
+            visitor.callback(walk.frame, node, i == 0 ? parent : records[record.parent].node, walk.a, walk.b, walk.c);
+            if (ConnectionEpoch() != cache.epoch)
+            {
+                visitor.topologyHash = hash;
+                FinishLinkedWalk(walk, cache, weights, i);
+                return;
+            }
+        }
+        ++i;
+    }
+    visitor.topologyHash = hash;
 }
 } // namespace
 
@@ -445,5 +668,11 @@ void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& 
         visitor.allCanPrepareInJob = true;
     }
     GraphWalk walk{visitor, frame, a, b, c};
-    VisitNode(walk, node, parent, weight);
+    PlayableWalkCache* cache = node->m_WalkCache;
+    const uint64_t epoch = ConnectionEpoch();
+    if (cache == nullptr || cache->epoch != epoch)
+    {
+        cache = &Flatten(node->m_WalkCache, node, epoch);
+    }
+    VisitRecords(walk, *cache, parent, weight);
 }

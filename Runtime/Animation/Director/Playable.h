@@ -13,6 +13,8 @@
 struct ManagedPlayableCallbacks;
 struct PlayableFrameData;
 struct PlayableFrameInfo;
+struct PlayableGraphVisitor;
+struct PlayableWalkCache;
 
 // Written into output port 0 of a graph's root by the player that binds it; every
 // accessor reads it as no node.
@@ -91,12 +93,18 @@ protected:
     void SetCallbackSetIndex(const int16_t index) { m_CallbackSetIndex = index; }
 
 private:
+    friend void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node,
+                                   Playable* parent, void* a, void* b, void* c, float weight);
+
     // The managed class's callbacks, looked up once (index 0 resolves first).
     const ManagedPlayableCallbacks* ResolveCallbacks();
     void InvokeManaged(ScriptingMethod method, const PlayableFrameInfo* info, ScriptingObject playerData,
                        bool withPlayerData, const float* time, const int32_t* state);
     bool IsAncestorOrSelf(const Playable* node) const;
     void ForgetNeighbours();
+    // After this node's ports or version changed: the flattened walks of every graph
+    // containing it (this node and its ancestors) are rebuilt before their next use.
+    void InvalidateWalks();
     // After the record or its input count changed.
     void SyncInputView()
     {
@@ -116,6 +124,8 @@ private:
     ScriptingGCHandle m_GCHandle = kScriptingGCHandleNone;
     ScriptingObject m_Managed;
     PlayableConnections* m_Connections;
+    // The flattened form of the subtree, made by the first walk starting at this node.
+    PlayableWalkCache* m_WalkCache = nullptr;
 };
 
 // The managed object's node, or null (a null object, the marker).
@@ -123,6 +133,11 @@ ScriptingObject GetPlayableScriptingObject(const Playable* playable);
 
 // A depth-first walk with a callback before the children and a topology hash after
 // them. With followPlayingInputs, playing children are walked whatever their weight.
+// A walk keeps the subtree below its start node as a flat array of node records, made
+// again only after a connection call inside the subtree; weights and play states are
+// read as the walk reaches them. A callback changing the subtree's connections leaves
+// the rest of that walk to the linked nodes. One thread at a time walks a graph (the
+// callbacks change its nodes).
 struct PlayableGraphVisitor
 {
     using Callback = void (*)(const PlayableFrameData& frame, Playable& node, Playable* parent, void* a, void* b,

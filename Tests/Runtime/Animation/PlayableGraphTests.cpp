@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,4 +227,139 @@ TEST_F(PlayableGraphTest, JobEligibilityAndNodesLeavingTheGraph)
     EXPECT_EQ(parent->GetInput(1), nullptr);
     EXPECT_EQ(leaf->GetOutput(0), nullptr);
     EXPECT_TRUE(Playable::Connect(leaf, parent, -1, -1));
+}
+
+namespace
+{
+// Refused connection calls give the nodes versions of their own, so that no two
+// nodes' hash terms cancel.
+void MakeVersionsDistinct(const std::vector<Playable*>& nodes)
+{
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        for (size_t k = 0; k < 3 * i; ++k)
+        {
+            nodes[i]->SetInputConnection(nullptr, 1000);
+        }
+    }
+}
+
+uint64_t HashOf(const std::vector<const Playable*>& nodes)
+{
+    uint64_t hash = 0;
+    for (const Playable* const node : nodes)
+    {
+        const uint64_t product = node->GetVersion() * 0x106689d45497fdb5ull;
+        hash ^= (product << 1) | (product >> 63);
+    }
+    return hash;
+}
+
+// A PrepareFrame walk whose callback records the nodes and runs a change once, on
+// reaching the node named.
+struct ChangingWalk
+{
+    const Playable* at = nullptr;
+    std::function<void()> change;
+    std::vector<const Playable*> visited;
+
+    PlayableGraphVisitor Run(Playable* const root)
+    {
+        visited.clear();
+        PlayableGraphVisitor visitor;
+        visitor.followPlayingInputs = true;
+        visitor.callback = [](const PlayableFrameData&, Playable& node, Playable*, void* const self, void*, void*)
+        {
+            ChangingWalk& walk = *static_cast<ChangingWalk*>(self);
+            walk.visited.push_back(&node);
+            if (&node == walk.at && walk.change)
+            {
+                const std::function<void()> change = std::move(walk.change);
+                walk.change = nullptr;
+                change();
+            }
+        };
+        VisitPlayableGraph(visitor, PlayableFrameData{}, root, nullptr, this, nullptr, nullptr, 1.0f);
+        return visitor;
+    }
+};
+} // namespace
+
+TEST_F(PlayableGraphTest, WalksFollowConnectionsWeightsAndStatesChangedBetweenThem)
+{
+    Playable* const root = Node();
+    Playable* const a = Node();
+    Playable* const b = Node();
+    ASSERT_TRUE(Playable::Connect(a, root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(b, root, -1, -1));
+    MakeVersionsDistinct({root, a, b});
+    ChangingWalk walk;
+    EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root, a, b}));
+    EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, b}));
+
+    // A connection below, a disconnection and a refused connect between two walks.
+    Playable* const c = Node();
+    ASSERT_TRUE(Playable::Connect(c, a, -1, -1));
+    root->DisconnectInput(1);
+    {
+        LogCapture log;
+        EXPECT_FALSE(c->SetOutputConnection(root, 0));
+    }
+    EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root, a, c}));
+    EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c}));
+
+    // Weights and play states are no connection calls; the walks see them all the same.
+    root->SetInputWeight(0, 0.0f);
+    EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root, a, c}));
+    EXPECT_EQ(walk.visited, std::vector<const Playable*>{root});
+    a->SetPlayState(0);
+    EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root}));
+    root->SetInputWeight(0, 0.5f);
+    EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root, a, c}));
+    EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c}));
+
+    // A node's own walk sees only its subtree, and its parent's walk the new child.
+    Playable* const d = Node();
+    EXPECT_EQ(walk.Run(a).topologyHash, HashOf({a, c}));
+    ASSERT_TRUE(Playable::Connect(d, c, -1, -1));
+    EXPECT_EQ(walk.Run(a).topologyHash, HashOf({a, c, d}));
+    EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root, a, c, d}));
+}
+
+TEST_F(PlayableGraphTest, ACallbackChangingConnectionsMidWalkIsFollowedAsItHappens)
+{
+    // root -> [a, b], a -> [c]: c's callback connects e below b.
+    Playable* const root = Node();
+    Playable* const a = Node();
+    Playable* const b = Node();
+    Playable* const c = Node();
+    Playable* const e = Node();
+    ASSERT_TRUE(Playable::Connect(a, root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(b, root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(c, a, -1, -1));
+    MakeVersionsDistinct({root, a, b, c, e});
+    ChangingWalk walk;
+    walk.Run(root);
+    walk.at = c;
+    walk.change = [&] { ASSERT_TRUE(Playable::Connect(e, b, -1, -1)); };
+    // The walk runs first: it changes the versions the hash is checked against.
+    uint64_t hash = walk.Run(root).topologyHash;
+    EXPECT_EQ(hash, HashOf({root, a, b, c, e}));
+    EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c, b, e}));
+    EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root, a, b, c, e}));
+
+    // a's callback connects f below a and empties root's port naming b: f is walked at
+    // once, b is passed by, and the hash takes the versions as they are after the change.
+    Playable* const f = Node();
+    walk.at = a;
+    walk.change = [&]
+    {
+        ASSERT_TRUE(Playable::Connect(f, a, -1, -1));
+        root->DisconnectInput(1);
+    };
+    hash = walk.Run(root).topologyHash;
+    EXPECT_EQ(hash, HashOf({root, a, c, f}));
+    EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c, f}));
+    EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root, a, c, f}));
+    EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c, f}));
 }
