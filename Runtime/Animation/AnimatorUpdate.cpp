@@ -182,7 +182,9 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
-        if (binding.root != nullptr && binding.root->IsAnimationPlayable())
+        // The cast only when the bound root is not the attached playable already.
+        if (binding.root != nullptr && binding.root != animator.m_ControllerPlayable &&
+            binding.root->IsAnimationPlayable())
             animator.AttachControllerPlayable(dynamic_cast<AnimatorControllerPlayable*>(binding.root));
         if (!animator.GetEnabled() && !forced)
             continue;
