@@ -142,6 +142,32 @@ void BM_AudioSources3DRefresh256(benchmark::State& state)
 }
 BENCHMARK(BM_AudioSources3DRefresh256)->Unit(benchmark::kMicrosecond);
 
+// The pass when every channel's values change each frame (each source's
+// volume alternates), so no kit write is left out as unchanged.
+void BM_AudioSources3DRefreshChanging256(benchmark::State& state)
+{
+    AudioScene& scene = GetScene();
+    if (!scene.ready)
+    {
+        state.SkipWithError("no audio manager, sample clip or playing sources");
+        return;
+    }
+    std::vector<AudioSource3DRecord> records;
+    for (AudioSource* const source : scene.sources)
+        records.push_back(AudioSource3DRecord{source, Vector3f(0.0f, 0.0f, 0.0f), nullptr, true});
+    float volume = 1.0f;
+    for (auto _ : state)
+    {
+        volume = volume == 1.0f ? 0.875f : 1.0f;
+        for (AudioSource* const source : scene.sources)
+            source->m_Volume = volume;
+        AudioSource::RefreshSources3D(records.data(), records.size());
+    }
+    for (AudioSource* const source : scene.sources)
+        source->m_Volume = 1.0f;
+}
+BENCHMARK(BM_AudioSources3DRefreshChanging256)->Unit(benchmark::kMicrosecond);
+
 // Each source's own refresh, as a source outside the manager's pass makes it.
 void BM_AudioSources3DRefreshOneByOne256(benchmark::State& state)
 {
@@ -241,6 +267,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("3D refresh of 256 playing sources vs a plain loop of the same distance, gain and pan "
                         "arithmetic",
                         "BM_AudioSources3DRefresh256", "BM_Plain3DArithmetic256");
+    reporter.PrintRatio("The pass with every channel's values changing each frame vs the plain loop",
+                        "BM_AudioSources3DRefreshChanging256", "BM_Plain3DArithmetic256");
     reporter.PrintRatio("Each source's own refresh (one by one) vs the plain loop",
                         "BM_AudioSources3DRefreshOneByOne256", "BM_Plain3DArithmetic256");
     reporter.PrintRatio("The floor (transform positions and the same kit channel calls) vs the plain loop",
