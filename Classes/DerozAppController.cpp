@@ -13,7 +13,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Game/DerozGameImage.h"
 #include "Managed/Analytics/TelemetryClient.h"
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Platform/UIKit/AssertionHandler.h"

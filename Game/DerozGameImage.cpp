@@ -4,7 +4,7 @@
 #include "Game/Gameplay/GameplayRegistration.h"
 #include "Game/NodeGraph/NodeGraphRegistration.h"
 #include "Game/Shared/GameSharedRegistration.h"
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 

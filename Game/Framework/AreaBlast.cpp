@@ -1,11 +1,11 @@
 #include "Game/Framework/AreaBlast.h"
 
 #include "Game/Shared/IDamageable.h"
-#include "Managed/Engine/Collider2D.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Physics2D.h"
-#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
+#include "Managed/Engine/Physics2D/Physics2D.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 
 namespace game::framework

@@ -1,12 +1,12 @@
 #include "Game/Framework/ColorBurstEffect.h"
 
 #include "Game/Shared/PoolManager.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Gradient.h"
-#include "Managed/Engine/ParticleSystem.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Math/Gradient.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::framework

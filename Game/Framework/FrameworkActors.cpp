@@ -2,9 +2,9 @@
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::framework

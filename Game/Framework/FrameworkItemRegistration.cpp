@@ -12,14 +12,14 @@
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
-#include "Managed/Engine/Animator.h"
-#include "Managed/Engine/Collider2D.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Joint2D.h"
-#include "Managed/Engine/ParticleSystem.h"
-#include "Managed/Engine/Renderer.h"
-#include "Managed/Engine/Rigidbody2D.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Particles/ParticleSystem.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
+#include "Managed/Engine/Physics2D/Joint2D.h"
+#include "Managed/Engine/Physics2D/Rigidbody2D.h"
+#include "Managed/Engine/Rendering/Renderer.h"
 
 namespace game::framework
 {

@@ -2,9 +2,9 @@
 
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/AsyncOperation.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Core/AsyncOperation.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Objects/SceneManager.h"
 #include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 

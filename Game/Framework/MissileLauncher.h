@@ -2,7 +2,7 @@
 
 #include "Game/Shared/IActivationTarget.h"
 #include "Game/Shared/IUpgradeTarget.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace DerozEngine
 {

@@ -1,7 +1,7 @@
 #include "Game/Framework/Orbiter.h"
 
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Objects/Transform.h"
 
 namespace game::framework
 {

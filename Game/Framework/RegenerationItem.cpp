@@ -6,7 +6,7 @@
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::framework

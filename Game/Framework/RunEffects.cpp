@@ -5,9 +5,9 @@
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PoolManager.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

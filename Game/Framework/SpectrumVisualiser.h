@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
+#include "Managed/Engine/Particles/ParticleSystem.h"
 
 namespace System
 {

@@ -1,9 +1,9 @@
 #include "Game/Framework/StartSceneLoader.h"
 
 #include "Game/Shared/GameLiterals.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/SceneManager.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

@@ -2,7 +2,7 @@
 
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/PoolableBehaviour.h"
-#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Math/Color.h"
 
 namespace System
 {

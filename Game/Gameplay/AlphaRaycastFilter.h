@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Managed/Engine/ICanvasRaycastFilter.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Canvas/ICanvasRaycastFilter.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace DerozEngine
 {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/Core/Debug.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 

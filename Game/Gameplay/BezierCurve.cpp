@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Math/Mathf.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 

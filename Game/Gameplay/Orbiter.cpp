@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay

@@ -1,10 +1,10 @@
 #include "Game/Gameplay/TypeHelpers.h"
 
-#include "Managed/Engine/IMGUI/GUI.h"
-#include "Managed/Engine/IMGUI/GUILayout.h"
-#include "Managed/Engine/IMGUI/GUILayoutOption.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/IMGUI/GUI.h"
+#include "Managed/IMGUI/GUILayout.h"
+#include "Managed/IMGUI/GUILayoutOption.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIStyle.h"
 
 namespace game::gameplay
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 

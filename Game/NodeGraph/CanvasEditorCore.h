@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System

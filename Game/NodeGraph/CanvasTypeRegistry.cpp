@@ -5,7 +5,7 @@
 #include "Game/NodeGraph/NodeGraphScan.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/OverlayMenu.h"
-#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 

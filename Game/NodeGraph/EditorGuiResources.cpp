@@ -7,10 +7,10 @@
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/OverlayMenu.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
-#include "Managed/Engine/IMGUI/GUI.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIStyle.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Rendering/Texture.h"
+#include "Managed/IMGUI/GUI.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIStyle.h"
 
 namespace DerozGame
 {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine

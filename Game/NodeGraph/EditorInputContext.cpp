@@ -2,7 +2,7 @@
 
 #include "Game/NodeGraph/CanvasEditorCore.h"
 #include "Game/NodeGraph/CanvasEditorState.h"
-#include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/IMGUI/Event.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
 namespace DerozGame

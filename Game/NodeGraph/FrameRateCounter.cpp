@@ -1,6 +1,6 @@
 #include "Game/NodeGraph/FrameRateCounter.h"
 
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
 namespace DerozGame

@@ -4,7 +4,7 @@
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/Port.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace DerozGame

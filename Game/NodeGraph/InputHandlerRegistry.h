@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Game/NodeGraph/NodeGraphAttributes.h"
-#include "Managed/Engine/EventType.h"
-#include "Managed/Engine/Input.h"
+#include "Managed/Engine/Input/Input.h"
+#include "Managed/IMGUI/EventType.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 

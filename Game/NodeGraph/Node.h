@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/ScriptableObject.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 
 namespace System
 {

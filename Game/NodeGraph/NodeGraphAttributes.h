@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/EventType.h"
-#include "Managed/Engine/Input.h"
+#include "Managed/Engine/Input/Input.h"
+#include "Managed/IMGUI/EventType.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 
 namespace System

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/Object.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/Object.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace DerozGame

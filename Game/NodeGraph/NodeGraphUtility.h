@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Object.h"
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Objects/Object.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 

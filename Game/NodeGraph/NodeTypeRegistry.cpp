@@ -9,7 +9,7 @@
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/PortType.h"
-#include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/Core/DerozException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/SystemLinq.h"
 

@@ -4,9 +4,9 @@
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
-#include "Managed/Engine/IMGUI/GUI.h"
-#include "Managed/Engine/IMGUI/GUILayout.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Rendering/Texture.h"
+#include "Managed/IMGUI/GUI.h"
+#include "Managed/IMGUI/GUILayout.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 

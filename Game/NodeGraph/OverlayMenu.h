@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/ScriptableObject.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"

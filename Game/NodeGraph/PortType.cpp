@@ -1,6 +1,6 @@
 #include "Game/NodeGraph/PortType.h"
 
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Rendering/Texture.h"
 
 namespace DerozGame
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Math/Color.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 
 namespace System

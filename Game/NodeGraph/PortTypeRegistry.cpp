@@ -6,8 +6,8 @@
 #include "Game/NodeGraph/NodeGraphScan.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
-#include "Managed/Engine/DerozException.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Core/DerozException.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 

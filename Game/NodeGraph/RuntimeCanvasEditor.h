@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

@@ -6,11 +6,11 @@
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/ScaledGuiRegions.h"
-#include "Managed/Engine/GL.h"
-#include "Managed/Engine/IMGUI/Event.h"
-#include "Managed/Engine/Material.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Rendering/GL.h"
+#include "Managed/Engine/Rendering/Material.h"
+#include "Managed/Engine/Rendering/Texture.h"
+#include "Managed/IMGUI/Event.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 
 namespace DerozGame

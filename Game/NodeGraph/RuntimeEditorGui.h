@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Object.h"
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Objects/Object.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Matrix4x4.h"
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Matrix4x4.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System::Collections::Generic

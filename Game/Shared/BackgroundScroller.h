@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

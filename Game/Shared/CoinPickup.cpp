@@ -7,11 +7,11 @@
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SoundEffect.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Renderer.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Rendering/Renderer.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay

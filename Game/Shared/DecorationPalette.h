@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 
 namespace System
 {

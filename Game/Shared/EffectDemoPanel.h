@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

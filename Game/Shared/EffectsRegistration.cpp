@@ -2,11 +2,11 @@
 
 #include "Game/Shared/EffectDemoPanel.h"
 #include "Game/Shared/GlowEffect.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIStyle.h"
-#include "Managed/Engine/Material.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Rendering/Material.h"
+#include "Managed/Engine/Rendering/Texture.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIStyle.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 

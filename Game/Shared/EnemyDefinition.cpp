@@ -1,6 +1,6 @@
 #include "Game/Shared/EnemyDefinition.h"
 
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Managed/Engine/ListenerCall.h"
+#include "Managed/Engine/Core/ListenerCall.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/SystemAction.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Object.h"
+#include "Managed/Engine/Objects/Object.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 

@@ -1,8 +1,8 @@
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/HintPanel.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/CanvasGroup.h"
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Canvas/CanvasGroup.h"
+#include "Managed/Engine/Objects/GameObject.h"
 
 namespace game::framework
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System

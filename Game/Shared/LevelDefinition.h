@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 
 namespace System
 {

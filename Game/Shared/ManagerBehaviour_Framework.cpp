@@ -11,7 +11,7 @@
 #include "Game/Shared/StageIntroCarrier.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 

@@ -1,9 +1,9 @@
 #include "Game/Shared/MusicPlayer.h"
 
 #include "Game/Shared/GameLiterals.h"
-#include "Managed/Engine/AudioSource.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Audio/AudioSource.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game

@@ -1,6 +1,6 @@
 #include "Game/Shared/PercentValue.h"
 
-#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Math/Mathf.h"
 
 namespace game::gameplay
 {

@@ -2,7 +2,7 @@
 
 #include "Game/Shared/ManagerBehaviour.h"
 
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Vector2.h"
 
 namespace DerozEngine
 {

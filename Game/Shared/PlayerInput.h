@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Game/Shared/ManagerBehaviour.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/RaycastResult.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 

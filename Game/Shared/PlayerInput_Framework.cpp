@@ -1,7 +1,7 @@
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/PlayerInput.h"
-#include "Managed/Engine/Input.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Input/Input.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Game/Shared/ManagerBehaviour.h"
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
 
 namespace DerozEngine
 {

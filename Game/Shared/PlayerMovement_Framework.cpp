@@ -3,8 +3,8 @@
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 

@@ -2,9 +2,9 @@
 
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerMovement.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay

@@ -2,8 +2,8 @@
 
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/SystemAction.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Game/Shared/PoolableBehaviour.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Vector2.h"
 
 namespace DerozEngine
 {

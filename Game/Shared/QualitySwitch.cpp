@@ -2,8 +2,8 @@
 
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/SceneryLiterals.h"
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -5,8 +5,8 @@
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/IGroupSignalReceiver.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 
 namespace game::gameplay
 {

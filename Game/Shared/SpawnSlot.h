@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine

@@ -6,8 +6,8 @@
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/StageIntroCarrier.h"
 #include "Game/Shared/StageState.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game

@@ -3,7 +3,7 @@
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/Shared/EnemyDefinition.h"
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 

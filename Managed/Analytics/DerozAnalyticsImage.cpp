@@ -1,6 +1,6 @@
 #include "Managed/Analytics/TelemetryClient.h"
 #include "Managed/Analytics/TelemetryShell.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/CloudService.h"
+#include "Managed/Engine/Network/CloudService.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemDecimal.h"

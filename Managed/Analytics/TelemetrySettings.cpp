@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "Managed/Analytics/AnalyticsTexts.h"
-#include "Managed/Engine/Json.h"
+#include "Managed/Engine/Core/Json.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedBoxing.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

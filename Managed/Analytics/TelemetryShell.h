@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Managed/Analytics/TelemetryInterfaces.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/SystemRandom.h"
 
 namespace DerozEngine

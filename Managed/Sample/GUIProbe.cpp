@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/IMGUI/GUI.h"
-#include "Managed/Engine/IMGUI/GUILayout.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIUtility.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Rendering/Texture.h"
+#include "Managed/IMGUI/GUI.h"
+#include "Managed/IMGUI/GUILayout.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIUtility.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/Screen.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Platform/Screen.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIUtility.h"
 #include "Managed/UI/DefaultControls.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/EventSystem.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Managed/UI/EventInterfaces.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"

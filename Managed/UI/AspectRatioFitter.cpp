@@ -1,7 +1,7 @@
 #include "Managed/UI/AspectRatioFitter.h"
 
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/LayoutRebuilder.h"
 #include "Managed/UI/SetPropertyUtility.h"
 #include "Managed/UI/UIObjectChecks.h"

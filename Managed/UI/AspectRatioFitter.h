@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/DrivenPropertyTracker.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Canvas/DrivenPropertyTracker.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/UIBehaviour.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/RectTransformUtility.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransformUtility.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/Selectable.h"
 #include "Managed/UI/UIObjectChecks.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/ExecuteEvents.h"
 #include "Managed/UI/PointerEventData.h"

@@ -1,6 +1,6 @@
 #include "Managed/UI/BaseMeshEffect.h"
 
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/VertexHelper.h"

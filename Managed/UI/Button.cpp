@@ -1,6 +1,6 @@
 #include "Managed/UI/Button.h"
 
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/ScriptEvent.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
 #include "Managed/UI/Selectable.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 

@@ -1,9 +1,9 @@
 #include "Managed/UI/CanvasScaler.h"
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/Screen.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Platform/Screen.h"
 #include "Managed/UI/UIObjectChecks.h"
 
 namespace DerozEngine::UI

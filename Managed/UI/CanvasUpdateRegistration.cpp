@@ -1,4 +1,4 @@
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/DerozUIImage.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/ClipperRegistry.h"
 #include "Managed/UI/UIText.h"
 #include "Managed/UI/UIThreadCheck.h"

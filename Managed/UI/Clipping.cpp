@@ -1,6 +1,6 @@
 #include "Managed/UI/Clipping.h"
 
-#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Math/Mathf.h"
 #include "Managed/UI/RectMask2D.h"
 
 namespace DerozEngine::UI

@@ -1,6 +1,6 @@
 #include "Managed/UI/ColorTween.h"
 
-#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Math/Mathf.h"
 
 namespace DerozEngine::UI
 {

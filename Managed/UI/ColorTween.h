@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/ScriptEvent.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
+#include "Managed/Engine/Math/Color.h"
 
 namespace DerozEngine::UI
 {

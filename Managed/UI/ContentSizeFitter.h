@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/DrivenPropertyTracker.h"
+#include "Managed/Engine/Canvas/DrivenPropertyTracker.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/UIBehaviour.h"
 

@@ -2,11 +2,11 @@
 
 #include <concepts>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Managed/UI/UIObjectChecks.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

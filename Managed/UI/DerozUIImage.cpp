@@ -1,6 +1,6 @@
 #include "Managed/UI/DerozUIImage.h"
 
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 

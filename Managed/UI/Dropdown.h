@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/ScriptEvent.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
 #include "Managed/UI/ColorTween.h"
 #include "Managed/UI/CoroutineTweenRunner.h"
 #include "Managed/UI/Selectable.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Rendering/Camera.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Managed/UI/BaseInputModule.h"
 #include "Managed/UI/BaseRaycaster.h"
 #include "Managed/UI/ExecuteEvents.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/ScriptEvent.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Managed/UI/EventInterfaces.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "Managed/Engine/Behaviour.h"
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/Behaviour.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/ListPool.h"
 #include "Managed/UI/PointerEventData.h"

@@ -1,6 +1,6 @@
 #include "Managed/UI/FontData.h"
 
-#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Math/Mathf.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
 namespace DerozEngine::UI

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/FontStyle.h"
-#include "Managed/Engine/ISerializationCallbackReceiver.h"
-#include "Managed/Engine/TextAnchor.h"
+#include "Managed/Engine/Core/ISerializationCallbackReceiver.h"
+#include "Managed/Engine/Text/FontStyle.h"
+#include "Managed/Engine/Text/TextAnchor.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine

@@ -1,6 +1,6 @@
 #include "Managed/UI/FontUpdateTracker.h"
 
-#include "Managed/Engine/Font.h"
+#include "Managed/Engine/Text/Font.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/ListPool.h"
 #include "Managed/UI/Text.h"

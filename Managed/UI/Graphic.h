@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/ColorTween.h"
 #include "Managed/UI/CoroutineTweenRunner.h"
 #include "Managed/UI/ICanvasElement.h"

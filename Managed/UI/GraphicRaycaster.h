@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/LayerMask.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/LayerMask.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/BaseRaycaster.h"
 
 namespace DerozEngine

@@ -1,6 +1,6 @@
 #include "Managed/UI/GraphicRegistry.h"
 
-#include "Managed/Engine/Canvas.h"
+#include "Managed/Engine/Canvas/Canvas.h"
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIThreadCheck.h"

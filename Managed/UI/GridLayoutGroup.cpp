@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/RectOffset.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/IMGUI/RectOffset.h"
 #include "Managed/UI/SetPropertyUtility.h"
 
 namespace DerozEngine::UI

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/LayoutGroup.h"
 
 namespace DerozEngine::UI

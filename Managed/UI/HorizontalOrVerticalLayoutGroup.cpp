@@ -1,8 +1,8 @@
 #include "Managed/UI/HorizontalOrVerticalLayoutGroup.h"
 
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/RectOffset.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/IMGUI/RectOffset.h"
 #include "Managed/UI/LayoutUtility.h"
 #include "Managed/UI/SetPropertyUtility.h"
 

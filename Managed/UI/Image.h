@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/ICanvasRaycastFilter.h"
-#include "Managed/Engine/ISerializationCallbackReceiver.h"
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
-#include "Managed/Engine/Vector4.h"
+#include "Managed/Engine/Canvas/ICanvasRaycastFilter.h"
+#include "Managed/Engine/Core/ISerializationCallbackReceiver.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Math/Vector4.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/MaskableGraphic.h"
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/ListenerCall.h"
-#include "Managed/Engine/ScriptEvent.h"
-#include "Managed/Engine/UIVertex.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Core/ListenerCall.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Text/UIVertex.h"
 #include "Managed/UI/ICanvasElement.h"
 #include "Managed/UI/Selectable.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"

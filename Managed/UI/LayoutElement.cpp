@@ -1,6 +1,6 @@
 #include "Managed/UI/LayoutElement.h"
 
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/UI/LayoutRebuilder.h"
 #include "Managed/UI/SetPropertyUtility.h"
 

@@ -1,9 +1,9 @@
 #include "Managed/UI/LayoutGroup.h"
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectOffset.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/IMGUI/RectOffset.h"
 #include "Managed/UI/LayoutRebuilder.h"
 #include "Managed/UI/ListPool.h"
 #include "Managed/UI/SetPropertyUtility.h"

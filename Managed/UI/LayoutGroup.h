@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/DrivenPropertyTracker.h"
-#include "Managed/Engine/TextAnchor.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Canvas/DrivenPropertyTracker.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Text/TextAnchor.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/UIBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedList.h"

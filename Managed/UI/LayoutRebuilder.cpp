@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/ListPool.h"

@@ -1,5 +1,5 @@
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/SerializeField.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Core/SerializeField.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/LayoutRebuilder.h"

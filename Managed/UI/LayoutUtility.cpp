@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "Managed/Engine/Behaviour.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Objects/Behaviour.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/ListPool.h"
 #include "Managed/UI/UIComponentQueries.h"

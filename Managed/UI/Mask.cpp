@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "Managed/Engine/CanvasRenderer.h"
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/RectTransformUtility.h"
+#include "Managed/Engine/Canvas/CanvasRenderer.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransformUtility.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/MaskUtilities.h"
 #include "Managed/UI/StencilMaterial.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/ICanvasRaycastFilter.h"
+#include "Managed/Engine/Canvas/ICanvasRaycastFilter.h"
 #include "Managed/UI/MeshModifiers.h"
 #include "Managed/UI/UIBehaviour.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/Math/Rect.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 
 struct ManagedClass;

@@ -1,8 +1,8 @@
 #include "Managed/UI/MaskUtilities.h"
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/ListPool.h"
 #include "Managed/UI/Mask.h"

@@ -1,9 +1,9 @@
 #include "Managed/UI/MaskableGraphic.h"
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/CanvasRenderer.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Canvas/CanvasRenderer.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/Mask.h"
 #include "Managed/UI/MaskUtilities.h"
 #include "Managed/UI/RectMask2D.h"

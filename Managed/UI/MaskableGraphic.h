@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/ScriptEvent.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/MaskInterfaces.h"
 #include "Managed/UI/MeshModifiers.h"

@@ -1,8 +1,8 @@
 #include "Managed/UI/Misc.h"
 
-#include "Managed/Engine/Application.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Application.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/UIObjectChecks.h"
 
 namespace DerozEngine::UI

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/Core/Debug.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/SystemAction.h"

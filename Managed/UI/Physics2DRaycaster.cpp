@@ -1,11 +1,11 @@
 #include "Managed/UI/Physics2DRaycaster.h"
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/Collider2D.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Physics2D.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
+#include "Managed/Engine/Physics2D/Physics2D.h"
+#include "Managed/Engine/Rendering/Camera.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 

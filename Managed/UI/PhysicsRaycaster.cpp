@@ -1,9 +1,9 @@
 #include "Managed/UI/PhysicsRaycaster.h"
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/Collider.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Physics.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Physics/Collider.h"
+#include "Managed/Engine/Physics/Physics.h"
+#include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/UI/ListSort.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/UIGenericInstance.h"

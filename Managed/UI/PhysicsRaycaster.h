@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/LayerMask.h"
-#include "Managed/Engine/Ray.h"
-#include "Managed/Engine/RaycastHit.h"
+#include "Managed/Engine/Math/LayerMask.h"
+#include "Managed/Engine/Math/Ray.h"
+#include "Managed/Engine/Physics/RaycastHit.h"
 #include "Managed/UI/BaseRaycaster.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/UI/BaseRaycaster.h"
 #include "Managed/UI/UIText.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Input.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Input/Input.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/ExecuteEvents.h"
 #include "Managed/UI/UIObjectChecks.h"

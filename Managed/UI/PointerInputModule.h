@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Touch.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Input/Touch.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/BaseInputModule.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedList.h"

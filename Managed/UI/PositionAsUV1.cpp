@@ -1,6 +1,6 @@
 #include "Managed/UI/PositionAsUV1.h"
 
-#include "Managed/Engine/UIVertex.h"
+#include "Managed/Engine/Text/UIVertex.h"
 #include "Managed/UI/VertexHelper.h"
 
 namespace DerozEngine::UI

@@ -1,10 +1,10 @@
 #include "Managed/UI/RawImage.h"
 
-#include "Managed/Engine/Color32.h"
-#include "Managed/Engine/Material.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Math/Color32.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Rendering/Material.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/VertexHelper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/Math/Rect.h"
 #include "Managed/UI/MaskableGraphic.h"
 
 namespace DerozEngine

@@ -1,9 +1,9 @@
 #include "Managed/UI/RectMask2D.h"
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/RectTransformUtility.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransformUtility.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/ClipperRegistry.h"
 #include "Managed/UI/Clipping.h"
 #include "Managed/UI/ListPool.h"

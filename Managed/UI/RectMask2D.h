@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Managed/Engine/ICanvasRaycastFilter.h"
-#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/Canvas/ICanvasRaycastFilter.h"
+#include "Managed/Engine/Math/Rect.h"
 #include "Managed/UI/MaskInterfaces.h"
 #include "Managed/UI/UIBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedList.h"

@@ -1,7 +1,7 @@
 #include "Managed/UI/RectangularVertexClipper.h"
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/UI/UIObjectChecks.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 
 namespace DerozEngine

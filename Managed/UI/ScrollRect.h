@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Bounds.h"
-#include "Managed/Engine/DrivenPropertyTracker.h"
-#include "Managed/Engine/ScriptEvent.h"
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Canvas/DrivenPropertyTracker.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
+#include "Managed/Engine/Math/Bounds.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "Managed/UI/EventInterfaces.h"
 #include "Managed/UI/ICanvasElement.h"
 #include "Managed/UI/LayoutInterfaces.h"

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "Managed/Engine/Coroutine.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/RectTransformUtility.h"
-#include "Managed/Engine/YieldInstruction.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransformUtility.h"
+#include "Managed/Engine/Core/Coroutine.h"
+#include "Managed/Engine/Core/YieldInstruction.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/SetPropertyUtility.h"

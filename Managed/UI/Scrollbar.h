@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/DrivenPropertyTracker.h"
-#include "Managed/Engine/ScriptEvent.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Canvas/DrivenPropertyTracker.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/ICanvasElement.h"
 #include "Managed/UI/Selectable.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
-#include "Managed/Engine/Animator.h"
-#include "Managed/Engine/CanvasGroup.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Canvas/CanvasGroup.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/Graphic.h"

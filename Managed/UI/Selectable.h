@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "Managed/UI/EventInterfaces.h"
 #include "Managed/UI/SelectableRecords.h"
 #include "Managed/UI/UIBehaviour.h"

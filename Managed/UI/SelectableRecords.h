@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Math/Color.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 
 namespace System

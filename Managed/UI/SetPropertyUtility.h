@@ -3,7 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Math/Color.h"
 #include "Managed/UI/IndexedSet.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 

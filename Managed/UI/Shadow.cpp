@@ -1,6 +1,6 @@
 #include "Managed/UI/Shadow.h"
 
-#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Math/Mathf.h"
 #include "Managed/UI/ListPool.h"
 #include "Managed/UI/VertexHelper.h"
 

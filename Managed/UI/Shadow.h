@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Color32.h"
-#include "Managed/Engine/UIVertex.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Color32.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Text/UIVertex.h"
 #include "Managed/UI/BaseMeshEffect.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 

@@ -1,9 +1,9 @@
 #include "Managed/UI/StandaloneInputModule.h"
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Input.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Input/Input.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/ExecuteEvents.h"
 #include "Managed/UI/UIObjectChecks.h"

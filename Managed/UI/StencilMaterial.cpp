@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/HideFlags.h"
-#include "Managed/Engine/Material.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/HideFlags.h"
+#include "Managed/Engine/Rendering/Material.h"
 #include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIText.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/RenderingStateEnums.h"
+#include "Managed/Engine/Rendering/RenderingStateEnums.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 
 namespace DerozEngine

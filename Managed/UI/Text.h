@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/FontStyle.h"
-#include "Managed/Engine/TextAnchor.h"
-#include "Managed/Engine/TextGenerationSettings.h"
-#include "Managed/Engine/UIVertex.h"
+#include "Managed/Engine/Text/FontStyle.h"
+#include "Managed/Engine/Text/TextAnchor.h"
+#include "Managed/Engine/Text/TextGenerationSettings.h"
+#include "Managed/Engine/Text/UIVertex.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/MaskableGraphic.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Managed/Engine/CanvasRenderer.h"
-#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Canvas/CanvasRenderer.h"
+#include "Managed/Engine/Math/Mathf.h"
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/UIObjectChecks.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/ScriptEvent.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
 #include "Managed/UI/ICanvasElement.h"
 #include "Managed/UI/Selectable.h"
 #include "Managed/UI/UIBehaviour.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Managed/Engine/Input.h"
+#include "Managed/Engine/Input/Input.h"
 #include "Managed/UI/UIText.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 

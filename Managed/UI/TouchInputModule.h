@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Vector2.h"
 #include "Managed/UI/PointerInputModule.h"
 
 namespace DerozEngine::EventSystems

@@ -1,4 +1,4 @@
-#include "Managed/Engine/EventRegistration.h"
+#include "Managed/Engine/Core/EventRegistration.h"
 #include "Managed/UI/ColorTween.h"
 #include "Managed/UI/CoroutineTweenRunner.h"
 #include "Managed/UI/DerozUIImage.h"

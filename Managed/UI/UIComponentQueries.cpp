@@ -1,7 +1,7 @@
 #include "Managed/UI/UIComponentQueries.h"
 
-#include "Managed/Engine/Behaviour.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Objects/Behaviour.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 
 namespace DerozEngine::UI
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Component.h"
+#include "Managed/Engine/Objects/Component.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 
 struct ManagedClass;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/Object.h"
+#include "Managed/Engine/Objects/Object.h"
 
 namespace DerozEngine::UI
 {

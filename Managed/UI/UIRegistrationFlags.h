@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Attributes.h"
-#include "Managed/Engine/TooltipAttribute.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Core/TooltipAttribute.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

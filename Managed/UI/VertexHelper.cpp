@@ -1,7 +1,7 @@
 #include "Managed/UI/VertexHelper.h"
 
-#include "Managed/Engine/CanvasRenderer.h"
-#include "Managed/Engine/Mesh.h"
+#include "Managed/Engine/Canvas/CanvasRenderer.h"
+#include "Managed/Engine/Rendering/Mesh.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/ListPool.h"
 #include "Managed/UI/UIRegistrationFlags.h"

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color32.h"
-#include "Managed/Engine/UIVertex.h"
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
-#include "Managed/Engine/Vector4.h"
+#include "Managed/Engine/Math/Color32.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Math/Vector4.h"
+#include "Managed/Engine/Text/UIVertex.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 
 namespace DerozEngine

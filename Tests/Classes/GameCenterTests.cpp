@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Classes/GameCenter/DerozGameCenter.h"
-#include "Managed/Engine/GameCenterPlatform.h"
+#include "Managed/Engine/Platform/GameCenterPlatform.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/UIKit/Application.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

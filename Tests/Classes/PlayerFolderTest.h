@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -13,7 +13,7 @@
 #include "Classes/PlayerHooks.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozViewControllerBaseiOS.h"
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/RunLoop.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "Managed/Engine/Font.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIStyle.h"
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
+#include "Managed/Engine/Text/Font.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIStyle.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"

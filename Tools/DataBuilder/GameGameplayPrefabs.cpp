@@ -7,7 +7,7 @@
 #include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
-#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Tools/DataBuilder/GamePrefabs.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Game/Shared/GameMenuLayout.h"
-#include "Managed/Engine/PersistentListener.h"
+#include "Managed/Engine/Core/PersistentListener.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/GridLayoutGroup.h"
 #include "Managed/UI/Image.h"

@@ -5,9 +5,9 @@
 
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
-#include "Managed/Engine/AudioSource.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Audio/AudioSource.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Audio/AudioClip.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Managed/Engine/Font.h"
+#include "Managed/Engine/Text/Font.h"
 #include "Managed/UI/CanvasScaler.h"
 #include "Managed/UI/FontData.h"
 #include "Managed/UI/Text.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/TextAnchor.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Text/TextAnchor.h"
 
 class SerializedFileWriter;
 namespace TextRenderingPrivate

@@ -11,7 +11,7 @@
 #include "Game/DerozGameImage.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Managed/Analytics/TelemetryClient.h"
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"

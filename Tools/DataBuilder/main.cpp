@@ -9,7 +9,7 @@
 
 #include "Game/DerozGameImage.h"
 #include "Managed/Analytics/TelemetryClient.h"
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"

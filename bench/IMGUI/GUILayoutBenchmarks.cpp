@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/IMGUI/Event.h"
-#include "Managed/Engine/IMGUI/GUI.h"
-#include "Managed/Engine/IMGUI/GUILayout.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIStyle.h"
-#include "Managed/Engine/IMGUI/GUIUtility.h"
-#include "Managed/Engine/RectOffset.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/IMGUI/Event.h"
+#include "Managed/IMGUI/GUI.h"
+#include "Managed/IMGUI/GUILayout.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIStyle.h"
+#include "Managed/IMGUI/GUIUtility.h"
+#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/IMGUI/ControlIDList.h"

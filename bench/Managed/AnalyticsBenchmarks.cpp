@@ -13,7 +13,7 @@
 
 #include "Managed/Analytics/TelemetryClient.h"
 #include "Managed/Analytics/TelemetryShell.h"
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Platform/ManagedRuntime/ManagedBoxing.h"
 #include "Platform/ManagedRuntime/ManagedCallSignature.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

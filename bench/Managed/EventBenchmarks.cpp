@@ -9,8 +9,8 @@
 
 #include "bench/Support/RatioReporter.h"
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/ScriptEvent.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Mono/ScriptingAPI.h"

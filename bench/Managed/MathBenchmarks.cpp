@@ -9,8 +9,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "bench/Support/RatioReporter.h"
 
 // The managed math value types against glm on the same data: 10^7 operations

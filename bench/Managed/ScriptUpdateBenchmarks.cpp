@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Mono/ComponentQueries.h"

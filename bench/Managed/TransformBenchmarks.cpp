@@ -5,7 +5,7 @@
 // position and the native side does the same work on both paths.
 #include <benchmark/benchmark.h>
 
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"

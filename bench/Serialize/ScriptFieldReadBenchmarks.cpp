@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "Managed/Engine/CanvasRenderer.h"
-#include "Managed/Engine/Font.h"
+#include "Managed/Engine/Canvas/CanvasRenderer.h"
+#include "Managed/Engine/Text/Font.h"
 #include "Managed/UI/Image.h"
 #include "Managed/UI/Text.h"
 #include "Managed/UI/VertexHelper.h"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/ExecuteEvents.h"
 #include "Managed/UI/ListPool.h"

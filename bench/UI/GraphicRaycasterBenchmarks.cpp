@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Managed/Engine/RectTransformUtility.h"
+#include "Managed/Engine/Canvas/RectTransformUtility.h"
 #include "Managed/UI/GraphicRaycaster.h"
 #include "Managed/UI/GraphicRegistry.h"
 #include "Managed/UI/PointerEventData.h"

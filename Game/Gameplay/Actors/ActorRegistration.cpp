@@ -27,12 +27,12 @@
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/SpawnSlot.h"
-#include "Managed/Engine/Animator.h"
-#include "Managed/Engine/AudioClip.h"
-#include "Managed/Engine/Collider2D.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/LineRenderer.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Audio/AudioClip.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
+#include "Managed/Engine/Rendering/LineRenderer.h"
 
 namespace game::gameplay
 {

@@ -2,7 +2,7 @@
 
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/PlayerCharacter.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Game/Shared/IDamageable.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace game::framework
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/ScriptableObject.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 
 namespace System
 {

@@ -4,12 +4,12 @@
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Mathf.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay

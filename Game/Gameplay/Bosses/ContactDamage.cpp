@@ -3,9 +3,9 @@
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/IDamageable.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Managed/Engine/Collider2D.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay

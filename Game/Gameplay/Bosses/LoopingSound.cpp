@@ -2,9 +2,9 @@
 
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/SoundEffect.h"
-#include "Managed/Engine/AudioSource.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Audio/AudioSource.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 
 namespace game::gameplay
 {

@@ -5,9 +5,9 @@
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerWeapon.h"
-#include "Managed/Engine/Collider2D.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

@@ -1,8 +1,8 @@
 #include "Game/Gameplay/Effects/PaletteCycler.h"
 
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Input.h"
-#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Input/Input.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

@@ -2,7 +2,7 @@
 
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/IDamageable.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

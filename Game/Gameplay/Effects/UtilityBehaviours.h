@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

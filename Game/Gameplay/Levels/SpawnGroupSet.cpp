@@ -3,7 +3,7 @@
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/SpawnSlot.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -2,8 +2,8 @@
 
 #include "Game/Shared/IActivationTarget.h"
 #include "Game/Shared/IUpgradeTarget.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace DerozEngine
 {

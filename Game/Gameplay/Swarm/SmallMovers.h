@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Game/Shared/Projectile.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/StateMachineBehaviour.h"
+#include "Managed/Engine/Animation/StateMachineBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace DerozEngine
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Game/Shared/Actor.h"
-#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Math/Color.h"
 
 namespace System
 {

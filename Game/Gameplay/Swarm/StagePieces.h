@@ -2,7 +2,7 @@
 
 #include "Game/Shared/IUpgradeTarget.h"
 #include "Game/Shared/Projectile.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Game/Shared/IDamageable.h"
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace DerozEngine
 {

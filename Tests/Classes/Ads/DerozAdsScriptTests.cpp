@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Classes/Ads/DerozAds.h"
-#include "Managed/Engine/ADBannerView.h"
+#include "Managed/Engine/Platform/ADBannerView.h"
 #include "Platform/UIKit/Notifications.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Screens.h"

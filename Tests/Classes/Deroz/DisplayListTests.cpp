@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Deroz/DisplayManager.h"
-#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/Core/Debug.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Notifications.h"
 #include "Platform/UIKit/Screens.h"

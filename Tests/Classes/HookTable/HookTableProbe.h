@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 // The image "DerozHookTable.dll": a behaviour that, in its first update,
 // prints every slot of the player loop's and the cameras' hook tables as

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Font.h"
+#include "Managed/Engine/Text/Font.h"
 #include "Managed/UI/FontData.h"
 #include "Managed/UI/Text.h"
 #include "Runtime/Audio/AudioClip.h"

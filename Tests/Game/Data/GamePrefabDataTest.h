@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Resources.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Resources.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"

@@ -3,7 +3,7 @@
 #include "Game/NodeGraph/CanvasEditorTestSupport.h"
 #include "Game/Shared/EffectDemoPanel.h"
 #include "Game/Shared/GlowEffect.h"
-#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
+#include "Managed/IMGUI/GUILayoutUtility.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 
 using DerozEngine::EventType;

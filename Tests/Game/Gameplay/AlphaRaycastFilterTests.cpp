@@ -2,11 +2,11 @@
 
 #include "Game/Gameplay/AlphaRaycastFilter.h"
 #include "GameplayTestSupport.h"
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Texture.h"
-#include "Managed/Engine/Vector4.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector4.h"
+#include "Managed/Engine/Rendering/Sprite.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Runtime/Mono/InternalCalls.h"
 

@@ -8,8 +8,8 @@
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/PaletteColourizer.h"
-#include "Managed/Engine/Gradient.h"
-#include "Managed/Engine/HideFlags.h"
+#include "Managed/Engine/Math/Gradient.h"
+#include "Managed/Engine/Objects/HideFlags.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "SceneryTestSupport.h"
 

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
-#include "Managed/Engine/EdgeCollider2D.h"
-#include "Managed/Engine/LineRenderer.h"
-#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Physics2D/EdgeCollider2D.h"
+#include "Managed/Engine/Physics2D/Rigidbody2D.h"
+#include "Managed/Engine/Rendering/LineRenderer.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "SceneryTestSupport.h"
 

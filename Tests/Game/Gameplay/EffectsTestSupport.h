@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "Game/Shared/PoolManager.h"
-#include "Managed/Engine/AnimationCurve.h"
-#include "Managed/Engine/Collider2D.h"
-#include "Managed/Engine/Keyframe.h"
-#include "Managed/Engine/LineRenderer.h"
-#include "Managed/Engine/Material.h"
-#include "Managed/Engine/ParticleSystem.h"
-#include "Managed/Engine/RaycastHit2D.h"
-#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Animation/AnimationCurve.h"
+#include "Managed/Engine/Animation/Keyframe.h"
+#include "Managed/Engine/Particles/ParticleSystem.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
+#include "Managed/Engine/Physics2D/RaycastHit2D.h"
+#include "Managed/Engine/Physics2D/Rigidbody2D.h"
+#include "Managed/Engine/Rendering/LineRenderer.h"
+#include "Managed/Engine/Rendering/Material.h"
 #include "Runtime/Objects/Names/NamedObject.h"
 #include "SceneryTestSupport.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Touch.h"
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Input/Touch.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "NodeGraphTestSupport.h"
 
 namespace DerozEngine

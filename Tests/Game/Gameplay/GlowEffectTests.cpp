@@ -4,11 +4,11 @@
 
 #include "Game/Shared/GlowEffect.h"
 #include "GameplayTestSupport.h"
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Material.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Rendering/Camera.h"
+#include "Managed/Engine/Rendering/Material.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Runtime/Mono/InternalCalls.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/SceneryLiterals.h"
 #include "GameTestActions.h"
-#include "Managed/Engine/Material.h"
-#include "Managed/Engine/Renderer.h"
+#include "Managed/Engine/Rendering/Material.h"
+#include "Managed/Engine/Rendering/Renderer.h"
 #include "Runtime/Objects/Names/NamedObject.h"
 #include "SceneryTestSupport.h"
 

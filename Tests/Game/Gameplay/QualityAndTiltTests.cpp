@@ -2,7 +2,7 @@
 #include "Game/Shared/PlayerTiltRig.h"
 #include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/SceneryLiterals.h"
-#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Math/Mathf.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "SceneryTestSupport.h"
 #include "Support/LogCapture.h"

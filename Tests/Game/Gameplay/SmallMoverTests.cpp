@@ -3,10 +3,10 @@
 #include "ActorSceneTest.h"
 #include "Game/Gameplay/Orbiter.h"
 #include "Game/Gameplay/Swarm/SmallMovers.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include <cmath>
 
 #include "Game/Gameplay/Swarm/SpecialActors.h"
-#include "Managed/Engine/Collider2D.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/Rigidbody2D.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
+#include "Managed/Engine/Physics2D/Rigidbody2D.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "SwarmSceneTest.h"
 
 namespace

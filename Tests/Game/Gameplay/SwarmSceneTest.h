@@ -3,10 +3,10 @@
 #include <string>
 
 #include "ActorSceneTest.h"
-#include "Managed/Engine/Component.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Rigidbody2D.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/Component.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 // The actor scene with stand-in 2D colliders (class 56, the edge collider

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "Game/Gameplay/Swarm/TetherNode.h"
-#include "Managed/Engine/EdgeCollider2D.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/LineRenderer.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Physics2D/EdgeCollider2D.h"
+#include "Managed/Engine/Rendering/LineRenderer.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "SwarmSceneTest.h"
 

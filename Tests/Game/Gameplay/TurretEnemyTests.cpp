@@ -5,9 +5,9 @@
 
 #include "ActorSceneTest.h"
 #include "Game/Framework/TurretEnemy.h"
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 
 namespace

@@ -3,10 +3,10 @@
 #include "Game/NodeGraph/CanvasEditorCore.h"
 #include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
-#include "Managed/Engine/IMGUI/GUI.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIStyle.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Rendering/Texture.h"
+#include "Managed/IMGUI/GUI.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIStyle.h"
 
 using DerozEngine::Color;
 using DerozEngine::GUI;

@@ -10,7 +10,7 @@
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/NodeGraphTestSupport.h"
 #include "Game/NodeGraph/PortType.h"
-#include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/Core/DerozException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "Game/NodeGraph/NodeGraphTestSupport.h"
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/EventType.h"
-#include "Managed/Engine/Input.h"
-#include "Managed/Engine/Matrix4x4.h"
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/Vector2.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Input/Input.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Matrix4x4.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/IMGUI/EventType.h"
 
 namespace DerozEngine
 {

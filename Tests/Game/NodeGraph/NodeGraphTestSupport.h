@@ -7,7 +7,7 @@
 
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/Port.h"
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"

@@ -6,8 +6,8 @@
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/NodeGraphTestSupport.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 

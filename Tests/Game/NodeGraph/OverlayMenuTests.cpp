@@ -7,7 +7,7 @@
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 #include "Game/NodeGraph/OverlayMenu.h"
-#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

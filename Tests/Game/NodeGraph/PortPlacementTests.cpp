@@ -5,8 +5,8 @@
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/PortType.h"
-#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Rendering/Texture.h"
+#include "Managed/IMGUI/GUILayoutUtility.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 
 using DerozEngine::Rect;

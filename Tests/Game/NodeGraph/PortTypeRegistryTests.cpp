@@ -2,8 +2,8 @@
 
 #include "Game/NodeGraph/NodeGraphTestSupport.h"
 #include "Game/NodeGraph/PortTypeRegistry.h"
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"

@@ -7,7 +7,7 @@
 #include "Game/NodeGraph/NodeGraphTestSupport.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/OverlayMenu.h"
-#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

@@ -2,7 +2,7 @@
 
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 

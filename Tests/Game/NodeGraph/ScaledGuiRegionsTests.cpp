@@ -3,7 +3,7 @@
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Game/NodeGraph/ScaledGuiRegions.h"
-#include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/Core/DerozException.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 

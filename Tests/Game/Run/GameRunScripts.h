@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Game/Shared/PoolableBehaviour.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace DerozEngine
 {

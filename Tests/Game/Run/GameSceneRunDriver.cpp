@@ -2,7 +2,7 @@
 
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/ManagerBehaviour.h"
-#include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Objects/SceneManager.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozGameRun

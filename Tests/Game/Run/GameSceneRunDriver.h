@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 struct ManagedImage;

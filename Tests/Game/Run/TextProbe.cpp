@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/TextGenerator.h"
-#include "Managed/Engine/UIVertex.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Text/TextGenerator.h"
+#include "Managed/Engine/Text/UIVertex.h"
 #include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"

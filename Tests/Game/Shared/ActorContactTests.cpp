@@ -11,7 +11,7 @@
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "RunFlowSceneTest.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "Managed/Engine/Object.h"
+#include "Managed/Engine/Objects/Object.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Support/InternalCallStandIn.h"

@@ -4,7 +4,7 @@
 
 #include "Game/DerozGameImage.h"
 #include "GameResourcesStandIn.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
 #include "PulledAudioTest.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"

@@ -16,7 +16,7 @@
 #include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/SaveFileFormat.h"
 #include "Game/Shared/TutorialLiterals.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "SceneLoadStandIn.h"
 
 namespace

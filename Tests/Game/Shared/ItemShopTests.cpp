@@ -16,7 +16,7 @@
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/WeaponData.h"
 #include "GameSceneTest.h"
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"

@@ -1,4 +1,4 @@
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "RunFlowSceneTest.h"
 
 namespace

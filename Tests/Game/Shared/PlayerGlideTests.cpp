@@ -1,7 +1,7 @@
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/Transform.h"
 
 namespace
 {

@@ -14,9 +14,9 @@
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
-#include "Managed/Engine/AudioSource.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Audio/AudioSource.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/Slider.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 

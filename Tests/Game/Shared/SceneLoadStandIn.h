@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Managed/Engine/AsyncOperation.h"
-#include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Core/AsyncOperation.h"
+#include "Managed/Engine/Objects/SceneManager.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Support/InternalCallStandIn.h"

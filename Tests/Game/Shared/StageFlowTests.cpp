@@ -20,7 +20,7 @@
 #include "Game/Shared/StageIntroCarrier.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/WaveNode.h"
-#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

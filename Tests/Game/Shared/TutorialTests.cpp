@@ -11,8 +11,8 @@
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TutorialLiterals.h"
 #include "GameUITestFixture.h"
-#include "Managed/Engine/ScriptableObject.h"
-#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 
 namespace

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/ApiTexts.h"
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/DerozException.h"
-#include "Managed/Engine/DerozString.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/StackTraceUtility.h"
-#include "Managed/Engine/UnhandledExceptionHandler.h"
+#include "Managed/Engine/Core/ApiTexts.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozException.h"
+#include "Managed/Engine/Core/DerozString.h"
+#include "Managed/Engine/Core/StackTraceUtility.h"
+#include "Managed/Engine/Core/UnhandledExceptionHandler.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"

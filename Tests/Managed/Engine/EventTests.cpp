@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/EventRegistration.h"
-#include "Managed/Engine/Object.h"
-#include "Managed/Engine/ScriptEvent.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Core/EventRegistration.h"
+#include "Managed/Engine/Core/ScriptEvent.h"
+#include "Managed/Engine/Objects/Object.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/InternalCalls.h"

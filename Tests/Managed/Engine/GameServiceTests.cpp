@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/GameCenterPlatform.h"
-#include "Managed/Engine/PlatformServiceTexts.h"
+#include "Managed/Engine/Platform/GameCenterPlatform.h"
+#include "Managed/Engine/Platform/PlatformServiceTexts.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedLiveness.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/ResourceRequest.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
+#include "Managed/Engine/Objects/ResourceRequest.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Runtime/Mono/InternalCalls.h"

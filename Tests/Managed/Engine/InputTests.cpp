@@ -2,8 +2,8 @@
 
 #include "Tests/Support/ManagedExceptionCapture.h"
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Input.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Input/Input.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Object.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Objects/Object.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/ParticleSystem.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Notifications.h"
-#include "Managed/Engine/SocialPlatforms.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Platform/Notifications.h"
+#include "Managed/Engine/Platform/SocialPlatforms.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/ADBannerView.h"
-#include "Managed/Engine/Notifications.h"
-#include "Managed/Engine/PlatformServiceTexts.h"
-#include "Managed/Engine/SocialPlatforms.h"
+#include "Managed/Engine/Platform/ADBannerView.h"
+#include "Managed/Engine/Platform/Notifications.h"
+#include "Managed/Engine/Platform/PlatformServiceTexts.h"
+#include "Managed/Engine/Platform/SocialPlatforms.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/RectTransformUtility.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransformUtility.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Rendering/Camera.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

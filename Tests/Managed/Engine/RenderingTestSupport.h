@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Managed/Engine/Object.h"
+#include "Managed/Engine/Objects/Object.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
 // What the engine does when it binds a wrapper to its object, or destroys

@@ -13,13 +13,13 @@
 
 #include <unistd.h>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Input.h"
-#include "Managed/Engine/Rigidbody2D.h"
-#include "Managed/Engine/SceneManager.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Touch.h"
-#include "Managed/Engine/TouchScreenKeyboard.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Input/Input.h"
+#include "Managed/Engine/Input/Touch.h"
+#include "Managed/Engine/Input/TouchScreenKeyboard.h"
+#include "Managed/Engine/Objects/SceneManager.h"
+#include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

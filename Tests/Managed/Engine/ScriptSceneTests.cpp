@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/DerozException.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/ScriptableObject.h"
-#include "Managed/Engine/Transform.h"
-#include "Managed/Engine/YieldInstruction.h"
+#include "Managed/Engine/Core/DerozException.h"
+#include "Managed/Engine/Core/YieldInstruction.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/ScriptableObject.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"

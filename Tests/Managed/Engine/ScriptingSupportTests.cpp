@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Managed/Engine/ApiTexts.h"
-#include "Managed/Engine/Attributes.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/SetupCoroutine.h"
+#include "Managed/Engine/Core/ApiTexts.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Core/SetupCoroutine.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/GUILayer.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/Physics.h"
-#include "Managed/Engine/SendMouseEvents.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Input/SendMouseEvents.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Physics/Physics.h"
+#include "Managed/Engine/Rendering/Camera.h"
+#include "Managed/Engine/Rendering/GUILayer.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -6,11 +6,11 @@
 #include <ctime>
 #include <string>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/GenericStack.h"
-#include "Managed/Engine/SystemInfo.h"
-#include "Managed/Engine/TrackedReference.h"
-#include "Managed/Engine/TypeInferenceRuleAttribute.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Core/GenericStack.h"
+#include "Managed/Engine/Core/TypeInferenceRuleAttribute.h"
+#include "Managed/Engine/Objects/TrackedReference.h"
+#include "Managed/Engine/Platform/SystemInfo.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"

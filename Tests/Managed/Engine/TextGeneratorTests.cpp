@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Font.h"
-#include "Managed/Engine/TextGenerator.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Text/Font.h"
+#include "Managed/Engine/Text/TextGenerator.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"

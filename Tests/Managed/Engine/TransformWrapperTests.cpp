@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/DerozException.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Core/DerozException.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rotations.h"

@@ -6,11 +6,11 @@
 #include <limits>
 #include <string>
 
-#include "Managed/Engine/Bounds.h"
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Color32.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/Bounds.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Color32.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string>
 
-#include "Managed/Engine/Attributes.h"
-#include "Managed/Engine/TooltipAttribute.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Core/TooltipAttribute.h"
 #include "Managed/UI/CanvasScaler.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Canvas/Canvas.h"

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Managed/UI/UISceneTestSupport.h"

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/DefaultControls.h"
 #include "Managed/UI/Dropdown.h"

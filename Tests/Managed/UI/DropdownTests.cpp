@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/CanvasGroup.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/CanvasGroup.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/DefaultControls.h"
 #include "Managed/UI/Dropdown.h"

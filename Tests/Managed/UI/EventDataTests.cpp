@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/BaseRaycaster.h"
 #include "Managed/UI/EventSystem.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/ExecuteEvents.h"

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/IMGUI/GUIUtility.h"
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/TextGenerator.h"
-#include "Managed/Engine/TouchScreenKeyboard.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Input/TouchScreenKeyboard.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Text/TextGenerator.h"
+#include "Managed/IMGUI/GUIUtility.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/InputField.h"
 #include "Managed/UI/PointerEventData.h"

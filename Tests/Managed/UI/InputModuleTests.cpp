@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/Core/Attributes.h"
 #include "Managed/UI/EventTrigger.h"
 #include "Managed/UI/TouchInputModule.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Attributes.h"
-#include "Managed/Engine/RectOffset.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/IMGUI/RectOffset.h"
 #include "Managed/UI/AspectRatioFitter.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/ContentSizeFitter.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/LayoutRebuilder.h"

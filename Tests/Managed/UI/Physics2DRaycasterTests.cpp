@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/EventInterfaces.h"
 #include "Managed/UI/EventSystem.h"

@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/Collider.h"
-#include "Managed/Engine/Physics.h"
+#include "Managed/Engine/Physics/Collider.h"
+#include "Managed/Engine/Physics/Physics.h"
+#include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/UI/PhysicsRaycaster.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/RaycasterManager.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Touch.h"
+#include "Managed/Engine/Input/Touch.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Tests/Managed/UI/UIInputTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Canvas/CanvasGroup.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/EventSystem.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/Scrollbar.h"

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "Managed/Engine/Canvas.h"
+#include "Managed/Engine/Canvas/Canvas.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/ExecuteEvents.h"

@@ -1,4 +1,4 @@
-#include "Managed/Engine/Font.h"
+#include "Managed/Engine/Text/Font.h"
 #include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Canvas/Canvas.h"

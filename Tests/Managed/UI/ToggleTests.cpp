@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/UI/AxisEventData.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/Toggle.h"

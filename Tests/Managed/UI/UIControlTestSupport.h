@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Math/Color.h"
 #include "Managed/UI/SelectableRecords.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "Managed/Engine/Color.h"
-#include "Managed/Engine/Color32.h"
-#include "Managed/Engine/Font.h"
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/TextGenerator.h"
-#include "Managed/Engine/UIVertex.h"
+#include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Color32.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Text/Font.h"
+#include "Managed/Engine/Text/TextGenerator.h"
+#include "Managed/Engine/Text/UIVertex.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/InternalCalls.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/TextGenerationSettings.h"
+#include "Managed/Engine/Text/TextGenerationSettings.h"
 
 namespace DerozEngine
 {

@@ -1,9 +1,9 @@
 #include "Tests/Managed/UI/UIFormTestSupport.h"
 
-#include "Managed/Engine/Font.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Text/Font.h"
 #include "Managed/UI/InputField.h"
 #include "Managed/UI/Text.h"
 #include "Managed/UI/UIGenericInstance.h"

@@ -1,5 +1,5 @@
-#include "Managed/Engine/RectTransform.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/PointerEventData.h"

@@ -1,6 +1,6 @@
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 
-#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/VertexHelper.h"
 #include "Runtime/Canvas/Canvas.h"

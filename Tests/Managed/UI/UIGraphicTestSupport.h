@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/ICanvasRaycastFilter.h"
+#include "Managed/Engine/Canvas/ICanvasRaycastFilter.h"
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/MeshModifiers.h"

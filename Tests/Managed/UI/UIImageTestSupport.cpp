@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "Managed/Engine/Material.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Rendering/Material.h"
+#include "Managed/Engine/Rendering/Sprite.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Rect.h"
-#include "Managed/Engine/Vector4.h"
+#include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/Vector4.h"
 #include "Managed/UI/Image.h"
 #include "Managed/UI/RawImage.h"
 #include "Managed/UI/VertexHelper.h"

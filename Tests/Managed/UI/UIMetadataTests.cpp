@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/Core/Attributes.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/Dropdown.h"
 #include "Managed/UI/EventSystem.h"

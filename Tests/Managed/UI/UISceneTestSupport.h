@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/UI/BaseInputModule.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/EventInterfaces.h"

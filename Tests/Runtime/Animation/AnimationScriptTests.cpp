@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Playable.h"
+#include "Managed/Engine/Animation/Playable.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Animation/AnimationBindingRegistry.h"

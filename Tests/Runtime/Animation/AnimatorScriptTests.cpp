@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Animator.h"
-#include "Managed/Engine/Attributes.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/StateMachineBehaviour.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Animation/StateMachineBehaviour.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/AudioClip.h"
-#include "Managed/Engine/AudioListener.h"
-#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Audio/AudioClip.h"
+#include "Managed/Engine/Audio/AudioListener.h"
+#include "Managed/Engine/Audio/AudioSource.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

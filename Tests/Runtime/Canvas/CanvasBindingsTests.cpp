@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "Managed/Engine/Canvas.h"
-#include "Managed/Engine/CanvasGroup.h"
-#include "Managed/Engine/CanvasRenderer.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Material.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Canvas/Canvas.h"
+#include "Managed/Engine/Canvas/CanvasGroup.h"
+#include "Managed/Engine/Canvas/CanvasRenderer.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Rendering/Material.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

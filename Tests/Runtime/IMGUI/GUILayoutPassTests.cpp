@@ -1,8 +1,8 @@
 #include <string>
 
-#include "Managed/Engine/IMGUI/Event.h"
-#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
-#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/IMGUI/Event.h"
+#include "Managed/IMGUI/GUILayoutUtility.h"
+#include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/IMGUI/GUIState.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
-#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/IMGUI/GUILayoutUtility.h"
+#include "Managed/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Support/LogCapture.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/IMGUI/Event.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

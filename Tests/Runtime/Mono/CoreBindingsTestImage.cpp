@@ -1,9 +1,9 @@
 #include "Tests/Runtime/Mono/CoreBindingsTestImage.h"
 
-#include "Managed/Engine/Attributes.h"
-#include "Managed/Engine/Playable.h"
-#include "Managed/Engine/SceneManager.h"
-#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Animation/Playable.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Objects/SceneManager.h"
+#include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 

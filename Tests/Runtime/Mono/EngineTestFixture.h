@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -1,8 +1,8 @@
 #include "Tests/Runtime/Mono/EngineTestScripts.h"
 
-#include "Managed/Engine/Attributes.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/YieldInstruction.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Core/YieldInstruction.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

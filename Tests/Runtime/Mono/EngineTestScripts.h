@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/AsyncOperation.h"
-#include "Managed/Engine/Coroutine.h"
-#include "Managed/Engine/MonoBehaviour.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Core/AsyncOperation.h"
+#include "Managed/Engine/Core/Coroutine.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 

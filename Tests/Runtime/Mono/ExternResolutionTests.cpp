@@ -44,7 +44,7 @@ TEST(ExternResolutionTests, EveryExternOfTheManagedEngineResolvesToARegisteredIn
 {
     RegisterAllInternalCalls();
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(DEROZ_MANAGED_ENGINE_DIR))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DEROZ_MANAGED_ENGINE_DIR))
     {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
             continue;

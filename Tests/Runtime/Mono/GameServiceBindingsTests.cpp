@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/GameCenterPlatform.h"
-#include "Managed/Engine/PlatformServiceTexts.h"
+#include "Managed/Engine/Platform/GameCenterPlatform.h"
+#include "Managed/Engine/Platform/PlatformServiceTexts.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tests/Managed/Engine/PlatformServiceTestSupport.h"

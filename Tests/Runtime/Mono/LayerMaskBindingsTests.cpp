@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Managed/Engine/LayerMask.h"
+#include "Managed/Engine/Math/LayerMask.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Names/TagManager.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/AsyncOperation.h"
+#include "Managed/Engine/Core/AsyncOperation.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/Coroutine.h"

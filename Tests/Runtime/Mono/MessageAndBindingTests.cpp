@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Debug.h"
-#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/System/SystemInfo.h"

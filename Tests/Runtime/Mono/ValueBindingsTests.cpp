@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/AnimationCurve.h"
-#include "Managed/Engine/CullingGroup.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Gradient.h"
-#include "Managed/Engine/Keyframe.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/RectOffset.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Animation/AnimationCurve.h"
+#include "Managed/Engine/Animation/Keyframe.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/Gradient.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Rendering/CullingGroup.h"
+#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"

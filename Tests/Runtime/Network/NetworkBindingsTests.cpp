@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/BitStream.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Math/Vector3.h"
+#include "Managed/Engine/Network/BitStream.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Attributes.h"
-#include "Managed/Engine/BitStream.h"
-#include "Managed/Engine/NetworkView.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Network/BitStream.h"
+#include "Managed/Engine/Network/NetworkView.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

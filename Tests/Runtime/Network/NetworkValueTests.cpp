@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/NetworkPlayer.h"
-#include "Managed/Engine/NetworkView.h"
-#include "Managed/Engine/NetworkViewID.h"
-#include "Managed/Engine/PlatformServiceTexts.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Network/NetworkPlayer.h"
+#include "Managed/Engine/Network/NetworkView.h"
+#include "Managed/Engine/Network/NetworkViewID.h"
+#include "Managed/Engine/Platform/PlatformServiceTexts.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"

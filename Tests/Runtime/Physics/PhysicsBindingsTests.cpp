@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "Managed/Engine/Collider.h"
-#include "Managed/Engine/Collision.h"
-#include "Managed/Engine/Physics.h"
-#include "Managed/Engine/RaycastHit.h"
+#include "Managed/Engine/Physics/Collider.h"
+#include "Managed/Engine/Physics/Collision.h"
+#include "Managed/Engine/Physics/Physics.h"
+#include "Managed/Engine/Physics/RaycastHit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Input.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Input/Input.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/UIKit/Touch.h"

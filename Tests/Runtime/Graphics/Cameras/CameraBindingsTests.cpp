@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/Camera.h"
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Rendering/Camera.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

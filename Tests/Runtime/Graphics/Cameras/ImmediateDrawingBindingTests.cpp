@@ -1,10 +1,10 @@
 #include <cstring>
 #include <string>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/GL.h"
-#include "Managed/Engine/Graphics.h"
-#include "Managed/Engine/Material.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Rendering/GL.h"
+#include "Managed/Engine/Rendering/Graphics.h"
+#include "Managed/Engine/Rendering/Material.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Managed/Engine/Color32.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/Color32.h"
+#include "Managed/Engine/Math/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedList.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Graphics/Sprites/SpriteBindings.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"

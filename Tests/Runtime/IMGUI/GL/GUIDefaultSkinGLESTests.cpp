@@ -8,9 +8,9 @@
 #include <string>
 
 #include "Classes/PlayerHooks.h"
-#include "Managed/Engine/Font.h"
-#include "Managed/Engine/IMGUI/GUISkin.h"
-#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/Text/Font.h"
+#include "Managed/IMGUI/GUISkin.h"
+#include "Managed/IMGUI/GUIStyle.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/Handles/UTF16String.h"
 #include "Runtime/Core/Modules/ITextRendering.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/CloudService.h"
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Network/CloudService.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

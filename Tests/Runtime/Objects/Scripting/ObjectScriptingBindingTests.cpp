@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ObjectScriptingBinding.h"
 #include "Runtime/Mono/ScriptingAPI.h"

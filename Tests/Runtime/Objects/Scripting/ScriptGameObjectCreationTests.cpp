@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"

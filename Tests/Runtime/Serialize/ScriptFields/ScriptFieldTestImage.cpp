@@ -3,9 +3,9 @@
 #include <cstring>
 #include <deque>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/SerializeField.h"
-#include "Managed/Engine/SerializePrivateVariables.h"
+#include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Core/SerializeField.h"
+#include "Managed/Engine/Core/SerializePrivateVariables.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemType.h"

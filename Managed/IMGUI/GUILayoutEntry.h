@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/Engine/Math/Rect.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
+
+namespace System
+{
+class String;
+template <class T>
+class ArrayOf;
+} // namespace System
+
+namespace DerozEngine
+{
+class GUILayoutOption;
+class GUIStyle;
+class RectOffset;
+
+using GUILayoutOptions = System::ArrayOf<GUILayoutOption*>;
+
+// One rectangle request of automatic layout: a size range, stretch weights,
+// a style (never null once constructed) and the rectangle the layout run
+// gives it.
+class GUILayoutEntry : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructors: a null style becomes the empty style; the form
+    // with options keeps a null style, which raises NullReferenceException.
+    void Construct(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight, GUIStyle* style);
+    void Construct(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight, GUIStyle* style,
+                   GUILayoutOptions* options);
+    static GUILayoutEntry* New(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight,
+                               GUIStyle* style, GUILayoutOptions* options);
+
+    GUIStyle* get_style() { return m_Style; }
+    // Stores the style and applies its settings.
+    void set_style(GUIStyle* value);
+
+    virtual RectOffset* get_margin();
+    virtual void CalcWidth() {}
+    virtual void CalcHeight() {}
+    virtual void SetHorizontal(float x, float width);
+    virtual void SetVertical(float y, float height);
+    virtual void ApplyStyleSettings(GUIStyle* style);
+    virtual void ApplyOptions(GUILayoutOptions* options);
+    System::String* ToString() override;
+
+    float minWidth;
+    float maxWidth;
+    float minHeight;
+    float maxHeight;
+    Rect rect;
+    int32_t stretchWidth;
+    int32_t stretchHeight;
+    GUIStyle* m_Style;
+
+    inline static Rect kDummyRect = Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    // Depth of the diagnostic text's indentation.
+    inline static int32_t indent = 0;
+
+protected:
+    // The diagnostic line without the trailing group details.
+    void AppendText(char* buffer, size_t size);
+};
+} // namespace DerozEngine

@@ -1,0 +1,587 @@
+#include "Managed/IMGUI/GUILayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/IMGUI/Event.h"
+#include "Managed/IMGUI/GUILayoutOption.h"
+#include "Managed/IMGUI/GUILayoutUtility.h"
+#include "Managed/IMGUI/GUIStyle.h"
+#include "Managed/IMGUI/RectOffset.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace DerozEngine
+{
+namespace
+{
+// The two edges of an entry's margin that one axis uses, read once per
+// entry and pass: every edge is an internal call.
+struct Edges
+{
+    int32_t first;  // left or top
+    int32_t second; // right or bottom
+
+    int32_t Sum() const { return first + second; }
+};
+
+RectOffset* MarginObject(GUILayoutEntry* const entry)
+{
+    RectOffset* const margin = entry->get_margin();
+    if (margin == nullptr)
+        ThrowNullReferenceException();
+    return margin;
+}
+
+Edges HorizontalMargin(GUILayoutEntry* const entry)
+{
+    RectOffset* const margin = MarginObject(entry);
+    return Edges{margin->get_left(), margin->get_right()};
+}
+
+Edges VerticalMargin(GUILayoutEntry* const entry)
+{
+    RectOffset* const margin = MarginObject(entry);
+    return Edges{margin->get_top(), margin->get_bottom()};
+}
+
+bool IsSpace(const GUILayoutEntry* const entry)
+{
+    return entry->m_Style == GUILayoutUtility::s_SpaceStyle;
+}
+
+// Below the minimum gives the minimum, else above the maximum the maximum.
+double ClampToRange(const double value, const double minimum, const double maximum)
+{
+    if (value < minimum)
+        return minimum;
+    if (value > maximum)
+        return maximum;
+    return value;
+}
+
+int32_t CurrentRawEventType()
+{
+    Event* const current = Event::get_current();
+    return current != nullptr ? static_cast<int32_t>(current->get_rawType()) : -1;
+}
+} // namespace
+
+double RoundLayoutValue(const double value)
+{
+    // The default rounding mode of nearbyint is to nearest, ties to even.
+    return std::nearbyint(value);
+}
+
+void GUILayoutGroup::InitGroupFields()
+{
+    entries = ManagedNew<System::Collections::Generic::List<GUILayoutEntry*>>();
+    entries->Construct();
+    InitGroupValues();
+}
+
+void GUILayoutGroup::InitGroupValues()
+{
+    isVertical = true;
+    resetCoords = false;
+    spacing = 0.0f;
+    isWindow = false;
+    windowID = -1;
+    m_Cursor = 0;
+    m_StretchableCountX = 100;
+    m_StretchableCountY = 100;
+    m_HeightOptionGiven = false;
+    m_WidthOptionGiven = false;
+    m_ChildMinWidth = 100.0f;
+    m_ChildMaxWidth = 100.0f;
+    m_ChildMinHeight = 100.0f;
+    m_ChildMaxHeight = 100.0f;
+    m_Margin = nullptr;
+}
+
+RectOffset* GUILayoutGroup::get_margin()
+{
+    if (m_Margin == nullptr)
+        m_Margin = RectOffset::New();
+    return m_Margin;
+}
+
+void GUILayoutGroup::Construct()
+{
+    InitGroupFields();
+    GUILayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+}
+
+GUILayoutGroup* GUILayoutGroup::New()
+{
+    GUILayoutGroup* const group = ManagedNew<GUILayoutGroup>();
+    group->Construct();
+    return group;
+}
+
+GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group)
+{
+    if (group == nullptr || group->GetManagedClass() != s_Class || group->entries == nullptr)
+        return New();
+    group->entries->Clear();
+    group->InitGroupValues();
+    group->GUILayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    return group;
+}
+
+void GUILayoutGroup::ApplyStyleSettings(GUIStyle* const style)
+{
+    GUILayoutEntry::ApplyStyleSettings(style);
+    RectOffset* const margin = style->get_margin();
+    const int32_t left = margin->get_left();
+    const int32_t right = margin->get_right();
+    const int32_t top = margin->get_top();
+    const int32_t bottom = margin->get_bottom();
+    if (m_Margin != nullptr || left != 0 || right != 0 || top != 0 || bottom != 0)
+    {
+        RectOffset* const own = get_margin();
+        own->set_left(left);
+        own->set_right(right);
+        own->set_top(top);
+        own->set_bottom(bottom);
+    }
+}
+
+void GUILayoutGroup::ApplyOptions(GUILayoutOptions* const options)
+{
+    if (options == nullptr)
+        return;
+    GUILayoutEntry::ApplyOptions(options);
+    for (int32_t index = 0; index < options->Length(); ++index)
+    {
+        const GUILayoutOption* const option = options->Data()[index];
+        switch (option->type)
+        {
+        case GUILayoutOption::fixedWidth:
+        case GUILayoutOption::minWidth:
+        case GUILayoutOption::maxWidth:
+            m_WidthOptionGiven = true;
+            break;
+        case GUILayoutOption::fixedHeight:
+        case GUILayoutOption::minHeight:
+        case GUILayoutOption::maxHeight:
+            m_HeightOptionGiven = true;
+            break;
+        case GUILayoutOption::spacing:
+            spacing = static_cast<float>(option->GetInt());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void GUILayoutGroup::CalcWidth()
+{
+    const int32_t count = entries->get_Count();
+    RectOffset* const padding = m_Style->get_padding();
+    if (count == 0)
+    {
+        maxWidth = minWidth = static_cast<float>(padding->get_horizontal());
+        return;
+    }
+
+    double childMin = 0.0;
+    double childMax = 0.0;
+    m_StretchableCountX = 0;
+    int32_t left = 0;
+    int32_t right = 0;
+    bool first = true;
+    if (isVertical)
+    {
+        for (int32_t index = 0; index < count; ++index)
+        {
+            GUILayoutEntry* const entry = entries->get_Item(index);
+            entry->CalcWidth();
+            if (!IsSpace(entry))
+            {
+                const Edges margin = HorizontalMargin(entry);
+                left = first ? margin.first : std::min(margin.first, left);
+                right = first ? margin.second : std::min(margin.second, right);
+                childMin = std::max(double(entry->minWidth) + margin.Sum(), childMin);
+                childMax = std::max(double(entry->maxWidth) + margin.Sum(), childMax);
+                first = false;
+            }
+            m_StretchableCountX += entry->stretchWidth;
+        }
+        childMin -= left + right;
+        childMax -= left + right;
+    }
+    else
+    {
+        int32_t lastRight = 0;
+        for (int32_t index = 0; index < count; ++index)
+        {
+            GUILayoutEntry* const entry = entries->get_Item(index);
+            entry->CalcWidth();
+            if (IsSpace(entry))
+            {
+                childMin += entry->minWidth;
+                childMax += entry->maxWidth;
+            }
+            else
+            {
+                const Edges margin = HorizontalMargin(entry);
+                const int32_t gap = first ? 0 : std::max(lastRight, margin.first);
+                childMin += double(gap) + entry->minWidth + spacing;
+                childMax += double(gap) + entry->maxWidth + spacing;
+                lastRight = margin.second;
+                first = false;
+            }
+            m_StretchableCountX += entry->stretchWidth;
+        }
+        childMin -= spacing;
+        childMax -= spacing;
+        left = HorizontalMargin(entries->get_Item(0)).first;
+        right = lastRight;
+    }
+    m_ChildMinWidth = static_cast<float>(childMin);
+    m_ChildMaxWidth = static_cast<float>(childMax);
+
+    int32_t padLeft = 0;
+    int32_t padRight = 0;
+    if (m_Style != GUIStyle::get_none() || m_HeightOptionGiven)
+    {
+        padLeft = std::max(padding->get_left(), left);
+        padRight = std::max(padding->get_right(), right);
+    }
+    else
+    {
+        // The children's outer margins become the group's own.
+        if (m_Margin != nullptr || left != 0 || right != 0)
+        {
+            get_margin()->set_left(left);
+            m_Margin->set_right(right);
+        }
+    }
+
+    minWidth = std::max(minWidth, static_cast<float>(double(padLeft + padRight) + m_ChildMinWidth));
+    if (maxWidth == 0.0f)
+    {
+        // The style's flag counts again although its settings already put it
+        // into stretchWidth.
+        stretchWidth += m_StretchableCountX + (m_Style->get_stretchWidth() ? 1 : 0);
+        maxWidth = static_cast<float>(double(padLeft + padRight) + m_ChildMaxWidth);
+    }
+    else
+    {
+        stretchWidth = 0;
+    }
+    maxWidth = std::max(maxWidth, minWidth);
+    const float fixedWidth = m_Style->get_fixedWidth();
+    if (fixedWidth != 0.0f)
+    {
+        maxWidth = minWidth = fixedWidth;
+        stretchWidth = 0;
+    }
+}
+
+void GUILayoutGroup::SetHorizontal(const float x, const float width)
+{
+    GUILayoutEntry::SetHorizontal(x, width);
+    const int32_t count = entries->get_Count();
+    double x0 = resetCoords ? 0.0 : double(x);
+    double available = width;
+    RectOffset* const padding = m_Style->get_padding();
+    const bool styled = m_Style != GUIStyle::get_none();
+
+    if (isVertical)
+    {
+        const int32_t padLeft = padding->get_left();
+        const int32_t padRight = padding->get_right();
+        const double groupX = styled ? x0 : x0 - (m_Margin != nullptr ? m_Margin->get_left() : 0);
+        const double groupWidth =
+            styled ? available : available + (m_Margin != nullptr ? m_Margin->get_horizontal() : 0);
+        for (int32_t index = 0; index < count; ++index)
+        {
+            GUILayoutEntry* const entry = entries->get_Item(index);
+            const Edges margin = HorizontalMargin(entry);
+            const int32_t leftEdge = styled ? std::max(margin.first, padLeft) : margin.first;
+            const int32_t rightEdge = styled ? std::max(margin.second, padRight) : margin.second;
+            const double childX = groupX + leftEdge;
+            const double childWidth = groupWidth - rightEdge - leftEdge;
+            if (entry->stretchWidth != 0)
+                entry->SetHorizontal(static_cast<float>(childX), static_cast<float>(childWidth));
+            else
+                entry->SetHorizontal(static_cast<float>(childX),
+                                     static_cast<float>(ClampToRange(childWidth, entry->minWidth, entry->maxWidth)));
+        }
+        return;
+    }
+
+    if (styled)
+    {
+        int32_t padLeft = padding->get_left();
+        int32_t padRight = padding->get_right();
+        if (count != 0)
+        {
+            padLeft = std::max(padLeft, HorizontalMargin(entries->get_Item(0)).first);
+            padRight = std::max(padRight, HorizontalMargin(entries->get_Item(count - 1)).second);
+        }
+        x0 += padLeft;
+        available -= padLeft + padRight;
+    }
+    available -= double(spacing) * (count - 1);
+
+    double interpolation = 0.0;
+    if (m_ChildMinWidth != m_ChildMaxWidth)
+        interpolation =
+            std::clamp((available - m_ChildMinWidth) / (double(m_ChildMaxWidth) - m_ChildMinWidth), 0.0, 1.0);
+    double extra = 0.0;
+    if (available > m_ChildMaxWidth && m_StretchableCountX >= 1)
+        extra = (available - m_ChildMaxWidth) / m_StretchableCountX;
+
+    int32_t lastRight = 0;
+    bool first = true;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        GUILayoutEntry* const entry = entries->get_Item(index);
+        double childWidth = entry->minWidth + (double(entry->maxWidth) - entry->minWidth) * interpolation;
+        if (!IsSpace(entry))
+        {
+            const Edges margin = HorizontalMargin(entry);
+            x0 += std::max(lastRight, first ? 0 : margin.first);
+            lastRight = margin.second;
+            first = false;
+        }
+        childWidth += extra * entry->stretchWidth;
+        entry->SetHorizontal(static_cast<float>(RoundLayoutValue(x0)),
+                             static_cast<float>(RoundLayoutValue(childWidth)));
+        x0 += childWidth + spacing;
+    }
+}
+
+void GUILayoutGroup::CalcHeight()
+{
+    const int32_t count = entries->get_Count();
+    RectOffset* const padding = m_Style->get_padding();
+    if (count == 0)
+    {
+        maxHeight = minHeight = static_cast<float>(padding->get_vertical());
+        return;
+    }
+
+    double childMin = 0.0;
+    double childMax = 0.0;
+    m_StretchableCountY = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    bool first = true;
+    if (isVertical)
+    {
+        int32_t lastBottom = 0;
+        for (int32_t index = 0; index < count; ++index)
+        {
+            GUILayoutEntry* const entry = entries->get_Item(index);
+            entry->CalcHeight();
+            if (IsSpace(entry))
+            {
+                childMin += entry->minHeight;
+                childMax += entry->maxHeight;
+            }
+            else
+            {
+                const Edges margin = VerticalMargin(entry);
+                const int32_t gap = first ? 0 : std::max(lastBottom, margin.first);
+                childMin += double(gap) + entry->minHeight + spacing;
+                childMax += double(gap) + entry->maxHeight + spacing;
+                lastBottom = margin.second;
+                first = false;
+            }
+            m_StretchableCountY += entry->stretchHeight;
+        }
+        childMin -= spacing;
+        childMax -= spacing;
+        top = VerticalMargin(entries->get_Item(0)).first;
+        bottom = lastBottom;
+    }
+    else
+    {
+        // Across a row the children's heights are compared without margins.
+        for (int32_t index = 0; index < count; ++index)
+        {
+            GUILayoutEntry* const entry = entries->get_Item(index);
+            entry->CalcHeight();
+            if (!IsSpace(entry))
+            {
+                const Edges margin = VerticalMargin(entry);
+                top = first ? margin.first : std::min(margin.first, top);
+                bottom = first ? margin.second : std::min(margin.second, bottom);
+                childMin = std::max(double(entry->minHeight), childMin);
+                childMax = std::max(double(entry->maxHeight), childMax);
+                first = false;
+            }
+            m_StretchableCountY += entry->stretchHeight;
+        }
+    }
+    m_ChildMinHeight = static_cast<float>(childMin);
+    m_ChildMaxHeight = static_cast<float>(childMax);
+
+    int32_t padTop = 0;
+    int32_t padBottom = 0;
+    if (m_Style != GUIStyle::get_none() || m_WidthOptionGiven)
+    {
+        padTop = std::max(padding->get_top(), top);
+        padBottom = std::max(padding->get_bottom(), bottom);
+    }
+    else
+    {
+        if (m_Margin != nullptr || top != 0 || bottom != 0)
+        {
+            get_margin()->set_top(top);
+            m_Margin->set_bottom(bottom);
+        }
+    }
+
+    minHeight = std::max(minHeight, static_cast<float>(double(padTop + padBottom) + m_ChildMinHeight));
+    if (maxHeight == 0.0f)
+    {
+        stretchHeight += m_StretchableCountY + (m_Style->get_stretchHeight() ? 1 : 0);
+        maxHeight = static_cast<float>(double(padTop + padBottom) + m_ChildMaxHeight);
+    }
+    else
+    {
+        stretchHeight = 0;
+    }
+    maxHeight = std::max(maxHeight, minHeight);
+    const float fixedHeight = m_Style->get_fixedHeight();
+    if (fixedHeight != 0.0f)
+    {
+        maxHeight = minHeight = fixedHeight;
+        stretchHeight = 0;
+    }
+}
+
+void GUILayoutGroup::SetVertical(const float y, const float height)
+{
+    GUILayoutEntry::SetVertical(y, height);
+    const int32_t count = entries->get_Count();
+    if (count == 0)
+        return;
+    double y0 = resetCoords ? 0.0 : double(y);
+    double available = height;
+    RectOffset* const padding = m_Style->get_padding();
+    const bool styled = m_Style != GUIStyle::get_none();
+
+    if (!isVertical)
+    {
+        const int32_t padTop = padding->get_top();
+        const int32_t padBottom = padding->get_bottom();
+        const double groupY = styled ? y0 : y0 - (m_Margin != nullptr ? m_Margin->get_top() : 0);
+        const double groupHeight =
+            styled ? available : available + (m_Margin != nullptr ? m_Margin->get_vertical() : 0);
+        for (int32_t index = 0; index < count; ++index)
+        {
+            GUILayoutEntry* const entry = entries->get_Item(index);
+            const Edges margin = VerticalMargin(entry);
+            const int32_t topEdge = styled ? std::max(margin.first, padTop) : margin.first;
+            const int32_t bottomEdge = styled ? std::max(margin.second, padBottom) : margin.second;
+            const double childY = groupY + topEdge;
+            const double childHeight = groupHeight - bottomEdge - topEdge;
+            if (entry->stretchHeight != 0)
+                entry->SetVertical(static_cast<float>(childY), static_cast<float>(childHeight));
+            else
+                entry->SetVertical(static_cast<float>(childY),
+                                   static_cast<float>(ClampToRange(childHeight, entry->minHeight, entry->maxHeight)));
+        }
+        return;
+    }
+
+    if (styled)
+    {
+        const int32_t padTop = std::max(padding->get_top(), VerticalMargin(entries->get_Item(0)).first);
+        const int32_t padBottom = std::max(padding->get_bottom(), VerticalMargin(entries->get_Item(count - 1)).second);
+        y0 += padTop;
+        available -= padTop + padBottom;
+    }
+    available -= double(spacing) * (count - 1);
+
+    double interpolation = 0.0;
+    if (m_ChildMinHeight != m_ChildMaxHeight)
+        interpolation =
+            std::clamp((available - m_ChildMinHeight) / (double(m_ChildMaxHeight) - m_ChildMinHeight), 0.0, 1.0);
+    double extra = 0.0;
+    if (available > m_ChildMaxHeight && m_StretchableCountY >= 1)
+        extra = (available - m_ChildMaxHeight) / m_StretchableCountY;
+
+    int32_t lastBottom = 0;
+    bool first = true;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        GUILayoutEntry* const entry = entries->get_Item(index);
+        double childHeight = entry->minHeight + (double(entry->maxHeight) - entry->minHeight) * interpolation;
+        if (!IsSpace(entry))
+        {
+            const Edges margin = VerticalMargin(entry);
+            y0 += std::max(lastBottom, first ? 0 : margin.first);
+            lastBottom = margin.second;
+            first = false;
+        }
+        childHeight += extra * entry->stretchHeight;
+        entry->SetVertical(static_cast<float>(RoundLayoutValue(y0)), static_cast<float>(RoundLayoutValue(childHeight)));
+        y0 += childHeight + spacing;
+    }
+}
+
+GUILayoutEntry* GUILayoutGroup::GetNext()
+{
+    if (m_Cursor < entries->get_Count())
+        return entries->get_Item(m_Cursor++);
+    char message[256];
+    std::snprintf(message, sizeof(message),
+                  "Getting control %d's position in a group with only %d controls when doing %d. Aborting: the "
+                  "layout requests differ from those of the layout event",
+                  m_Cursor, entries->get_Count(), CurrentRawEventType());
+    ThrowArgumentException(message);
+}
+
+Rect GUILayoutGroup::GetLast()
+{
+    if (m_Cursor == 0)
+    {
+        Debug::LogError(System::String::NewUtf8("You cannot call GetLast immediately after beginning a group."));
+        return kDummyRect;
+    }
+    if (m_Cursor <= entries->get_Count())
+        return entries->get_Item(m_Cursor - 1)->rect;
+    char message[256];
+    std::snprintf(message, sizeof(message),
+                  "Getting control %d's position in a group with only %d controls when doing %d", m_Cursor,
+                  entries->get_Count(), CurrentRawEventType());
+    Debug::LogError(System::String::NewUtf8(message));
+    return kDummyRect;
+}
+
+System::String* GUILayoutGroup::ToString()
+{
+    char line[512];
+    AppendText(line, sizeof(line));
+    std::string text(line);
+    char childRange[64];
+    std::snprintf(childRange, sizeof(childRange), " %g {\n", double(m_ChildMinHeight));
+    text += childRange;
+    indent += 4;
+    char childText[1024];
+    for (int32_t index = 0; index < entries->get_Count(); ++index)
+    {
+        GUILayoutEntry* const entry = entries->get_Item(index);
+        ManagedStringToUtf8(entry->ToString(), childText, sizeof(childText));
+        text += childText;
+        text += '\n';
+    }
+    indent -= 4;
+    text.append(static_cast<size_t>(std::max(indent, 0)), ' ');
+    text += '}';
+    return System::String::NewUtf8(text.c_str());
+}
+} // namespace DerozEngine

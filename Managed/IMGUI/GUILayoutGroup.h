@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/IMGUI/GUILayoutEntry.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+
+namespace DerozEngine
+{
+// A row or column of layout entries. On the layout event its children are
+// recorded in request order; the layout run sizes them (all widths, then all
+// heights) and later events replay them through the cursor.
+class GUILayoutGroup : public GUILayoutEntry
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The managed constructor: sizes 0 and the empty style, vertical.
+    void Construct();
+    static GUILayoutGroup* New();
+    // The group of the last layout event when it is a plain group, in the
+    // state New gives (its entries list emptied and kept), else a new one.
+    static GUILayoutGroup* Renew(GUILayoutGroup* group);
+
+    RectOffset* get_margin() override;
+    void CalcWidth() override;
+    void CalcHeight() override;
+    void SetHorizontal(float x, float width) override;
+    void SetVertical(float y, float height) override;
+    void ApplyStyleSettings(GUIStyle* style) override;
+    void ApplyOptions(GUILayoutOptions* options) override;
+    System::String* ToString() override;
+
+    void ResetCursor() { m_Cursor = 0; }
+    // The next recorded entry; past the last raises ArgumentException.
+    GUILayoutEntry* GetNext();
+    // The rectangle of the entry replayed last; logs an error and answers
+    // (0, 0, 1, 1) before the first or past the last.
+    Rect GetLast();
+    void Add(GUILayoutEntry* entry) { entries->Add(entry); }
+
+    System::Collections::Generic::List<GUILayoutEntry*>* entries;
+    bool isVertical;
+    bool resetCoords;
+    float spacing;
+    bool isWindow;
+    int32_t windowID;
+    int32_t m_Cursor;
+    int32_t m_StretchableCountX;
+    int32_t m_StretchableCountY;
+    // Set by a height option and read by the width pass, and the other way
+    // round: an option in one direction makes the children's outer margins in
+    // the other direction inner padding.
+    bool m_HeightOptionGiven;
+    bool m_WidthOptionGiven;
+    float m_ChildMinWidth;
+    float m_ChildMaxWidth;
+    float m_ChildMinHeight;
+    float m_ChildMaxHeight;
+    // Made on first use: null stands for all four sides 0, so a group that
+    // never takes a margin allocates none.
+    RectOffset* m_Margin;
+
+protected:
+    // Field initialisers, before the entry constructor applies the style.
+    void InitGroupFields();
+    // The initialisers of every field but the entries list.
+    void InitGroupValues();
+};
+
+// Layout arithmetic runs in double; positions and sizes of a distributed
+// axis are rounded half to even.
+double RoundLayoutValue(double value);
+} // namespace DerozEngine
