@@ -20,11 +20,11 @@
 #include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Managed/Engine/Rendering/Sprite.h"
-#include "Managed/UI/Button.h"
-#include "Managed/UI/Image.h"
-#include "Managed/UI/Slider.h"
-#include "Managed/UI/Text.h"
-#include "Managed/UI/Toggle.h"
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/Graphics/Image.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework

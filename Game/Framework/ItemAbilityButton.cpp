@@ -19,8 +19,8 @@
 #include "Managed/Engine/Math/Mathf.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
-#include "Managed/UI/Image.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Image.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 

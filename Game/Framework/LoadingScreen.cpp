@@ -5,7 +5,7 @@
 #include "Managed/Engine/Core/AsyncOperation.h"
 #include "Managed/Engine/Math/Mathf.h"
 #include "Managed/Engine/Objects/SceneManager.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 
 namespace game::framework

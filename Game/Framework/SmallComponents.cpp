@@ -6,7 +6,7 @@
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 

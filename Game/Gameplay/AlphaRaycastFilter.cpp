@@ -12,7 +12,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Managed/Engine/Rendering/Texture.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/UIText.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

@@ -30,7 +30,7 @@
 #include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Managed/IMGUI/GUIUtility.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 
 namespace game::gameplay
 {

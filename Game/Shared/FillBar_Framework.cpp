@@ -1,6 +1,6 @@
 #include "Game/Shared/FillBar.h"
 
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::framework

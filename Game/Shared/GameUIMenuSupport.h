@@ -20,7 +20,7 @@
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 // Helpers of the menu's operations (the GameUI*_Framework.cpp menu files).

@@ -2,7 +2,7 @@
 
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Managed/Engine/Math/Vector2.h"
-#include "Managed/UI/RaycastResult.h"
+#include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 
 namespace game

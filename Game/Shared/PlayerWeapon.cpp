@@ -24,7 +24,7 @@
 #include "Managed/Engine/Physics2D/BoxCollider2D.h"
 #include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/Engine/Rendering/Sprite.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

@@ -10,7 +10,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Platform/Screen.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -18,7 +18,7 @@
 #include "Managed/Sample/GUIProbe.h"
 #include "Managed/Sample/InputFieldProbe.h"
 #include "Managed/UI/DerozUIImage.h"
-#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

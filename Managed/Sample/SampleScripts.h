@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Managed/Engine/Objects/MonoBehaviour.h"
-#include "Managed/UI/EventInterfaces.h"
+#include "Managed/UI/EventSystem/EventInterfaces.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 

@@ -22,6 +22,8 @@ inline constexpr uint16_t kProtectedStatic = kProtected | kMethodAttributeStatic
 inline constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
 inline constexpr uint16_t kPrivateStatic = kMethodAttributePrivate | kMethodAttributeStatic;
 inline constexpr uint16_t kPrivateStaticField = kFieldAttributePrivate | kFieldAttributeStatic;
+inline constexpr uint16_t kSerializedPrivate = kFieldAttributePrivate;
+inline constexpr uint16_t kTransientPrivate = kFieldAttributePrivate | kFieldAttributeNotSerialized;
 inline constexpr uint32_t kSerializableClass = kTypeAttributePublic | kTypeAttributeSerializable;
 
 // The attribute of a field that older scene data stored under another name.

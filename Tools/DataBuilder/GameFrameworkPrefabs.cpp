@@ -24,7 +24,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Managed/Engine/Rendering/Sprite.h"
-#include "Managed/UI/Button.h"
+#include "Managed/UI/Controls/Button.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

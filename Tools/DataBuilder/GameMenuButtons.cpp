@@ -4,9 +4,9 @@
 
 #include "Game/Shared/GameMenuLayout.h"
 #include "Managed/Engine/Core/PersistentListener.h"
-#include "Managed/UI/Button.h"
-#include "Managed/UI/GridLayoutGroup.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Graphics/Image.h"
+#include "Managed/UI/Layout/GridLayoutGroup.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/Math/Vector2f.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Managed/Engine/Text/Font.h"
-#include "Managed/UI/CanvasScaler.h"
-#include "Managed/UI/FontData.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/FontData.h"
+#include "Managed/UI/Graphics/Text.h"
+#include "Managed/UI/Layout/CanvasScaler.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"

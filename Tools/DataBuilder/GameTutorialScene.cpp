@@ -17,7 +17,7 @@
 #include "Managed/Engine/Core/PersistentListener.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
-#include "Managed/UI/Button.h"
+#include "Managed/UI/Controls/Button.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -9,9 +9,9 @@
 
 #include "Managed/Engine/Canvas/CanvasRenderer.h"
 #include "Managed/Engine/Text/Font.h"
-#include "Managed/UI/Image.h"
-#include "Managed/UI/Text.h"
-#include "Managed/UI/VertexHelper.h"
+#include "Managed/UI/Graphics/Image.h"
+#include "Managed/UI/Graphics/Text.h"
+#include "Managed/UI/Graphics/VertexHelper.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Managed/Engine/Canvas/RectTransformUtility.h"
-#include "Managed/UI/GraphicRaycaster.h"
-#include "Managed/UI/GraphicRegistry.h"
-#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/Graphics/GraphicRaycaster.h"
+#include "Managed/UI/Graphics/GraphicRegistry.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 #include "bench/Support/RatioReporter.h"

@@ -21,9 +21,9 @@
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Managed/Engine/Rendering/Sprite.h"
-#include "Managed/UI/ScrollRect.h"
-#include "Managed/UI/Slider.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Controls/ScrollRect.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 

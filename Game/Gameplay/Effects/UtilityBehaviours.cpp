@@ -18,7 +18,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Managed/Engine/Rendering/Sprite.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

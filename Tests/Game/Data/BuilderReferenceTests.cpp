@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Managed/Engine/Text/Font.h"
-#include "Managed/UI/FontData.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/FontData.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"

@@ -17,7 +17,7 @@
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Rendering/Camera.h"
-#include "Managed/UI/EventSystem.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"

@@ -18,7 +18,7 @@
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
-#include "Managed/UI/Slider.h"
+#include "Managed/UI/Controls/Slider.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "SwarmSceneTest.h"

@@ -18,7 +18,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Rendering/Renderer.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Objects/Transform/RectTransform.h"

@@ -64,11 +64,11 @@
 #include "Managed/Engine/Rendering/Mesh.h"
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Managed/Engine/Rendering/Texture.h"
-#include "Managed/UI/EventSystem.h"
-#include "Managed/UI/Graphic.h"
-#include "Managed/UI/Image.h"
-#include "Managed/UI/PointerEventData.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/Graphics/Graphic.h"
+#include "Managed/UI/Graphics/Image.h"
+#include "Managed/UI/Graphics/Text.h"
 
 namespace
 {

@@ -14,8 +14,8 @@
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Physics2D/ConstantForce2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
-#include "Managed/UI/ScrollRect.h"
-#include "Managed/UI/Slider.h"
+#include "Managed/UI/Controls/ScrollRect.h"
+#include "Managed/UI/Controls/Slider.h"
 #include "SceneLoadStandIn.h"
 
 namespace

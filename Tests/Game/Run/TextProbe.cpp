@@ -14,7 +14,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Text/TextGenerator.h"
 #include "Managed/Engine/Text/UIVertex.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

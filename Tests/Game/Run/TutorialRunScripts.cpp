@@ -25,7 +25,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Rendering/Camera.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -18,7 +18,7 @@
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Managed/Engine/Physics2D/Joint2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "RunFlowSceneTest.h"
 

@@ -17,7 +17,7 @@
 #include "Game/Shared/WeaponData.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/Objects/ScriptableObject.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

@@ -2,7 +2,7 @@
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "SceneLoadStandIn.h"
 

@@ -17,7 +17,7 @@
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
-#include "Managed/UI/Slider.h"
+#include "Managed/UI/Controls/Slider.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
 // The managers' object with the game state, the character, the input, the

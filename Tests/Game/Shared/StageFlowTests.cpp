@@ -21,7 +21,7 @@
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/WaveNode.h"
 #include "Managed/Engine/Objects/ScriptableObject.h"
-#include "Managed/UI/Image.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"

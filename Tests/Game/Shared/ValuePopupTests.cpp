@@ -13,7 +13,7 @@
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
-#include "Managed/UI/Text.h"
+#include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"

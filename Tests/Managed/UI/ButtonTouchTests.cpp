@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/UI/Button.h"
+#include "Managed/UI/Controls/Button.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Tests/Managed/UI/UIInputTestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include "Managed/Engine/Core/Attributes.h"
 #include "Managed/Engine/Core/TooltipAttribute.h"
-#include "Managed/UI/CanvasScaler.h"
+#include "Managed/UI/Layout/CanvasScaler.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "Managed/Engine/Canvas/Canvas.h"
 #include "Managed/Engine/Objects/Transform.h"
-#include "Managed/UI/CanvasUpdateRegistry.h"
+#include "Managed/UI/Graphics/CanvasUpdateRegistry.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Managed/UI/UISceneTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/UI/EventSystem.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
 #include "Tests/Managed/UI/UISceneTestSupport.h"
 
 namespace

@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/UI/AxisEventData.h"
-#include "Managed/UI/EventTrigger.h"
-#include "Managed/UI/ExecuteEvents.h"
-#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
+#include "Managed/UI/EventSystem/EventTrigger.h"
+#include "Managed/UI/EventSystem/ExecuteEvents.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

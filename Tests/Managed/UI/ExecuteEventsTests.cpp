@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "Managed/Engine/Objects/Transform.h"
-#include "Managed/UI/AxisEventData.h"
-#include "Managed/UI/EventSystem.h"
-#include "Managed/UI/ExecuteEvents.h"
-#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/EventSystem/ExecuteEvents.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Tests/Managed/UI/UISceneTestSupport.h"
 
 namespace

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "Managed/Engine/Core/Attributes.h"
-#include "Managed/UI/EventTrigger.h"
-#include "Managed/UI/TouchInputModule.h"
+#include "Managed/UI/EventSystem/EventTrigger.h"
+#include "Managed/UI/EventSystem/TouchInputModule.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Managed/UI/UIInputTestSupport.h"

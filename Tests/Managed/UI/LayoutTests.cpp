@@ -2,10 +2,10 @@
 #include <array>
 
 #include "Managed/Engine/Canvas/RectTransform.h"
-#include "Managed/UI/CanvasUpdateRegistry.h"
-#include "Managed/UI/LayoutElement.h"
-#include "Managed/UI/LayoutRebuilder.h"
-#include "Managed/UI/LayoutUtility.h"
+#include "Managed/UI/Graphics/CanvasUpdateRegistry.h"
+#include "Managed/UI/Layout/LayoutElement.h"
+#include "Managed/UI/Layout/LayoutRebuilder.h"
+#include "Managed/UI/Layout/LayoutUtility.h"
 #include "Managed/UI/ObjectPool.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "Managed/Engine/Input/Touch.h"
-#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Tests/Managed/UI/UIInputTestSupport.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"
-#include "Managed/UI/PointerEventData.h"
-#include "Managed/UI/ScrollRect.h"
-#include "Managed/UI/Scrollbar.h"
+#include "Managed/UI/Controls/ScrollRect.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Tests/Managed/UI/UIImageTestSupport.h"
 

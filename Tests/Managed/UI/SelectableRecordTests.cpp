@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "Managed/Engine/Core/Attributes.h"
-#include "Managed/UI/Button.h"
-#include "Managed/UI/Scrollbar.h"
-#include "Managed/UI/Selectable.h"
-#include "Managed/UI/Slider.h"
-#include "Managed/UI/Toggle.h"
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/Controls/Selectable.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/Controls/Toggle.h"
 #include "Tests/Managed/UI/UITestSupport.h"
 
 namespace

@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "Managed/Engine/Canvas/CanvasGroup.h"
-#include "Managed/UI/AxisEventData.h"
-#include "Managed/UI/Button.h"
-#include "Managed/UI/EventSystem.h"
-#include "Managed/UI/PointerEventData.h"
-#include "Managed/UI/Selectable.h"
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Selectable.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Tests/Managed/UI/UIControlTestSupport.h"

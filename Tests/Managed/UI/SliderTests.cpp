@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "Managed/Engine/Canvas/RectTransform.h"
-#include "Managed/UI/AxisEventData.h"
-#include "Managed/UI/PointerEventData.h"
-#include "Managed/UI/Scrollbar.h"
-#include "Managed/UI/Slider.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tests/Managed/UI/UIControlTestSupport.h"

@@ -1,10 +1,10 @@
 #include <cstdint>
 
 #include "Managed/Engine/Canvas/Canvas.h"
-#include "Managed/UI/CanvasUpdateRegistry.h"
-#include "Managed/UI/EventSystem.h"
-#include "Managed/UI/ExecuteEvents.h"
-#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/EventSystem/ExecuteEvents.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/Graphics/CanvasUpdateRegistry.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Tests/Managed/UI/UISceneTestSupport.h"
 

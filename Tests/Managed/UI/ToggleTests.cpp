@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "Managed/Engine/Objects/GameObject.h"
-#include "Managed/UI/AxisEventData.h"
-#include "Managed/UI/PointerEventData.h"
-#include "Managed/UI/Toggle.h"
+#include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Tests/Managed/UI/UIControlTestSupport.h"
 #include "Tests/Support/ManagedExceptionCapture.h"

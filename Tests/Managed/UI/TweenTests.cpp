@@ -1,5 +1,5 @@
-#include "Managed/UI/ColorTween.h"
-#include "Managed/UI/CoroutineTweenRunner.h"
+#include "Managed/UI/Graphics/ColorTween.h"
+#include "Managed/UI/Graphics/CoroutineTweenRunner.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "Managed/UI/Selectable.h"
+#include "Managed/UI/Controls/Selectable.h"
 #include "Managed/UI/UIGenericInstance.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Managed/Engine/Math/Color.h"
-#include "Managed/UI/SelectableRecords.h"
+#include "Managed/UI/Controls/SelectableRecords.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 
 namespace DerozEngine::UI

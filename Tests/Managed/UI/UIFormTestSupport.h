@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Managed/UI/DefaultControls.h"
+#include "Managed/UI/Controls/DefaultControls.h"
 #include "Tests/Managed/UI/UIControlTestSupport.h"
 
 namespace DerozEngine

@@ -1,8 +1,8 @@
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 
 #include "Managed/Engine/Canvas/RectTransform.h"
-#include "Managed/UI/CanvasUpdateRegistry.h"
-#include "Managed/UI/VertexHelper.h"
+#include "Managed/UI/Graphics/CanvasUpdateRegistry.h"
+#include "Managed/UI/Graphics/VertexHelper.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasManager.h"

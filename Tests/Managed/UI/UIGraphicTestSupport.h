@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Managed/Engine/Canvas/ICanvasRaycastFilter.h"
-#include "Managed/UI/Graphic.h"
-#include "Managed/UI/LayoutInterfaces.h"
-#include "Managed/UI/MeshModifiers.h"
+#include "Managed/UI/Graphics/Graphic.h"
+#include "Managed/UI/Graphics/MeshModifiers.h"
+#include "Managed/UI/Layout/LayoutInterfaces.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Tests/Managed/UI/UIInputTestSupport.h"
 

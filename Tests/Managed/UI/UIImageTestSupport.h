@@ -5,9 +5,9 @@
 
 #include "Managed/Engine/Math/Rect.h"
 #include "Managed/Engine/Math/Vector4.h"
-#include "Managed/UI/Image.h"
-#include "Managed/UI/RawImage.h"
-#include "Managed/UI/VertexHelper.h"
+#include "Managed/UI/Graphics/Image.h"
+#include "Managed/UI/Graphics/RawImage.h"
+#include "Managed/UI/Graphics/VertexHelper.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Math/Rectf.h"

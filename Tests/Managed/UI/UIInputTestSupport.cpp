@@ -1,7 +1,7 @@
 #include "Tests/Managed/UI/UIInputTestSupport.h"
 
-#include "Managed/UI/AxisEventData.h"
-#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"

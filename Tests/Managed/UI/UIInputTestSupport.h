@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Managed/UI/BaseRaycaster.h"
-#include "Managed/UI/EventInterfaces.h"
-#include "Managed/UI/EventSystem.h"
-#include "Managed/UI/StandaloneInputModule.h"
+#include "Managed/UI/EventSystem/BaseRaycaster.h"
+#include "Managed/UI/EventSystem/EventInterfaces.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/EventSystem/StandaloneInputModule.h"
 #include "Tests/Managed/UI/UISceneTestSupport.h"
 #include "Tests/Support/UIInputTimeline.h"
 

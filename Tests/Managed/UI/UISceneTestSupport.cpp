@@ -1,9 +1,9 @@
 #include "Tests/Managed/UI/UISceneTestSupport.h"
 
-#include "Managed/UI/BaseEventData.h"
-#include "Managed/UI/CanvasUpdateRegistry.h"
-#include "Managed/UI/EventSystem.h"
-#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/EventSystem/BaseEventData.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/Graphics/CanvasUpdateRegistry.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 void UIRecorder::OnPointerClick(DerozEngine::EventSystems::PointerEventData*)

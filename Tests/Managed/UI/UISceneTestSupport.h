@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "Managed/Engine/Objects/GameObject.h"
-#include "Managed/UI/BaseInputModule.h"
 #include "Managed/UI/DerozUIImage.h"
-#include "Managed/UI/EventInterfaces.h"
-#include "Managed/UI/ICanvasElement.h"
-#include "Managed/UI/UIBehaviour.h"
+#include "Managed/UI/EventSystem/BaseInputModule.h"
+#include "Managed/UI/EventSystem/EventInterfaces.h"
+#include "Managed/UI/EventSystem/UIBehaviour.h"
+#include "Managed/UI/Graphics/ICanvasElement.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 

@@ -1,0 +1,180 @@
+#include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Core/SerializeField.h"
+#include "Managed/UI/Controls/ScrollRect.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/DerozUIImage.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/UIRegistrationFlags.h"
+
+namespace
+{
+using namespace DerozEngine;
+using namespace DerozEngine::UI;
+using namespace DerozEngine::UI::Registration;
+
+constexpr char kScrollRectMenu[] = "UI/Scroll Rect";
+constexpr int32_t kScrollRectMenuOrder = 37;
+constexpr uint16_t kScrollFieldNotSerialized = kFieldAttributePrivate | kFieldAttributeNotSerialized;
+} // namespace
+
+void RegisterScrollRectClasses(ManagedImage* image)
+{
+    using EventSystems::IBeginDragHandler;
+    using EventSystems::IDragHandler;
+    using EventSystems::IEndDragHandler;
+    using EventSystems::IInitializePotentialDragHandler;
+    using EventSystems::IScrollHandler;
+    ManagedClass* const scrollRect =
+        RegisterManagedClass<ScrollRect>(image, "DerozEngine.UI", "ScrollRect")
+            .Parent(EventSystems::UIBehaviour::s_Class)
+            .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kScrollRectMenu, kScrollRectMenuOrder>)
+            .Interface(IInitializePotentialDragHandler::s_Class)
+            .Interface(IBeginDragHandler::s_Class)
+            .Interface(IDragHandler::s_Class)
+            .Interface(IEndDragHandler::s_Class)
+            .Interface(IScrollHandler::s_Class)
+            .Interface(ICanvasElement::s_Class)
+            .Interface(ILayoutElement::s_Class)
+            .Interface(ILayoutController::s_Class)
+            .Interface(ILayoutGroup::s_Class)
+            .Get();
+    RegisterManagedValueType<ScrollRect::MovementType>(image, "DerozEngine.UI", "ScrollRect/MovementType")
+        .Nested(scrollRect);
+    RegisterManagedValueType<ScrollRect::ScrollbarVisibility>(image, "DerozEngine.UI", "ScrollRect/ScrollbarVisibility")
+        .Nested(scrollRect);
+    RegisterManagedClass<ScrollRect::ScrollRectEvent>(image, "DerozEngine.UI", "ScrollRect/ScrollRectEvent")
+        .Nested(scrollRect)
+        .Flags(kSerializableClass)
+        .Parent(Events::ScriptEvent<Vector2>::s_Class);
+
+    ManagedClassBuilder(scrollRect)
+        .Field(DEROZ_FIELD(ScrollRect, m_Content), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_Horizontal), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_Vertical), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_MovementType), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_Elasticity), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_Inertia), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_DecelerationRate), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_ScrollSensitivity), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_Viewport), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_HorizontalScrollbar), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_VerticalScrollbar), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_HorizontalScrollbarVisibility), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_VerticalScrollbarVisibility), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_HorizontalScrollbarSpacing), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_VerticalScrollbarSpacing), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_OnValueChanged), kFieldAttributePrivate)
+        .Attribute<SerializeField>()
+        .Field(DEROZ_FIELD(ScrollRect, m_PointerStartLocalCursor), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_ContentStartPosition), kFieldAttributeFamily | kFieldAttributeNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_ViewRect), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_ContentBounds), kFieldAttributeFamily | kFieldAttributeNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_ViewBounds), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_Velocity), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_Dragging), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_PrevPosition), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_PrevContentBounds), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_PrevViewBounds), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_HasRebuiltLayout), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_HSliderExpand), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_VSliderExpand), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_HSliderHeight), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_VSliderWidth), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_Rect), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_HorizontalScrollbarRect), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_VerticalScrollbarRect), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_Tracker), kScrollFieldNotSerialized)
+        .Field(DEROZ_FIELD(ScrollRect, m_Corners), kScrollFieldNotSerialized | kFieldAttributeInitOnly)
+        .Method<&ScrollRect::Construct>(".ctor", kProtected)
+        .Method<&ScrollRect::get_content>("get_content")
+        .Method<&ScrollRect::set_content>("set_content")
+        .Method<&ScrollRect::get_horizontal>("get_horizontal")
+        .Method<&ScrollRect::set_horizontal>("set_horizontal")
+        .Method<&ScrollRect::get_vertical>("get_vertical")
+        .Method<&ScrollRect::set_vertical>("set_vertical")
+        .Method<&ScrollRect::get_movementType>("get_movementType")
+        .Method<&ScrollRect::set_movementType>("set_movementType")
+        .Method<&ScrollRect::get_elasticity>("get_elasticity")
+        .Method<&ScrollRect::set_elasticity>("set_elasticity")
+        .Method<&ScrollRect::get_inertia>("get_inertia")
+        .Method<&ScrollRect::set_inertia>("set_inertia")
+        .Method<&ScrollRect::get_decelerationRate>("get_decelerationRate")
+        .Method<&ScrollRect::set_decelerationRate>("set_decelerationRate")
+        .Method<&ScrollRect::get_scrollSensitivity>("get_scrollSensitivity")
+        .Method<&ScrollRect::set_scrollSensitivity>("set_scrollSensitivity")
+        .Method<&ScrollRect::get_viewport>("get_viewport")
+        .Method<&ScrollRect::set_viewport>("set_viewport")
+        .Method<&ScrollRect::get_horizontalScrollbar>("get_horizontalScrollbar")
+        .Method<&ScrollRect::set_horizontalScrollbar>("set_horizontalScrollbar")
+        .Method<&ScrollRect::get_verticalScrollbar>("get_verticalScrollbar")
+        .Method<&ScrollRect::set_verticalScrollbar>("set_verticalScrollbar")
+        .Method<&ScrollRect::get_horizontalScrollbarVisibility>("get_horizontalScrollbarVisibility")
+        .Method<&ScrollRect::set_horizontalScrollbarVisibility>("set_horizontalScrollbarVisibility")
+        .Method<&ScrollRect::get_verticalScrollbarVisibility>("get_verticalScrollbarVisibility")
+        .Method<&ScrollRect::set_verticalScrollbarVisibility>("set_verticalScrollbarVisibility")
+        .Method<&ScrollRect::get_horizontalScrollbarSpacing>("get_horizontalScrollbarSpacing")
+        .Method<&ScrollRect::set_horizontalScrollbarSpacing>("set_horizontalScrollbarSpacing")
+        .Method<&ScrollRect::get_verticalScrollbarSpacing>("get_verticalScrollbarSpacing")
+        .Method<&ScrollRect::set_verticalScrollbarSpacing>("set_verticalScrollbarSpacing")
+        .Method<&ScrollRect::get_onValueChanged>("get_onValueChanged")
+        .Method<&ScrollRect::set_onValueChanged>("set_onValueChanged")
+        .Method<&ScrollRect::get_viewRect>("get_viewRect", kProtected)
+        .Method<&ScrollRect::get_velocity>("get_velocity")
+        .Method<&ScrollRect::set_velocity>("set_velocity")
+        .Method<&ScrollRect::get_rectTransform>("get_rectTransform", kMethodAttributePrivate)
+        .Method<&ScrollRect::Rebuild>("Rebuild", kPublicVirtual)
+        .Method<&ScrollRect::LayoutComplete>("LayoutComplete", kPublicVirtual)
+        .Method<&ScrollRect::GraphicUpdateComplete>("GraphicUpdateComplete", kPublicVirtual)
+        .Method<&ScrollRect::OnEnable>("OnEnable", kProtectedVirtual)
+        .Method<&ScrollRect::OnDisable>("OnDisable", kProtectedVirtual)
+        .Method<&ScrollRect::IsActive>("IsActive", kPublicVirtual)
+        .Method<&ScrollRect::StopMovement>("StopMovement", kPublicVirtual)
+        .Method<&ScrollRect::OnScroll>("OnScroll", kPublicVirtual)
+        .Method<&ScrollRect::OnInitializePotentialDrag>("OnInitializePotentialDrag", kPublicVirtual)
+        .Method<&ScrollRect::OnBeginDrag>("OnBeginDrag", kPublicVirtual)
+        .Method<&ScrollRect::OnEndDrag>("OnEndDrag", kPublicVirtual)
+        .Method<&ScrollRect::OnDrag>("OnDrag", kPublicVirtual)
+        .Method<&ScrollRect::SetContentAnchoredPosition>("SetContentAnchoredPosition", kProtectedVirtual)
+        .Method<&ScrollRect::LateUpdate>("LateUpdate", kProtectedVirtual)
+        .Method<&ScrollRect::get_normalizedPosition>("get_normalizedPosition")
+        .Method<&ScrollRect::set_normalizedPosition>("set_normalizedPosition")
+        .Method<&ScrollRect::get_horizontalNormalizedPosition>("get_horizontalNormalizedPosition")
+        .Method<&ScrollRect::set_horizontalNormalizedPosition>("set_horizontalNormalizedPosition")
+        .Method<&ScrollRect::get_verticalNormalizedPosition>("get_verticalNormalizedPosition")
+        .Method<&ScrollRect::set_verticalNormalizedPosition>("set_verticalNormalizedPosition")
+        .Method<&ScrollRect::SetHorizontalNormalizedPosition>("SetHorizontalNormalizedPosition",
+                                                              kMethodAttributePrivate)
+        .Method<&ScrollRect::SetVerticalNormalizedPosition>("SetVerticalNormalizedPosition", kMethodAttributePrivate)
+        .Method<&ScrollRect::SetNormalizedPosition>("SetNormalizedPosition", kProtectedVirtual)
+        .Method<&ScrollRect::RubberDelta>("RubberDelta", kPrivateStatic)
+        .Method<&ScrollRect::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kProtectedVirtual)
+        .Method<&ScrollRect::CalculateLayoutInputHorizontal>("CalculateLayoutInputHorizontal", kPublicVirtual)
+        .Method<&ScrollRect::CalculateLayoutInputVertical>("CalculateLayoutInputVertical", kPublicVirtual)
+        .Method<&ScrollRect::get_minWidth>("get_minWidth", kPublicVirtual)
+        .Method<&ScrollRect::get_preferredWidth>("get_preferredWidth", kPublicVirtual)
+        .Method<&ScrollRect::get_flexibleWidth>("get_flexibleWidth", kPublicVirtual)
+        .Method<&ScrollRect::get_minHeight>("get_minHeight", kPublicVirtual)
+        .Method<&ScrollRect::get_preferredHeight>("get_preferredHeight", kPublicVirtual)
+        .Method<&ScrollRect::get_flexibleHeight>("get_flexibleHeight", kPublicVirtual)
+        .Method<&ScrollRect::get_layoutPriority>("get_layoutPriority", kPublicVirtual)
+        .Method<&ScrollRect::SetLayoutHorizontal>("SetLayoutHorizontal", kPublicVirtual)
+        .Method<&ScrollRect::SetLayoutVertical>("SetLayoutVertical", kPublicVirtual)
+        .Method<&ScrollRect::SetDirty>("SetDirty", kProtected)
+        .Method<&ScrollRect::SetDirtyCaching>("SetDirtyCaching", kProtected);
+}
