@@ -6,6 +6,7 @@
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/Engine/Rendering/Graphics.h"
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Texture.h"
@@ -17,7 +18,6 @@
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemNumbers.h"
 

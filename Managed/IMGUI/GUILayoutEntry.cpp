@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/GUILayoutOption.h"
 #include "Managed/IMGUI/GUIStyle.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUILayoutOption.h"
 #include "Managed/IMGUI/GUILayoutUtility.h"
 #include "Managed/IMGUI/GUIStyle.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -1,4 +1,5 @@
 #include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/GUILayout.h"
 #include "Managed/IMGUI/GUILayoutGroup.h"
 #include "Managed/IMGUI/GUILayoutOption.h"
@@ -7,7 +8,6 @@
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
 #include "Managed/IMGUI/GUIWordWrapSizer.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemCollectionsStack.h"

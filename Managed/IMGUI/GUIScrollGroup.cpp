@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/GUIStyle.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 

@@ -4,8 +4,8 @@
 
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Math/Rect.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/Engine/Math/Vector2.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine

@@ -1,10 +1,10 @@
 #include "Managed/IMGUI/SliderHandler.h"
 
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Managed/IMGUI/SliderState.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUILayout.h"
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -3,6 +3,7 @@
 #include "Managed/Engine/Math/LayerMask.h"
 #include "Managed/Engine/Math/Plane.h"
 #include "Managed/Engine/Math/Ray.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics/CharacterController.h"
@@ -23,7 +24,6 @@
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Managed/Engine/Rendering/LineRenderer.h"
 #include "Managed/Engine/Rendering/Renderer.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozEngine

@@ -2,7 +2,7 @@
 
 #include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/Engine/Math/Mathf.h"
-#include "Managed/IMGUI/RectOffset.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/UI/Layout/LayoutUtility.h"
 #include "Managed/UI/SetPropertyUtility.h"
 

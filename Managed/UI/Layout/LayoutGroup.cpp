@@ -1,9 +1,9 @@
 #include "Managed/UI/Layout/LayoutGroup.h"
 
 #include "Managed/Engine/Canvas/RectTransform.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Managed/UI/Layout/LayoutRebuilder.h"
 #include "Managed/UI/Layout/UIComponentQueries.h"
 #include "Managed/UI/ListPool.h"

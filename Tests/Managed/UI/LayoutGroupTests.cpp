@@ -3,7 +3,7 @@
 
 #include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/Engine/Core/Attributes.h"
-#include "Managed/IMGUI/RectOffset.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/UI/Graphics/CanvasUpdateRegistry.h"
 #include "Managed/UI/Layout/AspectRatioFitter.h"
 #include "Managed/UI/Layout/ContentSizeFitter.h"

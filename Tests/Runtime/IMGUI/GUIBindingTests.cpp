@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/Engine/Math/Vector3.h"
 #include "Managed/Engine/Rendering/GUILayer.h"
 #include "Managed/IMGUI/Event.h"
@@ -10,7 +11,6 @@
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"

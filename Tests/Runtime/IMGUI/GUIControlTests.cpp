@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/Engine/Rendering/Graphics.h"
 #include "Managed/Engine/Rendering/Texture.h"
 #include "Managed/IMGUI/Event.h"
@@ -13,7 +14,6 @@
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Managed/IMGUI/SliderHandler.h"
 #include "Managed/IMGUI/TextEditor.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Managed/Engine/Core/DerozEngineImage.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUILayoutGroup.h"
 #include "Managed/IMGUI/GUILayoutOption.h"
@@ -11,7 +12,6 @@
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
 #include "Managed/IMGUI/GUIWordWrapSizer.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
-#include "Managed/IMGUI/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"

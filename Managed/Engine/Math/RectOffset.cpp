@@ -1,4 +1,4 @@
-#include "Managed/IMGUI/RectOffset.h"
+#include "Managed/Engine/Math/RectOffset.h"
 
 #include <cstdio>
 
