@@ -430,15 +430,6 @@ void Playable::ClearInputs()
     SyncInputView();
 }
 
-void Playable::SetInputWeight(const int32_t port, const float weight)
-{
-    if (weight < 0.0f || static_cast<uint32_t>(port) >= m_InputCount)
-    {
-        return;
-    }
-    m_InputPorts[port].weight = weight;
-}
-
 Playable* Playable::GetOutput(const int32_t index) const
 {
     const dynamic_array<PlayablePort>& outputs = m_Connections->outputs;

@@ -62,7 +62,11 @@ public:
     // Every input disconnected; a fresh record keeps one empty output port.
     void ClearInputs();
     // Ignored for a negative weight or a port outside the inputs.
-    void SetInputWeight(int32_t port, float weight);
+    void SetInputWeight(const int32_t port, const float weight)
+    {
+        if (!(weight < 0.0f) && static_cast<uint32_t>(port) < m_InputCount)
+            m_InputPorts[port].weight = weight;
+    }
     // -1 for a port outside the inputs.
     float GetInputWeight(const int32_t port) const
     {

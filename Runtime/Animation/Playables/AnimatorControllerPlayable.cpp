@@ -408,7 +408,8 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
         for (int32_t port = 0; port < mixer->GetInputCount(); ++port)
         {
             float weight = 0.0f;
-            if (pose != nullptr && mixer->GetAnimationInput(port) == pose)
+            // The port itself names the pose: no need to read the node behind it.
+            if (pose != nullptr && mixer->GetInput(port) == pose)
                 weight = frozen ? 1.0f - progress : 0.0f;
             else if (port == memory.m_CurrentStateIndex)
                 weight = frozen ? 0.0f : 1.0f - progress;
