@@ -229,12 +229,11 @@ void Camera::PostLoadSetup(const int mode)
 
 void Camera::PrepareForDelete()
 {
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.releaseCommandBuffers != nullptr)
-        hooks.releaseCommandBuffers(*this);
+    ReleaseCameraCommandBuffers(*this);
     if (RenderTexture* const target = GetTargetTexture())
         target->Release();
     ReleaseTemporaries();
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
     if (hooks.removeLODCameraState != nullptr)
         hooks.removeLODCameraState(*this);
     Behaviour::PrepareForDelete();

@@ -33,14 +33,34 @@ enum CameraEvent : int32_t
     kCameraEventCount = 23,
 };
 
-// The work a camera hands to the parts of rendering around it: the scene
-// cull, the render loops, skybox, image filters, command buffers, flares,
-// the GUI layer, canvases, depth passes, per-camera LOD state and the shadow
-// map cache. Each entry may be null: the camera then skips that step (or,
-// for the render loop, only clears and draws the skybox). Filled at start-up
-// by the layers that own the steps; tests fill them with recorders.
+// The work a camera hands to the parts of rendering around it. Each entry may
+// be null: the camera then skips that step (or, for the render loop, only
+// clears and draws the skybox). The cameras' other steps (depth passes,
+// skybox drawing, the image filters' targets, temporaries, command-buffer
+// release, the renderer scene around each camera) are direct calls.
 struct CameraRenderHooks
 {
+    // Filled at start-up by the layers above the cameras.
+
+    // Steps of the scene cull (CullCameraScene): the renderers queued for
+    // update (not the deferred queue), the results' per-LOD-group-manager
+    // data, the shadow culling of a cull that asks for it.
+    void (*updateQueuedRenderers)();
+    void (*calculateLODData)(Camera& camera, const CullingParameters& parameters, CullResults& results);
+    void (*prepareShadowCulling)(Camera& camera, CullResults& results);
+    // Canvas placement, canvases' will-render and per-camera emission before a script render.
+    void (*prepareStandaloneRender)(Camera& camera);
+    // The skybox material of the render settings.
+    Deroz::Material* (*getSkyboxMaterial)(const Camera& camera);
+    // Per-camera LOD state and the real-time GI view after a camera.
+    void (*removeLODCameraState)(Camera& camera);
+    void (*updateRealtimeGI)(Camera& camera);
+    // The real-time reflection probes after the off-screen cameras.
+    void (*updateRealtimeReflectionProbes)();
+
+    // The cameras' own steps that tests replace with recorders (the cameras'
+    // services install them).
+
     // Makes a fresh culling record for one camera; null leaves the camera
     // with no visible objects.
     CullResults* (*createCullResults)();
@@ -51,64 +71,18 @@ struct CameraRenderHooks
     // Steps of a cull after the camera's own: culling groups, renderer
     // updates and bounds, scene inputs, LOD, shadow culling, the scene cull.
     void (*cullScene)(Camera& camera, CameraCullOutput& results, uint32_t requestFlags);
-
-    // Steps of the scene cull (CullCameraScene) owned by other layers.
-    // Updates the renderers queued for update (not the deferred queue).
-    void (*updateQueuedRenderers)();
-    // Fills the results' per-LOD-group-manager data for the camera.
-    void (*calculateLODData)(Camera& camera, const CullingParameters& parameters, CullResults& results);
-    // Prepares the shadow culling of a cull that asks for it.
-    void (*prepareShadowCulling)(Camera& camera, CullResults& results);
-
     // The path's render loop; it calls Camera::ClearCamera and Camera::RenderSkybox.
     void (*doRenderLoop)(Camera& camera, CameraCullOutput& results, ShaderPassContext& context);
-    // The final image-filter step for the target texture.
-    void (*renderImageFilters)(Camera& camera, RenderTexture* target);
-    // Image filters of the camera: prepared per render, their targets.
+    // Prepares the camera's image filters for a render (their temporaries),
+    // and the final image-filter step for the target texture.
     void (*prepareImageFilters)(Camera& camera, bool needsIntermediate, bool hdr, int antiAliasing);
-    bool (*hasImageFilters)(const Camera& camera);
-    RenderTexture* (*getImageFilterActiveTarget)(Camera& camera);
-    RenderTexture* (*getImageFilterFirstTemporary)(Camera& camera);
-    // Copies a whole texture into another (image-filter temporaries).
-    void (*blitTexture)(RenderTexture* source, RenderTexture* destination);
-    // Returns the render loop's 15 temporary texture slots.
-    void (*releaseRenderLoopTemporaries)(Camera& camera);
-
+    void (*renderImageFilters)(Camera& camera, RenderTexture* target);
     // Runs the command buffers of the event.
     void (*fireCameraEvent)(Camera& camera, int32_t event);
-    void (*releaseCommandBuffers)(Camera& camera);
-    void (*releaseCommandBufferTemporaries)(Camera& camera);
-
     // Lens flares of a camera whose game object has an enabled flare layer.
     void (*renderLensFlares)(Camera& camera);
     // The GUI layer of the camera's game object, when it has an enabled one.
     void (*renderGUILayer)(Camera& camera);
-    // Canvas placement, canvases' will-render and per-camera emission before a script render.
-    void (*prepareStandaloneRender)(Camera& camera);
-
-    // The skybox material of the render settings, and its drawing.
-    Deroz::Material* (*getSkyboxMaterial)(const Camera& camera);
-    void (*drawSkybox)(Deroz::Material* material, Camera& camera);
-    // Depth passes: the visible nodes into the active depth target, and with
-    // the replacement shader paired by "RenderType".
-    void (*renderDepthPass)(Camera& camera, CameraCullOutput& results, ShaderPassContext& context);
-    void (*renderDepthNormalsPass)(Camera& camera, CameraCullOutput& results, Shader* shader,
-                                   ShaderPassContext& context);
-
-    // Per-camera LOD state and shadow map textures.
-    void (*removeLODCameraState)(Camera& camera);
-    void (*releaseShadowMapTemporaries)(Camera& camera);
-    void (*updateRealtimeGI)(Camera& camera);
-
-    // The renderer scene around each on-screen camera (rebuild when needed;
-    // apply the removals made meanwhile), its dirty bounds on frames that
-    // draw nothing, and the real-time reflection probes after the off-screen
-    // cameras.
-    void (*rendererSceneBeforeCamera)();
-    void (*rendererSceneAfterCamera)();
-    void (*rendererSceneUpdateDirtyBounds)();
-    void (*updateRealtimeReflectionProbes)();
-
     // Sends a managed static camera callback ("FireOnPreCull", "FireOnPreRender",
     // "FireOnPostRender"); null uses scripting invocation when the runtime has them.
     void (*fireScriptCallback)(Camera& camera, const char* methodName);

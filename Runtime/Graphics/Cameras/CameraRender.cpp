@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -253,9 +254,7 @@ void Camera::Render(CameraCullOutput& results, ShaderPassContext& context, const
 
 void Camera::ReleaseTemporaries()
 {
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.releaseCommandBufferTemporaries != nullptr)
-        hooks.releaseCommandBufferTemporaries(*this);
+    ReleaseCameraCommandBufferTemporaries(*this);
     if (TempRenderTexturePool* const pool = GetTempRenderTexturePool())
     {
         if (m_DepthTexture != nullptr)
@@ -265,10 +264,8 @@ void Camera::ReleaseTemporaries()
     }
     m_DepthTexture = nullptr;
     m_DepthNormalsTexture = nullptr;
-    if (hooks.releaseRenderLoopTemporaries != nullptr)
-        hooks.releaseRenderLoopTemporaries(*this);
-    if (hooks.releaseShadowMapTemporaries != nullptr)
-        hooks.releaseShadowMapTemporaries(*this);
+    ReleaseCameraRenderLoopTemporaries(*this);
+    ReleaseCameraShadowMapTemporaries(*this);
 }
 
 void Camera::StandaloneRender(const uint32_t renderFlags, Shader* const replacement, const char* const tag)

@@ -11,21 +11,6 @@
 
 namespace
 {
-void RebuildRendererSceneIfNeeded()
-{
-    GetRendererScene().RebuildIfNeeded();
-}
-
-void ApplyRendererScenePendingRemovals()
-{
-    GetRendererScene().ApplyPendingRemovals();
-}
-
-void UpdateRendererSceneDirtyBounds()
-{
-    GetRendererScene().UpdateDirtyBounds();
-}
-
 void UpdateRendererSceneVisibilityFlags()
 {
     if (RendererScene* const scene = GetRendererScenePointer())
@@ -126,8 +111,5 @@ void InstallSceneCullHooks()
     hooks.destroyCullResults = &DestroyCameraCullResults;
     hooks.syncCullJobs = &SyncCameraCullJobs;
     hooks.cullScene = &CullCameraScene;
-    hooks.rendererSceneBeforeCamera = &RebuildRendererSceneIfNeeded;
-    hooks.rendererSceneAfterCamera = &ApplyRendererScenePendingRemovals;
-    hooks.rendererSceneUpdateDirtyBounds = &UpdateRendererSceneDirtyBounds;
     GetPlayerLoopHooks().rendererSceneFrameStart = &UpdateRendererSceneVisibilityFlags;
 }

@@ -25,7 +25,6 @@ CullResults* CreateCameraCullResults();
 void DestroyCameraCullResults(CullResults* results);
 void SyncCameraCullJobs(CullResults* results);
 
-// Installs the cull hooks above and the renderer scene's steps around each
-// on-screen camera (rebuild, pending removals), on frames that draw nothing
-// (dirty bounds) and at the start of a frame (visibility flags).
+// Installs the cull hooks above and the renderer scene's visibility flags at
+// the start of a frame.
 void InstallSceneCullHooks();

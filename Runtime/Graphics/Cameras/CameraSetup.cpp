@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
+#include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Cameras/RenderTargetClears.h"
@@ -166,8 +168,7 @@ bool Camera::NeedsIntermediateTarget() const
         return true;
     if (HasMultisampleRenderTextures() && QualityAntiAliasing() > 1)
         return false;
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    return hooks.hasImageFilters != nullptr && hooks.hasImageFilters(*this);
+    return CameraHasImageFilters(*this);
 }
 
 bool Camera::CanRenderDirectly(const bool needsIntermediate) const
@@ -240,17 +241,16 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraMatrices& matri
     {
         if ((renderFlags & kRenderFiltersActiveTarget) != 0)
         {
-            if (hooks.getImageFilterActiveTarget != nullptr)
-                m_CurrentTarget = hooks.getImageFilterActiveTarget(*this);
+            m_CurrentTarget = GetCameraImageFilterActiveTarget(*this);
         }
-        else if (hooks.getImageFilterFirstTemporary != nullptr)
+        else
         {
-            m_CurrentTarget = hooks.getImageFilterFirstTemporary(*this);
+            m_CurrentTarget = GetCameraImageFilterFirstTemporary(*this);
             // Modes that keep the old image start from the target's contents.
             if (m_CurrentTarget != nullptr && targetTexture != nullptr &&
                 (m_ClearFlags == kCameraClearDepthOnly || m_ClearFlags == kCameraClearNothing) &&
-                (renderFlags & kRenderNoTargetCopy) == 0 && hooks.blitTexture != nullptr)
-                hooks.blitTexture(targetTexture, m_CurrentTarget);
+                (renderFlags & kRenderNoTargetCopy) == 0)
+                BlitTexture(targetTexture, m_CurrentTarget);
         }
     }
     if (m_CurrentTarget == nullptr)
@@ -394,8 +394,7 @@ void Camera::RenderDepthTexture(CameraCullOutput& results, ShaderPassContext& co
     const CameraRenderHooks& hooks = GetCameraRenderHooks();
     if (hooks.fireCameraEvent != nullptr)
         hooks.fireCameraEvent(*this, kCameraEventBeforeDepthTexture);
-    if (hooks.renderDepthPass != nullptr)
-        hooks.renderDepthPass(*this, results, context);
+    RenderCameraDepthPass(results, context);
     GetGfxDevice().SetNegativeScaleWinding(false);
     SetGlobalCameraTexture(context, "_CameraDepthTexture", m_DepthTexture);
     SetGlobalCameraTexture(context, "_LastCameraDepthTexture", m_DepthTexture);
@@ -426,8 +425,7 @@ void Camera::RenderDepthNormalsTexture(CameraCullOutput& results, ShaderPassCont
     const CameraRenderHooks& hooks = GetCameraRenderHooks();
     if (hooks.fireCameraEvent != nullptr)
         hooks.fireCameraEvent(*this, kCameraEventBeforeDepthNormalsTexture);
-    if (hooks.renderDepthNormalsPass != nullptr)
-        hooks.renderDepthNormalsPass(*this, results, shader, context);
+    RenderCameraDepthNormalsPass(results, shader, context);
     GetGfxDevice().SetNegativeScaleWinding(false);
     SetGlobalCameraTexture(context, "_CameraDepthNormalsTexture", m_DepthNormalsTexture);
     SetGlobalCameraTexture(context, "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
@@ -473,8 +471,7 @@ void Camera::RenderSkybox()
     const CameraRenderHooks& hooks = GetCameraRenderHooks();
     if (hooks.fireCameraEvent != nullptr)
         hooks.fireCameraEvent(*this, kCameraEventBeforeSkybox);
-    if (hooks.drawSkybox != nullptr)
-        hooks.drawSkybox(material, *this);
+    DrawSkybox(material, *this);
     if (hooks.fireCameraEvent != nullptr)
         hooks.fireCameraEvent(*this, kCameraEventAfterSkybox);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/RenderTargetClears.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -156,7 +157,6 @@ void RenderManager::RenderOffscreenCameras()
 
 void RenderManager::RenderCameras(const int displayIndex)
 {
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
     if (m_ClearBeforeRendering)
     {
         const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -171,12 +171,12 @@ void RenderManager::RenderCameras(const int displayIndex)
         const int cameraDisplay = camera != nullptr ? camera->GetTargetDisplay() : 0;
         if (cameraDisplay != displayIndex || displayIndex != 0)
             continue;
-        if (hooks.rendererSceneBeforeCamera != nullptr)
-            hooks.rendererSceneBeforeCamera();
+        if (RendererScene* const scene = GetRendererScenePointer())
+            scene->RebuildIfNeeded();
         m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
         RenderOneCamera(camera);
-        if (hooks.rendererSceneAfterCamera != nullptr)
-            hooks.rendererSceneAfterCamera();
+        if (RendererScene* const scene = GetRendererScenePointer())
+            scene->ApplyPendingRemovals();
     }
     m_InsideRendering = false;
     ApplyDeferredChanges();
@@ -184,8 +184,8 @@ void RenderManager::RenderCameras(const int displayIndex)
 
 void RenderManager::CleanupWithoutRendering()
 {
-    if (GetCameraRenderHooks().rendererSceneUpdateDirtyBounds != nullptr)
-        GetCameraRenderHooks().rendererSceneUpdateDirtyBounds();
+    if (RendererScene* const scene = GetRendererScenePointer())
+        scene->UpdateDirtyBounds();
     ClearIntermediateRenderers();
 }
 

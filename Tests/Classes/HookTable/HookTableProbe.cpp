@@ -45,7 +45,7 @@ void PrintSlot(const char* const table, const char* const slot, const Function f
 
 // A slot added to a table without a line here fails the build.
 static_assert(sizeof(PlayerLoopHooks) == 64 * sizeof(void (*)()));
-static_assert(sizeof(CameraRenderHooks) == 33 * sizeof(void (*)()));
+static_assert(sizeof(CameraRenderHooks) == 19 * sizeof(void (*)()));
 
 void PrintPlayerLoopHooks()
 {
@@ -131,27 +131,13 @@ void PrintCameraRenderHooks()
     DEROZ_HOOK_SLOT(table, hooks, doRenderLoop);
     DEROZ_HOOK_SLOT(table, hooks, renderImageFilters);
     DEROZ_HOOK_SLOT(table, hooks, prepareImageFilters);
-    DEROZ_HOOK_SLOT(table, hooks, hasImageFilters);
-    DEROZ_HOOK_SLOT(table, hooks, getImageFilterActiveTarget);
-    DEROZ_HOOK_SLOT(table, hooks, getImageFilterFirstTemporary);
-    DEROZ_HOOK_SLOT(table, hooks, blitTexture);
-    DEROZ_HOOK_SLOT(table, hooks, releaseRenderLoopTemporaries);
     DEROZ_HOOK_SLOT(table, hooks, fireCameraEvent);
-    DEROZ_HOOK_SLOT(table, hooks, releaseCommandBuffers);
-    DEROZ_HOOK_SLOT(table, hooks, releaseCommandBufferTemporaries);
     DEROZ_HOOK_SLOT(table, hooks, renderLensFlares);
     DEROZ_HOOK_SLOT(table, hooks, renderGUILayer);
     DEROZ_HOOK_SLOT(table, hooks, prepareStandaloneRender);
     DEROZ_HOOK_SLOT(table, hooks, getSkyboxMaterial);
-    DEROZ_HOOK_SLOT(table, hooks, drawSkybox);
-    DEROZ_HOOK_SLOT(table, hooks, renderDepthPass);
-    DEROZ_HOOK_SLOT(table, hooks, renderDepthNormalsPass);
     DEROZ_HOOK_SLOT(table, hooks, removeLODCameraState);
-    DEROZ_HOOK_SLOT(table, hooks, releaseShadowMapTemporaries);
     DEROZ_HOOK_SLOT(table, hooks, updateRealtimeGI);
-    DEROZ_HOOK_SLOT(table, hooks, rendererSceneBeforeCamera);
-    DEROZ_HOOK_SLOT(table, hooks, rendererSceneAfterCamera);
-    DEROZ_HOOK_SLOT(table, hooks, rendererSceneUpdateDirtyBounds);
     DEROZ_HOOK_SLOT(table, hooks, updateRealtimeReflectionProbes);
     DEROZ_HOOK_SLOT(table, hooks, fireScriptCallback);
 }

@@ -825,6 +825,8 @@ void FireCameraCommandBuffers(Camera& camera, const int32_t event)
         ExecuteCommandBuffers(*lists, event, *context);
 }
 
+} // namespace
+
 void ReleaseCameraCommandBuffers(Camera& camera)
 {
     if (CommandBufferEventLists* const lists = camera.GetCommandBuffers())
@@ -836,7 +838,6 @@ void ReleaseCameraCommandBufferTemporaries(Camera& camera)
     if (CommandBufferEventLists* const lists = camera.GetCommandBuffers())
         lists->ReleaseTemporaries();
 }
-} // namespace
 
 namespace
 {
@@ -878,6 +879,4 @@ void InstallCommandBufferHooks()
 {
     CameraRenderHooks& hooks = GetCameraRenderHooks();
     hooks.fireCameraEvent = &FireCameraCommandBuffers;
-    hooks.releaseCommandBuffers = &ReleaseCameraCommandBuffers;
-    hooks.releaseCommandBufferTemporaries = &ReleaseCameraCommandBufferTemporaries;
 }

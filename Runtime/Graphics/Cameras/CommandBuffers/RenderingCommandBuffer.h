@@ -144,6 +144,11 @@ void RunLightEvent(const SharedLightData& light, int event, ShaderPassContext& c
 // Returns the temporaries of every culled light's lists to the pool.
 void ReleaseLightCommandBufferTemporaries(const CullResults& results);
 
-// Fills the cameras' command-buffer hooks: events run the camera's lists under
-// the default pass context; a finished frame returns their temporaries.
+// A destroyed camera lets go of its lists' buffers; a finished render returns
+// their temporaries.
+void ReleaseCameraCommandBuffers(Camera& camera);
+void ReleaseCameraCommandBufferTemporaries(Camera& camera);
+
+// Fills the cameras' command-buffer event hook: events run the camera's lists
+// under the default pass context.
 void InstallCommandBufferHooks();

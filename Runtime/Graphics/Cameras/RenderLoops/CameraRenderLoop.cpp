@@ -8,12 +8,10 @@
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
-#include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DepthPass.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ReplacementPass.h"
-#include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -65,22 +63,6 @@ int FindReplacementSubShader(const Deroz::Material& material, Shader* const shad
     const int32_t replacementTag = tag == 0 ? -1 : tag;
     const int32_t value = replacementTag >= 0 ? material.GetTag(replacementTag) : -1;
     return GetReplacementSubShader(shader, replacement, replacementTag, value);
-}
-
-// The camera's depth texture and depth-normals texture.
-void RenderDepthPassHook(Camera&, CameraCullOutput& results, ShaderPassContext& context)
-{
-    if (results.sceneResults == nullptr)
-        return;
-    const DepthPassReplacement replacement = {results.replacementShader,
-                                              results.replacementTag == 0 ? -1 : results.replacementTag};
-    DepthPass::RenderNodes(results.sceneResults->visibleNodes, replacement, false, context);
-}
-
-void RenderDepthNormalsPassHook(Camera&, CameraCullOutput& results, Shader* const shader, ShaderPassContext& context)
-{
-    if (results.sceneResults != nullptr && shader != nullptr)
-        ReplacementPass::RenderNodes(results.sceneResults->visibleNodes, *shader, "RenderType", context);
 }
 
 void AddRenderObjects(CameraRenderLoop& loop, const VisibleNode& node, Shader* const replacement,
@@ -142,22 +124,49 @@ void RenderLoopHook(Camera& camera, CameraCullOutput& results, ShaderPassContext
                  results.replacementTag, context);
 }
 
-void ReleaseRenderLoopTemporariesHook(Camera& camera)
+} // namespace
+
+void RenderCameraDepthPass(CameraCullOutput& results, ShaderPassContext& context)
 {
-    camera.GetRenderLoop().ReleaseTemporaries();
+    if (results.sceneResults == nullptr)
+        return;
+    const DepthPassReplacement replacement = {results.replacementShader,
+                                              results.replacementTag == 0 ? -1 : results.replacementTag};
+    DepthPass::RenderNodes(results.sceneResults->visibleNodes, replacement, false, context);
 }
 
-void ReleaseShadowMapTemporariesHook(Camera& camera)
+void RenderCameraDepthNormalsPass(CameraCullOutput& results, Shader* const shader, ShaderPassContext& context)
+{
+    if (results.sceneResults != nullptr && shader != nullptr)
+        ReplacementPass::RenderNodes(results.sceneResults->visibleNodes, *shader, "RenderType", context);
+}
+
+void ReleaseCameraRenderLoopTemporaries(Camera& camera)
+{
+    if (camera.PeekRenderLoop() != nullptr)
+        camera.GetRenderLoop().ReleaseTemporaries();
+}
+
+void ReleaseCameraShadowMapTemporaries(Camera& camera)
 {
     if (camera.PeekRenderLoop() != nullptr)
         camera.GetRenderLoop().shadowCache.ReleaseAll();
 }
 
-void DrawSkyboxHook(Deroz::Material* const material, Camera& camera)
+bool CameraHasImageFilters(const Camera& camera)
 {
-    DrawSkybox(material, camera);
+    return camera.PeekRenderLoop() != nullptr && camera.PeekRenderLoop()->imageFilters.HasFilters();
 }
-} // namespace
+
+RenderTexture* GetCameraImageFilterActiveTarget(const Camera& camera)
+{
+    return camera.PeekRenderLoop() != nullptr ? camera.PeekRenderLoop()->imageFilters.GetActiveTarget() : nullptr;
+}
+
+RenderTexture* GetCameraImageFilterFirstTemporary(const Camera& camera)
+{
+    return camera.PeekRenderLoop() != nullptr ? camera.PeekRenderLoop()->imageFilters.GetFirstTemporary() : nullptr;
+}
 
 CameraRenderLoop::CameraRenderLoop(Camera& camera)
     : opaqueObjects(MemoryLabel::Renderer), transparentObjects(MemoryLabel::Renderer), m_Camera(camera)
@@ -366,20 +375,7 @@ void InstallRenderLoopHooks()
     CameraRenderHooks& hooks = GetCameraRenderHooks();
     hooks.prepareImageFilters = [](Camera& camera, const bool force, const bool hdr, const int antiAliasing)
     { camera.GetRenderLoop().imageFilters.Prepare(force, hdr, antiAliasing); };
-    hooks.hasImageFilters = [](const Camera& camera)
-    { return camera.PeekRenderLoop() != nullptr && camera.PeekRenderLoop()->imageFilters.HasFilters(); };
-    hooks.getImageFilterActiveTarget = [](Camera& camera)
-    { return camera.GetRenderLoop().imageFilters.GetActiveTarget(); };
-    hooks.getImageFilterFirstTemporary = [](Camera& camera)
-    { return camera.GetRenderLoop().imageFilters.GetFirstTemporary(); };
-    hooks.blitTexture = [](RenderTexture* const source, RenderTexture* const destination)
-    { BlitTexture(source, destination); };
     hooks.renderImageFilters = [](Camera& camera, RenderTexture* const target)
     { camera.GetRenderLoop().RenderImageFilters(target, false); };
     hooks.doRenderLoop = &RenderLoopHook;
-    hooks.drawSkybox = &DrawSkyboxHook;
-    hooks.releaseRenderLoopTemporaries = &ReleaseRenderLoopTemporariesHook;
-    hooks.releaseShadowMapTemporaries = &ReleaseShadowMapTemporariesHook;
-    hooks.renderDepthPass = &RenderDepthPassHook;
-    hooks.renderDepthNormalsPass = &RenderDepthNormalsPassHook;
 }

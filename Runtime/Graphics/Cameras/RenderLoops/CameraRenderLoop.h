@@ -124,6 +124,23 @@ void RenderObjectsIntoDepthTextures(CameraRenderLoop& loop, const DeferredLoopOu
                                     const dynamic_array<RenderObjectEntry>& objects,
                                     const DepthPassReplacement& replacement, bool skipDepth, bool leftoverSetup);
 
-// Fills the cameras' render-loop, skybox, image-filter, render-loop temporaries
-// and depth-pass hooks.
+struct CameraCullOutput;
+// The depth pass of a camera's depth texture: its visible nodes into the
+// active target; nothing without a culling record.
+void RenderCameraDepthPass(CameraCullOutput& results, ShaderPassContext& context);
+// The depth-normals pass: the visible nodes with the shader's subshader of
+// each one's "RenderType".
+void RenderCameraDepthNormalsPass(CameraCullOutput& results, Shader* shader, ShaderPassContext& context);
+// Returns the render loop's temporary textures and its shadow maps (nothing
+// for a camera that has not rendered yet).
+void ReleaseCameraRenderLoopTemporaries(Camera& camera);
+void ReleaseCameraShadowMapTemporaries(Camera& camera);
+// The camera's image filters and the targets their last preparation or run
+// left (null for a camera that has not rendered yet).
+bool CameraHasImageFilters(const Camera& camera);
+RenderTexture* GetCameraImageFilterActiveTarget(const Camera& camera);
+RenderTexture* GetCameraImageFilterFirstTemporary(const Camera& camera);
+
+// Fills the cameras' render-loop hook and the image filters' preparation and
+// final step.
 void InstallRenderLoopHooks();
