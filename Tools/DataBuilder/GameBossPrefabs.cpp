@@ -338,6 +338,9 @@ bool AddStageBoss(GamePrefabs& prefabs, DerozEngine::GameObject* const explosion
     // Hovering, it holds its place through the intro; the walk of a wave's
     // enemies would take it out of view, and out of the stage, before the fight.
     boss->movementMode = game::Actor::kHoverMode;
+    // The hover glide's progress: without keys the glide would hold the boss
+    // where it spawned, right of the view.
+    boss->moveCurve = StraightCurve(0.0f, 1.0f);
     boss->weaponItem = blaster;
     boss->weaponMount = BossTransform(weaponMount);
     boss->markerSprite = GamePrefabs::Managed<DerozEngine::Sprite>(*markerSprite);

@@ -8,7 +8,6 @@
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"
-#include "Managed/Engine/Animation/Keyframe.h"
 #include "Managed/Engine/Math/Gradient.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
@@ -52,15 +51,6 @@ LineRenderer& AddEffectLine(GamePrefabs& prefabs, Deroz::GameObject& gameObject)
     return line;
 }
 
-// A straight curve from the first value at 0 to the second at 1.
-DerozEngine::AnimationCurve* EffectCurve(const float from, const float to)
-{
-    auto* const keys =
-        System::ArrayOf<DerozEngine::Keyframe>::From(System::Array::New(ManagedClassOf<DerozEngine::Keyframe>(), 2));
-    (*keys)[0] = DerozEngine::Keyframe(0.0f, from, to - from, to - from);
-    (*keys)[1] = DerozEngine::Keyframe(1.0f, to, to - from, to - from);
-    return DerozEngine::AnimationCurve::New(keys);
-}
 
 // From the first colour at 0 to the second at 1.
 DerozEngine::Gradient* EffectGradient(const DerozEngine::Color from, const DerozEngine::Color to)
@@ -100,8 +90,8 @@ bool AddBeamPrefabs(GamePrefabs& prefabs, Sprite& hitSprite)
     beam->growSpeed = kBeamGrowSpeed;
     beam->segmentLength = kBeamSegmentLength;
     beam->smoothness = kBeamSmoothness;
-    beam->widthCurve = EffectCurve(0.2f, 1.0f);
-    beam->fadeCurve = EffectCurve(0.1f, 0.0f);
+    beam->widthCurve = StraightCurve(0.2f, 1.0f);
+    beam->fadeCurve = StraightCurve(0.1f, 0.0f);
     beam->team = 0;
 
     Deroz::GameObject* const gun = prefabs.MakePrefab(kChargedBeamGunPrefabName);

@@ -5,12 +5,15 @@
 
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
+#include "Managed/Engine/Animation/AnimationCurve.h"
+#include "Managed/Engine/Animation/Keyframe.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
@@ -49,6 +52,15 @@ Sprite* MakeSolidSprite(GamePrefabs& prefabs, const char* const name, const Colo
                         const float pixelsPerUnit)
 {
     return MakeArtSprite(prefabs, name, colour, float(kSolidSpriteSide) / pixelsPerUnit);
+}
+
+DerozEngine::AnimationCurve* StraightCurve(const float from, const float to)
+{
+    auto* const keys =
+        System::ArrayOf<DerozEngine::Keyframe>::From(System::Array::New(ManagedClassOf<DerozEngine::Keyframe>(), 2));
+    (*keys)[0] = DerozEngine::Keyframe(0.0f, from, to - from, to - from);
+    (*keys)[1] = DerozEngine::Keyframe(1.0f, to, to - from, to - from);
+    return DerozEngine::AnimationCurve::New(keys);
 }
 
 Sprite* MakeArtSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour, const float width)

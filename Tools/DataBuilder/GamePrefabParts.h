@@ -12,6 +12,7 @@ class Sprite;
 class SpriteRenderer;
 namespace DerozEngine
 {
+class AnimationCurve;
 class GameObject;
 class Transform;
 } // namespace DerozEngine
@@ -32,6 +33,10 @@ class ShopEntry;
 // Small parts the prefab areas share: placeholder sprites, renderers,
 // trigger colliders, tones, upgrade offers and the managed objects of the
 // engine objects made for a field.
+
+// A straight curve from the first value at 0 to the second at 1 (a move's
+// or a fade's progress); curve fields left without keys evaluate to 0.
+DerozEngine::AnimationCurve* StraightCurve(float from, float to);
 
 // A sprite of the game's art (GameArt: the shape its name asks for, in the
 // colour), width units wide, kept in the prefab file.

@@ -14,8 +14,6 @@
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
-#include "Managed/Engine/Animation/AnimationCurve.h"
-#include "Managed/Engine/Animation/Keyframe.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
@@ -27,7 +25,6 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
@@ -50,16 +47,6 @@
 
 namespace
 {
-// A straight rise from 0 at 0 to 1 at 1.
-DerozEngine::AnimationCurve* LinearCurve()
-{
-    auto* const keys =
-        System::ArrayOf<DerozEngine::Keyframe>::From(System::Array::New(ManagedClassOf<DerozEngine::Keyframe>(), 2));
-    (*keys)[0] = DerozEngine::Keyframe(0.0f, 0.0f, 1.0f, 1.0f);
-    (*keys)[1] = DerozEngine::Keyframe(1.0f, 1.0f, 1.0f, 1.0f);
-    return DerozEngine::AnimationCurve::New(keys);
-}
-
 // The ring's node: the body sprite the orbiter and the node colour, three
 // child sprites the orbiter tints (the first holding the flashing core whose
 // sorting the line copies), the tether's line and edge, a trigger circle the
@@ -204,7 +191,7 @@ bool AddBoss(GamePrefabs& prefabs, game::gameplay::WeaponData& blaster, game::ga
     swarm->weaponItem = &blaster;
     swarm->weaponMount = ManagedTransform(mount);
     swarm->finalWeapon = &spread;
-    swarm->moveCurve = LinearCurve();
+    swarm->moveCurve = StraightCurve(0.0f, 1.0f);
     swarm->explosionPrefab = ManagedObject(*prefabs.Find(kExplosionPrefabName));
     swarm->explosionArea = ManagedOf<DerozEngine::BoxCollider2D>(box);
     swarm->ringNodePrefab = ManagedObject(*prefabs.Find(kSwarmNodePrefabName));

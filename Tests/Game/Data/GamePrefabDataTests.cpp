@@ -437,6 +437,10 @@ TEST_F(GamePrefabDataTests, TheBossStageEndsInTheStageBossWithItsPartsWeaponsAnd
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(boss->team, 1);
     EXPECT_EQ(boss->movementMode, game::Actor::kHoverMode) << "it holds its place during its intro";
+    // Its hover glide takes it from its spawn point, right of the view, into the view.
+    ASSERT_NE(boss->moveCurve, nullptr);
+    EXPECT_FLOAT_EQ(boss->moveCurve->Evaluate(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(boss->moveCurve->Evaluate(1.0f), 1.0f) << "a glide that arrives";
     ASSERT_NE(boss->palettes, nullptr);
     EXPECT_EQ(boss->palettes->Length(), 3);
     for (DerozEngine::GameObject* const part : {boss->turretPart, boss->soundPart, boss->podPart, boss->minePart,

@@ -470,7 +470,9 @@ TEST_F(FullRunTests, OnAPhonesScreenTheSessionPlaysToItsResultAndItsPicturesMatc
     ASSERT_FALSE(frames.empty());
     const std::string& last = frames.back().state;
     EXPECT_NE(last.find(" level 0 stage 1 result 0 stars 3 menu 1 "), std::string::npos) << last;
-    EXPECT_GT(Field(last, "coins"), 500) << last;
+    // The stage's reward booked over the 250 coins the pod left and the coins
+    // collected (the boss's shots can cost the untouched award here).
+    EXPECT_GT(Field(last, "coins"), 250 + Field(last, "collected")) << last;
     for (const char* shot : kShots)
     {
         SCOPED_TRACE(shot);
