@@ -51,7 +51,6 @@ LineRenderer& AddEffectLine(GamePrefabs& prefabs, Deroz::GameObject& gameObject)
     return line;
 }
 
-
 // From the first colour at 0 to the second at 1.
 DerozEngine::Gradient* EffectGradient(const DerozEngine::Color from, const DerozEngine::Color to)
 {
