@@ -116,20 +116,22 @@ private:
         m_InputCount = static_cast<uint32_t>(m_Connections->inputs.size());
     }
 
-    // What a walk reads first, together: the record's input ports seen from the node;
-    // the input accessors go through it too, so the record itself stays unread.
-    PlayablePort* m_InputPorts = nullptr;
-    uint32_t m_InputCount = 0;
-    int32_t m_PlayState = kPlayStatePlaying;
+    // What a walk reads of every node it reaches (besides the vtable), then of its start
+    // node, kept together at the front.
     uint64_t m_Version = 1;
+    int32_t m_PlayState = kPlayStatePlaying;
     // -1: no managed frame callbacks (native nodes); 0: not resolved yet; 1 or more:
     // the managed class's callbacks.
     int16_t m_CallbackSetIndex = -1;
+    // The flattened form of the subtree, made by the first walk starting at this node.
+    PlayableWalkCache* m_WalkCache = nullptr;
+    // The record's input ports seen from the node; the input accessors go through it, so
+    // the record itself stays unread.
+    PlayablePort* m_InputPorts = nullptr;
+    uint32_t m_InputCount = 0;
     ScriptingGCHandle m_GCHandle = kScriptingGCHandleNone;
     ScriptingObject m_Managed;
     PlayableConnections* m_Connections;
-    // The flattened form of the subtree, made by the first walk starting at this node.
-    PlayableWalkCache* m_WalkCache = nullptr;
 };
 
 // The managed object's node, or null (a null object, the marker).
@@ -138,7 +140,7 @@ ScriptingObject GetPlayableScriptingObject(const Playable* playable);
 // A depth-first walk with a callback before the children and a topology hash after
 // them. With followPlayingInputs, playing children are walked whatever their weight.
 // A walk keeps the subtree below its start node as a flat array of node records, made
-// again only after a connection call inside the subtree; weights and play states are
+// again after any connection call; weights and play states are
 // read as the walk reaches them. A callback changing the subtree's connections leaves
 // the rest of that walk to the linked nodes. One thread at a time walks a graph (the
 // callbacks change its nodes).
