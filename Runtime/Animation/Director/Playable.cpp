@@ -89,6 +89,9 @@ struct PlayableWalkCache
     uint64_t epoch;
     int32_t count;
     int32_t capacity;
+    // Set while a walk over these records runs: a walk from the same node started by one
+    // of its callbacks follows the links, so the records stay as the first walk read them.
+    bool inUse;
 
     PlayableWalkRecord* Records() { return reinterpret_cast<PlayableWalkRecord*>(this + 1); }
     PlayableWalkLinks* Links() { return reinterpret_cast<PlayableWalkLinks*>(Records() + capacity); }
@@ -550,6 +553,7 @@ PlayableWalkCache& Flatten(PlayableWalkCache*& cache, Playable* const node, cons
         cache = static_cast<PlayableWalkCache*>(
             MallocWithLabel(bytes, alignof(PlayableWalkCache), MemoryLabel::Director, 0, __FILE__, __LINE__));
         cache->capacity = count;
+        cache->inUse = false;
     }
     cache->count = 0;
     AppendSubtree(*cache, node, nullptr, -1, -1);
@@ -660,10 +664,17 @@ void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& 
     }
     GraphWalk walk{visitor, frame, a, b, c};
     PlayableWalkCache* cache = node->m_WalkCache;
+    if (cache != nullptr && cache->inUse)
+    {
+        VisitNode(walk, node, parent, weight);
+        return;
+    }
     const uint64_t epoch = ConnectionEpoch();
     if (cache == nullptr || cache->epoch != epoch)
     {
         cache = &Flatten(node->m_WalkCache, node, epoch);
     }
+    cache->inUse = true;
     VisitRecords(walk, *cache, parent, weight);
+    cache->inUse = false;
 }

@@ -362,4 +362,22 @@ TEST_F(PlayableGraphTest, ACallbackChangingConnectionsMidWalkIsFollowedAsItHappe
     EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c, f}));
     EXPECT_EQ(walk.Run(root).topologyHash, HashOf({root, a, c, f}));
     EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c, f}));
+
+    // c's callback reconnects b and walks the same graph again from inside the walk: both
+    // walks see b, and the next walk finds the graph as it now is.
+    ChangingWalk inner;
+    PlayableGraphVisitor innerVisitor;
+    walk.at = c;
+    walk.change = [&]
+    {
+        ASSERT_TRUE(Playable::Connect(b, root, -1, 1));
+        innerVisitor = inner.Run(root);
+    };
+    hash = walk.Run(root).topologyHash;
+    EXPECT_EQ(hash, HashOf({root, a, c, f, b, e}));
+    EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c, f, b, e}));
+    EXPECT_EQ(innerVisitor.topologyHash, hash);
+    EXPECT_EQ(inner.visited, walk.visited);
+    EXPECT_EQ(walk.Run(root).topologyHash, hash);
+    EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c, f, b, e}));
 }
