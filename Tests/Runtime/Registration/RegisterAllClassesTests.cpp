@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -180,15 +179,103 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                 reported.push_back(classID);
         }
         ASSERT_EQ(reported.size(), 93u);
-        // The list's fixed order: its first entries, the flare layer between the script manager and the
-        // player settings, the run-on-load manager last.
-        EXPECT_EQ(std::vector<int>(reported.begin(), reported.begin() + 8),
-                  (std::vector<int>{47, 6, 9, 43, 130, 18, 25, 2}));
-        const auto flareLayer = std::find(reported.begin(), reported.end(), 124);
-        ASSERT_NE(flareLayer, reported.end());
-        EXPECT_EQ(*(flareLayer - 1), 116);
-        EXPECT_EQ(*(flareLayer + 1), 129);
-        EXPECT_EQ(reported.back(), 300);
+        // The list's fixed order, which interleaves the subsystems' module files.
+        const std::vector<std::string> order = {"QualitySettings",
+                                                "GlobalGameManager",
+                                                "GameManager",
+                                                "Mesh",
+                                                "NamedObject",
+                                                "EditorExtension",
+                                                "Renderer",
+                                                "Component",
+                                                "TrailRenderer",
+                                                "LineRenderer",
+                                                "GUILayer",
+                                                "Behaviour",
+                                                "DirectorPlayer",
+                                                "Texture",
+                                                "Texture2D",
+                                                "RenderTexture",
+                                                "RectTransform",
+                                                "Transform",
+                                                "Shader",
+                                                "TextAsset",
+                                                "Material",
+                                                "Sprite",
+                                                "SpriteRenderer",
+                                                "Camera",
+                                                "MonoBehaviour",
+                                                "GameObject",
+                                                "ParticleSystem",
+                                                "Collider",
+                                                "MeshCollider",
+                                                "Rigidbody2D",
+                                                "Collider2D",
+                                                "BoxCollider2D",
+                                                "EdgeCollider2D",
+                                                "Joint2D",
+                                                "ConstantForce2D",
+                                                "PhysicsUpdateBehaviour2D",
+                                                "AudioClip",
+                                                "SampleClip",
+                                                "AudioListener",
+                                                "AudioBehaviour",
+                                                "AudioSource",
+                                                "Font",
+                                                "Canvas",
+                                                "CanvasGroup",
+                                                "CanvasRenderer",
+                                                "ParticleSystemRenderer",
+                                                "HingeJoint2D",
+                                                "AnchoredJoint2D",
+                                                "CircleCollider2D",
+                                                "MeshRenderer",
+                                                "Cubemap",
+                                                "RuntimeAnimatorController",
+                                                "PreloadData",
+                                                "AssetBundle",
+                                                "Texture3D",
+                                                "LevelGameManager",
+                                                "TimeManager",
+                                                "NetworkManager",
+                                                "NetworkView",
+                                                "MasterServerInterface",
+                                                "AudioManager",
+                                                "InputManager",
+                                                "Physics2DSettings",
+                                                "GraphicsSettings",
+                                                "MeshFilter",
+                                                "PhysicsManager",
+                                                "PolygonCollider2D",
+                                                "AnimationClip",
+                                                "Motion",
+                                                "TagManager",
+                                                "AnimatorController",
+                                                "Animator",
+                                                "ScriptMapper",
+                                                "DelayedCallManager",
+                                                "RenderSettings",
+                                                "MonoScript",
+                                                "MonoManager",
+                                                "FlareLayer",
+                                                "PlayerSettings",
+                                                "BuildSettings",
+                                                "ResourceManager",
+                                                "LightmapSettings",
+                                                "WindZone",
+                                                "SpringJoint2D",
+                                                "DistanceJoint2D",
+                                                "LightProbes",
+                                                "Flare",
+                                                "ShaderVariantCollection",
+                                                "Skybox",
+                                                "CloudWebServicesManager",
+                                                "DerozAnalyticsManager",
+                                                "DerozConnectSettings",
+                                                "RuntimeInitializeOnLoadManager"};
+        ASSERT_EQ(order.size(), reported.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(Object::ClassIDToString(reported[i]), order[i]) << "entry " << i;
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
@@ -205,6 +292,14 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     EXPECT_EQ(GetRuntimeSceneManagerPtr(), nullptr);
     EXPECT_EQ(GetRegisteredMessageDefinitions(), nullptr);
     EXPECT_EQ(Object::FindClassInfo(0), nullptr);
+}
+
+// Each internal call is named by one binding file only, so the list's order decides nothing.
+TEST(RegisterAllClassesTests, TheInternalCallListRegistersEachCallOnce)
+{
+    LogCapture capture;
+    RegisterAllInternalCalls();
+    EXPECT_EQ(capture.Text(), "");
 }
 
 } // namespace
