@@ -3,8 +3,14 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorPoseSource.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Animation/Director/PlayableBindings.h"
 #include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
 #include "Runtime/Animation/Zivizad/Skeleton/Skeleton.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -15,6 +21,7 @@
 #include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Meshes/SharedMeshData.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/Registration/ClassRegistrationList.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 
 namespace
@@ -218,4 +225,22 @@ void RegisterAnimationModule()
     callbacks.postInitialize.Register(&AnimationModuleNothing);
     callbacks.initialize.Register(&CreateAnimationModule);
     callbacks.cleanup.Register(&DestroyAnimationModule);
+}
+
+void RegisterAnimationClasses(ClassRegistrationList& list)
+{
+    list.Add(DirectorPlayer::kClassID, &DirectorPlayer::RegisterClassInfo);
+    list.Add(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassInfo);
+    list.Add(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, &AnimationClip::InitializeClass);
+    list.Add(Motion::kClassID, &Motion::RegisterClassInfo);
+    list.Add(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
+             &AnimatorController::InitializeClass);
+    list.Add(Animator::kClassID, &Animator::RegisterClassInfo, &Animator::InitializeClass, nullptr,
+             &Animator::CleanupClass);
+}
+
+void RegisterAnimationInternalCalls()
+{
+    RegisterPlayableBindings();
+    RegisterAnimatorBindings();
 }

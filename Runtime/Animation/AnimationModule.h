@@ -33,3 +33,10 @@ void RegisterAnimationModule();
 // The two callbacks: the binding registry, the director manager and the module object.
 void CreateAnimationModule();
 void DestroyAnimationModule();
+
+class ClassRegistrationList;
+
+// The animation subsystem's classes, for the class list (RegisterAllClasses).
+void RegisterAnimationClasses(ClassRegistrationList& list);
+// The animation subsystem's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterAnimationInternalCalls();

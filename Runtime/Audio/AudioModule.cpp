@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioBindings.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
@@ -12,6 +16,7 @@
 #include "Runtime/Audio/SoundLayerRegistration.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Objects/Registration/ClassRegistrationList.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 
@@ -193,4 +198,19 @@ void RegisterAudioModule()
     AudioCustomFilter::RegisterHooks();
     AudioSource::RegisterHooks();
     GetAudioSoundManagerHooks().invokeConfigurationChangedScript = &InvokeAudioConfigurationChangedScript;
+}
+
+void RegisterAudioClasses(ClassRegistrationList& list)
+{
+    list.Add(AudioClip::kClassID, &AudioClip::RegisterClassInfo);
+    list.Add(SampleClip::kClassID, &SampleClip::RegisterClassInfo);
+    list.Add(AudioListener::kClassID, &AudioListener::RegisterClassInfo, &AudioListener::InitializeClass);
+    list.Add(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo);
+    list.Add(AudioSource::kClassID, &AudioSource::RegisterClassInfo);
+    list.Add(AudioManager::kClassID, &AudioManager::RegisterClassInfo);
+}
+
+void RegisterAudioInternalCalls()
+{
+    RegisterAudioBindings();
 }

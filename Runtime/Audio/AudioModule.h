@@ -34,3 +34,10 @@ public:
 
 // Adds the module's three life-cycle callbacks (create, nothing, destroy).
 void RegisterAudioModule();
+
+class ClassRegistrationList;
+
+// The audio subsystem's classes, for the class list (RegisterAllClasses).
+void RegisterAudioClasses(ClassRegistrationList& list);
+// The audio subsystem's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterAudioInternalCalls();

@@ -1,8 +1,14 @@
 #include "Runtime/Canvas/CanvasModule.h"
 
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasBindings.h"
+#include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasManager.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Canvas/RectTransformUtility.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Objects/Registration/ClassRegistrationList.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 namespace UI
@@ -85,3 +91,18 @@ void RemoveCanvasFrameHooks()
     EngineCallbackRegistry::Get().standaloneCameraRender.Unregister(&EmitCanvasesForCameraCallback);
 }
 } // namespace UI
+
+void RegisterCanvasClasses(ClassRegistrationList& list)
+{
+    list.Add(UI::Canvas::kClassID, &UI::Canvas::RegisterClassInfo, &UI::Canvas::InitializeClass, nullptr,
+             &UI::Canvas::CleanupClass);
+    list.Add(UI::CanvasGroup::kClassID, &UI::CanvasGroup::RegisterClassInfo, &UI::CanvasGroup::InitializeClass);
+    list.Add(UI::CanvasRenderer::kClassID, &UI::CanvasRenderer::RegisterClassInfo,
+             &UI::CanvasRenderer::InitializeClass);
+}
+
+void RegisterCanvasInternalCalls()
+{
+    RegisterCanvasBindings();
+    RegisterRectTransformUtilityBindings();
+}

@@ -9,3 +9,10 @@ namespace UI
 void InstallCanvasFrameHooks();
 void RemoveCanvasFrameHooks();
 } // namespace UI
+
+class ClassRegistrationList;
+
+// The UI canvas's classes, for the class list (RegisterAllClasses).
+void RegisterCanvasClasses(ClassRegistrationList& list);
+// The UI canvas's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterCanvasInternalCalls();

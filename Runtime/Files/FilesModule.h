@@ -10,3 +10,8 @@ void RegisterFilesServices();
 // shutdown.
 void InstallFilesPlayerHooks();
 void RemoveFilesPlayerHooks();
+
+class ClassRegistrationList;
+
+// The file subsystem's classes, for the class list (RegisterAllClasses).
+void RegisterFilesClasses(ClassRegistrationList& list);

@@ -3,10 +3,19 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Backends/Metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraBindings.h"
+#include "Runtime/Graphics/Cameras/CameraEffectBindings.h"
 #include "Runtime/Graphics/Cameras/CameraInitCleanup.h"
 #include "Runtime/Graphics/Cameras/CameraServices.h"
+#include "Runtime/Graphics/Cameras/Culling/CullingGroupBindings.h"
+#include "Runtime/Graphics/Cameras/GUILayer.h"
+#include "Runtime/Graphics/Cameras/LensFlares/Flare.h"
+#include "Runtime/Graphics/Cameras/LensFlares/FlareLayer.h"
 #include "Runtime/Graphics/Cameras/RenderTargetServices.h"
+#include "Runtime/Graphics/Cameras/Skybox.h"
 #include "Runtime/Graphics/Cameras/SupersizedCapture.h"
+#include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -16,15 +25,43 @@
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/LOD/LODCullingHooks.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/Lighting/LightProbes.h"
+#include "Runtime/Graphics/Lighting/RenderSettings.h"
 #include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshBindings.h"
+#include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
+#include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererBindings.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/TrailRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Shaders/MaterialBindings.h"
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderBindings.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ShaderProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteBindings.h"
 #include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
 #include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
+#include "Runtime/Graphics/Textures/TextureBindings.h"
+#include "Runtime/Objects/Registration/ClassRegistrationList.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Screenshot/ScreenshotCapture.h"
@@ -161,4 +198,60 @@ void RemoveGraphicsPlayerHooks()
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
     lifecycle.checkGpuSupport = nullptr;
     SetPlayerLifecycleHooks(lifecycle);
+}
+
+void RegisterGraphicsClasses(ClassRegistrationList& list)
+{
+    list.Add(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass);
+    list.Add(Renderer::kClassID, &Renderer::RegisterClassInfo, &Renderer::InitializeClass,
+             &Renderer::PostInitializeClass, &Renderer::CleanupClass);
+    list.Add(TrailRenderer::kClassID, &TrailRenderer::RegisterClassInfo, &TrailRenderer::InitializeClass, nullptr,
+             &TrailRenderer::CleanupClass);
+    list.Add(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass, nullptr,
+             &LineRenderer::CleanupClass);
+    list.Add(GUILayer::kClassID, &GUILayer::RegisterClassInfo, &GUILayer::InitializeClass, nullptr,
+             &GUILayer::CleanupClass);
+    list.Add(Texture::kClassID, &Texture::RegisterClassInfo, &Texture::InitializeClass, nullptr,
+             &Texture::CleanupClass);
+    list.Add(Texture2D::kClassID, &Texture2D::RegisterClassInfo);
+    list.Add(RenderTexture::kClassID, &RenderTexture::RegisterClassInfo, &RenderTexture::InitializeClass, nullptr,
+             &RenderTexture::CleanupClass);
+    list.Add(Shader::kClassID, &Shader::RegisterClassInfo);
+    list.Add(Deroz::Material::kClassID, &Deroz::Material::RegisterClassInfo, nullptr, nullptr,
+             &Deroz::Material::CleanupClass);
+    list.Add(Sprite::kClassID, &Sprite::RegisterClassInfo, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass);
+    list.Add(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo, &SpriteRenderer::InitializeClass, nullptr,
+             &SpriteRenderer::CleanupClass);
+    list.Add(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr, &Camera::CleanupClass);
+    list.Add(MeshRenderer::kClassID, &MeshRenderer::RegisterClassInfo, &MeshRenderer::InitializeClass);
+    list.Add(Cubemap::kClassID, &Cubemap::RegisterClassInfo);
+    list.Add(Texture3D::kClassID, &Texture3D::RegisterClassInfo);
+    list.Add(MeshFilter::kClassID, &MeshFilter::RegisterClassInfo, &MeshFilter::InitializeClass);
+    list.Add(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo);
+    list.Add(RenderSettings::kClassID, &RenderSettings::RegisterClassInfo, &RenderSettings::InitializeClass, nullptr,
+             &RenderSettings::CleanupClass);
+    list.Add(FlareLayer::kClassID, &FlareLayer::RegisterClassInfo);
+    list.Add(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo,
+             &LightmapSettings::RegisterSceneCallbacks, nullptr, &LightmapSettings::UnregisterSceneCallbacks);
+    list.Add(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
+             &WindZone::CleanupClass);
+    list.Add(LightProbes::kClassID, &LightProbes::RegisterClassInfo);
+    list.Add(Flare::kClassID, &Flare::RegisterClassInfo);
+    list.Add(ShaderVariantCollection::kClassID, &ShaderVariantCollection::RegisterClassInfo,
+             &ShaderVariantCollection::InitializeClass, nullptr, &ShaderVariantCollection::CleanupClass);
+    list.Add(Skybox::kClassID, &Skybox::RegisterClassInfo);
+}
+
+void RegisterGraphicsInternalCalls()
+{
+    RegisterCameraBindings();
+    RegisterCameraEffectBindings();
+    RegisterCullingGroupBindings();
+    RegisterMaterialBindings();
+    RegisterMeshBindings();
+    RegisterRendererBindings();
+    RegisterShaderBindings();
+    RegisterSpriteBindings();
+    RegisterSystemInfoGraphicsBindings();
+    RegisterTextureBindings();
 }

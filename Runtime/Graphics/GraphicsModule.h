@@ -11,3 +11,10 @@ void RegisterGraphicsServices();
 // device queries, screenshots, the GPU check); removed again at shutdown.
 void InstallGraphicsPlayerHooks();
 void RemoveGraphicsPlayerHooks();
+
+class ClassRegistrationList;
+
+// The graphics subsystem's classes, for the class list (RegisterAllClasses).
+void RegisterGraphicsClasses(ClassRegistrationList& list);
+// The graphics subsystem's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterGraphicsInternalCalls();

@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/EventBindings.h"
 #include "Runtime/IMGUI/GUIBindings.h"
+#include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/IMGUI/OnGUIDispatcher.h"
@@ -205,4 +206,11 @@ void RegisterIMGUIModule()
     callbacks.postInitialize.Register(&IMGUIModuleNothing);
     callbacks.initialize.Register(&IMGUIModule::Create);
     callbacks.cleanup.Register(&IMGUIModule::Destroy);
+}
+
+void RegisterIMGUIInternalCalls()
+{
+    RegisterEventBindings();
+    RegisterGUIBindings();
+    RegisterGUIClipBindings();
 }

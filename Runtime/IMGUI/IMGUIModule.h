@@ -38,3 +38,6 @@ void CleanupIMGUI();
 // Registers the module's create and destroy callbacks; the last entry of the
 // generated module list.
 void RegisterIMGUIModule();
+
+// The immediate-mode GUI's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterIMGUIInternalCalls();

@@ -1,5 +1,12 @@
 #include "Runtime/Mono/ScriptingModule.h"
 
+#include "Runtime/Mono/AdvertisingIdentifierBindings.h"
+#include "Runtime/Mono/AssetBundleBindings.h"
+#include "Runtime/Mono/CoreBindings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ResourcesBindings.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -7,6 +14,10 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingLoopHooks.h"
 #include "Runtime/Mono/ScriptingThreads.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/UnhandledExceptionBindings.h"
+#include "Runtime/Mono/ValueBindings.h"
+#include "Runtime/Objects/Registration/ClassRegistrationList.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Preload/PreloadManager.h"
@@ -71,4 +82,27 @@ void RemoveScriptingPlayerHooks()
     lifecycle.releaseManagedGarbage = nullptr;
     SetPlayerLifecycleHooks(lifecycle);
     UninstallScriptComponentServices();
+}
+
+void RegisterScriptingClasses(ClassRegistrationList& list)
+{
+    list.Add(TextAsset::kClassID, &TextAsset::RegisterClassInfo);
+    list.Add(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClassInfo, &MonoBehaviour::InitializeClass, nullptr,
+             &MonoBehaviour::CleanupClass);
+    list.Add(MonoScript::kClassID, &MonoScript::RegisterClassInfo);
+    list.Add(MonoManager::kClassID, &MonoManager::RegisterClassInfo);
+}
+
+void RegisterScriptingInternalCalls()
+{
+    RegisterAdvertisingIdentifierBindings();
+    RegisterApplicationBindings();
+    RegisterAssetBundleBindings();
+    RegisterBehaviourBindings();
+    RegisterObjectBindings();
+    RegisterResourcesBindings();
+    RegisterSceneBindings();
+    RegisterTransformBindings();
+    RegisterValueBindings();
+    RegisterUnhandledExceptionBindings();
 }

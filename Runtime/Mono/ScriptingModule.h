@@ -7,3 +7,10 @@
 // before the runtime shuts down.
 void InstallScriptingPlayerHooks();
 void RemoveScriptingPlayerHooks();
+
+class ClassRegistrationList;
+
+// The scripting runtime's classes, for the class list (RegisterAllClasses).
+void RegisterScriptingClasses(ClassRegistrationList& list);
+// The scripting runtime's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterScriptingInternalCalls();

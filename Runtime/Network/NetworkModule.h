@@ -8,3 +8,10 @@
 // without graphics; removed again at shutdown.
 void InstallNetworkPlayerHooks();
 void RemoveNetworkPlayerHooks();
+
+class ClassRegistrationList;
+
+// The network subsystem's classes, for the class list (RegisterAllClasses).
+void RegisterNetworkClasses(ClassRegistrationList& list);
+// The network subsystem's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterNetworkInternalCalls();

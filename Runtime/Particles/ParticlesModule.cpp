@@ -4,7 +4,10 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Objects/Registration/ClassRegistrationList.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemBindings.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 
 namespace
@@ -41,4 +44,17 @@ void RegisterParticlesModule()
     callbacks.initialize.Register(&ParticlesModule::Create);
     callbacks.postInitialize.Register(&ParticlesModuleAfterInitialize);
     callbacks.cleanup.Register(&ParticlesModule::Destroy);
+}
+
+void RegisterParticlesClasses(ClassRegistrationList& list)
+{
+    list.Add(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo, &ParticleSystem::InitializeClass, nullptr,
+             &ParticleSystem::CleanupClass);
+    list.Add(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterClassInfo,
+             &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass);
+}
+
+void RegisterParticlesInternalCalls()
+{
+    RegisterParticleSystemBindings();
 }

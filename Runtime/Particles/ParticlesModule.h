@@ -15,3 +15,10 @@ public:
 
 // Adds the module's create and destroy callbacks to the module life-cycle lists.
 void RegisterParticlesModule();
+
+class ClassRegistrationList;
+
+// The particle system's classes, for the class list (RegisterAllClasses).
+void RegisterParticlesClasses(ClassRegistrationList& list);
+// The particle system's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterParticlesInternalCalls();

@@ -8,12 +8,14 @@
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Objects/Registration/ClassRegistrationList.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsBindings.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsSDK.h"
 #include "Runtime/Physics/PhysicsScriptingClasses.h"
@@ -222,4 +224,17 @@ void DestroyPhysicsModule()
     if (gPhysicsModule != nullptr)
         DeleteWithLabel(gPhysicsModule, MemoryLabel::Physics);
     gPhysicsModule = nullptr;
+}
+
+void RegisterPhysicsClasses(ClassRegistrationList& list)
+{
+    list.Add(Collider::kClassID, &Collider::RegisterClassInfo, &Collider::InitializeClass);
+    list.Add(MeshCollider::kClassID, &MeshCollider::RegisterClassInfo, &MeshCollider::InitializeClass);
+    list.Add(PhysicsManager::kClassID, &PhysicsManager::RegisterClassInfo, &PhysicsManager::InitializeClass, nullptr,
+             &PhysicsManager::CleanupClass);
+}
+
+void RegisterPhysicsInternalCalls()
+{
+    RegisterPhysicsBindings();
 }

@@ -36,3 +36,10 @@ System::Object* ConvertCollisionToManaged(const ContactRecord& record);
 void RegisterPhysicsModule();
 void CreatePhysicsModule();
 void DestroyPhysicsModule();
+
+class ClassRegistrationList;
+
+// The 3D physics's classes, for the class list (RegisterAllClasses).
+void RegisterPhysicsClasses(ClassRegistrationList& list);
+// The 3D physics's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterPhysicsInternalCalls();

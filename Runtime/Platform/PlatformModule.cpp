@@ -1,9 +1,16 @@
 #include "Runtime/Platform/PlatformModule.h"
 
+#include "Runtime/Platform/AdBindings.h"
+#include "Runtime/Platform/GameServiceBindings.h"
+#include "Runtime/Platform/InputBindings.h"
+#include "Runtime/Platform/KeyboardBindings.h"
+#include "Runtime/Platform/NotificationServices.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/PlayerPause.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/SendMessageDelivery.h"
 #include "Runtime/Platform/SendMessageQueue.h"
+#include "Runtime/Platform/SystemInfoBindings.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 namespace
@@ -26,4 +33,15 @@ void InstallPlatformPlayerHooks()
 void RemovePlatformPlayerHooks()
 {
     UninstallPlatformServices();
+}
+
+void RegisterPlatformInternalCalls()
+{
+    RegisterInputBindings();
+    RegisterKeyboardBindings();
+    RegisterPlayerPrefsBindings();
+    RegisterSystemInfoBindings();
+    RegisterNotificationBindings();
+    RegisterAdBindings();
+    RegisterGameServiceBindings();
 }

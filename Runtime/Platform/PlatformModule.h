@@ -6,3 +6,6 @@
 // scripts; removed again at shutdown.
 void InstallPlatformPlayerHooks();
 void RemovePlatformPlayerHooks();
+
+// The platform layer's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterPlatformInternalCalls();

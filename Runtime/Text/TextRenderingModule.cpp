@@ -6,10 +6,12 @@
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
+#include "Runtime/Objects/Registration/ClassRegistrationList.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextBindings.h"
 #include "Runtime/Text/TextMesh.h"
 
 namespace
@@ -111,4 +113,15 @@ void RegisterTextRenderingModule()
     callbacks.postInitialize.Register(&TextRenderingModuleNothing);
     callbacks.initialize.Register(&TextRenderingModule::Create);
     callbacks.cleanup.Register(&TextRenderingModule::Destroy);
+}
+
+void RegisterTextRenderingClasses(ClassRegistrationList& list)
+{
+    list.Add(TextRenderingPrivate::Font::kClassID, &TextRenderingPrivate::Font::RegisterClassInfo,
+             &TextRenderingPrivate::Font::InitializeClass, nullptr, &TextRenderingPrivate::Font::CleanupClass);
+}
+
+void RegisterTextRenderingInternalCalls()
+{
+    RegisterTextBindings();
 }

@@ -23,3 +23,10 @@ public:
 
 // Registers the module's create and destroy callbacks (generated module list).
 void RegisterTextRenderingModule();
+
+class ClassRegistrationList;
+
+// The text rendering's classes, for the class list (RegisterAllClasses).
+void RegisterTextRenderingClasses(ClassRegistrationList& list);
+// The text rendering's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterTextRenderingInternalCalls();

@@ -15,3 +15,10 @@ void Physics2DInterpolationHook();
 
 // The registered module as a manager, or null.
 Physics2DManager* GetPhysics2DManagerObject();
+
+class ClassRegistrationList;
+
+// The 2D physics's classes, for the class list (RegisterAllClasses).
+void RegisterPhysics2DClasses(ClassRegistrationList& list);
+// The 2D physics's internal calls, for the internal-call list (RegisterAllInternalCalls).
+void RegisterPhysics2DInternalCalls();
