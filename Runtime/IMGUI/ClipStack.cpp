@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/Player/Input/InputEvent.h"
@@ -65,11 +66,8 @@ void ClipStack::End(InputEvent& event)
 {
     if (event.type != InputEvent::kIgnore && event.type != InputEvent::kUsed)
     {
-        if (m_Entries.empty())
-        {
-            ErrorString("GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced)");
-            return;
-        }
+        ErrorAndReturnIf(m_Entries.empty(),
+                         "GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced)");
         if (m_Entries.size() > 1)
             ErrorString("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced)");
     }
@@ -81,11 +79,7 @@ void ClipStack::End(InputEvent& event)
 
 void ClipStack::Push(InputEvent& event, const Rectf& r, Vector2f s, const Vector2f& o, const bool resetOffset)
 {
-    if (m_Entries.empty())
-    {
-        ErrorString("GUIClip pushing empty stack not allowed.");
-        return;
-    }
+    ErrorAndReturnIf(m_Entries.empty(), "GUIClip pushing empty stack not allowed.");
     const ClipEntry& parent = m_Entries.back();
     const Rectf& p = parent.clipRect;
 
@@ -132,11 +126,7 @@ void ClipStack::Push(InputEvent& event, const Rectf& r, Vector2f s, const Vector
 
 void ClipStack::Pop(InputEvent& event)
 {
-    if (m_Entries.size() < 2)
-    {
-        ErrorString("Invalid GUIClip stack popping");
-        return;
-    }
+    ErrorAndReturnIf(m_Entries.size() < 2, "Invalid GUIClip stack popping");
     m_Entries.pop_back();
     Apply(event);
 }
@@ -150,12 +140,9 @@ void ClipStack::Reapply(InputEvent& event)
 void ClipStack::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
 {
     Matrix4x4f inverse;
-    if (!InvertMatrix4x4_Full(matrix.m_Data, inverse.m_Data))
-    {
-        ErrorString("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "
-                    "scale by 0 on Z-axis?");
-        return;
-    }
+    ErrorAndReturnIf(!InvertMatrix4x4_Full(matrix.m_Data, inverse.m_Data),
+                     "Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "
+                     "scale by 0 on Z-axis?");
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
     m_IdentityMatrix = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -229,11 +230,7 @@ void RenderTexture::SetColorFormat(int format)
 {
     if (format == kRTFormatDefault)
         format = GetGfxDevice().GetDefaultRTFormat();
-    if (format < 0 || format >= kRTFormatCount)
-    {
-        ErrorString("Invalid RenderTextureFormat!");
-        return;
-    }
+    ErrorAndReturnIf(format < 0 || format >= kRTFormatCount, "Invalid RenderTextureFormat!");
     if (RefuseWhenCreated("Setting color format of already created render texture is not supported!"))
         return;
     m_ColorFormat = format;
@@ -243,11 +240,7 @@ void RenderTexture::SetColorFormat(int format)
 
 void RenderTexture::SetDepthFormat(const int format)
 {
-    if (format < 0 || format >= kDepthFormatCount)
-    {
-        ErrorString("Invalid DepthBufferFormat!");
-        return;
-    }
+    ErrorAndReturnIf(format < 0 || format >= kDepthFormatCount, "Invalid DepthBufferFormat!");
     if (RefuseWhenCreated("Setting depth format of already created render texture is not supported!"))
         return;
     m_DepthFormat = format;

@@ -1,9 +1,9 @@
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 
-#include <cassert>
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -127,7 +127,7 @@ void Physics2DManager::Simulate()
 
 void Physics2DManager::SimulateStep(const float h)
 {
-    assert(Thread::CurrentThreadIsMainThread());
+    DebugAssert(Thread::CurrentThreadIsMainThread());
     SolverWorld* const world = GetPhysics2DWorld();
     if (world == nullptr)
         return;
@@ -361,7 +361,7 @@ void Physics2DManager::Interpolate()
 
 void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDeltaTime)
 {
-    assert(Thread::CurrentThreadIsMainThread());
+    DebugAssert(Thread::CurrentThreadIsMainThread());
     if (m_InterpolatedBodies.empty())
         return;
     SetTransformSyncEnabled(false);
