@@ -112,6 +112,7 @@ void ListScriptOnRenderObject(ListNode<Behaviour>& node)
 
 void InitializeCameraServices(void*)
 {
+    CreateRenderManager();
     CreateHaloManager();
 }
 

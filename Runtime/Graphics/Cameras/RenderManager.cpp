@@ -284,14 +284,19 @@ void RenderManager::InvokeOnRenderObject()
 
 RenderManager& GetRenderManager()
 {
-    if (gRenderManager == nullptr)
-        gRenderManager = NewWithLabel<RenderManager>(MemoryLabel::Renderer);
+    CreateRenderManager();
     return *gRenderManager;
 }
 
 RenderManager* GetRenderManagerPtr()
 {
     return gRenderManager;
+}
+
+void CreateRenderManager()
+{
+    if (gRenderManager == nullptr)
+        gRenderManager = NewWithLabel<RenderManager>(MemoryLabel::Renderer);
 }
 
 void DestroyRenderManager()

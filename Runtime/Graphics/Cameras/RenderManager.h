@@ -89,10 +89,13 @@ private:
     OnRenderObjectCall m_OnRenderObjectCall = nullptr;
 };
 
-// The process-wide manager: created on first use, destroyed by DestroyRenderManager.
+// The process-wide manager: created by the cameras' init entry (CreateRenderManager)
+// and destroyed by its cleanup (DestroyRenderManager). Code run without that entry,
+// as in tests, gets one created on first use.
 RenderManager& GetRenderManager();
 // The render manager's clearing of every camera's one-frame renderers, when it exists
 // (a graphics device callback).
 void ClearAllCameraIntermediateRenderers();
 RenderManager* GetRenderManagerPtr();
+void CreateRenderManager();
 void DestroyRenderManager();
