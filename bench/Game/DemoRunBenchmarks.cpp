@@ -4,7 +4,9 @@
 // process of its own (this program, linked into a folder beside the Data it
 // plays, started with --player): a frame's cost is the main thread's CPU time
 // from one rendered frame to the next, the rest of the process's CPU time (llvmpipe's
-// rasterising threads, the job workers) is reported apart.
+// rasterising threads, the job workers) is reported apart. A third side plays
+// the first level's last stage from a save with the stages before it done,
+// and measures the frames of its boss wave: the frames a boss is in the scene.
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +23,16 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Classes/DerozAppController.h"
 #include "Classes/PlayerMain.h"
+#include "Game/Shared/BossBase.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/SaveFileFormat.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "bench/Support/RatioReporter.h"
@@ -36,6 +44,14 @@ namespace DemoBench
 // The demo's length: its terminate line comes after 2,879 display-link frames
 // (30 a second: the game sets no rate).
 constexpr int kDemoFrames = 2879;
+
+// The boss side's save: the starter weapon, the first level's first 15
+// stages done with a star each, and the tutorial finished.
+constexpr const char* kBossSave =
+    R"({"coins":0,"inventory":{"owned":[[1,[-1,-1,-1]]],"equipped":[1,0,0,0]},)"
+    R"("stageStars":[[0,[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]],[1,[]],[2,[]]],"currentLevel":0,)"
+    R"("levelsCompleted":[false,false,false]})";
+constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
 
 double CpuSeconds(const clockid_t clock)
 {
@@ -50,8 +66,14 @@ struct FrameClock
     double thread = 0.0;
     double process = 0.0;
     long frames = 0;
+    // Whether each frame's tick looks for a boss; the look's own CPU time is
+    // taken off the next frames' time.
+    bool probeBoss = false;
+    double probeSeconds = 0.0;
+    long bossFrames = 0;
     std::vector<double> threadSeconds;
     std::vector<double> processSeconds;
+    std::vector<char> bossInScene;
 };
 FrameClock gFrameClock;
 
@@ -67,27 +89,52 @@ void OnDisplayTick(void*)
         return;
     const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    // Whether a boss is in the scene the frames since the last tick drew.
+    bool boss = false;
+    double probe = 0.0;
+    if (gFrameClock.probeBoss)
+    {
+        // The stage's enemies fell the starter ship in a few hits: the ship
+        // takes no damage, so that the waves go on to the boss.
+        game::ManagerBehaviour* const manager = game::ManagerBehaviour::Instance;
+        if (DerozEngine::Object::op_Implicit(manager))
+        {
+            game::framework::PlayerCharacter* const character = manager->get_PlayerCharacter();
+            if (DerozEngine::Object::op_Implicit(character))
+                character->DamageImmune = true;
+        }
+        boss = DerozEngine::Object::op_Implicit(DerozEngine::Object::FindObjectOfType<game::BossBase>());
+        if (boss && gFrameClock.bossFrames == 0)
+            std::printf("deroz_game_demo_bench: a boss is in the scene at frame %ld\n", frames);
+        probe = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+    }
     // The first frame's CPU time holds the start-up: it is not counted.
     if (gFrameClock.frames > 0)
     {
         const double count = double(frames - gFrameClock.frames);
+        const double earlierProbe = gFrameClock.probeSeconds;
         for (long frame = gFrameClock.frames; frame < frames; ++frame)
         {
-            gFrameClock.threadSeconds.push_back((thread - gFrameClock.thread) / count);
-            gFrameClock.processSeconds.push_back((process - gFrameClock.process) / count);
+            gFrameClock.threadSeconds.push_back((thread - gFrameClock.thread - earlierProbe) / count);
+            gFrameClock.processSeconds.push_back((process - gFrameClock.process - earlierProbe) / count);
+            gFrameClock.bossInScene.push_back(boss ? 1 : 0);
+            gFrameClock.bossFrames += boss ? 1 : 0;
         }
     }
     gFrameClock.frames = frames;
     gFrameClock.thread = thread;
     gFrameClock.process = process;
+    gFrameClock.probeSeconds = probe;
 }
 
-// --player <frame file> <player arguments...>: the player's run, its frames'
-// CPU seconds written one frame a line ("<main thread> <process>").
+// --player <frame file> <look for a boss: 0 or 1> <player arguments...>: the
+// player's run, its frames' CPU seconds written one frame a line
+// ("<main thread> <process> <a boss in the scene: 0 or 1>").
 int RunPlayerSide(const int argc, char** argv)
 {
+    gFrameClock.probeBoss = std::strcmp(argv[3], "1") == 0;
     std::vector<char*> arguments = {argv[0]};
-    for (int index = 3; index < argc; ++index)
+    for (int index = 4; index < argc; ++index)
         arguments.push_back(argv[index]);
     // The image registration runs at start-up, before graphics come up and
     // the shell adds its own link.
@@ -95,7 +142,8 @@ int RunPlayerSide(const int argc, char** argv)
     const int exitCode = PlayerMain(int(arguments.size()), arguments.data());
     std::ofstream frames(argv[2]);
     for (size_t index = 0; index < gFrameClock.threadSeconds.size(); ++index)
-        frames << gFrameClock.threadSeconds[index] << ' ' << gFrameClock.processSeconds[index] << '\n';
+        frames << gFrameClock.threadSeconds[index] << ' ' << gFrameClock.processSeconds[index] << ' '
+               << int(gFrameClock.bossInScene[index]) << '\n';
     return exitCode;
 }
 
@@ -103,13 +151,20 @@ struct Side
 {
     std::filesystem::path folder;
     std::vector<std::string> arguments;
+    // The boss side: its data home starts with the save and the preferences,
+    // and only the frames with a boss in the scene count.
+    bool bossWave = false;
 };
 
 std::filesystem::path gProgram;
 std::filesystem::path gRoot;
 Side gDemo;
 Side gEmpty;
+Side gBoss;
 bool gBuilt = false;
+// A smoke run (--benchmark_min_time=0) plays the boss side only until its
+// stage has started, and counts all its frames.
+bool gShortBossRun = false;
 
 // A folder with the program linked in and its Data built from the description.
 bool MakeSide(const std::string& name, const PlayerDataDescription& description, Side& side)
@@ -140,12 +195,45 @@ PlayerDataDescription EmptySceneData()
     return description;
 }
 
+// The boss side's events, on the demo's screen and 60 Hz clock: the title's
+// start button, the menu's stages button and the stage panel's play button
+// (the panel shows the first stage not done), then a tap every 100 ticks
+// where the message box lies, closing the stage's and the boss's messages,
+// while the waves go out; the last one brings the boss, fought for about 17 s.
+std::string BossWaveEvents()
+{
+    // Events by tick: the player reads them in the file's order.
+    std::vector<std::pair<int, std::string>> events = {
+        {50, "touch 2 began 160 99"},   {54, "touch 2 ended 160 99"},   {290, "screenshot boss-menu"},
+        {300, "touch 1 began 35 75"},   {304, "touch 1 ended 35 75"},   {370, "screenshot boss-stages"},
+        {380, "touch 1 began 280 150"}, {384, "touch 1 ended 280 150"}, {500, "screenshot boss-stage"}};
+    const int end = gShortBossRun ? 600 : 5400;
+    for (int tick = 550; tick < end - 10; tick += 100)
+    {
+        events.emplace_back(tick, "touch 1 began 160 150");
+        events.emplace_back(tick + 4, "touch 1 ended 160 150");
+    }
+    if (!gShortBossRun)
+    {
+        for (const int tick : {3600, 4400, 4800, 5200})
+            events.emplace_back(tick, "screenshot boss-wave-" + std::to_string(tick));
+    }
+    events.emplace_back(end, "terminate");
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& first, const auto& second) { return first.first < second.first; });
+    std::string text = "random-seed 20261219\n";
+    for (const auto& [tick, event] : events)
+        text += "#" + std::to_string(tick) + " " + event + "\n";
+    return text;
+}
+
 bool BuildSides()
 {
     gRoot = std::filesystem::temp_directory_path() / ("deroz-game-demo-bench-" + std::to_string(getpid()));
     const std::filesystem::path demo = DEROZ_GAME_DEMO_FOLDER;
     const std::string device = (demo / "demo-device.json").string();
-    if (!MakeSide("demo", GetGamePlayerData(), gDemo) || !MakeSide("empty", EmptySceneData(), gEmpty))
+    if (!MakeSide("demo", GetGamePlayerData(), gDemo) || !MakeSide("empty", EmptySceneData(), gEmpty) ||
+        !MakeSide("boss", GetGamePlayerData(), gBoss))
         return false;
     std::filesystem::create_directories(gDemo.folder / "shots");
     gDemo.arguments = {"-batchmode",
@@ -156,6 +244,17 @@ bool BuildSides()
                        "-screenshot-folder",
                        (gDemo.folder / "shots").string()};
     gEmpty.arguments = {"-batchmode", "-device", device, "-frames", std::to_string(kDemoFrames)};
+    const std::filesystem::path bossEvents = gBoss.folder / "boss.events";
+    std::ofstream(bossEvents) << BossWaveEvents();
+    std::filesystem::create_directories(gBoss.folder / "shots");
+    gBoss.arguments = {"-batchmode",
+                       "-device",
+                       device,
+                       "-events",
+                       bossEvents.string(),
+                       "-screenshot-folder",
+                       (gBoss.folder / "shots").string()};
+    gBoss.bossWave = true;
     return true;
 }
 
@@ -176,9 +275,16 @@ SideRun RunSide(const Side& side)
     std::error_code error;
     std::filesystem::remove_all(home, error);
     std::filesystem::remove(frames, error);
+    if (side.bossWave)
+    {
+        std::filesystem::create_directories(home / "Deroz" / "Documents");
+        std::ofstream(home / "Deroz" / "prefs.json") << kTutorialDone;
+        std::ofstream(home / "Deroz" / "Documents" / "progress.sav", std::ios::binary)
+            << game::framework::SaveFileFormat::Encode(kBossSave);
+    }
     const std::string player = (side.folder / "player").string();
     const std::string log = (side.folder / "console.log").string();
-    std::vector<std::string> words = {player, "--player", frames.string()};
+    std::vector<std::string> words = {player, "--player", frames.string(), side.bossWave ? "1" : "0"};
     words.insert(words.end(), side.arguments.begin(), side.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -209,10 +315,16 @@ SideRun RunSide(const Side& side)
         return run;
     run.wallSeconds = CpuSeconds(CLOCK_MONOTONIC) - start;
     std::ifstream lines(frames);
+    // The boss side counts the frames of its boss wave alone (all of a short run's).
     for (double thread = 0.0, process = 0.0; lines >> thread >> process;)
     {
-        run.threadSeconds.push_back(thread);
-        run.processSeconds.push_back(process);
+        int boss = 0;
+        lines >> boss;
+        if (!side.bossWave || boss == 1 || gShortBossRun)
+        {
+            run.threadSeconds.push_back(thread);
+            run.processSeconds.push_back(process);
+        }
     }
     run.played = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.threadSeconds.empty();
     return run;
@@ -264,6 +376,7 @@ void MeasureSide(benchmark::State& state, const Side& side)
     state.counters["mean_ms"] = Mean(thread) * 1e3;
     state.counters["p99_ms"] = Percentile99(thread) * 1e3;
     state.counters["other_threads_ms"] = Mean(other) * 1e3;
+    state.counters["other_threads_p99_ms"] = Percentile99(other) * 1e3;
     state.counters["wall_s"] = wall / double(state.iterations());
 }
 
@@ -278,14 +391,22 @@ void BM_EmptySceneFrame(benchmark::State& state)
     MeasureSide(state, gEmpty);
 }
 BENCHMARK(BM_EmptySceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BossWaveFrame(benchmark::State& state)
+{
+    MeasureSide(state, gBoss);
+}
+BENCHMARK(BM_BossWaveFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace DemoBench
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--player") == 0)
+    if (argc >= 4 && std::strcmp(argv[1], "--player") == 0)
         return DemoBench::RunPlayerSide(argc, argv);
 
     DemoBench::gProgram = std::filesystem::canonical("/proc/self/exe");
+    for (int index = 1; index < argc; ++index)
+        DemoBench::gShortBossRun = DemoBench::gShortBossRun || std::strcmp(argv[index], "--benchmark_min_time=0") == 0;
     DemoBench::gBuilt = DemoBench::BuildSides();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -293,7 +414,8 @@ int main(int argc, char** argv)
     const double demoMean = reporter.Counter("BM_DemoFrame", "mean_ms");
     const double emptyMean = reporter.Counter("BM_EmptySceneFrame", "mean_ms");
     // A failed side's folder stays for a look at its console.
-    const bool played = demoMean > 0.0 && emptyMean > 0.0;
+    const double bossMean = reporter.Counter("BM_BossWaveFrame", "mean_ms");
+    const bool played = demoMean > 0.0 && emptyMean > 0.0 && bossMean > 0.0;
     if (played)
     {
         std::printf("Demo frame (main thread CPU): mean %.2f ms, p99 %.2f ms over %.0f frames (target mean <= 8 ms); "
@@ -304,6 +426,13 @@ int main(int argc, char** argv)
                     emptyMean, reporter.Counter("BM_EmptySceneFrame", "p99_ms"),
                     reporter.Counter("BM_EmptySceneFrame", "other_threads_ms"));
         std::printf("Demo / empty scene mean frame: %.2f\n", demoMean / emptyMean);
+        const double bossOther = reporter.Counter("BM_BossWaveFrame", "other_threads_ms");
+        std::printf("Boss wave frame (main thread CPU): mean %.2f ms, p99 %.2f ms over %.0f frames; other threads "
+                    "(llvmpipe, job workers) %.2f ms a frame, p99 %.2f ms; main thread / other threads mean: %.2f\n",
+                    bossMean, reporter.Counter("BM_BossWaveFrame", "p99_ms"),
+                    reporter.Counter("BM_BossWaveFrame", "frames"), bossOther,
+                    reporter.Counter("BM_BossWaveFrame", "other_threads_p99_ms"),
+                    bossOther > 0.0 ? bossMean / bossOther : 0.0);
     }
     std::error_code error;
     if (played)
