@@ -337,8 +337,12 @@ AnimatorController* MakeRoleController(Deroz::GameObject* const object, const An
         keep(*asset);
         const uint32_t index = static_cast<uint32_t>(controller.clips.size());
         controller.clips.push_back(asset);
-        controller.states.push_back({state.name, index, (isDefault && !role.once) || state.stays,
-                                     isDefault && role.once, isDefault && role.movesOn});
+        controller.states.push_back({state.name,
+                                     index,
+                                     (isDefault && !role.once) || state.stays,
+                                     isDefault && role.once,
+                                     isDefault && role.movesOn,
+                                     {}});
         if (state.destroysOnExit)
         {
             if (destroyOnState == nullptr)
