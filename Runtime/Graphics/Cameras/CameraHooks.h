@@ -35,9 +35,10 @@ enum CameraEvent : int32_t
 
 // The work a camera hands to the parts of rendering around it. Each entry may
 // be null: the camera then skips that step (or, for the render loop, only
-// clears and draws the skybox). The cameras' other steps (depth passes,
-// skybox drawing, the image filters' targets, temporaries, command-buffer
-// release, the renderer scene around each camera) are direct calls.
+// clears and draws the skybox). The cameras' other steps (waiting for a
+// culling record's jobs, depth passes, skybox drawing, the image filters'
+// targets, temporaries, command-buffer release, the renderer scene around
+// each camera) are direct calls.
 struct CameraRenderHooks
 {
     // Filled at start-up by the layers above the cameras.
@@ -66,8 +67,6 @@ struct CameraRenderHooks
     CullResults* (*createCullResults)();
     // Waits for the record's jobs and frees it.
     void (*destroyCullResults)(CullResults* results);
-    // Waits for the record's jobs only.
-    void (*syncCullJobs)(CullResults* results);
     // Steps of a cull after the camera's own: culling groups, renderer
     // updates and bounds, scene inputs, LOD, shadow culling, the scene cull.
     void (*cullScene)(Camera& camera, CameraCullOutput& results, uint32_t requestFlags);

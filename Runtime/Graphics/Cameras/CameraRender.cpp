@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSceneCull.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
@@ -243,8 +244,7 @@ void Camera::Render(CameraCullOutput& results, ShaderPassContext& context, const
             hooks.renderGUILayer(*this);
         FireCameraEvent(*this, kCameraEventAfterEverything);
     }
-    if (results.sceneResults != nullptr && hooks.syncCullJobs != nullptr)
-        hooks.syncCullJobs(results.sceneResults);
+    SyncCameraCullJobs(results.sceneResults);
     if (results.sceneResults != nullptr)
         ReleaseLightCommandBufferTemporaries(*results.sceneResults);
     if ((renderFlags & kRenderKeepIntermediateRenderers) == 0)
@@ -308,8 +308,7 @@ void Camera::StandaloneRender(const uint32_t renderFlags, Shader* const replacem
            renderFlags | kRenderEvenWhenDisabled | (replacement != nullptr ? kRenderNoScriptMessages : 0u));
     if (saveState)
         saved.Restore(context);
-    if (results.sceneResults != nullptr && hooks.syncCullJobs != nullptr)
-        hooks.syncCullJobs(results.sceneResults);
+    SyncCameraCullJobs(results.sceneResults);
     if (begunHere && device != nullptr)
         device->EndFrame();
     if (results.sceneResults != nullptr && hooks.destroyCullResults != nullptr)

@@ -109,7 +109,6 @@ void InstallSceneCullHooks()
     CameraRenderHooks& hooks = GetCameraRenderHooks();
     hooks.createCullResults = &CreateCameraCullResults;
     hooks.destroyCullResults = &DestroyCameraCullResults;
-    hooks.syncCullJobs = &SyncCameraCullJobs;
     hooks.cullScene = &CullCameraScene;
     GetPlayerLoopHooks().rendererSceneFrameStart = &UpdateRendererSceneVisibilityFlags;
 }

@@ -45,7 +45,7 @@ void PrintSlot(const char* const table, const char* const slot, const Function f
 
 // A slot added to a table without a line here fails the build.
 static_assert(sizeof(PlayerLoopHooks) == 64 * sizeof(void (*)()));
-static_assert(sizeof(CameraRenderHooks) == 19 * sizeof(void (*)()));
+static_assert(sizeof(CameraRenderHooks) == 18 * sizeof(void (*)()));
 
 void PrintPlayerLoopHooks()
 {
@@ -123,7 +123,6 @@ void PrintCameraRenderHooks()
     const CameraRenderHooks& hooks = GetCameraRenderHooks();
     DEROZ_HOOK_SLOT(table, hooks, createCullResults);
     DEROZ_HOOK_SLOT(table, hooks, destroyCullResults);
-    DEROZ_HOOK_SLOT(table, hooks, syncCullJobs);
     DEROZ_HOOK_SLOT(table, hooks, cullScene);
     DEROZ_HOOK_SLOT(table, hooks, updateQueuedRenderers);
     DEROZ_HOOK_SLOT(table, hooks, calculateLODData);
