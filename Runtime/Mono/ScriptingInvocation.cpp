@@ -27,7 +27,7 @@ void ScriptingArguments::AddString(const char* text)
 {
     if (m_Count >= kMaxArguments)
     {
-        ClaimValueSlot(kString); // reports the refusal; no string is made for it
+        ClaimSlot(kString); // reports the refusal; no string is made for it
         return;
     }
     AddReference(kString, ScriptingStringNew(text));
@@ -37,7 +37,7 @@ void ScriptingArguments::AddString(const LabelledString<MemoryLabel::String>& te
 {
     if (m_Count >= kMaxArguments)
     {
-        ClaimValueSlot(kString);
+        ClaimSlot(kString);
         return;
     }
     AddReference(kString, ScriptingStringNewLength(text.c_str(), text.size()));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
@@ -43,7 +44,7 @@ public:
 
     // Only the claimed slots are written (a call fills three of ten, say);
     // the pointers past them are nulled when asked for.
-    ScriptingArguments() : m_Count(0) {}
+    ScriptingArguments() : m_Kinds(0), m_Count(0) {}
     ScriptingArguments(const ScriptingArguments&) = delete;
     ScriptingArguments& operator=(const ScriptingArguments&) = delete;
 
@@ -52,18 +53,14 @@ public:
     // The common kinds are inline: an engine call site adds them per call.
     void AddBoolean(bool value) // stored as 0 or 1
     {
-        if (ValueCell* const cell = ClaimValueSlot(kBoolean))
-            cell->boolean = value ? 1 : 0;
+        AddValue(kBoolean, value ? 1u : 0u);
     }
-    void AddInt(int32_t value)
-    {
-        if (ValueCell* const cell = ClaimValueSlot(kInt))
-            cell->int32 = value;
-    }
+    void AddInt(int32_t value) { AddValue(kInt, static_cast<uint32_t>(value)); }
     void AddFloat(float value)
     {
-        if (ValueCell* const cell = ClaimValueSlot(kFloat))
-            cell->single = value;
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        AddValue(kFloat, bits);
     }
     void AddString(const char* text); // a new managed string of the UTF-8 text
     void AddString(const LabelledString<MemoryLabel::String>& text);
@@ -71,27 +68,15 @@ public:
     // The value's address, valid until the call returns.
     void AddStruct(void* value) { AddReference(kStruct, value); }
     void AddArray(ScriptingArray array);
-    void AddEnum(int32_t value)
-    {
-        if (ValueCell* const cell = ClaimValueSlot(kEnum))
-            cell->int32 = value;
-    }
-    void AddInt64(int64_t value)
-    {
-        if (ValueCell* const cell = ClaimValueSlot(kInt64))
-            cell->int64 = value;
-    }
-    void AddIntPtr(void* value)
-    {
-        if (ValueCell* const cell = ClaimValueSlot(kIntPtr))
-            cell->pointer = value;
-    }
+    void AddEnum(int32_t value) { AddValue(kEnum, static_cast<uint32_t>(value)); }
+    void AddInt64(int64_t value) { AddValue(kInt64, static_cast<uint64_t>(value)); }
+    void AddIntPtr(void* value) { AddValue(kIntPtr, reinterpret_cast<uintptr_t>(value)); }
 
     // Lowers the count to the method's parameter count when more arguments
     // were added, dropping trailing optional ones; never raises it.
     void AdjustArgCount(ScriptingMethod method);
     int GetCount() const { return m_Count; }
-    Kind GetKind(int index) const { return static_cast<Kind>(m_Kinds[index]); }
+    Kind GetKind(int index) const { return static_cast<Kind>((m_Kinds >> (kKindBits * index)) & kKindMask); }
     // One pointer per parameter, as the runtime's invoke expects: to the value
     // for value kinds, the object itself for references; null past the
     // arguments added, up to parameterCount (at most kMaxArguments).
@@ -114,31 +99,46 @@ private:
         void* pointer;
     };
 
-    // Claims the next slot; null (after the error) when the block is full.
-    ValueCell* ClaimValueSlot(const Kind kind)
+    // Claims the next slot; -1 (after the error) when the block is full.
+    int ClaimSlot(const Kind kind)
     {
         if (m_Count >= kMaxArguments)
         {
             RefuseArgument();
-            return nullptr;
+            return -1;
         }
         const int slot = m_Count++;
-        m_Kinds[slot] = kind;
+        m_Kinds |= static_cast<uint64_t>(kind) << (kKindBits * slot);
+        return slot;
+    }
+    // A value kind: its bits, zero-extended, fill the whole cell in one store
+    // (a narrower value leaves the rest of its cell zero).
+    void AddValue(const Kind kind, const uint64_t bits)
+    {
+        const int slot = ClaimSlot(kind);
+        if (slot < 0)
+            return;
+        m_Values[slot].int64 = static_cast<int64_t>(bits);
         m_Arguments[slot] = &m_Values[slot];
-        // A narrower value leaves the rest of its cell zero.
-        m_Values[slot].int64 = 0;
-        return &m_Values[slot];
     }
     void RefuseArgument() const;
     void AddReference(const Kind kind, void* pointer)
     {
-        if (ClaimValueSlot(kind) != nullptr)
-            m_Arguments[m_Count - 1] = pointer;
+        const int slot = ClaimSlot(kind);
+        if (slot < 0)
+            return;
+        m_Values[slot].int64 = 0;
+        m_Arguments[slot] = pointer;
     }
+
+    // The kinds, four bits a slot: a call's kinds are one store.
+    static constexpr int kKindBits = 4;
+    static constexpr uint64_t kKindMask = 0xF;
+    static_assert(kMaxArguments * kKindBits <= 64);
 
     ValueCell m_Values[kMaxArguments];
     void* m_Arguments[kMaxArguments];
-    int32_t m_Kinds[kMaxArguments];
+    uint64_t m_Kinds;
     int32_t m_Count;
 };
 
@@ -156,10 +156,12 @@ public:
     // Runs the method. A managed exception never reaches the caller: it is
     // stored in `exception` and in *exceptionOut, logged when logException is
     // set, and the result is null. Callers check the method first wherever a
-    // look-up may have failed (or use InvokeChecked).
-    virtual ScriptingObject Invoke(ScriptingException* exceptionOut);
+    // look-up may have failed (or use InvokeChecked). Not virtual: a call
+    // built on the stack stores no vtable; ScriptingInvocation has its own
+    // Invoke, Check and the forms built on them.
+    ScriptingObject Invoke(ScriptingException* exceptionOut);
     // True when the call can be made as prepared.
-    virtual bool Check() const { return true; }
+    bool Check() const { return true; }
 
     ScriptingObject InvokeDiscardingException();
     // Null without calling when Check fails.
@@ -169,6 +171,12 @@ public:
     ScriptingObject target = nullptr;
     int32_t contextInstanceID = 0;
     bool logException = true;
+
+private:
+    // Zeroed with the two fields before it: the defaults are one store.
+    uint8_t m_Unused[3] = {};
+
+public:
     ScriptingException exception = nullptr;
 
 protected:
@@ -201,7 +209,7 @@ public:
     // Inline for a resolved method given its target (none when static) and
     // exactly as many arguments as it has parameters (the engine's per-call
     // path); every other call is made by InvokeGeneral.
-    ScriptingObject Invoke(ScriptingException* exceptionOut) override
+    ScriptingObject Invoke(ScriptingException* exceptionOut)
     {
         const ManagedMethod* const resolved = method.method;
         if (resolved != nullptr && method.extra == nullptr && (target != nullptr || resolved->IsStatic()) &&
@@ -221,7 +229,21 @@ public:
     // raises the NullReferenceException, a missing method is refused.
     ScriptingObject InvokeGeneral(ScriptingException* exceptionOut);
     // The base check, and as many arguments as the method has parameters.
-    bool Check() const override;
+    bool Check() const;
+
+    ScriptingObject InvokeDiscardingException()
+    {
+        ScriptingException discarded = nullptr;
+        return Invoke(&discarded);
+    }
+    // Null without calling when Check fails.
+    ScriptingObject InvokeChecked()
+    {
+        if (!Check())
+            return nullptr;
+        ScriptingException discarded = nullptr;
+        return Invoke(&discarded);
+    }
 
     // False on an exception, else the boolean result (any non-zero byte is true).
     bool InvokeReturningBool(ScriptingException* exceptionOut);

@@ -149,11 +149,11 @@ ScriptingInvocation::ScriptingInvocation(const char*, const char*, const char*, 
 void ScriptingArguments::AddArray(ScriptingArray array)
 {
     // A reference: the argument pointer is the array itself.
-    if (ValueCell* const cell = ClaimValueSlot(kArray))
-    {
-        cell->pointer = array;
-        m_Arguments[m_Count - 1] = array;
-    }
+    const int slot = ClaimSlot(kArray);
+    if (slot < 0)
+        return;
+    m_Values[slot].pointer = array;
+    m_Arguments[slot] = array;
 }
 
 void ScriptingArguments::RefuseArgument() const
