@@ -23,7 +23,7 @@
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
-// Helpers of the menu's operations (the GameUI*_Framework.cpp menu files).
+// Helpers of the menu's operations (the GameUI*.cpp menu files).
 namespace game::framework::menu_support
 {
 inline System::String* Text(const char* const text)

@@ -1,11 +1,15 @@
 #include "Game/Shared/PlayerMovement.h"
 
+#include "Game/Shared/FrameworkCallbacks.h"
+#include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Core/YieldInstruction.h"
 #include "Managed/Engine/Math/Mathf.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
@@ -165,5 +169,35 @@ void PlayerFollowResume::Run()
 {
     if (!stayStopped)
         movement->movementEnabled = true;
+}
+} // namespace game
+
+namespace game
+{
+using DerozEngine::Vector2;
+
+void PlayerMovement::MoveToStart(const bool immediately, const bool passiveAfterwards)
+{
+    PassiveOnArrival* const arrival = ManagedNew<PassiveOnArrival>();
+    arrival->movement = this;
+    arrival->passive = passiveAfterwards;
+    RequireAlive(framework::TweenRunner::Instance)
+        ->MoveTo(get_transform(), false, framework::TweenRunner::EaseOutCurve(), MethodAction(arrival, "Run"),
+                 immediately ? 0.0f : 2.0f, startPosition.x, startPosition.y, startPosition.z);
+}
+
+void PlayerMovement::ResetToStart()
+{
+    get_transform()->set_position(startPosition);
+    lastPosition = Vector2(startPosition.x, startPosition.y);
+    movementEnabled = false;
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    ManagerBehaviour::Instance->get_gameObject()->SetActive(false);
+}
+
+void PassiveOnArrival::Run()
+{
+    RequireAlive(movement->get_PlayerCharacter())->set_Passive(passive);
 }
 } // namespace game

@@ -17,7 +17,6 @@
 #include "Game/Shared/SaveData.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TweenRunner.h"
-#include "GameFakeCalls.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 

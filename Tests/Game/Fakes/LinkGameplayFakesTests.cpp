@@ -14,7 +14,6 @@
 #include "Game/Shared/StageIntroCarrier.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TutorialController.h"
-#include "GameFakeCalls.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
