@@ -1,6 +1,6 @@
 #include "Game/Framework/AreaBlast.h"
 
-#include "Game/Shared/IDamageable.h"
+#include "Game/Shared/Actors/IDamageable.h"
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"

@@ -1,6 +1,6 @@
 #include "Game/Framework/ColorBurstEffect.h"
 
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Gradient.h"
 #include "Managed/Engine/Objects/GameObject.h"

@@ -1,7 +1,7 @@
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/GameUI.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/Transform.h"

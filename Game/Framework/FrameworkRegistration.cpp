@@ -9,7 +9,7 @@
 #include "Game/Framework/StartSceneLoader.h"
 #include "Game/Framework/TitleMenu.h"
 #include "Game/Framework/TurretEnemy.h"
-#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Audio/AudioSource.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "Game/Gameplay/Swarm/TetherNode.h"
-#include "Game/Shared/Actor.h"
-#include "Game/Shared/BossBase.h"
+#include "Game/Shared/Actors/Actor.h"
+#include "Game/Shared/Actors/IDamageable.h"
+#include "Game/Shared/Pools/PoolManager.h"
+#include "Game/Shared/Actors/Projectile.h"
+#include "Game/Shared/Bosses/BossBase.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/IDamageable.h"
-#include "Game/Shared/PoolManager.h"
-#include "Game/Shared/Projectile.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Quaternion.h"

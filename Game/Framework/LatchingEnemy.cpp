@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PlayerCharacter.h"
-#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/Player/PlayerCharacter.h"
+#include "Game/Shared/Player/PlayerMovement.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/YieldInstruction.h"
 #include "Managed/Engine/Objects/GameObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Shared/IActivationTarget.h"
-#include "Game/Shared/IUpgradeTarget.h"
+#include "Game/Shared/Items/IActivationTarget.h"
+#include "Game/Shared/Items/IUpgradeTarget.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace DerozEngine

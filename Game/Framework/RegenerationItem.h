@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Shared/IUpgradeTarget.h"
+#include "Game/Shared/Items/IUpgradeTarget.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace game::framework

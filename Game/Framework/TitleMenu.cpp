@@ -1,10 +1,10 @@
 #include "Game/Framework/TitleMenu.h"
 
+#include "Game/Shared/Audio/MusicPlayer.h"
+#include "Game/Shared/Audio/SoundBank.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/MusicPlayer.h"
-#include "Game/Shared/SaveData.h"
-#include "Game/Shared/SoundBank.h"
+#include "Game/Shared/Save/SaveData.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/Actors/EnemyDefinition.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Quaternion.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Shared/ArmedActor.h"
-#include "Game/Shared/PoolableBehaviour.h"
+#include "Game/Shared/Actors/ArmedActor.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Managed/Engine/Math/Color.h"
 
 namespace System

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "Game/Shared/Actor.h"
+#include "Game/Shared/Actors/Actor.h"
+#include "Game/Shared/Actors/IDamageable.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/IDamageable.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
 #include "Managed/Engine/Core/Time.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Shared/PoolableBehaviour.h"
-#include "Game/Shared/Projectile.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
+#include "Game/Shared/Actors/Projectile.h"
 
 namespace DerozEngine
 {

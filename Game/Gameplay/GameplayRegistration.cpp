@@ -18,7 +18,7 @@
 #include "Game/Gameplay/Swarm/SwarmRegistration.h"
 #include "Game/Gameplay/TypeHelpers.h"
 #include "Game/Shared/GameScriptRegistry.h"
-#include "Game/Shared/ItemData.h"
+#include "Game/Shared/Items/ItemData.h"
 #include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"
 #include "Managed/Engine/Canvas/ICanvasRaycastFilter.h"

@@ -1,9 +1,9 @@
 #include "Game/Gameplay/HomingMissile.h"
 
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PlayerCharacter.h"
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Player/PlayerCharacter.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Shared/PoolableBehaviour.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 
 namespace DerozEngine
 {

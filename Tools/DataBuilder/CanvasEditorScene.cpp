@@ -8,7 +8,7 @@
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/RuntimeCanvasEditor.h"
-#include "Game/Shared/WaveNode.h"
+#include "Game/Shared/Levels/WaveNode.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedList.h"

@@ -5,12 +5,12 @@
 #include <iterator>
 #include <set>
 
-#include "Game/Shared/DisplayEntry.h"
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/GuideProfile.h"
-#include "Game/Shared/LevelDefinition.h"
-#include "Game/Shared/StageDefinition.h"
-#include "Game/Shared/WaveNode.h"
+#include "Game/Shared/Levels/DisplayEntry.h"
+#include "Game/Shared/Levels/LevelDefinition.h"
+#include "Game/Shared/Levels/StageDefinition.h"
+#include "Game/Shared/Levels/WaveNode.h"
+#include "Game/Shared/Tutorial/GuideProfile.h"
 #include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"

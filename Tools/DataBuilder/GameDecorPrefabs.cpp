@@ -5,9 +5,9 @@
 
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
-#include "Game/Shared/DecorationPalette.h"
-#include "Game/Shared/ParallaxSpawner.h"
-#include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/Scenery/DecorationPalette.h"
+#include "Game/Shared/Scenery/ParallaxSpawner.h"
+#include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"

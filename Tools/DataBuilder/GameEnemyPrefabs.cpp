@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "Game/Gameplay/Actors/AutoTurret.h"
-#include "Game/Shared/CoinPickup.h"
-#include "Game/Shared/EnemySpawner.h"
-#include "Game/Shared/PoolableBehaviour.h"
-#include "Game/Shared/Projectile.h"
-#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/Actors/CoinPickup.h"
+#include "Game/Shared/Actors/Projectile.h"
+#include "Game/Shared/Audio/SoundEffect.h"
+#include "Game/Shared/Levels/EnemySpawner.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"

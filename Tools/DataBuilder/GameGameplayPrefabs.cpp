@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "Game/Shared/RunFlowLiterals.h"
-#include "Game/Shared/SoundBank.h"
-#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/Audio/SoundBank.h"
+#include "Game/Shared/Audio/SoundEffect.h"
+#include "Game/Shared/RunFlow/RunFlowLiterals.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/ItemData.h"
-#include "Game/Shared/ItemDataKind1.h"
-#include "Game/Shared/ItemDataKind3.h"
-#include "Game/Shared/Kind2ItemData.h"
-#include "Game/Shared/ShopEntry.h"
-#include "Game/Shared/WeaponData.h"
+#include "Game/Shared/Items/ItemData.h"
+#include "Game/Shared/Items/ItemDataKind1.h"
+#include "Game/Shared/Items/ItemDataKind3.h"
+#include "Game/Shared/Items/Kind2ItemData.h"
+#include "Game/Shared/Items/ShopEntry.h"
+#include "Game/Shared/Items/WeaponData.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"

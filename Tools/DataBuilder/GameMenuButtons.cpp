@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Game/Shared/GameMenuLayout.h"
+#include "Game/Shared/UI/Menus/GameMenuLayout.h"
 #include "Managed/Engine/Core/PersistentListener.h"
 #include "Managed/UI/Controls/Button.h"
 #include "Managed/UI/Graphics/Image.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Game/Shared/ShopEntry.h"
-#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/Audio/SoundEffect.h"
+#include "Game/Shared/Items/ShopEntry.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Animation/Keyframe.h"
 #include "Managed/Engine/Audio/AudioSource.h"

@@ -1,9 +1,9 @@
 #include "Tools/DataBuilder/GameStagePrefabs.h"
 
 #include "Game/Gameplay/Levels/LevelEnd.h"
-#include "Game/Shared/PlayerCharacter.h"
-#include "Game/Shared/PlayerWeapon.h"
-#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/Audio/SoundEffect.h"
+#include "Game/Shared/Player/PlayerCharacter.h"
+#include "Game/Shared/Player/PlayerWeapon.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "Game/Framework/TitleMenu.h"
-#include "Game/Shared/MusicPlayer.h"
-#include "Game/Shared/SoundBank.h"
+#include "Game/Shared/Audio/MusicPlayer.h"
+#include "Game/Shared/Audio/SoundBank.h"
 #include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Shared/PoolManager.h"
-#include "Game/Shared/PoolableBehaviour.h"
+#include "Game/Shared/Pools/PoolManager.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Animation/Animator.h"

@@ -1,8 +1,8 @@
 #include "Game/Gameplay/Actors/DamageZone.h"
 
+#include "Game/Shared/Actors/IDamageable.h"
+#include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/IDamageable.h"
-#include "Game/Shared/Projectile.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"

@@ -1,7 +1,7 @@
 #include "Game/Gameplay/Actors/PlayerHitbox.h"
 
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/Player/PlayerCharacter.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 

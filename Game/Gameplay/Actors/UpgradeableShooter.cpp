@@ -1,6 +1,6 @@
 #include "Game/Gameplay/Actors/UpgradeableShooter.h"
 
-#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/Items/ShopEntry.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Game/Gameplay/Actors/AutoTurret.h"
-#include "Game/Shared/IUpgradeTarget.h"
+#include "Game/Shared/Items/IUpgradeTarget.h"
 
 namespace game::gameplay
 {

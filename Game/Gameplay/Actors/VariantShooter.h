@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Shared/ArmedActor.h"
+#include "Game/Shared/Actors/ArmedActor.h"
 
 namespace game::gameplay
 {

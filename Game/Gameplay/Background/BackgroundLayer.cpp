@@ -5,8 +5,8 @@
 
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Background/PlacementGrid.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Bounds.h"
 #include "Managed/Engine/Math/Mathf.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/Actors/EnemyDefinition.h"
 
 namespace game::gameplay
 {

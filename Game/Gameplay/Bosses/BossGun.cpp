@@ -2,7 +2,7 @@
 
 #include "Game/Gameplay/Bosses/StageBoss.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"

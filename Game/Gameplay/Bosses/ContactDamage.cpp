@@ -1,7 +1,7 @@
 #include "Game/Gameplay/Bosses/ContactDamage.h"
 
+#include "Game/Shared/Actors/IDamageable.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/IDamageable.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"

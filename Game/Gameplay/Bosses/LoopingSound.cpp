@@ -1,7 +1,7 @@
 #include "Game/Gameplay/Bosses/LoopingSound.h"
 
+#include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"

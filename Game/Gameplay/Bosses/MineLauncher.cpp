@@ -1,9 +1,9 @@
 #include "Game/Gameplay/Bosses/MineLauncher.h"
 
 #include "Game/Gameplay/Bosses/TimedMine.h"
-#include "Game/Shared/Actor.h"
+#include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Quaternion.h"

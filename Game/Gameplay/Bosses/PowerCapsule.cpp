@@ -2,9 +2,9 @@
 
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PlayerCharacter.h"
-#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/Player/PlayerCharacter.h"
+#include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Shared/BossBase.h"
+#include "Game/Shared/Bosses/BossBase.h"
 
 namespace System
 {

@@ -1,8 +1,8 @@
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
 
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
 #include "Managed/Engine/Core/Debug.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Shared/ArmedActor.h"
-#include "Game/Shared/IDamageable.h"
+#include "Game/Shared/Actors/ArmedActor.h"
+#include "Game/Shared/Actors/IDamageable.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System

@@ -1,7 +1,7 @@
 #include "Game/Gameplay/Effects/ScreenOverlayFade.h"
 
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Math/LayerMask.h"
 #include "Managed/Engine/Objects/Behaviour.h"

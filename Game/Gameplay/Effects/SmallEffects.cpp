@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Math/Gradient.h"

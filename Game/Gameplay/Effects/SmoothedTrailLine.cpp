@@ -4,7 +4,7 @@
 
 #include "Game/Gameplay/BezierCurve.h"
 #include "Game/Gameplay/Effects/EffectLiterals.h"
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Debug.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Bounds.h"

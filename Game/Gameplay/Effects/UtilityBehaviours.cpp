@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "Game/Gameplay/Effects/EffectLiterals.h"
+#include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/GameUI.h"
-#include "Game/Shared/PoolManager.h"
-#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Input/Input.h"

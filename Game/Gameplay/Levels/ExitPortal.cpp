@@ -2,9 +2,9 @@
 
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PlayerInput.h"
-#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/Player/PlayerInput.h"
+#include "Game/Shared/Player/PlayerMovement.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Managed/Engine/Core/Debug.h"
 #include "Managed/Engine/Core/YieldInstruction.h"
 #include "Managed/Engine/Math/Vector2.h"

@@ -1,8 +1,8 @@
 #include "Game/Gameplay/Levels/SpawnGroupSet.h"
 
-#include "Game/Shared/EnemyDefinition.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/SpawnSlot.h"
+#include "Game/Shared/Actors/EnemyDefinition.h"
+#include "Game/Shared/Levels/SpawnSlot.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

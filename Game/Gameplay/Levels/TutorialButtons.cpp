@@ -1,9 +1,9 @@
 #include "Game/Gameplay/Levels/TutorialButtons.h"
 
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PlayerWeapon.h"
-#include "Game/Shared/TutorialController.h"
+#include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
+#include "Game/Shared/Tutorial/TutorialController.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay

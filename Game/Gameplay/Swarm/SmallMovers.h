@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Shared/Projectile.h"
+#include "Game/Shared/Actors/Projectile.h"
 #include "Managed/Engine/Animation/StateMachineBehaviour.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Shared/Actor.h"
+#include "Game/Shared/Actors/Actor.h"
 #include "Managed/Engine/Math/Color.h"
 
 namespace System

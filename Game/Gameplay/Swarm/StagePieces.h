@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Shared/IUpgradeTarget.h"
-#include "Game/Shared/Projectile.h"
+#include "Game/Shared/Actors/Projectile.h"
+#include "Game/Shared/Items/IUpgradeTarget.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace System

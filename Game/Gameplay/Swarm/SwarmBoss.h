@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Shared/ArmedActor.h"
-#include "Game/Shared/BossBase.h"
+#include "Game/Shared/Actors/ArmedActor.h"
+#include "Game/Shared/Bosses/BossBase.h"
 
 namespace System
 {

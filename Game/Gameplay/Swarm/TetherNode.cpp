@@ -1,8 +1,8 @@
 #include "Game/Gameplay/Swarm/TetherNode.h"
 
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/GameObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Shared/IDamageable.h"
+#include "Game/Shared/Actors/IDamageable.h"
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/Shared/JsonValue.h"
+#include "Game/Shared/Save/JsonValue.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"

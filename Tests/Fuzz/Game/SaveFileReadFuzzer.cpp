@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Game/Shared/SaveFileFormat.h"
+#include "Game/Shared/Save/SaveFileFormat.h"
 
 namespace Format = game::framework::SaveFileFormat;
 

@@ -13,9 +13,9 @@
 
 #include "Classes/DerozAppController.h"
 #include "Classes/PlayerHooks.h"
-#include "Game/Shared/GameStateManager.h"
-#include "Game/Shared/LevelManager.h"
-#include "Game/Shared/SaveFileFormat.h"
+#include "Game/Shared/Levels/LevelManager.h"
+#include "Game/Shared/RunFlow/GameStateManager.h"
+#include "Game/Shared/Save/SaveFileFormat.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Player/EngineRuntime.h"

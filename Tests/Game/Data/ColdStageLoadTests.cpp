@@ -5,9 +5,9 @@
 
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
-#include "Game/Shared/ArmedActor.h"
-#include "Game/Shared/EnemyDefinition.h"
-#include "Game/Shared/WaveNode.h"
+#include "Game/Shared/Actors/ArmedActor.h"
+#include "Game/Shared/Actors/EnemyDefinition.h"
+#include "Game/Shared/Levels/WaveNode.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

@@ -7,8 +7,8 @@
 
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/NodeGraph/NodeGraphText.h"
-#include "Game/Shared/ParallaxSpawner.h"
-#include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/Scenery/ParallaxSpawner.h"
+#include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"

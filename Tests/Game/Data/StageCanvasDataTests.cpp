@@ -10,7 +10,7 @@
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/Port.h"
-#include "Game/Shared/WaveNode.h"
+#include "Game/Shared/Levels/WaveNode.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/NodeGraph/CanvasEditorTestSupport.h"
-#include "Game/Shared/EffectDemoPanel.h"
-#include "Game/Shared/GlowEffect.h"
+#include "Game/Shared/Effects/EffectDemoPanel.h"
+#include "Game/Shared/Effects/GlowEffect.h"
 #include "Managed/IMGUI/GUILayoutUtility.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 

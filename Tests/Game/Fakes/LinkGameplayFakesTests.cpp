@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "Game/Shared/BackgroundScroller.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/ItemShop.h"
-#include "Game/Shared/PaletteColourizer.h"
-#include "Game/Shared/ParallaxSpawner.h"
-#include "Game/Shared/PlayerWeapon.h"
-#include "Game/Shared/QualitySwitch.h"
-#include "Game/Shared/StageIntroCarrier.h"
-#include "Game/Shared/StageState.h"
-#include "Game/Shared/TutorialController.h"
+#include "Game/Shared/Items/ItemShop.h"
+#include "Game/Shared/Levels/StageIntroCarrier.h"
+#include "Game/Shared/Levels/StageState.h"
+#include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/Scenery/BackgroundScroller.h"
+#include "Game/Shared/Scenery/PaletteColourizer.h"
+#include "Game/Shared/Scenery/ParallaxSpawner.h"
+#include "Game/Shared/Scenery/QualitySwitch.h"
+#include "Game/Shared/Tutorial/TutorialController.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 

@@ -3,10 +3,10 @@
 // The coins' sprites and the turrets' aim lines are the engine's renderers.
 #define DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS
 
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/GameStateManager.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Pools/PoolManager.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/RunFlow/GameStateManager.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/Objects/Transform.h"

@@ -3,8 +3,8 @@
 
 #include "Game/Gameplay/Background/BackgroundLayer.h"
 #include "Game/Gameplay/Background/PlacementGrid.h"
-#include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/Scenery/BackgroundScroller.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "SceneryTestSupport.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Animation/Keyframe.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"

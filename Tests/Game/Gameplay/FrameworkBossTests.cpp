@@ -6,7 +6,7 @@
 
 #include "Game/Framework/BossEnemy.h"
 #include "Game/Framework/TurretEnemy.h"
-#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/ScriptableObject.h"

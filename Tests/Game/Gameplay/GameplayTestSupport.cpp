@@ -1,7 +1,7 @@
 #include "GameplayTestSupport.h"
 
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/GameUI.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"

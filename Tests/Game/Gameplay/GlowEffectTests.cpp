@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Shared/GlowEffect.h"
+#include "Game/Shared/Effects/GlowEffect.h"
 #include "GameplayTestSupport.h"
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Objects/GameObject.h"

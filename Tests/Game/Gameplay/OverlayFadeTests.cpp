@@ -4,8 +4,8 @@
 
 #include "Game/Gameplay/Effects/PaletteCycler.h"
 #include "Game/Gameplay/Effects/ScreenOverlayFade.h"
-#include "Game/Shared/PlayerWeapon.h"
-#include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "GameTestActions.h"
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Renderer.h"

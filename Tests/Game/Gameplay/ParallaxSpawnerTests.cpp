@@ -1,6 +1,6 @@
 #include <string>
 
-#include "Game/Shared/ParallaxSpawner.h"
+#include "Game/Shared/Scenery/ParallaxSpawner.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "SceneryTestSupport.h"

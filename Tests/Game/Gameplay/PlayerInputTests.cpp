@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/GameUI.h"
-#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/Player/PlayerInput.h"
+#include "Game/Shared/UI/GameUI.h"
 #include "GameplayTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Game/Shared/PlayerInput.h"
-#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/Player/PlayerInput.h"
+#include "Game/Shared/Player/PlayerMovement.h"
 #include "GameTestActions.h"
 #include "GameplayTestSupport.h"
 #include "Managed/Engine/Core/YieldInstruction.h"

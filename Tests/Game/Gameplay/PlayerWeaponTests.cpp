@@ -1,5 +1,5 @@
-#include "Game/Shared/PlayerWeapon.h"
-#include "Game/Shared/Projectile.h"
+#include "Game/Shared/Actors/Projectile.h"
+#include "Game/Shared/Player/PlayerWeapon.h"
 #include "SceneryTestSupport.h"
 #include "Support/LogCapture.h"
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Game/Gameplay/Background/Decoration.h"
-#include "Game/Shared/DecorationPalette.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/LevelDefinition.h"
-#include "Game/Shared/LevelManager.h"
-#include "Game/Shared/LevelState.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/PlayerInput.h"
-#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/Levels/LevelDefinition.h"
+#include "Game/Shared/Levels/LevelManager.h"
+#include "Game/Shared/Levels/LevelState.h"
+#include "Game/Shared/Player/PlayerInput.h"
+#include "Game/Shared/Player/PlayerMovement.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
+#include "Game/Shared/Scenery/DecorationPalette.h"
 #include "Game/Shared/TweenRunner.h"
 #include <map>
 #include <string>

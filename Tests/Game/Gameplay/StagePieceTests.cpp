@@ -1,9 +1,9 @@
 #include <string>
 
 #include "Game/Gameplay/Swarm/StagePieces.h"
-#include "Game/Shared/ItemData.h"
-#include "Game/Shared/PlayerCharacter.h"
-#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/Items/ItemData.h"
+#include "Game/Shared/Items/ShopEntry.h"
+#include "Game/Shared/Player/PlayerCharacter.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"

@@ -5,7 +5,7 @@
 #include "Game/Gameplay/Orbiter.h"
 #include "Game/Gameplay/Swarm/SwarmBoss.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
-#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/Pair.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"

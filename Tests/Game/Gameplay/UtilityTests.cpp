@@ -4,9 +4,9 @@
 
 #include "Game/Gameplay/ArraySlice.h"
 #include "Game/Gameplay/BezierCurve.h"
-#include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/Pair.h"
-#include "Game/Shared/PaletteColourizer.h"
+#include "Game/Shared/Scenery/DecorationPalette.h"
+#include "Game/Shared/Scenery/PaletteColourizer.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

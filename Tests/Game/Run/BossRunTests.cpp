@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Game/Shared/SaveFileFormat.h"
+#include "Game/Shared/Save/SaveFileFormat.h"
 #include "Tests/Game/Run/GameRunTest.h"
 #include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/GameBossPrefabs.h"

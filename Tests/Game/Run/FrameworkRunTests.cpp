@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Game/Shared/SaveFileFormat.h"
+#include "Game/Shared/Save/SaveFileFormat.h"
 #include "Tests/Game/Run/GameRunTest.h"
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Game/Shared/SaveFileFormat.h"
+#include "Game/Shared/Save/SaveFileFormat.h"
 #include "Tests/Game/Run/GameWindowRunTest.h"
 #include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameTestStages.h"

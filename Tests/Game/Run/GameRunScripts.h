@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Game/Shared/PoolableBehaviour.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
 
 namespace DerozEngine

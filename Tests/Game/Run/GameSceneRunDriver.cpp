@@ -1,7 +1,7 @@
 #include "Tests/Game/Run/GameSceneRunDriver.h"
 
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Managed/Engine/Objects/SceneManager.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Game/Shared/SaveFileFormat.h"
+#include "Game/Shared/Save/SaveFileFormat.h"
 #include "Tests/Game/Run/GameRunTest.h"
 
 namespace

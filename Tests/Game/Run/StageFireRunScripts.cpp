@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Game/Gameplay/Actors/VariantShooter.h"
-#include "Game/Shared/WeaponLauncher.h"
+#include "Game/Shared/Actors/WeaponLauncher.h"
 #include "Managed/Engine/Animation/Animator.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"

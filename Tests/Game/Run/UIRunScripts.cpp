@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/GameUI.h"
+#include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Input/Input.h"

@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "Game/Shared/Actor.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/GameStateManager.h"
-#include "Game/Shared/IDamageable.h"
-#include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/TutorialController.h"
+#include "Game/Shared/Actors/Actor.h"
+#include "Game/Shared/Actors/IDamageable.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/RunFlow/GameStateManager.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
+#include "Game/Shared/Tutorial/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "GameTestActions.h"

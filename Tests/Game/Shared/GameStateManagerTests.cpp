@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Game/Shared/GameStateManager.h"
-#include "Game/Shared/InventoryItem.h"
-#include "Game/Shared/ItemData.h"
-#include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/Items/InventoryItem.h"
+#include "Game/Shared/Items/ItemData.h"
+#include "Game/Shared/Levels/StageDefinition.h"
+#include "Game/Shared/RunFlow/GameStateManager.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

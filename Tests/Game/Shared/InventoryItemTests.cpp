@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Game/Shared/InventoryItem.h"
-#include "Game/Shared/ItemData.h"
-#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/Items/InventoryItem.h"
+#include "Game/Shared/Items/ItemData.h"
+#include "Game/Shared/Items/ShopEntry.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

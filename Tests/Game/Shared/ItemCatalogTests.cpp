@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/InventoryItem.h"
-#include "Game/Shared/ItemDataKind3.h"
-#include "Game/Shared/ItemShop.h"
-#include "Game/Shared/WeaponData.h"
+#include "Game/Shared/Items/InventoryItem.h"
+#include "Game/Shared/Items/ItemDataKind3.h"
+#include "Game/Shared/Items/ItemShop.h"
+#include "Game/Shared/Items/WeaponData.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Game/Shared/JsonValue.h"
+#include "Game/Shared/Save/JsonValue.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "Game/Shared/LevelDefinition.h"
-#include "Game/Shared/LevelManager.h"
-#include "Game/Shared/LevelState.h"
-#include "Game/Shared/StageDefinition.h"
-#include "Game/Shared/StageState.h"
+#include "Game/Shared/Levels/LevelDefinition.h"
+#include "Game/Shared/Levels/LevelManager.h"
+#include "Game/Shared/Levels/LevelState.h"
+#include "Game/Shared/Levels/StageDefinition.h"
+#include "Game/Shared/Levels/StageState.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

@@ -1,6 +1,6 @@
 #include "Game/Framework/LoadingScreen.h"
-#include "Game/Shared/GameUI.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Game/Shared/UI/GameUI.h"
 #include "GameSceneTest.h"
 #include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

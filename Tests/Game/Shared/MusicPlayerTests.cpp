@@ -1,5 +1,5 @@
+#include "Game/Shared/Audio/MusicPlayer.h"
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/Audio/AudioClip.h"

@@ -1,4 +1,4 @@
-#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/Objects/Transform.h"

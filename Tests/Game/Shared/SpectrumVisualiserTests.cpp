@@ -1,6 +1,6 @@
 #include "Game/Framework/ColorBurstEffect.h"
 #include "Game/Framework/SpectrumVisualiser.h"
-#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/Audio/AudioListener.h"

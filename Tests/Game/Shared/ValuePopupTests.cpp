@@ -2,11 +2,11 @@
 #include <string>
 
 #include "Game/Gameplay/DamageNumbers.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/GameUI.h"
-#include "Game/Shared/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
-#include "Game/Shared/ValuePopup.h"
+#include "Game/Shared/UI/GameUI.h"
+#include "Game/Shared/UI/ValuePopup.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"
 #include "Managed/Engine/Canvas/RectTransform.h"

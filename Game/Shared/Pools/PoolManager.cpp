@@ -1,0 +1,310 @@
+#include <cmath>
+
+#include "Game/Shared/Actors/Actor.h"
+#include "Game/Shared/Bosses/BossBase.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/Levels/LevelManager.h"
+#include "Game/Shared/Levels/StageState.h"
+#include "Game/Shared/Pools/PoolManager.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Managed/Engine/Core/Debug.h"
+#include "Managed/Engine/Math/Bounds.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Platform/Screen.h"
+#include "Managed/Engine/Rendering/Camera.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::framework
+{
+using DerozEngine::GameObject;
+using DerozEngine::Object;
+using GameObjectList = System::Collections::Generic::List<GameObject*>;
+using PoolTable = System::Collections::Generic::Dictionary<GameObject*, GameObjectPool*>;
+
+namespace
+{
+GameObjectList* NewObjectList(const int32_t capacity)
+{
+    GameObjectList* const list = ManagedNew<GameObjectList>();
+    list->Construct(capacity);
+    return list;
+}
+
+// A plain prefab has no pooled component, or only the plain base itself.
+bool IsPooled(System::ArrayOf<PoolableBehaviour*>* const components)
+{
+    const int32_t count = components != nullptr ? components->Length() : 0;
+    if (count == 0)
+        return false;
+    return count > 1 || (*components)[0]->GetManagedClass() != PoolableBehaviour::s_Class;
+}
+
+// The off-view box reaches far to the right, where objects enter.
+bool OutOfView(const DerozEngine::Vector3 position, const DerozEngine::Vector2 extents)
+{
+    return position.x < -1.15f * extents.x || position.x > 5.5f * extents.x || std::fabs(position.y) > 1.5f * extents.y;
+}
+} // namespace
+
+// Pools.
+
+void GameObjectPool::Construct(GameObject* const source, const int32_t count)
+{
+    prefab = source;
+    instances = NewObjectList(count);
+    DerozEngine::Transform* const holder = NullCheck(PoolManager::Instance)->get_transform();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        GameObject* const instance = static_cast<GameObject*>(DerozEngine::Object::Instantiate(prefab));
+        instance->get_transform()->SetParent(holder, true);
+        instance->SetActive(false);
+        instances->Add(instance);
+    }
+}
+
+bool GameObjectPool::IsFree(GameObject* const instance)
+{
+    return !DerozEngine::Object::op_Implicit(instance) || !instance->get_activeSelf();
+}
+
+GameObject* GameObjectPool::Take()
+{
+    for (int32_t index = 0; index < instances->get_Count(); ++index)
+    {
+        GameObject* const instance = instances->get_Item(index);
+        if (IsFree(instance))
+            return instance;
+    }
+    GameObject* const instance = static_cast<GameObject*>(DerozEngine::Object::Instantiate(prefab));
+    instances->Add(instance);
+    return instance;
+}
+
+GameObject* GameObjectPool::PurgeDestroyed()
+{
+    for (int32_t index = instances->get_Count() - 1; index >= 0; --index)
+    {
+        if (DerozEngine::Object::op_Implicit(instances->get_Item(index)))
+            continue;
+        instances->RemoveAt(index);
+        System::String* const text = System::String::Concat(
+            System::String::Concat(System::String::NewUtf8(literals::PurgedInstancePrefix), prefab->get_name()),
+            System::String::NewUtf8(literals::PurgedInstanceSuffix));
+        DerozEngine::Debug::LogWarning(text);
+    }
+    return Take();
+}
+
+// The manager.
+
+void PoolManager::Awake()
+{
+    Instance = this;
+    RegisteredObjects = NewObjectList(0);
+    Pools = nullptr;
+    secondaryObjects = NewObjectList(0);
+}
+
+void PoolManager::Update()
+{
+    CullOutOfView();
+}
+
+GameObject* PoolManager::Spawn(GameObject* const prefab)
+{
+    System::ArrayOf<PoolableBehaviour*>* const own = NullCheck(prefab)->GetComponents<PoolableBehaviour>();
+    if (!IsPooled(own))
+        return static_cast<GameObject*>(Object::Instantiate(prefab, DerozEngine::Vector3(0.0f, 0.0f, 0.0f),
+                                                            DerozEngine::Quaternion::get_identity()));
+
+    if (Pools == nullptr)
+    {
+        Pools = ManagedNew<PoolTable>();
+        Pools->Construct();
+    }
+    GameObjectPool* pool = nullptr;
+    if (!Pools->TryGetValue(prefab, pool))
+    {
+        pool = ManagedNew<GameObjectPool>();
+        pool->Construct(prefab, GameObjectPool::kInitialInstances);
+        Pools->Add(prefab, pool);
+    }
+
+    GameObject* instance = pool->Take();
+    if (!DerozEngine::Object::op_Implicit(instance))
+        instance = pool->PurgeDestroyed();
+    System::ArrayOf<PoolableBehaviour*>* const components = instance->GetComponents<PoolableBehaviour>();
+    for (int32_t index = 0; index < components->Length(); ++index)
+        (*components)[index]->Spawned();
+    return instance;
+}
+
+GameObject* PoolManager::SpawnAt(GameObject* const prefab, const DerozEngine::Vector3 position,
+                                 const DerozEngine::Quaternion rotation)
+{
+    GameObject* const instance = Spawn(prefab);
+    DerozEngine::Transform* const transform = instance->get_transform();
+    transform->set_position(position);
+    transform->set_rotation(rotation);
+    return instance;
+}
+
+void PoolManager::Despawn(GameObject* const object, const float delay)
+{
+    System::ArrayOf<PoolableBehaviour*>* const components = NullCheck(object)->GetComponents<PoolableBehaviour>();
+    if (!IsPooled(components))
+    {
+        Object::Destroy(object, delay);
+        return;
+    }
+    // A second despawn within the delay is refused by each component's claim.
+    for (int32_t index = 0; index < components->Length(); ++index)
+        (*components)[index]->Despawn(delay);
+}
+
+void PoolManager::Register(GameObject* const object)
+{
+    RegisteredObjects->Add(object);
+}
+
+void PoolManager::Unregister(GameObject* const object)
+{
+    RegisteredObjects->Remove(object);
+    if (secondaryObjects != nullptr && secondaryObjects->IndexOf(object) >= 0)
+        secondaryObjects->Remove(object);
+}
+
+void PoolManager::CullOutOfView()
+{
+    GameSceneController* const scene = GameSceneController::Instance;
+    if (RegisteredObjects == nullptr || scene == nullptr)
+        return;
+    const DerozEngine::Vector2 extents = scene->get_ViewExtents();
+
+    // Walk a copy: unregistering changes the list.
+    GameObjectList* const visited = NewObjectList(RegisteredObjects->get_Count());
+    for (int32_t index = 0; index < RegisteredObjects->get_Count(); ++index)
+        visited->Add(RegisteredObjects->get_Item(index));
+
+    for (int32_t index = 0; index < visited->get_Count(); ++index)
+    {
+        GameObject* const object = visited->get_Item(index);
+        if (!DerozEngine::Object::op_Implicit(object) || !object->get_activeSelf())
+        {
+            Unregister(object);
+            continue;
+        }
+        if (!OutOfView(object->get_transform()->get_position(), extents))
+            continue;
+
+        // An escape is counted, never a kill: the object is only despawned.
+        Actor* const actor = object->GetComponent<Actor>();
+        LevelManager* const levels = LevelManager::Instance;
+        StageState* const stage = levels != nullptr ? levels->get_CurrentStage() : nullptr;
+        if (DerozEngine::Object::op_Implicit(actor) && actor->get_IsAlive() && stage != nullptr)
+        {
+            if (DerozEngine::Object::op_Implicit(object->GetComponent<BossBase>()))
+                stage->set_EscapedSpecialCount(stage->get_EscapedSpecialCount() + 1);
+            else
+                stage->set_EscapedCount(stage->get_EscapedCount() + 1);
+        }
+        Despawn(object, 0.0f);
+        Unregister(object);
+    }
+}
+
+GameObject* PoolManager::FindRegisteredTarget(DerozEngine::Transform* const asker)
+{
+    GameObject* found = nullptr;
+    for (int32_t index = 0; index < RegisteredObjects->get_Count(); ++index)
+    {
+        GameObject* const object = RegisteredObjects->get_Item(index);
+        if (!DerozEngine::Object::op_Implicit(object))
+            continue;
+        DerozEngine::Transform* const transform = object->get_transform();
+        if (!DerozEngine::Object::op_Implicit(transform) || transform == asker)
+            continue;
+        Actor* const actor = object->GetComponent<Actor>();
+        if (!DerozEngine::Object::op_Implicit(actor) || actor->get_Team() == 0)
+            continue;
+        if (asker == nullptr)
+            continue;
+        const DerozEngine::Vector3 from = asker->get_position();
+        const DerozEngine::Vector3 to = transform->get_position();
+        const float distance = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y));
+        if (std::fabs(distance) < 99999.0f)
+            found = object;
+    }
+    return found;
+}
+
+void PoolManager::KillRegisteredActors()
+{
+    for (int32_t index = 0; index < RegisteredObjects->get_Count(); ++index)
+    {
+        GameObject* const object = RegisteredObjects->get_Item(index);
+        if (!DerozEngine::Object::op_Implicit(object))
+            continue;
+        Actor* const actor = object->GetComponent<Actor>();
+        if (DerozEngine::Object::op_Implicit(actor) &&
+            !DerozEngine::Object::op_Implicit(object->GetComponent<BossBase>()))
+            actor->Die(0);
+    }
+}
+
+void PoolManager::DespawnAll()
+{
+    while (RegisteredObjects->get_Count() > 0)
+    {
+        GameObject* const object = RegisteredObjects->get_Item(0);
+        if (DerozEngine::Object::op_Implicit(object))
+            Despawn(object, 0.0f);
+        Unregister(object);
+    }
+}
+
+void PoolManager::DespawnDestroyedAndRest()
+{
+    for (int32_t index = 0; index < RegisteredObjects->get_Count(); ++index)
+    {
+        GameObject* const object = RegisteredObjects->get_Item(index);
+        if (DerozEngine::Object::op_Implicit(object))
+            Despawn(object, 0.0f);
+    }
+    for (int32_t index = RegisteredObjects->get_Count() - 1; index >= 0; --index)
+    {
+        if (!DerozEngine::Object::op_Implicit(RegisteredObjects->get_Item(index)))
+            RegisteredObjects->RemoveAt(index);
+    }
+}
+
+DerozEngine::Bounds PoolManager::GetCameraBounds(DerozEngine::Camera* const camera)
+{
+    const float height = 2.0f * NullCheck(camera)->get_orthographicSize();
+    const float width = height * static_cast<float>(DerozEngine::Screen::get_width()) /
+                        static_cast<float>(DerozEngine::Screen::get_height());
+    return DerozEngine::Bounds::FromCenterSize(camera->get_transform()->get_position(),
+                                               DerozEngine::Vector3(width, height, 0.0f));
+}
+
+int32_t PoolManager::TierValue(const int32_t tier, const int32_t defaultValue)
+{
+    switch (tier)
+    {
+    case 1:
+        return 5;
+    case 2:
+        return 10;
+    case 3:
+        return 15;
+    default:
+        return defaultValue;
+    }
+}
+} // namespace game::framework

@@ -1,0 +1,14 @@
+#include "Game/Shared/UI/HintPanel.h"
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Canvas/CanvasGroup.h"
+#include "Managed/Engine/Objects/GameObject.h"
+
+namespace game::framework
+{
+void HintPanel::Open()
+{
+    get_gameObject()->SetActive(true);
+    RequireAlive(TweenRunner::Instance)->FadeCanvasGroup(RequireAlive(group), true, nullptr, kFadeSeconds, 1.0f);
+}
+} // namespace game::framework
