@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Game/Gameplay/Effects/ScreenOverlayFade.h"
-#include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Game/Gameplay/Effects/Spinner.h"
 #include "Game/Shared/Scenery/BackgroundScroller.h"
 #include "Game/Shared/Scenery/ParallaxSpawner.h"
 #include "Game/Shared/Scenery/QualitySwitch.h"

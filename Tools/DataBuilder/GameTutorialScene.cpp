@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Game/Gameplay/Effects/FrameRateMeter.h"
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/Audio/SoundEffect.h"

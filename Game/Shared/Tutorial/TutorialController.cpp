@@ -1,6 +1,6 @@
 #include "Game/Shared/Tutorial/TutorialController.h"
 
-#include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Game/Gameplay/Effects/FrameRateMeter.h"
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/Audio/MusicPlayer.h"
 #include "Game/Shared/Audio/SoundEffect.h"

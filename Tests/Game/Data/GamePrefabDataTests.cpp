@@ -25,7 +25,7 @@
 #include "Game/Gameplay/Effects/ScreenOverlayFade.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/SmoothedTrailLine.h"
-#include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Game/Gameplay/Effects/Spinner.h"
 #include "Game/Gameplay/HomingMissile.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphText.h"

@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "EffectsTestSupport.h"
+#include "Game/Gameplay/Effects/DebrisSpawner.h"
+#include "Game/Gameplay/Effects/EffectBurst.h"
 #include "Game/Gameplay/Effects/FadeEffects.h"
+#include "Game/Gameplay/Effects/FrameRateMeter.h"
 #include "Game/Gameplay/Effects/PanelBehaviours.h"
+#include "Game/Gameplay/Effects/RandomTint.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
-#include "Game/Gameplay/Effects/UtilityBehaviours.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Animation/Animator.h"

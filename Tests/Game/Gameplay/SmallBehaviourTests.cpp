@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "EffectsTestSupport.h"
+#include "Game/Gameplay/Effects/KeySpawner.h"
 #include "Game/Gameplay/Effects/PanelBehaviours.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
-#include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Game/Gameplay/Effects/Spinner.h"
+#include "Game/Gameplay/Effects/TimedDespawn.h"
 #include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/Engine/Math/Gradient.h"
 #include "Managed/Engine/Math/Quaternion.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Game/Framework/AreaBlast.h"
+#include "Game/Framework/ColorPulse.h"
 #include "Game/Framework/HealthPickup.h"
 #include "Game/Framework/LatchingEnemy.h"
 #include "Game/Framework/RegenerationItem.h"
-#include "Game/Framework/SmallComponents.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Player/PlayerMovement.h"

@@ -6,7 +6,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 #include "Game/Framework/ItemAbilityButton.h"
-#include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Game/Gameplay/Effects/FrameRateMeter.h"
 #include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/Player/PlayerInput.h"
 #include "Game/Shared/Player/PlayerMovement.h"

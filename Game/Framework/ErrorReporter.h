@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Managed/Engine/Objects/MonoBehaviour.h"
+
+namespace game::framework
+{
+// Logs a fixed error through the debug log (wired to scene events).
+class ErrorReporter final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr const char* kErrorReportText = "ErrorReporter: an error was reported.";
+
+    void Report();
+};
+} // namespace game::framework

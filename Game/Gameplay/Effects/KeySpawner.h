@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Managed/Engine/Objects/MonoBehaviour.h"
+
+namespace DerozEngine
+{
+class GameObject;
+} // namespace DerozEngine
+
+namespace game::gameplay
+{
+// Instantiates its prefab where it stands when the B key goes down.
+class KeySpawner final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr int32_t kSpawnKey = 98;
+
+    void Tick();
+
+    DerozEngine::GameObject* prefab;
+};
+} // namespace game::gameplay

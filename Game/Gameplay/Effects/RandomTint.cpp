@@ -1,0 +1,31 @@
+#include "Game/Gameplay/Effects/RandomTint.h"
+
+#include "Managed/Engine/Math/Gradient.h"
+#include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Particles/ParticleSystem.h"
+#include "Managed/Engine/Rendering/Sprite.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::gameplay
+{
+using DerozEngine::Random;
+
+void RandomTint::Construct()
+{
+    tintSprites = true;
+    tintParticles = true;
+}
+
+void RandomTint::Apply()
+{
+    sprites = GetComponentsInChildren<DerozEngine::SpriteRenderer>();
+    particles = GetComponentsInChildren<DerozEngine::ParticleSystem>();
+    if (tintSprites)
+        for (int32_t i = 0; i < sprites->Length(); ++i)
+            (*sprites)[i]->set_color(NullCheck(spriteGradient)->Evaluate(Random::Range(0.0f, 1.0f)));
+    if (tintParticles)
+        for (int32_t i = 0; i < particles->Length() && i < NullCheck(particleGradients)->Length(); ++i)
+            (*particles)[i]->set_startColor(NullCheck((*particleGradients)[i])->Evaluate(Random::Range(0.0f, 1.0f)));
+}
+} // namespace game::gameplay
