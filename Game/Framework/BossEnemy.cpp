@@ -1,9 +1,9 @@
 #include "Game/Framework/BossEnemy.h"
 
 #include "Game/Shared/Actors/EnemyDefinition.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Game/Shared/Actors/EnemyDefinition.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"

@@ -4,9 +4,9 @@
 
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/Actors/IDamageable.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"

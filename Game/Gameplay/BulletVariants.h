@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Game/Shared/Actors/Projectile.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 
 namespace DerozEngine
 {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"
 #include "Managed/Engine/Canvas/RectTransform.h"

@@ -1,8 +1,8 @@
 #include "Game/Gameplay/HomingMissile.h"
 
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"

@@ -1,10 +1,10 @@
 #include "Game/Gameplay/Actors/AutoTurret.h"
 
 #include "Game/Shared/Actors/Actor.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"

@@ -1,23 +1,9 @@
 #pragma once
 
 #include "Managed/Engine/Math/Vector2.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
-
-namespace System
-{
-template <class T>
-class ArrayOf;
-namespace Collections::Generic
-{
-template <class T>
-class List;
-} // namespace Collections::Generic
-} // namespace System
-
-namespace DerozEngine
-{
-class GameObject;
-} // namespace DerozEngine
+#include "Platform/ManagedRuntime/ManagedList.h"
 
 namespace game::gameplay
 {

@@ -1,8 +1,8 @@
 #include "Game/Gameplay/Bosses/MissilePod.h"
 
 #include "Game/Shared/Actors/Actor.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/GameObject.h"

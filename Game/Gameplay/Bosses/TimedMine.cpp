@@ -1,11 +1,11 @@
 #include "Game/Gameplay/Bosses/TimedMine.h"
 
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Math/Quaternion.h"

@@ -1,9 +1,9 @@
 #include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
 
 #include "Game/Shared/Actors/Actor.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"

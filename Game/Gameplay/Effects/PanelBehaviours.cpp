@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Game/Shared/Actors/Actor.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
 #include "Managed/Engine/Core/Time.h"

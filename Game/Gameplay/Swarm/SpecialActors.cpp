@@ -1,8 +1,8 @@
 #include "Game/Gameplay/Swarm/SpecialActors.h"
 
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
 #include "Managed/Engine/Core/Time.h"

@@ -1,12 +1,12 @@
 #include "Game/Gameplay/Swarm/StagePieces.h"
 
 #include "Game/Shared/Actors/Actor.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"

@@ -1,7 +1,7 @@
 #include "Game/Gameplay/Swarm/TetherNode.h"
 
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Math/Quaternion.h"

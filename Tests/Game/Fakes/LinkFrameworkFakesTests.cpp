@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Audio/MusicPlayer.h"
 #include "Game/Shared/Levels/StageState.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerInput.h"
 #include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"

@@ -1,5 +1,4 @@
 #include "Game/Shared/Actors/ArmedActor.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/Actors/WeaponLauncher.h"
 #include "Game/Shared/GameLiterals.h"
@@ -8,6 +7,7 @@
 #include "Game/Shared/Items/ItemDataKind1.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Items/WeaponData.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"

@@ -1,7 +1,6 @@
 #include <fstream>
 
 #include "Game/Shared/Actors/EnemyDefinition.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Audio/SoundBank.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/Levels/DisplayEntry.h"
@@ -9,6 +8,7 @@
 #include "Game/Shared/Player/PlayerInput.h"
 #include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/RunFlowLiterals.h"
 #include "Game/Shared/RunFlow/RunFlowSteps.h"
 #include "Game/Shared/Save/SaveData.h"

@@ -1,11 +1,11 @@
 #include <vector>
 
 #include "Game/Shared/Actors/Actor.h"
-#include "Game/Shared/Pools/PoolManager.h"
-#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Game/Shared/Bosses/BossBase.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/StageState.h"
+#include "Game/Shared/Pools/PoolManager.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Game/Shared/Actors/CoinPickup.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/Audio/SoundBank.h"
 #include "Game/Shared/Effects/GlowEffect.h"
@@ -13,6 +12,7 @@
 #include "Game/Shared/Player/PlayerInput.h"
 #include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"

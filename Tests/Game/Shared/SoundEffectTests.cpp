@@ -1,9 +1,9 @@
 #include <vector>
 
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Audio/SoundBank.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/Audio/AudioClip.h"

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "Game/Gameplay/DamageNumbers.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/UI/GameUI.h"
 #include "Game/Shared/UI/ValuePopup.h"

@@ -1,12 +1,12 @@
 #include <algorithm>
 
 #include "Game/Gameplay/LineMath.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/Actors/WeaponLauncher.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Items/WeaponData.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
