@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "Game/Gameplay/Effects/ExplosionEffect.h"
 #include "Game/Gameplay/Effects/LightningBeam.h"
-#include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/SmoothedTrailLine.h"
+#include "Game/Gameplay/Effects/SparkDebris.h"
 #include "Game/Shared/Actors/WeaponLauncher.h"
 #include "Game/Shared/Items/WeaponData.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GameStagePrefabs.h"
 
-#include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Gameplay/Levels/LevelEndTrigger.h"
+#include "Game/Gameplay/Levels/PanelOpener.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerWeapon.h"

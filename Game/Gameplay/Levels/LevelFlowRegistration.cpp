@@ -1,7 +1,9 @@
 #include "Game/Gameplay/Levels/LevelFlowRegistration.h"
 
+#include "Game/Gameplay/Levels/AnnouncementDisplay.h"
 #include "Game/Gameplay/Levels/ExitPortal.h"
-#include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Gameplay/Levels/LevelEndTrigger.h"
+#include "Game/Gameplay/Levels/PanelOpener.h"
 #include "Game/Gameplay/Levels/TutorialButtons.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Managed/Engine/Animation/Animator.h"

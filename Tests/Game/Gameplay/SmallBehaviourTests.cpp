@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "EffectsTestSupport.h"
+#include "Game/Gameplay/Effects/FloatingDebris.h"
 #include "Game/Gameplay/Effects/KeySpawner.h"
 #include "Game/Gameplay/Effects/PanelBehaviours.h"
-#include "Game/Gameplay/Effects/SmallEffects.h"
+#include "Game/Gameplay/Effects/SparkDebris.h"
 #include "Game/Gameplay/Effects/Spinner.h"
 #include "Game/Gameplay/Effects/TimedDespawn.h"
 #include "Managed/Engine/Canvas/RectTransform.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Game/Gameplay/Bosses/StageBoss.h"
-#include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Gameplay/Levels/LevelEndTrigger.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/StageState.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"

@@ -9,7 +9,7 @@
 #include "Game/Framework/MissileLauncher.h"
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Framework/TurretEnemy.h"
-#include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Gameplay/Levels/LevelEndTrigger.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/PercentValue.h"

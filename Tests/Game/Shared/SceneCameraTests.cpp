@@ -3,7 +3,7 @@
 
 #include "Game/Framework/ColorBurstEffect.h"
 #include "Game/Framework/SpinningHazard.h"
-#include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Gameplay/Levels/PanelOpener.h"
 #include "Game/Shared/Audio/MusicPlayer.h"
 #include "Game/Shared/Effects/GlowEffect.h"
 #include "Game/Shared/GameLiterals.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Game/Gameplay/Levels/ExitPortal.h"
-#include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Gameplay/Levels/LevelEndTrigger.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/Port.h"

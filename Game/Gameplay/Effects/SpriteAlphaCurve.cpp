@@ -1,18 +1,14 @@
-#include "Game/Gameplay/Effects/FadeEffects.h"
+#include "Game/Gameplay/Effects/SpriteAlphaCurve.h"
 
-#include "Game/Gameplay/Effects/EffectLiterals.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"
-#include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
-#include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
-#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
 {
@@ -72,36 +68,5 @@ void FadingBullet::OnSpawned()
 {
     Bullet::OnSpawned();
     elapsed = 0.0f;
-}
-
-void MaterialFloatRamp::Setup()
-{
-    ramped = NullCheck(GetComponent<DerozEngine::Renderer>());
-    material = ramped->get_material();
-    value = 0.0f;
-}
-
-void MaterialFloatRamp::Tick()
-{
-    if (value <= 1.0f)
-        value += DerozEngine::Time::get_deltaTime() * kRate;
-    NullCheck(material)->SetFloat(System::String::NewUtf8(literals::RampPropertyName), value);
-}
-
-void TumblingDebris::Construct()
-{
-    spinSpeed = 690.0f;
-}
-
-void TumblingDebris::Launch()
-{
-    body = NullCheck(GetComponent<DerozEngine::Rigidbody2D>());
-    body->AddForce(
-        DerozEngine::Vector2(DerozEngine::Random::Range(150.0f, 150.0f), DerozEngine::Random::Range(150.0f, 150.0f)));
-}
-
-void TumblingDebris::Tick()
-{
-    get_transform()->Rotate(DerozEngine::Vector3(0.0f, 0.0f, spinSpeed * DerozEngine::Time::get_deltaTime()));
 }
 } // namespace game::gameplay

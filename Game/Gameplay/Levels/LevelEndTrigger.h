@@ -7,7 +7,6 @@ namespace DerozEngine
 class Animator;
 class AudioClip;
 class GameObject;
-class Transform;
 } // namespace DerozEngine
 
 namespace game::gameplay
@@ -32,37 +31,5 @@ public:
 
     DerozEngine::Animator* animator;
     bool triggered;
-};
-
-// Shows one of its root's two announcement children for a fixed time.
-class AnnouncementDisplay final : public DerozEngine::MonoBehaviour
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    static constexpr float kFirstSeconds = 2.6f;
-    static constexpr float kSecondSeconds = 4.0f;
-
-    // Engine wake: the root child AnnouncementRootName, its children 0 and 1
-    // hidden.
-    void Awake();
-    void ShowFirst();
-    // Also plays the second child's sound effect.
-    void ShowSecond();
-    void HideFirst();
-    void HideSecond();
-
-    DerozEngine::Transform* root;
-    DerozEngine::GameObject* first;
-    DerozEngine::GameObject* second;
-};
-
-// A UI event target: fades the game UI's curtain in.
-class PanelOpener final : public DerozEngine::MonoBehaviour
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    void Open();
 };
 } // namespace game::gameplay

@@ -8,9 +8,6 @@ namespace DerozEngine
 {
 class AnimationCurve;
 class GameObject;
-class Material;
-class Renderer;
-class Rigidbody2D;
 class SpriteRenderer;
 } // namespace DerozEngine
 
@@ -57,38 +54,5 @@ public:
     DerozEngine::SpriteRenderer* fadeSprite;
     DerozEngine::Color fadeColor;
     DerozEngine::AnimationCurve* alphaCurve;
-};
-
-// Ramps a float of the renderer's own material from 0 past 1.
-class MaterialFloatRamp final : public DerozEngine::MonoBehaviour
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    static constexpr float kRate = 1.2f;
-
-    void Setup();
-    // Every frame: up by 1.2 dt while at most 1; the float written each frame.
-    void Tick();
-    void Restart() { value = 0.0f; }
-
-    DerozEngine::Material* material;
-    DerozEngine::Renderer* ramped;
-    float value;
-};
-
-// Debris thrown once at start and spun about its own z axis.
-class TumblingDebris final : public DerozEngine::MonoBehaviour
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    // Managed constructor: 690 degrees a second.
-    void Construct();
-    void Launch();
-    void Tick();
-
-    float spinSpeed;
-    DerozEngine::Rigidbody2D* body;
 };
 } // namespace game::gameplay

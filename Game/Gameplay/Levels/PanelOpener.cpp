@@ -1,0 +1,16 @@
+#include "Game/Gameplay/Levels/PanelOpener.h"
+
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/UI/GameUI.h"
+#include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Audio/AudioSource.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::gameplay
+{
+void PanelOpener::Open()
+{
+    RequireAlive(framework::GameUI::Instance)->FadeInCurtain();
+}
+} // namespace game::gameplay

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Managed/Engine/Objects/MonoBehaviour.h"
+
+namespace game::gameplay
+{
+// A UI event target: fades the game UI's curtain in.
+class PanelOpener final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Open();
+};
+} // namespace game::gameplay
