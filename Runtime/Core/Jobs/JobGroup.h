@@ -22,12 +22,13 @@ struct JobInfo
         JobForEachFunc* forEach;
     } function;
     void* userData;
-    int32_t index; // bit 31: for-each job; bits 0-30: the item index
+    int32_t index; // kJobClaimsItems for a for-each job, else 0
     JobGroup* group;
 };
 static_assert(sizeof(JobInfo) == 40);
 
-constexpr int32_t kJobForEachBit = static_cast<int32_t>(0x80000000u);
+// A for-each job: it runs items of its group until none is left unclaimed.
+constexpr int32_t kJobClaimsItems = -1;
 // Job count bit held while the group's pool node sits in a queue.
 constexpr int32_t kJobQueueReference = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kJobCountMask = 0x7FFFFFFF;
@@ -74,6 +75,9 @@ struct alignas(16) JobGroup
     AtomicNode* poolNode; // first payload word points back to this group
     JobGroup* dependency;
     int32_t dependencyVersion;
+    // For-each groups: the next unclaimed item and the item count.
+    uint32_t itemCount;
+    std::atomic<uint32_t> nextItem;
 };
 
 // Next pointers of records that may be read concurrently by a stale pop are

@@ -114,6 +114,27 @@ Semaphore* GetWaitSemaphore()
     return t_WaitRecord.semaphore;
 }
 
+// Runs items of the job's for-each group until all are claimed. Chunks shrink
+// with what is left (a quarter of each thread's share), so the threads end
+// together and take few shared increments.
+void RunClaimedItems(const JobInfo* job, JobGroup* group, const uint32_t threadCount)
+{
+    const uint32_t itemCount = group->itemCount;
+    for (;;)
+    {
+        const uint32_t claimed = group->nextItem.load(std::memory_order_relaxed);
+        if (claimed >= itemCount)
+            return;
+        const uint32_t chunk = std::max(1u, (itemCount - claimed) / (4 * threadCount));
+        const uint32_t first = group->nextItem.fetch_add(chunk, std::memory_order_relaxed);
+        if (first >= itemCount)
+            return;
+        const uint32_t end = itemCount - first < chunk ? itemCount : first + chunk;
+        for (uint32_t item = first; item < end; ++item)
+            job->function.forEach(job->userData, item);
+    }
+}
+
 // Spinning waiters give a yield hint; after a while they also give up their
 // time slice so that a descheduled worker can finish the job they wait for.
 void BackOff(int& spins)
@@ -224,19 +245,23 @@ JobFence JobQueue::ScheduleJobForEach(JobForEachFunc* function, void* userData, 
                                       JobCombineFunc* combine, JobGroup* dependency, const int32_t dependencyVersion,
                                       const int32_t type)
 {
-    JobGroup* const group = CreateJobGroup(count, dependency, dependencyVersion);
-    uint32_t index = 0;
-    for (JobInfo* job = GetGroupList(group); job != nullptr; job = GetNextJob(job), ++index)
+    // One job per thread that can run them, each claiming items until none is
+    // left: one shared increment per item instead of a record each.
+    const uint32_t jobCount = std::min(count, m_WorkerCount + 1);
+    JobGroup* const group = CreateJobGroup(jobCount, dependency, dependencyVersion);
+    group->itemCount = count;
+    group->nextItem.store(0, std::memory_order_relaxed);
+    for (JobInfo* job = GetGroupList(group); job != nullptr; job = GetNextJob(job))
     {
         job->function.forEach = function;
         job->userData = userData;
-        job->index = static_cast<int32_t>(index | 0x80000000u);
+        job->index = kJobClaimsItems;
     }
     if (combine != nullptr && count != 0)
     {
         group->combineFunction = combine;
         group->combineUserData = userData;
-        group->count.store(static_cast<int32_t>(count + 1), std::memory_order_relaxed);
+        group->count.store(static_cast<int32_t>(jobCount + 1), std::memory_order_relaxed);
     }
     return ScheduleGroup(group, type);
 }
@@ -335,8 +360,8 @@ bool JobQueue::ExecuteJob(JobInfo* job, const uint64_t doneTag, const int32_t de
     if (IsRealDependency(group->dependency) && !IsGroupDone(group->dependency, group->dependencyVersion))
         WaitForDependency(group);
 
-    if ((job->index & kJobForEachBit) != 0)
-        job->function.forEach(job->userData, static_cast<uint32_t>(job->index & kJobCountMask));
+    if (job->index == kJobClaimsItems)
+        RunClaimedItems(job, group, m_WorkerCount + 1);
     else
         job->function.job(job->userData);
 

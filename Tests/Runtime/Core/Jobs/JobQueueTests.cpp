@@ -63,18 +63,21 @@ using JobQueueTests = JobSystemTest;
 
 TEST_P(JobQueueTests, ForEachCallsEveryIndexOnceAndCombineOnceAfterThem)
 {
-    for (const uint32_t count : {1u, 4u, 1000u})
+    for (const int32_t type : {kJobScheduleQueued, kJobScheduleImmediate, kJobScheduleMainThread})
     {
-        ForEachRecord record(count);
-        JobFence fence;
-        ScheduleJobForEach(fence, &RecordItem, &record, count, &RecordCombine);
-        SyncJobFence(fence);
+        for (const uint32_t count : {1u, 4u, 1000u})
+        {
+            ForEachRecord record(count);
+            JobFence fence;
+            ScheduleJobForEach(fence, &RecordItem, &record, count, &RecordCombine, type);
+            SyncJobFence(fence);
 
-        EXPECT_FALSE(fence.HasGroup());
-        for (uint32_t i = 0; i < count; ++i)
-            EXPECT_EQ(record.calls[i].load(), 1) << "index " << i << " of " << count;
-        EXPECT_EQ(record.combines.load(), 1);
-        EXPECT_EQ(record.finishedAtCombine.load(), static_cast<int>(count));
+            EXPECT_FALSE(fence.HasGroup());
+            for (uint32_t i = 0; i < count; ++i)
+                EXPECT_EQ(record.calls[i].load(), 1) << "index " << i << " of " << count << ", type " << type;
+            EXPECT_EQ(record.combines.load(), 1);
+            EXPECT_EQ(record.finishedAtCombine.load(), static_cast<int>(count));
+        }
     }
 }
 
