@@ -55,3 +55,14 @@ inline AtomicWord128 AtomicLoad128(AtomicWord128* target)
     CompareAndSwap128(target, value, value);
     return value;
 }
+
+// The value to start a compare-and-swap loop from, without writing: two 8-byte
+// acquire loads, pointer first. The halves may come from different swaps; a
+// swap given such a value fails and hands back the current one. The counter
+// changes with every swap, so a swap that succeeds proves the value held from
+// the counter's load on.
+inline AtomicWord128 AtomicPeek128(AtomicWord128* target)
+{
+    void* const pointer = __atomic_load_n(&target->pointer, __ATOMIC_ACQUIRE);
+    return AtomicWord128{pointer, __atomic_load_n(&target->counter, __ATOMIC_ACQUIRE)};
+}

@@ -18,7 +18,7 @@ void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)
 
 AtomicNode* AtomicQueue::Dequeue()
 {
-    AtomicWord128 head = AtomicLoad128(&m_Head);
+    AtomicWord128 head = AtomicPeek128(&m_Head);
     for (;;)
     {
         AtomicNode* const dummy = static_cast<AtomicNode*>(head.pointer);

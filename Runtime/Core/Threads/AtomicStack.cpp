@@ -23,7 +23,7 @@ void AtomicStack::Push(AtomicNode* node)
 
 void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 {
-    AtomicWord128 top = AtomicLoad128(&m_Top);
+    AtomicWord128 top = AtomicPeek128(&m_Top);
     for (;;)
     {
         StoreNext(last, static_cast<AtomicNode*>(top.pointer));
@@ -34,7 +34,7 @@ void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 
 AtomicNode* AtomicStack::Pop()
 {
-    AtomicWord128 top = AtomicLoad128(&m_Top);
+    AtomicWord128 top = AtomicPeek128(&m_Top);
     for (;;)
     {
         AtomicNode* const node = static_cast<AtomicNode*>(top.pointer);
@@ -47,7 +47,7 @@ AtomicNode* AtomicStack::Pop()
 
 AtomicNode* AtomicStack::PopAll()
 {
-    AtomicWord128 top = AtomicLoad128(&m_Top);
+    AtomicWord128 top = AtomicPeek128(&m_Top);
     for (;;)
     {
         if (top.pointer == nullptr)
