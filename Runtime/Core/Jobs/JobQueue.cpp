@@ -135,6 +135,9 @@ void RunClaimedItems(const JobInfo* job, JobGroup* group, const uint32_t threadC
     }
 }
 
+// Empty polls a worker makes before it sleeps.
+constexpr int kIdleSpinCount = 256;
+
 // Spinning waiters give a yield hint; after a while they also give up their
 // time slice so that a descheduled worker can finish the job they wait for.
 void BackOff(int& spins)
@@ -694,14 +697,26 @@ void* JobQueue::WorkLoopEntry(void* queue)
 void JobQueue::WorkLoop()
 {
     m_ActiveWorkerCount.fetch_add(1);
+    int idleSpins = 0;
     while (m_QuitMode.load() != kQuitImmediately)
     {
-        if (ExecuteOneJob())
+        if (ExecuteOneJob() || ExpandOneGroup(true))
+        {
+            idleSpins = 0;
             continue;
-        if (ExpandOneGroup(true))
-            continue;
+        }
         if (m_QuitMode.load() == kQuitWhenIdle)
             break;
+        // A short spin first: work scheduled meanwhile (the next pass of a frame)
+        // finds this worker awake, and the scheduling thread signals no one.
+        // Empty polls only read.
+        if (idleSpins < kIdleSpinCount)
+        {
+            ++idleSpins;
+            YieldProcessor();
+            continue;
+        }
+        idleSpins = 0;
         if (m_PendingJobCount.load() < m_ActiveWorkerCount.load())
         {
             m_ActiveWorkerCount.fetch_sub(1);
