@@ -92,6 +92,16 @@ SampleSoundDescription LaunchCue()
             SynthVoice::kChirp};
 }
 
+std::vector<SampleSoundDescription> HealthSounds()
+{
+    return {{kLowHealthWarningName, 1, 48000, 0.3f, 660.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true,
+             false, SynthVoice::kTone},
+            {kCriticalHealthWarningName, 1, 48000, 0.15f, 990.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis,
+             true, false, SynthVoice::kTone},
+            {kPlayerDeathSoundName, 1, 48000, 1.2f, 110.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true,
+             false, SynthVoice::kBurst}};
+}
+
 bool AddGameplayPrefabs(GamePrefabs& prefabs)
 {
     // The pooled sound: its source (nothing on awake) and the effect playing
@@ -116,5 +126,7 @@ bool AddGameplayPrefabs(GamePrefabs& prefabs)
         prefabs.AddSound(track.tune);
     prefabs.AddListedSound(game::literals::MenuClipPath, MenuCue());
     prefabs.AddListedSound(game::literals::PlayClipPath, LaunchCue());
+    for (const SampleSoundDescription& sound : HealthSounds())
+        prefabs.AddSound(sound);
     return true;
 }

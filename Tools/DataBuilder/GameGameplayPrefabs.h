@@ -15,11 +15,16 @@
 // played once), 2 "MenuMusic", 3 "GameMusic" (the run), 4 "TutorialMusic",
 // 5 "BossMusic"; and the scene controller's cues beside the music, listed
 // as the resources "Music/Menu" ("MenuCue", as the menu opens) and
-// "Music/Play" ("LaunchCue", as a run starts). Every tone is Ogg Vorbis.
+// "Music/Play" ("LaunchCue", as a run starts); the game UI's health warnings,
+// "LowHealthWarning" and the higher, shorter "CriticalHealthWarning", and the
+// player's "PlayerDeath" burst. Every tone is Ogg Vorbis.
 inline constexpr const char* kPooledSoundName = "PooledSound";
 inline constexpr const char* kGameMusicName = "GameMusic";
 inline constexpr const char* kMenuCueName = "MenuCue";
 inline constexpr const char* kLaunchCueName = "LaunchCue";
+inline constexpr const char* kLowHealthWarningName = "LowHealthWarning";
+inline constexpr const char* kCriticalHealthWarningName = "CriticalHealthWarning";
+inline constexpr const char* kPlayerDeathSoundName = "PlayerDeath";
 
 // A music player track and the tune it plays.
 struct GameMusicTrack
@@ -36,3 +41,5 @@ SampleSoundDescription GameMusicTune();
 std::vector<GameMusicTrack> GameMusicTracks();
 SampleSoundDescription MenuCue();
 SampleSoundDescription LaunchCue();
+// The health warnings and the death sound the game UI plays.
+std::vector<SampleSoundDescription> HealthSounds();

@@ -1251,6 +1251,16 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         auto* const gameUI = static_cast<game::framework::GameUI*>(
             AddScriptComponent(objects, *ui, *FindScript("GameUI"), writer, localIdentifier)->GetInstance());
         AddGameUIChildren(objects, *ui, gameUI, writer, localIdentifier);
+        // The health warnings and the death sound its low-health overlay plays.
+        for (auto [field, name] : {std::pair{&gameUI->lowHealthClip, kLowHealthWarningName},
+                                   std::pair{&gameUI->criticalHealthClip, kCriticalHealthWarningName},
+                                   std::pair{&gameUI->deathClip, kPlayerDeathSoundName}})
+        {
+            if (AudioClip* const clip = prefabs.FindSound(name))
+                *field = GamePrefabs::Managed<DerozEngine::AudioClip>(*clip);
+            else
+                std::fprintf(stderr, "The game UI's sound '%s' was not made\n", name);
+        }
         GameTutorialScene::Add(
             objects, writer, localIdentifier, [this](const char* name) { return FindScript(name); }, prefabs, *ui);
         // The tutorial's tip button on hint 1's overlay: a tap anywhere.

@@ -203,6 +203,24 @@ TEST_F(ProgressRunTests, ALostRunShowsItsResultThreeSecondsAfterHealthZeroWithNo
     EXPECT_EQ(save.find("\"stageStars\":[[0,[1"), std::string::npos) << save;
 }
 
+// Hurt to 10 health the overlay's source plays the low-health warning, at 2
+// the critical one; the death's burst follows at 0. No source plays without
+// its clip.
+TEST_F(ProgressRunTests, LowAndCriticalHealthSoundTheirWarnings)
+{
+    const GameRunResult run =
+        RunGame("warnings", "2 start; 10 play; 12 vulnerable; 60 damage 90; 100 damage 8; 140 damage 10", 200);
+    ExpectCleanRun(run);
+    EXPECT_EQ(run.output.find("Only custom filters can be played"), std::string::npos) << run.output;
+    const size_t low = run.probeLog.find("audio LowHealth clip LowHealthWarning volume 1.000 playing 1");
+    ASSERT_NE(low, std::string::npos) << run.probeLog;
+    EXPECT_NE(run.probeLog.find("audio LowHealth clip CriticalHealthWarning volume 1.000 playing 1", low),
+              std::string::npos)
+        << run.probeLog;
+    const std::vector<std::string> states = DriverStates(run.probeLog);
+    EXPECT_GE(FirstState(states, "health", 0), 0) << "the third hit ends the run";
+}
+
 TEST_F(ProgressRunTests, AtTutorialSeventyFourEachStartDeletesTheSave)
 {
     // A save whose balance a first start would not have.
