@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Canvas/CanvasElementList.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -13,7 +14,6 @@ namespace UI
 {
 
 struct CanvasBatchData;
-struct CanvasElement;
 struct GeometryDraw;
 class SortScratch;
 
@@ -24,7 +24,7 @@ struct DrawRecord
     TextureID texture;
     float textureParameters[4]; // texel size x, texel size y, width, height
     SharedMeshData* meshData;   // one reference taken while visible
-    SubMesh subMesh;
+    CanvasSubMesh subMesh;
     int32_t sequence;
     Matrix4x4f matrix;
     Vector4f rectVectors[2];

@@ -22,6 +22,24 @@ class CanvasElementList;
 // Most sub-meshes (and materials) one element draws.
 constexpr int kMaxCanvasElementSubMeshes = 8;
 
+// The ranges of a sub-mesh the batch jobs read; its other fields stay with
+// the mesh, so elements and draw records stay small.
+struct CanvasSubMesh
+{
+    uint32_t firstByte;
+    uint32_t indexCount;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+
+    CanvasSubMesh() = default;
+    // Implicit: a mesh's sub-mesh records are assigned as they stand.
+    CanvasSubMesh(const SubMesh& subMesh)
+        : firstByte(subMesh.firstByte), indexCount(subMesh.indexCount), firstVertex(subMesh.firstVertex),
+          vertexCount(subMesh.vertexCount)
+    {
+    }
+};
+
 // Rebuild flags of a canvas, kept in its element list.
 enum CanvasRebuildFlags : uint16_t
 {
@@ -44,11 +62,11 @@ struct CanvasElementHandle
 };
 
 // Everything the batch jobs need of one renderer (or of a nested canvas's
-// placeholder), copied so that workers never touch components.
+// placeholder), copied so that workers never touch components. The fields
+// every build reads come first and the sub-mesh arrays last, so an element
+// of one sub-mesh spans few cache lines.
 struct alignas(16) CanvasElement
 {
-    int32_t materials[kMaxCanvasElementSubMeshes];
-    SubMesh subMeshes[kMaxCanvasElementSubMeshes];
     int32_t subMeshCount;
     TextureID texture;
     float textureParameters[4]; // texel size x, texel size y, width, height
@@ -67,6 +85,8 @@ struct alignas(16) CanvasElement
     bool nestedPlaceholder;
     bool flat; // both z extremes of the canvas bounds within 0.001 of 0
     bool cull;
+    int32_t materials[kMaxCanvasElementSubMeshes];
+    CanvasSubMesh subMeshes[kMaxCanvasElementSubMeshes];
 };
 
 // An empty box: +inf low corner, -inf high corner.

@@ -85,9 +85,20 @@ struct DrawSetup
     NormalMatrix normalMatrix;
     Vector3f defaultNormal;
     Vector3f defaultTangent;
+    // The last colour conversion: the vertex colour bytes and draw colour it
+    // took and the colour it gave (draws of one colour convert it once).
+    bool haveColor = false;
+    uint8_t colorBytes[4] = {};
+    float drawColor[4] = {};
+    ColorRGBA32 color{0, 0, 0, 0};
 
     void Prepare(const GeometryDraw& draw)
     {
+        if (std::memcmp(drawColor, &draw.color, sizeof(drawColor)) != 0)
+        {
+            std::memcpy(drawColor, &draw.color, sizeof(drawColor));
+            haveColor = false;
+        }
         if (draw.meshData != mesh)
         {
             mesh = draw.meshData;
@@ -137,11 +148,10 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
     const StrideIterator tangent = setup.Channel(5, first);
     const NormalMatrix& normalMatrix = setup.normalMatrix;
     // A missing channel gives every vertex the same value: computed once.
-    const Vector3f defaultPosition = draw.matrix.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f));
+    const Vector3f defaultPosition =
+        position.pointer == nullptr ? draw.matrix.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f)) : Vector3f();
     const Vector3f& defaultNormal = setup.defaultNormal;
     const Vector3f& defaultTangent = setup.defaultTangent;
-    uint8_t lastBytes[4] = {};
-    ColorRGBA32 lastColor(0, 0, 0, 0);
 
     for (int32_t k = 0; k < draw.vertexCount; ++k)
     {
@@ -168,14 +178,15 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
         if (color.pointer != nullptr)
             std::memcpy(bytes, color.pointer + size_t(k) * color.stride, 4);
         // Vertices of one colour (most quads) convert it once.
-        if (k == 0 || std::memcmp(bytes, lastBytes, 4) != 0)
+        if (!setup.haveColor || std::memcmp(bytes, setup.colorBytes, 4) != 0)
         {
-            std::memcpy(lastBytes, bytes, 4);
-            lastColor = ColorRGBA32(
+            std::memcpy(setup.colorBytes, bytes, 4);
+            setup.color = ColorRGBA32(
                 ColorRGBAf(ColorChannel(bytes[0], linear) * draw.color.r, ColorChannel(bytes[1], linear) * draw.color.g,
                            ColorChannel(bytes[2], linear) * draw.color.b, bytes[3] / 255.0f * draw.color.a));
+            setup.haveColor = true;
         }
-        out.color = lastColor;
+        out.color = setup.color;
 
         out.uv0[0] = out.uv0[1] = 0.0f;
         if (uv0.pointer != nullptr)
