@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Effects/BurstSpawner.h"
 
 #include "Game/Shared/Pools/PoolManager.h"
+#include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/GameObject.h"

@@ -1,5 +1,6 @@
 #include "Game/Gameplay/Effects/FloatingDebris.h"
 
+#include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/ConstantForce2D.h"

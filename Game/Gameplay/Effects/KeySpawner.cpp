@@ -2,6 +2,7 @@
 
 #include "Managed/Engine/Input/Input.h"
 #include "Managed/Engine/Math/Quaternion.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
 
 namespace game::gameplay

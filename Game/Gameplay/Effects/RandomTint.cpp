@@ -1,5 +1,6 @@
 #include "Game/Gameplay/Effects/RandomTint.h"
 
+#include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Gradient.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"

@@ -4,6 +4,7 @@
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/Gradient.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"

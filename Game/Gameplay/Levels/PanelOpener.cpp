@@ -1,5 +1,6 @@
 #include "Game/Gameplay/Levels/PanelOpener.h"
 
+#include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/UI/GameUI.h"
