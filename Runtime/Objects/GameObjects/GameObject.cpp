@@ -428,7 +428,8 @@ void GameObject::UpdateSupportedMessages()
     }
 }
 
-void GameObject::SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument)
+void GameObject::SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument,
+                                   const Component* const passedBy)
 {
     const MessageHandler* handler = ::GetMessageHandler();
     if (handler == nullptr)
@@ -439,7 +440,7 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         Component* component = m_Component[i].component;
-        if (component == nullptr)
+        if (component == nullptr || component == passedBy)
             continue;
         // Components whose stored class takes no such message are passed by
         // without being touched. The handlers cast by class: the component's

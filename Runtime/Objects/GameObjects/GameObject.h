@@ -110,8 +110,10 @@ public:
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
     void UpdateSupportedMessages();
 
-    // Delivers to every component whose class supports the message, in list order.
-    void SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument);
+    // Delivers to every component whose class supports the message, in list
+    // order; a passed-by component (one that made the change) is left out.
+    void SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument,
+                           const Component* passedBy = nullptr);
     bool WillHandleMessage(const MessageDefinition& message) const;
 
     // Number of Transform and RectTransform components found before the repair.

@@ -448,7 +448,7 @@ void Transform::SendPendingTransformChanges()
 
 // Change notification
 
-void Transform::SendTransformChanged(const uint32_t mask)
+void Transform::SendTransformChanged(const uint32_t mask, const Component* const passedBy)
 {
     const uint8_t pending = m_PendingChanges;
     if (pending != 0)
@@ -463,7 +463,7 @@ void Transform::SendTransformChanged(const uint32_t mask)
     if (gameObject != nullptr && (m_SupportsTransformChanged || (own & kTransformParentChanged) != 0))
     {
         if (m_SupportsTransformChanged)
-            gameObject->SendNativeMessage(kOnTransformChanged, IntArgument(own));
+            gameObject->SendNativeMessage(kOnTransformChanged, IntArgument(own), passedBy);
         if ((own & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0)
         {
             gameObject->RefreshActivation();
@@ -824,6 +824,12 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
 {
     SetPositionAndRotationWithoutNotification(position, rotation);
     SendTransformChanged(kTransformPositionChanged | kTransformRotationChanged);
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation, const Component& writer)
+{
+    SetPositionAndRotationWithoutNotification(position, rotation);
+    SendTransformChanged(kTransformPositionChanged | kTransformRotationChanged, &writer);
 }
 
 void Transform::SetPositionWithoutNotification(const Vector3f& position)

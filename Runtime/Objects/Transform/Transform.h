@@ -156,6 +156,9 @@ public:
     void SetRotationSafe(const Quaternionf& rotation);
     // Stored without comparison; sends 0x03.
     void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    // The same, sent to every component but the writer, which would take no
+    // action on its own write (the 2D bodies' pose write-back).
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation, const Component& writer);
     // The same conversions and stores; the caller announces the change.
     void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionWithoutNotification(const Vector3f& position);
@@ -200,8 +203,9 @@ public:
     void AppendChildRaw(Transform& child);
 
     // Announces a change to this transform and, with 0x101 added, to every
-    // descendant, merging pending changes; invalidates their caches.
-    void SendTransformChanged(uint32_t mask);
+    // descendant, merging pending changes; invalidates their caches. The
+    // passed-by component of this transform's game object is not told.
+    void SendTransformChanged(uint32_t mask, const Component* passedBy = nullptr);
     // To this transform's game object, then each child's subtree in order.
     void BroadcastNativeMessage(const MessageDefinition& message, const MessageArgument& argument);
     void InvalidateWorldMatrixCache();

@@ -343,7 +343,12 @@ void Physics2DManager::WriteBackPose(Rigidbody2D& rigidbody)
     position.y = body->GetPosition().y;
 
     motion.writingTransform = 1;
-    transform->SetPositionAndRotation(position, rotation);
+    // The body's own handler ignores its write while this manager's sync is
+    // off: it is passed by, the other components are told as before.
+    if (!m_TransformSyncEnabled && GetPhysics2DManagerObject() == this)
+        transform->SetPositionAndRotation(position, rotation, rigidbody);
+    else
+        transform->SetPositionAndRotation(position, rotation);
     motion.latestPosition = motion.currentPosition = position;
     motion.latestRotation = motion.currentRotation = rotation;
     motion.writingTransform = 0;

@@ -104,6 +104,28 @@ TEST_F(TransformHierarchyTests, UnchangedValuesSendNothingAndKeepTheCache)
     EXPECT_FALSE(child.IsWorldMatrixCacheValid());
 }
 
+TEST_F(TransformHierarchyTests, AWritersOwnComponentIsPassedByAndEveryOtherListenerHears)
+{
+    Transform& parent = MakeNode("Parent");
+    Transform& child = MakeNode("Child", &parent);
+    Settle(parent);
+    child.GetLocalToWorldMatrix();
+    const MeshFilter& parentFilter = ComponentOf<MeshFilter>(parent.GetGameObject());
+    const MeshFilter& childFilter = ComponentOf<MeshFilter>(child.GetGameObject());
+
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), 0.5f);
+    parent.SetPositionAndRotation(Vector3f(1.0f, 2.0f, 0.0f), turn, parentFilter);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Child OnTransformChanged 0x103"}))
+        << "only the writer's game object leaves it out, a descendant's component of its class hears";
+    EXPECT_EQ(parent.GetPosition(), Vector3f(1.0f, 2.0f, 0.0f));
+    EXPECT_FALSE(child.IsWorldMatrixCacheValid());
+
+    messages.clear();
+    parent.SetPositionAndRotation(Vector3f(3.0f, 2.0f, 0.0f), turn, childFilter);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Parent OnTransformChanged 0x3", "Child OnTransformChanged 0x103"}))
+        << "a writer elsewhere in the hierarchy is not passed by";
+}
+
 TEST_F(TransformHierarchyTests, WorldQueriesAgreeWithTheCachedMatrixAndInvertEachOther)
 {
     std::mt19937 random(7);
