@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "Game/Gameplay/Orbiter.h"
+#include "Game/Gameplay/Swarm/ArmourEquipment.h"
 #include "Game/Gameplay/Swarm/Attractor.h"
-#include "Game/Gameplay/Swarm/StagePieces.h"
+#include "Game/Gameplay/Swarm/AttractorLauncher.h"
+#include "Game/Gameplay/Swarm/ContactHazard.h"
+#include "Game/Gameplay/Swarm/DamageAura.h"
+#include "Game/Gameplay/Swarm/ItemPickup.h"
+#include "Game/Gameplay/Swarm/SpreadShot.h"
 #include "Game/Gameplay/Swarm/SwarmBoss.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/NodeGraph/GraphCanvas.h"

@@ -1,4 +1,6 @@
 #include "Game/Gameplay/Swarm/Attractor.h"
+#include "Game/Gameplay/Swarm/AttractorLauncher.h"
+#include "Game/Gameplay/Swarm/DamageAura.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/Actors/Projectile.h"

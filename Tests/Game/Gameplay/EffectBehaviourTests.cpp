@@ -3,13 +3,15 @@
 #include <vector>
 
 #include "EffectsTestSupport.h"
+#include "Game/Gameplay/Effects/AnimatedEnemy.h"
 #include "Game/Gameplay/Effects/BurstSpawner.h"
 #include "Game/Gameplay/Effects/DebrisSpawner.h"
 #include "Game/Gameplay/Effects/EffectBurst.h"
 #include "Game/Gameplay/Effects/ExplosionEffect.h"
 #include "Game/Gameplay/Effects/FrameRateMeter.h"
+#include "Game/Gameplay/Effects/HitboxForwarder.h"
 #include "Game/Gameplay/Effects/MaterialFloatRamp.h"
-#include "Game/Gameplay/Effects/PanelBehaviours.h"
+#include "Game/Gameplay/Effects/PopupPanel.h"
 #include "Game/Gameplay/Effects/RandomTint.h"
 #include "Game/Gameplay/Effects/SpriteAlphaCurve.h"
 #include "Game/Gameplay/Effects/TriColourParticles.h"

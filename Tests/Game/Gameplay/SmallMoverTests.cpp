@@ -2,7 +2,7 @@
 
 #include "ActorSceneTest.h"
 #include "Game/Gameplay/Orbiter.h"
-#include "Game/Gameplay/Swarm/SmallMovers.h"
+#include "Game/Gameplay/Swarm/CircleMover.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"

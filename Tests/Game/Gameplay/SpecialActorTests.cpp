@@ -1,6 +1,7 @@
 #include <cmath>
 
-#include "Game/Gameplay/Swarm/SpecialActors.h"
+#include "Game/Gameplay/Swarm/SpawningActor.h"
+#include "Game/Gameplay/Swarm/SpinningActor.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"

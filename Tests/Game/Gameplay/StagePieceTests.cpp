@@ -1,6 +1,9 @@
 #include <string>
 
-#include "Game/Gameplay/Swarm/StagePieces.h"
+#include "Game/Gameplay/Swarm/ArmourEquipment.h"
+#include "Game/Gameplay/Swarm/ContactHazard.h"
+#include "Game/Gameplay/Swarm/ItemPickup.h"
+#include "Game/Gameplay/Swarm/SpreadShot.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Player/PlayerCharacter.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "Game/Gameplay/Swarm/Attractor.h"
+#include "Game/Gameplay/Swarm/DamageAura.h"
 #include "Game/Gameplay/Swarm/SwarmBoss.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/Actors/Actor.h"

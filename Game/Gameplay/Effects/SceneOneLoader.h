@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Managed/Engine/Objects/MonoBehaviour.h"
+
+namespace game::gameplay
+{
+// A button behaviour that loads the scene of build index 1.
+class SceneOneLoader final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr int32_t kSceneIndex = 1;
+
+    void Load();
+};
+} // namespace game::gameplay

@@ -1,0 +1,16 @@
+#include "Game/Gameplay/Swarm/DestroyOnState.h"
+
+#include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Objects/GameObject.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::gameplay
+{
+void DestroyOnState::OnStateExit(DerozEngine::Animator* const animator, const DerozEngine::AnimatorStateInfo info,
+                                 const int32_t layer)
+{
+    (void)info;
+    (void)layer;
+    DerozEngine::Object::Destroy(NullCheck(animator)->get_gameObject());
+}
+} // namespace game::gameplay

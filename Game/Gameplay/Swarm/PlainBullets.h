@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Game/Shared/Actors/Projectile.h"
+
+namespace game::gameplay
+{
+// Bullets without behaviour of their own, for prefabs of distinct types.
+class PlainBulletA final : public Bullet
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct() { Bullet::Construct(); }
+};
+
+class PlainBulletB final : public Bullet
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct() { Bullet::Construct(); }
+};
+} // namespace game::gameplay
