@@ -112,13 +112,6 @@ void DestroyLensFlareManager();
 using LensFlareShaderLookup = class Shader* (*)();
 void SetLensFlareShaderLookup(LensFlareShaderLookup lookup);
 
-// The 4 quad vertices (24 bytes each) of one element of a flare at view-space
-// position viewPosition with the given strength; halfTexel is half a texel
-// of the texture.
-void WriteLensFlareVertices(const FlareAssetElement& element, float strength, const ColorRGBAf& entryColor,
-                            int textureLayout, const Vector3f& viewPosition, float halfTexelX, float halfTexelY,
-                            bool linearColorSpace, uint8_t* out);
-
 // Fills the cameras' lens-flare hook: cameras with an enabled flare layer draw
 // the flares.
 void InstallLensFlareHooks();

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Cameras/LensFlares/FlareLayer.h"
+#include "Runtime/Graphics/Cameras/LensFlares/LensFlareJobs.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
