@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Meshes/SharedMeshData.h"
 #include "Runtime/Objects/Geometry/AABBUtility.h"
@@ -51,6 +55,32 @@ MinMaxAABB TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matr
 {
     const Vector3f& lo = box.m_Min;
     const Vector3f& hi = box.m_Max;
+#if defined(__SSE__)
+    // One corner to a register, lane r holding MultiplyPoint3's row r with
+    // the same products and sums in the same order; minps and maxps choose
+    // as Min and Max do (a < b ? a : b), and the fold's first step from the
+    // empty box always gives the first corner.
+    const __m128 column0 = _mm_loadu_ps(matrix.m_Data);
+    const __m128 column1 = _mm_loadu_ps(matrix.m_Data + 4);
+    const __m128 column2 = _mm_loadu_ps(matrix.m_Data + 8);
+    const __m128 column3 = _mm_loadu_ps(matrix.m_Data + 12);
+    const __m128 zTerm = _mm_mul_ps(column2, _mm_set1_ps(lo.z));
+    const __m128 xLo = _mm_mul_ps(column0, _mm_set1_ps(lo.x));
+    const __m128 xHi = _mm_mul_ps(column0, _mm_set1_ps(hi.x));
+    const __m128 yLo = _mm_mul_ps(column1, _mm_set1_ps(lo.y));
+    const __m128 yHi = _mm_mul_ps(column1, _mm_set1_ps(hi.y));
+    const auto corner = [&](const __m128 x, const __m128 y)
+    { return _mm_add_ps(_mm_add_ps(_mm_add_ps(x, y), zTerm), column3); };
+    const __m128 p0 = corner(xLo, yLo);
+    const __m128 p1 = corner(xHi, yLo);
+    const __m128 p2 = corner(xHi, yHi);
+    const __m128 p3 = corner(xLo, yHi);
+    float low[4];
+    float high[4];
+    _mm_storeu_ps(low, _mm_min_ps(_mm_min_ps(_mm_min_ps(p0, p1), p2), p3));
+    _mm_storeu_ps(high, _mm_max_ps(_mm_max_ps(_mm_max_ps(p0, p1), p2), p3));
+    return MinMaxAABB(Vector3f(low[0], low[1], low[2]), Vector3f(high[0], high[1], high[2]));
+#else
     const Vector3f corners[4] = {Vector3f(lo.x, lo.y, lo.z), Vector3f(hi.x, lo.y, lo.z), Vector3f(hi.x, hi.y, lo.z),
                                  Vector3f(lo.x, hi.y, lo.z)};
     MinMaxAABB bounds = EmptyMinMaxAABB();
@@ -61,6 +91,7 @@ MinMaxAABB TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matr
         bounds.m_Max = Max(bounds.m_Max, p);
     }
     return bounds;
+#endif
 }
 } // namespace
 

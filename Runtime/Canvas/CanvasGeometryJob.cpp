@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/Canvas/CanvasBatchData.h"
 #include "Runtime/Canvas/CanvasBatchJobs.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
@@ -18,7 +22,7 @@ namespace UI
 namespace
 {
 // Fewest draws a parallel block of the geometry writes.
-constexpr int kMinDrawsPerBlock = 256;
+constexpr int kMinDrawsPerBlock = 1024;
 
 // The canvas vertex as the geometry job writes it.
 struct CanvasVertex
@@ -152,6 +156,12 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
         position.pointer == nullptr ? draw.matrix.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f)) : Vector3f();
     const Vector3f& defaultNormal = setup.defaultNormal;
     const Vector3f& defaultTangent = setup.defaultTangent;
+#if defined(__SSE__)
+    const __m128 column0 = _mm_loadu_ps(draw.matrix.m_Data);
+    const __m128 column1 = _mm_loadu_ps(draw.matrix.m_Data + 4);
+    const __m128 column2 = _mm_loadu_ps(draw.matrix.m_Data + 8);
+    const __m128 column3 = _mm_loadu_ps(draw.matrix.m_Data + 12);
+#endif
 
     for (int32_t k = 0; k < draw.vertexCount; ++k)
     {
@@ -160,8 +170,24 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
 
         if (position.pointer != nullptr)
         {
-            std::memcpy(source, position.pointer + size_t(k) * position.stride, 12);
-            out.position = draw.matrix.MultiplyPoint3(Vector3f(source[0], source[1], source[2]));
+            const uint8_t* const in = position.pointer + size_t(k) * position.stride;
+            float x;
+            float y;
+            float z;
+            std::memcpy(&x, in, 4);
+            std::memcpy(&y, in + 4, 4);
+            std::memcpy(&z, in + 8, 4);
+#if defined(__SSE__)
+            // Lane r is MultiplyPoint3's row r: the same products and sums in
+            // the same order. The fourth lane lands on the normal's x, written next.
+            const __m128 p = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(x)), _mm_mul_ps(column1, _mm_set1_ps(y))),
+                           _mm_mul_ps(column2, _mm_set1_ps(z))),
+                column3);
+            _mm_storeu_ps(reinterpret_cast<float*>(&out), p);
+#else
+            out.position = draw.matrix.MultiplyPoint3(Vector3f(x, y, z));
+#endif
         }
         else
             out.position = defaultPosition;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -45,9 +47,18 @@ int ScriptingObjectArg::GetInstanceID() const
 
 void* ScriptingPtrArg::GetRefPointer() const
 {
-    ScriptingField const field =
-        object != nullptr ? ScriptingClassGetNativePointerField(ScriptingObjectGetClass(object)) : nullptr;
-    void* const pointer = field != nullptr ? ReadField<void*>(object, ScriptingFieldGetOffset(field)) : nullptr;
+    // Every property of a style or offset comes through here: the class's
+    // cached field is read in place while current, the lookup made otherwise.
+    ManagedClass* const klass = object != nullptr ? object->GetManagedClass() : nullptr;
+    ScriptingField field = nullptr;
+    if (klass != nullptr)
+    {
+        field = klass->nativePointerFieldEpoch.load(std::memory_order_acquire) ==
+                        gManagedLayoutEpoch.load(std::memory_order_acquire)
+                    ? klass->nativePointerField.load(std::memory_order_relaxed)
+                    : ScriptingClassGetNativePointerField(klass);
+    }
+    void* const pointer = field != nullptr ? ReadField<void*>(object, int(field->offset)) : nullptr;
     if (pointer == nullptr)
         RaiseNullException("%s", "GetRef");
     return pointer;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 #include "Tests/Runtime/Canvas/CanvasBatchTestSupport.h"
@@ -338,6 +340,57 @@ TEST_F(CanvasBatchJobTests, ElementsSharingMeshesGiveBackEveryReferenceTheBuildT
             EXPECT_EQ(xBefore, x->GetRefCount());
             EXPECT_EQ(yBefore, y->GetRefCount());
             CleanupJobSystem();
+        }
+    }
+}
+
+// The bounds of boxes with one z against the fold of their four corners
+// done point by point, bit for bit: signed zeros, infinities and NaNs must
+// come out of the same products, sums and min and max choices.
+TEST(CanvasElementBoundsTests, FlatBoundsFoldTheFourCornersBitForBit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Matrix4x4f translate;
+    translate.SetTranslate(Vector3f(-0.0f, 0.0f, 3.0f));
+    Matrix4x4f turned;
+    turned.SetTRS(Vector3f(5.0f, -7.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.3826834f, 0.9238795f),
+                  Vector3f(2.0f, -1.0f, 1.0f));
+    Matrix4x4f zeroScale;
+    zeroScale.SetScale(Vector3f(0.0f, -0.0f, 1.0f));
+    Matrix4x4f infinite = translate;
+    infinite.Get(0, 1) = inf;
+    Matrix4x4f withNaN = turned;
+    withNaN.Get(1, 0) = nan;
+    const Matrix4x4f matrices[] = {translate, turned, zeroScale, infinite, withNaN};
+    const MinMaxAABB boxes[] = {
+        MinMaxAABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(16.0f, 16.0f, 0.0f)),
+        MinMaxAABB(Vector3f(-0.0f, -0.0f, -0.0f), Vector3f(0.0f, 0.0f, -0.0f)),
+        MinMaxAABB(Vector3f(-inf, 2.0f, 1.0f), Vector3f(inf, 3.0f, 1.0f)),
+        MinMaxAABB(Vector3f(nan, 0.0f, 0.0f), Vector3f(4.0f, nan, 0.0f)),
+        MinMaxAABB(Vector3f(inf, inf, 0.0f), Vector3f(-inf, -inf, 0.0f)),
+    };
+    for (const Matrix4x4f& matrix : matrices)
+    {
+        for (const MinMaxAABB& box : boxes)
+        {
+            UI::CanvasElement element;
+            element.localBounds = box;
+            element.matrix = matrix;
+            UI::UpdateCanvasElementBounds(element);
+            const Vector3f& lo = box.m_Min;
+            const Vector3f& hi = box.m_Max;
+            MinMaxAABB expected = UI::EmptyMinMaxAABB();
+            for (const Vector3f& corner : {Vector3f(lo.x, lo.y, lo.z), Vector3f(hi.x, lo.y, lo.z),
+                                           Vector3f(hi.x, hi.y, lo.z), Vector3f(lo.x, hi.y, lo.z)})
+            {
+                const Vector3f p = matrix.MultiplyPoint3(corner);
+                expected.m_Min = Min(expected.m_Min, p);
+                expected.m_Max = Max(expected.m_Max, p);
+            }
+            EXPECT_EQ(0, std::memcmp(&expected, &element.canvasBounds, sizeof(expected)))
+                << "box (" << lo.x << ", " << lo.y << ", " << lo.z << ") .. (" << hi.x << ", " << hi.y << ", " << hi.z
+                << ")";
         }
     }
 }
