@@ -1065,9 +1065,16 @@ void GameScenes::AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& imag
     Deroz::GameObject* const fill = AddUIChild(objects, image, "Fill", kImage, true, writer, localIdentifier);
     Deroz::GameObject* const countdown = AddUIChild(objects, image, "Countdown", kText, false, writer, localIdentifier);
     Deroz::GameObject* const glow = AddUIChild(objects, image, "Glow", kGroup, true, writer, localIdentifier);
-    for (Deroz::GameObject* const part : {hint, fill, countdown, glow})
+    for (Deroz::GameObject* const part : {hint, countdown, glow})
         PlaceUIChild(*part, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
-    // The cooldown fills the button from the bottom up.
+    // The item's icon, whole and in its own colours, over the button; the
+    // cooldown's colour a strip along the button's bottom, under the icon's
+    // foot, so the icon stays in view.
+    auto* const iconImage = static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(image, "Image"));
+    iconImage->m_Type = DerozEngine::UI::Image::Type::Simple;
+    iconImage->m_PreserveAspect = true;
+    iconImage->m_Color = kWhite;
+    PlaceUIChild(*fill, UIPlacement{"", 0.06f, 0.06f, 0.94f, 0.2f});
     auto* const fillImage = static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*fill, "Image"));
     fillImage->m_Type = DerozEngine::UI::Image::Type::Filled;
     fillImage->m_FillMethod = DerozEngine::UI::Image::FillMethod::Vertical;
