@@ -403,14 +403,14 @@ void CreateAnimationBindingRegistry()
     if (s_Registry == nullptr)
     {
         s_Registry = NewWithLabel<AnimationBindingRegistry>(MemoryLabel::Animation);
-        EngineCallbackRegistry::Get().list01.Register(&DropRegistryScriptTables);
+        EngineCallbackRegistry::Get().beforeScriptReload.Register(&DropRegistryScriptTables);
     }
 }
 
 void DestroyAnimationBindingRegistry()
 {
     if (s_Registry != nullptr)
-        EngineCallbackRegistry::Get().list01.Unregister(&DropRegistryScriptTables);
+        EngineCallbackRegistry::Get().beforeScriptReload.Unregister(&DropRegistryScriptTables);
     DeleteWithLabel(s_Registry, MemoryLabel::Animation);
     s_Registry = nullptr;
 }

@@ -192,12 +192,12 @@ void Animator::InitializeClass()
     RegisterStateMachineBehaviourMessages();
     if (g_BoneNames == nullptr)
         BuildHumanTraitNames();
-    EngineCallbackRegistry::Get().list01.Register(&FreeEveryAnimatorsBindings);
+    EngineCallbackRegistry::Get().beforeScriptReload.Register(&FreeEveryAnimatorsBindings);
 }
 
 void Animator::CleanupClass()
 {
-    EngineCallbackRegistry::Get().list01.Unregister(&FreeEveryAnimatorsBindings);
+    EngineCallbackRegistry::Get().beforeScriptReload.Unregister(&FreeEveryAnimatorsBindings);
     delete g_BoneNames;
     delete g_MuscleNames;
     g_BoneNames = nullptr;

@@ -57,12 +57,12 @@ AudioManager::AudioManager(const MemoryLabel label)
       m_Refresh3DSources(MemoryLabel::DynamicArray), m_StoredOutputDeviceID{}, m_OutputDeviceID{},
       m_ScriptBuffers(nullptr)
 {
-    EngineCallbackRegistry::Get().list01.Register(&AudioManager::RefreshScriptBuffersCallback);
+    EngineCallbackRegistry::Get().beforeScriptReload.Register(&AudioManager::RefreshScriptBuffersCallback);
 }
 
 AudioManager::~AudioManager()
 {
-    EngineCallbackRegistry::Get().list01.Unregister(&AudioManager::RefreshScriptBuffersCallback);
+    EngineCallbackRegistry::Get().beforeScriptReload.Unregister(&AudioManager::RefreshScriptBuffersCallback);
 }
 
 void AudioManager::Reset()

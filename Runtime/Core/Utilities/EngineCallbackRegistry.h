@@ -33,23 +33,25 @@ using RendererTypeCallback = void (*)(BaseRenderer** renderers, int count, Camer
 //
 // The record lives in static storage, starts empty and is never cleared: a
 // registrant removes its functions when its module or manager goes away.
-// Lists named listNN are run or filled by subsystems that have not given
-// their event a name yet; they keep their index.
+// The lists named reservedNN belong to events that no subsystem here
+// registers into; they keep their index.
 struct EngineCallbackRegistry
 {
     static constexpr int kListCount = 42;
     static constexpr int kRendererTypeCount = 11;
 
-    // 0: run by serialized data.
-    CallbackArray<EngineCallback> list00;
-    // 1: filled by audio, animation and the cloud services.
-    CallbackArray<EngineCallback> list01;
+    // 0: run by serialized data; nothing registers.
+    CallbackArray<EngineCallback> reserved00;
+    // 1: script-derived data is dropped before the scripts reload (audio's
+    // script buffers, animation's script bindings, the cloud services); a
+    // player never reloads its scripts, so nothing runs it.
+    CallbackArray<EngineCallback> beforeScriptReload;
     // 2: called with a scene's handle before its objects and managers go away.
     CallbackArray<void (*)(int32_t sceneHandle)> beforeSceneUnload;
     // 3: run by a level unload after the unloaded level's objects were destroyed.
     CallbackArray<EngineCallback> didUnloadPreviousLevel;
-    // 4: run by serialized data (scene loading).
-    CallbackArray<EngineCallback> list04;
+    // 4: run by serialized data (scene loading); nothing registers.
+    CallbackArray<EngineCallback> reserved04;
     // 5, 6: a scene load's objects are about to get (5) or have had (6) their
     // after-load set-up; called with the scene's handle, the queue holding
     // them and the load mode.
@@ -59,33 +61,37 @@ struct EngineCallbackRegistry
     CallbackArray<void (*)(GenericSlowGarbageCollector& collector)> collectUnusedAssetRoots;
     // 8: a scene load operation has completed.
     CallbackArray<EngineCallback> afterLevelLoad;
-    CallbackArray<EngineCallback> list09;
-    // 10: run and filled by the player loop's subsystem.
-    CallbackArray<EngineCallback> list10;
+    // 9: neither run nor registered into.
+    CallbackArray<EngineCallback> reserved09;
+    // 10: the engine's start-up without graphics has finished.
+    CallbackArray<EngineCallback> afterEngineInitialized;
     // 11: right before the graphics device is created.
     CallbackArray<EngineCallback> beforeGfxDeviceCreation;
     // 12: at the end of the engine's graphics initialisation.
     CallbackArray<EngineCallback> afterGraphicsInitialized;
     // 13: first thing when the engine shuts down.
     CallbackArray<EngineCallback> beforeShutdown;
-    // 14: run by the player loop's subsystem, filled by animation.
-    CallbackArray<EngineCallback> list14;
+    // 14: the engine's cleanup is about to destroy every object.
+    CallbackArray<EngineCallback> beforeObjectCleanup;
     // 15: a light's shadow casters were culled, before its shadow map job
     // collects them; called with the light's caster lists and the camera's
     // scene culling results (null without them).
     CallbackArray<void (*)(const ShadowCasterCullEntry& casters, const CullResults* sceneResults)>
         beforeShadowCasterCollection;
-    CallbackArray<EngineCallback> list16;
-    CallbackArray<EngineCallback> list17;
-    CallbackArray<EngineCallback> list18;
+    // 16 to 18: neither run nor registered into.
+    CallbackArray<EngineCallback> reserved16;
+    CallbackArray<EngineCallback> reserved17;
+    CallbackArray<EngineCallback> reserved18;
     // 19: the audio configuration changed.
     CallbackArray<EngineCallback> audioConfigurationChanged;
     // 20: the engine enters (true) or leaves (false) the pause state.
     CallbackArray<void (*)(bool paused)> pauseChanged;
-    // 21: run by the player loop's subsystem.
-    CallbackArray<EngineCallback> list21;
-    CallbackArray<EngineCallback> list22;
-    CallbackArray<EngineCallback> list23;
+    // 21: the engine's cleanup has deleted the objects that are neither
+    // game managers nor kept.
+    CallbackArray<EngineCallback> objectCleanup;
+    // 22, 23: neither run nor registered into.
+    CallbackArray<EngineCallback> reserved22;
+    CallbackArray<EngineCallback> reserved23;
     // 24: play mode is left.
     CallbackArray<EngineCallback> exitPlayMode;
     // 25: a camera starts a render, before "OnPreRender" is sent.
@@ -115,14 +121,18 @@ struct EngineCallbackRegistry
 // sit at their fixed indices.
 constexpr size_t kEngineCallbackListSize = sizeof(CallbackArray<EngineCallback>);
 static_assert(sizeof(EngineCallbackRegistry) == EngineCallbackRegistry::kListCount * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, beforeScriptReload) == 1 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, beforeSceneUnload) == 2 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, beforeSceneAwake) == 5 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, afterSceneAwake) == 6 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, collectUnusedAssetRoots) == 7 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, afterLevelLoad) == 8 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, afterEngineInitialized) == 10 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, beforeGfxDeviceCreation) == 11 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, beforeObjectCleanup) == 14 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, beforeShadowCasterCollection) == 15 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, pauseChanged) == 20 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, objectCleanup) == 21 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, exitPlayMode) == 24 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, cameraRenderBegin) == 25 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, rendererTypeVisible) == 28 * kEngineCallbackListSize);

@@ -33,7 +33,7 @@ CloudWebServicesManager::CloudWebServicesManager(const MemoryLabel label) : Glob
 {
     EngineCallbackRegistry& callbacks = EngineCallbackRegistry::Get();
     callbacks.exitPlayMode.Register(&ShutdownCloudServices);
-    callbacks.list01.Register(&ShutdownCloudServices);
+    callbacks.beforeScriptReload.Register(&ShutdownCloudServices);
     GetPlayerLoopHooks().cloudServicesUpdate = &UpdateCloudServices;
 }
 
@@ -41,7 +41,7 @@ CloudWebServicesManager::~CloudWebServicesManager()
 {
     EngineCallbackRegistry& callbacks = EngineCallbackRegistry::Get();
     callbacks.exitPlayMode.Unregister(&ShutdownCloudServices);
-    callbacks.list01.Unregister(&ShutdownCloudServices);
+    callbacks.beforeScriptReload.Unregister(&ShutdownCloudServices);
     if (GetPlayerLoopHooks().cloudServicesUpdate == &UpdateCloudServices)
         GetPlayerLoopHooks().cloudServicesUpdate = nullptr;
 

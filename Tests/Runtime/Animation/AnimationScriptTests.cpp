@@ -242,7 +242,7 @@ TEST_F(AnimationScriptTest, ScriptFieldsBindByKindAndASubclassMatchesItsBasesScr
               kAnimationBoundFloat);
     EXPECT_EQ(otherSpeed.targetObject, &unrelated);
     EXPECT_EQ(registry.GetScriptTableCount(), 2u);
-    EngineCallbackRegistry::Get().list01.Invoke();
+    EngineCallbackRegistry::Get().beforeScriptReload.Invoke();
     EXPECT_EQ(registry.GetScriptTableCount(), 0u);
     ASSERT_EQ(BindFloatCurve(registry, ScriptBinding(animated, "m_Speed", false), transform, speed),
               kAnimationBoundFloat);

@@ -295,7 +295,7 @@ TEST_F(AnimatorTest, ADisabledAnimatorIsSkippedAndAChangedClipUnbindsUntilTheNex
     EXPECT_TRUE(animator.IsBound()) << "bound again by the pass";
 
     // Dropped script tables take the bindings made through them along.
-    EngineCallbackRegistry::Get().list01.Invoke();
+    EngineCallbackRegistry::Get().beforeScriptReload.Invoke();
     EXPECT_FALSE(animator.HasBindingSet());
     Frame(animator, 0.1);
     EXPECT_TRUE(animator.HasBindingSet());
