@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
@@ -163,8 +164,7 @@ bool Camera::RenderToCubemap(Texture* const target, const uint32_t faceMask,
         SetWorldToCameraMatrix(CubeFaceWorldToCamera(face, position));
 
         CameraCullOutput results;
-        if (hooks.createCullResults != nullptr)
-            results.sceneResults = hooks.createCullResults();
+        results.sceneResults = CameraStep::CreateCullResults();
         if (results.sceneResults != nullptr)
             results.sceneResults->cullingCallback = cullingCallback;
         CullWithReplacement(results, nullptr, "", kCullEvenWhenDisabled | GetCullRequestFlags());
@@ -181,8 +181,8 @@ bool Camera::RenderToCubemap(Texture* const target, const uint32_t faceMask,
                 BlitWithMaterial(temporary, cubeTexture, copy, -1, false, face, Vector2f(1.0f, 1.0f),
                                  Vector2f(0.0f, 0.0f));
         }
-        if (results.sceneResults != nullptr && hooks.destroyCullResults != nullptr)
-            hooks.destroyCullResults(results.sceneResults);
+        if (results.sceneResults != nullptr)
+            CameraStep::DestroyCullResults(results.sceneResults);
     }
 
     m_RenderingPath = savedRenderingPath;

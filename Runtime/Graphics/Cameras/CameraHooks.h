@@ -33,16 +33,11 @@ enum CameraEvent : int32_t
     kCameraEventCount = 23,
 };
 
-// The work a camera hands to the parts of rendering around it. Each entry may
-// be null: the camera then skips that step (or, for the render loop, only
-// clears and draws the skybox). The cameras' other steps (waiting for a
-// culling record's jobs, depth passes, skybox drawing, the image filters'
-// targets, temporaries, command-buffer release, the renderer scene around
-// each camera) are direct calls.
+// The work a camera hands to the layers above it, filled by them at start-up.
+// Each entry may be null: the camera then skips that step. The cameras' own
+// steps are direct calls (CameraSteps.h and the cameras' headers).
 struct CameraRenderHooks
 {
-    // Filled at start-up by the layers above the cameras.
-
     // Steps of the scene cull (CullCameraScene): the renderers queued for
     // update (not the deferred queue), the results' per-LOD-group-manager
     // data, the shadow culling of a cull that asks for it.
@@ -58,33 +53,6 @@ struct CameraRenderHooks
     void (*updateRealtimeGI)(Camera& camera);
     // The real-time reflection probes after the off-screen cameras.
     void (*updateRealtimeReflectionProbes)();
-
-    // The cameras' own steps that tests replace with recorders (the cameras'
-    // services install them).
-
-    // Makes a fresh culling record for one camera; null leaves the camera
-    // with no visible objects.
-    CullResults* (*createCullResults)();
-    // Waits for the record's jobs and frees it.
-    void (*destroyCullResults)(CullResults* results);
-    // Steps of a cull after the camera's own: culling groups, renderer
-    // updates and bounds, scene inputs, LOD, shadow culling, the scene cull.
-    void (*cullScene)(Camera& camera, CameraCullOutput& results, uint32_t requestFlags);
-    // The path's render loop; it calls Camera::ClearCamera and Camera::RenderSkybox.
-    void (*doRenderLoop)(Camera& camera, CameraCullOutput& results, ShaderPassContext& context);
-    // Prepares the camera's image filters for a render (their temporaries),
-    // and the final image-filter step for the target texture.
-    void (*prepareImageFilters)(Camera& camera, bool needsIntermediate, bool hdr, int antiAliasing);
-    void (*renderImageFilters)(Camera& camera, RenderTexture* target);
-    // Runs the command buffers of the event.
-    void (*fireCameraEvent)(Camera& camera, int32_t event);
-    // Lens flares of a camera whose game object has an enabled flare layer.
-    void (*renderLensFlares)(Camera& camera);
-    // The GUI layer of the camera's game object, when it has an enabled one.
-    void (*renderGUILayer)(Camera& camera);
-    // Sends a managed static camera callback ("FireOnPreCull", "FireOnPreRender",
-    // "FireOnPostRender"); null uses scripting invocation when the runtime has them.
-    void (*fireScriptCallback)(Camera& camera, const char* methodName);
 };
 
 CameraRenderHooks& GetCameraRenderHooks();

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/CameraSceneCull.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
@@ -35,10 +36,10 @@ void SendCameraMessage(Camera& camera, const MessageDefinition& message)
 
 void FireCameraScriptCallback(Camera& camera, const char* const methodName)
 {
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.fireScriptCallback != nullptr)
+    const CameraStepStandIns& standIns = GetCameraStepStandIns();
+    if (standIns.active && standIns.fireScriptCallback != nullptr)
     {
-        hooks.fireScriptCallback(camera, methodName);
+        standIns.fireScriptCallback(camera, methodName);
         return;
     }
     const CoreScriptingClasses& classes = GetCoreScriptingClasses();
@@ -50,12 +51,6 @@ void FireCameraScriptCallback(Camera& camera, const char* const methodName)
     // Without the scripting runtime the methods are not resolved.
     if (!method.IsNull())
         CallMethodWithObjectArgument(method, &camera);
-}
-
-void FireCameraEvent(Camera& camera, const int32_t event)
-{
-    if (GetCameraRenderHooks().fireCameraEvent != nullptr)
-        GetCameraRenderHooks().fireCameraEvent(camera, event);
 }
 
 float CameraInverseFrameTime()
@@ -119,8 +114,7 @@ void Camera::CullImpl(CameraCullOutput& results, Shader* replacement, int32_t re
     }
     results.replacementShader = replacement;
     results.replacementTag = replacementTag;
-    if (GetCameraRenderHooks().cullScene != nullptr)
-        GetCameraRenderHooks().cullScene(*this, results, requestFlags);
+    CameraStep::CullScene(*this, results, requestFlags);
     results.valid = true;
     m_IsCulling = false;
 }
@@ -204,15 +198,7 @@ void Camera::Render(CameraCullOutput& results, ShaderPassContext& context, const
     PrepareDepthTextures(results, context);
     SetupRender(context, cameraMatrices, renderFlags | kRenderPrepareImageFilters);
 
-    if (hooks.doRenderLoop != nullptr)
-    {
-        hooks.doRenderLoop(*this, results, context);
-    }
-    else
-    {
-        ClearCamera(false);
-        RenderSkybox();
-    }
+    CameraStep::RunRenderLoop(*this, results, context);
     if (scriptMessages)
     {
         SendCameraMessage(*this, kOnPostRender);
@@ -228,21 +214,19 @@ void Camera::Render(CameraCullOutput& results, ShaderPassContext& context, const
     {
         if (results.replacementShader == nullptr)
         {
-            if (hooks.renderLensFlares != nullptr)
-                hooks.renderLensFlares(*this);
+            CameraStep::RenderLensFlares(*this);
             GetRenderManager().InvokeOnRenderObject();
         }
-        if (hooks.renderImageFilters != nullptr)
-            hooks.renderImageFilters(*this, GetTargetTexture());
+        CameraStep::RenderImageFilters(*this, GetTargetTexture());
     }
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
 
     if (renders)
     {
-        if (scriptMessages && hooks.renderGUILayer != nullptr)
-            hooks.renderGUILayer(*this);
-        FireCameraEvent(*this, kCameraEventAfterEverything);
+        if (scriptMessages)
+            CameraStep::RenderGUILayer(*this);
+        CameraStep::FireEvent(*this, kCameraEventAfterEverything);
     }
     SyncCameraCullJobs(results.sceneResults);
     if (results.sceneResults != nullptr)
@@ -286,8 +270,7 @@ void Camera::StandaloneRender(const uint32_t renderFlags, Shader* const replacem
         ResetAspect();
 
     CameraCullOutput results;
-    if (hooks.createCullResults != nullptr)
-        results.sceneResults = hooks.createCullResults();
+    results.sceneResults = CameraStep::CreateCullResults();
     CullWithReplacement(results, replacement, tag, kCullEvenWhenDisabled | GetCullRequestFlags());
 
     GfxDevice* const device = IsGfxDeviceAvailable() ? &GetGfxDevice() : nullptr;
@@ -299,8 +282,8 @@ void Camera::StandaloneRender(const uint32_t renderFlags, Shader* const replacem
         if (!device->IsValidState())
         {
             device->EndFrame();
-            if (results.sceneResults != nullptr && hooks.destroyCullResults != nullptr)
-                hooks.destroyCullResults(results.sceneResults);
+            if (results.sceneResults != nullptr)
+                CameraStep::DestroyCullResults(results.sceneResults);
             return;
         }
     }
@@ -311,6 +294,6 @@ void Camera::StandaloneRender(const uint32_t renderFlags, Shader* const replacem
     SyncCameraCullJobs(results.sceneResults);
     if (begunHere && device != nullptr)
         device->EndFrame();
-    if (results.sceneResults != nullptr && hooks.destroyCullResults != nullptr)
-        hooks.destroyCullResults(results.sceneResults);
+    if (results.sceneResults != nullptr)
+        CameraStep::DestroyCullResults(results.sceneResults);
 }

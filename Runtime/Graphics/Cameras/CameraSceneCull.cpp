@@ -106,9 +106,5 @@ void SyncCameraCullJobs(CullResults* const results)
 
 void InstallSceneCullHooks()
 {
-    CameraRenderHooks& hooks = GetCameraRenderHooks();
-    hooks.createCullResults = &CreateCameraCullResults;
-    hooks.destroyCullResults = &DestroyCameraCullResults;
-    hooks.cullScene = &CullCameraScene;
     GetPlayerLoopHooks().rendererSceneFrameStart = &UpdateRendererSceneVisibilityFlags;
 }

@@ -8,7 +8,7 @@ struct CameraCullOutput;
 struct CullingParameters;
 
 // The camera's side of a scene cull: the culling parameters taken from the
-// camera, and the cull the running cameras use (the scene cull hooks).
+// camera, and the cull the running cameras use.
 
 // Planes, position, mask, layer distances and path of the camera; the
 // scene inputs are left to CullCameraScene.
@@ -25,6 +25,5 @@ CullResults* CreateCameraCullResults();
 void DestroyCameraCullResults(CullResults* results);
 void SyncCameraCullJobs(CullResults* results);
 
-// Installs the cull hooks above and the renderer scene's visibility flags at
-// the start of a frame.
+// Installs the renderer scene's visibility flags at the start of a frame.
 void InstallSceneCullHooks();

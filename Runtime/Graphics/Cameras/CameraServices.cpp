@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Cameras/LensFlares/Flare.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -146,12 +147,9 @@ void RegisterCameraServices()
 {
     InstallCameraRenderStepHooks();
     InstallSceneCullHooks();
-    InstallRenderLoopHooks();
-    InstallCommandBufferHooks();
-    InstallGUILayerHooks();
+    ForgetDeferredLoopMaterials();
     InstallScriptImageFilterHooks();
     InstallScriptRenderObjectHook();
-    InstallLensFlareHooks();
     InstallFlareAssetResolver();
 
     RenderTextureCameraHooks textureHooks = GetRenderTextureCameraHooks();

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
@@ -229,11 +230,10 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraMatrices& matri
     SetKeyword(context.keywords, "DEROZ_HDR_ON", m_UsingHDR);
     SetKeyword(context.keywords, "DEROZ_COLORSPACE_GAMMA", GetActiveColorSpace() != kLinearColorSpace);
 
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
     const bool needsIntermediate = NeedsIntermediateTarget();
     const int antiAliasing = GetTargetAntiAliasing();
-    if ((renderFlags & kRenderPrepareImageFilters) != 0 && hooks.prepareImageFilters != nullptr)
-        hooks.prepareImageFilters(*this, needsIntermediate, m_UsingHDR, antiAliasing);
+    if ((renderFlags & kRenderPrepareImageFilters) != 0)
+        CameraStep::PrepareImageFilters(*this, needsIntermediate, m_UsingHDR, antiAliasing);
 
     RenderTexture* const targetTexture = GetTargetTexture();
     m_CurrentTarget = nullptr;
@@ -391,15 +391,12 @@ void Camera::RenderDepthTexture(CameraCullOutput& results, ShaderPassContext& co
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     GetGfxDevice().Clear(kClearAll, white, 1.0f, 0);
     SetupRender(context, GetCameraMatrices(), 0);
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(*this, kCameraEventBeforeDepthTexture);
+    CameraStep::FireEvent(*this, kCameraEventBeforeDepthTexture);
     RenderCameraDepthPass(results, context);
     GetGfxDevice().SetNegativeScaleWinding(false);
     SetGlobalCameraTexture(context, "_CameraDepthTexture", m_DepthTexture);
     SetGlobalCameraTexture(context, "_LastCameraDepthTexture", m_DepthTexture);
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(*this, kCameraEventAfterDepthTexture);
+    CameraStep::FireEvent(*this, kCameraEventAfterDepthTexture);
 }
 
 void Camera::RenderDepthNormalsTexture(CameraCullOutput& results, ShaderPassContext& context)
@@ -422,15 +419,12 @@ void Camera::RenderDepthNormalsTexture(CameraCullOutput& results, ShaderPassCont
     const float color[4] = {0.5f, 0.5f, 1.0f, 1.0f};
     ClearRenderTarget(kClearAll, color, 1.0f, 0, context);
     SetupRender(context, GetCameraMatrices(), 0);
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(*this, kCameraEventBeforeDepthNormalsTexture);
+    CameraStep::FireEvent(*this, kCameraEventBeforeDepthNormalsTexture);
     RenderCameraDepthNormalsPass(results, shader, context);
     GetGfxDevice().SetNegativeScaleWinding(false);
     SetGlobalCameraTexture(context, "_CameraDepthNormalsTexture", m_DepthNormalsTexture);
     SetGlobalCameraTexture(context, "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(*this, kCameraEventAfterDepthNormalsTexture);
+    CameraStep::FireEvent(*this, kCameraEventAfterDepthNormalsTexture);
 }
 
 void Camera::ClearCamera(const bool colorOnly)
@@ -468,12 +462,9 @@ void Camera::RenderSkybox()
     Deroz::Material* const material = GetSkyboxMaterial();
     if (material == nullptr)
         return;
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(*this, kCameraEventBeforeSkybox);
+    CameraStep::FireEvent(*this, kCameraEventBeforeSkybox);
     DrawSkybox(material, *this);
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(*this, kCameraEventAfterSkybox);
+    CameraStep::FireEvent(*this, kCameraEventAfterSkybox);
 }
 
 void SavedRenderingState::Save(ShaderPassContext& context)

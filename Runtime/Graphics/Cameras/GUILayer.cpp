@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
-#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -56,6 +55,7 @@ bool ResolveElement(const int32_t instanceID, LiveElement& out)
     out.localZ = transform != nullptr ? transform->GetLocalPosition().z : 0.0f;
     return true;
 }
+} // namespace
 
 void RenderGUILayerOfCamera(Camera& camera)
 {
@@ -73,7 +73,6 @@ void RenderGUILayerOfCamera(Camera& camera)
         return;
     }
 }
-} // namespace
 
 void QueueGUIElementChange(const int32_t instanceID, const bool add)
 {
@@ -209,9 +208,4 @@ Object* GUILayer::HitTest(Camera& camera, const Vector3f& screenPosition)
         }
     }
     return best;
-}
-
-void InstallGUILayerHooks()
-{
-    GetCameraRenderHooks().renderGUILayer = &RenderGUILayerOfCamera;
 }

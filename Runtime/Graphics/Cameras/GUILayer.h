@@ -54,5 +54,5 @@ protected:
     void RemoveFromManager() override {}
 };
 
-// Fills the cameras' GUI-layer hook: the enabled GUI layer of the camera's game object renders.
-void InstallGUILayerHooks();
+// The enabled GUI layer of the camera's game object renders.
+void RenderGUILayerOfCamera(Camera& camera);

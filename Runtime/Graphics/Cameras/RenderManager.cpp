@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/RenderTargetClears.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
@@ -125,18 +126,16 @@ void RenderManager::ApplyDeferredChanges()
 
 void RenderManager::RenderOneCamera(Camera* const camera)
 {
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
     CameraCullOutput results;
-    if (hooks.createCullResults != nullptr)
-        results.sceneResults = hooks.createCullResults();
+    results.sceneResults = CameraStep::CreateCullResults();
     if (camera != nullptr && camera->GetEnabled())
     {
         camera->Cull(results);
         if (camera->GetEnabled())
             camera->Render(results, RenderPassContext(), nullptr, kRenderSetTargetAndViewport);
     }
-    if (results.sceneResults != nullptr && hooks.destroyCullResults != nullptr)
-        hooks.destroyCullResults(results.sceneResults);
+    if (results.sceneResults != nullptr)
+        CameraStep::DestroyCullResults(results.sceneResults);
 }
 
 void RenderManager::RenderOffscreenCameras()

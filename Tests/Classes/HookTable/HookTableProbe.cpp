@@ -45,7 +45,7 @@ void PrintSlot(const char* const table, const char* const slot, const Function f
 
 // A slot added to a table without a line here fails the build.
 static_assert(sizeof(PlayerLoopHooks) == 64 * sizeof(void (*)()));
-static_assert(sizeof(CameraRenderHooks) == 18 * sizeof(void (*)()));
+static_assert(sizeof(CameraRenderHooks) == 8 * sizeof(void (*)()));
 
 void PrintPlayerLoopHooks()
 {
@@ -121,24 +121,14 @@ void PrintCameraRenderHooks()
 {
     const char* const table = "CameraRenderHooks";
     const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    DEROZ_HOOK_SLOT(table, hooks, createCullResults);
-    DEROZ_HOOK_SLOT(table, hooks, destroyCullResults);
-    DEROZ_HOOK_SLOT(table, hooks, cullScene);
     DEROZ_HOOK_SLOT(table, hooks, updateQueuedRenderers);
     DEROZ_HOOK_SLOT(table, hooks, calculateLODData);
     DEROZ_HOOK_SLOT(table, hooks, prepareShadowCulling);
-    DEROZ_HOOK_SLOT(table, hooks, doRenderLoop);
-    DEROZ_HOOK_SLOT(table, hooks, renderImageFilters);
-    DEROZ_HOOK_SLOT(table, hooks, prepareImageFilters);
-    DEROZ_HOOK_SLOT(table, hooks, fireCameraEvent);
-    DEROZ_HOOK_SLOT(table, hooks, renderLensFlares);
-    DEROZ_HOOK_SLOT(table, hooks, renderGUILayer);
     DEROZ_HOOK_SLOT(table, hooks, prepareStandaloneRender);
     DEROZ_HOOK_SLOT(table, hooks, getSkyboxMaterial);
     DEROZ_HOOK_SLOT(table, hooks, removeLODCameraState);
     DEROZ_HOOK_SLOT(table, hooks, updateRealtimeGI);
     DEROZ_HOOK_SLOT(table, hooks, updateRealtimeReflectionProbes);
-    DEROZ_HOOK_SLOT(table, hooks, fireScriptCallback);
 }
 
 #undef DEROZ_HOOK_SLOT

@@ -11,7 +11,6 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
-#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
@@ -815,8 +814,6 @@ void ExecuteCommandBuffers(const CommandBufferEventLists& lists, const int event
         (*list)[i]->Execute(context);
 }
 
-namespace
-{
 void FireCameraCommandBuffers(Camera& camera, const int32_t event)
 {
     CommandBufferEventLists* const lists = camera.GetCommandBuffers();
@@ -824,8 +821,6 @@ void FireCameraCommandBuffers(Camera& camera, const int32_t event)
     if (lists != nullptr && context != nullptr)
         ExecuteCommandBuffers(*lists, event, *context);
 }
-
-} // namespace
 
 void ReleaseCameraCommandBuffers(Camera& camera)
 {
@@ -873,10 +868,4 @@ void ReleaseLightCommandBufferTemporaries(const CullResults& results)
         if (CommandBufferEventLists* const lists = g_LightCommandBufferLookup(active.lightData->instanceID))
             lists->ReleaseTemporaries();
     }
-}
-
-void InstallCommandBufferHooks()
-{
-    CameraRenderHooks& hooks = GetCameraRenderHooks();
-    hooks.fireCameraEvent = &FireCameraCommandBuffers;
 }

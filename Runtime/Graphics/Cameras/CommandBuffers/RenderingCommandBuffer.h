@@ -149,6 +149,6 @@ void ReleaseLightCommandBufferTemporaries(const CullResults& results);
 void ReleaseCameraCommandBuffers(Camera& camera);
 void ReleaseCameraCommandBufferTemporaries(Camera& camera);
 
-// Fills the cameras' command-buffer event hook: events run the camera's lists
-// under the default pass context.
-void InstallCommandBufferHooks();
+// A camera event runs the camera's lists of that event under the default pass
+// context.
+void FireCameraCommandBuffers(Camera& camera, int32_t event);

@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
-#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/LensFlares/FlareLayer.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareJobs.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
@@ -69,15 +68,15 @@ Camera* CurrentCamera()
     return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
 }
 
-// The camera's game object has an enabled flare layer.
-void RenderLensFlaresHook(Camera& camera)
+} // namespace
+
+void RenderCameraLensFlares(Camera& camera)
 {
     const Deroz::GameObject* const gameObject = camera.GetGameObjectPtr();
     const Object* const layer = gameObject != nullptr ? gameObject->QueryComponent(FlareLayer::kClassID) : nullptr;
     if (layer != nullptr && static_cast<const FlareLayer*>(layer)->GetEnabled())
         GetLensFlareManager().Render();
 }
-} // namespace
 
 void SetLensFlareFogFunction(const LensFlareFogFunction function)
 {
@@ -324,9 +323,4 @@ void SetLensFlareShaderLookup(const LensFlareShaderLookup lookup)
 {
     gFlareShaderLookup = lookup;
     gFlareMaterial = PPtr<Deroz::Material>();
-}
-
-void InstallLensFlareHooks()
-{
-    GetCameraRenderHooks().renderLensFlares = &RenderLensFlaresHook;
 }

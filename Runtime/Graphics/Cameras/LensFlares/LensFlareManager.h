@@ -112,6 +112,5 @@ void DestroyLensFlareManager();
 using LensFlareShaderLookup = class Shader* (*)();
 void SetLensFlareShaderLookup(LensFlareShaderLookup lookup);
 
-// Fills the cameras' lens-flare hook: cameras with an enabled flare layer draw
-// the flares.
-void InstallLensFlareHooks();
+// A camera whose game object has an enabled flare layer draws the flares.
+void RenderCameraLensFlares(Camera& camera);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DeferredRenderLoops.h"
@@ -35,13 +36,6 @@ constexpr int kRenderPathDeferredShadingLoop = 3;
 constexpr uint32_t kSetupLeftovers = 2;
 constexpr uint32_t kSetupAfterDepthTextures = 18;
 constexpr uint32_t kLeftoverForwardSetupFlags = 0x80;
-
-void FireEvent(Camera& camera, const int event)
-{
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(camera, event);
-}
 
 Deroz::Material* ResolveMaterial(const int32_t instanceID)
 {
@@ -117,14 +111,24 @@ void AddRenderObjects(CameraRenderLoop& loop, const VisibleNode& node, Shader* c
     }
 }
 
-void RenderLoopHook(Camera& camera, CameraCullOutput& results, ShaderPassContext& context)
+} // namespace
+
+void RunCameraRenderLoop(Camera& camera, CameraCullOutput& results, ShaderPassContext& context)
 {
     CullResults* const scene = results.sceneResults;
     DoRenderLoop(camera.GetRenderLoop(), camera.GetRenderingPath(), scene, results.replacementShader,
                  results.replacementTag, context);
 }
 
-} // namespace
+void PrepareCameraImageFilters(Camera& camera, const bool needsIntermediate, const bool hdr, const int antiAliasing)
+{
+    camera.GetRenderLoop().imageFilters.Prepare(needsIntermediate, hdr, antiAliasing);
+}
+
+void RenderCameraImageFilters(Camera& camera, RenderTexture* const target)
+{
+    camera.GetRenderLoop().RenderImageFilters(target, false);
+}
 
 void RenderCameraDepthPass(CameraCullOutput& results, ShaderPassContext& context)
 {
@@ -195,7 +199,8 @@ void CameraRenderLoop::Prepare()
 
 void CameraRenderLoop::RenderImageFilters(RenderTexture* const target, const bool afterOpaque)
 {
-    FireEvent(m_Camera, afterOpaque ? kCameraEventAfterImageEffectsOpaqueBegin : kCameraEventImageEffectsBegin);
+    CameraStep::FireEvent(m_Camera,
+                          afterOpaque ? kCameraEventAfterImageEffectsOpaqueBegin : kCameraEventImageEffectsBegin);
 
     const bool useTemporaries = m_Camera.NeedsIntermediateTarget();
     const bool wentToBackBuffer = imageFilters.HasFilters() && m_Camera.CanRenderDirectly(useTemporaries);
@@ -221,7 +226,7 @@ void CameraRenderLoop::RenderImageFilters(RenderTexture* const target, const boo
     if (afterOpaque && !wentToBackBuffer && imageFilters.GetFirstTemporary() != nullptr)
         m_Camera.SetCurrentTarget(imageFilters.GetSourceTexture(useTemporaries, false));
 
-    FireEvent(m_Camera, afterOpaque ? kCameraEventAfterImageEffectsOpaqueEnd : kCameraEventImageEffectsEnd);
+    CameraStep::FireEvent(m_Camera, afterOpaque ? kCameraEventAfterImageEffectsOpaqueEnd : kCameraEventImageEffectsEnd);
 }
 
 void CameraRenderLoop::SetTexture(const int slot, RenderTexture* const texture)
@@ -367,15 +372,4 @@ void RenderObjectsIntoDepthTextures(CameraRenderLoop& loop, const DeferredLoopOu
             camera.SetupRender(context, camera.GetCameraMatrices(), setupFlags);
         }
     }
-}
-
-void InstallRenderLoopHooks()
-{
-    ForgetDeferredLoopMaterials();
-    CameraRenderHooks& hooks = GetCameraRenderHooks();
-    hooks.prepareImageFilters = [](Camera& camera, const bool force, const bool hdr, const int antiAliasing)
-    { camera.GetRenderLoop().imageFilters.Prepare(force, hdr, antiAliasing); };
-    hooks.renderImageFilters = [](Camera& camera, RenderTexture* const target)
-    { camera.GetRenderLoop().RenderImageFilters(target, false); };
-    hooks.doRenderLoop = &RenderLoopHook;
 }

@@ -141,6 +141,10 @@ bool CameraHasImageFilters(const Camera& camera);
 RenderTexture* GetCameraImageFilterActiveTarget(const Camera& camera);
 RenderTexture* GetCameraImageFilterFirstTemporary(const Camera& camera);
 
-// Fills the cameras' render-loop hook and the image filters' preparation and
-// final step.
-void InstallRenderLoopHooks();
+// The camera's render loop for its path over the culled scene; it calls
+// Camera::ClearCamera and Camera::RenderSkybox.
+void RunCameraRenderLoop(Camera& camera, CameraCullOutput& results, ShaderPassContext& context);
+// Prepares the camera's image filters for a render (their temporaries), and
+// the final image-filter step into the target texture.
+void PrepareCameraImageFilters(Camera& camera, bool needsIntermediate, bool hdr, int antiAliasing);
+void RenderCameraImageFilters(Camera& camera, RenderTexture* target);

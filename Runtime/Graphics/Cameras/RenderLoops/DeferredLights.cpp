@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
@@ -36,13 +37,6 @@ DeferredSceneHooks g_DeferredSceneHooks = {};
 constexpr int kCameraEventBeforeLighting = 6;
 constexpr int kCameraEventAfterLighting = 7;
 constexpr int kStencilLightVolumeMark = 0x10;
-
-void FireDeferredEvent(Camera& camera, const int event)
-{
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(camera, event);
-}
 
 void SetContextKeyword(ShaderPassContext& context, const char* const name, const bool enabled)
 {
@@ -596,7 +590,7 @@ void RenderDeferredLights(CameraRenderLoop& loop, DeferredLightList& list, Defer
         Matrix4x4f identity;
         identity.SetIdentity();
         device.SetWorldMatrix(identity);
-        FireDeferredEvent(loop.GetCamera(), kCameraEventBeforeLighting);
+        CameraStep::FireEvent(loop.GetCamera(), kCameraEventBeforeLighting);
         for (const DeferredLightEntry& entry : list.entries)
             RenderDeferredLight(loop, entry, target, shadowsQuality, lightmapFade, table, forwardReceivers, stencilOff,
                                 context);
@@ -611,7 +605,7 @@ void RenderDeferredLights(CameraRenderLoop& loop, DeferredLightList& list, Defer
     device.SetStencilState(stencilOff, 0);
     device.SetWireframe(wireframe);
     if (!target.prePass)
-        FireDeferredEvent(loop.GetCamera(), kCameraEventAfterLighting);
+        CameraStep::FireEvent(loop.GetCamera(), kCameraEventAfterLighting);
 }
 
 const VertexChannelBindings* BeginLightVolumeMarking(GfxDevice& device, ShaderPassContext& context, const int layerBits,

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
@@ -98,7 +99,7 @@ RenderTexture* RenderDeferredReflections(CameraRenderLoop& loop, Deroz::Material
     const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     device.Clear(1, black, 1.0f, 0);
     device.SetUserBackfaceMode(false);
-    FireDeferredCameraEvent(camera, kEventBeforeReflections);
+    CameraStep::FireEvent(camera, kEventBeforeReflections);
 
     const float nearPlane = camera.GetNear();
     const float farPlane = camera.GetFar();
@@ -223,7 +224,7 @@ RenderTexture* RenderDeferredReflections(CameraRenderLoop& loop, Deroz::Material
     }
 
     device.SetStencilState(stencilOff, 0);
-    FireDeferredCameraEvent(camera, kEventAfterReflections);
+    CameraStep::FireEvent(camera, kEventAfterReflections);
     return buffer;
 }
 

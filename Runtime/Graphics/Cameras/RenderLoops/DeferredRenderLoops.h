@@ -82,7 +82,6 @@ void ForgetDeferredLoopMaterials();
 void ForgetDepthNormalsMaterial();
 
 // The shared steps of both loops.
-void FireDeferredCameraEvent(Camera& camera, int event);
 bool IsRenderTargetFormatSupported(int format);
 // The material of a graphics-settings built-in lighting shader (kind), or null.
 Deroz::Material* GetDeferredBuiltinMaterial(int kind, int minimumPasses);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/BuiltinShaderMaterial.h"
@@ -176,7 +177,7 @@ void RenderGBufferPass(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>&
     }
 
     device.SetViewMatrix(loop.worldToCamera);
-    FireDeferredCameraEvent(camera, kEventBeforeGBuffer);
+    CameraStep::FireEvent(camera, kEventBeforeGBuffer);
 
     DrawCallBatcher batcher;
     ObjectLightmapSTCache lightmapCache;
@@ -279,7 +280,7 @@ void RenderGBufferPass(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>&
         }
     }
     batcher.Flush();
-    FireDeferredCameraEvent(camera, kEventAfterGBuffer);
+    CameraStep::FireEvent(camera, kEventAfterGBuffer);
 }
 
 void RenderDeferredFinalPass(CameraRenderLoop& loop, Deroz::Material& material, RenderTexture* const lightBuffer,
@@ -300,19 +301,12 @@ void RenderDeferredFinalPass(CameraRenderLoop& loop, Deroz::Material& material, 
     else
         context.properties.SetTextureWithScaleAndOffset(lightBufferName, GetWhiteTexture(), Vector2f(1.0f, 1.0f),
                                                         Vector2f(0.0f, 0.0f));
-    FireDeferredCameraEvent(camera, kEventBeforeFinalPass);
+    CameraStep::FireEvent(camera, kEventBeforeFinalPass);
     BlitWithMaterial(nullptr, target, &material, 1, true, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
-    FireDeferredCameraEvent(camera, kEventAfterFinalPass);
+    CameraStep::FireEvent(camera, kEventAfterFinalPass);
     device.SetWireframe(wireframe);
 }
 } // namespace
-
-void FireDeferredCameraEvent(Camera& camera, const int event)
-{
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(camera, event);
-}
 
 bool IsRenderTargetFormatSupported(const int format)
 {
@@ -567,8 +561,8 @@ void RenderDeferredShading(CameraRenderLoop& loop, dynamic_array<RenderObjectEnt
 
     if (hdr)
     {
-        FireDeferredCameraEvent(camera, kEventBeforeFinalPass);
-        FireDeferredCameraEvent(camera, kEventAfterFinalPass);
+        CameraStep::FireEvent(camera, kEventBeforeFinalPass);
+        CameraStep::FireEvent(camera, kEventAfterFinalPass);
     }
     else
         RenderDeferredFinalPass(loop, *material, gbuffer.targets[3], context);

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
@@ -183,13 +184,6 @@ void DrawRenderables(Iterator& cursor, const Iterator end, const int lowerQueue,
     }
 }
 
-void FireForwardEvent(Camera& camera, const int event)
-{
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.fireCameraEvent != nullptr)
-        hooks.fireCameraEvent(camera, event);
-}
-
 void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<ActiveLight>* const activeLights)
 {
     const QualitySettings* const qualitySettings = GetQualitySettingsPtr();
@@ -359,7 +353,7 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
         camera.ClearCamera(false);
     else
         device.ResetActiveSurfaceMarks();
-    FireForwardEvent(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+    CameraStep::FireEvent(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 
     SyncJobFence(sortFence);
     DrawCallBatcher batcher;
@@ -495,7 +489,7 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
     DrawRenderables(cursor, renderables.end(), lowerQueue, upperQueue - 1);
 
     device.SetViewMatrix(call.loop.worldToCamera);
-    FireForwardEvent(camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+    CameraStep::FireEvent(camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }
 } // namespace
 

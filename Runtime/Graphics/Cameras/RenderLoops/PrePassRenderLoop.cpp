@@ -4,6 +4,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
@@ -96,7 +97,7 @@ void RenderPrePassBase(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>&
     }
     result.normalsSpec = texture;
     device.SetViewMatrix(loop.worldToCamera);
-    FireDeferredCameraEvent(camera, kEventBeforeGBuffer);
+    CameraStep::FireEvent(camera, kEventBeforeGBuffer);
 
     DrawCallBatcher batcher;
     ObjectReflectionProbeCache probeCache;
@@ -177,7 +178,7 @@ void RenderPrePassBase(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>&
         }
     }
     batcher.Flush();
-    FireDeferredCameraEvent(camera, kEventAfterGBuffer);
+    CameraStep::FireEvent(camera, kEventAfterGBuffer);
 }
 
 RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, DeferredLightList& lights, const TextureID depthTexture,
@@ -220,7 +221,7 @@ RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, DeferredLightList& 
         lightBuffer = lightTarget.lightBuffer;
     }
     else
-        FireDeferredCameraEvent(camera, kEventBeforeLighting);
+        CameraStep::FireEvent(camera, kEventBeforeLighting);
 
     if (lightBuffer == nullptr)
     {
@@ -239,7 +240,7 @@ RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, DeferredLightList& 
         }
     }
     loop.SetTexture(kSlotLightBuffer, lightBuffer);
-    FireDeferredCameraEvent(camera, kEventAfterLighting);
+    CameraStep::FireEvent(camera, kEventAfterLighting);
     return lightBuffer;
 }
 
@@ -257,7 +258,7 @@ void RenderPrePassFinal(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>
     else
         context.properties.SetTextureWithScaleAndOffset(lightBufferName, hdr ? GetBlackTexture() : GetWhiteTexture(),
                                                         Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
-    FireDeferredCameraEvent(camera, kEventBeforeFinalPass);
+    CameraStep::FireEvent(camera, kEventBeforeFinalPass);
 
     DrawCallBatcher batcher;
     ObjectLightmapSTCache lightmapCache;
@@ -312,7 +313,7 @@ void RenderPrePassFinal(CameraRenderLoop& loop, dynamic_array<RenderObjectEntry>
         }
     }
     batcher.Flush();
-    FireDeferredCameraEvent(camera, kEventAfterFinalPass);
+    CameraStep::FireEvent(camera, kEventAfterFinalPass);
 }
 } // namespace
 

@@ -30,9 +30,13 @@ protected:
         ResetPlayerLoopHooks();
         InstallCameraRenderStepHooks();
         InstallSceneCullHooks();
+        CameraStepStandIns& standIns = GetCameraStepStandIns();
+        standIns.createCullResults = &CreateCameraCullResults;
+        standIns.destroyCullResults = &DestroyCameraCullResults;
+        standIns.cullScene = &CullCameraScene;
         CreateRendererScene();
         gDrawnLists.clear();
-        GetCameraRenderHooks().doRenderLoop = [](Camera& camera, CameraCullOutput& results, ShaderPassContext&)
+        standIns.runRenderLoop = [](Camera& camera, CameraCullOutput& results, ShaderPassContext&)
         {
             camera.ClearCamera(false);
             std::vector<const BaseRenderer*> drawn;

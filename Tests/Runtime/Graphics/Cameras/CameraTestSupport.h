@@ -5,6 +5,9 @@
 
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraSteps.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
@@ -40,9 +43,9 @@ struct CameraJournal
     static inline std::vector<std::string> entries;
     // Called from the journal's "OnPreCull" handler, when set.
     static inline void (*onPreCull)(Camera& camera) = nullptr;
-    // Called from the scene cull hook, when set.
+    // Called from the scene cull stand-in, when set.
     static inline void (*onCullScene)(Camera& camera) = nullptr;
-    // Called from the render loop hook, when set.
+    // Called from the render loop stand-in, when set.
     static inline void (*onRenderLoop)(Camera& camera) = nullptr;
 
     static void Add(const Camera& camera, const std::string& what)
@@ -58,19 +61,21 @@ struct CameraJournal
         return found;
     }
 
-    static void InstallHooks()
+    // The cameras' own steps become stand-ins, all left out but the journal's.
+    static void InstallStandIns()
     {
-        CameraRenderHooks& hooks = GetCameraRenderHooks();
-        hooks.fireScriptCallback = [](Camera& camera, const char* name) { Add(camera, name); };
-        hooks.fireCameraEvent = [](Camera& camera, const int32_t event)
-        { Add(camera, "event " + std::to_string(event)); };
-        hooks.cullScene = [](Camera& camera, CameraCullOutput&, uint32_t)
+        CameraStepStandIns& standIns = GetCameraStepStandIns();
+        standIns = CameraStepStandIns{};
+        standIns.active = true;
+        standIns.fireScriptCallback = [](Camera& camera, const char* name) { Add(camera, name); };
+        standIns.fireEvent = [](Camera& camera, const int32_t event) { Add(camera, "event " + std::to_string(event)); };
+        standIns.cullScene = [](Camera& camera, CameraCullOutput&, uint32_t)
         {
             Add(camera, "cull");
             if (onCullScene != nullptr)
                 onCullScene(camera);
         };
-        hooks.doRenderLoop = [](Camera& camera, CameraCullOutput&, ShaderPassContext&)
+        standIns.runRenderLoop = [](Camera& camera, CameraCullOutput&, ShaderPassContext&)
         {
             Add(camera, "render loop");
             camera.ClearCamera(false);
@@ -78,8 +83,22 @@ struct CameraJournal
             if (onRenderLoop != nullptr)
                 onRenderLoop(camera);
         };
-        hooks.renderGUILayer = [](Camera& camera) { Add(camera, "gui layer"); };
-        hooks.renderLensFlares = [](Camera& camera) { Add(camera, "flares"); };
+        standIns.renderGUILayer = [](Camera& camera) { Add(camera, "gui layer"); };
+        standIns.renderLensFlares = [](Camera& camera) { Add(camera, "flares"); };
+    }
+
+    // The cameras' own steps run as built again.
+    static void RemoveStandIns() { GetCameraStepStandIns() = CameraStepStandIns{}; }
+
+    // The real render loop and image-filter steps in place of the journal's,
+    // with the lighting materials the loops cache forgotten.
+    static void UseTheRealRenderLoop()
+    {
+        ForgetDeferredLoopMaterials();
+        CameraStepStandIns& standIns = GetCameraStepStandIns();
+        standIns.runRenderLoop = &RunCameraRenderLoop;
+        standIns.prepareImageFilters = &PrepareCameraImageFilters;
+        standIns.renderImageFilters = &RenderCameraImageFilters;
     }
 };
 
@@ -121,7 +140,7 @@ protected:
         CameraJournal::onCullScene = nullptr;
         CameraJournal::onRenderLoop = nullptr;
         ResetCameraRenderHooks();
-        CameraJournal::InstallHooks();
+        CameraJournal::InstallStandIns();
         SceneObjectTest::SetUp();
         colorBuffer.width = depthBuffer.width = 1000;
         colorBuffer.height = depthBuffer.height = 500;
@@ -145,6 +164,7 @@ protected:
         DestroyRenderSurfaceMap();
         DestroyRenderManager();
         ResetCameraRenderHooks();
+        CameraJournal::RemoveStandIns();
         SetScreenManager(nullptr);
         BuiltinShaderParamNames::Cleanup();
         FastPropertyName::CleanupNameTable();

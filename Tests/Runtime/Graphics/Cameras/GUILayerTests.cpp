@@ -88,7 +88,7 @@ protected:
     {
         CameraTest::SetUp();
         gDrawn.clear();
-        InstallGUILayerHooks();
+        GetCameraStepStandIns().renderGUILayer = &RenderGUILayerOfCamera;
     }
     void RegisterTestClasses() override
     {
@@ -122,13 +122,13 @@ TEST_F(GUILayerTests, ElementsDrawBackToFrontAndGoneOnesAreSkipped)
     camera.SetCullingMask(~(1u << 7));
     FakeDestroyObjectWithChecks(&gone.GetGameObject(), 0);
 
-    GetCameraRenderHooks().renderGUILayer(camera);
+    RenderGUILayerOfCamera(camera);
     EXPECT_EQ(gDrawn, (std::vector<std::string>{"near", "far"}));
 
     // A disabled layer draws nothing.
     gDrawn.clear();
     static_cast<GUILayer&>(cameraObject->GetComponentAtIndex(2)).SetEnabled(false);
-    GetCameraRenderHooks().renderGUILayer(camera);
+    RenderGUILayerOfCamera(camera);
     EXPECT_TRUE(gDrawn.empty());
 }
 

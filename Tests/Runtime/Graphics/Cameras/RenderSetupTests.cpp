@@ -65,7 +65,7 @@ protected:
             supported = 1;
         ResetPlayerLoopHooks();
         InstallCameraRenderStepHooks();
-        GetCameraRenderHooks().cullScene = &CullIntoFrameResults;
+        GetCameraStepStandIns().cullScene = &CullIntoFrameResults;
         gFrameResults = nullptr;
     }
     void TearDown() override

@@ -161,7 +161,7 @@ protected:
             ExecuteInitializeCallbacks();
         }
         InitializeMeshVertexFormatManager();
-        InstallRenderLoopHooks();
+        CameraJournal::UseTheRealRenderLoop();
         gSceneDevice = NewWithLabel<MTLDevice>(MemoryLabel::GfxDevice);
         gSceneQueue = gSceneDevice->newCommandQueue();
         MetalPlatformHooks hooks = {};

@@ -52,8 +52,7 @@ protected:
         GetGraphicsCaps().hasHalfFloatRenderTextureFiltering = true;
         for (uint8_t& supported : GetGraphicsCaps().supportsRenderTextureFormat)
             supported = 1;
-        GetCameraRenderHooks().fireCameraEvent = nullptr;
-        InstallCommandBufferHooks();
+        GetCameraStepStandIns().fireEvent = &FireCameraCommandBuffers;
         device.ClearCalls();
     }
     void TearDown() override
@@ -380,8 +379,8 @@ TEST_F(CommandBufferTests, CameraEventsRunTheCameraListsAndDeletingTheCameraDrop
     camera.GetCommandBuffers()->Add(kCameraEventBeforeSkybox, &buffer);
     EXPECT_EQ(buffer.GetRefCount(), 2);
 
-    GetCameraRenderHooks().fireCameraEvent(camera, kCameraEventBeforeSkybox);
-    GetCameraRenderHooks().fireCameraEvent(camera, kCameraEventAfterSkybox);
+    FireCameraCommandBuffers(camera, kCameraEventBeforeSkybox);
+    FireCameraCommandBuffers(camera, kCameraEventAfterSkybox);
     EXPECT_EQ(device.CountCalls("Clear"), 1u);
 
     FakeDestroyObjectWithChecks(&camera.GetGameObject(), 0);

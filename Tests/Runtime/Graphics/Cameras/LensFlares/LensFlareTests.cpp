@@ -68,7 +68,7 @@ protected:
         gAssets[0] = FlareAsset{&MakeTexture(16, 16), 0, &gElement, 1, false};
         gAssets[1] = FlareAsset{&MakeTexture(16, 16), 0, &gElement, 1, false};
         SetFlareAssetResolver(&ResolveTestAsset);
-        InstallLensFlareHooks();
+        GetCameraStepStandIns().renderLensFlares = &RenderCameraLensFlares;
 
         m_Camera = &MakeCamera("camera");
         GetRenderManager().SetCurrentCamera(m_Camera);

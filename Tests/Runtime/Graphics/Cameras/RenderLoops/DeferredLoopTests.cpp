@@ -118,7 +118,7 @@ protected:
         gDrawJournal.clear();
         gSceneLightMasks.clear();
         gProbes.clear();
-        InstallRenderLoopHooks();
+        CameraJournal::UseTheRealRenderLoop();
         gVolumeMesh = nullptr;
         SetDeferredMeshSource(&VolumeMeshSource);
 

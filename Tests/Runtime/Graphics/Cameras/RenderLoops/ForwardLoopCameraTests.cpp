@@ -83,8 +83,8 @@ protected:
         gForwardErrorShader = NewShader("Shader \"Hidden/Error\" { SubShader { Pass { " FORWARD_TEST_PROGRAMS "} } }");
         SetBuiltinShaderSource(&ForwardBuiltinShaders);
         gJournal.clear();
-        // The journal's render loop hook is replaced by the real one.
-        InstallRenderLoopHooks();
+        // The journal's render loop is replaced by the real one.
+        CameraJournal::UseTheRealRenderLoop();
     }
     void TearDown() override
     {
