@@ -5,6 +5,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedLiveness.h"
 #include "Platform/ManagedRuntime/ManagedThreads.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -36,21 +37,13 @@ void ScriptingGCCollect()
 
 int ScriptingRunPendingFinalizers()
 {
-    if (!ManagedThreadIsMainThread())
-    {
-        ErrorString("Managed finalizers may only run on the main thread");
-        return 0;
-    }
+    ErrorAndReturnValueIf(!ManagedThreadIsMainThread(), "Managed finalizers may only run on the main thread", 0);
     return ManagedRunPendingFinalizers();
 }
 
 void ScriptingRunAllFinalizers()
 {
-    if (!ManagedThreadIsMainThread())
-    {
-        ErrorString("Managed finalizers may only run on the main thread");
-        return;
-    }
+    ErrorAndReturnIf(!ManagedThreadIsMainThread(), "Managed finalizers may only run on the main thread");
     ManagedRunAllFinalizers();
 }
 
@@ -73,12 +66,10 @@ ScriptingObject GetOrCreateHandleHeldObject(ScriptingGCHandle* slot, ScriptingCl
     // The first field by its registered offset: behind an interface's vtable
     // word it is not at 16.
     ScriptingField const field = ScriptingClassGetNativePointerField(klass);
-    if (field == nullptr)
-    {
-        ErrorString(FormatString("Class '%s' has no native-pointer first field to receive its handle slot",
-                                 ScriptingClassGetName(klass)));
-        return object;
-    }
+    ErrorAndReturnValueIf(field == nullptr,
+                          FormatString("Class '%s' has no native-pointer first field to receive its handle slot",
+                                       ScriptingClassGetName(klass)),
+                          object);
     ScriptingGCHandle* const slotAddress = slot;
     std::memcpy(reinterpret_cast<uint8_t*>(object) + ScriptingFieldGetOffset(field), &slotAddress, sizeof(slotAddress));
     return object;

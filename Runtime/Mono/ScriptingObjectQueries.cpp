@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -81,20 +82,14 @@ ScriptingArray ScriptingMakeObjectArray(const ScriptingObject* wrappers, const i
 
 ScriptingArray FindAllObjectsOfType(ScriptingSystemType type, const int mode)
 {
-    if (type == nullptr)
-    {
-        ErrorString("FindAllObjectsOfType: Invalid Type");
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(type == nullptr, "FindAllObjectsOfType: Invalid Type", nullptr);
     ScriptingClass const klass = ScriptingClassFromSystemType(type);
     const int32_t classID = ScriptingClassToNativeClassID(klass);
-    if (classID < 0 || Object::FindClassInfo(classID) == nullptr)
-    {
-        ErrorString(
-            FormatString("FindAllObjectsOfType: The type has to be derived from DerozEngine.Object. Type is %s.",
-                         ScriptingClassGetName(klass)));
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(
+        classID < 0 || Object::FindClassInfo(classID) == nullptr,
+        FormatString("FindAllObjectsOfType: The type has to be derived from DerozEngine.Object. Type is %s.",
+                     ScriptingClassGetName(klass)),
+        nullptr);
 
     dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
     Object::FindObjectsOfType(classID, objects, true);
@@ -200,25 +195,19 @@ ScriptingObject ScriptableObjectCreateByName(const char* className)
 {
     ScriptingManager* const manager = GetScriptingManager();
     MonoScript* const script = manager != nullptr ? manager->FindMonoScriptByName(className) : nullptr;
-    if (script == nullptr)
-    {
-        ErrorString(
-            FormatString("Instance of %s couldn't be created because there is no script with that name.", className));
-        return nullptr;
-    }
-    if (script->GetScriptKind() != kScriptKindScriptableObject)
-    {
-        ErrorString(FormatString(
-            "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
-            className));
-        return nullptr;
-    }
-    if (script->GetClass() == nullptr)
-    {
-        ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
-                                 className));
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(
+        script == nullptr,
+        FormatString("Instance of %s couldn't be created because there is no script with that name.", className),
+        nullptr);
+    ErrorAndReturnValueIf(
+        script->GetScriptKind() != kScriptKindScriptableObject,
+        FormatString("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
+                     className),
+        nullptr);
+    ErrorAndReturnValueIf(
+        script->GetClass() == nullptr,
+        FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!", className),
+        nullptr);
 
     const ScriptBehaviourHooks& hooks = GetScriptBehaviourHooks();
     Object* const object = CreateScriptComponentObject();

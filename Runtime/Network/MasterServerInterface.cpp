@@ -6,6 +6,7 @@
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/MessageIdentifiers.h"
 #include "Platform/NetKit/Peer.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -218,11 +219,8 @@ MasterServerInterface::CellsOutcome MasterServerInterface::RebuildCells()
 {
     LocalAddressList addresses;
     const int count = GetLocalAddressList(addresses);
-    if (count <= 0)
-    {
-        ErrorString("Could not retrieve internal IP address. Host registration failed.");
-        return CellsOutcome::kFailed;
-    }
+    ErrorAndReturnValueIf(count <= 0, "Could not retrieve internal IP address. Host registration failed.",
+                          CellsOutcome::kFailed);
     const NetworkManager& manager = GetNetworkManager();
     const int32_t self = m_ServerNotCounted ? 0 : 1;
     const double nat = manager.IsNATEnabled() ? 1.0 : 0.0;
@@ -397,12 +395,9 @@ void MasterServerInterface::HandlePacket(Packet& packet)
     case kHostIdentifier:
     {
         uint32_t identifier = 0;
-        if (sender != m_MasterServerAddress || !stream.Read(identifier))
-        {
-            ErrorString(FormatString("Host identifier from %s ignored: it is not the master server or is malformed.",
-                                     sender.ToString().c_str()));
-            return;
-        }
+        ErrorAndReturnIf(sender != m_MasterServerAddress || !stream.Read(identifier),
+                         FormatString("Host identifier from %s ignored: it is not the master server or is malformed.",
+                                      sender.ToString().c_str()));
         MasterServerInfo(FormatString("Received identifier %u from master server", identifier));
         SendNetworkMessageToAll(kOnMasterServerEvent, 3);
         m_HostID = int32_t(identifier);
@@ -488,12 +483,9 @@ void MasterServerInterface::HandleRedirect(Packet& packet)
     SystemAddress masterServer;
     SystemAddress facilitator;
     // A redirect counts only from the master server this client talks to.
-    if (sender != m_MasterServerAddress || !masterServer.Read(stream) || !facilitator.Read(stream))
-    {
-        ErrorString(FormatString("Redirect from %s ignored: it is not the master server or is malformed.",
-                                 sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(sender != m_MasterServerAddress || !masterServer.Read(stream) || !facilitator.Read(stream),
+                     FormatString("Redirect from %s ignored: it is not the master server or is malformed.",
+                                  sender.ToString().c_str()));
     NetworkManager& manager = GetNetworkManager();
     const SystemAddress previous = m_MasterServerAddress;
     manager.ChangeFacilitator(facilitator);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Platform/NetKit/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -236,11 +237,9 @@ int32_t NetworkManager::InitializeServer(const int32_t connections, const uint16
     if (m_Peer->IsActive())
         Disconnect(0, false);
     const uint16_t maximum = uint16_t(std::clamp(connections, 0, 0xFFFF));
-    if (!m_Peer->Startup(maximum, port, bindAddress))
-    {
-        ErrorString(FormatString("Failed to initialize network interface. Is the listen port already in use?"));
-        return -1;
-    }
+    ErrorAndReturnValueIf(!m_Peer->Startup(maximum, port, bindAddress),
+                          FormatString("Failed to initialize network interface. Is the listen port already in use?"),
+                          -1);
     m_MaxConnections = connections;
     m_PeerType = kServerRole;
     m_PlayerID = 0;
@@ -757,11 +756,7 @@ void NetworkManager::HandleNATMessage(const uint8_t identifier)
 
 void NetworkManager::InitRelayService()
 {
-    if (!m_UseProxy)
-    {
-        ErrorString("Connected to proxy server but proxy support not enabled.");
-        return;
-    }
+    ErrorAndReturnIf(!m_UseProxy, "Connected to proxy server but proxy support not enabled.");
     m_BitStream.Reset();
     m_BitStream.Write<uint8_t>(ID_PROXY_SERVER_INIT);
     m_BitStream.Write<int32_t>(1);
@@ -775,21 +770,15 @@ void NetworkManager::HandleProxyServerInit()
 {
     const SystemAddress sender = m_Packet->systemAddress;
     // Only the configured proxy of a server hands out a relay port.
-    if (m_PeerType != kServerRole || !m_UseProxy || sender != m_ProxyAddress)
-    {
-        ErrorString(FormatString("Relay service answer from %s, which is not the configured proxy, was ignored.",
-                                 sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(m_PeerType != kServerRole || !m_UseProxy || sender != m_ProxyAddress,
+                     FormatString("Relay service answer from %s, which is not the configured proxy, was ignored.",
+                                  sender.ToString().c_str()));
     m_BitStream.SetData(m_Packet->data, m_Packet->length);
     m_BitStream.IgnoreBits(8);
     int32_t version = 0;
     uint16_t port = 0;
-    if (!m_BitStream.Read(version) || !m_BitStream.Read(port))
-    {
-        ErrorString("Malformed relay service answer from the proxy server was ignored.");
-        return;
-    }
+    ErrorAndReturnIf(!m_BitStream.Read(version) || !m_BitStream.Read(port),
+                     "Malformed relay service answer from the proxy server was ignored.");
     NetworkLog(FormatString("Proxy version %d", version));
     if (port == 0)
     {
@@ -808,20 +797,14 @@ void NetworkManager::HandleRelayedMessage()
     const SystemAddress sender = m_Packet->systemAddress;
     // Relayed messages count only from the configured proxy of a server:
     // another peer could otherwise speak for any client.
-    if (m_PeerType != kServerRole || !m_UseProxy || sender != m_ProxyAddress)
-    {
-        ErrorString(FormatString("Relayed message from %s, which is not the configured proxy, was ignored.",
-                                 sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(m_PeerType != kServerRole || !m_UseProxy || sender != m_ProxyAddress,
+                     FormatString("Relayed message from %s, which is not the configured proxy, was ignored.",
+                                  sender.ToString().c_str()));
     m_BitStream.SetData(m_Packet->data, m_Packet->length);
     m_BitStream.IgnoreBits(8);
     SystemAddress client;
-    if (!client.Read(m_BitStream) || m_Packet->length < 8)
-    {
-        ErrorString(FormatString("Malformed relayed message from %s was ignored.", sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(!client.Read(m_BitStream) || m_Packet->length < 8,
+                     FormatString("Malformed relayed message from %s was ignored.", sender.ToString().c_str()));
     uint8_t identifier = m_Packet->data[7];
     if (identifier == ID_TIMESTAMP)
         identifier = m_Packet->length >= 17 ? m_Packet->data[16] : uint8_t(ID_TIMESTAMP);
@@ -848,11 +831,8 @@ void NetworkManager::HandleRelayedMessage()
     {
         m_BitStream.IgnoreBits(8);
         int32_t version = 0;
-        if (!m_BitStream.Read(version))
-        {
-            ErrorString(FormatString("Malformed relayed init request from %s was ignored.", client.ToString().c_str()));
-            return;
-        }
+        ErrorAndReturnIf(!m_BitStream.Read(version), FormatString("Malformed relayed init request from %s was ignored.",
+                                                                  client.ToString().c_str()));
         NetworkLog(FormatString("Proxy version %d", version));
         RegisterClient(client);
         return;
@@ -895,26 +875,16 @@ void NetworkManager::RegisterClient(const SystemAddress& relayedAddress)
     const SystemAddress sender = m_Packet->systemAddress;
     // Only a server registers players, and a connection registers once: a
     // repeated request would take a second identity for the same peer.
-    if (m_PeerType != kServerRole)
-    {
-        ErrorString(
-            FormatString("Init request from %s ignored: this peer is not a server.", sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(m_PeerType != kServerRole, FormatString("Init request from %s ignored: this peer is not a server.",
+                                                             sender.ToString().c_str()));
     const SystemAddress address = relayedAddress.IsUnassigned() ? sender : relayedAddress;
-    if (FindPlayer(address) != nullptr)
-    {
-        ErrorString(FormatString("Init request from %s ignored: the player is already registered.",
-                                 address.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(
+        FindPlayer(address) != nullptr,
+        FormatString("Init request from %s ignored: the player is already registered.", address.ToString().c_str()));
 
     int32_t version = 0;
-    if (!m_BitStream.Read(version))
-    {
-        ErrorString(FormatString("Malformed init request from %s was ignored.", sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(!m_BitStream.Read(version),
+                     FormatString("Malformed init request from %s was ignored.", sender.ToString().c_str()));
     const int32_t playerID = ++m_HighestPlayerID;
     NetworkLog(FormatString("Network protocol version %d connected", version));
     m_BitStream.Reset();
@@ -956,12 +926,9 @@ void NetworkManager::ApplyServerInit()
     const SystemAddress sender = m_Packet->systemAddress;
     // Only the server this client connected to hands out its identity; behind
     // the relay proxy its reply comes from the proxy.
-    if (m_PeerType != kNoRole || sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
-    {
-        ErrorString(FormatString("Initialization reply from %s ignored: it is not the server this peer connected to.",
-                                 sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(m_PeerType != kNoRole || sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress),
+                     FormatString("Initialization reply from %s ignored: it is not the server this peer connected to.",
+                                  sender.ToString().c_str()));
     m_BitStream.SetData(m_Packet->data, m_Packet->length);
     m_BitStream.IgnoreBits(8);
     int32_t ignored = 0;
@@ -1007,20 +974,14 @@ void NetworkManager::HandleStateUpdate(const SystemAddress& sender)
         m_BitStream.Read(identifier);
     }
     NetworkViewID viewID{0, 0, 0};
-    if (!viewID.ReadPacked(m_BitStream))
-    {
-        ErrorString(FormatString("Malformed state update from %s was ignored.", sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(!viewID.ReadPacked(m_BitStream),
+                     FormatString("Malformed state update from %s was ignored.", sender.ToString().c_str()));
     const NetworkMessageInfo info{timestamp, FindPlayerID(sender), viewID};
 
     INetworkView* const view = FindView(viewID);
-    if (view == nullptr)
-    {
-        ErrorString(FormatString("Received state update for view id' %s' but the NetworkView doesn't exist",
-                                 viewID.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(view == nullptr,
+                     FormatString("Received state update for view id' %s' but the NetworkView doesn't exist",
+                                  viewID.ToString().c_str()));
     const NetworkPlayerEntry* const entry = FindPlayer(sender);
     if (entry == nullptr || !GroupBit(entry->receiveGroups, view->GetGroup()))
     {
@@ -1033,19 +994,13 @@ void NetworkManager::HandleStateUpdate(const SystemAddress& sender)
     }
     if (m_PeerType == kClientRole)
     {
-        if (view->GetOwnerAddress().binaryAddress != 0)
-        {
-            ErrorString("State update for an object this players owns has been received. Packet was ignored.");
-            return;
-        }
+        ErrorAndReturnIf(view->GetOwnerAddress().binaryAddress != 0,
+                         "State update for an object this players owns has been received. Packet was ignored.");
         const SystemAddress expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
-        if (expected != sender)
-        {
-            ErrorString(FormatString("State update was received from someone else than the server. Packet was "
-                                     "ignored. Sender was %s",
-                                     sender.ToString().c_str()));
-            return;
-        }
+        ErrorAndReturnIf(expected != sender,
+                         FormatString("State update was received from someone else than the server. Packet was "
+                                      "ignored. Sender was %s",
+                                      sender.ToString().c_str()));
     }
     else if (m_PeerType == kServerRole && view->GetOwnerAddress() != sender)
     {
@@ -1060,11 +1015,7 @@ void NetworkManager::HandleStateUpdate(const SystemAddress& sender)
 void NetworkManager::RemovePlayer(const SystemAddress& address)
 {
     const int32_t playerID = FindPlayerID(address);
-    if (playerID == -1)
-    {
-        ErrorString("A client which was not in the connected player list disconnected. ???");
-        return;
-    }
+    ErrorAndReturnIf(playerID == -1, "A client which was not in the connected player list disconnected. ???");
     for (NetworkPlayerEntry& entry : m_Players)
         if (entry.playerID == playerID)
         {
@@ -1273,12 +1224,9 @@ void NetworkManager::SendRPCToPlayer(const char* const name, const BitStream& pa
             target = &entry;
             break;
         }
-    if (target == nullptr)
-    {
-        ErrorString(
-            FormatString("Couldn't relay RPC call '%s' because the player %d is not connected", name, playerID));
-        return;
-    }
+    ErrorAndReturnIf(
+        target == nullptr,
+        FormatString("Couldn't relay RPC call '%s' because the player %d is not connected", name, playerID));
     const uint64_t timestamp = GetTime();
     if (target->proxied)
         NetworkLog(FormatString("Server sending proxied relay specific target RPC '%s' to %s", name,
@@ -1354,21 +1302,14 @@ void NetworkManager::HandleRemoveRPCsRequest()
     int32_t playerID = -1;
     NetworkViewID viewID{0, 0, 0};
     uint32_t groupMask = 0;
-    if (!m_BitStream.Read(playerID) || !viewID.ReadPacked(m_BitStream) || !m_BitStream.Read(groupMask))
-    {
-        ErrorString("Malformed remove RPCs request was ignored.");
-        return;
-    }
+    ErrorAndReturnIf(!m_BitStream.Read(playerID) || !viewID.ReadPacked(m_BitStream) || !m_BitStream.Read(groupMask),
+                     "Malformed remove RPCs request was ignored.");
     if (m_PeerType != kServerRole)
         return;
     // A client removes only its own calls, whatever player it names.
     const int32_t sender = FindPlayerID(m_Packet->systemAddress);
-    if (sender == -1)
-    {
-        ErrorString(FormatString("Remove RPCs request from %s, which is no player, was ignored.",
-                                 m_Packet->systemAddress.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(sender == -1, FormatString("Remove RPCs request from %s, which is no player, was ignored.",
+                                                m_Packet->systemAddress.ToString().c_str()));
     RemoveRPCs(sender, viewID, groupMask);
 }
 
@@ -1379,11 +1320,7 @@ void NetworkManager::RPCRequestViewIDBatch(const RPCParameters& parameters)
     if (m_PeerType != kServerRole)
         return;
     const NetworkPlayerEntry* const entry = FindPlayer(parameters.sender);
-    if (entry == nullptr)
-    {
-        ErrorString("Failed to send RPC batch to because he is not in the player list!");
-        return;
-    }
+    ErrorAndReturnIf(entry == nullptr, "Failed to send RPC batch to because he is not in the player list!");
     const uint32_t batch = m_ViewIDAllocator.AddBatchOwner(entry->playerID);
     BitStream payload;
     payload.Write<uint32_t>(batch);
@@ -1398,11 +1335,7 @@ void NetworkManager::RPCReceiveViewIDBatch(const RPCParameters& parameters)
 {
     BitStream payload(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
     uint32_t batch = 0;
-    if (!payload.Read(batch) || parameters.sender != m_ServerAddress)
-    {
-        ErrorString("Failed receiving RPC batch index");
-        return;
-    }
+    ErrorAndReturnIf(!payload.Read(batch) || parameters.sender != m_ServerAddress, "Failed receiving RPC batch index");
     m_ViewIDAllocator.FeedBatch(batch);
     m_ViewIDAllocator.BatchRequestAnswered();
 }
@@ -1411,11 +1344,7 @@ void NetworkManager::RPCNetworkDestroy(const RPCParameters& parameters)
 {
     BitStream payload(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
     NetworkViewID viewID{0, 0, 0};
-    if (!viewID.ReadPacked(payload))
-    {
-        ErrorString("Malformed Network.Destroy was ignored.");
-        return;
-    }
+    ErrorAndReturnIf(!viewID.ReadPacked(payload), "Malformed Network.Destroy was ignored.");
     NetworkInfo(FormatString("Network destroying view ID '%s'", viewID.ToString().c_str()));
     int32_t group = 0;
     INetworkView* const view = FindView(viewID);
@@ -1424,13 +1353,10 @@ void NetworkManager::RPCNetworkDestroy(const RPCParameters& parameters)
         // Only the server, or the player who owns the view, destroys it.
         const bool fromServer = m_PeerType == kClientRole && parameters.sender == m_ServerAddress;
         const bool fromOwner = m_PeerType == kServerRole && view->GetOwnerAddress() == parameters.sender;
-        if (!fromServer && !fromOwner)
-        {
-            ErrorString(FormatString("Network.Destroy of view '%s' from %s, which neither owns it nor is the server, "
-                                     "was ignored.",
-                                     viewID.ToString().c_str(), parameters.sender.ToString().c_str()));
-            return;
-        }
+        ErrorAndReturnIf(!fromServer && !fromOwner,
+                         FormatString("Network.Destroy of view '%s' from %s, which neither owns it nor is the server, "
+                                      "was ignored.",
+                                      viewID.ToString().c_str(), parameters.sender.ToString().c_str()));
         group = view->GetGroup();
         if (Object* const gameObject = view->GetGameObject())
             DestroyObjectDelayed(gameObject, -1.0f);
@@ -1490,12 +1416,9 @@ void NetworkManager::RPCNetworkInstantiate(const RPCParameters& parameters)
         return;
     }
     // Only the server, or a player on the server, instantiates here.
-    if (m_PeerType == kClientRole && parameters.sender != m_ServerAddress)
-    {
-        ErrorString(FormatString("Network.Instantiate from %s, which is not the server, was ignored.",
-                                 parameters.sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(m_PeerType == kClientRole && parameters.sender != m_ServerAddress,
+                     FormatString("Network.Instantiate from %s, which is not the server, was ignored.",
+                                  parameters.sender.ToString().c_str()));
     if (m_PeerType == kServerRole)
     {
         // A player instantiates only with identifiers of its own batches.
@@ -1504,12 +1427,9 @@ void NetworkManager::RPCNetworkInstantiate(const RPCParameters& parameters)
         bool owned = ReadInstantiationRecord(payload, record);
         for (const NetworkViewID& id : record.viewIDs)
             owned = owned && m_ViewIDAllocator.FindOwner(id) == entry->playerID;
-        if (!owned)
-        {
-            ErrorString(FormatString("Network.Instantiate from player %d with view IDs it does not own was ignored.",
-                                     entry->playerID));
-            return;
-        }
+        ErrorAndReturnIf(!owned,
+                         FormatString("Network.Instantiate from player %d with view IDs it does not own was ignored.",
+                                      entry->playerID));
     }
     payload.ResetReadPointer();
     NetworkInstantiate(payload, parameters.sender, parameters.remoteTimestamp);
@@ -1542,36 +1462,26 @@ void AssignBeforeSetUp(Object& clone, void* const context)
 Object* NetworkManager::NetworkInstantiate(BitStream& stream, const SystemAddress& sender, const uint64_t timestampMs)
 {
     InstantiationRecord record;
-    if (!ReadInstantiationRecord(stream, record))
-    {
-        ErrorString("Malformed Network.Instantiate was ignored.");
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(!ReadInstantiationRecord(stream, record), "Malformed Network.Instantiate was ignored.",
+                          nullptr);
     const int32_t* const guidWords = record.guidWords;
 
     const GUID guid{uint32_t(guidWords[0]), uint32_t(guidWords[1]), uint32_t(guidWords[2]), uint32_t(guidWords[3])};
     const auto found = m_AssetToPrefab.find(guid);
-    if (found == m_AssetToPrefab.end())
-    {
-        ErrorString("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
-                    "project");
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(
+        found == m_AssetToPrefab.end(),
+        "Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
+        "project",
+        nullptr);
     Deroz::GameObject* const prefab = CastToGameObject(InstanceIDToObjectOrLoad(found->second));
-    if (prefab == nullptr)
-    {
-        ErrorString("Network.Instantiate sent component but found asset is not a prefab.");
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(prefab == nullptr, "Network.Instantiate sent component but found asset is not a prefab.",
+                          nullptr);
     Object* source = prefab;
     const uint8_t index = uint8_t(record.componentIndex);
     if (index != 255)
     {
-        if (index >= prefab->GetComponentCount())
-        {
-            ErrorString("Network.Instantiate component index is out of bounds.");
-            return nullptr;
-        }
+        ErrorAndReturnValueIf(index >= prefab->GetComponentCount(),
+                              "Network.Instantiate component index is out of bounds.", nullptr);
         source = prefab->GetComponentPtrAtIndex(index);
     }
     InstantiatedViewIDs ids{record.viewIDs.data(), int32_t(record.viewIDs.size())};

@@ -8,6 +8,7 @@
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/Peer.h"
 #include "Platform/NetKit/StringCompressor.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -237,12 +238,9 @@ void ReceiveRPC(RPCParameters* const parameters)
     BitStream stream(parameters->input, (parameters->numberOfBitsOfData + 7) / 8);
     NetworkViewID viewID{0, 0, 0};
     uint8_t mode = 0;
-    if (!viewID.ReadPacked(stream) || !stream.ReadBits(&mode, 3))
-    {
-        ErrorString(
-            FormatString("Malformed RPC '%s' from %s was ignored.", name, parameters->sender.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(
+        !viewID.ReadPacked(stream) || !stream.ReadBits(&mode, 3),
+        FormatString("Malformed RPC '%s' from %s was ignored.", name, parameters->sender.ToString().c_str()));
     RPCLogFull(
         FormatString("Received RPC '%s'- mode %d - sender %s", name, mode & 3, parameters->sender.ToString().c_str()));
     if ((mode & 3) == kRPCModeSpecificPlayer)
@@ -256,12 +254,9 @@ void ReceiveRPC(RPCParameters* const parameters)
             if (!stream.Read(target))
                 return;
             // Only the server relays, and only for a player it knows.
-            if (!manager.IsServer() || manager.FindPlayer(parameters->sender) == nullptr)
-            {
-                ErrorString(FormatString("Relay of RPC '%s' from %s was refused.", name,
-                                         parameters->sender.ToString().c_str()));
-                return;
-            }
+            ErrorAndReturnIf(
+                !manager.IsServer() || manager.FindPlayer(parameters->sender) == nullptr,
+                FormatString("Relay of RPC '%s' from %s was refused.", name, parameters->sender.ToString().c_str()));
             RPCLogFull(FormatString("Relay RPC to specifc target - player ID %d", target));
             BitStream relayed;
             viewID.WritePacked(relayed);
@@ -279,12 +274,9 @@ void ReceiveRPC(RPCParameters* const parameters)
         }
     }
     INetworkView* const view = manager.FindView(viewID);
-    if (view == nullptr)
-    {
-        ErrorString(FormatString("Could't invoke RPC function '%s' because the networkView '%s' doesn't exist", name,
-                                 viewID.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(view == nullptr,
+                     FormatString("Could't invoke RPC function '%s' because the networkView '%s' doesn't exist", name,
+                                  viewID.ToString().c_str()));
     // A sender that is no known player, or whose group is off, reaches no script.
     if (!manager.IsReceivingEnabled(parameters->sender, view->GetGroup()))
     {
@@ -303,29 +295,23 @@ void ReceiveRPC(RPCParameters* const parameters)
 
 RPCMethodSearch FindRPCMethod(Object& script, const char* const name, ScriptingMethod& method)
 {
-    if (!script.IsDerivedFromClass(kRPCScriptClassID))
-    {
-        ErrorString("RPC call failed because the observed object is not a script.");
-        return kRPCMethodFailed;
-    }
+    ErrorAndReturnValueIf(!script.IsDerivedFromClass(kRPCScriptClassID),
+                          "RPC call failed because the observed object is not a script.", kRPCMethodFailed);
     MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(script);
-    if (behaviour.GetInstance() == nullptr)
-    {
-        ErrorString(
-            FormatString("RPC call failed because the script couldn't be loaded. The function was '%s'.", name));
-        return kRPCMethodFailed;
-    }
+    ErrorAndReturnValueIf(
+        behaviour.GetInstance() == nullptr,
+        FormatString("RPC call failed because the script couldn't be loaded. The function was '%s'.", name),
+        kRPCMethodFailed);
     method = behaviour.FindMethodByName(name);
     if (method.IsNull())
         return kRPCMethodNotHere;
     const ScriptingClass rpc = GetCoreScriptingClasses().rpc;
-    if (rpc == nullptr || !ScriptingMethodHasAttribute(method, rpc))
-    {
-        ErrorString(FormatString("RPC call failed because the function '%s' in '%s' does not have the RPC attribute. "
-                                 "You need to add the RPC attribute in front of the function declaration",
-                                 name, ScriptingClassGetName(behaviour.GetClass())));
-        return kRPCMethodFailed;
-    }
+    ErrorAndReturnValueIf(
+        rpc == nullptr || !ScriptingMethodHasAttribute(method, rpc),
+        FormatString("RPC call failed because the function '%s' in '%s' does not have the RPC attribute. "
+                     "You need to add the RPC attribute in front of the function declaration",
+                     name, ScriptingClassGetName(behaviour.GetClass())),
+        kRPCMethodFailed);
     return kRPCMethodFound;
 }
 

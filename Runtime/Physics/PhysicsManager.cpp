@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -206,11 +207,7 @@ void PhysicsManager::SetDefaultContactOffset(const float offset)
 {
     if (GetPhysicsSDK() == nullptr)
         return;
-    if (offset <= 0.0f)
-    {
-        ErrorString("The default contact offset must be greater than zero");
-        return;
-    }
+    ErrorAndReturnIf(offset <= 0.0f, "The default contact offset must be greater than zero");
     m_DefaultContactOffset = offset;
 }
 
@@ -225,22 +222,16 @@ void PhysicsManager::SetSolverIterationCountClamped(const int32_t count)
 
 bool PhysicsManager::IgnoresLayers(const int layerA, const int layerB) const
 {
-    if (layerA < 0 || layerA >= kPhysicsLayerCount || layerB < 0 || layerB >= kPhysicsLayerCount)
-    {
-        ErrorString(FormatString("layer numbers must be between 0 and %d", kPhysicsLayerCount - 1));
-        return false;
-    }
+    ErrorAndReturnValueIf(layerA < 0 || layerA >= kPhysicsLayerCount || layerB < 0 || layerB >= kPhysicsLayerCount,
+                          FormatString("layer numbers must be between 0 and %d", kPhysicsLayerCount - 1), false);
     // Every read pads the matrix to all rows, so the row is there.
     return (m_LayerCollisionMatrix[layerA] & (1u << layerB)) == 0;
 }
 
 void PhysicsManager::SetIgnoreLayerCollision(const int layerA, const int layerB, const bool ignore)
 {
-    if (layerA < 0 || layerA >= kPhysicsLayerCount || layerB < 0 || layerB >= kPhysicsLayerCount)
-    {
-        ErrorString(FormatString("layer numbers must be between 0 and %d", kPhysicsLayerCount - 1));
-        return;
-    }
+    ErrorAndReturnIf(layerA < 0 || layerA >= kPhysicsLayerCount || layerB < 0 || layerB >= kPhysicsLayerCount,
+                     FormatString("layer numbers must be between 0 and %d", kPhysicsLayerCount - 1));
     PadLayerCollisionMatrix();
     if (ignore)
     {

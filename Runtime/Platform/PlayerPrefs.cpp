@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
@@ -71,12 +72,9 @@ void LoadApplicationEntries(PrefStore& store)
     const BoundedFileRead fileRead = ReadStoreFile(store.path, text);
     if (fileRead == BoundedFileRead::kMissing)
         return;
-    if (fileRead != BoundedFileRead::kRead && fileRead != BoundedFileRead::kTooLarge)
-    {
-        ErrorString(FormatString("Preferences file '%s' could not be read: it %s", store.path.c_str(),
-                                 DescribeBoundedFileRead(fileRead)));
-        return;
-    }
+    ErrorAndReturnIf(fileRead != BoundedFileRead::kRead && fileRead != BoundedFileRead::kTooLarge,
+                     FormatString("Preferences file '%s' could not be read: it %s", store.path.c_str(),
+                                  DescribeBoundedFileRead(fileRead)));
     if (fileRead == BoundedFileRead::kRead && ParsePlayerPrefsEntries(text, store.entries))
         return;
     const EngineString aside = store.path + ".corrupt";
@@ -135,19 +133,14 @@ void Put(const std::string_view key, PrefValue value)
 bool WriteFileReplacing(const EngineString& path, const std::string& bytes)
 {
     const size_t slash = path.rfind('/');
-    if (slash != EngineString::npos && slash > 0 && !CreateDirectoryRecursive(path.substr(0, slash).c_str()))
-    {
-        ErrorString(FormatString("Preferences folder for '%s' could not be created", path.c_str()));
-        return false;
-    }
+    ErrorAndReturnValueIf(slash != EngineString::npos && slash > 0 &&
+                              !CreateDirectoryRecursive(path.substr(0, slash).c_str()),
+                          FormatString("Preferences folder for '%s' could not be created", path.c_str()), false);
     const EngineString temporary = path + ".tmp";
     FILE* const file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-    {
-        ErrorString(
-            FormatString("Preferences file '%s' could not be written: %s", temporary.c_str(), std::strerror(errno)));
-        return false;
-    }
+    ErrorAndReturnValueIf(
+        file == nullptr,
+        FormatString("Preferences file '%s' could not be written: %s", temporary.c_str(), std::strerror(errno)), false);
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
     ok = ::fsync(::fileno(file)) == 0 && ok;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -170,12 +171,10 @@ void StreamBuffer::Sleep(Semaphore* semaphore, const WaitCallback callback, doub
 bool StreamBuffer::WrapRingReservation(SideState& side, uint32_t& begin, uint32_t& end)
 {
     // Such a reservation could never be satisfied: report it instead of waiting.
-    if (end - begin > static_cast<uint32_t>(m_Size))
-    {
-        ErrorString(FormatString("Stream buffer reservation of %u bytes is larger than the ring of %d bytes",
-                                 end - begin, m_Size));
-        return false;
-    }
+    ErrorAndReturnValueIf(
+        end - begin > static_cast<uint32_t>(m_Size),
+        FormatString("Stream buffer reservation of %u bytes is larger than the ring of %d bytes", end - begin, m_Size),
+        false);
     if (end > static_cast<uint32_t>(m_Size))
     {
         // Wrap: the bytes between the old position and the end are skipped.
@@ -193,22 +192,15 @@ bool StreamBuffer::HandleWriteOverflow(uint32_t& begin, uint32_t& end)
     {
         const int64_t grown = static_cast<int64_t>(m_Size) + std::max<int64_t>(end - begin, m_MinimumGrowth);
         const int64_t newSize = std::max<int64_t>(grown, end);
-        if (newSize > INT32_MAX)
-        {
-            ErrorString(FormatString("Stream buffer cannot grow beyond %d bytes", INT32_MAX));
-            return false;
-        }
+        ErrorAndReturnValueIf(newSize > INT32_MAX, FormatString("Stream buffer cannot grow beyond %d bytes", INT32_MAX),
+                              false);
         m_Buffer = static_cast<uint8_t*>(
             ReallocWithLabel(m_Buffer, static_cast<size_t>(newSize), 16, MemoryLabel::Utility, 0, __FILE__, __LINE__));
         m_Size = static_cast<int32_t>(newSize);
         m_Writer.limit = static_cast<uint32_t>(m_Size);
         return true;
     }
-    if (m_Mode != kModeThreaded)
-    {
-        ErrorString("Stream buffer write to a read-only view");
-        return false;
-    }
+    ErrorAndReturnValueIf(m_Mode != kModeThreaded, "Stream buffer write to a read-only view", false);
     if (!WrapRingReservation(m_Writer, begin, end))
         return false;
 

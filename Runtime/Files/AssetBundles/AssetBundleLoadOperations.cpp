@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Hash/CRC32.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
@@ -400,25 +401,16 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder(ArchiveStorageC
     const EngineString folder = cache.GetPath(m_CacheFolderName, false);
     if (folder.empty())
         return false;
-    if (DirectoryExists(folder) && !DeleteFileOrDirectory(folder))
-    {
-        WarningString(FormatString("Couldn't remove existing cached file '%s'.", folder.c_str()));
-        return false;
-    }
+    WarningAndReturnValueIf(DirectoryExists(folder) && !DeleteFileOrDirectory(folder),
+                            FormatString("Couldn't remove existing cached file '%s'.", folder.c_str()), false);
 
     const uint64_t needed = converter.GetEstimatedOutputSize();
-    if (cache.GetSpaceFree() < needed && !cache.FreeSpace(needed))
-    {
-        WarningString("Not enough space in cache to write file.");
-        return false;
-    }
+    WarningAndReturnValueIf(cache.GetSpaceFree() < needed && !cache.FreeSpace(needed),
+                            "Not enough space in cache to write file.", false);
 
     const EngineString temp = GetCachingTempFolder();
-    if (temp.empty() || !CreateDirectory(temp))
-    {
-        WarningString(FormatString("Couldn't create temporary cache directory '%s'!", temp.c_str()));
-        return false;
-    }
+    WarningAndReturnValueIf(temp.empty() || !CreateDirectory(temp),
+                            FormatString("Couldn't create temporary cache directory '%s'!", temp.c_str()), false);
     m_DataLocation = temp;
     m_DataLocationIsCached = true;
     return true;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
@@ -124,11 +125,7 @@ EngineString GetCachingTempFolder()
     if (root.empty())
         return EngineString();
     const EngineString temp = AppendPathName(root, "Temp");
-    if (!CreateDirectoryRecursive(temp))
-    {
-        ErrorString("Failed to get Caching Temp directory!");
-        return EngineString();
-    }
+    ErrorAndReturnValueIf(!CreateDirectoryRecursive(temp), "Failed to get Caching Temp directory!", EngineString());
     return CreateUniqueTemporaryDirectory(temp + "/", kTemporaryFolderAttempts);
 }
 
@@ -157,18 +154,13 @@ bool MoveCacheFolder(const std::string_view source, const std::string_view desti
     const EngineString to(destination);
     FileEntry sourceEntry(from.c_str());
     FileEntry destinationEntry(to.c_str());
-    if (destinationEntry.Exists())
-    {
-        ErrorString(
-            FormatString("Unable to move cache folder '%s' to '%s': destination exists", from.c_str(), to.c_str()));
-        return false;
-    }
-    if (!MoveFileOrDirectory(sourceEntry, destinationEntry, 0))
-    {
-        ErrorString(FormatString("Unable to move cache folder '%s' to '%s': error code - %d", from.c_str(), to.c_str(),
-                                 static_cast<int>(sourceEntry.GetErrorCode())));
-        return false;
-    }
+    ErrorAndReturnValueIf(
+        destinationEntry.Exists(),
+        FormatString("Unable to move cache folder '%s' to '%s': destination exists", from.c_str(), to.c_str()), false);
+    ErrorAndReturnValueIf(!MoveFileOrDirectory(sourceEntry, destinationEntry, 0),
+                          FormatString("Unable to move cache folder '%s' to '%s': error code - %d", from.c_str(),
+                                       to.c_str(), static_cast<int>(sourceEntry.GetErrorCode())),
+                          false);
     destinationEntry.SetFileFlags(kFileFlagDontBackup, 0);
     return true;
 }

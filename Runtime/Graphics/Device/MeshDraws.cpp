@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -50,15 +51,13 @@ bool GetSubMeshDrawRange(const DrawableMesh& mesh, int subMeshIndex, const bool 
 
     const uint64_t indexEnd = uint64_t(out.firstIndexByte / 2) + out.indexCount;
     const uint64_t vertexEnd = uint64_t(out.firstVertex) + out.vertexCount;
-    if (out.firstIndexByte % 2 != 0 || indexEnd > mesh.GetIndexCount() || vertexEnd > mesh.GetVertexCount())
-    {
-        ErrorString(FormatString("Sub-mesh %d reaches past its mesh's data: indices %u to %llu of %u, vertices %u to "
-                                 "%llu of %u",
-                                 subMeshIndex, out.firstIndexByte / 2, (unsigned long long)indexEnd,
-                                 mesh.GetIndexCount(), out.firstVertex, (unsigned long long)vertexEnd,
-                                 mesh.GetVertexCount()));
-        return false;
-    }
+    ErrorAndReturnValueIf(
+        out.firstIndexByte % 2 != 0 || indexEnd > mesh.GetIndexCount() || vertexEnd > mesh.GetVertexCount(),
+        FormatString("Sub-mesh %d reaches past its mesh's data: indices %u to %llu of %u, vertices %u to "
+                     "%llu of %u",
+                     subMeshIndex, out.firstIndexByte / 2, (unsigned long long)indexEnd, mesh.GetIndexCount(),
+                     out.firstVertex, (unsigned long long)vertexEnd, mesh.GetVertexCount()),
+        false);
     return true;
 }
 
@@ -103,11 +102,8 @@ void DrawMeshThroughDynamicVBO(GfxDevice& device, const VertexChannelBindings& b
         return;
     const uint32_t vertexCount = vertexData->vertexCount;
     const uint32_t indexCount = mesh.GetIndexCount();
-    if (!IsVertexRangeInside(*vertexData, channelMask, 0, vertexCount))
-    {
-        ErrorString("A mesh's vertex channels reach past its vertex data");
-        return;
-    }
+    ErrorAndReturnIf(!IsVertexRangeInside(*vertexData, channelMask, 0, vertexCount),
+                     "A mesh's vertex channels reach past its vertex data");
 
     ChannelLayout layout;
     const uint32_t stride = BuildPackedChannelLayout(vertexData->channels, channelMask, layout);
@@ -150,11 +146,8 @@ void DrawMeshWithCameraView(GfxDevice& device, const VertexChannelBindings& bind
 
 void DrawProcedural(GfxDevice& device, const GfxPrimitiveType topology, const int vertexCount, const int instanceCount)
 {
-    if (instanceCount > 1 && !GetGraphicsCaps().hasInstancing)
-    {
-        ErrorString("Can't do instanced Graphics.DrawProcedural");
-        return;
-    }
+    ErrorAndReturnIf(instanceCount > 1 && !GetGraphicsCaps().hasInstancing,
+                     "Can't do instanced Graphics.DrawProcedural");
     device.DrawNullGeometry(topology, vertexCount, instanceCount);
     device.GetFrameStats().AddProceduralDraw(int64_t(vertexCount) * instanceCount);
 }
@@ -163,16 +156,8 @@ void DrawProceduralIndirect(GfxDevice& device, const GfxPrimitiveType topology, 
                             const uint32_t argumentsOffset)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasInstancing || !caps.hasComputeShaders)
-    {
-        ErrorString("Can't do indirect Graphics.DrawProcedural");
-        return;
-    }
-    if (argumentsBuffer == 0)
-    {
-        ErrorString("Graphics.DrawProcedural with invalid buffer");
-        return;
-    }
+    ErrorAndReturnIf(!caps.hasInstancing || !caps.hasComputeShaders, "Can't do indirect Graphics.DrawProcedural");
+    ErrorAndReturnIf(argumentsBuffer == 0, "Graphics.DrawProcedural with invalid buffer");
     device.DrawNullGeometryIndirect(topology, argumentsBuffer, argumentsOffset);
     // The counts live on the GPU: each counter goes up by one.
     device.GetFrameStats().AddProceduralDraw(1);

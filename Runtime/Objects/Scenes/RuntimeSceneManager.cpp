@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
@@ -173,14 +174,12 @@ bool RuntimeSceneManager::UnloadScene(RuntimeScene* scene)
             break;
         }
     }
-    if (otherLoaded == nullptr)
-    {
-        WarningString(FormatString("Unloading the last scene %s(build index: %d), is not supported. Please use "
-                                   "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another "
-                                   "scene.",
-                                   scene->GetPath().c_str(), scene->GetBuildIndex()));
-        return false;
-    }
+    WarningAndReturnValueIf(otherLoaded == nullptr,
+                            FormatString("Unloading the last scene %s(build index: %d), is not supported. Please use "
+                                         "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another "
+                                         "scene.",
+                                         scene->GetPath().c_str(), scene->GetBuildIndex()),
+                            false);
 
     if (scene == m_ActiveScene)
         SetActiveScene(otherLoaded);
@@ -281,11 +280,9 @@ bool RuntimeSceneManager::DontDestroyOnLoad(Object* object)
         gameObject = static_cast<Deroz::Component*>(object)->GetGameObjectPtr();
 
     Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
-    if (gameObject == nullptr || (transform != nullptr && transform->GetParent() != nullptr))
-    {
-        WarningString("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.");
-        return false;
-    }
+    WarningAndReturnValueIf(gameObject == nullptr || (transform != nullptr && transform->GetParent() != nullptr),
+                            "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.",
+                            false);
 
     m_DontDestroyOnLoad.push_back(gameObject->GetInstanceID());
     if (transform != nullptr)
@@ -387,14 +384,12 @@ bool ResolveSceneToLoad(const char* sceneName, const int32_t buildIndex, SceneLo
         takeListedScene(buildIndex);
     }
 
-    if (out.path.empty() && out.levelFile.empty())
-    {
-        ErrorString(FormatString("Scene '%s' (%d) couldn't be loaded because it has not been added to the build "
-                                 "settings or the AssetBundle has not been loaded.\nTo add a scene to the build "
-                                 "settings use the menu File->Build Settings...",
-                                 name, buildIndex));
-        return false;
-    }
+    ErrorAndReturnValueIf(out.path.empty() && out.levelFile.empty(),
+                          FormatString("Scene '%s' (%d) couldn't be loaded because it has not been added to the build "
+                                       "settings or the AssetBundle has not been loaded.\nTo add a scene to the build "
+                                       "settings use the menu File->Build Settings...",
+                                       name, buildIndex),
+                          false);
     out.sharedAssetsPath = FormatString("sharedassets%d.assets", out.buildIndex);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Files/Streams/CacheReaderBase.h"
 #include "Runtime/Serialize/SerializedFile/MetadataReader.h"
@@ -247,18 +248,16 @@ bool SerializedFile::ParseMetadata(MetadataReader& reader, const uint64_t dataOf
         {
             return false;
         }
-        if (m_TargetPlatform != kSerializedFileBuildTarget)
-        {
-            ErrorString(
-                FormatTempString(
-                    "The file can not be loaded because it was created for another build target that is not compatible "
-                    "with this platform.\nPlease make sure to build AssetBundles using the build target platform that "
-                    "it "
-                    "is used by.\nFile's Build target is: %d\n",
-                    m_TargetPlatform)
-                    .c_str());
-            return false;
-        }
+        ErrorAndReturnValueIf(
+            m_TargetPlatform != kSerializedFileBuildTarget,
+            FormatTempString(
+                "The file can not be loaded because it was created for another build target that is not compatible "
+                "with this platform.\nPlease make sure to build AssetBundles using the build target platform that "
+                "it "
+                "is used by.\nFile's Build target is: %d\n",
+                m_TargetPlatform)
+                .c_str(),
+            false);
     }
 
     if (!ReadTypeList(reader))
@@ -506,11 +505,7 @@ bool SerializedFile::RecoverScriptReferences()
         }
         const auto type = m_Types.find(entry.typeID);
         const TypeTree* const tree = type != m_Types.end() ? type->second.storedTree : nullptr;
-        if (tree == nullptr)
-        {
-            ErrorString(kScriptExtractionFailure);
-            return false;
-        }
+        ErrorAndReturnValueIf(tree == nullptr, kScriptExtractionFailure, false);
 
         // The script pointer's offset: the root's children (the level-1 nodes) before it,
         // with the stream aligned after flagged fields. A variable-sized field hides it.
@@ -540,11 +535,8 @@ bool SerializedFile::RecoverScriptReferences()
             }
         }
         // The pointer must lie inside the object's own bytes.
-        if (offset < 0 || offset + 8 > static_cast<int64_t>(entry.byteSize))
-        {
-            ErrorString(kScriptExtractionFailure);
-            return false;
-        }
+        ErrorAndReturnValueIf(offset < 0 || offset + 8 > static_cast<int64_t>(entry.byteSize), kScriptExtractionFailure,
+                              false);
 
         int32_t identifier[2] = {0, 0};
         if (!ReadStreamRange(*m_Reader, m_StartOffset + entry.byteStart + static_cast<uint64_t>(offset), identifier,
@@ -569,11 +561,7 @@ bool SerializedFile::RecoverScriptReferences()
         }
         if (position == m_ScriptTypes.size())
         {
-            if (position > 0x7FFF)
-            {
-                ErrorString(kScriptExtractionFailure);
-                return false;
-            }
+            ErrorAndReturnValueIf(position > 0x7FFF, kScriptExtractionFailure, false);
             m_ScriptTypes.push_back(reference);
         }
         entry.scriptTypeIndex = static_cast<int16_t>(position);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Backends/GLES/DataBufferGLES.h"
@@ -205,11 +206,9 @@ void GfxDeviceGLES::BindRandomWriteImage(const TextureID texture, const uint32_t
     if (record == nullptr)
         return;
     const int32_t format = record->renderTextureFormat;
-    if (format < 0 || format >= kRTFormatCount || GetGraphicsCaps().supportsRandomWriteFormat[format] == 0)
-    {
-        WarningString("Bad render texture format for random writes: Not supported as GL image unit format.");
-        return;
-    }
+    WarningAndReturnIf(format < 0 || format >= kRTFormatCount ||
+                           GetGraphicsCaps().supportsRandomWriteFormat[format] == 0,
+                       "Bad render texture format for random writes: Not supported as GL image unit format.");
     m_State.MarkBarrierPending(kBarrierShaderImageAccess, record->lastComputeWrite);
     record->lastComputeWrite = m_State.writeCounter + 1;
     const uint32_t internalFormat =
@@ -222,11 +221,8 @@ void GfxDeviceGLES::BindRandomWriteImage(const TextureID texture, const uint32_t
 
 void GfxDeviceGLES::SetRandomWriteTargetTexture(const int index, const TextureID texture)
 {
-    if (static_cast<uint32_t>(index) >= kRandomWriteTargetCount)
-    {
-        WarningString("Random write target index out of bounds");
-        return;
-    }
+    WarningAndReturnIf(static_cast<uint32_t>(index) >= kRandomWriteTargetCount,
+                       "Random write target index out of bounds");
     m_HighestRandomWriteTarget = std::max(m_HighestRandomWriteTarget, index);
     m_RandomWriteTextures[index] = texture;
     m_RandomWriteBuffers[index] = 0;
@@ -234,11 +230,8 @@ void GfxDeviceGLES::SetRandomWriteTargetTexture(const int index, const TextureID
 
 void GfxDeviceGLES::SetRandomWriteTargetBuffer(const int index, const ComputeBufferID buffer)
 {
-    if (static_cast<uint32_t>(index) >= kRandomWriteTargetCount)
-    {
-        WarningString("Random write target index out of bounds");
-        return;
-    }
+    WarningAndReturnIf(static_cast<uint32_t>(index) >= kRandomWriteTargetCount,
+                       "Random write target index out of bounds");
     m_HighestRandomWriteTarget = std::max(m_HighestRandomWriteTarget, index);
     m_RandomWriteBuffers[index] = buffer;
     m_RandomWriteTextures[index] = 0;

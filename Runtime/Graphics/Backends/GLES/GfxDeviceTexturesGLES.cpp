@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Backends/GLES/ContextTableGLES.h"
@@ -131,12 +132,9 @@ void GfxDeviceGLES::UploadTextureCube(const TextureID texture, const uint8_t* co
                                       const size_t faceDataSize, const int size, const TextureFormat format,
                                       const int mipCount, uint32_t, const TextureColorSpace colorSpace)
 {
-    if (faceDataSize == 0 || dataSize / 6 < faceDataSize)
-    {
-        ErrorString(
-            FormatString("Cubemap upload of %zu bytes per face from %zu bytes refused", faceDataSize, dataSize));
-        return;
-    }
+    ErrorAndReturnIf(
+        faceDataSize == 0 || dataSize / 6 < faceDataSize,
+        FormatString("Cubemap upload of %zu bytes per face from %zu bytes refused", faceDataSize, dataSize));
     const uint32_t name = EnsureTextureObject(texture, kTexDimCube);
     if (name == 0)
         return;
@@ -326,17 +324,11 @@ void GfxDeviceGLES::ResolveColorSurface(const RenderSurfaceHandle source, const 
 {
     RenderSurfaceGLES* const from = SurfaceGLES(source);
     RenderSurfaceGLES* const to = SurfaceGLES(destination);
-    if (from == nullptr || to == nullptr || !from->colorSurface || !to->colorSurface)
-    {
-        WarningString("RenderTexture: Resolving non-color surfaces.");
-        return;
-    }
+    WarningAndReturnIf(from == nullptr || to == nullptr || !from->colorSurface || !to->colorSurface,
+                       "RenderTexture: Resolving non-color surfaces.");
     const GLTextureRecord* const record = FindGLTextureRecord(to->textureID);
-    if (record == nullptr || record->texture == 0 || from->renderbuffer == 0)
-    {
-        WarningString("RenderTexture: Resolving NULL buffers.");
-        return;
-    }
+    WarningAndReturnIf(record == nullptr || record->texture == 0 || from->renderbuffer == 0,
+                       "RenderTexture: Resolving NULL buffers.");
     GetFramebufferCache().FlushPending();
     SurfaceDeviceGLES device = MakeSurfaceDevice();
     ResolveColorSurfaceGLES(device, to, from);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/FloatToHalf.h"
@@ -128,11 +129,7 @@ const uint8_t* PixelAddress(const PixelAccessImage& image, const int32_t x, cons
 bool CheckRectangle(const PixelAccessImage& image, const int32_t x, const int32_t y, const int32_t blockWidth,
                     const int32_t blockHeight)
 {
-    if (blockWidth <= 0 || blockHeight <= 0)
-    {
-        ErrorString("Width and height must be positive");
-        return false;
-    }
+    ErrorAndReturnValueIf(blockWidth <= 0 || blockHeight <= 0, "Width and height must be positive", false);
     // Each failed edge formats its message over the last; the last one is logged.
     char message[255] = {};
     if (x < 0)
@@ -145,11 +142,7 @@ bool CheckRectangle(const PixelAccessImage& image, const int32_t x, const int32_
     if (int64_t(y) + blockHeight > image.height)
         std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d + %d > %d)", y, blockHeight,
                       image.height);
-    if (message[0] != '\0')
-    {
-        ErrorString(message);
-        return false;
-    }
+    ErrorAndReturnValueIf(message[0] != '\0', message, false);
     return true;
 }
 
@@ -204,16 +197,8 @@ bool ReadImageRectangle(const PixelAccessImage& image, const int32_t x, const in
         return true;
     }
 
-    if (!IsReadableUncompressedFormat(image.format))
-    {
-        ErrorString(kLoadFormatError);
-        return false;
-    }
-    if (!HasUncompressedRows(image))
-    {
-        ErrorString("Texture data is smaller than its size");
-        return false;
-    }
+    ErrorAndReturnValueIf(!IsReadableUncompressedFormat(image.format), kLoadFormatError, false);
+    ErrorAndReturnValueIf(!HasUncompressedRows(image), "Texture data is smaller than its size", false);
     for (int32_t row = 0; row < blockHeight; ++row)
     {
         for (int32_t column = 0; column < blockWidth; ++column)
@@ -282,11 +267,7 @@ void StorePixelFromColor32(uint8_t* p, const ColorRGBA32& color, const TextureFo
     }
 
     const int channels = PixelFloatChannelCount(format);
-    if (channels == 0)
-    {
-        ErrorString(kStoreFormatError);
-        return;
-    }
+    ErrorAndReturnIf(channels == 0, kStoreFormatError);
     const uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
     for (int c = 0; c < channels; ++c)
     {
@@ -343,11 +324,7 @@ void StorePixelFromColor(uint8_t* p, const ColorRGBAf& color, const TextureForma
     }
 
     const int channels = PixelFloatChannelCount(format);
-    if (channels == 0)
-    {
-        ErrorString(kStoreFormatError);
-        return;
-    }
+    ErrorAndReturnIf(channels == 0, kStoreFormatError);
     const float values[4] = {color.r, color.g, color.b, color.a};
     for (int c = 0; c < channels; ++c)
     {
@@ -497,11 +474,7 @@ ColorRGBAf GetImagePixel(const PixelAccessImage& image, const bool clamp, int32_
         FreeDecodedRegion(region);
         return color;
     }
-    if (IsCompressedTextureFormat(image.format))
-    {
-        ErrorString(kLoadFormatError);
-        return white;
-    }
+    ErrorAndReturnValueIf(IsCompressedTextureFormat(image.format), kLoadFormatError, white);
     if (!HasUncompressedRows(image))
         return white;
     return LoadPixelAsColor(PixelAddress(image, x, y), image.format);
@@ -517,11 +490,8 @@ ColorRGBAf GetImagePixelBilinear(const PixelAccessImage& image, const bool clamp
     const float fx = x - std::floor(x);
     const float fy = y - std::floor(y);
 
-    if (IsCompressedTextureFormat(image.format) && !IsTexelDecodableFormat(image.format))
-    {
-        ErrorString(kLoadFormatError);
-        return white;
-    }
+    ErrorAndReturnValueIf(IsCompressedTextureFormat(image.format) && !IsTexelDecodableFormat(image.format),
+                          kLoadFormatError, white);
 
     ColorRGBAf texels[4];
     const bool footprintInside =
@@ -570,26 +540,13 @@ bool GetImagePixels32(const PixelAccessImage& image, const int32_t x, const int3
 bool SetImagePixels(const PixelAccessImage& image, const int32_t x, const int32_t y, const int32_t blockWidth,
                     const int32_t blockHeight, const int64_t colorCount, const ColorRGBAf* colors)
 {
-    if (IsCompressedTextureFormat(image.format))
-    {
-        ErrorString(kStoreFormatError);
-        return false;
-    }
-    if (blockWidth <= 0 || blockHeight <= 0)
-    {
-        ErrorString("Width and height must be positive");
-        return false;
-    }
-    if (colorCount < int64_t(blockWidth) * blockHeight)
-    {
-        ErrorString("Array size must be at least width*height");
-        return false;
-    }
-    if (x < 0 || y < 0 || int64_t(x) + blockWidth > image.width || int64_t(y) + blockHeight > image.height)
-    {
-        ErrorString("Texture rectangle is out of bounds");
-        return false;
-    }
+    ErrorAndReturnValueIf(IsCompressedTextureFormat(image.format), kStoreFormatError, false);
+    ErrorAndReturnValueIf(blockWidth <= 0 || blockHeight <= 0, "Width and height must be positive", false);
+    ErrorAndReturnValueIf(colorCount < int64_t(blockWidth) * blockHeight, "Array size must be at least width*height",
+                          false);
+    ErrorAndReturnValueIf(x < 0 || y < 0 || int64_t(x) + blockWidth > image.width ||
+                              int64_t(y) + blockHeight > image.height,
+                          "Texture rectangle is out of bounds", false);
 
     switch (image.format)
     {
@@ -609,11 +566,7 @@ bool SetImagePixels(const PixelAccessImage& image, const int32_t x, const int32_
         ErrorString(kStoreFormatError);
         return false;
     }
-    if (!HasUncompressedRows(image))
-    {
-        ErrorString("Texture data is smaller than its size");
-        return false;
-    }
+    ErrorAndReturnValueIf(!HasUncompressedRows(image), "Texture data is smaller than its size", false);
 
     // Float layouts take the channels they have, unconverted, as the store does.
     for (int32_t row = 0; row < blockHeight; ++row)
@@ -654,11 +607,7 @@ DecodedRegion DecodeCompressedRegion(const PixelAccessImage& image, const int32_
     const int32_t astcEdge = TextureFormatAstcBlockEdge(image.format);
     const int32_t edge = astcEdge != 0 ? astcEdge : 4;
     const int32_t blockBytes = TextureFormatBlockBytes(image.format);
-    if (!IsTexelDecodableFormat(image.format) || blockBytes == 0)
-    {
-        ErrorString(kLoadFormatError);
-        return region;
-    }
+    ErrorAndReturnValueIf(!IsTexelDecodableFormat(image.format) || blockBytes == 0, kLoadFormatError, region);
 
     region.x = x - x % edge;
     region.y = y - y % edge;

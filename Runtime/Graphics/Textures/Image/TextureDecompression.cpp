@@ -8,6 +8,7 @@
 
 #include "Platform/AstcKit/AstcKit.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -99,31 +100,24 @@ bool DecompressImage(const TextureFormat format, const int32_t width, const int3
     if (!IsDecodableTextureFormat(format))
         return false;
 
-    if (width <= 0 || height <= 0 || source == nullptr || destination == nullptr)
-    {
-        ErrorString(FormatString("Cannot decompress a %d x %d texture of format %d without data", width, height,
-                                 ToInt(format)));
-        return false;
-    }
-    if (destinationWidth < width || destinationHeight < height)
-    {
-        ErrorString(FormatString("Decompression destination %d x %d is smaller than the %d x %d texture",
-                                 destinationWidth, destinationHeight, width, height));
-        return false;
-    }
-    if (IsPvrtcFormat(format) && (!std::has_single_bit(uint32_t(width)) || !std::has_single_bit(uint32_t(height))))
-    {
-        ErrorString(FormatString("PVRTC texture size %d x %d is not a power of two", width, height));
-        return false;
-    }
+    ErrorAndReturnValueIf(
+        width <= 0 || height <= 0 || source == nullptr || destination == nullptr,
+        FormatString("Cannot decompress a %d x %d texture of format %d without data", width, height, ToInt(format)),
+        false);
+    ErrorAndReturnValueIf(destinationWidth < width || destinationHeight < height,
+                          FormatString("Decompression destination %d x %d is smaller than the %d x %d texture",
+                                       destinationWidth, destinationHeight, width, height),
+                          false);
+    ErrorAndReturnValueIf(IsPvrtcFormat(format) &&
+                              (!std::has_single_bit(uint32_t(width)) || !std::has_single_bit(uint32_t(height))),
+                          FormatString("PVRTC texture size %d x %d is not a power of two", width, height), false);
     const int64_t needed = CompressedImageSourceBytes(format, width, height);
-    if (uint64_t(needed) > sourceSize)
-    {
-        ErrorString(FormatString("Compressed texture data too small: %d x %d of format %d needs %lld bytes, has %llu",
-                                 width, height, ToInt(format), static_cast<long long>(needed),
-                                 static_cast<unsigned long long>(sourceSize)));
-        return false;
-    }
+    ErrorAndReturnValueIf(
+        uint64_t(needed) > sourceSize,
+        FormatString("Compressed texture data too small: %d x %d of format %d needs %lld bytes, has %llu", width,
+                     height, ToInt(format), static_cast<long long>(needed),
+                     static_cast<unsigned long long>(sourceSize)),
+        false);
 
     if (IsEtcFormat(format))
     {
