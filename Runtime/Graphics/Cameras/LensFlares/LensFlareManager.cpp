@@ -67,7 +67,6 @@ Camera* CurrentCamera()
     const RenderManager* const manager = GetRenderManagerPtr();
     return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
 }
-
 } // namespace
 
 void RenderCameraLensFlares(Camera& camera)
