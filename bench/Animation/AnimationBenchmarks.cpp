@@ -453,8 +453,7 @@ struct GraphBench
         {
             PlayableGraphVisitor visitor;
             visitor.followPlayingInputs = true;
-            visitor.callback = [](const PlayableFrameData& data, Playable& node, Playable*, void*, void*, void*)
-            { node.PrepareFrame(data); };
+            visitor.callback = &CallPlayablePrepareFrame;
             VisitPlayableGraph(visitor, frame, root, nullptr, nullptr, nullptr, nullptr, 1.0f);
             all ^= visitor.topologyHash;
         }

@@ -85,16 +85,11 @@ void RemoveBindingsOf(DirectorBindingList& bindings, const DirectorGraphState* c
     }
 }
 
-void CallPrepareFrame(const PlayableFrameData& frame, Playable& node, Playable*, void*, void*, void*)
-{
-    node.PrepareFrame(frame);
-}
-
 // The walk of the PrepareFrame callbacks from a root: its hash and job eligibility.
 PlayableGraphVisitor PrepareFrameWalk(const PlayableFrameData& frame, Playable* const root)
 {
     PlayableGraphVisitor visitor;
-    visitor.callback = &CallPrepareFrame;
+    visitor.callback = &CallPlayablePrepareFrame;
     visitor.followPlayingInputs = true;
     VisitPlayableGraph(visitor, frame, root, nullptr, nullptr, nullptr, nullptr, 1.0f);
     return visitor;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableFrameData.h"
@@ -62,20 +63,31 @@ uint64_t ConnectionEpoch()
 }
 } // namespace
 
+// The fields the walk reads in place of the base class's virtual getters.
+struct PlayableFields
+{
+    static int32_t PlayState(const Playable& node) { return node.m_PlayState; }
+    static int16_t CallbackSetIndex(const Playable& node) { return node.m_CallbackSetIndex; }
+};
+
 // One node of a flattened subtree, in walk order (parents before children, inputs in
 // port order). Every linked child is listed, whatever its weight or play state.
 struct PlayableWalkRecord
 {
     Playable* node;
-    const PlayablePort* port; // the parent's input port naming the node; null for the start
-    int32_t parent;           // record index; -1 for the start
-    int32_t end;              // one past the subtree's last record
+    const float* weight; // of the parent's input port naming the node; null for the start
+    int32_t parent;      // record index; -1 for the start
+    uint32_t end : 31;   // one past the subtree's last record
+    // The node is a Playable itself, not of a derived class: its play state, job
+    // eligibility and PrepareFrame are the base class's, read from its fields.
+    uint32_t plain : 1;
 };
+static_assert(sizeof(PlayableWalkRecord) == 24, "a record is three words");
 
 // What only a walk whose connections change midway reads, beside each record.
 struct PlayableWalkLinks
 {
-    uint64_t hashTerm;
+    uint64_t hashTerm;          // what the walk took into the hash for the node
     const PlayablePort* inputs; // the node's input ports when the record was made
     uint32_t inputCount;
     int32_t portIndex; // of the record's port in the parent's inputs
@@ -439,6 +451,11 @@ Playable* Playable::GetOutput(const int32_t index) const
     return static_cast<uint32_t>(index) < outputs.size() && IsNode(outputs[index].node) ? outputs[index].node : nullptr;
 }
 
+void CallPlayablePrepareFrame(const PlayableFrameData& frame, Playable& node, Playable*, void*, void*, void*)
+{
+    node.PrepareFrame(frame);
+}
+
 ScriptingObject GetPlayableScriptingObject(const Playable* const playable)
 {
     return IsNode(playable) ? playable->GetManaged() : nullptr;
@@ -534,7 +551,9 @@ void AppendSubtree(PlayableWalkCache& cache, Playable* const node, const Playabl
             AppendSubtree(cache, child, &inputs[i], index, i);
         }
     }
-    cache.Records()[index] = PlayableWalkRecord{node, port, parent, cache.count};
+    cache.Records()[index] =
+        PlayableWalkRecord{node, port != nullptr ? &port->weight : nullptr, parent, static_cast<uint32_t>(cache.count),
+                           typeid(*node) == typeid(Playable) ? 1u : 0u};
 }
 
 // The flattened subtree below node, in its cache (made or grown as needed).
@@ -587,7 +606,10 @@ void FinishLinkedWalk(GraphWalk& walk, PlayableWalkCache& cache, const float* co
 }
 
 // The walk over the records: the same callbacks, order, weights and hash as the walk
-// over the links, without recursion or reading one node to find the next.
+// over the links, without recursion or reading one node to find the next. A port of
+// positive weight is walked whatever the child's play state, so the state is asked only
+// behind the others. The PrepareFrame walk calls the nodes directly.
+template <bool kPrepareFrame>
 void VisitRecords(GraphWalk& walk, PlayableWalkCache& cache, Playable* const parent, const float weight)
 {
     constexpr int32_t kBufferedWeights = 64;
@@ -596,57 +618,69 @@ void VisitRecords(GraphWalk& walk, PlayableWalkCache& cache, Playable* const par
     const PlayableWalkRecord* const records = cache.Records();
     const int32_t count = cache.count;
     float* const weights = count <= kBufferedWeights ? buffer : cache.Weights();
-    const bool followPlaying = visitor.followPlayingInputs;
+    const bool followPlaying = kPrepareFrame || visitor.followPlayingInputs;
+    const uint64_t epoch = cache.epoch;
+    bool allCanPrepareInJob = visitor.allCanPrepareInJob;
     uint64_t hash = visitor.topologyHash;
     // Every node and port the walk may read is fetched at once, so their misses overlap.
     for (int32_t i = 0; i < count; ++i)
     {
         __builtin_prefetch(records[i].node);
-        __builtin_prefetch(records[i].port);
+        __builtin_prefetch(records[i].weight);
     }
-    int32_t i = 0;
-    while (i < count)
+    for (int32_t i = 0; i < count;)
     {
         const PlayableWalkRecord& record = records[i];
         Playable& node = *record.node;
+        const bool plain = record.plain;
         float reached = weight;
         if (i != 0)
         {
-            const float portWeight = record.port->weight;
-            const float above = weights[record.parent];
-            if (followPlaying && node.GetPlayState() == kPlayStatePlaying)
+            const float portWeight = *record.weight;
+            if (BitsOf(portWeight) < 1 && !(followPlaying && (plain ? PlayableFields::PlayState(node)
+                                                                    : node.GetPlayState()) == kPlayStatePlaying))
             {
-                reached = above * portWeight;
-            }
-            else if (BitsOf(portWeight) >= 1)
-            {
-                reached = portWeight * above;
-            }
-            else
-            {
-                i = record.end;
+                i = static_cast<int32_t>(record.end);
                 continue;
             }
+            reached = weights[record.parent] * portWeight;
         }
         weights[i] = reached;
         hash ^= HashTermOf(node);
-        if (visitor.allCanPrepareInJob && !node.CanPrepareInJob())
+        const int16_t callbackSet = PlayableFields::CallbackSetIndex(node);
+        if (allCanPrepareInJob && !(plain ? callbackSet == -1 : node.CanPrepareInJob()))
         {
-            visitor.allCanPrepareInJob = false;
-        }
-        if (reached > 0.0f && visitor.callback != nullptr)
-        {
-            visitor.callback(walk.frame, node, i == 0 ? parent : records[record.parent].node, walk.a, walk.b, walk.c);
-            if (ConnectionEpoch() != cache.epoch)
-            {
-                visitor.topologyHash = hash;
-                FinishLinkedWalk(walk, cache, weights, i);
-                return;
-            }
+            allCanPrepareInJob = false;
         }
         ++i;
+        if (!(reached > 0.0f))
+        {
+            continue;
+        }
+        if constexpr (kPrepareFrame)
+        {
+            // A plain node's PrepareFrame does nothing without managed callbacks.
+            if (plain && callbackSet < 1)
+            {
+                continue;
+            }
+            node.PrepareFrame(walk.frame);
+        }
+        else if (visitor.callback != nullptr)
+        {
+            visitor.callback(walk.frame, node, record.parent < 0 ? parent : records[record.parent].node, walk.a, walk.b,
+                             walk.c);
+        }
+        if (ConnectionEpoch() != epoch)
+        {
+            visitor.topologyHash = hash;
+            visitor.allCanPrepareInJob = allCanPrepareInJob;
+            FinishLinkedWalk(walk, cache, weights, i - 1);
+            return;
+        }
     }
     visitor.topologyHash = hash;
+    visitor.allCanPrepareInJob = allCanPrepareInJob;
 }
 } // namespace
 
@@ -675,6 +709,13 @@ void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& 
         cache = &Flatten(node->m_WalkCache, node, epoch);
     }
     cache->inUse = true;
-    VisitRecords(walk, *cache, parent, weight);
+    if (visitor.callback == &CallPlayablePrepareFrame && visitor.followPlayingInputs)
+    {
+        VisitRecords<true>(walk, *cache, parent, weight);
+    }
+    else
+    {
+        VisitRecords<false>(walk, *cache, parent, weight);
+    }
     cache->inUse = false;
 }

@@ -13,6 +13,7 @@
 struct ManagedPlayableCallbacks;
 struct PlayableFrameData;
 struct PlayableFrameInfo;
+struct PlayableFields;
 struct PlayableGraphVisitor;
 struct PlayableWalkCache;
 
@@ -97,6 +98,7 @@ protected:
     void SetCallbackSetIndex(const int16_t index) { m_CallbackSetIndex = index; }
 
 private:
+    friend struct PlayableFields;
     friend void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node,
                                    Playable* parent, void* a, void* b, void* c, float weight);
 
@@ -154,6 +156,10 @@ struct PlayableGraphVisitor
     uint64_t topologyHash = 0;
     bool followPlayingInputs = false;
 };
+
+// The callback of the PrepareFrame walks: the node's PrepareFrame.
+void CallPlayablePrepareFrame(const PlayableFrameData& frame, Playable& node, Playable* parent, void* a, void* b,
+                              void* c);
 
 // The root call passes a null parent and weight 1; a, b and c reach every callback.
 void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node, Playable* parent,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -380,4 +381,67 @@ TEST_F(PlayableGraphTest, ACallbackChangingConnectionsMidWalkIsFollowedAsItHappe
     EXPECT_EQ(inner.visited, walk.visited);
     EXPECT_EQ(walk.Run(root).topologyHash, hash);
     EXPECT_EQ(walk.visited, (std::vector<const Playable*>{root, a, c, f, b, e}));
+}
+
+namespace
+{
+// A native node of a class of its own that counts its PrepareFrame calls.
+class PreparingPlayable : public Playable
+{
+public:
+    void PrepareFrame(const PlayableFrameData&) override { ++prepared; }
+    int prepared = 0;
+};
+} // namespace
+
+TEST_F(PlayableGraphTest, PrepareFrameWalksAskEveryNodeOfADerivedClassAndReadPlainNodesStates)
+{
+    // Plain nodes (Playable itself) hold the derived ones: root -> [p 0, q 0, k 0.5],
+    // p -> [m], q (paused) -> [n], k -> [j, which cannot prepare in a job].
+    std::vector<std::unique_ptr<Playable>> plain;
+    const auto Plain = [&plain]
+    {
+        plain.push_back(std::make_unique<Playable>());
+        return plain.back().get();
+    };
+    Playable* const root = Plain();
+    Playable* const p = Plain();
+    Playable* const q = Plain();
+    PreparingPlayable m;
+    PreparingPlayable n;
+    PreparingPlayable k;
+    Playable* const j = Node(false);
+    ASSERT_TRUE(Playable::Connect(p, root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(q, root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(&k, root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(&m, p, -1, -1));
+    ASSERT_TRUE(Playable::Connect(&n, q, -1, -1));
+    MakeVersionsDistinct({root, p, q, &m, &n, &k, j});
+    root->SetInputWeight(0, 0.0f);
+    root->SetInputWeight(1, 0.0f);
+    root->SetInputWeight(2, 0.5f);
+    q->SetPlayState(0);
+    const auto Walk = [root]
+    {
+        PlayableGraphVisitor visitor;
+        visitor.followPlayingInputs = true;
+        visitor.callback = &CallPlayablePrepareFrame;
+        VisitPlayableGraph(visitor, PlayableFrameData{}, root, nullptr, nullptr, nullptr, nullptr, 1.0f);
+        return visitor;
+    };
+
+    PlayableGraphVisitor walk = Walk();
+    EXPECT_EQ(walk.topologyHash, HashOf({root, p, &m, &k}));
+    EXPECT_TRUE(walk.allCanPrepareInJob);
+    EXPECT_EQ((std::vector<int>{m.prepared, n.prepared, k.prepared}), (std::vector<int>{0, 0, 1}));
+
+    // A state and a weight changed between walks, and a child that keeps the walk on the
+    // main thread.
+    q->SetPlayState(kPlayStatePlaying);
+    root->SetInputWeight(0, 1.0f);
+    ASSERT_TRUE(Playable::Connect(j, &k, -1, -1));
+    walk = Walk();
+    EXPECT_EQ(walk.topologyHash, HashOf({root, p, &m, q, &n, &k, j}));
+    EXPECT_FALSE(walk.allCanPrepareInJob);
+    EXPECT_EQ((std::vector<int>{m.prepared, n.prepared, k.prepared}), (std::vector<int>{1, 0, 2}));
 }
