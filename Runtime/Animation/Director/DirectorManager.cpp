@@ -375,9 +375,25 @@ void DirectorManager::RunStage(const uint32_t stage)
             EvaluateBinding(binding);
         }
     }
-    for (DirectorBinding& binding : m_Serial[stage])
+    // The walks ahead are fetched while one runs: a root and its frame state three
+    // bindings ahead, its flattened walk two ahead, the nodes that walk names one ahead.
+    DirectorBindingList& serial = m_Serial[stage];
+    for (size_t i = 0; i < serial.size(); ++i)
     {
-        EvaluateBinding(binding);
+        if (i + 3 < serial.size())
+        {
+            __builtin_prefetch(serial[i + 3].root);
+            __builtin_prefetch(serial[i + 3].state);
+        }
+        if (i + 2 < serial.size())
+        {
+            PrefetchPlayableWalk(serial[i + 2].root);
+        }
+        if (i + 1 < serial.size())
+        {
+            PrefetchPlayableWalkNodes(serial[i + 1].root);
+        }
+        EvaluateBinding(serial[i]);
     }
     if (jobs)
     {

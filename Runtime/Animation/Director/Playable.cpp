@@ -684,6 +684,35 @@ void VisitRecords(GraphWalk& walk, PlayableWalkCache& cache, Playable* const par
 }
 } // namespace
 
+void PrefetchPlayableWalk(const Playable* const node)
+{
+    if (node == nullptr || node->m_WalkCache == nullptr)
+    {
+        return;
+    }
+    // The header and the records of a small graph.
+    const char* const block = reinterpret_cast<const char*>(node->m_WalkCache);
+    for (int32_t line = 0; line < 3; ++line)
+    {
+        __builtin_prefetch(block + 64 * line);
+    }
+}
+
+void PrefetchPlayableWalkNodes(const Playable* const node)
+{
+    if (node == nullptr || node->m_WalkCache == nullptr)
+    {
+        return;
+    }
+    PlayableWalkCache& cache = *node->m_WalkCache;
+    const PlayableWalkRecord* const records = cache.Records();
+    for (int32_t i = 0; i < cache.count; ++i)
+    {
+        __builtin_prefetch(records[i].node);
+        __builtin_prefetch(records[i].weight);
+    }
+}
+
 void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* const node,
                         Playable* const parent, void* const a, void* const b, void* const c, const float weight)
 {

@@ -99,6 +99,8 @@ protected:
 
 private:
     friend struct PlayableFields;
+    friend void PrefetchPlayableWalk(const Playable* node);
+    friend void PrefetchPlayableWalkNodes(const Playable* node);
     friend void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node,
                                    Playable* parent, void* a, void* b, void* c, float weight);
 
@@ -160,6 +162,11 @@ struct PlayableGraphVisitor
 // The callback of the PrepareFrame walks: the node's PrepareFrame.
 void CallPlayablePrepareFrame(const PlayableFrameData& frame, Playable& node, Playable* parent, void* a, void* b,
                               void* c);
+
+// For a walk from node soon after: start fetching its flattened form, then (once that
+// has arrived) the nodes and ports it names.
+void PrefetchPlayableWalk(const Playable* node);
+void PrefetchPlayableWalkNodes(const Playable* node);
 
 // The root call passes a null parent and weight 1; a, b and c reach every callback.
 void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node, Playable* parent,
