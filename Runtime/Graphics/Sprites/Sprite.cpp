@@ -45,11 +45,6 @@ void SpriteVertex::Transfer(TransferFunction& transfer)
     }
 }
 
-SharedSpriteRenderData::SharedSpriteRenderData()
-    : vertices(MemoryLabel::DynamicArray), indices(MemoryLabel::DynamicArray)
-{
-}
-
 SpriteRenderData::SpriteRenderData()
     : textureRect(0.0f, 0.0f, 0.0f, 0.0f), textureRectOffset(0.0f, 0.0f), settingsRaw(0),
       uvTransform(1.0f, 0.0f, 1.0f, 0.0f), uvsOutOfDate(true),

@@ -22,7 +22,7 @@ class Texture2D;
 class SharedSpriteRenderData : public ThreadSharedObject
 {
 public:
-    SharedSpriteRenderData();
+    SharedSpriteRenderData() : vertices(MemoryLabel::DynamicArray), indices(MemoryLabel::DynamicArray) {}
     ~SharedSpriteRenderData() override = default;
 
     dynamic_array<SpriteVertex> vertices;

@@ -1,10 +1,8 @@
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 
-#include <cstring>
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogMessage.h"
-#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -14,7 +12,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
-#include "Runtime/Graphics/Meshes/SkinningKernels.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteBatchJob.h"
 #include "Runtime/Graphics/Meshes/VertexData.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
@@ -59,106 +57,11 @@ const FastPropertyName& MainTexTexelSizeName()
     return name;
 }
 
-uint32_t SpriteVertexColor(const ColorRGBAf& color, const bool linear)
-{
-    ColorRGBAf converted = color;
-    if (linear)
-    {
-        converted.r = GammaToLinearSpace(color.r);
-        converted.g = GammaToLinearSpace(color.g);
-        converted.b = GammaToLinearSpace(color.b);
-    }
-    return ColorRGBA32(converted).GetUInt32();
-}
-
-uint32_t SpriteVertexStride(const uint32_t mask)
-{
-    uint32_t offsets[kShaderChannelCount];
-    return CalculateChannelOffsets(mask, kDefaultChannelFormats, offsets);
-}
-
-// The vertices through the matrix at the write position, and the indices
-// shifted by the base vertex.
-void WriteSpriteGeometry(uint8_t* const vertexOut, uint16_t* const indexOut, const uint32_t mask,
-                         const Matrix4x4f& matrix, const SharedSpriteRenderData& data, const uint32_t color,
-                         const uint32_t baseVertex)
-{
-    const uint32_t vertexCount = static_cast<uint32_t>(data.vertices.size());
-    TransformSpriteVertices(vertexOut, matrix, vertexCount * sizeof(SpriteVertex),
-                            reinterpret_cast<const uint8_t*>(data.vertices.data()), color,
-                            (mask & kChannelNormalBit) != 0, (mask & kChannelTangentBit) != 0);
-    const size_t indexCount = data.indices.size();
-    for (size_t i = 0; i < indexCount; ++i)
-        indexOut[i] = static_cast<uint16_t>(data.indices[i] + baseVertex);
-}
-
 Matrix4x4f FlipMatrix(const bool flipX, const bool flipY)
 {
     Matrix4x4f matrix;
     matrix.SetScale(Vector3f(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f));
     return matrix;
-}
-
-// One geometry job: up to 64 sprites written into the job's slice of the
-// draw's chunk. The device fills the head before the job runs.
-struct SpriteBatchJobData
-{
-    // Every field the job reads is set as the group fills: nothing is zeroed.
-    SpriteBatchJobData() {}
-
-    DynamicVBOGeometryJobDataHead head;
-    SharedSpriteRenderData* data[SpriteRenderer::kSpritesPerJob];
-    ColorRGBAf colors[SpriteRenderer::kSpritesPerJob];
-    uint32_t masks[SpriteRenderer::kSpritesPerJob];
-    Matrix4x4f matrices[SpriteRenderer::kSpritesPerJob];
-    uint32_t firstVertex;
-    uint32_t spriteCount;
-    // The colour space is read once per draw on the main thread.
-    bool linearColors;
-    uint32_t vertexCount;
-    uint32_t indexCount;
-};
-
-void SpriteBatchJob(void* const userData)
-{
-    SpriteBatchJobData* const job = static_cast<SpriteBatchJobData*>(userData);
-    if (job->head.vertexData != nullptr && job->head.indexData != nullptr)
-    {
-        uint8_t* vertexOut = static_cast<uint8_t*>(job->head.vertexData);
-        uint16_t* indexOut = job->head.indexData;
-        // Indices count from the chunk's first vertex.
-        uint32_t baseVertex = job->firstVertex;
-        uint32_t strideMask = job->spriteCount > 0 ? job->masks[0] : 0;
-        uint32_t stride = SpriteVertexStride(strideMask);
-        // Neighbouring sprites mostly share a colour: it is converted once per run.
-        ColorRGBAf lastColor = job->spriteCount > 0 ? job->colors[0] : ColorRGBAf();
-        uint32_t color = SpriteVertexColor(lastColor, job->linearColors);
-        for (uint32_t i = 0; i < job->spriteCount; ++i)
-        {
-            const SharedSpriteRenderData& data = *job->data[i];
-            if (std::memcmp(&job->colors[i], &lastColor, sizeof(ColorRGBAf)) != 0)
-            {
-                lastColor = job->colors[i];
-                color = SpriteVertexColor(lastColor, job->linearColors);
-            }
-            WriteSpriteGeometry(vertexOut, indexOut, job->masks[i], job->matrices[i], data, color, baseVertex);
-            const uint32_t vertexCount = static_cast<uint32_t>(data.vertices.size());
-            if (job->masks[i] != strideMask)
-            {
-                strideMask = job->masks[i];
-                stride = SpriteVertexStride(strideMask);
-            }
-            vertexOut += size_t(vertexCount) * stride;
-            indexOut += data.indices.size();
-            baseVertex += vertexCount;
-        }
-    }
-    for (uint32_t i = 0; i < job->spriteCount; ++i)
-    {
-        if (i == 0 || job->data[i] != job->data[i - 1])
-            job->data[i]->Release(MemoryLabel::Sprites);
-    }
-    DeleteWithLabel(job, MemoryLabel::TempJobAlloc);
 }
 
 // What a rect transform on the renderer's game object sizes itself from.
