@@ -10,6 +10,9 @@ class PercentValue final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: 100.
     void Construct() { value = 100.0f; }
 

@@ -51,6 +51,9 @@ class TweenRunner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the unread overshoot curve.
     void Construct();
     // Engine wake: the instance, both lists empty.

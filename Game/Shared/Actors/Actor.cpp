@@ -4,10 +4,13 @@
 
 #include "Game/Gameplay/DamageNumbers.h"
 #include "Game/Shared/Actors/EnemyDefinition.h"
+#include "Game/Shared/Actors/IDamageable.h"
+#include "Game/Shared/Actors/IGroupSignalReceiver.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/LevelDefinition.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/LevelState.h"
@@ -35,12 +38,15 @@
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Managed/Engine/Rendering/Sprite.h"
+#include "Managed/Engine/Animation/AnimationCurve.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -525,5 +531,122 @@ void Actor::SetHealth(const float value)
     health = DerozEngine::Mathf::Clamp(value, 0.0f, maxHealth);
     if (DerozEngine::Object::op_Implicit(healthBar))
         healthBar->SetFill(health / maxHealth);
+}
+} // namespace game
+
+namespace game
+{
+void Actor::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(Actor::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Interface(IDamageable::s_Class)
+        .Interface(IGroupSignalReceiver::s_Class)
+        .Field(DEROZ_FIELD(Actor, baseSpeed))
+        .Field(DEROZ_FIELD(Actor, speed))
+        .Field(DEROZ_FIELD(Actor, showHealthUi))
+        .Field(DEROZ_FIELD(Actor, movementMode))
+        .Field(DEROZ_FIELD(Actor, retargetInterval))
+        .Field(DEROZ_FIELD(Actor, waveLevel))
+        .Field(DEROZ_FIELD(Actor, wavePhase))
+        .Field(DEROZ_FIELD(Actor, team))
+        .Field(DEROZ_FIELD(Actor, reactsToGroupSignal))
+        .Field(DEROZ_FIELD(Actor, health))
+        .Field(DEROZ_FIELD(Actor, maxHealth))
+        .Field(DEROZ_FIELD(Actor, hitTier))
+        .Field(DEROZ_FIELD(Actor, contactDamage))
+        .Field(DEROZ_FIELD(Actor, deathPrefab))
+        .Field(DEROZ_FIELD(Actor, hitEffects))
+        .Field(DEROZ_FIELD(Actor, alive))
+        .Field(DEROZ_FIELD(Actor, dealsContactDamage))
+        .Field(DEROZ_FIELD(Actor, rewardValue))
+        .Field(DEROZ_FIELD(Actor, travelPercent))
+        .Field(DEROZ_FIELD(Actor, stopX))
+        .Field(DEROZ_FIELD(Actor, lastRetargetTime))
+        .Field(DEROZ_FIELD(Actor, moveCurve))
+        .Field(DEROZ_FIELD(Actor, target))
+        .Field(DEROZ_FIELD(Actor, targetObject))
+        .Field(DEROZ_FIELD(Actor, turnRate))
+        .Field(DEROZ_FIELD(Actor, shieldRenderers))
+        .Field(DEROZ_FIELD(Actor, shieldActive))
+        .Field(DEROZ_FIELD(Actor, renderers))
+        .Field(DEROZ_FIELD(Actor, facingToggled))
+        .Field(DEROZ_FIELD(Actor, leftoverPrefab))
+        .Field(DEROZ_FIELD(Actor, shieldPoints))
+        .Field(DEROZ_FIELD(Actor, body))
+        .Field(DEROZ_FIELD(Actor, healthBar))
+        .Field(DEROZ_FIELD(Actor, direction))
+        .Field(DEROZ_FIELD(Actor, startPosition))
+        .Field(DEROZ_FIELD(Actor, boxSize))
+        .Field(DEROZ_FIELD(Actor, animator))
+        .Field(DEROZ_FIELD(Actor, baseColours), kGameRunTime)
+        .Field(DEROZ_FIELD(Actor, sound))
+        .Field(DEROZ_FIELD(Actor, deathSounds))
+        .Field(DEROZ_FIELD(Actor, spawnSounds))
+        .Field(DEROZ_FIELD(Actor, anchorPosition))
+        .Field(DEROZ_FIELD(Actor, definition))
+        .Field(DEROZ_FIELD(Actor, randomWavePhase))
+        .Field(DEROZ_FIELD(Actor, flipBusy))
+        .Field(DEROZ_FIELD(Actor, flashOnHit))
+        .Field(DEROZ_FIELD(Actor, followUniqueActor))
+        .Field(DEROZ_FIELD(Actor, onShieldBroken), kGameRunTime)
+        .Field(DEROZ_FIELD(Actor, damageable))
+        .StaticField("rendererCounter", &Actor::s_RendererCounter, TypeOf<int32_t>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic);
+    RegisterMethods();
+}
+
+void Actor::RegisterMethods()
+{
+    ManagedClassBuilder(Actor::s_Class)
+        .Method<&Actor::Construct>(".ctor")
+        .Method<&Actor::Prepare>("Prepare", kGameSlot)
+        .Method<&Actor::get_Health>("get_Health", kGameSlot)
+        .Method<&Actor::get_Definition>("get_Definition", kGameSlot)
+        .Method<&Actor::Setup>("Setup", kGameSlot)
+        .Method<&Actor::Begin>("Begin", kGameSlot)
+        .Method<&Actor::Tick>("Tick", kGameSlot)
+        .Method<&Actor::OnTriggerEnter2D>("OnTriggerEnter2D", kGameSlot)
+        .Method<&Actor::Unregister>("Unregister", kGameSlot)
+        .Method<&Actor::Flip>("Flip", kGameSlot)
+        .Method<&Actor::Flash>("Flash", kGameSlot)
+        .Method<&Actor::Move>("Move", kGameSlot)
+        .Method<&Actor::ApplyVariant>("ApplyVariant", kGameSlot)
+        .Method<&Actor::PickTarget>("PickTarget", kGameSlot)
+        .Method<&Actor::Die>("Die", kGameSlot)
+        .Method<&Actor::PlaceAtSelf>("PlaceAtSelf", kGameSlot)
+        .Method<&Actor::OnGroupSignal>("OnGroupSignal", kGameSlot)
+        .Method<&Actor::WouldSurvive>("WouldSurvive", kGameSlot)
+        .Method<&Actor::TakeDamage>("TakeDamage", kGameSlot)
+        .Method<&Actor::IsFalse>("IsFalse", kGameOverride)
+        .Method<&Actor::get_ReactsToGroupSignal>("get_ReactsToGroupSignal", kGameOverride)
+        .Method<&Actor::get_Team>("get_Team")
+        .Method<&Actor::get_IsAlive>("get_IsAlive")
+        .Method<&Actor::set_Definition>("set_Definition")
+        .Method<&Actor::SetHealth>("SetHealth")
+        .Method<&Actor::IsFacingRight>("IsFacingRight")
+        .Method<&Actor::GetVariant>("GetVariant")
+        .Method<&Actor::CollectRenderers>("CollectRenderers")
+        .Method<&Actor::SpawnHitEffect>("SpawnHitEffect")
+        .Method<&Actor::EndFlip>("EndFlip")
+        .Method<&Actor::DespawnIfRightOfView>("DespawnIfRightOfView")
+        // Engine messages reach the virtual steps.
+        .Method<&Actor::Setup>("Awake")
+        .Method<&Actor::Begin>("Start")
+        .Method<&Actor::Tick>("Update")
+        .Method<&Actor::Unregister>("OnDisable");
+}
+} // namespace game
+
+namespace game
+{
+void ActorFlashReturn::RegisterMembers()
+{
+    ManagedClassBuilder(ActorFlashReturn::s_Class)
+        .Field(DEROZ_FIELD(ActorFlashReturn, renderer))
+        .Field(DEROZ_FIELD(ActorFlashReturn, colour))
+        .Field(DEROZ_FIELD(ActorFlashReturn, duration))
+        .Method<&ActorFlashReturn::Run>("Run");
 }
 } // namespace game

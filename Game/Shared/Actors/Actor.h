@@ -53,6 +53,10 @@ class Actor : public DerozEngine::MonoBehaviour, public IDamageable, public IGro
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+    static void RegisterMethods();
+
     static constexpr int32_t kHoverMode = 4;
     static constexpr int32_t kStoppedMode = 5;
 
@@ -167,6 +171,9 @@ class ActorFlashReturn final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     DerozEngine::SpriteRenderer* renderer;

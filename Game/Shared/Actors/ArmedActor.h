@@ -31,6 +31,9 @@ class ArmedActor : public Actor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: these fields' values, then the actor's.
     void Construct();
 

@@ -3,6 +3,8 @@
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/Pools/PoolManager.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
@@ -13,6 +15,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -83,5 +86,29 @@ void CoinPickup::Tick()
     collectable = false;
     RequireAlive(sound)->Play();
     Despawn(kCollectedDespawnDelay);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void CoinPickup::RegisterMembers()
+{
+    ManagedClassBuilder(CoinPickup::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(CoinPickup, value))
+        .Field(DEROZ_FIELD(CoinPickup, driftSpeed))
+        .Field(DEROZ_FIELD(CoinPickup, collectable))
+        .Field(DEROZ_FIELD(CoinPickup, coinRenderer))
+        .Field(DEROZ_FIELD(CoinPickup, sound))
+        .Field(DEROZ_FIELD(CoinPickup, alwaysAttracted))
+        .Field(DEROZ_FIELD(CoinPickup, bonus), kGameRunTime)
+        .Method<&CoinPickup::Construct>(".ctor")
+        .Method<&CoinPickup::SetStaggered>("SetStaggered")
+        .Method<&CoinPickup::SetBonus>("SetBonus")
+        .Method<&CoinPickup::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&CoinPickup::get_Value>("get_Value")
+        .Method<&CoinPickup::set_Value>("set_Value")
+        .Method<&CoinPickup::Setup>("Awake")
+        .Method<&CoinPickup::Tick>("Update");
 }
 } // namespace game::gameplay

@@ -20,6 +20,9 @@ class CoinPickup final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kCollectDistance = 0.8f;
     static constexpr float kAlwaysAttractedStrength = 2.0f;
 

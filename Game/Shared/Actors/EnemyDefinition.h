@@ -23,6 +23,9 @@ class EnemyDefinition : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: spawnable.
     void Construct() { spawnable = true; }
 

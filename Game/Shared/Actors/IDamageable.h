@@ -16,6 +16,9 @@ namespace game
 class IDamageable : public System::Interface
 {
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     inline static ManagedClass* s_Class = nullptr;
 
     // Whether the damage was taken (false: ignored).

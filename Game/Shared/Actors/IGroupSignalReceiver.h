@@ -11,6 +11,9 @@ namespace game
 class IGroupSignalReceiver : public System::Interface
 {
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     inline static ManagedClass* s_Class = nullptr;
 
     virtual bool get_ReactsToGroupSignal() = 0;

@@ -1,7 +1,9 @@
 #include "Game/Shared/Actors/Projectile.h"
 
 #include "Game/Shared/Actors/IDamageable.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
@@ -18,6 +20,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game
@@ -181,3 +184,82 @@ void Bullet::Fly()
     rigidbody->MovePosition(position + direction * (DerozEngine::Time::get_deltaTime() * speed * 2.0f));
 }
 } // namespace game
+
+namespace game
+{
+void Projectile::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(Projectile::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(Projectile, speed))
+        .Field(DEROZ_FIELD(Projectile, damage))
+        .Field(DEROZ_FIELD(Projectile, damageVariance))
+        .Field(DEROZ_FIELD(Projectile, impactPrefab))
+        .Field(DEROZ_FIELD(Projectile, launchClip))
+        .Field(DEROZ_FIELD(Projectile, audioSource))
+        .Field(DEROZ_FIELD(Projectile, active))
+        .Field(DEROZ_FIELD(Projectile, body))
+        .Field(DEROZ_FIELD(Projectile, animator))
+        .Field(DEROZ_FIELD(Projectile, rolledDamage))
+        .Field(DEROZ_FIELD(Projectile, team))
+        .Field(DEROZ_FIELD(Projectile, configuredSpeed))
+        .Field(DEROZ_FIELD(Projectile, configuredDamage))
+        .Field(DEROZ_FIELD(Projectile, configuredVariance))
+        .Field(DEROZ_FIELD(Projectile, inPlay))
+        .Field(DEROZ_FIELD(Projectile, shooter), kGameRunTime)
+        .StaticField("left", &Projectile::s_ZoneLeft, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
+        .StaticField("right", &Projectile::s_ZoneRight, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
+        .StaticField("top", &Projectile::s_ZoneTop, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
+        .StaticField("bottom", &Projectile::s_ZoneBottom, TypeOf<float>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&Projectile::Construct>(".ctor")
+        .Method<&Projectile::Setup>("Awake")
+        .Method<&Projectile::Begin>("Start")
+        .Method<&Projectile::Tick>("Update")
+        .Method<&Projectile::OnTriggerEnter2D>("OnTriggerEnter2D", kGameSlot)
+        .Method<&Projectile::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<static_cast<void (Projectile::*)(int32_t, float, float)>(&Projectile::Launch)>("Launch", kGameSlot)
+        .Method<&Projectile::OnHit>("OnHit", kGameSlot)
+        .Method<&Projectile::RollDamage>("RollDamage")
+        .Method<&Projectile::HitAndDespawn>("HitAndDespawn")
+        .Method<&Projectile::DespawnNow>("DespawnNow")
+        .Method<&Projectile::get_Damage>("get_Damage")
+        .Method<&Projectile::set_Damage>("set_Damage")
+        .Method<&Projectile::get_Speed>("get_Speed")
+        .Method<&Projectile::set_Speed>("set_Speed")
+        .Method<&Projectile::get_Team>("get_Team")
+        .Method<&Projectile::set_Team>("set_Team")
+        .Method<&Projectile::get_Active>("get_Active");
+}
+} // namespace game
+
+namespace game
+{
+void Bullet::RegisterMembers()
+{
+    ManagedClassBuilder(Bullet::s_Class)
+        .Parent(Projectile::s_Class)
+        .Field(DEROZ_FIELD(Bullet, direction))
+        .Method<&Bullet::Construct>(".ctor")
+        .Method<&Bullet::Launch>("Launch", kGameOverride)
+        .Method<&Bullet::Fly>("Update");
+}
+} // namespace game
+
+namespace game::gameplay
+{
+void DamageExempt::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DamageExempt::s_Class).Parent(MonoBehaviour::s_Class);
+}
+} // namespace game::gameplay
+
+namespace game::framework
+{
+void HomingMoverVariant::RegisterMembers()
+{
+    ManagedClassBuilder(HomingMoverVariant::s_Class).Parent(Bullet::s_Class);
+}
+} // namespace game::framework

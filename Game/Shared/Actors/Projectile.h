@@ -21,6 +21,9 @@ class Projectile : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: speed 5, damage 1 +- 1, in play.
     void Construct();
 
@@ -88,6 +91,9 @@ class Bullet : public Projectile
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { Projectile::Construct(); }
 
     // Toward the point: the direction from the body, then the plain launch.
@@ -106,6 +112,10 @@ namespace gameplay
 class DamageExempt final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
+
+public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
 };
 } // namespace gameplay
 
@@ -115,6 +125,10 @@ namespace framework
 class HomingMoverVariant final : public Bullet
 {
     DEROZ_MANAGED_CLASS()
+
+public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
 };
 } // namespace framework
 } // namespace game

@@ -6,6 +6,7 @@
 #include "Game/Gameplay/LineMath.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Items/WeaponData.h"
@@ -25,6 +26,7 @@
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game
 {
@@ -203,3 +205,73 @@ void LauncherShot::Run()
 }
 } // namespace gameplay
 } // namespace game
+
+namespace game
+{
+void WeaponLauncher::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(WeaponLauncher::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(WeaponLauncher, muzzle))
+        .Field(DEROZ_FIELD(WeaponLauncher, shotTeam))
+        .Field(DEROZ_FIELD(WeaponLauncher, lastShotTime))
+        .Field(DEROZ_FIELD(WeaponLauncher, damageBonus))
+        .Field(DEROZ_FIELD(WeaponLauncher, speedBonus))
+        .Field(DEROZ_FIELD(WeaponLauncher, intervalCache))
+        .Field(DEROZ_FIELD(WeaponLauncher, item))
+        .Method<&WeaponLauncher::Construct>(".ctor")
+        .Method<&WeaponLauncher::TryFire>("TryFire", kGameSlot)
+        .Method<&WeaponLauncher::AimAt>("AimAt", kGameSlot)
+        .Method<&WeaponLauncher::get_ShotTeam>("get_ShotTeam")
+        .Method<&WeaponLauncher::set_ShotTeam>("set_ShotTeam")
+        .Method<&WeaponLauncher::get_Item>("get_Item")
+        .Method<&WeaponLauncher::set_Item>("set_Item")
+        .Method<&WeaponLauncher::GetInterval>("GetInterval")
+        .Method<&WeaponLauncher::SetInterval>("SetInterval")
+        .Method<&WeaponLauncher::ApplyUpgrade>("ApplyUpgrade")
+        .Method<&WeaponLauncher::get_ProjectilePrefab>("get_ProjectilePrefab")
+        .Method<&WeaponLauncher::get_MuzzleFlashPrefab>("get_MuzzleFlashPrefab")
+        .Method<&WeaponLauncher::OnRelease>("OnRelease", kGameSlot)
+        .Method<&WeaponLauncher::Shoot>("Shoot");
+}
+} // namespace game
+
+namespace game::gameplay
+{
+void LauncherShot::RegisterMembers()
+{
+    ManagedClassBuilder(LauncherShot::s_Class)
+        .Field(DEROZ_FIELD(LauncherShot, launcher))
+        .Field(DEROZ_FIELD(LauncherShot, x))
+        .Field(DEROZ_FIELD(LauncherShot, y))
+        .Method<&LauncherShot::Run>("Run");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ChargedBeamWeapon::RegisterMembers()
+{
+    ManagedClassBuilder(ChargedBeamWeapon::s_Class)
+        .Parent(WeaponLauncher::s_Class)
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, beamPrefab))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, beam))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, charge))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, maxCharge))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, chargeRate))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, aimLine))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, chargedThisFrame))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, lastAim))
+        .Method<&ChargedBeamWeapon::Construct>(".ctor")
+        .Method<&ChargedBeamWeapon::TryFire>("TryFire", kGameOverride)
+        .Method<&ChargedBeamWeapon::CreateBeam>("Start")
+        .Method<&ChargedBeamWeapon::CreateBeam>("CreateBeam")
+        .Method<&ChargedBeamWeapon::CacheLine>("Awake")
+        .Method<&ChargedBeamWeapon::CacheLine>("CacheLine")
+        .Method<&ChargedBeamWeapon::Tick>("Update")
+        .Method<&ChargedBeamWeapon::Charge>("Charge")
+        .Method<&ChargedBeamWeapon::get_Charge>("get_Charge")
+        .Method<&ChargedBeamWeapon::SetCharge>("SetCharge");
+}
+} // namespace game::gameplay

@@ -25,6 +25,9 @@ class WeaponLauncher : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kIntervalNotRead = 99.0f;
 
     // Managed constructor: last shot at -50, interval not read yet.
@@ -74,6 +77,9 @@ class ChargedBeamWeapon final : public WeaponLauncher
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the launcher's values, charge bounds and rate.
     void Construct();
 
@@ -109,6 +115,9 @@ class LauncherShot final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     WeaponLauncher* launcher;

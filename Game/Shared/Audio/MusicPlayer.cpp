@@ -1,6 +1,7 @@
 #include "Game/Shared/Audio/MusicPlayer.h"
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Audio/AudioSource.h"
@@ -8,6 +9,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
@@ -107,5 +109,33 @@ void MusicPlayer::ApplyVolume(float volume)
 void MusicPlayer::FadeVolume(System::Action<>* const completion, const float duration, const float volume)
 {
     NullCheck(TweenRunner::Instance)->FadeAudioVolume(source, TweenRunner::LinearCurve(), completion, duration, volume);
+}
+} // namespace game
+
+namespace game
+{
+void MusicPlayer::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(MusicPlayer::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(MusicPlayer, track0))
+        .Field(DEROZ_FIELD(MusicPlayer, track1))
+        .Field(DEROZ_FIELD(MusicPlayer, track2))
+        .Field(DEROZ_FIELD(MusicPlayer, track3))
+        .Field(DEROZ_FIELD(MusicPlayer, track4))
+        .Field(DEROZ_FIELD(MusicPlayer, track5))
+        .Field(DEROZ_FIELD(MusicPlayer, track6))
+        .Field(DEROZ_FIELD(MusicPlayer, BaseVolume))
+        .Field(DEROZ_FIELD(MusicPlayer, source))
+        .Field(DEROZ_FIELD(MusicPlayer, CurrentVolume))
+        .StaticField("Instance", &MusicPlayer::Instance, TypeOf<MusicPlayer*>())
+        .Method<&MusicPlayer::Construct>(".ctor")
+        .Method<&MusicPlayer::Awake>("Awake")
+        .Method<&MusicPlayer::PlayMusic>("PlayMusic")
+        .Method<&MusicPlayer::StopMusic>("StopMusic")
+        .Method<&MusicPlayer::SetPaused>("SetPaused")
+        .Method<&MusicPlayer::ApplyVolume>("ApplyVolume")
+        .Method<&MusicPlayer::FadeVolume>("FadeVolume");
 }
 } // namespace game

@@ -25,6 +25,9 @@ class MusicPlayer final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: both volumes 1.
     void Construct();
 

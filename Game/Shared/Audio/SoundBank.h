@@ -18,6 +18,9 @@ class SoundBank final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kClipCount = 25;
 
     // Managed constructor: base volume 1.

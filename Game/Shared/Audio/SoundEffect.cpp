@@ -4,7 +4,11 @@
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
@@ -46,5 +50,26 @@ void SoundEffect::OnSpawned()
     ApplyVolume();
     if (playOnSpawn)
         source->Play();
+}
+} // namespace game
+
+namespace game
+{
+void SoundEffect::RegisterMembers()
+{
+    ManagedClassBuilder(SoundEffect::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SoundEffect, source))
+        .Field(DEROZ_FIELD(SoundEffect, isMusic))
+        .Field(DEROZ_FIELD(SoundEffect, baseVolume))
+        .Field(DEROZ_FIELD(SoundEffect, playOnSpawn))
+        .Method<&SoundEffect::Construct>(".ctor")
+        .Method<&SoundEffect::Start>("Start")
+        .Method<&SoundEffect::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&SoundEffect::get_Source>("get_Source")
+        .Method<&SoundEffect::SetMusic>("SetMusic")
+        .Method<&SoundEffect::ApplyVolume>("ApplyVolume")
+        .Method<&SoundEffect::Play>("Play")
+        .Method<&SoundEffect::PlayOneShot>("PlayOneShot");
 }
 } // namespace game

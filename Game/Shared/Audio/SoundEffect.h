@@ -17,6 +17,9 @@ class SoundEffect : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: base volume 1.
     void Construct() { baseVolume = 1.0f; }
 

@@ -28,6 +28,9 @@ class BossBase : public ArmedActor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Threshold = gameplay::Pair<int32_t, bool>;
 
     // Managed constructor: these fields' values, then the armed actor's.
@@ -99,6 +102,9 @@ class BossStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void StartDash();
     void ExplodeOnce();
     void ResumeLevel();

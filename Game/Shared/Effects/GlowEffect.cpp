@@ -10,6 +10,8 @@
 #include "Managed/Engine/Rendering/Graphics.h"
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Texture.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -226,5 +228,58 @@ void GlowEffect::OnDisable()
     blurMaterial = nullptr;
     DestroyGlowCamera();
     ReleaseGlowTexture();
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void GlowEffect::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(GlowEffect::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GlowEffect, blurShader))
+        .Field(DEROZ_FIELD(GlowEffect, compositeShader))
+        .Field(DEROZ_FIELD(GlowEffect, glowReplacementShader))
+        .Field(DEROZ_FIELD(GlowEffect, compositeMaterial), kGameRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, blurMaterial), kGameRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, glowCamera), kGameRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, glowCameraObject), kGameRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, glowTexture), kGameRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, glowLayers))
+        .Field(DEROZ_FIELD(GlowEffect, sourceCamera))
+        .Field(DEROZ_FIELD(GlowEffect, keywordSwitchB))
+        .Field(DEROZ_FIELD(GlowEffect, keywordSwitchA))
+        .Field(DEROZ_FIELD(GlowEffect, fullScreen))
+        .Field(DEROZ_FIELD(GlowEffect, glowColour))
+        .Field(DEROZ_FIELD(GlowEffect, blurSpread))
+        .Field(DEROZ_FIELD(GlowEffect, iterations))
+        .Field(DEROZ_FIELD(GlowEffect, strength))
+        .Field(DEROZ_FIELD(GlowEffect, downsample))
+        .Method<&GlowEffect::Construct>(".ctor")
+        .Method<&GlowEffect::get_GlowLayers>("get_GlowLayers")
+        .Method<&GlowEffect::set_GlowLayers>("set_GlowLayers")
+        .Method<&GlowEffect::get_KeywordSwitchB>("get_KeywordSwitchB")
+        .Method<&GlowEffect::set_KeywordSwitchB>("set_KeywordSwitchB")
+        .Method<&GlowEffect::get_KeywordSwitchA>("get_KeywordSwitchA")
+        .Method<&GlowEffect::set_KeywordSwitchA>("set_KeywordSwitchA")
+        .Method<&GlowEffect::get_FullScreen>("get_FullScreen")
+        .Method<&GlowEffect::set_FullScreen>("set_FullScreen")
+        .Method<&GlowEffect::get_GlowColour>("get_GlowColour")
+        .Method<&GlowEffect::set_GlowColour>("set_GlowColour")
+        .Method<&GlowEffect::get_Downsample>("get_Downsample")
+        .Method<&GlowEffect::set_Downsample>("set_Downsample")
+        .Method<&GlowEffect::get_Strength>("get_Strength")
+        .Method<&GlowEffect::set_Strength>("set_Strength")
+        .Method<&GlowEffect::get_BlurSpread>("get_BlurSpread")
+        .Method<&GlowEffect::set_BlurSpread>("set_BlurSpread")
+        .Method<&GlowEffect::get_Iterations>("get_Iterations")
+        .Method<&GlowEffect::SetIterations>("SetIterations")
+        .Method<&GlowEffect::Awake>("Awake", kMethodAttributePrivate)
+        .Method<&GlowEffect::OnEnable>("OnEnable", kMethodAttributePrivate)
+        .Method<&GlowEffect::Start>("Start", kMethodAttributePrivate)
+        .Method<&GlowEffect::OnPreRender>("OnPreRender", kMethodAttributePrivate)
+        .Method<&GlowEffect::OnRenderImage>("OnRenderImage", kMethodAttributePrivate)
+        .Method<&GlowEffect::OnDisable>("OnDisable", kMethodAttributePrivate);
 }
 } // namespace game::gameplay

@@ -24,6 +24,9 @@ class GlowEffect final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr char kBlurShaderName[] = "Hidden/Glow Blur";
     static constexpr char kCompositeShaderName[] = "Hidden/Glow Composite";
     static constexpr char kReplacementShaderName[] = "Hidden/Glow Replace";

@@ -1,12 +1,15 @@
 #include "Game/Shared/Items/EquipmentItem.h"
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -40,5 +43,30 @@ DerozEngine::GameObject* EquipmentItem::SpawnModel(const DerozEngine::Vector3 po
     transform->set_position(DerozEngine::Vector3(0.0f, 0.0f, 0.0f));
     instance = model;
     return model;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void EquipmentItem::RegisterMembers()
+{
+
+    ManagedClassBuilder(EquipmentItem::s_Class)
+        .Parent(InventoryItem::s_Class)
+        .Field(DEROZ_FIELD(EquipmentItem, root))
+        .Field(DEROZ_FIELD(EquipmentItem, mount))
+        .Field(DEROZ_FIELD(EquipmentItem, instance))
+        .Method<&EquipmentItem::Construct>(".ctor")
+        .Method<&EquipmentItem::SpawnModel>("SpawnModel", kGameOverride);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void BasicInventoryItem::RegisterMembers()
+{
+    ManagedClassBuilder(BasicInventoryItem::s_Class)
+        .Parent(InventoryItem::s_Class)
+        .Method<&BasicInventoryItem::Construct>(".ctor");
 }
 } // namespace game::gameplay

@@ -16,6 +16,9 @@ class EquipmentItem final : public InventoryItem
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The owned item's constructor, then the player's root and the mount.
     void Construct(ItemData* definition);
 
@@ -34,6 +37,9 @@ class BasicInventoryItem final : public InventoryItem
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct(ItemData* definition) { InventoryItem::Construct(definition); }
 };
 } // namespace game::gameplay

@@ -12,6 +12,9 @@ namespace game
 class IActivationTarget : public System::Interface
 {
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     inline static ManagedClass* s_Class = nullptr;
 
     virtual bool Activate(DerozEngine::Vector2 point) = 0;

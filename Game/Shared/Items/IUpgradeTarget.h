@@ -16,6 +16,9 @@ class ShopEntry;
 class IUpgradeTarget : public System::Interface
 {
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     inline static ManagedClass* s_Class = nullptr;
 
     virtual void ApplyUpgrade(gameplay::ShopEntry* upgrade) = 0;

@@ -2,6 +2,7 @@
 
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/ItemDataKind3.h"
 #include "Game/Shared/Items/ShopEntry.h"
@@ -14,6 +15,7 @@
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
@@ -73,5 +75,23 @@ System::Array* InventoryItem::GetUpgradeIds()
         (*ids)[index] = ManagedValueBox(ManagedClassOf<int32_t>(), &id);
     }
     return ids->AsArray();
+}
+} // namespace game
+
+namespace game
+{
+void InventoryItem::RegisterMembers()
+{
+    ManagedClassBuilder(InventoryItem::s_Class)
+        .Field(DEROZ_FIELD(InventoryItem, data))
+        .Field(DEROZ_FIELD(InventoryItem, boughtUpgrades))
+        .Field(DEROZ_FIELD(InventoryItem, model))
+        .Method<&InventoryItem::Construct>(".ctor")
+        .Method<&InventoryItem::get_Data>("get_Data", kGameSlot)
+        .Method<&InventoryItem::get_BoughtUpgrades>("get_BoughtUpgrades", kGameSlot)
+        .Method<&InventoryItem::set_BoughtUpgrades>("set_BoughtUpgrades")
+        .Method<&InventoryItem::SpawnModel>("SpawnModel", kGameSlot)
+        .Method<&InventoryItem::DestroyModel>("DestroyModel")
+        .Method<&InventoryItem::GetUpgradeIds>("GetUpgradeIds");
 }
 } // namespace game

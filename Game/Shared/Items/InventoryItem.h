@@ -34,6 +34,9 @@ class InventoryItem : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor with the definition; the bought list starts empty.
     void Construct(ItemData* definition);
 

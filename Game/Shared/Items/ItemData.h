@@ -31,6 +31,9 @@ class ItemData : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The kind this definition describes; the base answers 0.
     virtual int32_t get_Kind() { return 0; }
 

@@ -11,6 +11,9 @@ class ItemDataKind1 final : public ItemData
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     int32_t get_Kind() override { return 1; }
     int32_t get_MountFlag() const { return mountFlag; }
 

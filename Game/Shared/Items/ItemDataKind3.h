@@ -13,6 +13,9 @@ class ItemDataKind3 final : public ItemData
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     int32_t get_Kind() override { return 3; }
     DecorationPalette* get_Payload() const { return payload; }
 

@@ -1,6 +1,7 @@
 #include "Game/Shared/Items/ItemShop.h"
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/ShopEntry.h"
@@ -16,6 +17,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
@@ -337,5 +339,42 @@ void ItemShop::UnlockAll(const bool runOnce)
         }
     }
     NullCheck(framework::GameUI::Instance)->RefreshMainPanel();
+}
+} // namespace game
+
+namespace game
+{
+void ItemShop::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ItemShop::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ItemShop, catalog0), kGameRunTime)
+        .Field(DEROZ_FIELD(ItemShop, catalog1), kGameRunTime)
+        .Field(DEROZ_FIELD(ItemShop, catalog2), kGameRunTime)
+        .Field(DEROZ_FIELD(ItemShop, catalog3), kGameRunTime)
+        .Field(DEROZ_FIELD(ItemShop, catalogByKind), kGameRunTime)
+        .Field(DEROZ_FIELD(ItemShop, unlockAll))
+        .Field(DEROZ_FIELD(ItemShop, unlockItem0))
+        .Field(DEROZ_FIELD(ItemShop, unlockItem1))
+        .Field(DEROZ_FIELD(ItemShop, unlockItem2))
+        .Field(DEROZ_FIELD(ItemShop, unlockItemExtra))
+        .Field(DEROZ_FIELD(ItemShop, unlockUpgrades))
+        .StaticField("Instance", &ItemShop::Instance, TypeOf<ItemShop*>())
+        .Method<&ItemShop::Construct>(".ctor")
+        .Method<&ItemShop::LoadCatalog>("Awake")
+        .Method<&ItemShop::ApplyUnlockAll>("Start")
+        .Method<&ItemShop::GetCatalog>("GetCatalog")
+        .Method<&ItemShop::GetAffordableItems>("GetAffordableItems")
+        .Method<&ItemShop::CanAfford>("CanAfford", kGamePublicStatic)
+        .Method<&ItemShop::CanAffordEntry>("CanAffordEntry", kGamePublicStatic)
+        .Method<&ItemShop::TryBuy>("TryBuy", kGamePublicStatic)
+        .Method<&ItemShop::BuyItem>("BuyItem")
+        .Method<&ItemShop::EquipDefaultItems>("EquipDefaultItems")
+        .Method<&ItemShop::EquipDefaultKind1>("EquipDefaultKind1")
+        .Method<&ItemShop::RestoreOwnedById>("RestoreOwnedById")
+        .Method<&ItemShop::EnsureStarterItems>("EnsureStarterItems")
+        .Method<&ItemShop::UnlockAll>("UnlockAll")
+        .Method<&ItemShop::SortBySortOrder>("SortBySortOrder", kGamePublicStatic);
 }
 } // namespace game

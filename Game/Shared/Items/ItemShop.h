@@ -33,6 +33,9 @@ class ItemShop final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using ItemList = System::Collections::Generic::List<InventoryItem*>;
     // The runtime's dictionaries take reference keys: a kind is a boxed int.
     using Catalog = System::Collections::Generic::Dictionary<System::Object*, ItemList*>;

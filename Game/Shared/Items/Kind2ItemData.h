@@ -10,6 +10,9 @@ class Kind2ItemData final : public ItemData
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     int32_t get_Kind() override { return 2; }
     int32_t get_MountNumber() const { return MountNumber; }
 

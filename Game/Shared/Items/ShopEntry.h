@@ -21,6 +21,9 @@ class ShopEntry final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::String* get_Title() const { return title; }
     int32_t get_UpgradeType() const { return upgradeType; }
     int32_t get_Price() const { return price; }

@@ -11,6 +11,9 @@ class WeaponData final : public ItemData
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     int32_t get_Kind() override { return 0; }
     float get_FireInterval() const { return fireInterval; }
     void set_FireInterval(float seconds) { fireInterval = seconds; }

@@ -21,6 +21,9 @@ class DisplayEntry final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     DerozEngine::Sprite* get_Icon() const { return icon; }
     System::String* get_Label() const { return label; }
     int32_t get_Amount() const { return amount; }

@@ -4,6 +4,7 @@
 #include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/Actors/IGroupSignalReceiver.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
@@ -14,6 +15,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -113,5 +115,30 @@ void EnemySpawner::HideInstanceForEntry()
     instance->SetActive(false);
     RequireAlive(framework::TweenRunner::Instance)
         ->DelayedCall(MethodAction(this, "ShowInstance"), nullptr, kTrackedHiddenSeconds);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void EnemySpawner::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(EnemySpawner::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(EnemySpawner, definition))
+        .Field(DEROZ_FIELD(EnemySpawner, variant))
+        .Field(DEROZ_FIELD(EnemySpawner, signalFlag))
+        .Field(DEROZ_FIELD(EnemySpawner, interval))
+        .Field(DEROZ_FIELD(EnemySpawner, instance), kGameRunTime)
+        .Field(DEROZ_FIELD(EnemySpawner, enabledForRespawn))
+        .Field(DEROZ_FIELD(EnemySpawner, spawnBeyondRightEdge))
+        .Method<&EnemySpawner::get_Respawning>("get_Respawning")
+        .Method<&EnemySpawner::set_Respawning>("set_Respawning")
+        .Method<&EnemySpawner::Spawn>("Spawn")
+        .Method<&EnemySpawner::SpawnNow>("SpawnNow")
+        .Method<&EnemySpawner::StartRespawning>("StartRespawning")
+        .Method<&EnemySpawner::RespawnRoutine>("RespawnRoutine")
+        .Method<&EnemySpawner::ShowInstance>("ShowInstance")
+        .Method<&EnemySpawner::HideInstanceForEntry>("HideInstanceForEntry");
 }
 } // namespace game::gameplay

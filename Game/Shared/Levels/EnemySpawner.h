@@ -31,6 +31,9 @@ class EnemySpawner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Spawns at the spawner (or beyond the right edge when asked) with z 0,
     // passes the signal flag to a group-signal receiver, and keeps a tracked
     // definition's instance inactive for its first 2.5 s.

@@ -24,6 +24,9 @@ class LevelDefinition final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     int32_t get_Tier() const { return tier; }
     System::Object* get_Reference() const { return reference; }
     bool get_NeedsSpecialUnlock() const { return needsSpecialUnlock; }

@@ -4,6 +4,7 @@
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/DisplayEntry.h"
 #include "Game/Shared/Levels/LevelDefinition.h"
 #include "Game/Shared/Levels/LevelState.h"
@@ -19,6 +20,7 @@
 #include "Managed/Engine/Objects/Resources.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -246,5 +248,40 @@ System::Collections::Generic::List<Actor*>* LevelManager::get_TrackedActors()
 void LevelManager::SetGateOpen(const bool open)
 {
     GateOpen = open;
+}
+} // namespace game
+
+namespace game
+{
+void LevelManager::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(LevelManager::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LevelManager, UnlimitedTime))
+        .Field(DEROZ_FIELD(LevelManager, ClockHeld))
+        .Field(DEROZ_FIELD(LevelManager, AutoWin))
+        .Field(DEROZ_FIELD(LevelManager, Awards))
+        .Field(DEROZ_FIELD(LevelManager, Active))
+        .Field(DEROZ_FIELD(LevelManager, CurrentStage))
+        .Field(DEROZ_FIELD(LevelManager, GateOpen))
+        .Field(DEROZ_FIELD(LevelManager, Levels))
+        .Field(DEROZ_FIELD(LevelManager, CurrentLevel))
+        .Field(DEROZ_FIELD(LevelManager, TrackedActors))
+        .Field(DEROZ_FIELD(LevelManager, SpeedFactor))
+        .StaticField("Instance", &LevelManager::Instance, TypeOf<LevelManager*>())
+        .Method<&LevelManager::Construct>(".ctor")
+        .Method<&LevelManager::OnStageScored>("OnStageScored")
+        .Method<&LevelManager::IsRunning>("IsRunning")
+        .Method<&LevelManager::IsGateEmpty>("IsGateEmpty")
+        .Method<&LevelManager::UpdateUnlocks>("UpdateUnlocks")
+        .Method<&LevelManager::FirstIncompleteStage>("FirstIncompleteStage")
+        .Method<&LevelManager::get_CurrentStage>("get_CurrentStage")
+        .Method<&LevelManager::set_CurrentStage>("set_CurrentStage")
+        .Method<&LevelManager::get_TrackedActors>("get_TrackedActors")
+        .Method<&LevelManager::get_SpeedFactor>("get_SpeedFactor")
+        .Method<&LevelManager::set_SpeedFactor>("set_SpeedFactor")
+        .Method<&LevelManager::set_Active>("set_Active")
+        .Method<&LevelManager::SetGateOpen>("SetGateOpen");
 }
 } // namespace game

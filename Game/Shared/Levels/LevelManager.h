@@ -35,6 +35,9 @@ class LevelManager final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the run active, the gate open.
     void Construct();
     // Engine wake: the instance, the levels and the award definitions from

@@ -23,6 +23,9 @@ class LevelState final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: one stage state per stage of the definition, in
     // order; a missing definition or stage array raises the null reference.
     void Construct(LevelDefinition* level);

@@ -3,10 +3,12 @@
 #include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/Actors/IGroupSignalReceiver.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/EnemySpawner.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -52,5 +54,24 @@ void SpawnSlot::Show()
 {
     if (DerozEngine::Object::op_Implicit(instance))
         instance->SetActive(true);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SpawnSlot::RegisterMembers()
+{
+    ManagedClassBuilder(SpawnSlot::s_Class)
+        .Field(DEROZ_FIELD(SpawnSlot, definition))
+        .Field(DEROZ_FIELD(SpawnSlot, instance))
+        .Method<&SpawnSlot::Construct>(".ctor")
+        .Method<&SpawnSlot::get_Definition>("get_Definition")
+        .Method<&SpawnSlot::get_Instance>("get_Instance")
+        .Method<&SpawnSlot::set_Instance>("set_Instance")
+        .Method<&SpawnSlot::DestroyInstance>("DestroyInstance")
+        .Method<&SpawnSlot::Spawn>("Spawn")
+        .Method<&SpawnSlot::Signal>("Signal")
+        .Method<&SpawnSlot::Hide>("Hide")
+        .Method<&SpawnSlot::Show>("Show");
 }
 } // namespace game::gameplay

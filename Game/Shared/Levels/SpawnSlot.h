@@ -19,6 +19,9 @@ class SpawnSlot final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct(EnemyDefinition* spawned) { definition = spawned; }
 
     EnemyDefinition* get_Definition() const { return definition; }

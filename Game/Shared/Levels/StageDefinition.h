@@ -21,6 +21,9 @@ class StageDefinition final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::Object* get_SpecialObject() const { return SpecialObject; }
     float get_FloatSetting() const { return FloatSetting; }
     // The stage's introduction text.

@@ -3,6 +3,7 @@
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Player/PlayerInput.h"
 #include "Game/Shared/Player/PlayerMovement.h"
@@ -14,6 +15,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -130,5 +132,22 @@ void StageIntroCarrier::OnDropPointReached()
 void StageIntroCarrier::Hide()
 {
     get_gameObject()->SetActive(false);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void StageIntroCarrier::RegisterMembers()
+{
+    using namespace DerozEngine;
+
+    ManagedClassBuilder(StageIntroCarrier::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(StageIntroCarrier, homePosition))
+        .Field(DEROZ_FIELD(StageIntroCarrier, dropPoint))
+        .Field(DEROZ_FIELD(StageIntroCarrier, exitPoint))
+        .Field(DEROZ_FIELD(StageIntroCarrier, sound))
+        .Field(DEROZ_FIELD(StageIntroCarrier, animator))
+        .StaticField("Instance", &StageIntroCarrier::Instance, TypeOf<StageIntroCarrier*>());
 }
 } // namespace game::gameplay

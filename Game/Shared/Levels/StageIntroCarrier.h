@@ -23,6 +23,9 @@ class StageIntroCarrier final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kDropPointFactor = -1.4f;
     static constexpr float kFlightHeight = 0.62f;
     static constexpr float kExitX = -25.0f;

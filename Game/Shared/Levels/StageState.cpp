@@ -8,6 +8,7 @@
 #include "Game/Shared/FrameworkCallbacks.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/DisplayEntry.h"
 #include "Game/Shared/Levels/LevelDefinition.h"
 #include "Game/Shared/Levels/LevelManager.h"
@@ -36,6 +37,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -380,5 +382,59 @@ void StageState::FinishAsSuccess()
 void StageState::FinishAsSuccessCallback()
 {
     FinishAsSuccess();
+}
+} // namespace game
+
+namespace game
+{
+void StageState::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(StageState::s_Class)
+        .Field(DEROZ_FIELD(StageState, IsRunning))
+        .Field(DEROZ_FIELD(StageState, Halted))
+        .Field(DEROZ_FIELD(StageState, StepInterval))
+        .Field(DEROZ_FIELD(StageState, EarnedAwards))
+        .Field(DEROZ_FIELD(StageState, IntroShown))
+        .Field(DEROZ_FIELD(StageState, IsVisible))
+        .Field(DEROZ_FIELD(StageState, Completions))
+        .Field(DEROZ_FIELD(StageState, Stars))
+        .Field(DEROZ_FIELD(StageState, Level))
+        .Field(DEROZ_FIELD(StageState, Definition))
+        .Field(DEROZ_FIELD(StageState, StepIndex))
+        .Field(DEROZ_FIELD(StageState, StartNode))
+        .Field(DEROZ_FIELD(StageState, CurrentNode))
+        .Field(DEROZ_FIELD(StageState, lastWaveTime))
+        .Field(DEROZ_FIELD(StageState, pausedTime))
+        .Field(DEROZ_FIELD(StageState, startTime))
+        .Field(DEROZ_FIELD(StageState, elapsed))
+        .Field(DEROZ_FIELD(StageState, started))
+        .Field(DEROZ_FIELD(StageState, spawned))
+        .Field(DEROZ_FIELD(StageState, Graph))
+        .Field(DEROZ_FIELD(StageState, EscapedCount))
+        .Field(DEROZ_FIELD(StageState, EscapedSpecialCount))
+        .Field(DEROZ_FIELD(StageState, HasStarted))
+        .StaticField("spawnedSlots", &StageState::s_SpawnedSlots, TypeOf<decltype(StageState::s_SpawnedSlots)>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&StageState::Construct>(".ctor")
+        .Method<&StageState::get_IsRunning>("get_IsRunning")
+        .Method<&StageState::set_IsRunning>("set_IsRunning")
+        .Method<&StageState::get_Halted>("get_Halted")
+        .Method<&StageState::get_StepInterval>("get_StepInterval")
+        .Method<&StageState::get_EarnedAwards>("get_EarnedAwards")
+        .Method<&StageState::get_IsVisible>("get_IsVisible")
+        .Method<&StageState::set_IsVisible>("set_IsVisible")
+        .Method<&StageState::get_Completions>("get_Completions")
+        .Method<&StageState::set_Completions>("set_Completions")
+        .Method<&StageState::IsCompleted>("IsCompleted")
+        .Method<&StageState::get_Stars>("get_Stars")
+        .Method<&StageState::set_Stars>("set_Stars")
+        .Method<&StageState::get_Definition>("get_Definition")
+        .Method<&StageState::get_HasStarted>("get_HasStarted")
+        .Method<&StageState::get_EscapedCount>("get_EscapedCount")
+        .Method<&StageState::set_EscapedCount>("set_EscapedCount")
+        .Method<&StageState::get_EscapedSpecialCount>("get_EscapedSpecialCount")
+        .Method<&StageState::set_EscapedSpecialCount>("set_EscapedSpecialCount")
+        .Method<&StageState::ResetStartTime>("ResetStartTime");
 }
 } // namespace game

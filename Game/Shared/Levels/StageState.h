@@ -45,6 +45,9 @@ class StageState final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kDefaultStepInterval = 3.0f;
     static constexpr float kResetStartTime = -10000000000.0f;
 

@@ -1,10 +1,17 @@
 #include "Game/Shared/Levels/WaveNode.h"
 
+#include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Managed/Engine/Objects/ScriptableObject.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Core/TooltipAttribute.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 
 namespace game::gameplay
@@ -66,5 +73,67 @@ EnemyDefinition* WaveNode::GetItem(const int32_t index)
     if (items == nullptr || index < 0 || index >= items->get_Count())
         return nullptr;
     return ManagedCastChecked<EnemyDefinition*>(items->get_Item(index));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+namespace
+{
+using DerozEngine::SectionHeaderAttribute;
+using DerozEngine::TooltipAttribute;
+
+System::Object* NewWaveNodeMark()
+{
+    DerozGame::NodeTypeAttribute* const mark = ManagedNew<DerozGame::NodeTypeAttribute>();
+    mark->Construct(false, System::String::NewUtf8("Spawn/Wave"));
+    return mark;
+}
+
+template <const char* Text>
+System::Object* NewSectionHeader()
+{
+    SectionHeaderAttribute* const header = ManagedNew<SectionHeaderAttribute>();
+    header->Construct(System::String::NewUtf8(Text));
+    return header;
+}
+
+template <const char* Text>
+System::Object* NewTooltip()
+{
+    TooltipAttribute* const tooltip = ManagedNew<TooltipAttribute>();
+    tooltip->Construct(System::String::NewUtf8(Text));
+    return tooltip;
+}
+
+constexpr char kWaveInfoHeader[] = "Spawn Wave Info";
+constexpr char kDelayTooltip[] = "Number of seconds to wait after this wave to spawn the next";
+constexpr char kPowerUpTooltip[] = "Force a powerup to drop from an asteroid in this wave";
+constexpr char kItemsHeader[] = "Spawn Items";
+} // namespace
+
+void WaveNode::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(WaveNode::s_Class)
+        .Parent(DerozGame::Node::s_Class)
+        .Attribute(DerozGame::NodeTypeAttribute::s_Class, &NewWaveNodeMark)
+        .Field(DEROZ_FIELD(WaveNode, formationId))
+        .Attribute(SectionHeaderAttribute::s_Class, &NewSectionHeader<kWaveInfoHeader>)
+        .Field(DEROZ_FIELD(WaveNode, waitForKills))
+        .Field(DEROZ_FIELD(WaveNode, delay))
+        .Attribute(TooltipAttribute::s_Class, &NewTooltip<kDelayTooltip>)
+        .Field(DEROZ_FIELD(WaveNode, powerUp))
+        .Attribute(TooltipAttribute::s_Class, &NewTooltip<kPowerUpTooltip>)
+        .Field(DEROZ_FIELD(WaveNode, items))
+        .Attribute(SectionHeaderAttribute::s_Class, &NewSectionHeader<kItemsHeader>)
+        .Method<&WaveNode::Construct>(".ctor")
+        .Method<&WaveNode::GetID>("GetID", kGameOverride)
+        .Method<static_cast<DerozGame::Node* (WaveNode::*)(Vector2)>(&WaveNode::Create)>("Create", kGameOverride)
+        .Method<&WaveNode::NodeGUI>("NodeGUI", kGameOverride)
+        .Method<&WaveNode::AllowRecursion>("AllowRecursion", kGameOverride)
+        .Method<&WaveNode::GetFollowingWaves>("GetFollowingWaves")
+        .Method<&WaveNode::GetNextWave>("GetNextWave")
+        .Method<&WaveNode::GetItem>("GetItem");
 }
 } // namespace game::gameplay

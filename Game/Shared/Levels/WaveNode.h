@@ -19,6 +19,9 @@ class WaveNode final : public DerozGame::Node
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kMaxItems = 8;
     static constexpr int32_t kWaitsForKills = 1;
 

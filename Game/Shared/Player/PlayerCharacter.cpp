@@ -3,6 +3,7 @@
 #include "Game/Shared/Actors/WeaponLauncher.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/IUpgradeTarget.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemDataKind1.h"
@@ -12,6 +13,7 @@
 #include "Game/Shared/Player/PlayerWeapon.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/Tutorial/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/UI/GameUI.h"
@@ -19,7 +21,9 @@
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework
@@ -224,5 +228,31 @@ void PlayerCharacter::EquipKind2(InventoryItem* const item)
     Transform* const anchor = RequireAlive(get_PlayerWeapon())->GetKind2Anchor(NullCheck(data)->get_MountNumber());
     Kind2Model = SpawnOnAnchor(item, anchor);
     ApplyBoughtUpgrades(item, Kind2Model);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void PlayerCharacter::RegisterMembers()
+{
+
+    ManagedClassBuilder(PlayerCharacter::s_Class)
+        .Parent(ManagerBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerCharacter, DamageImmune))
+        .Field(DEROZ_FIELD(PlayerCharacter, ModelRoot))
+        .Field(DEROZ_FIELD(PlayerCharacter, BodyController))
+        .Field(DEROZ_FIELD(PlayerCharacter, Kind2Model))
+        .Field(DEROZ_FIELD(PlayerCharacter, Kind1Model))
+        .Field(DEROZ_FIELD(PlayerCharacter, Armour))
+        .Field(DEROZ_FIELD(PlayerCharacter, Active))
+        .Field(DEROZ_FIELD(PlayerCharacter, Passive))
+        .Field(DEROZ_FIELD(PlayerCharacter, RunFlag))
+        .Field(DEROZ_FIELD(PlayerCharacter, HealBlocked))
+        .Field(DEROZ_FIELD(PlayerCharacter, Invulnerable))
+        .Method<&PlayerCharacter::Construct>(".ctor")
+        .Method<&PlayerCharacter::get_Passive>("get_Passive")
+        .Method<&PlayerCharacter::set_Passive>("set_Passive")
+        .Method<&PlayerCharacter::set_Active>("set_Active")
+        .Method<&PlayerCharacter::SetArmour>("SetArmour");
 }
 } // namespace game::framework

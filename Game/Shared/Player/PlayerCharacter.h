@@ -24,6 +24,9 @@ class PlayerCharacter final : public ManagerBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: immune to damage, active, passive.
     void Construct();
 

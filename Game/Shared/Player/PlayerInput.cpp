@@ -1,7 +1,9 @@
 #include "Game/Shared/Player/PlayerInput.h"
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Input/Input.h"
@@ -13,6 +15,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
@@ -273,5 +276,37 @@ Vector2 PlayerInput::GetAimPoint()
         return Vector2(position.x + kAimAhead, position.y);
     }
     return Vector2(0.0f, 0.0f);
+}
+} // namespace game
+
+namespace game
+{
+void PlayerInput::RegisterMembers()
+{
+    ManagedClassBuilder(PlayerInput::s_Class)
+        .Parent(ManagerBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerInput, inputEnabled))
+        .Field(DEROZ_FIELD(PlayerInput, forceTouchMode))
+        .Field(DEROZ_FIELD(PlayerInput, autoFire))
+        .Field(DEROZ_FIELD(PlayerInput, manualFire))
+        .Field(DEROZ_FIELD(PlayerInput, targetLocked))
+        .Field(DEROZ_FIELD(PlayerInput, mode))
+        .Field(DEROZ_FIELD(PlayerInput, noTouchMarker))
+        .Field(DEROZ_FIELD(PlayerInput, target))
+        .Field(DEROZ_FIELD(PlayerInput, touchOffset))
+        .Field(DEROZ_FIELD(PlayerInput, lastTouchWorld))
+        .Field(DEROZ_FIELD(PlayerInput, trackedFingerId))
+        .Method<&PlayerInput::Construct>(".ctor")
+        .Method<&PlayerInput::Start>("Start")
+        .Method<&PlayerInput::ApplyFireSettings>("ApplyFireSettings")
+        .Method<&PlayerInput::ResetTouchTracking>("ResetTouchTracking")
+        .Method<&PlayerInput::GetTargetPosition>("GetTargetPosition")
+        .Method<&PlayerInput::get_InputEnabled>("get_InputEnabled")
+        .Method<&PlayerInput::get_TargetLocked>("get_TargetLocked")
+        .Method<&PlayerInput::SetTargetLocked>("SetTargetLocked")
+        .Method<&PlayerInput::GetKeyE>("GetKeyE")
+        .Method<&PlayerInput::GetKeyQ>("GetKeyQ")
+        .Method<&PlayerInput::ApplyTouchOffsetSetting>("ApplyTouchOffsetSetting")
+        .Method<&PlayerInput::RaycastUI>("RaycastUI");
 }
 } // namespace game

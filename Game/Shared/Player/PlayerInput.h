@@ -14,6 +14,9 @@ class PlayerInput final : public ManagerBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kTouchMode = 0;
     static constexpr int32_t kKeysAndMouseMode = 1;
 

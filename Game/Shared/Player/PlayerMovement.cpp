@@ -2,9 +2,11 @@
 
 #include "Game/Shared/FrameworkCallbacks.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerInput.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Core/YieldInstruction.h"
@@ -17,6 +19,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game
@@ -199,5 +202,43 @@ void PlayerMovement::ResetToStart()
 void PassiveOnArrival::Run()
 {
     RequireAlive(movement->get_PlayerCharacter())->set_Passive(passive);
+}
+} // namespace game
+
+namespace game
+{
+void PlayerMovement::RegisterMembers()
+{
+    ManagedClassBuilder(PlayerMovement::s_Class)
+        .Parent(ManagerBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerMovement, body))
+        .Field(DEROZ_FIELD(PlayerMovement, speed))
+        .Field(DEROZ_FIELD(PlayerMovement, startPosition))
+        .Field(DEROZ_FIELD(PlayerMovement, lastPosition))
+        .Field(DEROZ_FIELD(PlayerMovement, signedStep))
+        .Field(DEROZ_FIELD(PlayerMovement, movementEnabled))
+        .Method<&PlayerMovement::Construct>(".ctor")
+        .Method<&PlayerMovement::Start>("Start")
+        .Method<&PlayerMovement::ComputeStartPosition>("ComputeStartPosition")
+        .Method<&PlayerMovement::PlaceAtStart>("PlaceAtStart")
+        .Method<&PlayerMovement::Update>("Update")
+        .Method<&PlayerMovement::Step>("Step")
+        .Method<&PlayerMovement::get_MovementEnabled>("get_MovementEnabled")
+        .Method<&PlayerMovement::set_MovementEnabled>("set_MovementEnabled")
+        .Method<&PlayerMovement::get_StepDistance>("get_StepDistance")
+        .Method<&PlayerMovement::TweenTo>("TweenTo")
+        .Method<&PlayerMovement::GlideToStart>("GlideToStart")
+        .Method<&PlayerMovement::MoveToRoutine>("MoveToRoutine");
+}
+} // namespace game
+
+namespace game
+{
+void PlayerFollowResume::RegisterMembers()
+{
+    ManagedClassBuilder(PlayerFollowResume::s_Class)
+        .Field(DEROZ_FIELD(PlayerFollowResume, movement))
+        .Field(DEROZ_FIELD(PlayerFollowResume, stayStopped))
+        .Method<&PlayerFollowResume::Run>("Run");
 }
 } // namespace game

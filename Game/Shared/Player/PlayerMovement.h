@@ -27,6 +27,9 @@ class PlayerMovement final : public ManagerBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: follow rate 18, movement enabled.
     void Construct();
 
@@ -72,6 +75,9 @@ class PlayerFollowResume final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     PlayerMovement* movement;

@@ -1,11 +1,13 @@
 #include "Game/Shared/Player/PlayerTiltRig.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -33,5 +35,25 @@ void PlayerTiltRig::Tick()
     angles.y = Mathf::LerpAngle(angles.y, 0.0f, deltaTime);
     angles.z = Mathf::LerpAngle(angles.z, targetZ, deltaTime * 15.0f);
     get_transform()->set_eulerAngles(angles);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void PlayerTiltRig::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PlayerTiltRig::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerTiltRig, mountA))
+        .Field(DEROZ_FIELD(PlayerTiltRig, mountB))
+        .Field(DEROZ_FIELD(PlayerTiltRig, mountC))
+        .Field(DEROZ_FIELD(PlayerTiltRig, tiltFactor))
+        .Field(DEROZ_FIELD(PlayerTiltRig, angles))
+        .Method<&PlayerTiltRig::Setup>("Start")
+        .Method<&PlayerTiltRig::Tick>("Update")
+        .Method<&PlayerTiltRig::get_MountA>("get_MountA")
+        .Method<&PlayerTiltRig::get_MountB>("get_MountB")
+        .Method<&PlayerTiltRig::get_MountC>("get_MountC");
 }
 } // namespace game::gameplay

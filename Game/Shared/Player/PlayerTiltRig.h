@@ -12,6 +12,9 @@ class PlayerTiltRig final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Start: the current angles, tilt factor 40.
     void Setup();
     // Every frame: tilts about z with the player's step (at most 9 degrees

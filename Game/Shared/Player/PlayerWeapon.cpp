@@ -6,6 +6,7 @@
 #include "Game/Shared/FrameworkCallbacks.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/ItemDataKind3.h"
@@ -30,10 +31,12 @@
 #include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Managed/UI/Graphics/Image.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -454,5 +457,34 @@ void PlayerWeapon::HideHealEffect()
 {
     if (Object::op_Implicit(effect))
         effect->get_gameObject()->SetActive(false);
+}
+} // namespace game
+
+namespace game
+{
+void PlayerWeapon::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PlayerWeapon::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerWeapon, renderers))
+        .Field(DEROZ_FIELD(PlayerWeapon, baseColors))
+        .Field(DEROZ_FIELD(PlayerWeapon, effectPrefabs))
+        .Field(DEROZ_FIELD(PlayerWeapon, audioSource))
+        .Field(DEROZ_FIELD(PlayerWeapon, attackPrefab))
+        .Field(DEROZ_FIELD(PlayerWeapon, childSprite))
+        .Field(DEROZ_FIELD(PlayerWeapon, cooldownImage))
+        .Field(DEROZ_FIELD(PlayerWeapon, attacking))
+        .Field(DEROZ_FIELD(PlayerWeapon, effect))
+        .Field(DEROZ_FIELD(PlayerWeapon, vulnerable))
+        .Field(DEROZ_FIELD(PlayerWeapon, cooldownRunning))
+        .Field(DEROZ_FIELD(PlayerWeapon, sinkPrefab))
+        .Field(DEROZ_FIELD(PlayerWeapon, burstPrefab))
+        .Field(DEROZ_FIELD(PlayerWeapon, sinkInstance))
+        .Field(DEROZ_FIELD(PlayerWeapon, burstClip))
+        .Field(DEROZ_FIELD(PlayerWeapon, focusA))
+        .Field(DEROZ_FIELD(PlayerWeapon, focusB))
+        .Method<&PlayerWeapon::Construct>(".ctor")
+        .Method<&PlayerWeapon::get_CombatEnabled>("get_CombatEnabled");
 }
 } // namespace game

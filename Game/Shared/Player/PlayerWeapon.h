@@ -38,6 +38,9 @@ class PlayerWeapon final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: vulnerable.
     void Construct() { vulnerable = true; }
 

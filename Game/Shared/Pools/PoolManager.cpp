@@ -1,8 +1,11 @@
 #include <cmath>
 
 #include "Game/Shared/Actors/Actor.h"
+#include "Game/Shared/Actors/EnemyDefinition.h"
+#include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/Bosses/BossBase.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/StageState.h"
 #include "Game/Shared/Pools/PoolManager.h"
@@ -15,9 +18,16 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Platform/Screen.h"
 #include "Managed/Engine/Rendering/Camera.h"
+#include "Game/Shared/UI/FillBar.h"
+#include "Managed/Engine/Animation/AnimationCurve.h"
+#include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Audio/AudioClip.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
+#include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework
@@ -306,5 +316,52 @@ int32_t PoolManager::TierValue(const int32_t tier, const int32_t defaultValue)
     default:
         return defaultValue;
     }
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void GameObjectPool::RegisterMembers()
+{
+    ManagedClassBuilder(GameObjectPool::s_Class)
+        .Field(DEROZ_FIELD(GameObjectPool, instances))
+        .Field(DEROZ_FIELD(GameObjectPool, prefab))
+        .Method<&GameObjectPool::Construct>(".ctor")
+        .Method<&GameObjectPool::Take>("Take")
+        .Method<&GameObjectPool::PurgeDestroyed>("PurgeDestroyed")
+        .Method<&GameObjectPool::IsFree>("IsFree", kGamePublicStatic);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void PoolManager::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PoolManager::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PoolManager, RegisteredObjects), kGameRunTime)
+        .Field(DEROZ_FIELD(PoolManager, uniqueActor), kGameRunTime)
+        .Field(DEROZ_FIELD(PoolManager, secondaryObjects), kGameRunTime)
+        .StaticField("Instance", &PoolManager::Instance, TypeOf<PoolManager*>())
+        .StaticField("Pools", &PoolManager::Pools, TypeOf<decltype(PoolManager::Pools)>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&PoolManager::Awake>("Awake")
+        .Method<&PoolManager::Update>("Update")
+        .Method<&PoolManager::Spawn>("Spawn", kGamePublicStatic)
+        .Method<&PoolManager::SpawnAt>("SpawnAt", kGamePublicStatic)
+        .Method<&PoolManager::Despawn>("Despawn", kGamePublicStatic)
+        .Method<&PoolManager::Register>("Register")
+        .Method<&PoolManager::Unregister>("Unregister")
+        .Method<&PoolManager::FindRegisteredTarget>("FindRegisteredTarget")
+        .Method<&PoolManager::CullOutOfView>("CullOutOfView")
+        .Method<&PoolManager::KillRegisteredActors>("KillRegisteredActors")
+        .Method<&PoolManager::DespawnAll>("DespawnAll")
+        .Method<&PoolManager::DespawnDestroyedAndRest>("DespawnDestroyedAndRest")
+        .Method<&PoolManager::GetCameraBounds>("GetCameraBounds", kGamePublicStatic)
+        .Method<&PoolManager::TierValue>("TierValue", kGamePublicStatic)
+        .Method<&PoolManager::get_UniqueActor>("get_UniqueActor")
+        .Method<&PoolManager::set_UniqueActor>("set_UniqueActor")
+        .Method<&PoolManager::get_SecondaryObjects>("get_SecondaryObjects");
 }
 } // namespace game::framework

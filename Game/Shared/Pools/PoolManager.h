@@ -28,6 +28,9 @@ class GameObjectPool final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kInitialInstances = 8;
 
     // Instantiates count instances, inactive under the pool manager.
@@ -51,6 +54,9 @@ class PoolManager final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine wake: the instance, empty lists, the pools dropped.
     void Awake();
     // Once a frame: CullOutOfView.

@@ -1,11 +1,13 @@
 #include "Game/Shared/Pools/PoolableBehaviour.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game
@@ -72,5 +74,46 @@ void PoolHandBack::Run()
     if (behaviour->spawnCount != life)
         return;
     behaviour->DespawnNow();
+}
+} // namespace game
+
+namespace game
+{
+void PoolableBehaviour::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PoolableBehaviour::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Method<&PoolableBehaviour::OnSpawned>("OnSpawned", kGameSlot)
+        .Method<&PoolableBehaviour::OnDespawned>("OnDespawned", kGameSlot)
+        .Method<&PoolableBehaviour::Despawn>("Despawn", kGameSlot)
+        .Method<&PoolableBehaviour::Spawned>("Spawned", kGameSlot)
+        .Field(DEROZ_FIELD(PoolableBehaviour, spawnCount), kGameRunTime | kFieldAttributePrivate)
+        .Method<&PoolableBehaviour::DespawnNow>("DespawnNow");
+}
+} // namespace game
+
+namespace game::gameplay
+{
+void DespawnAfterDelay::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DespawnAfterDelay::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(DespawnAfterDelay, despawnDelay))
+        .Method<&DespawnAfterDelay::Construct>(".ctor")
+        .Method<&DespawnAfterDelay::ScheduleDespawn>("ScheduleDespawn")
+        .Method<&DespawnAfterDelay::ScheduleDespawn>("Start");
+}
+} // namespace game::gameplay
+
+namespace game
+{
+void PoolHandBack::RegisterMembers()
+{
+    ManagedClassBuilder(PoolHandBack::s_Class)
+        .Field(DEROZ_FIELD(PoolHandBack, behaviour))
+        .Field(DEROZ_FIELD(PoolHandBack, life))
+        .Method<&PoolHandBack::Run>("Run");
 }
 } // namespace game

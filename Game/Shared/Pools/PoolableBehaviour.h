@@ -12,6 +12,9 @@ class PoolableBehaviour : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Slots in order after the behaviour's.
     virtual void OnSpawned() {}
     virtual void OnDespawned() {}
@@ -36,6 +39,9 @@ class PoolHandBack final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     PoolableBehaviour* behaviour;
@@ -50,6 +56,9 @@ class DespawnAfterDelay final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: one second.
     void Construct() { despawnDelay = 1.0f; }
     // Engine start: once, when the behaviour first starts.

@@ -5,6 +5,7 @@
 #include "Game/Shared/Effects/GlowEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/StageDefinition.h"
 #include "Game/Shared/Levels/StageIntroCarrier.h"
@@ -36,10 +37,12 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Platform/Screen.h"
 #include "Managed/Engine/Rendering/Camera.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
@@ -442,5 +445,44 @@ System::Collections::IEnumerator* GameSceneController::PickupBurstRoutine(const 
 DerozEngine::Transform* GameSceneController::get_IntroRigTransform()
 {
     return RequireAlive(introRig)->get_transform();
+}
+} // namespace game
+
+namespace game
+{
+void GameSceneController::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(GameSceneController::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GameSceneController, openMenuAtStart))
+        .Field(DEROZ_FIELD(GameSceneController, keepStageSelection))
+        .Field(DEROZ_FIELD(GameSceneController, introRig))
+        .Field(DEROZ_FIELD(GameSceneController, introScenery))
+        .Field(DEROZ_FIELD(GameSceneController, testStageDefinition))
+        .Field(DEROZ_FIELD(GameSceneController, testLevel))
+        .Field(DEROZ_FIELD(GameSceneController, sceneAudio))
+        .Field(DEROZ_FIELD(GameSceneController, menuClip))
+        .Field(DEROZ_FIELD(GameSceneController, playClip))
+        .Field(DEROZ_FIELD(GameSceneController, state))
+        .Field(DEROZ_FIELD(GameSceneController, tutorialHint))
+        .Field(DEROZ_FIELD(GameSceneController, viewHalfWidth))
+        .Field(DEROZ_FIELD(GameSceneController, viewHalfHeight))
+        .Field(DEROZ_FIELD(GameSceneController, cameraStartPosition))
+        .Field(DEROZ_FIELD(GameSceneController, resetProgressAtStart))
+        .Field(DEROZ_FIELD(GameSceneController, resetTutorialOnly))
+        .Field(DEROZ_FIELD(GameSceneController, forceTutorialProgress))
+        .Field(DEROZ_FIELD(GameSceneController, forcedTutorialProgress))
+        .Field(DEROZ_FIELD(GameSceneController, finishPrefab))
+        .Field(DEROZ_FIELD(GameSceneController, finishInstance))
+        .Field(DEROZ_FIELD(GameSceneController, runEnding))
+        .Field(DEROZ_FIELD(GameSceneController, lastRunWon))
+        .Field(DEROZ_FIELD(GameSceneController, pickupPrefab))
+        .Field(DEROZ_FIELD(GameSceneController, mainCameraObject))
+        .StaticField("Instance", &GameSceneController::Instance, TypeOf<GameSceneController*>())
+        .Method<&GameSceneController::Construct>(".ctor")
+        .Method<&GameSceneController::get_State>("get_State")
+        .Method<&GameSceneController::get_ViewExtents>("get_ViewExtents")
+        .Method<&GameSceneController::PointOnCircle>("PointOnCircle", kGamePublicStatic);
 }
 } // namespace game

@@ -37,6 +37,9 @@ class GameSceneController final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kMenuState = 1;
     static constexpr int32_t kPlayingState = 2;
 

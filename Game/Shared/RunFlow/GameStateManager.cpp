@@ -10,6 +10,7 @@
 #include "Game/Shared/Audio/SoundBank.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/ItemShop.h"
@@ -22,6 +23,7 @@
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/Save/JsonValue.h"
 #include "Game/Shared/Save/SaveData.h"
 #include "Game/Shared/UI/GameUI.h"
@@ -33,6 +35,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -553,5 +556,43 @@ void GameStateManager::ResetProgress(const bool keepPreferences)
     if (SoundBank::Instance != nullptr)
         SoundBank::Instance->ApplyVolume();
     RequireAlive(GameUI::Instance)->LoadSettingsControls();
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void GameStateManager::RegisterMembers()
+{
+
+    ManagedClassBuilder(GameStateManager::s_Class)
+        .Parent(ManagerBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GameStateManager, LastRecord), kGameRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, Health), kGameRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, CompletedStages), kGameRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, EquippedItems), kGameRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, OwnedItems), kGameRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, SaveEnabled))
+        .Field(DEROZ_FIELD(GameStateManager, Coins))
+        .Field(DEROZ_FIELD(GameStateManager, CoinsCollected))
+        .Field(DEROZ_FIELD(GameStateManager, PickupCount))
+        .Field(DEROZ_FIELD(GameStateManager, MagnetTime))
+        .Field(DEROZ_FIELD(GameStateManager, CooldownBonus))
+        .Field(DEROZ_FIELD(GameStateManager, SpareCounter))
+        .Field(DEROZ_FIELD(GameStateManager, Kills))
+        .Field(DEROZ_FIELD(GameStateManager, ExperiencePerLevel))
+        .Field(DEROZ_FIELD(GameStateManager, Experience))
+        .Method<&GameStateManager::Construct>(".ctor")
+        .Method<&GameStateManager::get_Coins>("get_Coins")
+        .Method<&GameStateManager::SetCoins>("SetCoins")
+        .Method<&GameStateManager::get_CoinsCollected>("get_CoinsCollected")
+        .Method<&GameStateManager::SetCoinsCollected>("SetCoinsCollected")
+        .Method<&GameStateManager::get_PickupCount>("get_PickupCount")
+        .Method<&GameStateManager::set_PickupCount>("set_PickupCount")
+        .Method<&GameStateManager::get_MagnetTime>("get_MagnetTime")
+        .Method<&GameStateManager::set_MagnetTime>("set_MagnetTime")
+        .Method<&GameStateManager::get_Kills>("get_Kills")
+        .Method<&GameStateManager::set_Kills>("set_Kills")
+        .Method<&GameStateManager::get_Experience>("get_Experience")
+        .Method<&GameStateManager::set_Experience>("set_Experience");
 }
 } // namespace game::framework

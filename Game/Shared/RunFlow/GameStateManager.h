@@ -32,6 +32,9 @@ class GameStateManager final : public ManagerBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using ItemsByKind = System::Collections::Generic::Dictionary<System::Object*, InventoryItem*>;
     using ItemListsByKind =
         System::Collections::Generic::Dictionary<System::Object*, System::Collections::Generic::List<InventoryItem*>*>;

@@ -2,6 +2,7 @@
 
 #include "Game/Shared/FrameworkCallbacks.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/StageIntroCarrier.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
@@ -13,6 +14,7 @@
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 
 namespace game
@@ -117,5 +119,26 @@ void PlayerEntryStep::Run()
 void ManagerBehaviour::ReturnPlayerToStart()
 {
     RequireAlive(get_PlayerMovement())->ResetToStart();
+}
+} // namespace game
+
+namespace game
+{
+void ManagerBehaviour::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ManagerBehaviour::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerCharacterCache), kGameRunTime)
+        .Field(DEROZ_FIELD(ManagerBehaviour, GameStateCache), kGameRunTime)
+        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerInputCache), kGameRunTime)
+        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerMovementCache), kGameRunTime)
+        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerWeaponCache), kGameRunTime)
+        .StaticField("Instance", &ManagerBehaviour::Instance, TypeOf<ManagerBehaviour*>())
+        .Method<&ManagerBehaviour::get_PlayerCharacter>("get_PlayerCharacter")
+        .Method<&ManagerBehaviour::get_GameState>("get_GameState")
+        .Method<&ManagerBehaviour::get_PlayerInput>("get_PlayerInput")
+        .Method<&ManagerBehaviour::get_PlayerMovement>("get_PlayerMovement")
+        .Method<&ManagerBehaviour::get_PlayerWeapon>("get_PlayerWeapon");
 }
 } // namespace game

@@ -21,6 +21,9 @@ class ManagerBehaviour : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     framework::PlayerCharacter* get_PlayerCharacter();
     framework::GameStateManager* get_GameState();
     PlayerInput* get_PlayerInput();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Save/JsonValue.h"
 #include "Game/Shared/Save/SaveFileFormat.h"
 #include "Managed/Engine/Core/Application.h"
@@ -17,6 +18,7 @@
 #include "Managed/Engine/Core/Time.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedUnicode.h"
@@ -268,5 +270,17 @@ void SaveData::WriteDefaultPreferences()
     SetIntWhenMissing(literals::PrefTwoWayOption, 1);
     SetIntWhenMissing(literals::PrefTutorialProgress, 0);
     SetIntWhenMissing(literals::PrefQualityLevel, 2);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void SaveData::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(SaveData::s_Class)
+        .StaticField("instance", &SaveData::s_Instance, TypeOf<SaveData*>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&SaveData::get_Instance>("get_Instance", kGamePublicStatic);
 }
 } // namespace game::framework

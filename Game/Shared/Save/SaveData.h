@@ -16,6 +16,9 @@ class SaveData final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static SaveData* get_Instance();
 
     // Writes the record's text to a temporary file beside the save, flushes

@@ -6,6 +6,7 @@
 #include "Game/Gameplay/Background/BackgroundLayer.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerInput.h"
 #include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
@@ -20,6 +21,7 @@
 #include "Managed/Engine/Rendering/Camera.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
@@ -255,5 +257,50 @@ void BackgroundScroller::ScrollLayers()
         layer->ShiftKind2Pieces(-k * scrollSpeedKind2, 0.0f);
         layer->ShiftKind0Pieces(-k * scrollSpeedKind0, 0.0f);
     }
+}
+} // namespace game
+
+namespace game
+{
+void BackgroundScroller::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(BackgroundScroller::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollEnabled))
+        .Field(DEROZ_FIELD(BackgroundScroller, orthoSize))
+        .Field(DEROZ_FIELD(BackgroundScroller, followRate))
+        .Field(DEROZ_FIELD(BackgroundScroller, verticalRange))
+        .Field(DEROZ_FIELD(BackgroundScroller, horizontalRange))
+        .Field(DEROZ_FIELD(BackgroundScroller, speedFactor))
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind1))
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind0))
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind3))
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind2))
+        .Field(DEROZ_FIELD(BackgroundScroller, layerCount))
+        .Field(DEROZ_FIELD(BackgroundScroller, pieceCountMin))
+        .Field(DEROZ_FIELD(BackgroundScroller, pieceCountMax))
+        .Field(DEROZ_FIELD(BackgroundScroller, accentCountMin))
+        .Field(DEROZ_FIELD(BackgroundScroller, accentCountMax))
+        .Field(DEROZ_FIELD(BackgroundScroller, unusedCountMin))
+        .Field(DEROZ_FIELD(BackgroundScroller, unusedCountMax))
+        .Field(DEROZ_FIELD(BackgroundScroller, detailCountMin))
+        .Field(DEROZ_FIELD(BackgroundScroller, detailCountMax))
+        .Field(DEROZ_FIELD(BackgroundScroller, layers), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundScroller, hidden))
+        .StaticField("Instance", &BackgroundScroller::Instance, TypeOf<BackgroundScroller*>())
+        .Method<&BackgroundScroller::Construct>(".ctor")
+        .Method<&BackgroundScroller::RegisterInstance>("Awake")
+        .Method<&BackgroundScroller::Tick>("LateUpdate")
+        .Method<&BackgroundScroller::Build>("Build")
+        .Method<&BackgroundScroller::Rebuild>("Rebuild")
+        .Method<&BackgroundScroller::LoadSpeedFactor>("LoadSpeedFactor")
+        .Method<&BackgroundScroller::ToggleHidden>("ToggleHidden")
+        .Method<&BackgroundScroller::EnableScroll>("EnableScroll")
+        .Method<&BackgroundScroller::get_ScrollEnabled>("get_ScrollEnabled")
+        .Method<&BackgroundScroller::ReverseDirection>("ReverseDirection")
+        .Method<&BackgroundScroller::set_ScrollEnabled>("set_ScrollEnabled")
+        .Method<&BackgroundScroller::set_SpeedFactor>("set_SpeedFactor")
+        .Method<&BackgroundScroller::get_SpeedFactor>("get_SpeedFactor");
 }
 } // namespace game

@@ -22,6 +22,9 @@ class BackgroundScroller final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: scrolling, follow on, the layer and piece counts.
     void Construct();
 

@@ -18,6 +18,9 @@ class DecorationPalette final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::ArrayOf<DerozEngine::Color>* colors;
 };
 } // namespace game::gameplay

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Scenery/DecorationPalette.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GameObject.h"
@@ -11,6 +12,7 @@
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -61,5 +63,21 @@ void PaletteColourizer::Apply(const bool tween, const float duration)
         else
             sprite->set_color((*palette->colors)[colour - 1]);
     }
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void PaletteColourizer::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PaletteColourizer::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PaletteColourizer, palette))
+        .Field(DEROZ_FIELD(PaletteColourizer, sprites), kGameRunTime)
+        .Method<&PaletteColourizer::get_Palette>("get_Palette")
+        .Method<&PaletteColourizer::set_Palette>("set_Palette")
+        .Method<&PaletteColourizer::Apply>("Apply")
+        .Method<&PaletteColourizer::ApplyNow>("ApplyNow");
 }
 } // namespace game::gameplay

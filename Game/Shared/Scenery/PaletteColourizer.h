@@ -24,6 +24,9 @@ class PaletteColourizer final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     DecorationPalette* get_Palette() const { return palette; }
     // Stores the palette and applies it at once.
     void set_Palette(DecorationPalette* value);

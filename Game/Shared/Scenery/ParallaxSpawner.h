@@ -28,6 +28,10 @@ class ParallaxSpawner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+    static void RegisterMethods();
+
     using ObjectList = System::Collections::Generic::List<DerozEngine::GameObject*>;
 
     // Managed constructor: spawning, two rows, the band factors, delays and

@@ -1,11 +1,13 @@
 #include "Game/Shared/Scenery/QualitySwitch.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Managed/Engine/Core/Debug.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -40,5 +42,19 @@ void QualitySwitch::Apply()
 {
     ApplyList(this, shownAboveLowQuality, [](const int32_t level) { return level != 0; });
     ApplyList(this, shownAtHighQuality, [](const int32_t level) { return level == 2; });
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void QualitySwitch::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(QualitySwitch::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(QualitySwitch, shownAboveLowQuality))
+        .Field(DEROZ_FIELD(QualitySwitch, shownAtHighQuality))
+        .Method<&QualitySwitch::Apply>("Start")
+        .Method<&QualitySwitch::Apply>("Apply");
 }
 } // namespace game::gameplay

@@ -21,6 +21,9 @@ class QualitySwitch final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Run at start and whenever the quality level changes; the level is read
     // anew for each entry, null entries are skipped.
     void Apply();

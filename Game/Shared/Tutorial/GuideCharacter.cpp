@@ -3,6 +3,7 @@
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Tutorial/GuideCharacter.h"
 #include "Game/Shared/Tutorial/GuideProfile.h"
 #include "Game/Shared/UI/GameUI.h"
@@ -17,6 +18,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework
@@ -127,5 +129,22 @@ void GuideCharacter::React(DerozEngine::AudioClip* const clip, const char* const
     if (DerozEngine::Object::op_Implicit(clip))
         source->PlayOneShot(clip);
     RequireAlive(animator)->SetTrigger(System::String::NewUtf8(trigger));
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void GuideCharacter::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(GuideCharacter::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GuideCharacter, voice), kGameRunTime)
+        .Field(DEROZ_FIELD(GuideCharacter, animator), kGameRunTime)
+        .Field(DEROZ_FIELD(GuideCharacter, current), kGameRunTime)
+        .Field(DEROZ_FIELD(GuideCharacter, defaultProfile))
+        .Field(DEROZ_FIELD(GuideCharacter, allGuides), kGameRunTime)
+        .StaticField("Instance", &GuideCharacter::Instance, TypeOf<GuideCharacter*>())
+        .Method<&GuideCharacter::get_Current>("get_Current");
 }
 } // namespace game::framework

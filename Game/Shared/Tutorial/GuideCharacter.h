@@ -30,6 +30,9 @@ class GuideCharacter final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine wake: the instance, the voice on this object and every profile
     // of the guides' resource folder.
     void Awake();

@@ -24,6 +24,9 @@ class GuideProfile final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     DerozEngine::GameObject* get_Prefab() const { return prefab; }
     // The icon shown with game messages.
     DerozEngine::Sprite* get_Portrait() const { return portrait; }

@@ -6,6 +6,7 @@
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ItemShop.h"
 #include "Game/Shared/Levels/EnemySpawner.h"
 #include "Game/Shared/Levels/LevelManager.h"
@@ -39,6 +40,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -529,5 +531,89 @@ void TutorialController::ApplyQualityForFrameRate(const float fps)
     if (fps >= kMediumFrameRate)
         return;
     RequireAlive(GameSceneController::Instance)->SetQualityLevel(fps < kLowFrameRate ? kLowQuality : kMediumQuality);
+}
+} // namespace game
+
+namespace game
+{
+void TutorialController::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TutorialController::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TutorialController, step))
+        .Field(DEROZ_FIELD(TutorialController, mainSpawner))
+        .Field(DEROZ_FIELD(TutorialController, groupSpawners))
+        .Field(DEROZ_FIELD(TutorialController, bossSpawner))
+        .Field(DEROZ_FIELD(TutorialController, cinematicPrefabA))
+        .Field(DEROZ_FIELD(TutorialController, screen))
+        .Field(DEROZ_FIELD(TutorialController, hintPanel))
+        .Field(DEROZ_FIELD(TutorialController, clipA))
+        .Field(DEROZ_FIELD(TutorialController, clipIntro))
+        .Field(DEROZ_FIELD(TutorialController, cinematicRoot))
+        .Field(DEROZ_FIELD(TutorialController, clipB))
+        .Field(DEROZ_FIELD(TutorialController, clipLoop))
+        .Field(DEROZ_FIELD(TutorialController, clipFinal))
+        .Field(DEROZ_FIELD(TutorialController, cinematicPrefabB))
+        .Field(DEROZ_FIELD(TutorialController, sound))
+        .Field(DEROZ_FIELD(TutorialController, startPosition))
+        .Field(DEROZ_FIELD(TutorialController, running))
+        .Field(DEROZ_FIELD(TutorialController, blocking))
+        .Field(DEROZ_FIELD(TutorialController, worldUi))
+        .StaticField("Instance", &TutorialController::Instance, TypeOf<TutorialController*>())
+        .Method<&TutorialController::Setup>("Awake")
+        .Method<&TutorialController::get_Running>("get_Running")
+        .Method<&TutorialController::get_Blocking>("get_Blocking")
+        .Method<&TutorialController::Tick>("Update")
+        .Method<&TutorialController::Begin>("Begin")
+        .Method<&TutorialController::PlayIntro>("PlayIntro")
+        .Method<&TutorialController::MeasureAndFade>("MeasureAndFade")
+        .Method<&TutorialController::WalkIn>("WalkIn")
+        .Method<&TutorialController::PlayLoop>("PlayLoop")
+        .Method<&TutorialController::ShowMessage2>("ShowMessage2")
+        .Method<&TutorialController::StartMovementWait>("StartMovementWait")
+        .Method<&TutorialController::HideScreenAndTip1>("HideScreenAndTip1")
+        .Method<&TutorialController::ShowMessage3>("ShowMessage3")
+        .Method<&TutorialController::StartKillPractice>("StartKillPractice")
+        .Method<&TutorialController::ReleaseFire>("ReleaseFire")
+        .Method<&TutorialController::HideTip2>("HideTip2")
+        .Method<&TutorialController::ShowMessage4>("ShowMessage4")
+        .Method<&TutorialController::SpawnGroup>("SpawnGroup")
+        .Method<&TutorialController::SetStepWaitingSignal>("SetStepWaitingSignal")
+        .Method<&TutorialController::AdvanceFromWaiting>("AdvanceFromWaiting")
+        .Method<&TutorialController::HideTip3>("HideTip3")
+        .Method<&TutorialController::SpawnBoss>("SpawnBoss")
+        .Method<&TutorialController::StopRunning>("StopRunning")
+        .Method<&TutorialController::Finish>("Finish")
+        .Method<&TutorialController::ApplyQualityForFrameRate>("ApplyQualityForFrameRate", kGamePublicStatic)
+        .Method<&TutorialController::IntroWalkIn>("IntroWalkIn", kGamePublicStatic)
+        .Method<&TutorialController::IntroFaded>("IntroFaded", kGamePublicStatic)
+        .Method<&TutorialController::PracticeStarted>("PracticeStarted", kGamePublicStatic);
+}
+} // namespace game
+
+namespace game
+{
+void TutorialCutScene::RegisterMembers()
+{
+    ManagedClassBuilder(TutorialCutScene::s_Class)
+        .Field(DEROZ_FIELD(TutorialCutScene, tutorial))
+        .Field(DEROZ_FIELD(TutorialCutScene, boss))
+        .Method<&TutorialCutScene::GlideOut>("GlideOut")
+        .Method<&TutorialCutScene::Begin>("Begin")
+        .Method<&TutorialCutScene::Gather>("Gather")
+        .Method<&TutorialCutScene::RebindRoot>("RebindRoot")
+        .Method<&TutorialCutScene::End>("End");
+}
+} // namespace game
+
+namespace game
+{
+void TutorialCutSceneEnd::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TutorialCutSceneEnd::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Method<&TutorialCutSceneEnd::EndCutScene>("EndCutScene");
 }
 } // namespace game

@@ -43,6 +43,9 @@ class TutorialController final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Waiting states of `step`.
     static constexpr int32_t kStepNone = 0;
     static constexpr int32_t kStepMovement = 1;
@@ -139,6 +142,9 @@ class TutorialCutScene final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The boss glides to (5, 0, 0); message 5.
     void GlideOut();
     // (a) The background reversed, the final clip, the boss's tweens ended.
@@ -160,6 +166,9 @@ class TutorialCutSceneEnd final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kEndEvent = "EndCutScene";
 
     // The tutorial instance stops running and finishes.

@@ -16,6 +16,9 @@ class FillBar final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The image's fill amount (the image clamps it to 0..1).
     void SetFill(float amount);
 

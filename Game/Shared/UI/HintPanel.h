@@ -16,6 +16,9 @@ class HintPanel final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kFadeSeconds = 0.25f;
 
     void Open();

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"
@@ -13,6 +15,7 @@
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -88,5 +91,24 @@ void ValuePopup::SetValue(const int32_t v)
 {
     value = v;
     Required(label)->set_text(System::String::NewUtf8((literals::PopupPrefix + std::to_string(v)).c_str()));
+}
+} // namespace game
+
+namespace game
+{
+void ValuePopup::RegisterMembers()
+{
+    ManagedClassBuilder(ValuePopup::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ValuePopup, label))
+        .Field(DEROZ_FIELD(ValuePopup, rect))
+        .Field(DEROZ_FIELD(ValuePopup, group))
+        .Field(DEROZ_FIELD(ValuePopup, value))
+        .Method<&ValuePopup::Awake>("Awake")
+        .Method<&ValuePopup::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&ValuePopup::Show>("Show")
+        .Method<&ValuePopup::ReturnToPool>("ReturnToPool")
+        .Method<&ValuePopup::SetValue>("SetValue")
+        .Method<&ValuePopup::get_Value>("get_Value");
 }
 } // namespace game

@@ -22,6 +22,9 @@ class ValuePopup final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine wake: caches the rect, the text on the first child and the group.
     void Awake();
     // Hidden, moved under the game UI's popup panel at scale 1; shown after

@@ -1,0 +1,14 @@
+#include "Game/Shared/Scenery/DecorationPalette.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+
+namespace game::gameplay
+{
+void DecorationPalette::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DecorationPalette::s_Class)
+        .Parent(ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(DecorationPalette, colors));
+}
+} // namespace game::gameplay
