@@ -1,5 +1,6 @@
 #include "Game/Framework/ColorBurstEffect.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Gradient.h"
@@ -8,6 +9,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -41,5 +43,32 @@ void ColorBurstEffect::Update()
     Age += DerozEngine::Time::get_deltaTime();
     if (Age > kLifetime)
         PoolManager::Despawn(get_gameObject(), 0.0f);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void ColorBurstEffect::RegisterMembers()
+{
+    ManagedClassBuilder(ColorBurstEffect::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ColorBurstEffect, ChildA), kGameRunTime)
+        .Field(DEROZ_FIELD(ColorBurstEffect, ChildB), kGameRunTime)
+        .Field(DEROZ_FIELD(ColorBurstEffect, ChildC), kGameRunTime)
+        .Field(DEROZ_FIELD(ColorBurstEffect, GradientA))
+        .Field(DEROZ_FIELD(ColorBurstEffect, GradientB))
+        .Field(DEROZ_FIELD(ColorBurstEffect, GradientC))
+        .Field(DEROZ_FIELD(ColorBurstEffect, Age), kGameRunTime)
+        .Method<&ColorBurstEffect::OnSpawned>("OnSpawned", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<&ColorBurstEffect::Update>("Update");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void MarkerBehaviour::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(MarkerBehaviour::s_Class).Parent(DerozEngine::MonoBehaviour::s_Class);
 }
 } // namespace game::framework

@@ -18,6 +18,9 @@ class ColorBurstEffect final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kLifetime = 1.6f;
 
     void OnSpawned() override;
@@ -36,5 +39,9 @@ public:
 class MarkerBehaviour final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
+
+public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
 };
 } // namespace game::framework

@@ -30,6 +30,9 @@ class ItemAbilityButton final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kKind1Mode = 0;
     static constexpr int32_t kKind2Mode = 1;
     static constexpr float kShortCooldown = 5.0f;

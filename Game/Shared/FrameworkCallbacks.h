@@ -23,6 +23,9 @@ class PlayerEntryStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     ManagerBehaviour* manager;
@@ -38,6 +41,9 @@ class PassiveOnArrival final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     PlayerMovement* movement;
@@ -51,6 +57,9 @@ class EquipmentRefresh final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
     static System::Action<>* Shared();
 
@@ -63,6 +72,9 @@ class StageStartDelay final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     StageState* stage;

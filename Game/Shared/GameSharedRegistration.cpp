@@ -304,11 +304,8 @@ void RegisterValueMembers()
     IGroupSignalReceiver::RegisterMembers();
     IUpgradeTarget::RegisterMembers();
     IActivationTarget::RegisterMembers();
-
     gameplay::PercentValue::RegisterMembers();
-
     gameplay::ShopEntry::RegisterMembers();
-
     gameplay::DecorationPalette::RegisterMembers();
 }
 
@@ -319,11 +316,9 @@ void RegisterItemMembers()
     gameplay::ItemDataKind1::RegisterMembers();
     framework::Kind2ItemData::RegisterMembers();
     gameplay::ItemDataKind3::RegisterMembers();
-
     InventoryItem::RegisterMembers();
     gameplay::EquipmentItem::RegisterMembers();
     gameplay::BasicInventoryItem::RegisterMembers();
-
     gameplay::EnemyDefinition::RegisterMembers();
 }
 
@@ -335,7 +330,6 @@ void RegisterBehaviourMembers()
     PoolHandBack::RegisterMembers();
     SoundEffect::RegisterMembers();
     framework::FillBar::RegisterMembers();
-
     WeaponLauncher::RegisterMembers();
     gameplay::LauncherShot::RegisterMembers();
     gameplay::ChargedBeamWeapon::RegisterMembers();
@@ -345,9 +339,7 @@ void RegisterActorMembers()
 {
     Actor::RegisterMembers();
     ActorFlashReturn::RegisterMembers();
-
     ArmedActor::RegisterMembers();
-
     BossBase::RegisterMembers();
     BossStep::RegisterMembers();
 }
@@ -357,12 +349,9 @@ void RegisterLevelMembers()
     gameplay::DisplayEntry::RegisterMembers();
     gameplay::SpawnSlot::RegisterMembers();
     framework::StageDefinition::RegisterMembers();
-
     gameplay::LevelDefinition::RegisterMembers();
     gameplay::LevelState::RegisterMembers();
-
     StageState::RegisterMembers();
-
     LevelManager::RegisterMembers();
 }
 
@@ -373,7 +362,6 @@ void RegisterWaveNodeMembers()
 void RegisterPlayerMembers()
 {
     ManagerBehaviour::RegisterMembers();
-
     PlayerInput::RegisterMembers();
     PlayerMovement::RegisterMembers();
     PlayerFollowResume::RegisterMembers();
@@ -385,13 +373,9 @@ void RegisterPlayerMembers()
 void RegisterSceneMembers()
 {
     SoundBank::RegisterMembers();
-
     MusicPlayer::RegisterMembers();
-
     GameSceneController::RegisterMembers();
-
     ItemShop::RegisterMembers();
-
     Projectile::RegisterMembers();
     Bullet::RegisterMembers();
     gameplay::DamageExempt::RegisterMembers();

@@ -1287,3 +1287,13 @@ void TweenRunner::RegisterMembers()
         .Method<&TweenRunner::TweenSliderValue>("TweenSliderValue");
 }
 } // namespace game::framework
+
+namespace game::framework
+{
+void TweenRunner::RegisterFrameworkMembers()
+{
+    ManagedClassBuilder(TweenRunner::s_Class)
+        .Method<&TweenRunner::CountText>("CountText")
+        .Method<&TweenRunner::TypeText>("TypeText");
+}
+} // namespace game::framework

@@ -53,6 +53,7 @@ class TweenRunner final : public DerozEngine::MonoBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterFrameworkMembers();
 
     // Managed constructor: the unread overshoot curve.
     void Construct();

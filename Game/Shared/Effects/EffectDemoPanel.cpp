@@ -18,7 +18,9 @@
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -315,5 +317,44 @@ void EffectDemoPanel::DrawTexturePage()
         if (DerozEngine::Material* const material = PanelMaterialOf((*pageTwoObjects)[index]))
             material->SetTexture(PanelText(kMainTextureProperty), texture);
     }
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void EffectDemoPanel::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(EffectDemoPanel::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(EffectDemoPanel, glow), kGameRunTime)
+        .Field(DEROZ_FIELD(EffectDemoPanel, buttonStyle), kGameRunTime)
+        .Field(DEROZ_FIELD(EffectDemoPanel, labelStyle), kGameRunTime)
+        .Field(DEROZ_FIELD(EffectDemoPanel, skin))
+        .Field(DEROZ_FIELD(EffectDemoPanel, page))
+        .Field(DEROZ_FIELD(EffectDemoPanel, textureIndex2))
+        .Field(DEROZ_FIELD(EffectDemoPanel, showAlternate))
+        .Field(DEROZ_FIELD(EffectDemoPanel, textureIndex))
+        .Field(DEROZ_FIELD(EffectDemoPanel, colourIndexMain))
+        .Field(DEROZ_FIELD(EffectDemoPanel, colourIndexItem))
+        .Field(DEROZ_FIELD(EffectDemoPanel, glowColourIndex))
+        .Field(DEROZ_FIELD(EffectDemoPanel, shaderIndex))
+        .Field(DEROZ_FIELD(EffectDemoPanel, shaders))
+        .Field(DEROZ_FIELD(EffectDemoPanel, extraTexture))
+        .Field(DEROZ_FIELD(EffectDemoPanel, floatA))
+        .Field(DEROZ_FIELD(EffectDemoPanel, colourIndexShader))
+        .Field(DEROZ_FIELD(EffectDemoPanel, floatB))
+        .Field(DEROZ_FIELD(EffectDemoPanel, floatC))
+        .Field(DEROZ_FIELD(EffectDemoPanel, textures))
+        .Field(DEROZ_FIELD(EffectDemoPanel, pageTwoObjects))
+        .Field(DEROZ_FIELD(EffectDemoPanel, pageOneObjects))
+        .Method<&EffectDemoPanel::Construct>(".ctor")
+        .Method<&EffectDemoPanel::Start>("Start", kMethodAttributePrivate)
+        .Method<&EffectDemoPanel::Update>("Update", kMethodAttributePrivate)
+        .Method<&EffectDemoPanel::OnGUI>("OnGUI", kMethodAttributePrivate)
+        .Method<&EffectDemoPanel::ResetGlow>("ResetGlow")
+        .Method<&EffectDemoPanel::ResetPageOne>("ResetPageOne")
+        .Method<&EffectDemoPanel::ColourAt>("ColourAt", kGamePublicStatic)
+        .Method<&EffectDemoPanel::Next>("Next", kGamePublicStatic);
 }
 } // namespace game::gameplay

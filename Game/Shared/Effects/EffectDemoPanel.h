@@ -35,6 +35,9 @@ class EffectDemoPanel final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kReferenceWidth = 1920.0f;
     static constexpr float kReferenceHeight = 1080.0f;
     static constexpr int32_t kFontSize = 40;

@@ -285,3 +285,38 @@ void LevelManager::RegisterMembers()
         .Method<&LevelManager::SetGateOpen>("SetGateOpen");
 }
 } // namespace game
+
+namespace game
+{
+void LevelManager::RegisterFrameworkMembers()
+{
+    ManagedClassBuilder(LevelManager::s_Class)
+        .Method<&LevelManager::Awake>("Awake")
+        .Method<&LevelManager::LoadLevels>("LoadLevels")
+        .Method<&LevelManager::get_CurrentLevel>("get_CurrentLevel")
+        .Method<&LevelManager::get_Levels>("get_Levels")
+        .Method<&LevelManager::get_Awards>("get_Awards")
+        .Method<&LevelManager::get_UnlimitedTime>("get_UnlimitedTime")
+        .Method<&LevelManager::SetCurrentLevel>("SetCurrentLevel")
+        .Method<&LevelManager::UnlockFirstLevel>("UnlockFirstLevel")
+        .Method<&LevelManager::GetStageStars>("GetStageStars")
+        .Method<&LevelManager::set_TrackedActors>("set_TrackedActors")
+        .Method<&LevelManager::GetCurrentStages>("GetCurrentStages")
+        .Method<&LevelManager::SelectStage>("SelectStage")
+        .Method<&LevelManager::AllStagesButLastCompleted>("AllStagesButLastCompleted")
+        .Method<&LevelManager::StartCurrentStage>("StartCurrentStage")
+        .Method<&LevelManager::EndCurrentStage>("EndCurrentStage")
+        .Method<&LevelManager::ResetStageClock>("ResetStageClock")
+        .Method<&LevelManager::LogDiagnostic>("LogDiagnostic", kGamePublicStatic);
+}
+} // namespace game
+
+namespace game
+{
+void LevelManager::RegisterStageFlowMembers()
+{
+    ManagedClassBuilder(LevelManager::s_Class)
+        .Method<&LevelManager::Update>("Update")
+        .Method<&LevelManager::FinishAsWon>("FinishAsWon");
+}
+} // namespace game

@@ -37,6 +37,8 @@ class LevelManager final : public DerozEngine::MonoBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterFrameworkMembers();
+    static void RegisterStageFlowMembers();
 
     // Managed constructor: the run active, the gate open.
     void Construct();

@@ -23,48 +23,11 @@ bool RegisterStageFlowMembers(ManagedImage* const image)
         .Field(DEROZ_FIELD(PlayerAttackEnd, instance))
         .Method<&PlayerAttackEnd::Run>("Run");
 
-    ManagedClassBuilder(PlayerWeapon::s_Class)
-        .Method<&PlayerWeapon::FindParts>("Start")
-        .Method<&PlayerWeapon::UpdateSlowMotion>("Update")
-        .Method<&PlayerWeapon::PlayAudio>("PlayAudio")
-        .Method<&PlayerWeapon::StopAudio>("StopAudio")
-        .Method<&PlayerWeapon::Attack>("Attack")
-        .Method<&PlayerWeapon::StartCooldown>("StartCooldown")
-        .Method<&PlayerWeapon::EndCooldown>("EndCooldown")
-        .Method<&PlayerWeapon::SetInvulnerable>("SetInvulnerable")
-        .Method<&PlayerWeapon::BecomeInvulnerable>("BecomeInvulnerable")
-        .Method<&PlayerWeapon::BecomeVulnerable>("BecomeVulnerable")
-        .Method<&PlayerWeapon::Sink>("Sink")
-        .Method<&PlayerWeapon::Burst>("Burst")
-        .Method<&PlayerWeapon::DestroySinkInstance>("DestroySinkInstance")
-        .Method<&PlayerWeapon::BeginSlowMotion>("BeginSlowMotion")
-        .Method<&PlayerWeapon::get_SlowMotionRange>("get_SlowMotionRange")
-        .Method<&PlayerWeapon::EquipFirstItems>("EquipFirstItems")
-        .Method<&PlayerWeapon::GetMountBPosition>("GetMountBPosition");
-
-    ManagedClassBuilder(StageState::s_Class)
-        .Method<&StageState::Tick>("Tick")
-        .Method<&StageState::FinishStage>("FinishStage");
-
-    ManagedClassBuilder(LevelManager::s_Class)
-        .Method<&LevelManager::Update>("Update")
-        .Method<&LevelManager::FinishAsWon>("FinishAsWon");
-
-    ManagedClassBuilder(GameSceneController::s_Class)
-        .Method<&GameSceneController::SetState>("SetState")
-        .Method<&GameSceneController::FirstRunMessageClosed>("FirstRunMessageClosed");
-
-    using gameplay::StageIntroCarrier;
-    ManagedClassBuilder(StageIntroCarrier::s_Class)
-        .Method<&StageIntroCarrier::Awake>("Awake")
-        .Method<&StageIntroCarrier::Start>("Start")
-        .Method<&StageIntroCarrier::ResetToHome>("ResetToHome")
-        .Method<&StageIntroCarrier::Begin>("Begin")
-        .Method<&StageIntroCarrier::GoHome>("GoHome")
-        .Method<&StageIntroCarrier::FlyIn>("FlyIn")
-        .Method<&StageIntroCarrier::SetDropTrigger>("SetDropTrigger")
-        .Method<&StageIntroCarrier::OnDropPointReached>("OnDropPointReached")
-        .Method<&StageIntroCarrier::Hide>("Hide");
+    PlayerWeapon::RegisterStageFlowMembers();
+    StageState::RegisterStageFlowMembers();
+    LevelManager::RegisterStageFlowMembers();
+    GameSceneController::RegisterStageFlowMembers();
+    gameplay::StageIntroCarrier::RegisterStageFlowMembers();
     return true;
 }
 } // namespace game

@@ -151,3 +151,21 @@ void StageIntroCarrier::RegisterMembers()
         .StaticField("Instance", &StageIntroCarrier::Instance, TypeOf<StageIntroCarrier*>());
 }
 } // namespace game::gameplay
+
+namespace game::gameplay
+{
+void StageIntroCarrier::RegisterStageFlowMembers()
+{
+
+    ManagedClassBuilder(StageIntroCarrier::s_Class)
+        .Method<&StageIntroCarrier::Awake>("Awake")
+        .Method<&StageIntroCarrier::Start>("Start")
+        .Method<&StageIntroCarrier::ResetToHome>("ResetToHome")
+        .Method<&StageIntroCarrier::Begin>("Begin")
+        .Method<&StageIntroCarrier::GoHome>("GoHome")
+        .Method<&StageIntroCarrier::FlyIn>("FlyIn")
+        .Method<&StageIntroCarrier::SetDropTrigger>("SetDropTrigger")
+        .Method<&StageIntroCarrier::OnDropPointReached>("OnDropPointReached")
+        .Method<&StageIntroCarrier::Hide>("Hide");
+}
+} // namespace game::gameplay

@@ -25,6 +25,7 @@ class StageIntroCarrier final : public DerozEngine::MonoBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterStageFlowMembers();
 
     static constexpr float kDropPointFactor = -1.4f;
     static constexpr float kFlightHeight = 0.62f;

@@ -438,3 +438,38 @@ void StageState::RegisterMembers()
         .Method<&StageState::ResetStartTime>("ResetStartTime");
 }
 } // namespace game
+
+namespace game
+{
+void StageStartDelay::RegisterMembers()
+{
+    ManagedClassBuilder(StageStartDelay::s_Class)
+        .Field(DEROZ_FIELD(StageStartDelay, stage))
+        .Field(DEROZ_FIELD(StageStartDelay, resetStartTime))
+        .Method<&StageStartDelay::Run>("Run");
+}
+} // namespace game
+
+namespace game
+{
+void StageState::RegisterFrameworkMembers()
+{
+    ManagedClassBuilder(StageState::s_Class)
+        .Method<&StageState::Begin>("Begin")
+        .Method<&StageState::End>("End")
+        .Method<&StageState::GetTimeLimit>("GetTimeLimit")
+        .Method<&StageState::HoldClock>("HoldClock")
+        .Method<&StageState::FinishAsSuccess>("FinishAsSuccess", kGamePublicStatic)
+        .Method<&StageState::FinishAsSuccessCallback>("FinishAsSuccessCallback", kGamePublicStatic);
+}
+} // namespace game
+
+namespace game
+{
+void StageState::RegisterStageFlowMembers()
+{
+    ManagedClassBuilder(StageState::s_Class)
+        .Method<&StageState::Tick>("Tick")
+        .Method<&StageState::FinishStage>("FinishStage");
+}
+} // namespace game

@@ -47,6 +47,8 @@ class StageState final : public System::Object
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterFrameworkMembers();
+    static void RegisterStageFlowMembers();
 
     static constexpr float kDefaultStepInterval = 3.0f;
     static constexpr float kResetStartTime = -10000000000.0f;

@@ -256,3 +256,32 @@ void PlayerCharacter::RegisterMembers()
         .Method<&PlayerCharacter::SetArmour>("SetArmour");
 }
 } // namespace game::framework
+
+namespace game::framework
+{
+void PlayerCharacter::RegisterRunFlowMembers()
+{
+    ManagedClassBuilder(PlayerCharacter::s_Class)
+        .Method<&PlayerCharacter::FindModelRoot>("Awake")
+        .Method<&PlayerCharacter::AimEachFrame>("Update")
+        .Method<&PlayerCharacter::AimBody>("AimBody")
+        .Method<&PlayerCharacter::get_Active>("get_Active")
+        .Method<&PlayerCharacter::get_Armour>("get_Armour")
+        .Method<&PlayerCharacter::get_ModelRoot>("get_ModelRoot")
+        .Method<&PlayerCharacter::get_Kind1Model>("get_Kind1Model")
+        .Method<&PlayerCharacter::get_Kind2Model>("get_Kind2Model")
+        .Method<&PlayerCharacter::ResetFlags>("ResetFlags")
+        .Method<&PlayerCharacter::OnHit>("OnHit")
+        .Method<&PlayerCharacter::TakeDamage>("TakeDamage")
+        .Method<&PlayerCharacter::TakeDamageIf>("TakeDamageIf")
+        .Method<&PlayerCharacter::WouldSurvive>("WouldSurvive")
+        .Method<&PlayerCharacter::ReturnFlag>("ReturnFlag", kGamePublicStatic)
+        .Method<&PlayerCharacter::FailRun>("FailRun", kGamePublicStatic)
+        .Method<&PlayerCharacter::HealOverTime>("HealOverTime")
+        .Method<&PlayerCharacter::HealStep>("HealStep")
+        .Method<&PlayerCharacter::EndInvulnerability>("EndInvulnerability")
+        .Method<&PlayerCharacter::EquipBody>("EquipBody")
+        .Method<&PlayerCharacter::EquipKind1>("EquipKind1")
+        .Method<&PlayerCharacter::EquipKind2>("EquipKind2");
+}
+} // namespace game::framework

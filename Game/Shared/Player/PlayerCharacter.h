@@ -26,6 +26,7 @@ class PlayerCharacter final : public ManagerBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterRunFlowMembers();
 
     // Managed constructor: immune to damage, active, passive.
     void Construct();

@@ -310,3 +310,13 @@ void PlayerInput::RegisterMembers()
         .Method<&PlayerInput::RaycastUI>("RaycastUI");
 }
 } // namespace game
+
+namespace game
+{
+void PlayerInput::RegisterRunFlowMembers()
+{
+    ManagedClassBuilder(PlayerInput::s_Class)
+        .Method<&PlayerInput::SetInputEnabled>("SetInputEnabled")
+        .Method<&PlayerInput::GetAimPoint>("GetAimPoint");
+}
+} // namespace game

@@ -16,6 +16,7 @@ class PlayerInput final : public ManagerBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterRunFlowMembers();
 
     static constexpr int32_t kTouchMode = 0;
     static constexpr int32_t kKeysAndMouseMode = 1;

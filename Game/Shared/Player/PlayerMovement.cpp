@@ -242,3 +242,24 @@ void PlayerFollowResume::RegisterMembers()
         .Method<&PlayerFollowResume::Run>("Run");
 }
 } // namespace game
+
+namespace game
+{
+void PassiveOnArrival::RegisterMembers()
+{
+    ManagedClassBuilder(PassiveOnArrival::s_Class)
+        .Field(DEROZ_FIELD(PassiveOnArrival, movement))
+        .Field(DEROZ_FIELD(PassiveOnArrival, passive))
+        .Method<&PassiveOnArrival::Run>("Run");
+}
+} // namespace game
+
+namespace game
+{
+void PlayerMovement::RegisterFrameworkMembers()
+{
+    ManagedClassBuilder(PlayerMovement::s_Class)
+        .Method<&PlayerMovement::MoveToStart>("MoveToStart")
+        .Method<&PlayerMovement::ResetToStart>("ResetToStart");
+}
+} // namespace game

@@ -29,6 +29,7 @@ class PlayerMovement final : public ManagerBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterFrameworkMembers();
 
     // Managed constructor: follow rate 18, movement enabled.
     void Construct();

@@ -488,3 +488,61 @@ void PlayerWeapon::RegisterMembers()
         .Method<&PlayerWeapon::get_CombatEnabled>("get_CombatEnabled");
 }
 } // namespace game
+
+namespace game
+{
+void EquipmentRefresh::RegisterMembers()
+{
+    ManagedClassBuilder(EquipmentRefresh::s_Class).Method<&EquipmentRefresh::Run>("Run");
+}
+} // namespace game
+
+namespace game
+{
+void PlayerWeapon::RegisterFrameworkMembers()
+{
+    ManagedClassBuilder(PlayerWeapon::s_Class)
+        .Method<&PlayerWeapon::ScheduleEquipmentRefresh>("ScheduleEquipmentRefresh", kGamePublicStatic);
+}
+} // namespace game
+
+namespace game
+{
+void PlayerWeapon::RegisterStageFlowMembers()
+{
+    ManagedClassBuilder(PlayerWeapon::s_Class)
+        .Method<&PlayerWeapon::FindParts>("Start")
+        .Method<&PlayerWeapon::UpdateSlowMotion>("Update")
+        .Method<&PlayerWeapon::PlayAudio>("PlayAudio")
+        .Method<&PlayerWeapon::StopAudio>("StopAudio")
+        .Method<&PlayerWeapon::Attack>("Attack")
+        .Method<&PlayerWeapon::StartCooldown>("StartCooldown")
+        .Method<&PlayerWeapon::EndCooldown>("EndCooldown")
+        .Method<&PlayerWeapon::SetInvulnerable>("SetInvulnerable")
+        .Method<&PlayerWeapon::BecomeInvulnerable>("BecomeInvulnerable")
+        .Method<&PlayerWeapon::BecomeVulnerable>("BecomeVulnerable")
+        .Method<&PlayerWeapon::Sink>("Sink")
+        .Method<&PlayerWeapon::Burst>("Burst")
+        .Method<&PlayerWeapon::DestroySinkInstance>("DestroySinkInstance")
+        .Method<&PlayerWeapon::BeginSlowMotion>("BeginSlowMotion")
+        .Method<&PlayerWeapon::get_SlowMotionRange>("get_SlowMotionRange")
+        .Method<&PlayerWeapon::EquipFirstItems>("EquipFirstItems")
+        .Method<&PlayerWeapon::GetMountBPosition>("GetMountBPosition");
+}
+} // namespace game
+
+namespace game
+{
+void PlayerWeapon::RegisterRunFlowMembers()
+{
+    ManagedClassBuilder(PlayerWeapon::s_Class)
+        .Method<&PlayerWeapon::EquipWeaponItem>("EquipWeaponItem")
+        .Method<&PlayerWeapon::ResetForMenu>("ResetForMenu")
+        .Method<&PlayerWeapon::GetBodyAnchor>("GetBodyAnchor")
+        .Method<&PlayerWeapon::GetKind1Anchor>("GetKind1Anchor")
+        .Method<&PlayerWeapon::GetKind2Anchor>("GetKind2Anchor")
+        .Method<&PlayerWeapon::SpawnHitEffect>("SpawnHitEffect")
+        .Method<&PlayerWeapon::PlayHealEffect>("PlayHealEffect")
+        .Method<&PlayerWeapon::HideHealEffect>("HideHealEffect");
+}
+} // namespace game

@@ -40,6 +40,9 @@ class PlayerWeapon final : public DerozEngine::MonoBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterFrameworkMembers();
+    static void RegisterStageFlowMembers();
+    static void RegisterRunFlowMembers();
 
     // Managed constructor: vulnerable.
     void Construct() { vulnerable = true; }

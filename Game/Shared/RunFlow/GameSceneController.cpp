@@ -486,3 +486,50 @@ void GameSceneController::RegisterMembers()
         .Method<&GameSceneController::PointOnCircle>("PointOnCircle", kGamePublicStatic);
 }
 } // namespace game
+
+namespace game
+{
+void GameSceneController::RegisterStageFlowMembers()
+{
+    ManagedClassBuilder(GameSceneController::s_Class)
+        .Method<&GameSceneController::SetState>("SetState")
+        .Method<&GameSceneController::FirstRunMessageClosed>("FirstRunMessageClosed");
+}
+} // namespace game
+
+namespace game
+{
+void GameSceneController::RegisterRunFlowMembers()
+{
+    ManagedClassBuilder(GameSceneController::s_Class)
+        .Method<&GameSceneController::Awake>("Awake")
+        .Method<&GameSceneController::Start>("Start")
+        .Method<&GameSceneController::PlayIntro>("PlayIntro")
+        .Method<&GameSceneController::PlayChainBegin>("PlayChainBegin")
+        .Method<&GameSceneController::StartMenuChain>("StartMenuChain")
+        .Method<&GameSceneController::MenuChainStep2>("MenuChainStep2")
+        .Method<&GameSceneController::MenuChainStep3>("MenuChainStep3")
+        .Method<&GameSceneController::MenuChainStep4>("MenuChainStep4")
+        .Method<&GameSceneController::HideTutorialHint>("HideTutorialHint")
+        .Method<&GameSceneController::MenuChainStep5>("MenuChainStep5")
+        .Method<&GameSceneController::MenuChainStep6>("MenuChainStep6")
+        .Method<&GameSceneController::MenuChainStep7>("MenuChainStep7")
+        .Method<&GameSceneController::MenuChainStep8>("MenuChainStep8")
+        .Method<&GameSceneController::MenuChainStep9>("MenuChainStep9")
+        .Method<&GameSceneController::EndLevelUnderCurtain>("EndLevelUnderCurtain")
+        .Method<&GameSceneController::FinishRun>("FinishRun")
+        .Method<&GameSceneController::RunEnding>("RunEnding")
+        .Method<&GameSceneController::CompleteLostRun>("CompleteLostRun")
+        .Method<&GameSceneController::FinishArrived>("FinishArrived")
+        .Method<&GameSceneController::OpenFinishPanel>("OpenFinishPanel")
+        .Method<&GameSceneController::CompleteRun>("CompleteRun")
+        .Method<&GameSceneController::RandomPointInView>("RandomPointInView", kGamePublicStatic)
+        .Method<&GameSceneController::RandomPointBeyondRightEdge>("RandomPointBeyondRightEdge", kGamePublicStatic)
+        .Method<&GameSceneController::GetFormation>("GetFormation")
+        .Method<&GameSceneController::SpawnPickupBurst>("SpawnPickupBurst")
+        .Method<&GameSceneController::PickupBurstRoutine>("PickupBurstRoutine")
+        .Method<&GameSceneController::get_OpenMenuAtStart>("get_OpenMenuAtStart")
+        .Method<&GameSceneController::get_IntroRigTransform>("get_IntroRigTransform")
+        .Method<&GameSceneController::get_IntroScenery>("get_IntroScenery");
+}
+} // namespace game

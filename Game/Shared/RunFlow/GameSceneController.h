@@ -39,6 +39,8 @@ class GameSceneController final : public DerozEngine::MonoBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterStageFlowMembers();
+    static void RegisterRunFlowMembers();
 
     static constexpr int32_t kMenuState = 1;
     static constexpr int32_t kPlayingState = 2;

@@ -1,6 +1,7 @@
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ItemShop.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/LevelState.h"
@@ -34,6 +35,7 @@
 #include "Managed/Engine/Rendering/Camera.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
@@ -320,5 +322,18 @@ void GameSceneController::MenuChainStep8()
 void GameSceneController::MenuChainStep9()
 {
     ChainUI()->ShowStagePanelHint();
+}
+} // namespace game
+
+namespace game
+{
+void IntroRecord::RegisterMembers()
+{
+    ManagedClassBuilder(IntroRecord::s_Class)
+        .Field(DEROZ_FIELD(IntroRecord, actor))
+        .Field(DEROZ_FIELD(IntroRecord, scene))
+        .Method<&IntroRecord::RebindRig>("RebindRig")
+        .Method<&IntroRecord::CurtainIn>("CurtainIn")
+        .Method<&IntroRecord::Restore>("Restore");
 }
 } // namespace game

@@ -596,3 +596,17 @@ void GameStateManager::RegisterMembers()
         .Method<&GameStateManager::set_Experience>("set_Experience");
 }
 } // namespace game::framework
+
+namespace game::framework
+{
+void GameStateManager::RegisterFrameworkMembers()
+{
+    ManagedClassBuilder(GameStateManager::s_Class)
+        .Method<&GameStateManager::ResetExperience>("ResetExperience")
+        .Method<&GameStateManager::EquipItem>("EquipItem")
+        .Method<&GameStateManager::EquipItemByData>("EquipItemByData")
+        .Method<&GameStateManager::SaveProgress>("SaveProgress")
+        .Method<&GameStateManager::LoadProgress>("LoadProgress")
+        .Method<&GameStateManager::ResetProgress>("ResetProgress", kGamePublicStatic);
+}
+} // namespace game::framework

@@ -34,6 +34,7 @@ class GameStateManager final : public ManagerBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterFrameworkMembers();
 
     using ItemsByKind = System::Collections::Generic::Dictionary<System::Object*, InventoryItem*>;
     using ItemListsByKind =

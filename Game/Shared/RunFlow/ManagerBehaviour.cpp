@@ -142,3 +142,27 @@ void ManagerBehaviour::RegisterMembers()
         .Method<&ManagerBehaviour::get_PlayerWeapon>("get_PlayerWeapon");
 }
 } // namespace game
+
+namespace game
+{
+void PlayerEntryStep::RegisterMembers()
+{
+    ManagedClassBuilder(PlayerEntryStep::s_Class)
+        .Field(DEROZ_FIELD(PlayerEntryStep, manager))
+        .Field(DEROZ_FIELD(PlayerEntryStep, cancelled))
+        .Method<&PlayerEntryStep::Run>("Run");
+}
+} // namespace game
+
+namespace game
+{
+void ManagerBehaviour::RegisterFrameworkMembers()
+{
+    ManagedClassBuilder(ManagerBehaviour::s_Class)
+        .Method<&ManagerBehaviour::RegisterInstance>("Start")
+        .Method<&ManagerBehaviour::BeginPlay>("BeginPlay")
+        .Method<&ManagerBehaviour::EndPlay>("EndPlay")
+        .Method<&ManagerBehaviour::StartPlayerEntry>("StartPlayerEntry")
+        .Method<&ManagerBehaviour::ReturnPlayerToStart>("ReturnPlayerToStart");
+}
+} // namespace game

@@ -23,6 +23,7 @@ class ManagerBehaviour : public DerozEngine::MonoBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterFrameworkMembers();
 
     framework::PlayerCharacter* get_PlayerCharacter();
     framework::GameStateManager* get_GameState();

@@ -17,6 +17,9 @@ class IntroRecord final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The intro rig's animator bound again.
     void RebindRig();
     // The curtain with the intro music; the scene back once it covers the view.
@@ -63,6 +66,9 @@ class RunHudStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The intro's curtain is in: the music, the intro screen, the lift.
     void WaitBeforeIntroLift();
     void LiftIntroCurtain();

@@ -148,3 +148,26 @@ void GuideCharacter::RegisterMembers()
         .Method<&GuideCharacter::get_Current>("get_Current");
 }
 } // namespace game::framework
+
+namespace game::framework
+{
+void GuideCharacter::RegisterFrameworkMembers()
+{
+    ManagedClassBuilder(GuideCharacter::s_Class)
+        .Method<&GuideCharacter::Awake>("Awake")
+        .Method<&GuideCharacter::FindAnimator>("Start")
+        .Method<&GuideCharacter::SetGuide>("SetGuide")
+        .Method<&GuideCharacter::ResetToDefault>("ResetToDefault")
+        .Method<&GuideCharacter::RandomLine>("RandomLine")
+        .Method<&GuideCharacter::ReactA>("ReactA")
+        .Method<&GuideCharacter::ReactB>("ReactB");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void GuideCharacter::RegisterMenuMembers()
+{
+    ManagedClassBuilder(GuideCharacter::s_Class).Method<&GuideCharacter::Talk>("Talk");
+}
+} // namespace game::framework

@@ -32,6 +32,8 @@ class GuideCharacter final : public DerozEngine::MonoBehaviour
 public:
     // Its fields and methods, in declaration order.
     static void RegisterMembers();
+    static void RegisterFrameworkMembers();
+    static void RegisterMenuMembers();
 
     // Engine wake: the instance, the voice on this object and every profile
     // of the guides' resource folder.

@@ -58,6 +58,13 @@ class GameUI final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+    static void RegisterMoreMembers();
+    static void RegisterMethods();
+    static void RegisterRunFlowMembers();
+    static void RegisterMenuMembers();
+
     // Managed constructor: warning sounds and pausing allowed.
     void Construct();
 
@@ -369,6 +376,9 @@ class GameUIStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The boss bar filled, then its group blinks (0.9, 0, 0.9, 0, 0.9).
     void RevealBossBar();
     void BlinkBossBar();
@@ -395,6 +405,9 @@ class MessageRecord final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void HideCloseHint();
     void StartTyping();
     void CompleteTyping();
@@ -418,6 +431,9 @@ class HintRecord final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The overlay's object active exactly when the hint is shown.
     void SettleOverlay();
     // Hint 1 shown: the action, then the frozen game, unless hidden since.
@@ -439,6 +455,9 @@ class BarValueStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     DerozEngine::UI::Slider* slider;

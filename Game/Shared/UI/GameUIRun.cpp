@@ -3,6 +3,7 @@
 #include "Game/Shared/Audio/MusicPlayer.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Player/PlayerMovement.h"
@@ -29,6 +30,7 @@
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
@@ -315,5 +317,36 @@ void GameUI::FinishRunFromPause()
 {
     RequireAlive(GameSceneController::Instance)->FinishRun(true);
     Resume();
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void RunHudStep::RegisterMembers()
+{
+    ManagedClassBuilder(RunHudStep::s_Class)
+        .Field(DEROZ_FIELD(RunHudStep, ui))
+        .Field(DEROZ_FIELD(RunHudStep, group))
+        .Field(DEROZ_FIELD(RunHudStep, target))
+        .Field(DEROZ_FIELD(RunHudStep, lineText))
+        .Field(DEROZ_FIELD(RunHudStep, nameText))
+        .Field(DEROZ_FIELD(RunHudStep, enemy))
+        .Field(DEROZ_FIELD(RunHudStep, item))
+        .Field(DEROZ_FIELD(RunHudStep, firstEvent))
+        .Field(DEROZ_FIELD(RunHudStep, secondEvent))
+        .Method<&RunHudStep::WaitBeforeIntroLift>("WaitBeforeIntroLift")
+        .Method<&RunHudStep::LiftIntroCurtain>("LiftIntroCurtain")
+        .Method<&RunHudStep::EndLevelAndLift>("EndLevelAndLift")
+        .Method<&RunHudStep::DeactivateCurtain>("DeactivateCurtain")
+        .Method<&RunHudStep::HideMarker>("HideMarker")
+        .Method<&RunHudStep::DestroyMarker>("DestroyMarker")
+        .Method<&RunHudStep::ShowIntroLines>("ShowIntroLines")
+        .Method<&RunHudStep::EndIntro>("EndIntro")
+        .Method<&RunHudStep::EndingSequence>("EndingSequence")
+        .Method<&RunHudStep::EndingLift>("EndingLift")
+        .Method<&RunHudStep::EndingDone>("EndingDone")
+        .Method<&RunHudStep::FillPickupTexts>("FillPickupTexts")
+        .Method<&RunHudStep::CloseWithEvents>("CloseWithEvents")
+        .Method<&RunHudStep::FadeEnd>("FadeEnd");
 }
 } // namespace game::framework

@@ -42,6 +42,9 @@ class MenuStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The menu root shown: the callback, then the scene's menu state.
     void MenuShown();
     // The menu root hidden: the callback, then its object deactivated.
@@ -76,6 +79,9 @@ class StageRecord final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void StageButton();
     void LevelButton();
     void LockedLevel();
@@ -101,6 +107,9 @@ class ShopRecord final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void SelectedTile();
     void OtherTile();
     void KindTab();
@@ -127,6 +136,9 @@ class ResultRecord final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void StarTwo();
     void StarThree();
     void Continue();
@@ -149,6 +161,9 @@ class SuggestionRecord final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void OpenShop();
 
     InventoryItem* item;
@@ -161,6 +176,9 @@ class InteractableStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     DerozEngine::UI::Selectable* target;
@@ -172,6 +190,9 @@ class GuidedStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void ShopIntroClosed();
     void ShopPromptTapped();
     void ShopStepOneClosed();

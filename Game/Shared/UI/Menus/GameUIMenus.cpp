@@ -1,6 +1,7 @@
 #include <cwctype>
 
 #include "Game/Shared/Audio/MusicPlayer.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/StageDefinition.h"
 #include "Game/Shared/Levels/StageState.h"
 #include "Game/Shared/Player/PlayerMovement.h"
@@ -25,6 +26,7 @@
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework
@@ -604,5 +606,48 @@ ManagedIterator HealthGlideBody(DerozEngine::UI::Slider* const slider, const flo
 System::Collections::IEnumerator* GameUI::HealthGlideRoutine(const float target, System::Action<>* const callback)
 {
     return HealthGlideBody(RequireAlive(healthSlider), target, callback);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void MenuStep::RegisterMembers()
+{
+    ManagedClassBuilder(MenuStep::s_Class)
+        .Field(DEROZ_FIELD(MenuStep, ui))
+        .Field(DEROZ_FIELD(MenuStep, group))
+        .Field(DEROZ_FIELD(MenuStep, object))
+        .Field(DEROZ_FIELD(MenuStep, action))
+        .Field(DEROZ_FIELD(MenuStep, alpha))
+        .Method<&MenuStep::MenuShown>("MenuShown")
+        .Method<&MenuStep::MenuHidden>("MenuHidden")
+        .Method<&MenuStep::DeactivateObject>("DeactivateObject")
+        .Method<&MenuStep::ActivateObject>("ActivateObject")
+        .Method<&MenuStep::SidePanelSettled>("SidePanelSettled")
+        .Method<&MenuStep::SettleToggle>("SettleToggle")
+        .Method<&MenuStep::NoticeBlinkOut>("NoticeBlinkOut")
+        .Method<&MenuStep::NoticeBlinkIn>("NoticeBlinkIn")
+        .Method<&MenuStep::NoticeHide>("NoticeHide")
+        .Method<&MenuStep::Speak>("Speak")
+        .Method<&MenuStep::Nothing>("Nothing");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void GuidedStep::RegisterMembers()
+{
+    ManagedClassBuilder(GuidedStep::s_Class)
+        .Field(DEROZ_FIELD(GuidedStep, ui))
+        .Method<&GuidedStep::ShopIntroClosed>("ShopIntroClosed")
+        .Method<&GuidedStep::ShopPromptTapped>("ShopPromptTapped")
+        .Method<&GuidedStep::ShopStepOneClosed>("ShopStepOneClosed")
+        .Method<&GuidedStep::ShopStepTwoClosed>("ShopStepTwoClosed")
+        .Method<&GuidedStep::ShopStepThreeDue>("ShopStepThreeDue")
+        .Method<&GuidedStep::ShopStepThreeClosed>("ShopStepThreeClosed")
+        .Method<&GuidedStep::LevelFinishedClosed>("LevelFinishedClosed")
+        .Method<&GuidedStep::HintPopupClosed>("HintPopupClosed")
+        .Method<&GuidedStep::LevelPicked>("LevelPicked")
+        .Method<&GuidedStep::NextLevelClosed>("NextLevelClosed");
 }
 } // namespace game::framework

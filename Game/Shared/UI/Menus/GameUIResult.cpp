@@ -1,5 +1,6 @@
 #include <string>
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/ItemShop.h"
@@ -25,6 +26,7 @@
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework
@@ -304,5 +306,47 @@ void ResultRecord::TutorialWinClosed()
 void ResultRecord::TutorialLossClosed()
 {
     ui->ShowPlayPrompt(ui->pendingPlayPrompt);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void ResultRecord::RegisterMembers()
+{
+    ManagedClassBuilder(ResultRecord::s_Class)
+        .Field(DEROZ_FIELD(ResultRecord, stars))
+        .Field(DEROZ_FIELD(ResultRecord, star2))
+        .Field(DEROZ_FIELD(ResultRecord, star3))
+        .Field(DEROZ_FIELD(ResultRecord, won))
+        .Field(DEROZ_FIELD(ResultRecord, continueButton))
+        .Field(DEROZ_FIELD(ResultRecord, played))
+        .Field(DEROZ_FIELD(ResultRecord, ui))
+        .Method<&ResultRecord::StarTwo>("StarTwo")
+        .Method<&ResultRecord::StarThree>("StarThree")
+        .Method<&ResultRecord::Continue>("Continue")
+        .Method<&ResultRecord::LevelFinishedClosed>("LevelFinishedClosed")
+        .Method<&ResultRecord::TutorialWinClosed>("TutorialWinClosed")
+        .Method<&ResultRecord::TutorialLossClosed>("TutorialLossClosed");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void SuggestionRecord::RegisterMembers()
+{
+    ManagedClassBuilder(SuggestionRecord::s_Class)
+        .Field(DEROZ_FIELD(SuggestionRecord, item))
+        .Field(DEROZ_FIELD(SuggestionRecord, result))
+        .Method<&SuggestionRecord::OpenShop>("OpenShop");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void InteractableStep::RegisterMembers()
+{
+    ManagedClassBuilder(InteractableStep::s_Class)
+        .Field(DEROZ_FIELD(InteractableStep, target))
+        .Method<&InteractableStep::Run>("Run");
 }
 } // namespace game::framework

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/InventoryItem.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/ItemShop.h"
@@ -20,6 +21,7 @@
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -435,5 +437,27 @@ void GameUI::ShowEquippedItems()
         image->set_sprite(RequireAlive(item->get_Data())->get_AssetRef2());
         image->set_color(ms::kWhite);
     }
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void ShopRecord::RegisterMembers()
+{
+    ManagedClassBuilder(ShopRecord::s_Class)
+        .Field(DEROZ_FIELD(ShopRecord, ui))
+        .Field(DEROZ_FIELD(ShopRecord, item))
+        .Field(DEROZ_FIELD(ShopRecord, offer))
+        .Field(DEROZ_FIELD(ShopRecord, mark))
+        .Field(DEROZ_FIELD(ShopRecord, owned))
+        .Field(DEROZ_FIELD(ShopRecord, kind))
+        .Field(DEROZ_FIELD(ShopRecord, onBought))
+        .Method<&ShopRecord::SelectedTile>("SelectedTile")
+        .Method<&ShopRecord::OtherTile>("OtherTile")
+        .Method<&ShopRecord::KindTab>("KindTab")
+        .Method<&ShopRecord::BuyOrEquip>("BuyOrEquip")
+        .Method<&ShopRecord::UpgradeSlot>("UpgradeSlot")
+        .Method<&ShopRecord::AfterUpgrade>("AfterUpgrade")
+        .Method<&ShopRecord::BuyUpgrade>("BuyUpgrade");
 }
 } // namespace game::framework

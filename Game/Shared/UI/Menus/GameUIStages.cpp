@@ -1,5 +1,6 @@
 #include <string>
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/LevelDefinition.h"
 #include "Game/Shared/Levels/LevelState.h"
 #include "Game/Shared/Levels/StageDefinition.h"
@@ -17,6 +18,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework
@@ -286,5 +288,27 @@ void StageRecord::StageHintClosed()
 {
     RequireAlive(button)->set_enabled(true);
     RequireAlive(object)->SetActive(false);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void StageRecord::RegisterMembers()
+{
+    ManagedClassBuilder(StageRecord::s_Class)
+        .Field(DEROZ_FIELD(StageRecord, ui))
+        .Field(DEROZ_FIELD(StageRecord, stage))
+        .Field(DEROZ_FIELD(StageRecord, level))
+        .Field(DEROZ_FIELD(StageRecord, animator))
+        .Field(DEROZ_FIELD(StageRecord, trigger))
+        .Field(DEROZ_FIELD(StageRecord, button))
+        .Field(DEROZ_FIELD(StageRecord, object))
+        .Field(DEROZ_FIELD(StageRecord, action))
+        .Method<&StageRecord::StageButton>("StageButton")
+        .Method<&StageRecord::LevelButton>("LevelButton")
+        .Method<&StageRecord::LockedLevel>("LockedLevel")
+        .Method<&StageRecord::FireTrigger>("FireTrigger")
+        .Method<&StageRecord::StageHintClosed>("StageHintClosed")
+        .Method<&StageRecord::StoreLevelHint>("StoreLevelHint");
 }
 } // namespace game::framework
