@@ -1,12 +1,14 @@
 #include "Game/Framework/AreaBlast.h"
 
 #include "Game/Shared/Actors/IDamageable.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Managed/Engine/Physics2D/Physics2D.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -36,5 +38,19 @@ DerozEngine::Vector3 AreaBlast::QuadraticBezier(const float t, const DerozEngine
 {
     const float u = 1.0f - t;
     return p0 * (u * u) + p1 * (2.0f * u * t) + p2 * (t * t);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void AreaBlast::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(AreaBlast::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(AreaBlast, blastEffectPrefab))
+        .Field(DEROZ_FIELD(AreaBlast, team))
+        .Method<&AreaBlast::Explode>("Explode")
+        .Method<&AreaBlast::QuadraticBezier>("QuadraticBezier", kGamePublicStatic);
 }
 } // namespace game::framework

@@ -17,6 +17,9 @@ class AreaBlast final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kRadius = 5.0f;
     static constexpr float kDamage = 31.0f;
 

@@ -3,10 +3,12 @@
 #include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Quaternion.h"
@@ -18,6 +20,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -134,5 +137,28 @@ void BossEnemy::Activate()
     engaged = true;
     RequireAlive(TweenRunner::Instance)
         ->DelayedCall(MethodAction(this, "ReleaseParts"), get_gameObject(), kFirstPartsDelay);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void BossEnemy::RegisterMembers()
+{
+    ManagedClassBuilder(BossEnemy::s_Class)
+        .Parent(BossBase::s_Class)
+        .Field(DEROZ_FIELD(BossEnemy, MinionData))
+        .Field(DEROZ_FIELD(BossEnemy, FinalPart))
+        .Field(DEROZ_FIELD(BossEnemy, PartPrefabs))
+        .Field(DEROZ_FIELD(BossEnemy, ReleasesParts))
+        .Method<&BossEnemy::Construct>(".ctor")
+        .Method<&BossEnemy::Begin>("Begin", kGameOverride)
+        .Method<&BossEnemy::Tick>("Tick", kGameOverride)
+        .Method<&BossEnemy::CheckThresholds>("CheckThresholds", kGameOverride)
+        .Method<&BossEnemy::PrepareEntry>("PrepareEntry")
+        .Method<&BossEnemy::SpawnMinion>("SpawnMinion")
+        .Method<&BossEnemy::ReleaseParts>("ReleaseParts")
+        .Method<&BossEnemy::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&BossEnemy::SetStateValue4>("SetStateValue4")
+        .Method<&BossEnemy::Activate>("Activate");
 }
 } // namespace game::framework

@@ -18,6 +18,9 @@ class BossEnemy final : public BossBase
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kStateChangeDelay = 3.1f;
     static constexpr float kActivateDelay = 1.5f;
     static constexpr float kFirstPartsDelay = 5.0f;

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -16,5 +18,18 @@ void ColorPulse::Update()
         return;
     const float factor = (std::sin(DerozEngine::Time::get_time()) + 1.0f) * 0.5f;
     NullCheck(GetComponent<DerozEngine::UI::Image>())->set_color(DerozEngine::Color::Lerp(colorA, colorB, factor));
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void ColorPulse::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ColorPulse::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ColorPulse, colorA))
+        .Field(DEROZ_FIELD(ColorPulse, colorB))
+        .Method<&ColorPulse::Update>("Update");
 }
 } // namespace game::framework

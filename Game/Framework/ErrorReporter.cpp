@@ -1,6 +1,8 @@
 #include "Game/Framework/ErrorReporter.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Debug.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework
@@ -8,5 +10,16 @@ namespace game::framework
 void ErrorReporter::Report()
 {
     DerozEngine::Debug::LogError(System::String::NewUtf8(kErrorReportText));
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void ErrorReporter::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ErrorReporter::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&ErrorReporter::Report>("Report");
 }
 } // namespace game::framework

@@ -10,6 +10,9 @@ class ErrorReporter final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kErrorReportText = "ErrorReporter: an error was reported.";
 
     void Report();

@@ -1,11 +1,13 @@
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -39,4 +41,21 @@ void SpinningHazard::Arm()
     team = SavedActorValue;
 }
 
+} // namespace game::framework
+
+namespace game::framework
+{
+void SpinningHazard::RegisterMembers()
+{
+    ManagedClassBuilder(SpinningHazard::s_Class)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(SpinningHazard, WarnTime))
+        .Field(DEROZ_FIELD(SpinningHazard, SpinRate))
+        .Field(DEROZ_FIELD(SpinningHazard, SavedActorValue))
+        .Field(DEROZ_FIELD(SpinningHazard, CachedTransform))
+        .Method<&SpinningHazard::Construct>(".ctor")
+        .Method<&SpinningHazard::Begin>("Begin", kGameOverride)
+        .Method<&SpinningHazard::Tick>("Tick", kGameOverride)
+        .Method<&SpinningHazard::Arm>("Arm");
+}
 } // namespace game::framework

@@ -2,6 +2,7 @@
 
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
 #include "Game/Shared/Pools/PoolManager.h"
@@ -19,6 +20,7 @@
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -75,5 +77,31 @@ void HealthPickupStep::Heal()
     health->set_Value(health->get_Value() + HealthPickup::kHealPerStep);
     RequireAlive(managers->get_PlayerWeapon())->PlayHealEffect();
     RequireAlive(GameUI::Instance)->UpdateHealth(health->get_Value());
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void HealthPickup::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(HealthPickup::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(HealthPickup, speed))
+        .Field(DEROZ_FIELD(HealthPickup, collectable), kGameRunTime)
+        .Field(DEROZ_FIELD(HealthPickup, pickupRenderer), kGameRunTime)
+        .Field(DEROZ_FIELD(HealthPickup, pickupSound), kGameRunTime)
+        .Method<&HealthPickup::Construct>(".ctor")
+        .Method<&HealthPickup::Awake>("Awake")
+        .Method<&HealthPickup::Update>("Update")
+        .Method<&HealthPickup::OnTriggerEnter2D>("OnTriggerEnter2D");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void HealthPickupStep::RegisterMembers()
+{
+    ManagedClassBuilder(HealthPickupStep::s_Class).Method<&HealthPickupStep::Heal>("Heal");
 }
 } // namespace game::framework

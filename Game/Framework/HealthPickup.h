@@ -22,6 +22,9 @@ class HealthPickup final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kHealSteps = 4;
     static constexpr float kHealPerStep = 5.0f;
     static constexpr float kStepSeconds = 1.0f;
@@ -50,6 +53,9 @@ class HealthPickupStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Heal();
 };
 } // namespace game::framework

@@ -8,6 +8,7 @@
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/Bosses/BossBase.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
@@ -20,6 +21,7 @@
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -159,5 +161,46 @@ void MissileExpiry::Run()
 {
     if (DerozEngine::Object::op_Implicit(missile))
         missile->Expire(life);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void HomingMissile::RegisterMembers()
+{
+    ManagedClassBuilder(HomingMissile::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(HomingMissile, target), kGameRunTime)
+        .Field(DEROZ_FIELD(HomingMissile, body), kGameRunTime)
+        .Field(DEROZ_FIELD(HomingMissile, thrust))
+        .Field(DEROZ_FIELD(HomingMissile, currentThrust), kGameRunTime)
+        .Field(DEROZ_FIELD(HomingMissile, maxSpeed))
+        .Field(DEROZ_FIELD(HomingMissile, currentMaxSpeed), kGameRunTime)
+        .Field(DEROZ_FIELD(HomingMissile, maxTurnRate))
+        .Field(DEROZ_FIELD(HomingMissile, turnRate))
+        .Field(DEROZ_FIELD(HomingMissile, explosionPrefab))
+        .Field(DEROZ_FIELD(HomingMissile, trail), kGameRunTime)
+        .Field(DEROZ_FIELD(HomingMissile, armed), kGameRunTime)
+        .Field(DEROZ_FIELD(HomingMissile, targetActor), kGameRunTime)
+        .Field(DEROZ_FIELD(HomingMissile, targetSecondary), kGameRunTime)
+        .Method<&HomingMissile::Construct>(".ctor")
+        .Method<&HomingMissile::Awake>("Awake")
+        .Method<&HomingMissile::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&HomingMissile::Steer>("Update")
+        .Method<&HomingMissile::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&HomingMissile::StopTrail>("StopTrail")
+        .Method<&HomingMissile::SetTarget>("SetTarget")
+        .Method<&HomingMissile::Explode>("Explode");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void MissileExpiry::RegisterMembers()
+{
+    ManagedClassBuilder(MissileExpiry::s_Class)
+        .Field(DEROZ_FIELD(MissileExpiry, missile))
+        .Field(DEROZ_FIELD(MissileExpiry, life))
+        .Method<&MissileExpiry::Run>("Run");
 }
 } // namespace game::framework

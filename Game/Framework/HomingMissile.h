@@ -30,6 +30,9 @@ class HomingMissile final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kLifetime = 5.0f;
     static constexpr float kDamage = 25.0f;
     static constexpr float kArmouredDamage = 5.0f;
@@ -78,6 +81,9 @@ class MissileExpiry final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     HomingMissile* missile;

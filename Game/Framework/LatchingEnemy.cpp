@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
@@ -18,6 +19,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework
@@ -109,5 +111,25 @@ void LatchingEnemy::Release()
 System::Collections::IEnumerator* LatchingEnemy::DamageRoutine()
 {
     return DamageBody(this);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void LatchingEnemy::RegisterMembers()
+{
+    ManagedClassBuilder(LatchingEnemy::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LatchingEnemy, attached), kGameRunTime)
+        .Field(DEROZ_FIELD(LatchingEnemy, attachPoint), kGameRunTime)
+        .Field(DEROZ_FIELD(LatchingEnemy, grip), kGameRunTime)
+        .Field(DEROZ_FIELD(LatchingEnemy, latchJoint), kGameRunTime)
+        .Method<&LatchingEnemy::Construct>(".ctor")
+        .Method<&LatchingEnemy::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&LatchingEnemy::OnDespawned>("OnDespawned", kGameOverride)
+        .Method<&LatchingEnemy::Start>("Start")
+        .Method<&LatchingEnemy::UpdateGrip>("Update")
+        .Method<&LatchingEnemy::Release>("Release")
+        .Method<&LatchingEnemy::DamageRoutine>("DamageRoutine");
 }
 } // namespace game::framework

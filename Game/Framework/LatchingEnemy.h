@@ -22,6 +22,9 @@ class LatchingEnemy final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kLatchAttachName = "AttachPoint";
     static constexpr const char* kLatchJointName = "Latch";
     static constexpr const char* kPlayerBodyName = "Body";

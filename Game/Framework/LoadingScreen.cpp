@@ -1,12 +1,14 @@
 #include "Game/Framework/LoadingScreen.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/AsyncOperation.h"
 #include "Managed/Engine/Math/Mathf.h"
 #include "Managed/Engine/Objects/SceneManager.h"
 #include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -46,5 +48,19 @@ void LoadingScreen::BeginLoad()
 System::Collections::IEnumerator* LoadingScreen::LoadRoutine()
 {
     return LoadBody(this);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void LoadingScreen::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(LoadingScreen::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LoadingScreen, ProgressImage))
+        .Method<&LoadingScreen::Start>("Start")
+        .Method<&LoadingScreen::BeginLoad>("BeginLoad")
+        .Method<&LoadingScreen::LoadRoutine>("LoadRoutine");
 }
 } // namespace game::framework

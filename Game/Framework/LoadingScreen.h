@@ -23,6 +23,9 @@ class LoadingScreen final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kGameSceneIndex = 3;
     static constexpr float kStartDelay = 1.0f;
     // The progress an asynchronous load stops at while its activation is held.

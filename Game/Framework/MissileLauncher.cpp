@@ -8,6 +8,7 @@
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
@@ -22,6 +23,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -155,5 +157,38 @@ void MissileLauncher::Launch(DerozEngine::Transform* const target)
 void MissileShot::Run()
 {
     RequireAlive(launcher)->Launch(target);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void MissileLauncher::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(MissileLauncher::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Interface(IActivationTarget::s_Class)
+        .Field(DEROZ_FIELD(MissileLauncher, missilePrefab))
+        .Field(DEROZ_FIELD(MissileLauncher, launchPoint))
+        .Field(DEROZ_FIELD(MissileLauncher, launchSound), kGameRunTime)
+        .Field(DEROZ_FIELD(MissileLauncher, missileCount))
+        .Field(DEROZ_FIELD(MissileLauncher, boosted))
+        .Method<&MissileLauncher::Construct>(".ctor")
+        .Method<&MissileLauncher::Awake>("Awake")
+        .Method<&MissileLauncher::ApplyUpgrade>("ApplyUpgrade", kGameOverride)
+        .Method<&MissileLauncher::Fire>("Fire")
+        .Method<&MissileLauncher::Activate>("Activate", kGameOverride);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void MissileShot::RegisterMembers()
+{
+    ManagedClassBuilder(MissileShot::s_Class)
+        .Field(DEROZ_FIELD(MissileShot, launcher))
+        .Field(DEROZ_FIELD(MissileShot, target))
+        .Method<&MissileShot::Run>("Run");
 }
 } // namespace game::framework

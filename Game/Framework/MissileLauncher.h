@@ -24,6 +24,9 @@ class MissileLauncher final : public DerozEngine::MonoBehaviour, public IUpgrade
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kPriorityWaveSpacing = 0.3f;
     static constexpr float kWaveSpacing = 0.2f;
     static constexpr float kShotSpacing = 0.1f;
@@ -58,6 +61,9 @@ class MissileShot final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     MissileLauncher* launcher;

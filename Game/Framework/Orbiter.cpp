@@ -1,7 +1,9 @@
 #include "Game/Framework/Orbiter.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/Transform.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -44,5 +46,23 @@ void Orbiter::Orbit()
     const Vector3 position = transform->get_position();
     const Vector3 wanted = OnRadius(centre, position, Radius);
     transform->set_position(Vector3::MoveTowards(position, wanted, RadiusSpeed * delta));
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void Orbiter::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(Orbiter::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(Orbiter, Target))
+        .Field(DEROZ_FIELD(Orbiter, Axis))
+        .Field(DEROZ_FIELD(Orbiter, Radius))
+        .Field(DEROZ_FIELD(Orbiter, RadiusSpeed))
+        .Field(DEROZ_FIELD(Orbiter, DegreesPerSecond))
+        .Method<&Orbiter::Construct>(".ctor")
+        .Method<&Orbiter::SnapToRadius>("Start")
+        .Method<&Orbiter::Orbit>("Update");
 }
 } // namespace game::framework

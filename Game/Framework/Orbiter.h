@@ -17,6 +17,9 @@ class Orbiter final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: axis up, radius 2, 0.5 units/s back, 80 degrees/s.
     void Construct();
 

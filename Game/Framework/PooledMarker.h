@@ -8,5 +8,9 @@ namespace game::framework
 class PooledMarker final : public PoolableBehaviour
 {
     DEROZ_MANAGED_CLASS()
+
+public:
+    // Registers its parent: it has no members of its own.
+    static void RegisterMembers();
 };
 } // namespace game::framework

@@ -1,6 +1,7 @@
 #include "Game/Framework/RegenerationItem.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
@@ -8,6 +9,7 @@
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -45,5 +47,22 @@ void RegenerationItem::ApplyUpgrade(gameplay::ShopEntry* const upgrade)
     default:
         break;
     }
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void RegenerationItem::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(RegenerationItem::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Field(DEROZ_FIELD(RegenerationItem, healSteps))
+        .Field(DEROZ_FIELD(RegenerationItem, healInterval))
+        .Method<&RegenerationItem::Construct>(".ctor")
+        .Method<&RegenerationItem::Start>("Start")
+        .Method<&RegenerationItem::Tick>("Tick")
+        .Method<&RegenerationItem::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
 }
 } // namespace game::framework

@@ -12,6 +12,9 @@ class RegenerationItem final : public DerozEngine::MonoBehaviour, public IUpgrad
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: 2 steps every 5 s.
     void Construct();
     // Engine start: the first tick after the interval, dropped with the object.

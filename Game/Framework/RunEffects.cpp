@@ -1,6 +1,7 @@
 #include "Game/Framework/RunEffects.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Pools/PoolManager.h"
@@ -8,6 +9,7 @@
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework
@@ -73,5 +75,33 @@ void StatBonus::UndoSpeed()
 {
     LevelManager* const levels = RequireAlive(LevelManager::Instance);
     levels->set_SpeedFactor(levels->get_SpeedFactor() - Amount);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void EffectDespawner::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(EffectDespawner::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&EffectDespawner::ScheduleDespawn>("Start");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void StatBonus::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(StatBonus::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(StatBonus, Kind))
+        .Field(DEROZ_FIELD(StatBonus, Amount))
+        .Field(DEROZ_FIELD(StatBonus, Undo), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Method<&StatBonus::Apply>("Start")
+        .Method<&StatBonus::Revert>("OnDisable")
+        .Method<&StatBonus::UndoArmour>("UndoArmour")
+        .Method<&StatBonus::UndoSpeed>("UndoSpeed");
 }
 } // namespace game::framework

@@ -17,6 +17,9 @@ class EffectDespawner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine start: the despawn after the system's duration plus its start
     // lifetime; nothing without a particle system.
     void ScheduleDespawn();
@@ -30,6 +33,9 @@ class StatBonus final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kArmour = 0;
     static constexpr int32_t kSpeed = 1;
 

@@ -1,6 +1,7 @@
 #include "Game/Framework/SpectrumVisualiser.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Audio/AudioListener.h"
 #include "Managed/Engine/Math/Mathf.h"
@@ -8,6 +9,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace game::framework
@@ -117,5 +119,37 @@ void SpectrumVisualiser::SetParticleSizes(ParticleSystem* const system, Particle
     for (int32_t index = 0; index < count; ++index)
         particles[index].set_size(size);
     system->SetParticles(buffer, count);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void SpectrumVisualiser::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(SpectrumVisualiser::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectA))
+        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectB))
+        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectC))
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeA), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeB), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeC), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakA), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakB), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakC), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemA), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemB), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemC), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferA), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferB), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferC), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, Spectrum), kFieldAttributePrivate)
+        .Method<&SpectrumVisualiser::Start>("Start")
+        .Method<&SpectrumVisualiser::Beat>("Beat")
+        .Method<&SpectrumVisualiser::Update>("Update")
+        .Method<&SpectrumVisualiser::SampleSpectrum>("SampleSpectrum")
+        .Method<&SpectrumVisualiser::EnsureBuffer>("EnsureBuffer")
+        .Method<&SpectrumVisualiser::SetParticleSizes>("SetParticleSizes");
 }
 } // namespace game::framework

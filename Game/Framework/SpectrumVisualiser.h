@@ -25,6 +25,9 @@ class SpectrumVisualiser final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Particles = System::ArrayOf<DerozEngine::ParticleSystem::Particle>;
 
     static constexpr int32_t kSpectrumSize = 64;

@@ -16,6 +16,9 @@ class SpinningHazard final : public Actor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the actor's values, one second of warning.
     void Construct();
     // Engine start: a spin rate of 60 to 120 degrees a second, the actor's

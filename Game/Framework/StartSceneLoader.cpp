@@ -1,9 +1,11 @@
 #include "Game/Framework/StartSceneLoader.h"
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/SceneManager.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework
@@ -17,5 +19,17 @@ void StartSceneLoader::Install()
 void StartSceneLoader::Start()
 {
     DerozEngine::SceneManagement::SceneManager::LoadScene(literals::TitleSceneIndex);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void StartSceneLoader::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(StartSceneLoader::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&StartSceneLoader::Install>("Install", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&StartSceneLoader::Start>("Start");
 }
 } // namespace game::framework

@@ -12,6 +12,9 @@ class StartSceneLoader final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The run-on-load method: the object "StartSceneLoader" with this
     // component.
     static void Install();

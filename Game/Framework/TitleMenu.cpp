@@ -4,6 +4,7 @@
 #include "Game/Shared/Audio/SoundBank.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Save/SaveData.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Audio/AudioSource.h"
@@ -19,6 +20,7 @@
 #include "Managed/UI/Controls/Toggle.h"
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -276,5 +278,66 @@ void TitleMenu::LoadLoadingScene()
 void TitleMenu::QuitGame()
 {
     DerozEngine::Application::Quit();
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void TitleMenu::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TitleMenu::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TitleMenu, PanelA))
+        .Field(DEROZ_FIELD(TitleMenu, PanelB))
+        .Field(DEROZ_FIELD(TitleMenu, PanelC))
+        .Field(DEROZ_FIELD(TitleMenu, MusicSlider))
+        .Field(DEROZ_FIELD(TitleMenu, SoundSlider))
+        .Field(DEROZ_FIELD(TitleMenu, BackgroundMotionToggle))
+        .Field(DEROZ_FIELD(TitleMenu, QualitySlider))
+        .Field(DEROZ_FIELD(TitleMenu, TouchOffsetToggle))
+        .Field(DEROZ_FIELD(TitleMenu, OnOffOptionToggle))
+        .Field(DEROZ_FIELD(TitleMenu, TwoWayOptionOnToggle))
+        .Field(DEROZ_FIELD(TitleMenu, TwoWayOptionOffToggle))
+        .Field(DEROZ_FIELD(TitleMenu, PromptGroup))
+        .Field(DEROZ_FIELD(TitleMenu, PromptButton))
+        .Field(DEROZ_FIELD(TitleMenu, PromptText))
+        .Field(DEROZ_FIELD(TitleMenu, MenuMusicSource))
+        .Field(DEROZ_FIELD(TitleMenu, VersionText))
+        .Field(DEROZ_FIELD(TitleMenu, Refreshing), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Method<&TitleMenu::Start>("Start")
+        .Method<&TitleMenu::RefreshSettings>("RefreshSettings")
+        .Method<&TitleMenu::OnMusicSliderChanged>("OnMusicSliderChanged")
+        .Method<&TitleMenu::OnSoundSliderChanged>("OnSoundSliderChanged")
+        .Method<&TitleMenu::OnQualitySliderChanged>("OnQualitySliderChanged")
+        .Method<&TitleMenu::OnBackgroundMotionToggled>("OnBackgroundMotionToggled")
+        .Method<&TitleMenu::OnTouchOffsetToggled>("OnTouchOffsetToggled")
+        .Method<&TitleMenu::OnOnOffOptionToggled>("OnOnOffOptionToggled")
+        .Method<&TitleMenu::OnTwoWayOptionChosen>("OnTwoWayOptionChosen")
+        .Method<&TitleMenu::TogglePanelA>("TogglePanelA")
+        .Method<&TitleMenu::TogglePanelB>("TogglePanelB")
+        .Method<&TitleMenu::TogglePanelC>("TogglePanelC")
+        .Method<&TitleMenu::ShowNotice>("ShowNotice")
+        .Method<&TitleMenu::CloseNotice>("CloseNotice")
+        .Method<&TitleMenu::ShowPrompt>("ShowPrompt")
+        .Method<&TitleMenu::ClosePrompt>("ClosePrompt")
+        .Method<&TitleMenu::AskResetProgress>("AskResetProgress")
+        .Method<&TitleMenu::ResetProgress>("ResetProgress")
+        .Method<&TitleMenu::StartGame>("StartGame")
+        .Method<&TitleMenu::LoadLoadingScene>("LoadLoadingScene")
+        .Method<&TitleMenu::QuitGame>("QuitGame");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void TitleMenuStep::RegisterMembers()
+{
+    ManagedClassBuilder(TitleMenuStep::s_Class)
+        .Field(DEROZ_FIELD(TitleMenuStep, group))
+        .Field(DEROZ_FIELD(TitleMenuStep, action))
+        .Method<&TitleMenuStep::KeepActiveWhenShown>("KeepActiveWhenShown")
+        .Method<&TitleMenuStep::DeactivateGroup>("DeactivateGroup")
+        .Method<&TitleMenuStep::Confirm>("Confirm");
 }
 } // namespace game::framework

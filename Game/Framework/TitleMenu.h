@@ -36,6 +36,9 @@ class TitleMenu final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The settings version this build stores; older ones with progress see
     // the notice.
     static constexpr int32_t kSettingsVersion = 32;
@@ -100,6 +103,9 @@ class TitleMenuStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The group's game object stays active exactly when its alpha is not 0.
     void KeepActiveWhenShown();
     void DeactivateGroup();

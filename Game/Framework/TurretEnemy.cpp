@@ -4,6 +4,7 @@
 
 #include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
@@ -17,6 +18,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::framework
 {
@@ -158,5 +160,53 @@ void DebrisPiece::OnSpawned()
     rigidbody->set_velocity(Vector2(0.0f, 0.0f));
     rigidbody->set_angularVelocity(0.0f);
     RequireAlive(Renderer)->set_color(Colour);
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void TurretEnemy::RegisterMembers()
+{
+    ManagedClassBuilder(TurretEnemy::s_Class)
+        .Parent(ArmedActor::s_Class)
+        .Field(DEROZ_FIELD(TurretEnemy, PartA))
+        .Field(DEROZ_FIELD(TurretEnemy, PartB))
+        .Field(DEROZ_FIELD(TurretEnemy, PiecePrefab))
+        .Field(DEROZ_FIELD(TurretEnemy, PieceSpawnPoint))
+        .Field(DEROZ_FIELD(TurretEnemy, PiecesOut))
+        .Method<&TurretEnemy::Construct>(".ctor")
+        .Method<&TurretEnemy::Move>("Move", kGameOverride)
+        .Method<&TurretEnemy::Begin>("Begin", kGameOverride)
+        .Method<&TurretEnemy::Tick>("Tick", kGameOverride)
+        .Method<&TurretEnemy::EmitPieces>("EmitPieces");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void TurretPieceSet::RegisterMembers()
+{
+    ManagedClassBuilder(TurretPieceSet::s_Class)
+        .Field(DEROZ_FIELD(TurretPieceSet, turret))
+        .Field(DEROZ_FIELD(TurretPieceSet, pieces))
+        .Field(DEROZ_FIELD(TurretPieceSet, piece))
+        .Method<&TurretPieceSet::Push>("Push")
+        .Method<&TurretPieceSet::Fade>("Fade")
+        .Method<&TurretPieceSet::HandBack>("HandBack");
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void DebrisPiece::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DebrisPiece::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(DebrisPiece, Sprites))
+        .Field(DEROZ_FIELD(DebrisPiece, Renderer))
+        .Field(DEROZ_FIELD(DebrisPiece, Colour))
+        .Method<&DebrisPiece::Initialise>("Awake")
+        .Method<&DebrisPiece::OnSpawned>("OnSpawned", kGameOverride);
 }
 } // namespace game::framework

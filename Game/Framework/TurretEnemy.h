@@ -26,6 +26,9 @@ class TurretEnemy final : public ArmedActor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the armed actor's values.
     void Construct() { ArmedActor::Construct(); }
     // With the unique actor alive: its walk released, the body moved toward
@@ -61,6 +64,9 @@ class TurretPieceSet final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Push();
     void Fade();
     void HandBack();
@@ -77,6 +83,9 @@ class DebrisPiece final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine wake: the renderer cached, a random sprite of the array shown,
     // its colour remembered.
     void Initialise();

@@ -2,6 +2,7 @@
 
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
@@ -10,6 +11,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework
@@ -67,5 +69,25 @@ void UpgradeReceiver::StrikeTargets()
         if (DerozEngine::Object::op_Implicit(actor) && actor->get_ReactsToGroupSignal())
             actor->OnGroupSignal(ThirdKindReceived);
     }
+}
+} // namespace game::framework
+
+namespace game::framework
+{
+void UpgradeReceiver::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(UpgradeReceiver::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Interface(IActivationTarget::s_Class)
+        .Field(DEROZ_FIELD(UpgradeReceiver, Animator), kGameRunTime)
+        .Field(DEROZ_FIELD(UpgradeReceiver, ThirdKindReceived), kGameRunTime)
+        .Field(DEROZ_FIELD(UpgradeReceiver, strikeTargets), kGameRunTime)
+        .Method<&UpgradeReceiver::Awake>("Awake")
+        .Method<&UpgradeReceiver::ReceiveUpgrade>("ReceiveUpgrade")
+        .Method<&UpgradeReceiver::ApplyUpgrade>("ApplyUpgrade", kGameOverride)
+        .Method<&UpgradeReceiver::Activate>("Activate", kGameOverride)
+        .Method<&UpgradeReceiver::StrikeTargets>("StrikeTargets");
 }
 } // namespace game::framework

@@ -29,6 +29,9 @@ class UpgradeReceiver final : public DerozEngine::MonoBehaviour, public IUpgrade
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kStrikeTrigger = "Strike";
     static constexpr float kStrikeDelay = 2.0f;
     static constexpr float kSecondKindBonus = 6.0f;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Managed/Engine/Canvas/ICanvasRaycastFilter.h"
 #include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/Engine/Canvas/RectTransformUtility.h"
 #include "Managed/Engine/Core/Debug.h"
@@ -10,12 +12,14 @@
 #include "Managed/Engine/Math/Rect.h"
 #include "Managed/Engine/Math/Vector4.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Managed/Engine/Rendering/Texture.h"
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/UIText.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -95,5 +99,20 @@ float AlphaRaycastFilter::TextureCoordinate(const float at, const float size, co
     if (middle <= 0.0f)
         return start + lowBorder;
     return start + lowBorder + (at - lowBorder) / middle * (extent - lowBorder - highBorder);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void AlphaRaycastFilter::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(AlphaRaycastFilter::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(DerozEngine::ICanvasRaycastFilter::s_Class)
+        .Field(DEROZ_FIELD(AlphaRaycastFilter, image), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(AlphaRaycastFilter, sprite), kFieldAttributePrivate)
+        .Method<&AlphaRaycastFilter::Start>("Start", kMethodAttributePrivate)
+        .Method<&AlphaRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kGameOverride);
 }
 } // namespace game::gameplay

@@ -23,6 +23,9 @@ class AlphaRaycastFilter final : public DerozEngine::MonoBehaviour, public Deroz
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr char kUnreadableText[] = "The alpha raycast filter can not read its sprite's texture: ";
 
     DerozEngine::UI::Image* image;

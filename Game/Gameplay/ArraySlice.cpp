@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Debug.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -43,5 +45,19 @@ System::Object* ArraySlice::Get(const int32_t index) const
     std::snprintf(text, sizeof(text), "%s%d", kBadIndexText, index);
     DerozEngine::Debug::Log(System::String::NewUtf8(text));
     return nullptr;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ArraySlice::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ArraySlice::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(ArraySlice, items))
+        .Method<&ArraySlice::Construct>(".ctor")
+        .Method<&ArraySlice::get_Items>("get_Items")
+        .Method<&ArraySlice::Get>("Get");
 }
 } // namespace game::gameplay

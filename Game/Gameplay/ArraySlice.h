@@ -11,6 +11,9 @@ class ArraySlice final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Items = System::ArrayOf<System::Object*>;
 
     // Copies source[first] .. source[end - 1]; a range outside the source

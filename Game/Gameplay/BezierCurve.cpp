@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Math/Mathf.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace game::gameplay
@@ -35,5 +37,16 @@ System::ArrayOf<Vector3>* BezierCurve::Sample(System::ArrayOf<Vector3>* const po
         samples->Data()[i] = work[0];
     }
     return samples;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void BezierCurve::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(BezierCurve::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&BezierCurve::Sample>("Sample", kMethodAttributePublic | kMethodAttributeStatic);
 }
 } // namespace game::gameplay

@@ -13,6 +13,9 @@ class BezierCurve final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // RoundToInt(max(smoothness, 1)) samples per control point, evenly spaced
     // in t from the first point to the last (de Casteljau); empty for no points.
     static System::ArrayOf<DerozEngine::Vector3>* Sample(System::ArrayOf<DerozEngine::Vector3>* points,

@@ -4,8 +4,11 @@
 #include "Game/Shared/Actors/WeaponLauncher.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
@@ -13,6 +16,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -138,5 +142,28 @@ void BossEnemy::RecoverFromShield()
 void BossEnemy::PlayClip(DerozEngine::GameObject* const owner, DerozEngine::AudioClip* const clip)
 {
     RequireAlive(RequireAlive(owner)->GetComponent<SoundEffect>())->PlayOneShot(clip);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void BossEnemy::RegisterMembers()
+{
+    ManagedClassBuilder(BossEnemy::s_Class)
+        .Parent(BossBase::s_Class)
+        .Field(DEROZ_FIELD(BossEnemy, secondWeapon))
+        .Field(DEROZ_FIELD(BossEnemy, chargeClip))
+        .Field(DEROZ_FIELD(BossEnemy, rageClip))
+        .Method<&BossEnemy::Construct>(".ctor")
+        .Method<&BossEnemy::Begin>("Begin", kGameOverride)
+        .Method<&BossEnemy::OnArmedTick>("OnArmedTick", kGameOverride)
+        .Method<&BossEnemy::CheckThresholds>("CheckThresholds", kGameOverride)
+        .Method<&BossEnemy::Enter>("Enter")
+        .Method<&BossEnemy::OnShieldBroken>("OnShieldBroken")
+        .Method<&BossEnemy::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&BossEnemy::BecomeDamageable>("BecomeDamageable")
+        .Method<&BossEnemy::Arrive>("Arrive")
+        .Method<&BossEnemy::EndRage>("EndRage")
+        .Method<&BossEnemy::RecoverFromShield>("RecoverFromShield");
 }
 } // namespace game::gameplay

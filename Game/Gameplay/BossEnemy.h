@@ -18,6 +18,9 @@ class BossEnemy final : public BossBase
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the boss base's values.
     void Construct() { BossBase::Construct(); }
 

@@ -6,6 +6,7 @@
 #include "Game/Shared/Actors/IDamageable.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
@@ -20,6 +21,7 @@
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -201,5 +203,65 @@ void SplittingBullet::Split(DerozEngine::GameObject* const hit)
         child->generation = 2;
         child->ignoredObject = hit;
     }
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void BurnEffect::RegisterMembers()
+{
+    ManagedClassBuilder(BurnEffect::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(BurnEffect, target))
+        .Field(DEROZ_FIELD(BurnEffect, targetDamageable))
+        .Field(DEROZ_FIELD(BurnEffect, damagePerTick))
+        .Field(DEROZ_FIELD(BurnEffect, tickInterval))
+        .Field(DEROZ_FIELD(BurnEffect, ticks))
+        .Method<&BurnEffect::Construct>(".ctor")
+        .Method<&BurnEffect::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&BurnEffect::Attach>("Attach")
+        .Method<&BurnEffect::ScheduleTick>("ScheduleTick")
+        .Method<&BurnEffect::RunTick>("RunTick")
+        .Method<&BurnEffect::Follow>("Update");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void HeavyBullet::RegisterMembers()
+{
+    ManagedClassBuilder(HeavyBullet::s_Class)
+        .Parent(Bullet::s_Class)
+        .Method<&HeavyBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void IncendiaryBullet::RegisterMembers()
+{
+    ManagedClassBuilder(IncendiaryBullet::s_Class)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(IncendiaryBullet, burnPrefab))
+        .Method<&IncendiaryBullet::OnHit>("OnHit", kGameOverride);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SplittingBullet::RegisterMembers()
+{
+    ManagedClassBuilder(SplittingBullet::s_Class)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(SplittingBullet, generation))
+        .Field(DEROZ_FIELD(SplittingBullet, maxGeneration))
+        .Field(DEROZ_FIELD(SplittingBullet, splitCount))
+        .Field(DEROZ_FIELD(SplittingBullet, ignoredObject))
+        .Field(DEROZ_FIELD(SplittingBullet, collides))
+        .Method<&SplittingBullet::Construct>(".ctor")
+        .Method<&SplittingBullet::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&SplittingBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
+        .Method<&SplittingBullet::OnHit>("OnHit", kGameOverride)
+        .Method<&SplittingBullet::Split>("Split");
 }
 } // namespace game::gameplay

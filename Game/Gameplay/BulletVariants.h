@@ -18,6 +18,9 @@ class BurnEffect final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: 2 a tick, 0.75 s apart.
     void Construct();
 
@@ -47,6 +50,9 @@ class HeavyBullet final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void OnTriggerEnter2D(DerozEngine::Collider2D* other) override;
 };
 
@@ -56,6 +62,9 @@ class IncendiaryBullet final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void OnHit(DerozEngine::GameObject* hit) override;
 
     DerozEngine::GameObject* burnPrefab;
@@ -68,6 +77,9 @@ class SplittingBullet final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: a fired bullet of generation 1 of 2, four children.
     void Construct();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Canvas/CanvasGroup.h"
@@ -15,6 +16,7 @@
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -98,5 +100,40 @@ void FloatingLabel::DespawnObject(DerozEngine::Component* const c)
     DerozEngine::GameObject* const owner = c->get_gameObject();
     if (DerozEngine::Object::op_Implicit(owner))
         PoolManager::Despawn(owner, 0.0f);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void DamageNumbers::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DamageNumbers::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(DamageNumbers, damageNumberPrefab))
+        .Field(DEROZ_FIELD(DamageNumbers, healthBarPrefab))
+        .StaticField("instance", &DamageNumbers::s_Instance, TypeOf<DamageNumbers*>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&DamageNumbers::Register>("Awake")
+        .Method<&DamageNumbers::get_HealthBarPrefab>("get_HealthBarPrefab")
+        .Method<&DamageNumbers::Show>("Show");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void FloatingLabel::RegisterMembers()
+{
+    ManagedClassBuilder(FloatingLabel::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(FloatingLabel, fadeDuration))
+        .Field(DEROZ_FIELD(FloatingLabel, group))
+        .Field(DEROZ_FIELD(FloatingLabel, moveDown))
+        .Method<&FloatingLabel::Construct>(".ctor")
+        .Method<&FloatingLabel::Awake>("Awake")
+        .Method<&FloatingLabel::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&FloatingLabel::Update>("Update")
+        .Method<&FloatingLabel::ReturnToPool>("ReturnToPool")
+        .Method<&FloatingLabel::DespawnObject>("DespawnObject", kMethodAttributePublic | kMethodAttributeStatic);
 }
 } // namespace game::gameplay

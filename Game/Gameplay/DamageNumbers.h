@@ -18,6 +18,9 @@ class DamageNumbers final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine wake: the instance, unless one is already set.
     void Register();
     DerozEngine::GameObject* get_HealthBarPrefab() const { return healthBarPrefab; }
@@ -38,6 +41,9 @@ class FloatingLabel final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: fades over 0.5 s.
     void Construct() { fadeDuration = 0.5f; }
     // Engine wake: caches the group.

@@ -1,6 +1,12 @@
 #include "Game/Gameplay/HomingMissile.h"
 
+#include "Game/Gameplay/Swarm/TetherNode.h"
+#include "Game/Shared/Actors/Actor.h"
+#include "Game/Shared/Actors/IDamageable.h"
+#include "Game/Shared/Actors/Projectile.h"
+#include "Game/Shared/Bosses/BossBase.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
@@ -16,6 +22,8 @@
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include <cmath>
 
 namespace game::gameplay
 {
@@ -127,5 +135,44 @@ void MissileLifeStep::Expire()
 {
     if (NullCheck(missile)->spawnCount == life && missile->live)
         framework::PoolManager::Despawn(missile->get_gameObject(), 0.0f);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void MissileLifeStep::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(MissileLifeStep::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(MissileLifeStep, missile))
+        .Field(DEROZ_FIELD(MissileLifeStep, life))
+        .Method<&MissileLifeStep::EndHoming>("EndHoming")
+        .Method<&MissileLifeStep::Expire>("Expire");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void HomingMissile::RegisterMembers()
+{
+    ManagedClassBuilder(HomingMissile::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(HomingMissile, body))
+        .Field(DEROZ_FIELD(HomingMissile, thrust))
+        .Field(DEROZ_FIELD(HomingMissile, maxSpeed))
+        .Field(DEROZ_FIELD(HomingMissile, maxTurnRate))
+        .Field(DEROZ_FIELD(HomingMissile, turnRate))
+        .Field(DEROZ_FIELD(HomingMissile, explosionPrefab))
+        .Field(DEROZ_FIELD(HomingMissile, trail))
+        .Field(DEROZ_FIELD(HomingMissile, homing))
+        .Field(DEROZ_FIELD(HomingMissile, live))
+        .Method<&HomingMissile::Construct>(".ctor")
+        .Method<&HomingMissile::Setup>("Start")
+        .Method<&HomingMissile::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&HomingMissile::Tick>("Update")
+        .Method<&HomingMissile::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&HomingMissile::Explode>("Explode")
+        .Method<&HomingMissile::StopTrail>("StopTrail");
 }
 } // namespace game::gameplay

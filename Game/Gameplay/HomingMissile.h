@@ -19,6 +19,9 @@ class HomingMissile final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kHomingSeconds = 1.5f;
     static constexpr float kLifeSeconds = 10.0f;
     static constexpr float kPlayerDamage = 10.0f;
@@ -58,6 +61,9 @@ class MissileLifeStep final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void EndHoming();
     void Expire();
 

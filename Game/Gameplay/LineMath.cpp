@@ -1,4 +1,6 @@
 #include "Game/Gameplay/LineMath.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -12,5 +14,16 @@ DerozEngine::Vector2 LineMath::Intersect(const float x1, const float y1, const f
     const float second = x3 * y4 - y3 * x4;
     return DerozEngine::Vector2((first * (x3 - x4) - (x1 - x2) * second) / denominator,
                                 (first * (y3 - y4) - (y1 - y2) * second) / denominator);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void LineMath::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(LineMath::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&LineMath::Intersect>("Intersect", kMethodAttributePublic | kMethodAttributeStatic);
 }
 } // namespace game::gameplay

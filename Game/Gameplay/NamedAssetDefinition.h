@@ -15,6 +15,9 @@ class NamedAssetDefinition final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::String* GetName() { return get_name(); }
     System::Object* get_Primary() const { return primary; }
     System::Object* get_Secondary() const { return secondary; }
@@ -29,6 +32,9 @@ class AssetReference final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::Object* get_Target() const { return target; }
     void set_Target(System::Object* value) { target = value; }
 

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -69,5 +71,31 @@ void Orbiter::Tick()
     const Vector3 position = transform->get_position();
     const Vector3 onOrbit = middle + (position - middle).get_normalized() * radius;
     transform->set_position(Vector3::MoveTowards(position, onOrbit, followRate * deltaTime));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void Orbiter::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(Orbiter::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(Orbiter, center))
+        .Field(DEROZ_FIELD(Orbiter, axis))
+        .Field(DEROZ_FIELD(Orbiter, radius))
+        .Field(DEROZ_FIELD(Orbiter, followRate))
+        .Field(DEROZ_FIELD(Orbiter, angularSpeed))
+        .Field(DEROZ_FIELD(Orbiter, body))
+        .Field(DEROZ_FIELD(Orbiter, baseColor))
+        .Field(DEROZ_FIELD(Orbiter, shiftedColor))
+        .Field(DEROZ_FIELD(Orbiter, child0Sprite))
+        .Field(DEROZ_FIELD(Orbiter, child1Sprite))
+        .Field(DEROZ_FIELD(Orbiter, child2Sprite))
+        .Method<&Orbiter::Construct>(".ctor")
+        .Method<&Orbiter::ShiftHue>("ShiftHue", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&Orbiter::ComplementaryColor>("ComplementaryColor", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&Orbiter::Setup>("Awake")
+        .Method<&Orbiter::Tick>("Update");
 }
 } // namespace game::gameplay

@@ -19,6 +19,9 @@ class Orbiter final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: axis z, closing in at 0.5 units/s.
     void Construct();
 

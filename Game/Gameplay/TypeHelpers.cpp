@@ -1,10 +1,13 @@
 #include "Game/Gameplay/TypeHelpers.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUILayout.h"
 #include "Managed/IMGUI/GUILayoutOption.h"
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
+#include "Managed/IMGUI/GUIUtility.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -22,5 +25,19 @@ void TypeHelpers::DrawField(DerozEngine::GUIContent* const label, System::Object
         return;
     }
     GUILayout::Button(label, DerozEngine::GUIStyle::New(DerozEngine::GUI::get_skin()->get_box()));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TypeHelpers::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TypeHelpers::s_Class)
+        .Parent(System::Object::s_Class)
+        .Method<&TypeHelpers::IsExactly<System::Object>>("IsExactly", kGamePublicStatic)
+        .OpenGeneric()
+        .Method<&TypeHelpers::DrawValueField<System::Object>>("DrawValueField", kGamePublicStatic)
+        .OpenGeneric();
 }
 } // namespace game::gameplay

@@ -17,6 +17,9 @@ class TypeHelpers final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The texture class whose values the value field shows as a picture.
     using FieldTexture = DerozEngine::Texture2D;
 

@@ -1,7 +1,7 @@
 #include "Game/Shared/PercentValue.h"
 
-#include "Managed/Engine/Math/Mathf.h"
 #include "Game/Shared/GameSharedRegistration.h"
+#include "Managed/Engine/Math/Mathf.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay

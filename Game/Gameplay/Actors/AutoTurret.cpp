@@ -3,6 +3,7 @@
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
@@ -17,6 +18,7 @@
 #include "Managed/Engine/Rendering/LineRenderer.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -190,5 +192,66 @@ void AutoTurret::HideAimLine()
 void TurretShot::Run()
 {
     NullCheck(turret)->FireShot(point);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void AutoTurret::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(AutoTurret::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(AutoTurret, aimLine), kGameRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, animator), kGameRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, tripleBurst))
+        .Field(DEROZ_FIELD(AutoTurret, burstCount))
+        .Field(DEROZ_FIELD(AutoTurret, target), kGameRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, targetActor), kGameRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, hasTarget), kGameRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, burstTimer), kGameRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, fireInterval))
+        .Field(DEROZ_FIELD(AutoTurret, jitterScale))
+        .Field(DEROZ_FIELD(AutoTurret, aimJitter))
+        .Field(DEROZ_FIELD(AutoTurret, targetingEnabled))
+        .Field(DEROZ_FIELD(AutoTurret, projectilePrefab))
+        .Field(DEROZ_FIELD(AutoTurret, muzzleFlashPrefab))
+        .Field(DEROZ_FIELD(AutoTurret, barrel))
+        .Field(DEROZ_FIELD(AutoTurret, muzzle))
+        .Field(DEROZ_FIELD(AutoTurret, lineOrigin))
+        .Field(DEROZ_FIELD(AutoTurret, turnRate))
+        .Field(DEROZ_FIELD(AutoTurret, team))
+        .Field(DEROZ_FIELD(AutoTurret, damageBonus))
+        .Field(DEROZ_FIELD(AutoTurret, speedBonus))
+        .Field(DEROZ_FIELD(AutoTurret, spread))
+        .Field(DEROZ_FIELD(AutoTurret, upgradedProjectilePrefab))
+        .Method<&AutoTurret::Construct>(".ctor")
+        .Method<&AutoTurret::Setup>("Setup", kGameSlot)
+        .Method<&AutoTurret::Tick>("Tick", kGameSlot)
+        .Method<&AutoTurret::AimAndFire>("AimAndFire", kGameSlot)
+        .Method<&AutoTurret::SetupAimLine>("SetupAimLine", kGameSlot)
+        .Method<&AutoTurret::FindTarget>("FindTarget", kGameSlot)
+        .Method<&AutoTurret::TryBurst>("TryBurst", kGameSlot)
+        .Method<&AutoTurret::DrawAimLine>("DrawAimLine", kGameSlot)
+        .Method<&AutoTurret::HideAimLine>("HideAimLine", kGameSlot)
+        .Method<&AutoTurret::get_Team>("get_Team")
+        .Method<&AutoTurret::set_Team>("set_Team")
+        .Method<&AutoTurret::FireShot>("FireShot")
+        // Engine messages reach the virtual steps.
+        .Method<&AutoTurret::Setup>("Start")
+        .Method<&AutoTurret::Tick>("Update");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TurretShot::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TurretShot::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(TurretShot, point))
+        .Field(DEROZ_FIELD(TurretShot, turret))
+        .Method<&TurretShot::Run>("Run");
 }
 } // namespace game::gameplay

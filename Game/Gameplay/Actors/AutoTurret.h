@@ -26,6 +26,9 @@ class AutoTurret : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kShotSpacing = 0.1f;
     static constexpr float kSpreadOffset = 0.2f;
     static constexpr float kSpreadDamageFactor = 0.33f;
@@ -83,6 +86,9 @@ class TurretShot final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     DerozEngine::Vector3 point;

@@ -1,10 +1,12 @@
 #include "Game/Gameplay/Actors/ChargerEnemy.h"
 
+#include "Game/Shared/Actors/ArmedActor.h"
 #include "Game/Shared/Actors/WeaponLauncher.h"
 #include "Game/Shared/Audio/SoundBank.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
@@ -19,6 +21,7 @@
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -132,5 +135,28 @@ void ChargerEnemy::PlaySound(const int32_t index)
     if (slot < 0)
         return;
     sound->PlayOneShot(RequireAlive(SoundBank::Instance)->clips[slot]);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ChargerEnemy::RegisterMembers()
+{
+    ManagedClassBuilder(ChargerEnemy::s_Class)
+        .Parent(ArmedActor::s_Class)
+        .Field(DEROZ_FIELD(ChargerEnemy, paused), kGameRunTime)
+        .Field(DEROZ_FIELD(ChargerEnemy, chargeDistance), kGameRunTime)
+        .Field(DEROZ_FIELD(ChargerEnemy, pausedSpeed), kGameRunTime)
+        .Field(DEROZ_FIELD(ChargerEnemy, pausedTurnRate), kGameRunTime)
+        .Method<&ChargerEnemy::Construct>(".ctor")
+        .Method<&ChargerEnemy::Begin>("Begin", kGameOverride)
+        .Method<&ChargerEnemy::Move>("Move", kGameOverride)
+        .Method<&ChargerEnemy::TakeDamage>("TakeDamage", kGameOverride)
+        .Method<&ChargerEnemy::OnArmedTick>("OnArmedTick", kGameOverride)
+        .Method<&ChargerEnemy::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
+        .Method<&ChargerEnemy::PickChargeTarget>("PickChargeTarget")
+        .Method<&ChargerEnemy::Pause>("Pause")
+        .Method<&ChargerEnemy::EndPause>("EndPause")
+        .Method<&ChargerEnemy::PlaySound>("PlaySound");
 }
 } // namespace game::gameplay

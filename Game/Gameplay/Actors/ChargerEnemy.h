@@ -11,6 +11,9 @@ class ChargerEnemy final : public ArmedActor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kMinimumHop = 5.0f;
     static constexpr float kArrival = 2.0f;
     static constexpr float kPauseSeconds = 1.0f;

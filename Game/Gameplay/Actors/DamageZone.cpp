@@ -3,11 +3,13 @@
 #include "Game/Shared/Actors/IDamageable.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -38,5 +40,27 @@ void DamageZone::Hurt(DerozEngine::GameObject* const touched)
     coolingDown = true;
     RequireAlive(framework::TweenRunner::Instance)
         ->DelayedCall(MethodAction(this, "EndCooldown"), get_gameObject(), cooldown);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void DamageZone::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DamageZone::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(DamageZone, zoneEnabled))
+        .Field(DEROZ_FIELD(DamageZone, zoneDamage))
+        .Field(DEROZ_FIELD(DamageZone, coolingDown), kGameRunTime)
+        .Field(DEROZ_FIELD(DamageZone, cooldown))
+        .Method<&DamageZone::Construct>(".ctor")
+        .Method<&DamageZone::get_Enabled>("get_Enabled")
+        .Method<&DamageZone::set_Enabled>("set_Enabled")
+        .Method<&DamageZone::get_Damage>("get_Damage")
+        .Method<&DamageZone::set_Damage>("set_Damage")
+        .Method<&DamageZone::EndCooldown>("EndCooldown")
+        .Method<&DamageZone::Hurt>("Hurt")
+        .Method<&DamageZone::OnTriggerEnter2D>("OnTriggerEnter2D");
 }
 } // namespace game::gameplay

@@ -17,6 +17,9 @@ class DamageZone final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: 1 damage, 0.25 s cooldown, off.
     void Construct();
 

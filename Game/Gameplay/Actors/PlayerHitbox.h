@@ -18,6 +18,9 @@ class PlayerHitbox final : public DerozEngine::MonoBehaviour, public IDamageable
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine wake: the character on the same object.
     void Setup();
     // Whether the character took the damage: never from team 0, nor while

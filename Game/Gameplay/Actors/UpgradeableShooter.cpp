@@ -1,7 +1,9 @@
 #include "Game/Gameplay/Actors/UpgradeableShooter.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -32,5 +34,19 @@ void UpgradeableShooter::ApplyUpgrade(ShopEntry* const upgrade)
 bool UpgradeableShooter::TryBurst(const float interval, const DerozEngine::Vector3 point)
 {
     return AutoTurret::TryBurst(interval, DerozEngine::Vector3(point.x - 1.0f, point.y, point.z));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void UpgradeableShooter::RegisterMembers()
+{
+    ManagedClassBuilder(UpgradeableShooter::s_Class)
+        .Parent(AutoTurret::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Method<&UpgradeableShooter::Construct>(".ctor")
+        .Method<&UpgradeableShooter::Setup>("Setup", kGameOverride)
+        .Method<&UpgradeableShooter::TryBurst>("TryBurst", kGameOverride)
+        .Method<&UpgradeableShooter::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
 }
 } // namespace game::gameplay

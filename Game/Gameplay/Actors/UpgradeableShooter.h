@@ -12,6 +12,9 @@ class UpgradeableShooter final : public AutoTurret, public IUpgradeTarget
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { AutoTurret::Construct(); }
 
     // The base set-up, then targeting on.

@@ -2,6 +2,8 @@
 
 #include "Game/Shared/Actors/WeaponLauncher.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Levels/LevelDefinition.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/LevelState.h"
@@ -11,6 +13,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -70,5 +73,37 @@ void VariantShooter::FireAt(const bool flag, const DerozEngine::Vector2 point)
         return;
     if (DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(System::String::NewUtf8(kShotTrigger));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ShooterVariant::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ShooterVariant::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ShooterVariant, weaponItem))
+        .Field(DEROZ_FIELD(ShooterVariant, weaponMount));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void VariantShooter::RegisterMembers()
+{
+    ManagedClassBuilder(VariantShooter::s_Class)
+        .Parent(ArmedActor::s_Class)
+        .Field(DEROZ_FIELD(VariantShooter, variantA))
+        .Field(DEROZ_FIELD(VariantShooter, variantB))
+        .Field(DEROZ_FIELD(VariantShooter, variantC))
+        .Field(DEROZ_FIELD(VariantShooter, activeVariant), kGameRunTime)
+        .Field(DEROZ_FIELD(VariantShooter, closeIn), kGameRunTime)
+        .Method<&VariantShooter::Construct>(".ctor")
+        .Method<&VariantShooter::Setup>("Setup", kGameOverride)
+        .Method<&VariantShooter::Begin>("Begin", kGameOverride)
+        .Method<&VariantShooter::Tick>("Tick", kGameOverride)
+        .Method<&VariantShooter::FireAt>("FireAt", kGameOverride)
+        .Method<&VariantShooter::SelectVariant>("SelectVariant");
 }
 } // namespace game::gameplay

@@ -11,6 +11,9 @@ class ShooterVariant final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     ItemData* weaponItem;
     DerozEngine::Transform* weaponMount;
 };
@@ -23,6 +26,9 @@ class VariantShooter final : public ArmedActor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kCloseInDistance = 3.5f;
     static constexpr float kBreakOffDistance = 5.5f;
     static constexpr float kShotDelay = 0.75f;

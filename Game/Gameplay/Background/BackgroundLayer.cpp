@@ -5,6 +5,7 @@
 
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Background/PlacementGrid.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Managed/Engine/Core/Time.h"
@@ -22,6 +23,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -313,5 +315,47 @@ void BackgroundLayer::ReparentPieces()
     containerKind1->get_transform()->set_parent(layer);
     containerKind2->get_transform()->set_parent(layer);
     containerKind0->get_transform()->set_parent(layer);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void BackgroundLayer::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(BackgroundLayer::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(BackgroundLayer, containerKind0), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, containerKind1), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, containerKind2), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, containerKind3), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, pieceCountMin))
+        .Field(DEROZ_FIELD(BackgroundLayer, pieceCountMax))
+        .Field(DEROZ_FIELD(BackgroundLayer, accentCountMin))
+        .Field(DEROZ_FIELD(BackgroundLayer, accentCountMax))
+        .Field(DEROZ_FIELD(BackgroundLayer, unusedCountMin))
+        .Field(DEROZ_FIELD(BackgroundLayer, unusedCountMax))
+        .Field(DEROZ_FIELD(BackgroundLayer, detailCountMin))
+        .Field(DEROZ_FIELD(BackgroundLayer, detailCountMax))
+        .Field(DEROZ_FIELD(BackgroundLayer, depth))
+        .Field(DEROZ_FIELD(BackgroundLayer, pieceDefinitions), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, accentDefinitions), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, landmarkDefinitions), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, detailDefinitions), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, grid), kGameRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, density))
+        .Method<&BackgroundLayer::Construct>(".ctor")
+        .Method<&BackgroundLayer::Build>("Start")
+        .Method<&BackgroundLayer::Tick>("Update")
+        .Method<&BackgroundLayer::Populate>("Populate")
+        .Method<&BackgroundLayer::RecycleKind0>("RecycleKind0")
+        .Method<&BackgroundLayer::RecycleKind1>("RecycleKind1")
+        .Method<&BackgroundLayer::RecycleKind3>("RecycleKind3")
+        .Method<&BackgroundLayer::set_Depth>("set_Depth")
+        .Method<&BackgroundLayer::ShiftKind0Pieces>("ShiftKind0Pieces")
+        .Method<&BackgroundLayer::ShiftKind1Pieces>("ShiftKind1Pieces")
+        .Method<&BackgroundLayer::ShiftKind2Pieces>("ShiftKind2Pieces")
+        .Method<&BackgroundLayer::ShiftKind3Pieces>("ShiftKind3Pieces")
+        .Method<&BackgroundLayer::ReparentPieces>("ReparentPieces");
 }
 } // namespace game::gameplay

@@ -19,6 +19,9 @@ class BackgroundLayer final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using PieceList = System::Collections::Generic::List<DerozEngine::GameObject*>;
 
     // Managed constructor: the count bounds and a density of 2 points a unit.

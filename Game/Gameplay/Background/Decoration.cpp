@@ -1,5 +1,6 @@
 #include "Game/Gameplay/Background/Decoration.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/LevelDefinition.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/LevelState.h"
@@ -20,6 +21,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -204,5 +206,50 @@ DerozEngine::Gradient* Decoration::BuildGradient(const int32_t first, const int3
     gradient->set_colorKeys(colourKeys);
     gradient->set_alphaKeys(alphaKeys);
     return gradient;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void DecorationDefinition::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DecorationDefinition::s_Class)
+        .Parent(DerozEngine::ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(DecorationDefinition, shallowPrefab))
+        .Field(DEROZ_FIELD(DecorationDefinition, deepPrefab))
+        .Field(DEROZ_FIELD(DecorationDefinition, defaultPrefab))
+        .Field(DEROZ_FIELD(DecorationDefinition, extraPrefab))
+        .Method<&DecorationDefinition::get_Kind>("get_Kind", kGameSlot)
+        .Method<&DecorationDefinition::get_Name>("get_Name")
+        .Method<&DecorationDefinition::get_ShallowPrefab>("get_ShallowPrefab")
+        .Method<&DecorationDefinition::get_DeepPrefab>("get_DeepPrefab")
+        .Method<&DecorationDefinition::get_DefaultPrefab>("get_DefaultPrefab")
+        .Method<&DecorationDefinition::get_ExtraPrefab>("get_ExtraPrefab");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void Decoration::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(Decoration::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(Decoration, definition))
+        .Field(DEROZ_FIELD(Decoration, palette))
+        .Field(DEROZ_FIELD(Decoration, defaultVariant))
+        .Field(DEROZ_FIELD(Decoration, deepVariant))
+        .Field(DEROZ_FIELD(Decoration, shallowVariant))
+        .StaticField("prepared", &Decoration::s_Prepared, TypeOf<System::Collections::Generic::List<Decoration*>*>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&Decoration::Construct>(".ctor")
+        .Method<&Decoration::InstantiateAt>("InstantiateAt", kGameSlot)
+        .Method<&Decoration::get_Definition>("get_Definition", kGameSlot)
+        .Method<&Decoration::get_DefaultVariant>("get_DefaultVariant", kGameSlot)
+        .Method<&Decoration::get_DeepVariant>("get_DeepVariant", kGameSlot)
+        .Method<&Decoration::get_ShallowVariant>("get_ShallowVariant", kGameSlot)
+        .Method<&Decoration::Colorize>("Colorize")
+        .Method<&Decoration::BuildGradient>("BuildGradient");
 }
 } // namespace game::gameplay

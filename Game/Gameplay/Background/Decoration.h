@@ -31,6 +31,9 @@ class DecorationDefinition : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The kinds' subclasses answer 0 to 3; the base answers 1.
     virtual int32_t get_Kind() { return 1; }
 
@@ -93,6 +96,9 @@ class Decoration : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the definition, the level's palette and the
     // variants, made and coloured unless made already.
     void Construct(DecorationDefinition* source);

@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Background/PlacementGrid.h"
 
 #include "Game/Gameplay/Background/Decoration.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"
 #include "Managed/Engine/Objects/GameObject.h"
@@ -11,6 +12,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -154,5 +156,27 @@ DerozEngine::Vector2 PlacementGrid::GetPoint(const int32_t row, const int32_t co
     if (row < 0 || row >= rows || col < 0 || col >= cols)
         ThrowIndexOutOfRangeException();
     return (*points)[static_cast<intptr_t>(row) * cols + col];
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void PlacementGrid::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PlacementGrid::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(PlacementGrid, rows))
+        .Field(DEROZ_FIELD(PlacementGrid, cols))
+        .Field(DEROZ_FIELD(PlacementGrid, points))
+        .Field(DEROZ_FIELD(PlacementGrid, kind1Pieces))
+        .Field(DEROZ_FIELD(PlacementGrid, kind0Pieces))
+        .Field(DEROZ_FIELD(PlacementGrid, kind2Pieces))
+        .Field(DEROZ_FIELD(PlacementGrid, kind3Pieces))
+        .Method<&PlacementGrid::Construct>(".ctor")
+        .Method<&PlacementGrid::FindCellAndPlace>("FindCellAndPlace")
+        .Method<&PlacementGrid::Place>("Place")
+        .Method<&PlacementGrid::get_Rows>("get_Rows")
+        .Method<&PlacementGrid::get_Cols>("get_Cols");
 }
 } // namespace game::gameplay

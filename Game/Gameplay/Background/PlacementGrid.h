@@ -16,6 +16,9 @@ class PlacementGrid final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using PieceList = System::Collections::Generic::List<DerozEngine::GameObject*>;
 
     // Managed constructor over the rows x cols points, stored row-major.

@@ -10,6 +10,9 @@ class BossDefinition final : public EnemyDefinition
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the enemy definition's.
     void Construct() { EnemyDefinition::Construct(); }
 

@@ -1,7 +1,9 @@
 #include "Game/Gameplay/Bosses/BossGun.h"
 
+#include "Game/Gameplay/Actors/AutoTurret.h"
 #include "Game/Gameplay/Bosses/StageBoss.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
@@ -11,6 +13,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -161,5 +164,31 @@ void BossGun::EndStream()
     owner->set_FacesPlayer(true);
     burstCount = savedBurstCount;
     fireInterval = savedFireInterval;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void BossGun::RegisterMembers()
+{
+    ManagedClassBuilder(BossGun::s_Class)
+        .Parent(AutoTurret::s_Class)
+        .Field(DEROZ_FIELD(BossGun, boss), kGameRunTime)
+        .Field(DEROZ_FIELD(BossGun, burstsFired), kGameRunTime)
+        .Field(DEROZ_FIELD(BossGun, savedBurstCount), kGameRunTime)
+        .Field(DEROZ_FIELD(BossGun, savedFireInterval), kGameRunTime)
+        .Method<&BossGun::Construct>(".ctor")
+        .Method<&BossGun::Setup>("Setup", kGameOverride)
+        .Method<&BossGun::FindTarget>("FindTarget", kGameOverride)
+        .Method<&BossGun::TryBurst>("TryBurst", kGameOverride)
+        .Method<&BossGun::AimAndFire>("AimAndFire", kGameOverride)
+        .Method<&BossGun::SetupAimLine>("SetupAimLine", kGameOverride)
+        .Method<&BossGun::DrawAimLine>("DrawAimLine", kGameOverride)
+        .Method<&BossGun::HideAimLine>("HideAimLine", kGameOverride)
+        .Method<&BossGun::StartPause>("StartPause")
+        .Method<&BossGun::EndTweensForGlide>("EndTweensForGlide")
+        .Method<&BossGun::GlideToCentre>("GlideToCentre")
+        .Method<&BossGun::StartStream>("StartStream")
+        .Method<&BossGun::EndStream>("EndStream");
 }
 } // namespace game::gameplay

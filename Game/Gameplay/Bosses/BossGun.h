@@ -14,6 +14,9 @@ class BossGun final : public AutoTurret
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kBurstsBeforeStream = 8;
     static constexpr float kStreamSeconds = 6.5f;
     static constexpr float kStreamInterval = 0.01f;

@@ -3,6 +3,7 @@
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
@@ -22,6 +23,7 @@
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -155,5 +157,38 @@ void ClawArm::Tick()
     const Vector2 position = own->get_position();
     driftTarget = Vector2(position.x - 1.0f, position.y);
     own->MovePosition(Vector2::Lerp(position, driftTarget, DerozEngine::Time::get_deltaTime() * driftRate));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ClawArm::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ClawArm::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ClawArm, root))
+        .Field(DEROZ_FIELD(ClawArm, driftRate))
+        .Field(DEROZ_FIELD(ClawArm, tip))
+        .Field(DEROZ_FIELD(ClawArm, castFrom))
+        .Field(DEROZ_FIELD(ClawArm, reachPoint))
+        .Field(DEROZ_FIELD(ClawArm, keepAlive))
+        .Field(DEROZ_FIELD(ClawArm, damage))
+        .Field(DEROZ_FIELD(ClawArm, baseDamage), kGameRunTime)
+        .Field(DEROZ_FIELD(ClawArm, ropeParticles), kGameRunTime)
+        .Field(DEROZ_FIELD(ClawArm, segment), kGameRunTime)
+        .Field(DEROZ_FIELD(ClawArm, body), kGameRunTime)
+        .Field(DEROZ_FIELD(ClawArm, released), kGameRunTime)
+        .Field(DEROZ_FIELD(ClawArm, driftTarget), kGameRunTime)
+        .Method<&ClawArm::Construct>(".ctor")
+        .Method<&ClawArm::Setup>("Start")
+        .Method<&ClawArm::Tick>("Update")
+        .Method<&ClawArm::Reach>("Reach")
+        .Method<&ClawArm::Retract>("Retract")
+        .Method<&ClawArm::Despawn>("Despawn")
+        .Method<&ClawArm::Release>("Release")
+        .Method<&ClawArm::CutThrow>("CutThrow")
+        .Method<&ClawArm::ShowRope>("ShowRope")
+        .Method<&ClawArm::Rearm>("Rearm");
 }
 } // namespace game::gameplay

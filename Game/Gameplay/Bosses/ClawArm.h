@@ -21,6 +21,9 @@ class ClawArm final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kThrowSeconds = 1.0f;
     static constexpr float kReleaseSeconds = 0.5f;
     static constexpr float kCooldownSeconds = 1.0f;

@@ -2,11 +2,13 @@
 
 #include "Game/Shared/Actors/IDamageable.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -34,5 +36,21 @@ void ContactDamage::Hurt(DerozEngine::GameObject* const touched)
     armed = false;
     RequireAlive(framework::TweenRunner::Instance)
         ->DelayedCall(MethodAction(this, "Rearm"), get_gameObject(), kRearmSeconds);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ContactDamage::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ContactDamage::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ContactDamage, armed))
+        .Field(DEROZ_FIELD(ContactDamage, contactDamage))
+        .Method<&ContactDamage::Construct>(".ctor")
+        .Method<&ContactDamage::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&ContactDamage::Hurt>("Hurt")
+        .Method<&ContactDamage::Rearm>("Rearm");
 }
 } // namespace game::gameplay

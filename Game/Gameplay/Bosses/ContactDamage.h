@@ -16,6 +16,9 @@ class ContactDamage final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kRearmSeconds = 0.25f;
 
     // Managed constructor: armed, 2 damage.

@@ -2,9 +2,12 @@
 
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -28,5 +31,21 @@ void LoopingSound::StopLoop()
     DerozEngine::AudioSource* const source = RequireAlive(sound->get_Source());
     source->Stop();
     source->PlayOneShot(edgeClip, 1.0f);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void LoopingSound::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(LoopingSound::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LoopingSound, edgeClip))
+        .Field(DEROZ_FIELD(LoopingSound, loopClip))
+        .Field(DEROZ_FIELD(LoopingSound, sound), kGameRunTime)
+        .Method<&LoopingSound::Setup>("Start")
+        .Method<&LoopingSound::StartLoop>("StartLoop")
+        .Method<&LoopingSound::StopLoop>("StopLoop");
 }
 } // namespace game::gameplay

@@ -19,6 +19,9 @@ class LoopingSound final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine start: the sound effect on this object.
     void Setup();
     void StartLoop();

@@ -3,6 +3,7 @@
 #include "Game/Gameplay/Bosses/TimedMine.h"
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
@@ -12,6 +13,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -75,5 +77,38 @@ void MineThrow::Run()
 void MineThrow::ArmMine()
 {
     RequireAlive(RequireAlive(mine)->GetComponent<TimedMine>())->Arm(NullCheck(launcher)->mineDamage);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void MineLauncher::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(MineLauncher::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(MineLauncher, minePrefab))
+        .Field(DEROZ_FIELD(MineLauncher, mineDamage))
+        .Field(DEROZ_FIELD(MineLauncher, launchPoint), kGameRunTime)
+        .Method<&MineLauncher::Construct>(".ctor")
+        .Method<&MineLauncher::Setup>("Start")
+        .Method<&MineLauncher::Launch>("Launch")
+        .Method<&MineLauncher::Throw>("Throw");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void MineThrow::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(MineThrow::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(MineThrow, launcher))
+        .Field(DEROZ_FIELD(MineThrow, owner))
+        .Field(DEROZ_FIELD(MineThrow, index))
+        .Field(DEROZ_FIELD(MineThrow, mine))
+        .Method<&MineThrow::Run>("Run")
+        .Method<&MineThrow::ArmMine>("ArmMine");
 }
 } // namespace game::gameplay

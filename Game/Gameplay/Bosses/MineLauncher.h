@@ -21,6 +21,9 @@ class MineLauncher final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kShotSpacing = 0.5f;
     static constexpr float kFlightSeconds = 1.0f;
     static constexpr float kArmDelay = 0.5f;
@@ -46,6 +49,9 @@ class MineThrow final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
     void ArmMine();
 

@@ -2,6 +2,7 @@
 
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Math/Quaternion.h"
@@ -9,6 +10,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -46,5 +48,33 @@ void MissilePod::LaunchOne(Actor* const owner)
 void PodLaunch::Run()
 {
     NullCheck(pod)->LaunchOne(owner);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void MissilePod::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(MissilePod::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(MissilePod, missilePrefab))
+        .Field(DEROZ_FIELD(MissilePod, launchPoint), kGameRunTime)
+        .Method<&MissilePod::Setup>("Start")
+        .Method<&MissilePod::Launch>("Launch")
+        .Method<&MissilePod::LaunchOne>("LaunchOne");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void PodLaunch::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PodLaunch::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(PodLaunch, pod))
+        .Field(DEROZ_FIELD(PodLaunch, owner))
+        .Method<&PodLaunch::Run>("Run");
 }
 } // namespace game::gameplay

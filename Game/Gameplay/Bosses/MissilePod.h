@@ -20,6 +20,9 @@ class MissilePod final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kLaunchSpacing = 0.75f;
 
     // Engine start: the launch point child.
@@ -38,6 +41,9 @@ class PodLaunch final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     MissilePod* pod;

@@ -1,7 +1,9 @@
 #include "Game/Gameplay/Bosses/PowerCapsule.h"
 
+#include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
@@ -9,6 +11,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -41,5 +44,20 @@ void PowerCapsule::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     RequireAlive(managers->get_PlayerCharacter())->OnHit(hitTier, 0);
     Die(0);
     RequireAlive(managers->get_PlayerWeapon())->Attack(kAttackSeconds);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void PowerCapsule::RegisterMembers()
+{
+    ManagedClassBuilder(PowerCapsule::s_Class)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(PowerCapsule, spinSpeed), kGameRunTime)
+        .Method<&PowerCapsule::Construct>(".ctor")
+        .Method<&PowerCapsule::Begin>("Begin", kGameOverride)
+        .Method<&PowerCapsule::Tick>("Tick", kGameOverride)
+        .Method<&PowerCapsule::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
+        .Method<&PowerCapsule::Spin>("Spin");
 }
 } // namespace game::gameplay

@@ -11,6 +11,9 @@ class PowerCapsule final : public Actor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kAttackSeconds = 5.0f;
 
     void Construct() { Actor::Construct(); }

@@ -11,6 +11,7 @@
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/Audio/MusicPlayer.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pair.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerMovement.h"
@@ -28,6 +29,7 @@
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Managed/Engine/Rendering/Camera.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -36,6 +38,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -646,5 +649,101 @@ void StageBoss::OnGroupSignal(const bool strong)
     BossBase::OnGroupSignal(strong);
     if (endingHandedOver)
         Defeat();
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void StageBoss::RegisterMembers()
+{
+    ManagedClassBuilder(StageBoss::s_Class)
+        .Parent(BossBase::s_Class)
+        .Field(DEROZ_FIELD(StageBoss, variant), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, introTexts))
+        .Field(DEROZ_FIELD(StageBoss, cover))
+        .Field(DEROZ_FIELD(StageBoss, mirroredParts))
+        .Field(DEROZ_FIELD(StageBoss, variant1Only))
+        .Field(DEROZ_FIELD(StageBoss, otherVariantsOnly))
+        .Field(DEROZ_FIELD(StageBoss, palettes))
+        .Field(DEROZ_FIELD(StageBoss, podPart))
+        .Field(DEROZ_FIELD(StageBoss, soundPart))
+        .Field(DEROZ_FIELD(StageBoss, flashSprite))
+        .Field(DEROZ_FIELD(StageBoss, spriteShotPrefab))
+        .Field(DEROZ_FIELD(StageBoss, turretPart))
+        .Field(DEROZ_FIELD(StageBoss, minePart))
+        .Field(DEROZ_FIELD(StageBoss, clawPrefab))
+        .Field(DEROZ_FIELD(StageBoss, moveInterval))
+        .Field(DEROZ_FIELD(StageBoss, moveBusy), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, moves), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, flashRenderers))
+        .Field(DEROZ_FIELD(StageBoss, messageIcon))
+        .Field(DEROZ_FIELD(StageBoss, finishing), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, rushing), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, rushEnding), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, gunPaused), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, gunBurst), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, clawSide), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, soundAnimator), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, loopSound), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, turretAnimator), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, turret), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, mineLauncher), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, podAnimator), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, pod), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, bossAnimator), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, rushResumes), kGameRunTime)
+        .Field(DEROZ_FIELD(StageBoss, endingHandedOver), kGameRunTime)
+        .Method<&StageBoss::Construct>(".ctor")
+        .Method<&StageBoss::Begin>("Begin", kGameOverride)
+        .Method<&StageBoss::Tick>("Tick", kGameOverride)
+        .Method<&StageBoss::TickBoss>("TickBoss", kGameOverride)
+        .Method<&StageBoss::OnArmedTick>("OnArmedTick", kGameOverride)
+        .Method<&StageBoss::PickTarget>("PickTarget", kGameOverride)
+        .Method<&StageBoss::Flip>("Flip", kGameOverride)
+        .Method<&StageBoss::Flash>("Flash", kGameOverride);
+    RegisterMethods();
+}
+
+void StageBoss::RegisterMethods()
+{
+    ManagedClassBuilder(StageBoss::s_Class)
+        .Method<&StageBoss::CheckThresholds>("CheckThresholds", kGameOverride)
+        .Method<&StageBoss::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
+        .Method<&StageBoss::Die>("Die", kGameOverride)
+        .Method<&StageBoss::PlayBossMusic>("PlayBossMusic", kGameOverride)
+        .Method<&StageBoss::OnGroupSignal>("OnGroupSignal", kGameOverride)
+        .Method<&StageBoss::PrepareFight>("PrepareFight")
+        .Method<&StageBoss::ShowIntroMessage>("ShowIntroMessage")
+        .Method<&StageBoss::EndIntro>("EndIntro")
+        .Method<&StageBoss::ApplyPalette>("ApplyPalette")
+        .Method<&StageBoss::EndMove>("EndMove")
+        .Method<&StageBoss::MirrorParts>("MirrorParts")
+        .Method<&StageBoss::FireTurret>("FireTurret")
+        .Method<&StageBoss::LaunchMines>("LaunchMines")
+        .Method<&StageBoss::FireMissiles>("FireMissiles")
+        .Method<&StageBoss::LaunchClaw>("LaunchClaw")
+        .Method<&StageBoss::NextClawPoint>("NextClawPoint")
+        .Method<&StageBoss::WarnAndShoot>("WarnAndShoot")
+        .Method<&StageBoss::FireSpriteShot>("FireSpriteShot")
+        .Method<&StageBoss::Rush>("Rush")
+        .Method<&StageBoss::EndRush>("EndRush")
+        .Method<&StageBoss::EndRushResuming>("EndRushResuming")
+        .Method<&StageBoss::FinishRushEnd>("FinishRushEnd")
+        .Method<&StageBoss::React>("React")
+        .Method<&StageBoss::AddMineMove>("AddMineMove")
+        .Method<&StageBoss::TriggerTurretPart>("TriggerTurretPart")
+        .Method<&StageBoss::AddTurretMoves>("AddTurretMoves")
+        .Method<&StageBoss::HideCover>("HideCover")
+        .Method<&StageBoss::ShowPodPart>("ShowPodPart")
+        .Method<&StageBoss::StartEndingGlide>("StartEndingGlide")
+        .Method<&StageBoss::EndingArrived>("EndingArrived")
+        .Method<&StageBoss::ShowSecondEnding>("ShowSecondEnding")
+        .Method<&StageBoss::TurnAndLeave>("TurnAndLeave")
+        .Method<&StageBoss::EndTweensAndLeave>("EndTweensAndLeave")
+        .Method<&StageBoss::Leave>("Leave")
+        .Method<&StageBoss::DefeatNow>("DefeatNow")
+        .Method<&StageBoss::ShowFirstEndingB>("ShowFirstEndingB")
+        .Method<&StageBoss::ShowFirstEndingC>("ShowFirstEndingC")
+        .Method<&StageBoss::StartEndingCamera>("StartEndingCamera");
 }
 } // namespace game::gameplay

@@ -31,6 +31,10 @@ class StageBoss final : public BossBase
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+    static void RegisterMethods();
+
     static constexpr int32_t kReactionThreshold = 90;
     static constexpr int32_t kBossMusicTrack = 6;
     static constexpr int32_t kWanderMode = 3;

@@ -3,6 +3,7 @@
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
 #include "Game/Shared/Pools/PoolManager.h"
@@ -14,6 +15,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -69,5 +71,25 @@ void TimedMine::Explode()
         framework::PoolManager::Despawn(explosion, kExplosionSeconds);
     }
     DerozEngine::Object::Destroy(get_gameObject());
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TimedMine::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TimedMine::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TimedMine, armed))
+        .Field(DEROZ_FIELD(TimedMine, damage))
+        .Field(DEROZ_FIELD(TimedMine, fuse))
+        .Field(DEROZ_FIELD(TimedMine, explosionPrefab))
+        .Method<&TimedMine::Construct>(".ctor")
+        .Method<&TimedMine::Arm>("Arm")
+        .Method<&TimedMine::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&TimedMine::TouchPlayer>("TouchPlayer")
+        .Method<&TimedMine::TouchObject>("TouchObject")
+        .Method<&TimedMine::Explode>("Explode");
 }
 } // namespace game::gameplay

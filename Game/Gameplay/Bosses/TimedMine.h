@@ -17,6 +17,9 @@ class TimedMine final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kExplosionSeconds = 1.5f;
 
     // Managed constructor: 5 damage, a 5 s fuse.

@@ -3,6 +3,7 @@
 #include "Game/Shared/Actors/Actor.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
@@ -13,6 +14,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -77,5 +79,37 @@ void TwinSecondShot::Run()
     const DerozEngine::Vector3 player = TwinPlayerPosition();
     NullCheck(first)->Launch(TwinMuzzleTurret::kHostileTeam, player.x, player.y);
     shot->Launch(TwinMuzzleTurret::kHostileTeam, player.x, player.y);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TwinMuzzleTurret::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TwinMuzzleTurret::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, muzzleA))
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, muzzleB))
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, shotPrefabA))
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, shotPrefabB))
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, animator), kGameRunTime)
+        .Method<&TwinMuzzleTurret::Setup>("Start")
+        .Method<&TwinMuzzleTurret::Fire>("Fire")
+        .Method<&TwinMuzzleTurret::Trigger>("Trigger");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TwinSecondShot::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TwinSecondShot::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(TwinSecondShot, turret))
+        .Field(DEROZ_FIELD(TwinSecondShot, target))
+        .Field(DEROZ_FIELD(TwinSecondShot, first))
+        .Method<&TwinSecondShot::Run>("Run");
 }
 } // namespace game::gameplay

@@ -24,6 +24,9 @@ class TwinMuzzleTurret final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kSecondShotDelay = 1.0f;
     static constexpr int32_t kHostileTeam = 1;
 
@@ -46,6 +49,9 @@ class TwinSecondShot final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     TwinMuzzleTurret* turret;

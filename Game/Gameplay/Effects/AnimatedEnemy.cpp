@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
@@ -10,8 +11,11 @@
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"
+#include "Managed/Engine/Physics2D/Collider2D.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -62,5 +66,25 @@ void AnimatedEnemy::TickAndReset()
     bursting = false;
     engaged = true;
     movesWhileEngaged = true;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void AnimatedEnemy::RegisterMembers()
+{
+    ManagedClassBuilder(AnimatedEnemy::s_Class)
+        .Parent(ArmedActor::s_Class)
+        .Field(DEROZ_FIELD(AnimatedEnemy, flashRenderers))
+        .Field(DEROZ_FIELD(AnimatedEnemy, effectSystems))
+        .Method<&AnimatedEnemy::Construct>(".ctor")
+        .Method<&AnimatedEnemy::Begin>("Begin", kGameOverride)
+        .Method<&AnimatedEnemy::ForwardContact>("ForwardContact")
+        .Method<static_cast<void (AnimatedEnemy::*)(float)>(&AnimatedEnemy::Flash)>("FlashParts")
+        .Method<&AnimatedEnemy::BurstParticles>("BurstParticles")
+        .Method<&AnimatedEnemy::FlashOnce>("FlashOnce")
+        .Method<&AnimatedEnemy::PlaceAtSelf>("PlaceAtSelf")
+        .Method<&AnimatedEnemy::DespawnSelf>("DespawnSelf")
+        .Method<&AnimatedEnemy::TickAndReset>("TickAndReset");
 }
 } // namespace game::gameplay

@@ -25,6 +25,9 @@ class AnimatedEnemy final : public ArmedActor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kLifetime = 9.0f;
     static constexpr float kFlashDuration = 0.1f;
 

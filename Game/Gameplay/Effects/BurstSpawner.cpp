@@ -1,5 +1,6 @@
 #include "Game/Gameplay/Effects/BurstSpawner.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Color.h"
@@ -8,6 +9,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics2D/ConstantForce2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -31,5 +33,20 @@ DerozEngine::GameObject* BurstSpawner::SpawnBurst()
     for (int32_t spawned = 0; static_cast<float>(spawned) < wanted; ++spawned)
         last = PoolManager::SpawnAt(prefab, get_transform()->get_position(), DerozEngine::Quaternion::get_identity());
     return last;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void BurstSpawner::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(BurstSpawner::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(BurstSpawner, prefab))
+        .Field(DEROZ_FIELD(BurstSpawner, maxCount))
+        .Method<&BurstSpawner::Construct>(".ctor")
+        .Method<&BurstSpawner::Begin>("Start")
+        .Method<&BurstSpawner::SpawnBurst>("SpawnBurst");
 }
 } // namespace game::gameplay

@@ -17,6 +17,9 @@ class BurstSpawner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: at most 3.
     void Construct();
     void Begin();

@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Effects/DebrisSpawner.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GameObject.h"
@@ -9,6 +10,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -59,5 +61,36 @@ void DebrisSpawner::Tick()
 void DebrisPieceSpawn::Run()
 {
     NullCheck(spawner)->SpawnPiece(index);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void DebrisSpawner::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DebrisSpawner::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(DebrisSpawner, prefabs))
+        .Field(DEROZ_FIELD(DebrisSpawner, pieces), kGameRunTime)
+        .Field(DEROZ_FIELD(DebrisSpawner, velocities), kGameRunTime)
+        .Field(DEROZ_FIELD(DebrisSpawner, pieceSpeed))
+        .Field(DEROZ_FIELD(DebrisSpawner, count))
+        .Method<&DebrisSpawner::Begin>("Start")
+        .Method<&DebrisSpawner::SpawnPiece>("SpawnPiece")
+        .Method<&DebrisSpawner::Tick>("Update");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void DebrisPieceSpawn::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DebrisPieceSpawn::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(DebrisPieceSpawn, spawner))
+        .Field(DEROZ_FIELD(DebrisPieceSpawn, index))
+        .Method<&DebrisPieceSpawn::Run>("Run");
 }
 } // namespace game::gameplay

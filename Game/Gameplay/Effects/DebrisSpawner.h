@@ -15,6 +15,9 @@ class DebrisSpawner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Begin();
     void SpawnPiece(int32_t index);
     void Tick();
@@ -32,6 +35,9 @@ class DebrisPieceSpawn final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     DebrisSpawner* spawner;

@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Game/Shared/TweenRunner.h"
@@ -17,6 +18,7 @@
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -125,5 +127,32 @@ void EdgeLineChain::FireTrigger()
 void EdgeLineChain::LogPosition()
 {
     DerozEngine::Debug::Log(get_transform()->get_position().ToString());
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void EdgeLineChain::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(EdgeLineChain::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(EdgeLineChain, lines), kGameRunTime)
+        .Field(DEROZ_FIELD(EdgeLineChain, edges), kGameRunTime)
+        .Field(DEROZ_FIELD(EdgeLineChain, body), kGameRunTime)
+        .Field(DEROZ_FIELD(EdgeLineChain, drifting), kGameRunTime)
+        .Field(DEROZ_FIELD(EdgeLineChain, driftTarget), kGameRunTime)
+        .Field(DEROZ_FIELD(EdgeLineChain, animator), kGameRunTime)
+        .Field(DEROZ_FIELD(EdgeLineChain, driftSpeed))
+        .Method<&EdgeLineChain::Construct>(".ctor")
+        .Method<&EdgeLineChain::CacheComponents>("Awake")
+        .Method<&EdgeLineChain::EnterFromLeftEdge>("Start")
+        .Method<&EdgeLineChain::EnterFromLeftEdge>("EnterFromLeftEdge")
+        .Method<&EdgeLineChain::ApproachTo>("ApproachTo")
+        .Method<&EdgeLineChain::Tick>("Update")
+        .Method<&EdgeLineChain::UpdateLinks>("UpdateLinks")
+        .Method<&EdgeLineChain::StartDrift>("StartDrift")
+        .Method<&EdgeLineChain::FireTrigger>("FireTrigger")
+        .Method<&EdgeLineChain::LogPosition>("LogPosition");
 }
 } // namespace game::gameplay

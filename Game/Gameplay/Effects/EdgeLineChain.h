@@ -29,6 +29,9 @@ class EdgeLineChain final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the drift rate 1.59.
     void Construct();
     // Awake: the animator, the body, and every line and edge in the chain.

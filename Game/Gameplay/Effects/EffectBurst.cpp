@@ -2,6 +2,7 @@
 
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Core/Time.h"
@@ -11,6 +12,7 @@
 #include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -60,5 +62,28 @@ void EffectBurst::Tick()
 void EffectBurst::DestroySelf()
 {
     DerozEngine::Object::Destroy(get_gameObject());
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void EffectBurst::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(EffectBurst::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(EffectBurst, colourGradient))
+        .Field(DEROZ_FIELD(EffectBurst, mainParticles))
+        .Field(DEROZ_FIELD(EffectBurst, finalParticles))
+        .Field(DEROZ_FIELD(EffectBurst, startClips))
+        .Field(DEROZ_FIELD(EffectBurst, endClips))
+        .Field(DEROZ_FIELD(EffectBurst, endClip), kGameRunTime)
+        .Field(DEROZ_FIELD(EffectBurst, startClip), kGameRunTime)
+        .Field(DEROZ_FIELD(EffectBurst, sound), kGameRunTime)
+        .Field(DEROZ_FIELD(EffectBurst, duration), kGameRunTime)
+        .Field(DEROZ_FIELD(EffectBurst, elapsed), kGameRunTime)
+        .Method<&EffectBurst::Begin>("OnEnable")
+        .Method<&EffectBurst::Tick>("Update")
+        .Method<&EffectBurst::DestroySelf>("DestroySelf");
 }
 } // namespace game::gameplay

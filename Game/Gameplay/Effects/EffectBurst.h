@@ -28,6 +28,9 @@ class EffectBurst final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kLifetime = 2.5f;
 
     void Begin();

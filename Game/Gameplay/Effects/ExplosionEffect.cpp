@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Gameplay/Effects/EffectRandom.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Color.h"
@@ -15,6 +16,7 @@
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -77,5 +79,30 @@ void ExplosionEffect::Tick()
     elapsed += DerozEngine::Time::get_deltaTime();
     if (elapsed > lifetime)
         PoolManager::Despawn(get_gameObject(), 0.0f);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ExplosionEffect::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ExplosionEffect::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ExplosionEffect, elapsed), kGameRunTime)
+        .Field(DEROZ_FIELD(ExplosionEffect, extraTime))
+        .Field(DEROZ_FIELD(ExplosionEffect, tintSprites))
+        .Field(DEROZ_FIELD(ExplosionEffect, tintParticles))
+        .Field(DEROZ_FIELD(ExplosionEffect, lifetime), kGameRunTime)
+        .Field(DEROZ_FIELD(ExplosionEffect, spriteGradient))
+        .Field(DEROZ_FIELD(ExplosionEffect, particleGradients))
+        .Field(DEROZ_FIELD(ExplosionEffect, sprites), kGameRunTime)
+        .Field(DEROZ_FIELD(ExplosionEffect, systems), kGameRunTime)
+        .Method<&ExplosionEffect::Construct>(".ctor")
+        .Method<&ExplosionEffect::Setup>("Start")
+        .Method<&ExplosionEffect::ComputeLifetime>("ComputeLifetime")
+        .Method<&ExplosionEffect::TintSprite>("TintSprite")
+        .Method<&ExplosionEffect::TintSystem>("TintSystem")
+        .Method<&ExplosionEffect::Tick>("Update");
 }
 } // namespace game::gameplay

@@ -26,6 +26,9 @@ class ExplosionEffect final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: both tints on, a 1 s lifetime.
     void Construct();
     void Setup();

@@ -1,11 +1,13 @@
 #include "Game/Gameplay/Effects/FloatingDebris.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/ConstantForce2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -20,5 +22,18 @@ void FloatingDebris::Launch()
     spinForce->set_torque(Random::Range(Random::Range(-9.0f, -6.0f), Random::Range(6.0f, 9.0f)));
     spinForce->set_relativeForce(
         Vector2(0.0f, Random::Range(Random::Range(-0.009f, -0.007f), Random::Range(0.007f, 0.009f))));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void FloatingDebris::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(FloatingDebris::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(FloatingDebris, spinForce), kGameRunTime)
+        .Field(DEROZ_FIELD(FloatingDebris, body), kGameRunTime)
+        .Method<&FloatingDebris::Launch>("Start");
 }
 } // namespace game::gameplay

@@ -18,6 +18,9 @@ class FloatingDebris final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Start: a torque in about -9..9 and a small vertical push.
     void Launch();
 

@@ -2,12 +2,14 @@
 
 #include "Game/Gameplay/Effects/EffectLiterals.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 #include <cstdio>
@@ -56,5 +58,39 @@ void FrameRateReport::Run()
     NullCheck(meter)->measuring = false;
     if (callback != nullptr)
         callback->Invoke(meter->averageFps);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void FrameRateMeter::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(FrameRateMeter::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .StaticField("Instance", &FrameRateMeter::Instance, TypeOf<FrameRateMeter*>(),
+                     kFieldAttributePublic | kFieldAttributeStatic)
+        .Field(DEROZ_FIELD(FrameRateMeter, smoothedDelta), kGameRunTime)
+        .Field(DEROZ_FIELD(FrameRateMeter, frames), kGameRunTime)
+        .Field(DEROZ_FIELD(FrameRateMeter, fpsSum), kGameRunTime)
+        .Field(DEROZ_FIELD(FrameRateMeter, averageFps), kGameRunTime)
+        .Field(DEROZ_FIELD(FrameRateMeter, label))
+        .Field(DEROZ_FIELD(FrameRateMeter, measuring), kGameRunTime)
+        .Method<&FrameRateMeter::Setup>("Awake")
+        .Method<&FrameRateMeter::Tick>("Update")
+        .Method<&FrameRateMeter::Measure>("Measure");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void FrameRateReport::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(FrameRateReport::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(FrameRateReport, meter))
+        .Field(DEROZ_FIELD(FrameRateReport, callback))
+        .Method<&FrameRateReport::Run>("Run");
 }
 } // namespace game::gameplay

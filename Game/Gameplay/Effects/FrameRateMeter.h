@@ -24,6 +24,9 @@ class FrameRateMeter final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Setup();
     void Tick();
     // Measures for the seconds, then hands the average to the callback.
@@ -45,6 +48,9 @@ class FrameRateReport final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     FrameRateMeter* meter;

@@ -1,9 +1,11 @@
 #include "Game/Gameplay/Effects/HitboxForwarder.h"
 
 #include "Game/Shared/Actors/Actor.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -25,5 +27,22 @@ bool HitboxForwarder::WouldSurvive(const int32_t attackerTeam, const float damag
 bool HitboxForwarder::IsFalse(const bool flag)
 {
     return NullCheck(owner)->IsFalse(flag);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void HitboxForwarder::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(HitboxForwarder::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IDamageable::s_Class)
+        .Field(DEROZ_FIELD(HitboxForwarder, owner), kGameRunTime)
+        .Method<&HitboxForwarder::Setup>("Awake")
+        .Method<&HitboxForwarder::Noop>("Noop")
+        .Method<&HitboxForwarder::TakeDamage>("TakeDamage", kGameSlot)
+        .Method<&HitboxForwarder::WouldSurvive>("WouldSurvive", kGameSlot)
+        .Method<&HitboxForwarder::IsFalse>("IsFalse", kGameSlot);
 }
 } // namespace game::gameplay

@@ -20,6 +20,9 @@ class HitboxForwarder final : public DerozEngine::MonoBehaviour, public IDamagea
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Setup();
     void Noop() {}
     bool TakeDamage(int32_t attackerTeam, DerozEngine::GameObject* source, float damage) override;

@@ -10,6 +10,9 @@ class IdleBehaviour final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Nothing() {}
 };
 
@@ -18,11 +21,18 @@ class IdleBehaviourB final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Nothing() {}
 };
 
 class EmptyRecord final : public System::Object
 {
     DEROZ_MANAGED_CLASS()
+
+public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
 };
 } // namespace game::gameplay

@@ -15,6 +15,9 @@ class KeySpawner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kSpawnKey = 98;
 
     void Tick();

@@ -34,6 +34,9 @@ class LightningBeam final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kHitDamage = 1.0f;
     static constexpr float kHitCooldown = 0.15f;
     static constexpr float kHitEffectLifetime = 0.2f;

@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Effects/MaterialFloatRamp.h"
 
 #include "Game/Gameplay/Effects/EffectLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"
@@ -9,6 +10,7 @@
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -25,5 +27,21 @@ void MaterialFloatRamp::Tick()
     if (value <= 1.0f)
         value += DerozEngine::Time::get_deltaTime() * kRate;
     NullCheck(material)->SetFloat(System::String::NewUtf8(literals::RampPropertyName), value);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void MaterialFloatRamp::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(MaterialFloatRamp::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(MaterialFloatRamp, material), kGameRunTime)
+        .Field(DEROZ_FIELD(MaterialFloatRamp, ramped), kGameRunTime)
+        .Field(DEROZ_FIELD(MaterialFloatRamp, value), kGameRunTime)
+        .Method<&MaterialFloatRamp::Setup>("Start")
+        .Method<&MaterialFloatRamp::Tick>("Update")
+        .Method<&MaterialFloatRamp::Restart>("Restart");
 }
 } // namespace game::gameplay

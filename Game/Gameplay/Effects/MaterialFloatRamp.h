@@ -18,6 +18,9 @@ class MaterialFloatRamp final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kRate = 1.2f;
 
     void Setup();

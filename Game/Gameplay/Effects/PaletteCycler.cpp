@@ -1,10 +1,12 @@
 #include "Game/Gameplay/Effects/PaletteCycler.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Input/Input.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -56,5 +58,23 @@ void PaletteCycler::Apply(Colours* const colours)
             ThrowIndexOutOfRangeException();
         (*list)[i + 1]->set_color((*colours)[i]);
     }
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void PaletteCycler::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PaletteCycler::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PaletteCycler, setA))
+        .Field(DEROZ_FIELD(PaletteCycler, setB))
+        .Field(DEROZ_FIELD(PaletteCycler, setC))
+        .Field(DEROZ_FIELD(PaletteCycler, sprites), kGameRunTime)
+        .Field(DEROZ_FIELD(PaletteCycler, currentSet))
+        .Method<&PaletteCycler::Begin>("Start")
+        .Method<&PaletteCycler::Tick>("Update")
+        .Method<&PaletteCycler::SelectSet>("SelectSet");
 }
 } // namespace game::gameplay

@@ -24,6 +24,9 @@ class PaletteCycler final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Colours = System::ArrayOf<DerozEngine::Color>;
 
     // Start: the sprites of the children, then the current set.

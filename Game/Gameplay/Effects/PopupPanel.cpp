@@ -1,11 +1,14 @@
 #include "Game/Gameplay/Effects/PopupPanel.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -34,5 +37,21 @@ void PopupPanel::Hide()
     NullCheck(TweenRunner::Instance)
         ->ScaleBy(content, scaleCurve, nullptr, -scale.x, -scale.y, -scale.z, scaleDuration);
     get_gameObject()->SetActive(false);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void PopupPanel::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(PopupPanel::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PopupPanel, scaleCurve))
+        .Field(DEROZ_FIELD(PopupPanel, scaleDuration))
+        .Field(DEROZ_FIELD(PopupPanel, label), kGameRunTime)
+        .Method<&PopupPanel::Setup>("Awake")
+        .Method<&PopupPanel::Show>("Show")
+        .Method<&PopupPanel::Hide>("Hide");
 }
 } // namespace game::gameplay

@@ -19,6 +19,9 @@ class PopupPanel final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Wake: the label below it; the panel starts hidden.
     void Setup();
     // Shown with the text, the content growing from scale 0 to 1.

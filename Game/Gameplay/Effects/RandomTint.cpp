@@ -1,5 +1,6 @@
 #include "Game/Gameplay/Effects/RandomTint.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Gradient.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
@@ -7,6 +8,7 @@
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -28,5 +30,23 @@ void RandomTint::Apply()
     if (tintParticles)
         for (int32_t i = 0; i < particles->Length() && i < NullCheck(particleGradients)->Length(); ++i)
             (*particles)[i]->set_startColor(NullCheck((*particleGradients)[i])->Evaluate(Random::Range(0.0f, 1.0f)));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void RandomTint::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(RandomTint::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(RandomTint, tintSprites))
+        .Field(DEROZ_FIELD(RandomTint, tintParticles))
+        .Field(DEROZ_FIELD(RandomTint, spriteGradient))
+        .Field(DEROZ_FIELD(RandomTint, particleGradients))
+        .Field(DEROZ_FIELD(RandomTint, sprites), kGameRunTime)
+        .Field(DEROZ_FIELD(RandomTint, particles), kGameRunTime)
+        .Method<&RandomTint::Construct>(".ctor")
+        .Method<&RandomTint::Apply>("Start");
 }
 } // namespace game::gameplay

@@ -24,6 +24,9 @@ class RandomTint final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct();
     // Start: every sprite from the sprite gradient; system i from gradient i,
     // for i below both counts.

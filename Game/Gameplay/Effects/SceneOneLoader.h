@@ -10,6 +10,9 @@ class SceneOneLoader final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kSceneIndex = 1;
 
     void Load();

@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Effects/ScreenOverlayFade.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Scenery/SceneryLiterals.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Math/LayerMask.h"
@@ -11,6 +12,7 @@
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -101,5 +103,40 @@ void ScreenOverlayFade::FinishHide(System::Action<>* const onDone)
 void ScreenOverlayHidden::Run()
 {
     NullCheck(fade)->FinishHide(onDone);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ScreenOverlayFade::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ScreenOverlayFade::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .StaticField("Instance", &ScreenOverlayFade::Instance, TypeOf<ScreenOverlayFade*>(),
+                     kFieldAttributePublic | kFieldAttributeStatic)
+        .Field(DEROZ_FIELD(ScreenOverlayFade, effect))
+        .Field(DEROZ_FIELD(ScreenOverlayFade, material), kGameRunTime)
+        .Field(DEROZ_FIELD(ScreenOverlayFade, overlay), kGameRunTime)
+        .Field(DEROZ_FIELD(ScreenOverlayFade, shownColor), kGameRunTime)
+        .Field(DEROZ_FIELD(ScreenOverlayFade, shownValue), kGameRunTime)
+        .Method<&ScreenOverlayFade::Setup>("Awake")
+        .Method<&ScreenOverlayFade::Show>("Show")
+        .Method<&ScreenOverlayFade::Hide>("Hide")
+        .Method<&ScreenOverlayFade::Set>("Set")
+        .Method<&ScreenOverlayFade::FinishHide>("FinishHide");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ScreenOverlayHidden::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ScreenOverlayHidden::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(ScreenOverlayHidden, fade))
+        .Field(DEROZ_FIELD(ScreenOverlayHidden, onDone))
+        .Method<&ScreenOverlayHidden::Run>("Run");
 }
 } // namespace game::gameplay

@@ -26,6 +26,9 @@ class ScreenOverlayFade final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Wake: the instance unless a live one is set; the renderer, its
     // material and the material's colour and amount as the shown values.
     void Setup();
@@ -54,6 +57,9 @@ class ScreenOverlayHidden final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     ScreenOverlayFade* fade;

@@ -16,6 +16,9 @@ class ScrollIndicator final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void OnScroll();
 
     DerozEngine::UI::Slider* indicator;

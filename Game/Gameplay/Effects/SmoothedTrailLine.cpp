@@ -4,6 +4,7 @@
 
 #include "Game/Gameplay/BezierCurve.h"
 #include "Game/Gameplay/Effects/EffectLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Debug.h"
 #include "Managed/Engine/Core/Time.h"
@@ -18,6 +19,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -130,5 +132,32 @@ void SmoothedTrailLine::ApplyPositions(System::ArrayOf<Vector3>* const positions
     NullCheck(line)->SetVertexCount(positions->Length());
     for (int32_t i = 0; i < positions->Length(); ++i)
         line->SetPosition(i, (*positions)[i]);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SmoothedTrailLine::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(SmoothedTrailLine::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SmoothedTrailLine, line), kGameRunTime)
+        .Field(DEROZ_FIELD(SmoothedTrailLine, colors))
+        .Field(DEROZ_FIELD(SmoothedTrailLine, end), kGameRunTime)
+        .Field(DEROZ_FIELD(SmoothedTrailLine, origin), kGameRunTime)
+        .Field(DEROZ_FIELD(SmoothedTrailLine, points), kGameRunTime)
+        .Field(DEROZ_FIELD(SmoothedTrailLine, controlPoints), kGameRunTime)
+        .Field(DEROZ_FIELD(SmoothedTrailLine, curvePoints), kGameRunTime)
+        .Field(DEROZ_FIELD(SmoothedTrailLine, minSpacing))
+        .Field(DEROZ_FIELD(SmoothedTrailLine, smoothness))
+        .Method<&SmoothedTrailLine::Construct>(".ctor")
+        .Method<&SmoothedTrailLine::Setup>("Start")
+        .Method<&SmoothedTrailLine::Tick>("Update")
+        .Method<&SmoothedTrailLine::SetEnd>("SetEnd")
+        .Method<&SmoothedTrailLine::FollowParent>("FollowParent")
+        .Method<&SmoothedTrailLine::RecordIfFar>("RecordIfFar")
+        .Method<&SmoothedTrailLine::ApplyPositions>("ApplyPositions")
+        .Method<&SmoothedTrailLine::MakePoint>("MakePoint", kGamePublicStatic);
 }
 } // namespace game::gameplay

@@ -31,6 +31,9 @@ class SmoothedTrailLine final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kEndSpeed = 10.0f;
     static constexpr float kBobRate = 30.0f;
     static constexpr float kBobHeight = 0.7f;

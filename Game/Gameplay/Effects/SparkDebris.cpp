@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Effects/SparkDebris.h"
 
 #include "Game/Gameplay/Effects/EffectRandom.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Color.h"
@@ -11,6 +12,7 @@
 #include "Managed/Engine/Physics2D/ConstantForce2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -38,5 +40,22 @@ void SparkDebris::Tick()
 {
     if (DerozEngine::Time::get_time() - spawnTime > kLifetime)
         PoolManager::Despawn(get_gameObject(), 0.0f);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SparkDebris::RegisterMembers()
+{
+    ManagedClassBuilder(SparkDebris::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SparkDebris, body), kGameRunTime)
+        .Field(DEROZ_FIELD(SparkDebris, direction), kGameRunTime)
+        .Field(DEROZ_FIELD(SparkDebris, spawnTime), kGameRunTime)
+        .Field(DEROZ_FIELD(SparkDebris, colors))
+        .Field(DEROZ_FIELD(SparkDebris, system), kGameRunTime)
+        .Method<&SparkDebris::Setup>("Awake")
+        .Method<&SparkDebris::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&SparkDebris::Tick>("Update");
 }
 } // namespace game::gameplay

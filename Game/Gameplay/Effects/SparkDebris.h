@@ -19,6 +19,9 @@ class SparkDebris final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kLifetime = 1.5f;
 
     // Wake: the particle system, then the spawn hook.

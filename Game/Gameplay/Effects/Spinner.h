@@ -10,6 +10,9 @@ class Spinner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Tick();
 
     float spinSpeed;

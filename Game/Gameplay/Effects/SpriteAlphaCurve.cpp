@@ -1,5 +1,6 @@
 #include "Game/Gameplay/Effects/SpriteAlphaCurve.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"
@@ -9,6 +10,8 @@
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
 {
@@ -68,5 +71,43 @@ void FadingBullet::OnSpawned()
 {
     Bullet::OnSpawned();
     elapsed = 0.0f;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SpriteAlphaCurve::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(SpriteAlphaCurve::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SpriteAlphaCurve, elapsed), kGameRunTime)
+        .Field(DEROZ_FIELD(SpriteAlphaCurve, duration))
+        .Field(DEROZ_FIELD(SpriteAlphaCurve, fadeTarget))
+        .Field(DEROZ_FIELD(SpriteAlphaCurve, fadeSprite), kGameRunTime)
+        .Field(DEROZ_FIELD(SpriteAlphaCurve, fadeColor), kGameRunTime)
+        .Field(DEROZ_FIELD(SpriteAlphaCurve, alphaCurve))
+        .Method<&SpriteAlphaCurve::Construct>(".ctor")
+        .Method<&SpriteAlphaCurve::Setup>("Start")
+        .Method<&SpriteAlphaCurve::Tick>("Update");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void FadingBullet::RegisterMembers()
+{
+    ManagedClassBuilder(FadingBullet::s_Class)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(FadingBullet, elapsed), kGameRunTime)
+        .Field(DEROZ_FIELD(FadingBullet, duration))
+        .Field(DEROZ_FIELD(FadingBullet, fadeTarget))
+        .Field(DEROZ_FIELD(FadingBullet, fadeSprite), kGameRunTime)
+        .Field(DEROZ_FIELD(FadingBullet, fadeColor), kGameRunTime)
+        .Field(DEROZ_FIELD(FadingBullet, alphaCurve))
+        .Method<&FadingBullet::Construct>(".ctor")
+        .Method<&FadingBullet::SetupFade>("Awake")
+        .Method<&FadingBullet::FlyAndFade>("Update")
+        .Method<&FadingBullet::OnSpawned>("OnSpawned", kGameOverride);
 }
 } // namespace game::gameplay

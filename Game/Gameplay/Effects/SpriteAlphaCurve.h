@@ -19,6 +19,9 @@ class SpriteAlphaCurve final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: a 1 s duration.
     void Construct();
     // Start: the target's sprite and its colour.
@@ -41,6 +44,9 @@ class FadingBullet final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct();
     // Wake: the bullet's own, then the fade's sprite when there is one.
     void SetupFade();

@@ -10,6 +10,9 @@ class TimedDespawn final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { delay = 2.0f; }
     void DespawnLater();
 

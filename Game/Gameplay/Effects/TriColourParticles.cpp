@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Effects/TriColourParticles.h"
 
 #include "Game/Gameplay/Effects/EffectRandom.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Math/Gradient.h"
 #include "Managed/Engine/Objects/GameObject.h"
@@ -10,6 +11,7 @@
 #include "Managed/Engine/Physics2D/ConstantForce2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -27,5 +29,23 @@ void TriColourParticles::Colourise()
     DerozEngine::ParticleSystem* const third = part2->GetComponent<DerozEngine::ParticleSystem>();
     if (DerozEngine::Object::op_Implicit(third))
         third->set_startColor(NullCheck(gradient2)->Evaluate(t2));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TriColourParticles::RegisterMembers()
+{
+    ManagedClassBuilder(TriColourParticles::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TriColourParticles, part0), kGameRunTime)
+        .Field(DEROZ_FIELD(TriColourParticles, part1), kGameRunTime)
+        .Field(DEROZ_FIELD(TriColourParticles, part2), kGameRunTime)
+        .Field(DEROZ_FIELD(TriColourParticles, gradient0))
+        .Field(DEROZ_FIELD(TriColourParticles, gradient1))
+        .Field(DEROZ_FIELD(TriColourParticles, gradient2))
+        .Method<&TriColourParticles::Colourise>("Start")
+        .Method<&TriColourParticles::Noop1>("Noop1")
+        .Method<&TriColourParticles::Noop2>("Noop2");
 }
 } // namespace game::gameplay

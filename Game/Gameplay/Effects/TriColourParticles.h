@@ -18,6 +18,9 @@ class TriColourParticles final : public PoolableBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Start: children 0-2; the third only when it carries particles.
     void Colourise();
     void Noop1() {}

@@ -1,5 +1,6 @@
 #include "Game/Gameplay/Effects/TumblingDebris.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Mathf.h"
@@ -9,6 +10,7 @@
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -27,5 +29,20 @@ void TumblingDebris::Launch()
 void TumblingDebris::Tick()
 {
     get_transform()->Rotate(DerozEngine::Vector3(0.0f, 0.0f, spinSpeed * DerozEngine::Time::get_deltaTime()));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TumblingDebris::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TumblingDebris::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TumblingDebris, spinSpeed))
+        .Field(DEROZ_FIELD(TumblingDebris, body), kGameRunTime)
+        .Method<&TumblingDebris::Construct>(".ctor")
+        .Method<&TumblingDebris::Launch>("Start")
+        .Method<&TumblingDebris::Tick>("Update");
 }
 } // namespace game::gameplay

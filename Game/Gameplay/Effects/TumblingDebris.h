@@ -17,6 +17,9 @@ class TumblingDebris final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: 690 degrees a second.
     void Construct();
     void Launch();

@@ -3,6 +3,7 @@
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
@@ -11,6 +12,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -49,5 +51,23 @@ void AnnouncementDisplay::HideSecond()
 {
     if (DerozEngine::Object::op_Implicit(second))
         second->SetActive(false);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void AnnouncementDisplay::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(AnnouncementDisplay::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(AnnouncementDisplay, root))
+        .Field(DEROZ_FIELD(AnnouncementDisplay, first))
+        .Field(DEROZ_FIELD(AnnouncementDisplay, second))
+        .Method<&AnnouncementDisplay::Awake>("Awake")
+        .Method<&AnnouncementDisplay::ShowFirst>("ShowFirst")
+        .Method<&AnnouncementDisplay::ShowSecond>("ShowSecond")
+        .Method<&AnnouncementDisplay::HideFirst>("HideFirst")
+        .Method<&AnnouncementDisplay::HideSecond>("HideSecond");
 }
 } // namespace game::gameplay

@@ -16,6 +16,9 @@ class AnnouncementDisplay final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kFirstSeconds = 2.6f;
     static constexpr float kSecondSeconds = 4.0f;
 

@@ -2,6 +2,7 @@
 
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerInput.h"
 #include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
@@ -12,7 +13,9 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::gameplay
 {
@@ -67,5 +70,22 @@ void ExitPortal::PullPlayer(System::Action<>* const onArrived)
     const Vector3 position = get_transform()->get_position();
     RequireAlive(ManagerBehaviour::Instance->get_PlayerMovement())
         ->TweenTo(DerozEngine::Vector2(position.x, position.y), onArrived, kPullSeconds);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ExitPortal::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ExitPortal::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .StaticField("Instance", &ExitPortal::Instance, TypeOf<ExitPortal*>())
+        .Method<&ExitPortal::Start>("Start")
+        .Method<&ExitPortal::Open>("Open")
+        .Method<&ExitPortal::LogArrival>("LogArrival")
+        .Method<&ExitPortal::GrowAndPull>("GrowAndPull")
+        .Method<&ExitPortal::GrowRoutine>("GrowRoutine")
+        .Method<&ExitPortal::PullPlayer>("PullPlayer");
 }
 } // namespace game::gameplay

@@ -21,6 +21,9 @@ class ExitPortal final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kGrowStep = 0.1f;
     static constexpr float kGrownDistance = 0.1f;
     static constexpr float kPullSeconds = 1.0f;

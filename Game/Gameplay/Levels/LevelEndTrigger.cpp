@@ -3,13 +3,16 @@
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -45,5 +48,23 @@ void LevelEndTrigger::EndLevel()
 void LevelEndTrigger::PlayClip(DerozEngine::GameObject* const owner, DerozEngine::AudioClip* const clip)
 {
     RequireAlive(RequireAlive(owner)->GetComponent<SoundEffect>())->PlayOneShot(clip);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void LevelEndTrigger::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(LevelEndTrigger::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LevelEndTrigger, animator))
+        .Field(DEROZ_FIELD(LevelEndTrigger, triggered))
+        .Method<&LevelEndTrigger::Awake>("Awake")
+        .Method<&LevelEndTrigger::Start>("Start")
+        .Method<&LevelEndTrigger::Trigger>("Trigger")
+        .Method<&LevelEndTrigger::TriggerFromEvent>("TriggerFromEvent")
+        .Method<&LevelEndTrigger::EndLevel>("EndLevel")
+        .Method<&LevelEndTrigger::PlayClip>("PlayClip", kGamePublicStatic);
 }
 } // namespace game::gameplay

@@ -18,6 +18,9 @@ class LevelEndTrigger final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kLevelEndDelay = 5.0f;
 
     void Awake();

@@ -10,6 +10,9 @@ class PanelOpener final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Open();
 };
 } // namespace game::gameplay

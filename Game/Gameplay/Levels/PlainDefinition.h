@@ -15,6 +15,9 @@ class PlainDefinition final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::String* get_Name() { return get_name(); }
     int32_t get_Number() const { return number; }
     System::Object* get_Reference() const { return reference; }

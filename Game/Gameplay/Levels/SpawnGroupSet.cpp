@@ -1,12 +1,14 @@
 #include "Game/Gameplay/Levels/SpawnGroupSet.h"
 
 #include "Game/Shared/Actors/EnemyDefinition.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Levels/SpawnSlot.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -47,5 +49,26 @@ void SpawnGroupSet::SignalAll(const bool flag)
 {
     for (int32_t index = 0; index < NullCheck(slots)->Length(); ++index)
         NullCheck((*slots)[index])->Signal(flag);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SpawnGroupSet::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(SpawnGroupSet::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(SpawnGroupSet, slots))
+        .Field(DEROZ_FIELD(SpawnGroupSet, lastSpawnTime))
+        .Field(DEROZ_FIELD(SpawnGroupSet, paused))
+        .Method<&SpawnGroupSet::Construct>(".ctor")
+        .Method<&SpawnGroupSet::TrySpawnAll>("TrySpawnAll")
+        .Method<&SpawnGroupSet::DestroyAll>("DestroyAll")
+        .Method<&SpawnGroupSet::SignalAll>("SignalAll")
+        .Method<&SpawnGroupSet::get_LastSpawnTime>("get_LastSpawnTime")
+        .Method<&SpawnGroupSet::set_LastSpawnTime>("set_LastSpawnTime")
+        .Method<&SpawnGroupSet::get_Paused>("get_Paused")
+        .Method<&SpawnGroupSet::set_Paused>("set_Paused");
 }
 } // namespace game::gameplay

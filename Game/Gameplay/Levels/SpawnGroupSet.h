@@ -19,6 +19,9 @@ class SpawnGroupSet final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kMinimumGap = 3.0f;
 
     // One slot per definition.

@@ -1,10 +1,12 @@
 #include "Game/Gameplay/Levels/TutorialButtons.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerWeapon.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/Tutorial/TutorialController.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -31,5 +33,19 @@ void TutorialButtons::Sink()
 void TutorialButtons::PlayIntro()
 {
     RequireAlive(TutorialController::Instance)->PlayIntro();
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TutorialButtons::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TutorialButtons::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&TutorialButtons::Noop>("Noop")
+        .Method<&TutorialButtons::Burst>("Burst")
+        .Method<&TutorialButtons::Sink>("Sink")
+        .Method<&TutorialButtons::PlayIntro>("PlayIntro");
 }
 } // namespace game::gameplay

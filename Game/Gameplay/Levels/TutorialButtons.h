@@ -10,6 +10,9 @@ class TutorialButtons final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Noop() {}
     // The player weapon's burst and sink (their flags are ignored).
     void Burst();

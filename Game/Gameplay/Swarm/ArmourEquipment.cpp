@@ -2,12 +2,14 @@
 
 #include "Game/Gameplay/Swarm/SwarmLookups.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -38,5 +40,20 @@ void ArmourEquipment::ApplyUpgrade(ShopEntry* const upgrade)
     const float raise = type == 1 ? 0.04f : type == 2 ? 0.075f : type == 3 ? 0.9f : 0.0f;
     framework::PlayerCharacter* const player = RequireAlive(ManagerBehaviour::Instance->get_PlayerCharacter());
     player->SetArmour(player->get_Armour() + raise);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ArmourEquipment::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ArmourEquipment::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Field(DEROZ_FIELD(ArmourEquipment, baseArmour))
+        .Method<&ArmourEquipment::Construct>(".ctor")
+        .Method<&ArmourEquipment::Attach>("Start")
+        .Method<&ArmourEquipment::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
 }
 } // namespace game::gameplay

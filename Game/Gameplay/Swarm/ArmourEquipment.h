@@ -12,6 +12,9 @@ class ArmourEquipment final : public DerozEngine::MonoBehaviour, public IUpgrade
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kVisualChildName = "Visual";
     static constexpr const char* kUpgradeChildName = "Upgrade";
 

@@ -7,6 +7,9 @@
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/Bosses/BossBase.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Items/IActivationTarget.h"
+#include "Game/Shared/Items/IUpgradeTarget.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/UI/GameUI.h"
@@ -15,6 +18,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -100,5 +104,27 @@ void Attractor::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
         return;
     const bool boss = Object::op_Implicit(touched->GetComponent<BossBase>());
     damageable->TakeDamage(0, get_gameObject(), boss ? kBossDamage : kLethalDamage);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void Attractor::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(Attractor::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(Attractor, sound), kGameRunTime)
+        .Field(DEROZ_FIELD(Attractor, shakeStrength))
+        .Field(DEROZ_FIELD(Attractor, pulseInterval))
+        .Method<&Attractor::Construct>(".ctor")
+        .Method<&Attractor::Setup>("Start")
+        .Method<&Attractor::Begin>("Begin")
+        .Method<&Attractor::Pulse>("Pulse")
+        .Method<&Attractor::ShakeAndPulse>("ShakeAndPulse")
+        .Method<&Attractor::Stop>("Stop")
+        .Method<&Attractor::FadeOut>("FadeOut")
+        .Method<&Attractor::Tick>("Update")
+        .Method<&Attractor::OnTriggerEnter2D>("OnTriggerEnter2D");
 }
 } // namespace game::gameplay

@@ -22,6 +22,9 @@ class Attractor final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kStopTrigger = "Stop";
     static constexpr float kBossDamage = 50.0f;
     static constexpr float kLethalDamage = 100000.0f;

@@ -3,6 +3,7 @@
 #include "Game/Gameplay/Swarm/Attractor.h"
 #include "Game/Gameplay/Swarm/SwarmLookups.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
@@ -13,6 +14,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -67,5 +69,23 @@ bool AttractorLauncher::Activate(const DerozEngine::Vector2 point)
 {
     (void)point;
     return Launch();
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void AttractorLauncher::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(AttractorLauncher::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Interface(IActivationTarget::s_Class)
+        .Field(DEROZ_FIELD(AttractorLauncher, attractorPrefab))
+        .Field(DEROZ_FIELD(AttractorLauncher, bonusDuration))
+        .Method<&AttractorLauncher::Begin>("Start")
+        .Method<&AttractorLauncher::ApplyUpgrade>("ApplyUpgrade", kGameOverride)
+        .Method<&AttractorLauncher::Launch>("Launch")
+        .Method<&AttractorLauncher::Activate>("Activate", kGameOverride);
 }
 } // namespace game::gameplay

@@ -18,6 +18,9 @@ class AttractorLauncher final : public DerozEngine::MonoBehaviour, public IUpgra
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kBaseLifetime = 8.0f;
 
     // Engine start: the game state's cooldown bonus 0.

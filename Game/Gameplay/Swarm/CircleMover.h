@@ -11,6 +11,9 @@ class CircleMover final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Engine start: angle 0.
     void Begin() { angle = 0.0f; }
     // Engine per-frame update: placed at the angle, then one step on.

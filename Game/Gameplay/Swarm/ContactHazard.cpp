@@ -3,6 +3,7 @@
 #include "Game/Gameplay/Swarm/SwarmLookups.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/TweenRunner.h"
@@ -10,6 +11,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -32,5 +34,18 @@ void ContactHazard::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     }
     if (shot->get_Team() == 0)
         shot->HitAndDespawn(get_gameObject());
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ContactHazard::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ContactHazard::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ContactHazard, playerHitCooldown), kGameRunTime)
+        .Method<&ContactHazard::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&ContactHazard::ClearCooldown>("ClearCooldown");
 }
 } // namespace game::gameplay

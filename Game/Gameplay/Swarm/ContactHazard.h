@@ -16,6 +16,9 @@ class ContactHazard final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kContactDamage = 10;
     static constexpr float kCooldown = 1.5f;
 

@@ -4,6 +4,7 @@
 #include "Game/Shared/Actors/IDamageable.h"
 #include "Game/Shared/Actors/Projectile.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
@@ -13,6 +14,7 @@
 #include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -89,5 +91,28 @@ void DamageAura::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     IDamageable* const damageable = touched->GetComponentInChildren<IDamageable>();
     if (damageable != nullptr)
         damageable->TakeDamage(0, get_gameObject(), damage);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void DamageAura::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(DamageAura::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Interface(IActivationTarget::s_Class)
+        .Field(DEROZ_FIELD(DamageAura, active), kGameRunTime)
+        .Field(DEROZ_FIELD(DamageAura, damage))
+        .Field(DEROZ_FIELD(DamageAura, animator), kGameRunTime)
+        .Field(DEROZ_FIELD(DamageAura, particles), kGameRunTime)
+        .Method<&DamageAura::Construct>(".ctor")
+        .Method<&DamageAura::Begin>("Start")
+        .Method<&DamageAura::ApplyUpgrade>("ApplyUpgrade", kGameOverride)
+        .Method<&DamageAura::TurnOn>("TurnOn")
+        .Method<&DamageAura::TurnOff>("TurnOff")
+        .Method<&DamageAura::Activate>("Activate", kGameOverride)
+        .Method<&DamageAura::OnTriggerEnter2D>("OnTriggerEnter2D");
 }
 } // namespace game::gameplay

@@ -21,6 +21,9 @@ class DamageAura final : public DerozEngine::MonoBehaviour, public IUpgradeTarge
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kOnTrigger = "On";
     static constexpr const char* kOffTrigger = "Off";
 

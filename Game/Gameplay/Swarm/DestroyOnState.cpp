@@ -1,8 +1,10 @@
 #include "Game/Gameplay/Swarm/DestroyOnState.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Animation/Animator.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -12,5 +14,16 @@ void DestroyOnState::OnStateExit(DerozEngine::Animator* const animator, const De
     (void)info;
     (void)layer;
     DerozEngine::Object::Destroy(NullCheck(animator)->get_gameObject());
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void DestroyOnState::RegisterMembers()
+{
+    ManagedClassBuilder(DestroyOnState::s_Class)
+        .Parent(DerozEngine::StateMachineBehaviour::s_Class)
+        .Method<&DestroyOnState::Construct>(".ctor")
+        .Method<&DestroyOnState::OnStateExit>("OnStateExit", kGameOverride);
 }
 } // namespace game::gameplay

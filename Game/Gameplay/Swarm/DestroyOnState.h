@@ -16,6 +16,9 @@ class DestroyOnState final : public DerozEngine::StateMachineBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { StateMachineBehaviour::Construct(); }
     void OnStateExit(DerozEngine::Animator* animator, DerozEngine::AnimatorStateInfo info, int32_t layer) override;
 };

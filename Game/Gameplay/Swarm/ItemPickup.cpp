@@ -3,6 +3,7 @@
 #include "Game/Gameplay/Swarm/SwarmLookups.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
@@ -17,6 +18,7 @@
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -65,5 +67,26 @@ void ItemPickup::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     collectable = false;
     NullCheck(NullCheck(pickupSound)->get_Source())->Play();
     PoolManager::Despawn(get_gameObject(), 0.5f);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void ItemPickup::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(ItemPickup::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ItemPickup, speed))
+        .Field(DEROZ_FIELD(ItemPickup, collectable))
+        .Field(DEROZ_FIELD(ItemPickup, iconRenderer), kGameRunTime)
+        .Field(DEROZ_FIELD(ItemPickup, pickupSound), kGameRunTime)
+        .Field(DEROZ_FIELD(ItemPickup, candidates))
+        .Field(DEROZ_FIELD(ItemPickup, item), kGameRunTime)
+        .Method<&ItemPickup::Construct>(".ctor")
+        .Method<&ItemPickup::CacheComponents>("Awake")
+        .Method<&ItemPickup::ChooseItem>("Start")
+        .Method<&ItemPickup::Tick>("Update")
+        .Method<&ItemPickup::OnTriggerEnter2D>("OnTriggerEnter2D");
 }
 } // namespace game::gameplay

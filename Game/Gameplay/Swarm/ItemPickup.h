@@ -29,6 +29,9 @@ class ItemPickup final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: 3 units a second, collectable.
     void Construct();
     // Engine wake: the first child's sprite and the object's sound.

@@ -1,11 +1,13 @@
 #include "Game/Gameplay/Swarm/KillerBullet.h"
 
 #include "Game/Shared/Actors/Actor.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -27,5 +29,16 @@ void KillerBullet::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
         }
     }
     Projectile::OnTriggerEnter2D(other);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void KillerBullet::RegisterMembers()
+{
+    ManagedClassBuilder(KillerBullet::s_Class)
+        .Parent(Bullet::s_Class)
+        .Method<&KillerBullet::Construct>(".ctor")
+        .Method<&KillerBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride);
 }
 } // namespace game::gameplay

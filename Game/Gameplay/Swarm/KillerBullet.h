@@ -15,6 +15,9 @@ class KillerBullet final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { Bullet::Construct(); }
     void OnTriggerEnter2D(DerozEngine::Collider2D* other) override;
 };

@@ -10,6 +10,9 @@ class PlainBulletA final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { Bullet::Construct(); }
 };
 
@@ -18,6 +21,9 @@ class PlainBulletB final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { Bullet::Construct(); }
 };
 } // namespace game::gameplay

@@ -2,6 +2,7 @@
 
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
@@ -10,6 +11,7 @@
 #include "Managed/Engine/Objects/Transform.h"
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -51,5 +53,22 @@ bool SpawningActor::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObje
     if (taken && DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(System::String::NewUtf8(kHitTrigger));
     return taken;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SpawningActor::RegisterMembers()
+{
+    ManagedClassBuilder(SpawningActor::s_Class)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(SpawningActor, spawnPrefab))
+        .Field(DEROZ_FIELD(SpawningActor, spawnCount))
+        .Field(DEROZ_FIELD(SpawningActor, triggered), kGameRunTime)
+        .Method<&SpawningActor::Construct>(".ctor")
+        .Method<&SpawningActor::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
+        .Method<&SpawningActor::TakeDamage>("TakeDamage", kGameOverride)
+        .Method<&SpawningActor::SpawnOne>("SpawnOne")
+        .Method<&SpawningActor::KillNow>("KillNow");
 }
 } // namespace game::gameplay

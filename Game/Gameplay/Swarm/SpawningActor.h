@@ -17,6 +17,9 @@ class SpawningActor final : public Actor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kSpawnTrigger = "Spawn";
     static constexpr const char* kHitTrigger = "Hit";
 

@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Swarm/SpinningActor.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GameObject.h"
@@ -10,6 +11,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -48,5 +50,23 @@ bool SpinningActor::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObje
                                  DerozEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
     }
     return Actor::TakeDamage(attackerTeam, source, damage);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SpinningActor::RegisterMembers()
+{
+    ManagedClassBuilder(SpinningActor::s_Class)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(SpinningActor, baseColor), kGameRunTime)
+        .Field(DEROZ_FIELD(SpinningActor, sprites), kGameRunTime)
+        .Field(DEROZ_FIELD(SpinningActor, spinSpeed), kGameRunTime)
+        .Method<&SpinningActor::Construct>(".ctor")
+        .Method<&SpinningActor::Begin>("Begin", kGameOverride)
+        .Method<&SpinningActor::TakeDamage>("TakeDamage", kGameOverride)
+        .Method<&SpinningActor::Spin>("Spin")
+        // Its own per-frame message in place of the actor's.
+        .Method<&SpinningActor::Spin>("Update");
 }
 } // namespace game::gameplay

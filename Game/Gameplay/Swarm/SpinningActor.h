@@ -24,6 +24,9 @@ class SpinningActor final : public Actor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { Actor::Construct(); }
 
     // The actor's start, then its sprites, their base colour and the spin.

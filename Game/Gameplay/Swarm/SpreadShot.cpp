@@ -1,11 +1,13 @@
 #include "Game/Gameplay/Swarm/SpreadShot.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -34,5 +36,19 @@ void SpreadShot::Launch(const int32_t shotTeam, const float x, const float y)
         shot->Launch(shotTeam, x + 0.5f * static_cast<float>(i), y - spreadStep * static_cast<float>(i));
     }
     PoolManager::Despawn(get_gameObject(), 0.0f);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SpreadShot::RegisterMembers()
+{
+    ManagedClassBuilder(SpreadShot::s_Class)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(SpreadShot, childCount))
+        .Field(DEROZ_FIELD(SpreadShot, spreadStep))
+        .Field(DEROZ_FIELD(SpreadShot, childPrefab))
+        .Method<&SpreadShot::Construct>(".ctor")
+        .Method<&SpreadShot::Launch>("Launch", kGameOverride);
 }
 } // namespace game::gameplay

@@ -15,6 +15,9 @@ class SpreadShot final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: four children 0.4 apart in y.
     void Construct();
     void Launch(int32_t shotTeam, float x, float y) override;

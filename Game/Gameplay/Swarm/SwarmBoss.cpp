@@ -5,6 +5,7 @@
 #include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ItemData.h"
 #include "Game/Shared/Items/WeaponData.h"
 #include "Game/Shared/Pair.h"
@@ -12,6 +13,7 @@
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Quaternion.h"
@@ -24,6 +26,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -228,5 +231,46 @@ void SteadyShooter::Begin()
     tickHookEnabled = true;
     aimsAtTarget = true;
     wavePhase = 0.0f;
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SwarmBoss::RegisterMembers()
+{
+    ManagedClassBuilder(SwarmBoss::s_Class)
+        .Parent(BossBase::s_Class)
+        .Field(DEROZ_FIELD(SwarmBoss, phase), kGameRunTime)
+        .Field(DEROZ_FIELD(SwarmBoss, finalWeapon))
+        .Field(DEROZ_FIELD(SwarmBoss, initialWeapon), kGameRunTime)
+        .Field(DEROZ_FIELD(SwarmBoss, minionDefinition))
+        .Field(DEROZ_FIELD(SwarmBoss, ringNodePrefab))
+        .Field(DEROZ_FIELD(SwarmBoss, lastWaveTime), kGameRunTime)
+        .Field(DEROZ_FIELD(SwarmBoss, waveInterval))
+        .Field(DEROZ_FIELD(SwarmBoss, ringNodes), kGameRunTime)
+        .Method<&SwarmBoss::Construct>(".ctor")
+        .Method<&SwarmBoss::Begin>("Begin", kGameOverride)
+        .Method<&SwarmBoss::Tick>("Tick", kGameOverride)
+        .Method<&SwarmBoss::TickBoss>("TickBoss", kGameOverride)
+        .Method<&SwarmBoss::OnArmedTick>("OnArmedTick", kGameOverride)
+        .Method<&SwarmBoss::CheckThresholds>("CheckThresholds", kGameOverride)
+        .Method<&SwarmBoss::Enter>("Enter")
+        .Method<&SwarmBoss::StartHover>("StartHover")
+        .Method<&SwarmBoss::UpdateRing>("UpdateRing")
+        .Method<&SwarmBoss::ResetRing>("ResetRing")
+        .Method<&SwarmBoss::SpawnRing>("SpawnRing")
+        .Method<&SwarmBoss::SpawnWave>("SpawnWave")
+        .Method<&SwarmBoss::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void SteadyShooter::RegisterMembers()
+{
+    ManagedClassBuilder(SteadyShooter::s_Class)
+        .Parent(ArmedActor::s_Class)
+        .Method<&SteadyShooter::Construct>(".ctor")
+        .Method<&SteadyShooter::Begin>("Begin", kGameOverride);
 }
 } // namespace game::gameplay

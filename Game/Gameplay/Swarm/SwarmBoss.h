@@ -33,6 +33,9 @@ class SwarmBoss final : public BossBase
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kRingSize = 6;
     static constexpr float kRingRadius = 3.0f;
     static constexpr const char* kWaveTrigger = "Wave";
@@ -75,6 +78,9 @@ class SteadyShooter final : public ArmedActor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { ArmedActor::Construct(); }
     void Begin() override;
 };

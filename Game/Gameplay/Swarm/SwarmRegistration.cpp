@@ -39,229 +39,53 @@ namespace game::gameplay
 {
 namespace
 {
-constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
-constexpr uint16_t kRunTime = kFieldAttributePublic | kFieldAttributeNotSerialized;
-
-void RegisterTetherMembers(ManagedClass* const node, ManagedClass* const spriteFlash, ManagedClass* const lineFlash)
+void RegisterTetherMembers()
 {
-    ManagedClassBuilder(node)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IDamageable::s_Class)
-        .Field(DEROZ_FIELD(TetherNode, partner), kRunTime)
-        .Field(DEROZ_FIELD(TetherNode, linkedFrom), kRunTime)
-        .Field(DEROZ_FIELD(TetherNode, flashSprite))
-        .Field(DEROZ_FIELD(TetherNode, bodySprite))
-        .Field(DEROZ_FIELD(TetherNode, line), kRunTime)
-        .Field(DEROZ_FIELD(TetherNode, edge))
-        .Field(DEROZ_FIELD(TetherNode, explosionPrefab))
-        .Field(DEROZ_FIELD(TetherNode, health))
-        .Field(DEROZ_FIELD(TetherNode, baseColor), kRunTime)
-        .Method<&TetherNode::Construct>(".ctor")
-        .Method<&TetherNode::Setup>("Setup")
-        .Method<&TetherNode::Tick>("Tick")
-        .Method<&TetherNode::LinkTo>("LinkTo")
-        .Method<&TetherNode::get_LinkedFrom>("get_LinkedFrom")
-        .Method<&TetherNode::set_LinkedFrom>("set_LinkedFrom")
-        .Method<&TetherNode::get_Partner>("get_Partner")
-        .Method<&TetherNode::TakeDamage>("TakeDamage", kOverride)
-        .Method<&TetherNode::WouldSurvive>("WouldSurvive", kOverride)
-        .Method<&TetherNode::IsFalse>("IsFalse", kOverride)
-        .Method<&TetherNode::Die>("Die")
-        .Method<&TetherNode::Flash>("Flash")
-        .Method<&TetherNode::FlashLine>("FlashLine")
-        // Engine messages.
-        .Method<&TetherNode::Setup>("Start")
-        .Method<&TetherNode::Tick>("Update");
-    ManagedClassBuilder(spriteFlash)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(TetherSpriteFlash, node))
-        .Field(DEROZ_FIELD(TetherSpriteFlash, duration))
-        .Method<&TetherSpriteFlash::Run>("Run")
-        .Method<&TetherSpriteFlash::ReturnFlash>("ReturnFlash")
-        .Method<&TetherSpriteFlash::ReturnBody>("ReturnBody");
-    ManagedClassBuilder(lineFlash)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(TetherLineFlash, node))
-        .Field(DEROZ_FIELD(TetherLineFlash, nearStart))
-        .Field(DEROZ_FIELD(TetherLineFlash, duration))
-        .Method<&TetherLineFlash::Run>("Run")
-        .Method<&TetherLineFlash::Return>("Return");
+    TetherNode::RegisterMembers();
+    TetherSpriteFlash::RegisterMembers();
+    TetherLineFlash::RegisterMembers();
 }
 
-void RegisterMoverMembers(ManagedClass* const mover, ManagedClass* const tinted, ManagedClass* const destroyer)
+void RegisterMoverMembers()
 {
-    ManagedClassBuilder(mover)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(CircleMover, radius))
-        .Field(DEROZ_FIELD(CircleMover, angleStep))
-        .Field(DEROZ_FIELD(CircleMover, angle), kRunTime)
-        .Method<&CircleMover::Begin>("Start")
-        .Method<&CircleMover::Tick>("Update");
-    ManagedClassBuilder(tinted)
-        .Parent(Bullet::s_Class)
-        .Field(DEROZ_FIELD(TintedBullet, tintGradient))
-        .Method<&TintedBullet::Construct>(".ctor")
-        .Method<&TintedBullet::Setup>("Awake");
-    ManagedClassBuilder(destroyer)
-        .Parent(DerozEngine::StateMachineBehaviour::s_Class)
-        .Method<&DestroyOnState::Construct>(".ctor")
-        .Method<&DestroyOnState::OnStateExit>("OnStateExit", kOverride);
+    CircleMover::RegisterMembers();
+    TintedBullet::RegisterMembers();
+    DestroyOnState::RegisterMembers();
 }
 
-void RegisterSpecialActorMembers(ManagedClass* const spinning, ManagedClass* const spawning)
+void RegisterSpecialActorMembers()
 {
-    ManagedClassBuilder(spinning)
-        .Parent(Actor::s_Class)
-        .Field(DEROZ_FIELD(SpinningActor, baseColor), kRunTime)
-        .Field(DEROZ_FIELD(SpinningActor, sprites), kRunTime)
-        .Field(DEROZ_FIELD(SpinningActor, spinSpeed), kRunTime)
-        .Method<&SpinningActor::Construct>(".ctor")
-        .Method<&SpinningActor::Begin>("Begin", kOverride)
-        .Method<&SpinningActor::TakeDamage>("TakeDamage", kOverride)
-        .Method<&SpinningActor::Spin>("Spin")
-        // Its own per-frame message in place of the actor's.
-        .Method<&SpinningActor::Spin>("Update");
-    ManagedClassBuilder(spawning)
-        .Parent(Actor::s_Class)
-        .Field(DEROZ_FIELD(SpawningActor, spawnPrefab))
-        .Field(DEROZ_FIELD(SpawningActor, spawnCount))
-        .Field(DEROZ_FIELD(SpawningActor, triggered), kRunTime)
-        .Method<&SpawningActor::Construct>(".ctor")
-        .Method<&SpawningActor::OnTriggerEnter2D>("OnTriggerEnter2D", kOverride)
-        .Method<&SpawningActor::TakeDamage>("TakeDamage", kOverride)
-        .Method<&SpawningActor::SpawnOne>("SpawnOne")
-        .Method<&SpawningActor::KillNow>("KillNow");
+    SpinningActor::RegisterMembers();
+    SpawningActor::RegisterMembers();
 }
 
-void RegisterAttractorMembers(ManagedClass* const aura, ManagedClass* const launcher, ManagedClass* const attractor)
+void RegisterAttractorMembers()
 {
-    ManagedClassBuilder(aura)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Interface(IActivationTarget::s_Class)
-        .Field(DEROZ_FIELD(DamageAura, active), kRunTime)
-        .Field(DEROZ_FIELD(DamageAura, damage))
-        .Field(DEROZ_FIELD(DamageAura, animator), kRunTime)
-        .Field(DEROZ_FIELD(DamageAura, particles), kRunTime)
-        .Method<&DamageAura::Construct>(".ctor")
-        .Method<&DamageAura::Begin>("Start")
-        .Method<&DamageAura::ApplyUpgrade>("ApplyUpgrade", kOverride)
-        .Method<&DamageAura::TurnOn>("TurnOn")
-        .Method<&DamageAura::TurnOff>("TurnOff")
-        .Method<&DamageAura::Activate>("Activate", kOverride)
-        .Method<&DamageAura::OnTriggerEnter2D>("OnTriggerEnter2D");
-    ManagedClassBuilder(launcher)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Interface(IActivationTarget::s_Class)
-        .Field(DEROZ_FIELD(AttractorLauncher, attractorPrefab))
-        .Field(DEROZ_FIELD(AttractorLauncher, bonusDuration))
-        .Method<&AttractorLauncher::Begin>("Start")
-        .Method<&AttractorLauncher::ApplyUpgrade>("ApplyUpgrade", kOverride)
-        .Method<&AttractorLauncher::Launch>("Launch")
-        .Method<&AttractorLauncher::Activate>("Activate", kOverride);
-    ManagedClassBuilder(attractor)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(Attractor, sound), kRunTime)
-        .Field(DEROZ_FIELD(Attractor, shakeStrength))
-        .Field(DEROZ_FIELD(Attractor, pulseInterval))
-        .Method<&Attractor::Construct>(".ctor")
-        .Method<&Attractor::Setup>("Start")
-        .Method<&Attractor::Begin>("Begin")
-        .Method<&Attractor::Pulse>("Pulse")
-        .Method<&Attractor::ShakeAndPulse>("ShakeAndPulse")
-        .Method<&Attractor::Stop>("Stop")
-        .Method<&Attractor::FadeOut>("FadeOut")
-        .Method<&Attractor::Tick>("Update")
-        .Method<&Attractor::OnTriggerEnter2D>("OnTriggerEnter2D");
+    DamageAura::RegisterMembers();
+    AttractorLauncher::RegisterMembers();
+    Attractor::RegisterMembers();
 }
 
-void RegisterPieceMembers(ManagedClass* const pickup, ManagedClass* const hazard, ManagedClass* const armour)
+void RegisterPieceMembers()
 {
-    ManagedClassBuilder(pickup)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ItemPickup, speed))
-        .Field(DEROZ_FIELD(ItemPickup, collectable))
-        .Field(DEROZ_FIELD(ItemPickup, iconRenderer), kRunTime)
-        .Field(DEROZ_FIELD(ItemPickup, pickupSound), kRunTime)
-        .Field(DEROZ_FIELD(ItemPickup, candidates))
-        .Field(DEROZ_FIELD(ItemPickup, item), kRunTime)
-        .Method<&ItemPickup::Construct>(".ctor")
-        .Method<&ItemPickup::CacheComponents>("Awake")
-        .Method<&ItemPickup::ChooseItem>("Start")
-        .Method<&ItemPickup::Tick>("Update")
-        .Method<&ItemPickup::OnTriggerEnter2D>("OnTriggerEnter2D");
-    ManagedClassBuilder(hazard)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ContactHazard, playerHitCooldown), kRunTime)
-        .Method<&ContactHazard::OnTriggerEnter2D>("OnTriggerEnter2D")
-        .Method<&ContactHazard::ClearCooldown>("ClearCooldown");
-    ManagedClassBuilder(armour)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Field(DEROZ_FIELD(ArmourEquipment, baseArmour))
-        .Method<&ArmourEquipment::Construct>(".ctor")
-        .Method<&ArmourEquipment::Attach>("Start")
-        .Method<&ArmourEquipment::ApplyUpgrade>("ApplyUpgrade", kOverride);
+    ItemPickup::RegisterMembers();
+    ContactHazard::RegisterMembers();
+    ArmourEquipment::RegisterMembers();
 }
 
-void RegisterBulletMembers(ManagedClass* const killer, ManagedClass* const spread, ManagedClass* const trailed,
-                           ManagedClass* const plainA, ManagedClass* const plainB)
+void RegisterBulletMembers()
 {
-    ManagedClassBuilder(killer)
-        .Parent(Bullet::s_Class)
-        .Method<&KillerBullet::Construct>(".ctor")
-        .Method<&KillerBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kOverride);
-    ManagedClassBuilder(spread)
-        .Parent(Bullet::s_Class)
-        .Field(DEROZ_FIELD(SpreadShot, childCount))
-        .Field(DEROZ_FIELD(SpreadShot, spreadStep))
-        .Field(DEROZ_FIELD(SpreadShot, childPrefab))
-        .Method<&SpreadShot::Construct>(".ctor")
-        .Method<&SpreadShot::Launch>("Launch", kOverride);
-    ManagedClassBuilder(trailed)
-        .Parent(Bullet::s_Class)
-        .Field(DEROZ_FIELD(TrailBullet, trail), kRunTime)
-        .Field(DEROZ_FIELD(TrailBullet, trailTime), kRunTime)
-        .Method<&TrailBullet::Construct>(".ctor")
-        .Method<&TrailBullet::Setup>("Awake")
-        .Method<&TrailBullet::OnDespawned>("OnDespawned", kOverride)
-        .Method<&TrailBullet::OnSpawned>("OnSpawned", kOverride)
-        .Method<&TrailBullet::ClearTrail>("ClearTrail")
-        .Method<&TrailBullet::RestoreTrail>("RestoreTrail");
-    ManagedClassBuilder(plainA).Parent(Bullet::s_Class).Method<&PlainBulletA::Construct>(".ctor");
-    ManagedClassBuilder(plainB).Parent(Bullet::s_Class).Method<&PlainBulletB::Construct>(".ctor");
+    KillerBullet::RegisterMembers();
+    SpreadShot::RegisterMembers();
+    TrailBullet::RegisterMembers();
+    PlainBulletA::RegisterMembers();
+    PlainBulletB::RegisterMembers();
 }
 
-void RegisterBossMembers(ManagedClass* const boss, ManagedClass* const shooter)
+void RegisterBossMembers()
 {
-    ManagedClassBuilder(boss)
-        .Parent(BossBase::s_Class)
-        .Field(DEROZ_FIELD(SwarmBoss, phase), kRunTime)
-        .Field(DEROZ_FIELD(SwarmBoss, finalWeapon))
-        .Field(DEROZ_FIELD(SwarmBoss, initialWeapon), kRunTime)
-        .Field(DEROZ_FIELD(SwarmBoss, minionDefinition))
-        .Field(DEROZ_FIELD(SwarmBoss, ringNodePrefab))
-        .Field(DEROZ_FIELD(SwarmBoss, lastWaveTime), kRunTime)
-        .Field(DEROZ_FIELD(SwarmBoss, waveInterval))
-        .Field(DEROZ_FIELD(SwarmBoss, ringNodes), kRunTime)
-        .Method<&SwarmBoss::Construct>(".ctor")
-        .Method<&SwarmBoss::Begin>("Begin", kOverride)
-        .Method<&SwarmBoss::Tick>("Tick", kOverride)
-        .Method<&SwarmBoss::TickBoss>("TickBoss", kOverride)
-        .Method<&SwarmBoss::OnArmedTick>("OnArmedTick", kOverride)
-        .Method<&SwarmBoss::CheckThresholds>("CheckThresholds", kOverride)
-        .Method<&SwarmBoss::Enter>("Enter")
-        .Method<&SwarmBoss::StartHover>("StartHover")
-        .Method<&SwarmBoss::UpdateRing>("UpdateRing")
-        .Method<&SwarmBoss::ResetRing>("ResetRing")
-        .Method<&SwarmBoss::SpawnRing>("SpawnRing")
-        .Method<&SwarmBoss::SpawnWave>("SpawnWave")
-        .Method<&SwarmBoss::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic);
-    ManagedClassBuilder(shooter)
-        .Parent(ArmedActor::s_Class)
-        .Method<&SteadyShooter::Construct>(".ctor")
-        .Method<&SteadyShooter::Begin>("Begin", kOverride);
+    SwarmBoss::RegisterMembers();
+    SteadyShooter::RegisterMembers();
 }
 } // namespace
 
@@ -298,13 +122,13 @@ bool RegisterSwarmClasses(ManagedImage* const image)
         lineFlash == nullptr || mover == nullptr || tinted == nullptr || destroyer == nullptr || spinning == nullptr ||
         spawning == nullptr)
         return false;
-    RegisterTetherMembers(node, spriteFlash, lineFlash);
-    RegisterMoverMembers(mover, tinted, destroyer);
-    RegisterSpecialActorMembers(spinning, spawning);
-    RegisterAttractorMembers(aura, launcher, attractor);
-    RegisterPieceMembers(pickup, hazard, armour);
-    RegisterBulletMembers(killer, spread, trailed, plainA, plainB);
-    RegisterBossMembers(boss, shooter);
+    RegisterTetherMembers();
+    RegisterMoverMembers();
+    RegisterSpecialActorMembers();
+    RegisterAttractorMembers();
+    RegisterPieceMembers();
+    RegisterBulletMembers();
+    RegisterBossMembers();
     return true;
 }
 } // namespace game::gameplay

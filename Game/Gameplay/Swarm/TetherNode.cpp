@@ -1,6 +1,8 @@
 #include "Game/Gameplay/Swarm/TetherNode.h"
 
+#include "Game/Shared/Actors/IDamageable.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/TweenRunner.h"
@@ -14,6 +16,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -196,5 +199,71 @@ void TetherLineFlash::Return()
         ->TweenLineColors(node->line,
                           nearStart ? TetherColourPair(kTetherRed, base) : TetherColourPair(base, kTetherRed),
                           TetherColourPair(base, base), TweenRunner::LinearCurve(), true, nullptr, duration * 0.5f);
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TetherNode::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TetherNode::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IDamageable::s_Class)
+        .Field(DEROZ_FIELD(TetherNode, partner), kGameRunTime)
+        .Field(DEROZ_FIELD(TetherNode, linkedFrom), kGameRunTime)
+        .Field(DEROZ_FIELD(TetherNode, flashSprite))
+        .Field(DEROZ_FIELD(TetherNode, bodySprite))
+        .Field(DEROZ_FIELD(TetherNode, line), kGameRunTime)
+        .Field(DEROZ_FIELD(TetherNode, edge))
+        .Field(DEROZ_FIELD(TetherNode, explosionPrefab))
+        .Field(DEROZ_FIELD(TetherNode, health))
+        .Field(DEROZ_FIELD(TetherNode, baseColor), kGameRunTime)
+        .Method<&TetherNode::Construct>(".ctor")
+        .Method<&TetherNode::Setup>("Setup")
+        .Method<&TetherNode::Tick>("Tick")
+        .Method<&TetherNode::LinkTo>("LinkTo")
+        .Method<&TetherNode::get_LinkedFrom>("get_LinkedFrom")
+        .Method<&TetherNode::set_LinkedFrom>("set_LinkedFrom")
+        .Method<&TetherNode::get_Partner>("get_Partner")
+        .Method<&TetherNode::TakeDamage>("TakeDamage", kGameOverride)
+        .Method<&TetherNode::WouldSurvive>("WouldSurvive", kGameOverride)
+        .Method<&TetherNode::IsFalse>("IsFalse", kGameOverride)
+        .Method<&TetherNode::Die>("Die")
+        .Method<&TetherNode::Flash>("Flash")
+        .Method<&TetherNode::FlashLine>("FlashLine")
+        // Engine messages.
+        .Method<&TetherNode::Setup>("Start")
+        .Method<&TetherNode::Tick>("Update");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TetherSpriteFlash::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TetherSpriteFlash::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(TetherSpriteFlash, node))
+        .Field(DEROZ_FIELD(TetherSpriteFlash, duration))
+        .Method<&TetherSpriteFlash::Run>("Run")
+        .Method<&TetherSpriteFlash::ReturnFlash>("ReturnFlash")
+        .Method<&TetherSpriteFlash::ReturnBody>("ReturnBody");
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TetherLineFlash::RegisterMembers()
+{
+    using namespace DerozEngine;
+    ManagedClassBuilder(TetherLineFlash::s_Class)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(TetherLineFlash, node))
+        .Field(DEROZ_FIELD(TetherLineFlash, nearStart))
+        .Field(DEROZ_FIELD(TetherLineFlash, duration))
+        .Method<&TetherLineFlash::Run>("Run")
+        .Method<&TetherLineFlash::Return>("Return");
 }
 } // namespace game::gameplay

@@ -23,6 +23,9 @@ class TetherNode final : public DerozEngine::MonoBehaviour, public IDamageable
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kInitialHealth = 25.0f;
     // The child holding the sprite whose sorting the line copies.
     static constexpr const char* kSpriteChildName = "Sprite";
@@ -71,6 +74,9 @@ class TetherSpriteFlash final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Both sprites to red over half the duration.
     void Run();
     void ReturnFlash();
@@ -86,6 +92,9 @@ class TetherLineFlash final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The glowing end to red over half the duration.
     void Run();
     // Both ends back to the owner's base colour.

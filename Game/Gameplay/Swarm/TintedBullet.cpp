@@ -1,11 +1,13 @@
 #include "Game/Gameplay/Swarm/TintedBullet.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Math/Gradient.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Particles/ParticleSystem.h"
 #include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -17,5 +19,17 @@ void TintedBullet::Setup()
     DerozEngine::ParticleSystem* const particles = GetComponentInChildren<DerozEngine::ParticleSystem>();
     if (DerozEngine::Object::op_Implicit(particles))
         particles->set_startColor(tintGradient->Evaluate(DerozEngine::Random::Range(0.0f, 1.0f)));
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TintedBullet::RegisterMembers()
+{
+    ManagedClassBuilder(TintedBullet::s_Class)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(TintedBullet, tintGradient))
+        .Method<&TintedBullet::Construct>(".ctor")
+        .Method<&TintedBullet::Setup>("Awake");
 }
 } // namespace game::gameplay

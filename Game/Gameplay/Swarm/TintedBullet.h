@@ -16,6 +16,9 @@ class TintedBullet final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { Bullet::Construct(); }
     // Engine wake: the projectile's set-up, then the tints.
     void Setup();

@@ -1,10 +1,12 @@
 #include "Game/Gameplay/Swarm/TrailBullet.h"
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Rendering/Renderer.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay
 {
@@ -34,5 +36,22 @@ void TrailBullet::OnSpawned()
 {
     NullCheck(trail)->set_time(trailTime);
     Projectile::OnSpawned();
+}
+} // namespace game::gameplay
+
+namespace game::gameplay
+{
+void TrailBullet::RegisterMembers()
+{
+    ManagedClassBuilder(TrailBullet::s_Class)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(TrailBullet, trail), kGameRunTime)
+        .Field(DEROZ_FIELD(TrailBullet, trailTime), kGameRunTime)
+        .Method<&TrailBullet::Construct>(".ctor")
+        .Method<&TrailBullet::Setup>("Awake")
+        .Method<&TrailBullet::OnDespawned>("OnDespawned", kGameOverride)
+        .Method<&TrailBullet::OnSpawned>("OnSpawned", kGameOverride)
+        .Method<&TrailBullet::ClearTrail>("ClearTrail")
+        .Method<&TrailBullet::RestoreTrail>("RestoreTrail");
 }
 } // namespace game::gameplay

@@ -15,6 +15,9 @@ class TrailBullet final : public Bullet
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { Bullet::Construct(); }
     // Engine wake: the projectile's set-up, the trail and its time.
     void Setup();

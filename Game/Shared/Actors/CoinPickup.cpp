@@ -2,8 +2,8 @@
 
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
-#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Pools/PoolManager.h"
 #include "Game/Shared/Pools/PoolableBehaviour.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/RunFlow/GameStateManager.h"

@@ -1,7 +1,7 @@
 #include "Game/Shared/Actors/EnemyDefinition.h"
 
-#include "Managed/Engine/Core/Time.h"
 #include "Game/Shared/GameSharedRegistration.h"
+#include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"

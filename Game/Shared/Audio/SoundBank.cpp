@@ -1,11 +1,11 @@
 #include "Game/Shared/Audio/SoundBank.h"
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Managed/Engine/Audio/AudioClip.h"
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
-#include "Game/Shared/GameSharedRegistration.h"
-#include "Managed/Engine/Audio/AudioClip.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

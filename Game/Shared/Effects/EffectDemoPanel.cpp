@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Shared/Effects/GlowEffect.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Math/Mathf.h"
 #include "Managed/Engine/Math/Matrix4x4.h"
 #include "Managed/Engine/Math/Quaternion.h"
@@ -18,7 +19,6 @@
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
-#include "Game/Shared/GameSharedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"

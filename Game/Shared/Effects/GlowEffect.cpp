@@ -1,5 +1,6 @@
 #include "Game/Shared/Effects/GlowEffect.h"
 
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Core/Debug.h"
 #include "Managed/Engine/Math/Rect.h"
 #include "Managed/Engine/Objects/GameObject.h"
@@ -10,7 +11,6 @@
 #include "Managed/Engine/Rendering/Graphics.h"
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Texture.h"
-#include "Game/Shared/GameSharedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 

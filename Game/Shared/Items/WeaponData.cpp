@@ -1,6 +1,7 @@
 #include "Game/Shared/Items/WeaponData.h"
 #include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/Items/ItemData.h"
+#include "Managed/Engine/Objects/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace game::gameplay

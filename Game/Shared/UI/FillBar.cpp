@@ -1,7 +1,7 @@
 #include "Game/Shared/UI/FillBar.h"
 
-#include "Managed/UI/Graphics/Image.h"
 #include "Game/Shared/GameSharedRegistration.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 

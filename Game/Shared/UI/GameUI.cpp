@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "Game/Shared/Actors/EnemyDefinition.h"
 #include "Game/Shared/Audio/MusicPlayer.h"
 #include "Game/Shared/Audio/SoundBank.h"
 #include "Game/Shared/Audio/SoundEffect.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Items/InventoryItem.h"
+#include "Game/Shared/Items/ShopEntry.h"
 #include "Game/Shared/Levels/LevelManager.h"
+#include "Game/Shared/Levels/LevelState.h"
 #include "Game/Shared/Levels/StageState.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/Player/PlayerInput.h"
