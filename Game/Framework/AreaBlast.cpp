@@ -39,18 +39,13 @@ DerozEngine::Vector3 AreaBlast::QuadraticBezier(const float t, const DerozEngine
     const float u = 1.0f - t;
     return p0 * (u * u) + p1 * (2.0f * u * t) + p2 * (t * t);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void AreaBlast::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(AreaBlast::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(AreaBlast, blastEffectPrefab))
-        .Field(DEROZ_FIELD(AreaBlast, team))
-        .Method<&AreaBlast::Explode>("Explode")
-        .Method<&AreaBlast::QuadraticBezier>("QuadraticBezier", kGamePublicStatic);
+    ManagedClassBuilder members(AreaBlast::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, AreaBlast, blastEffectPrefab, team);
+    members.Method<&AreaBlast::Explode>("Explode");
+    members.Method<&AreaBlast::QuadraticBezier>("QuadraticBezier", kGamePublicStatic);
 }
 } // namespace game::framework

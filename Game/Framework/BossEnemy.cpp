@@ -138,27 +138,16 @@ void BossEnemy::Activate()
     RequireAlive(TweenRunner::Instance)
         ->DelayedCall(MethodAction(this, "ReleaseParts"), get_gameObject(), kFirstPartsDelay);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void BossEnemy::RegisterMembers()
 {
-    ManagedClassBuilder(BossEnemy::s_Class)
-        .Parent(BossBase::s_Class)
-        .Field(DEROZ_FIELD(BossEnemy, MinionData))
-        .Field(DEROZ_FIELD(BossEnemy, FinalPart))
-        .Field(DEROZ_FIELD(BossEnemy, PartPrefabs))
-        .Field(DEROZ_FIELD(BossEnemy, ReleasesParts))
-        .Method<&BossEnemy::Construct>(".ctor")
-        .Method<&BossEnemy::Begin>("Begin", kGameOverride)
-        .Method<&BossEnemy::Tick>("Tick", kGameOverride)
-        .Method<&BossEnemy::CheckThresholds>("CheckThresholds", kGameOverride)
-        .Method<&BossEnemy::PrepareEntry>("PrepareEntry")
-        .Method<&BossEnemy::SpawnMinion>("SpawnMinion")
-        .Method<&BossEnemy::ReleaseParts>("ReleaseParts")
-        .Method<&BossEnemy::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic)
-        .Method<&BossEnemy::SetStateValue4>("SetStateValue4")
-        .Method<&BossEnemy::Activate>("Activate");
+    ManagedClassBuilder members(BossEnemy::s_Class);
+    members.Parent(BossBase::s_Class);
+    DEROZ_FIELDS(members, BossEnemy, MinionData, FinalPart, PartPrefabs, ReleasesParts);
+    members.Method<&BossEnemy::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, BossEnemy, kGameOverride, Begin, Tick, CheckThresholds);
+    DEROZ_METHODS(members, BossEnemy, PrepareEntry, SpawnMinion, ReleaseParts);
+    members.Method<&BossEnemy::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic);
+    DEROZ_METHODS(members, BossEnemy, SetStateValue4, Activate);
 }
 } // namespace game::framework

@@ -44,31 +44,20 @@ void ColorBurstEffect::Update()
     if (Age > kLifetime)
         PoolManager::Despawn(get_gameObject(), 0.0f);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void ColorBurstEffect::RegisterMembers()
 {
-    ManagedClassBuilder(ColorBurstEffect::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ColorBurstEffect, ChildA), kGameRunTime)
-        .Field(DEROZ_FIELD(ColorBurstEffect, ChildB), kGameRunTime)
-        .Field(DEROZ_FIELD(ColorBurstEffect, ChildC), kGameRunTime)
-        .Field(DEROZ_FIELD(ColorBurstEffect, GradientA))
-        .Field(DEROZ_FIELD(ColorBurstEffect, GradientB))
-        .Field(DEROZ_FIELD(ColorBurstEffect, GradientC))
-        .Field(DEROZ_FIELD(ColorBurstEffect, Age), kGameRunTime)
-        .Method<&ColorBurstEffect::OnSpawned>("OnSpawned", kMethodAttributePublic | kMethodAttributeVirtual)
-        .Method<&ColorBurstEffect::Update>("Update");
+    ManagedClassBuilder members(ColorBurstEffect::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, ColorBurstEffect, kGameRunTime, ChildA, ChildB, ChildC);
+    DEROZ_FIELDS(members, ColorBurstEffect, GradientA, GradientB, GradientC);
+    members.Field(DEROZ_FIELD(ColorBurstEffect, Age), kGameRunTime);
+    members.Method<&ColorBurstEffect::OnSpawned>("OnSpawned", kMethodAttributePublic | kMethodAttributeVirtual);
+    members.Method<&ColorBurstEffect::Update>("Update");
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void MarkerBehaviour::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(MarkerBehaviour::s_Class).Parent(DerozEngine::MonoBehaviour::s_Class);
 }
 } // namespace game::framework

@@ -19,17 +19,12 @@ void ColorPulse::Update()
     const float factor = (std::sin(DerozEngine::Time::get_time()) + 1.0f) * 0.5f;
     NullCheck(GetComponent<DerozEngine::UI::Image>())->set_color(DerozEngine::Color::Lerp(colorA, colorB, factor));
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void ColorPulse::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ColorPulse::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ColorPulse, colorA))
-        .Field(DEROZ_FIELD(ColorPulse, colorB))
-        .Method<&ColorPulse::Update>("Update");
+    ManagedClassBuilder members(ColorPulse::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, ColorPulse, colorA, colorB);
+    members.Method<&ColorPulse::Update>("Update");
 }
 } // namespace game::framework

@@ -11,13 +11,9 @@ void ErrorReporter::Report()
 {
     DerozEngine::Debug::LogError(System::String::NewUtf8(kErrorReportText));
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void ErrorReporter::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(ErrorReporter::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&ErrorReporter::Report>("Report");

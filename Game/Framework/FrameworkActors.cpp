@@ -41,21 +41,13 @@ void SpinningHazard::Arm()
     team = SavedActorValue;
 }
 
-} // namespace game::framework
-
-namespace game::framework
-{
 void SpinningHazard::RegisterMembers()
 {
-    ManagedClassBuilder(SpinningHazard::s_Class)
-        .Parent(Actor::s_Class)
-        .Field(DEROZ_FIELD(SpinningHazard, WarnTime))
-        .Field(DEROZ_FIELD(SpinningHazard, SpinRate))
-        .Field(DEROZ_FIELD(SpinningHazard, SavedActorValue))
-        .Field(DEROZ_FIELD(SpinningHazard, CachedTransform))
-        .Method<&SpinningHazard::Construct>(".ctor")
-        .Method<&SpinningHazard::Begin>("Begin", kGameOverride)
-        .Method<&SpinningHazard::Tick>("Tick", kGameOverride)
-        .Method<&SpinningHazard::Arm>("Arm");
+    ManagedClassBuilder members(SpinningHazard::s_Class);
+    members.Parent(Actor::s_Class);
+    DEROZ_FIELDS(members, SpinningHazard, WarnTime, SpinRate, SavedActorValue, CachedTransform);
+    members.Method<&SpinningHazard::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, SpinningHazard, kGameOverride, Begin, Tick);
+    members.Method<&SpinningHazard::Arm>("Arm");
 }
 } // namespace game::framework

@@ -78,28 +78,17 @@ void HealthPickupStep::Heal()
     RequireAlive(managers->get_PlayerWeapon())->PlayHealEffect();
     RequireAlive(GameUI::Instance)->UpdateHealth(health->get_Value());
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void HealthPickup::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(HealthPickup::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(HealthPickup, speed))
-        .Field(DEROZ_FIELD(HealthPickup, collectable), kGameRunTime)
-        .Field(DEROZ_FIELD(HealthPickup, pickupRenderer), kGameRunTime)
-        .Field(DEROZ_FIELD(HealthPickup, pickupSound), kGameRunTime)
-        .Method<&HealthPickup::Construct>(".ctor")
-        .Method<&HealthPickup::Awake>("Awake")
-        .Method<&HealthPickup::Update>("Update")
-        .Method<&HealthPickup::OnTriggerEnter2D>("OnTriggerEnter2D");
+    ManagedClassBuilder members(HealthPickup::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(HealthPickup, speed));
+    DEROZ_FIELDS_FLAGGED(members, HealthPickup, kGameRunTime, collectable, pickupRenderer, pickupSound);
+    members.Method<&HealthPickup::Construct>(".ctor");
+    DEROZ_METHODS(members, HealthPickup, Awake, Update, OnTriggerEnter2D);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void HealthPickupStep::RegisterMembers()
 {
     ManagedClassBuilder(HealthPickupStep::s_Class).Method<&HealthPickupStep::Heal>("Heal");

@@ -162,45 +162,29 @@ void MissileExpiry::Run()
     if (DerozEngine::Object::op_Implicit(missile))
         missile->Expire(life);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void HomingMissile::RegisterMembers()
 {
-    ManagedClassBuilder(HomingMissile::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(HomingMissile, target), kGameRunTime)
-        .Field(DEROZ_FIELD(HomingMissile, body), kGameRunTime)
-        .Field(DEROZ_FIELD(HomingMissile, thrust))
-        .Field(DEROZ_FIELD(HomingMissile, currentThrust), kGameRunTime)
-        .Field(DEROZ_FIELD(HomingMissile, maxSpeed))
-        .Field(DEROZ_FIELD(HomingMissile, currentMaxSpeed), kGameRunTime)
-        .Field(DEROZ_FIELD(HomingMissile, maxTurnRate))
-        .Field(DEROZ_FIELD(HomingMissile, turnRate))
-        .Field(DEROZ_FIELD(HomingMissile, explosionPrefab))
-        .Field(DEROZ_FIELD(HomingMissile, trail), kGameRunTime)
-        .Field(DEROZ_FIELD(HomingMissile, armed), kGameRunTime)
-        .Field(DEROZ_FIELD(HomingMissile, targetActor), kGameRunTime)
-        .Field(DEROZ_FIELD(HomingMissile, targetSecondary), kGameRunTime)
-        .Method<&HomingMissile::Construct>(".ctor")
-        .Method<&HomingMissile::Awake>("Awake")
-        .Method<&HomingMissile::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&HomingMissile::Steer>("Update")
-        .Method<&HomingMissile::OnTriggerEnter2D>("OnTriggerEnter2D")
-        .Method<&HomingMissile::StopTrail>("StopTrail")
-        .Method<&HomingMissile::SetTarget>("SetTarget")
-        .Method<&HomingMissile::Explode>("Explode");
+    ManagedClassBuilder members(HomingMissile::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, HomingMissile, kGameRunTime, target, body);
+    members.Field(DEROZ_FIELD(HomingMissile, thrust));
+    members.Field(DEROZ_FIELD(HomingMissile, currentThrust), kGameRunTime);
+    members.Field(DEROZ_FIELD(HomingMissile, maxSpeed));
+    members.Field(DEROZ_FIELD(HomingMissile, currentMaxSpeed), kGameRunTime);
+    DEROZ_FIELDS(members, HomingMissile, maxTurnRate, turnRate, explosionPrefab);
+    DEROZ_FIELDS_FLAGGED(members, HomingMissile, kGameRunTime, trail, armed, targetActor, targetSecondary);
+    members.Method<&HomingMissile::Construct>(".ctor");
+    members.Method<&HomingMissile::Awake>("Awake");
+    members.Method<&HomingMissile::OnSpawned>("OnSpawned", kGameOverride);
+    members.Method<&HomingMissile::Steer>("Update");
+    DEROZ_METHODS(members, HomingMissile, OnTriggerEnter2D, StopTrail, SetTarget, Explode);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void MissileExpiry::RegisterMembers()
 {
-    ManagedClassBuilder(MissileExpiry::s_Class)
-        .Field(DEROZ_FIELD(MissileExpiry, missile))
-        .Field(DEROZ_FIELD(MissileExpiry, life))
-        .Method<&MissileExpiry::Run>("Run");
+    ManagedClassBuilder members(MissileExpiry::s_Class);
+    DEROZ_FIELDS(members, MissileExpiry, missile, life);
+    members.Method<&MissileExpiry::Run>("Run");
 }
 } // namespace game::framework

@@ -223,47 +223,20 @@ void ItemAbilityButton::GlowDim()
     AbilityRunner()->FadeCanvasGroup(NullCheck(GlowGroup), true, MethodAction(this, "GlowUp"), kGlowFade,
                                      kGlowDimAlpha);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void ItemAbilityButton::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ItemAbilityButton::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ItemAbilityButton, Item), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemAbilityButton, ReadyHint))
-        .Field(DEROZ_FIELD(ItemAbilityButton, CoolingDown), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemAbilityButton, Mode))
-        .Field(DEROZ_FIELD(ItemAbilityButton, FillImage))
-        .Field(DEROZ_FIELD(ItemAbilityButton, ButtonGroup))
-        .Field(DEROZ_FIELD(ItemAbilityButton, CountdownLabel))
-        .Field(DEROZ_FIELD(ItemAbilityButton, GlowGroup))
-        .Field(DEROZ_FIELD(ItemAbilityButton, CooldownStart), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemAbilityButton, Sound), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemAbilityButton, IsEnabled), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemAbilityButton, GlowShown), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemAbilityButton, ShortCooldown), kGameRunTime)
-        .Method<&ItemAbilityButton::Construct>(".ctor")
-        .Method<&ItemAbilityButton::Awake>("Awake")
-        .Method<&ItemAbilityButton::Update>("Update")
-        .Method<&ItemAbilityButton::get_Item>("get_Item")
-        .Method<&ItemAbilityButton::SetItem>("SetItem")
-        .Method<&ItemAbilityButton::GetItemData>("GetItemData")
-        .Method<&ItemAbilityButton::HideAll>("HideAll")
-        .Method<&ItemAbilityButton::get_IsEnabled>("get_IsEnabled")
-        .Method<&ItemAbilityButton::set_IsEnabled>("set_IsEnabled")
-        .Method<&ItemAbilityButton::ClearGlowShown>("ClearGlowShown")
-        .Method<&ItemAbilityButton::PlayUseSound>("PlayUseSound")
-        .Method<&ItemAbilityButton::Use>("Use")
-        .Method<&ItemAbilityButton::StartCooldown>("StartCooldown")
-        .Method<&ItemAbilityButton::StartShortCooldown>("StartShortCooldown")
-        .Method<&ItemAbilityButton::EndCooldown>("EndCooldown")
-        .Method<&ItemAbilityButton::GlowFadeOut>("GlowFadeOut")
-        .Method<&ItemAbilityButton::GlowOff>("GlowOff")
-        .Method<&ItemAbilityButton::GlowOffAgain>("GlowOffAgain")
-        .Method<&ItemAbilityButton::GlowUp>("GlowUp")
-        .Method<&ItemAbilityButton::GlowDim>("GlowDim");
+    ManagedClassBuilder members(ItemAbilityButton::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(ItemAbilityButton, Item), kGameRunTime);
+    members.Field(DEROZ_FIELD(ItemAbilityButton, ReadyHint));
+    members.Field(DEROZ_FIELD(ItemAbilityButton, CoolingDown), kGameRunTime);
+    DEROZ_FIELDS(members, ItemAbilityButton, Mode, FillImage, ButtonGroup, CountdownLabel, GlowGroup);
+    DEROZ_FIELDS_FLAGGED(members, ItemAbilityButton, kGameRunTime, CooldownStart, Sound, IsEnabled, GlowShown,
+                         ShortCooldown);
+    members.Method<&ItemAbilityButton::Construct>(".ctor");
+    DEROZ_METHODS(members, ItemAbilityButton, Awake, Update, get_Item, SetItem, GetItemData, HideAll, get_IsEnabled,
+                  set_IsEnabled, ClearGlowShown, PlayUseSound, Use, StartCooldown, StartShortCooldown, EndCooldown,
+                  GlowFadeOut, GlowOff, GlowOffAgain, GlowUp, GlowDim);
 }
 } // namespace game::framework

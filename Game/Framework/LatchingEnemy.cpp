@@ -112,24 +112,16 @@ System::Collections::IEnumerator* LatchingEnemy::DamageRoutine()
 {
     return DamageBody(this);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void LatchingEnemy::RegisterMembers()
 {
-    ManagedClassBuilder(LatchingEnemy::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(LatchingEnemy, attached), kGameRunTime)
-        .Field(DEROZ_FIELD(LatchingEnemy, attachPoint), kGameRunTime)
-        .Field(DEROZ_FIELD(LatchingEnemy, grip), kGameRunTime)
-        .Field(DEROZ_FIELD(LatchingEnemy, latchJoint), kGameRunTime)
-        .Method<&LatchingEnemy::Construct>(".ctor")
-        .Method<&LatchingEnemy::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&LatchingEnemy::OnDespawned>("OnDespawned", kGameOverride)
-        .Method<&LatchingEnemy::Start>("Start")
-        .Method<&LatchingEnemy::UpdateGrip>("Update")
-        .Method<&LatchingEnemy::Release>("Release")
-        .Method<&LatchingEnemy::DamageRoutine>("DamageRoutine");
+    ManagedClassBuilder members(LatchingEnemy::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, LatchingEnemy, kGameRunTime, attached, attachPoint, grip, latchJoint);
+    members.Method<&LatchingEnemy::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, LatchingEnemy, kGameOverride, OnSpawned, OnDespawned);
+    members.Method<&LatchingEnemy::Start>("Start");
+    members.Method<&LatchingEnemy::UpdateGrip>("Update");
+    DEROZ_METHODS(members, LatchingEnemy, Release, DamageRoutine);
 }
 } // namespace game::framework

@@ -49,18 +49,12 @@ System::Collections::IEnumerator* LoadingScreen::LoadRoutine()
 {
     return LoadBody(this);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void LoadingScreen::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(LoadingScreen::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(LoadingScreen, ProgressImage))
-        .Method<&LoadingScreen::Start>("Start")
-        .Method<&LoadingScreen::BeginLoad>("BeginLoad")
-        .Method<&LoadingScreen::LoadRoutine>("LoadRoutine");
+    ManagedClassBuilder members(LoadingScreen::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(LoadingScreen, ProgressImage));
+    DEROZ_METHODS(members, LoadingScreen, Start, BeginLoad, LoadRoutine);
 }
 } // namespace game::framework

@@ -158,37 +158,27 @@ void MissileShot::Run()
 {
     RequireAlive(launcher)->Launch(target);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void MissileLauncher::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(MissileLauncher::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Interface(IActivationTarget::s_Class)
-        .Field(DEROZ_FIELD(MissileLauncher, missilePrefab))
-        .Field(DEROZ_FIELD(MissileLauncher, launchPoint))
-        .Field(DEROZ_FIELD(MissileLauncher, launchSound), kGameRunTime)
-        .Field(DEROZ_FIELD(MissileLauncher, missileCount))
-        .Field(DEROZ_FIELD(MissileLauncher, boosted))
-        .Method<&MissileLauncher::Construct>(".ctor")
-        .Method<&MissileLauncher::Awake>("Awake")
-        .Method<&MissileLauncher::ApplyUpgrade>("ApplyUpgrade", kGameOverride)
-        .Method<&MissileLauncher::Fire>("Fire")
-        .Method<&MissileLauncher::Activate>("Activate", kGameOverride);
+    ManagedClassBuilder members(MissileLauncher::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Interface(IUpgradeTarget::s_Class);
+    members.Interface(IActivationTarget::s_Class);
+    DEROZ_FIELDS(members, MissileLauncher, missilePrefab, launchPoint);
+    members.Field(DEROZ_FIELD(MissileLauncher, launchSound), kGameRunTime);
+    DEROZ_FIELDS(members, MissileLauncher, missileCount, boosted);
+    members.Method<&MissileLauncher::Construct>(".ctor");
+    members.Method<&MissileLauncher::Awake>("Awake");
+    members.Method<&MissileLauncher::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
+    members.Method<&MissileLauncher::Fire>("Fire");
+    members.Method<&MissileLauncher::Activate>("Activate", kGameOverride);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void MissileShot::RegisterMembers()
 {
-    ManagedClassBuilder(MissileShot::s_Class)
-        .Field(DEROZ_FIELD(MissileShot, launcher))
-        .Field(DEROZ_FIELD(MissileShot, target))
-        .Method<&MissileShot::Run>("Run");
+    ManagedClassBuilder members(MissileShot::s_Class);
+    DEROZ_FIELDS(members, MissileShot, launcher, target);
+    members.Method<&MissileShot::Run>("Run");
 }
 } // namespace game::framework

@@ -47,22 +47,14 @@ void Orbiter::Orbit()
     const Vector3 wanted = OnRadius(centre, position, Radius);
     transform->set_position(Vector3::MoveTowards(position, wanted, RadiusSpeed * delta));
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void Orbiter::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(Orbiter::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(Orbiter, Target))
-        .Field(DEROZ_FIELD(Orbiter, Axis))
-        .Field(DEROZ_FIELD(Orbiter, Radius))
-        .Field(DEROZ_FIELD(Orbiter, RadiusSpeed))
-        .Field(DEROZ_FIELD(Orbiter, DegreesPerSecond))
-        .Method<&Orbiter::Construct>(".ctor")
-        .Method<&Orbiter::SnapToRadius>("Start")
-        .Method<&Orbiter::Orbit>("Update");
+    ManagedClassBuilder members(Orbiter::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, Orbiter, Target, Axis, Radius, RadiusSpeed, DegreesPerSecond);
+    members.Method<&Orbiter::Construct>(".ctor");
+    members.Method<&Orbiter::SnapToRadius>("Start");
+    members.Method<&Orbiter::Orbit>("Update");
 }
 } // namespace game::framework

@@ -48,21 +48,15 @@ void RegenerationItem::ApplyUpgrade(gameplay::ShopEntry* const upgrade)
         break;
     }
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void RegenerationItem::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(RegenerationItem::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Field(DEROZ_FIELD(RegenerationItem, healSteps))
-        .Field(DEROZ_FIELD(RegenerationItem, healInterval))
-        .Method<&RegenerationItem::Construct>(".ctor")
-        .Method<&RegenerationItem::Start>("Start")
-        .Method<&RegenerationItem::Tick>("Tick")
-        .Method<&RegenerationItem::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
+    ManagedClassBuilder members(RegenerationItem::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Interface(IUpgradeTarget::s_Class);
+    DEROZ_FIELDS(members, RegenerationItem, healSteps, healInterval);
+    members.Method<&RegenerationItem::Construct>(".ctor");
+    DEROZ_METHODS(members, RegenerationItem, Start, Tick);
+    members.Method<&RegenerationItem::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
 }
 } // namespace game::framework

@@ -76,32 +76,22 @@ void StatBonus::UndoSpeed()
     LevelManager* const levels = RequireAlive(LevelManager::Instance);
     levels->set_SpeedFactor(levels->get_SpeedFactor() - Amount);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void EffectDespawner::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(EffectDespawner::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&EffectDespawner::ScheduleDespawn>("Start");
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void StatBonus::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(StatBonus::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(StatBonus, Kind))
-        .Field(DEROZ_FIELD(StatBonus, Amount))
-        .Field(DEROZ_FIELD(StatBonus, Undo), kFieldAttributePublic | kFieldAttributeNotSerialized)
-        .Method<&StatBonus::Apply>("Start")
-        .Method<&StatBonus::Revert>("OnDisable")
-        .Method<&StatBonus::UndoArmour>("UndoArmour")
-        .Method<&StatBonus::UndoSpeed>("UndoSpeed");
+    ManagedClassBuilder members(StatBonus::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, StatBonus, Kind, Amount);
+    members.Field(DEROZ_FIELD(StatBonus, Undo), kFieldAttributePublic | kFieldAttributeNotSerialized);
+    members.Method<&StatBonus::Apply>("Start");
+    members.Method<&StatBonus::Revert>("OnDisable");
+    DEROZ_METHODS(members, StatBonus, UndoArmour, UndoSpeed);
 }
 } // namespace game::framework

@@ -120,36 +120,14 @@ void SpectrumVisualiser::SetParticleSizes(ParticleSystem* const system, Particle
         particles[index].set_size(size);
     system->SetParticles(buffer, count);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void SpectrumVisualiser::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(SpectrumVisualiser::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectA))
-        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectB))
-        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectC))
-        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeA), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeB), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeC), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakA), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakB), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakC), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemA), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemB), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemC), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferA), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferB), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferC), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SpectrumVisualiser, Spectrum), kFieldAttributePrivate)
-        .Method<&SpectrumVisualiser::Start>("Start")
-        .Method<&SpectrumVisualiser::Beat>("Beat")
-        .Method<&SpectrumVisualiser::Update>("Update")
-        .Method<&SpectrumVisualiser::SampleSpectrum>("SampleSpectrum")
-        .Method<&SpectrumVisualiser::EnsureBuffer>("EnsureBuffer")
-        .Method<&SpectrumVisualiser::SetParticleSizes>("SetParticleSizes");
+    ManagedClassBuilder members(SpectrumVisualiser::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, SpectrumVisualiser, ObjectA, ObjectB, ObjectC);
+    DEROZ_FIELDS_FLAGGED(members, SpectrumVisualiser, kFieldAttributePrivate, BeatSizeA, BeatSizeB, BeatSizeC, PeakA,
+                         PeakB, PeakC, SystemA, SystemB, SystemC, BufferA, BufferB, BufferC, Spectrum);
+    DEROZ_METHODS(members, SpectrumVisualiser, Start, Beat, Update, SampleSpectrum, EnsureBuffer, SetParticleSizes);
 }
 } // namespace game::framework

@@ -20,13 +20,9 @@ void StartSceneLoader::Start()
 {
     DerozEngine::SceneManagement::SceneManager::LoadScene(literals::TitleSceneIndex);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void StartSceneLoader::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(StartSceneLoader::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&StartSceneLoader::Install>("Install", kMethodAttributePublic | kMethodAttributeStatic)

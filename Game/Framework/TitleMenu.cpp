@@ -279,65 +279,25 @@ void TitleMenu::QuitGame()
 {
     DerozEngine::Application::Quit();
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void TitleMenu::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TitleMenu::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(TitleMenu, PanelA))
-        .Field(DEROZ_FIELD(TitleMenu, PanelB))
-        .Field(DEROZ_FIELD(TitleMenu, PanelC))
-        .Field(DEROZ_FIELD(TitleMenu, MusicSlider))
-        .Field(DEROZ_FIELD(TitleMenu, SoundSlider))
-        .Field(DEROZ_FIELD(TitleMenu, BackgroundMotionToggle))
-        .Field(DEROZ_FIELD(TitleMenu, QualitySlider))
-        .Field(DEROZ_FIELD(TitleMenu, TouchOffsetToggle))
-        .Field(DEROZ_FIELD(TitleMenu, OnOffOptionToggle))
-        .Field(DEROZ_FIELD(TitleMenu, TwoWayOptionOnToggle))
-        .Field(DEROZ_FIELD(TitleMenu, TwoWayOptionOffToggle))
-        .Field(DEROZ_FIELD(TitleMenu, PromptGroup))
-        .Field(DEROZ_FIELD(TitleMenu, PromptButton))
-        .Field(DEROZ_FIELD(TitleMenu, PromptText))
-        .Field(DEROZ_FIELD(TitleMenu, MenuMusicSource))
-        .Field(DEROZ_FIELD(TitleMenu, VersionText))
-        .Field(DEROZ_FIELD(TitleMenu, Refreshing), kFieldAttributePublic | kFieldAttributeNotSerialized)
-        .Method<&TitleMenu::Start>("Start")
-        .Method<&TitleMenu::RefreshSettings>("RefreshSettings")
-        .Method<&TitleMenu::OnMusicSliderChanged>("OnMusicSliderChanged")
-        .Method<&TitleMenu::OnSoundSliderChanged>("OnSoundSliderChanged")
-        .Method<&TitleMenu::OnQualitySliderChanged>("OnQualitySliderChanged")
-        .Method<&TitleMenu::OnBackgroundMotionToggled>("OnBackgroundMotionToggled")
-        .Method<&TitleMenu::OnTouchOffsetToggled>("OnTouchOffsetToggled")
-        .Method<&TitleMenu::OnOnOffOptionToggled>("OnOnOffOptionToggled")
-        .Method<&TitleMenu::OnTwoWayOptionChosen>("OnTwoWayOptionChosen")
-        .Method<&TitleMenu::TogglePanelA>("TogglePanelA")
-        .Method<&TitleMenu::TogglePanelB>("TogglePanelB")
-        .Method<&TitleMenu::TogglePanelC>("TogglePanelC")
-        .Method<&TitleMenu::ShowNotice>("ShowNotice")
-        .Method<&TitleMenu::CloseNotice>("CloseNotice")
-        .Method<&TitleMenu::ShowPrompt>("ShowPrompt")
-        .Method<&TitleMenu::ClosePrompt>("ClosePrompt")
-        .Method<&TitleMenu::AskResetProgress>("AskResetProgress")
-        .Method<&TitleMenu::ResetProgress>("ResetProgress")
-        .Method<&TitleMenu::StartGame>("StartGame")
-        .Method<&TitleMenu::LoadLoadingScene>("LoadLoadingScene")
-        .Method<&TitleMenu::QuitGame>("QuitGame");
+    ManagedClassBuilder members(TitleMenu::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, TitleMenu, PanelA, PanelB, PanelC, MusicSlider, SoundSlider, BackgroundMotionToggle,
+                 QualitySlider, TouchOffsetToggle, OnOffOptionToggle, TwoWayOptionOnToggle, TwoWayOptionOffToggle,
+                 PromptGroup, PromptButton, PromptText, MenuMusicSource, VersionText);
+    members.Field(DEROZ_FIELD(TitleMenu, Refreshing), kFieldAttributePublic | kFieldAttributeNotSerialized);
+    DEROZ_METHODS(members, TitleMenu, Start, RefreshSettings, OnMusicSliderChanged, OnSoundSliderChanged,
+                  OnQualitySliderChanged, OnBackgroundMotionToggled, OnTouchOffsetToggled, OnOnOffOptionToggled,
+                  OnTwoWayOptionChosen, TogglePanelA, TogglePanelB, TogglePanelC, ShowNotice, CloseNotice, ShowPrompt,
+                  ClosePrompt, AskResetProgress, ResetProgress, StartGame, LoadLoadingScene, QuitGame);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void TitleMenuStep::RegisterMembers()
 {
-    ManagedClassBuilder(TitleMenuStep::s_Class)
-        .Field(DEROZ_FIELD(TitleMenuStep, group))
-        .Field(DEROZ_FIELD(TitleMenuStep, action))
-        .Method<&TitleMenuStep::KeepActiveWhenShown>("KeepActiveWhenShown")
-        .Method<&TitleMenuStep::DeactivateGroup>("DeactivateGroup")
-        .Method<&TitleMenuStep::Confirm>("Confirm");
+    ManagedClassBuilder members(TitleMenuStep::s_Class);
+    DEROZ_FIELDS(members, TitleMenuStep, group, action);
+    DEROZ_METHODS(members, TitleMenuStep, KeepActiveWhenShown, DeactivateGroup, Confirm);
 }
 } // namespace game::framework

@@ -161,52 +161,30 @@ void DebrisPiece::OnSpawned()
     rigidbody->set_angularVelocity(0.0f);
     RequireAlive(Renderer)->set_color(Colour);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void TurretEnemy::RegisterMembers()
 {
-    ManagedClassBuilder(TurretEnemy::s_Class)
-        .Parent(ArmedActor::s_Class)
-        .Field(DEROZ_FIELD(TurretEnemy, PartA))
-        .Field(DEROZ_FIELD(TurretEnemy, PartB))
-        .Field(DEROZ_FIELD(TurretEnemy, PiecePrefab))
-        .Field(DEROZ_FIELD(TurretEnemy, PieceSpawnPoint))
-        .Field(DEROZ_FIELD(TurretEnemy, PiecesOut))
-        .Method<&TurretEnemy::Construct>(".ctor")
-        .Method<&TurretEnemy::Move>("Move", kGameOverride)
-        .Method<&TurretEnemy::Begin>("Begin", kGameOverride)
-        .Method<&TurretEnemy::Tick>("Tick", kGameOverride)
-        .Method<&TurretEnemy::EmitPieces>("EmitPieces");
+    ManagedClassBuilder members(TurretEnemy::s_Class);
+    members.Parent(ArmedActor::s_Class);
+    DEROZ_FIELDS(members, TurretEnemy, PartA, PartB, PiecePrefab, PieceSpawnPoint, PiecesOut);
+    members.Method<&TurretEnemy::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, TurretEnemy, kGameOverride, Move, Begin, Tick);
+    members.Method<&TurretEnemy::EmitPieces>("EmitPieces");
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void TurretPieceSet::RegisterMembers()
 {
-    ManagedClassBuilder(TurretPieceSet::s_Class)
-        .Field(DEROZ_FIELD(TurretPieceSet, turret))
-        .Field(DEROZ_FIELD(TurretPieceSet, pieces))
-        .Field(DEROZ_FIELD(TurretPieceSet, piece))
-        .Method<&TurretPieceSet::Push>("Push")
-        .Method<&TurretPieceSet::Fade>("Fade")
-        .Method<&TurretPieceSet::HandBack>("HandBack");
+    ManagedClassBuilder members(TurretPieceSet::s_Class);
+    DEROZ_FIELDS(members, TurretPieceSet, turret, pieces, piece);
+    DEROZ_METHODS(members, TurretPieceSet, Push, Fade, HandBack);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void DebrisPiece::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(DebrisPiece::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(DebrisPiece, Sprites))
-        .Field(DEROZ_FIELD(DebrisPiece, Renderer))
-        .Field(DEROZ_FIELD(DebrisPiece, Colour))
-        .Method<&DebrisPiece::Initialise>("Awake")
-        .Method<&DebrisPiece::OnSpawned>("OnSpawned", kGameOverride);
+    ManagedClassBuilder members(DebrisPiece::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS(members, DebrisPiece, Sprites, Renderer, Colour);
+    members.Method<&DebrisPiece::Initialise>("Awake");
+    members.Method<&DebrisPiece::OnSpawned>("OnSpawned", kGameOverride);
 }
 } // namespace game::framework

@@ -70,24 +70,16 @@ void UpgradeReceiver::StrikeTargets()
             actor->OnGroupSignal(ThirdKindReceived);
     }
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void UpgradeReceiver::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(UpgradeReceiver::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Interface(IActivationTarget::s_Class)
-        .Field(DEROZ_FIELD(UpgradeReceiver, Animator), kGameRunTime)
-        .Field(DEROZ_FIELD(UpgradeReceiver, ThirdKindReceived), kGameRunTime)
-        .Field(DEROZ_FIELD(UpgradeReceiver, strikeTargets), kGameRunTime)
-        .Method<&UpgradeReceiver::Awake>("Awake")
-        .Method<&UpgradeReceiver::ReceiveUpgrade>("ReceiveUpgrade")
-        .Method<&UpgradeReceiver::ApplyUpgrade>("ApplyUpgrade", kGameOverride)
-        .Method<&UpgradeReceiver::Activate>("Activate", kGameOverride)
-        .Method<&UpgradeReceiver::StrikeTargets>("StrikeTargets");
+    ManagedClassBuilder members(UpgradeReceiver::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Interface(IUpgradeTarget::s_Class);
+    members.Interface(IActivationTarget::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, UpgradeReceiver, kGameRunTime, Animator, ThirdKindReceived, strikeTargets);
+    DEROZ_METHODS(members, UpgradeReceiver, Awake, ReceiveUpgrade);
+    DEROZ_METHODS_FLAGGED(members, UpgradeReceiver, kGameOverride, ApplyUpgrade, Activate);
+    members.Method<&UpgradeReceiver::StrikeTargets>("StrikeTargets");
 }
 } // namespace game::framework

@@ -100,19 +100,14 @@ float AlphaRaycastFilter::TextureCoordinate(const float at, const float size, co
         return start + lowBorder;
     return start + lowBorder + (at - lowBorder) / middle * (extent - lowBorder - highBorder);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void AlphaRaycastFilter::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(AlphaRaycastFilter::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(DerozEngine::ICanvasRaycastFilter::s_Class)
-        .Field(DEROZ_FIELD(AlphaRaycastFilter, image), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(AlphaRaycastFilter, sprite), kFieldAttributePrivate)
-        .Method<&AlphaRaycastFilter::Start>("Start", kMethodAttributePrivate)
-        .Method<&AlphaRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kGameOverride);
+    ManagedClassBuilder members(AlphaRaycastFilter::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Interface(DerozEngine::ICanvasRaycastFilter::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, AlphaRaycastFilter, kFieldAttributePrivate, image, sprite);
+    members.Method<&AlphaRaycastFilter::Start>("Start", kMethodAttributePrivate);
+    members.Method<&AlphaRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kGameOverride);
 }
 } // namespace game::gameplay

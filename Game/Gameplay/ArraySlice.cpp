@@ -46,18 +46,13 @@ System::Object* ArraySlice::Get(const int32_t index) const
     DerozEngine::Debug::Log(System::String::NewUtf8(text));
     return nullptr;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ArraySlice::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ArraySlice::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(ArraySlice, items))
-        .Method<&ArraySlice::Construct>(".ctor")
-        .Method<&ArraySlice::get_Items>("get_Items")
-        .Method<&ArraySlice::Get>("Get");
+    ManagedClassBuilder members(ArraySlice::s_Class);
+    members.Parent(System::Object::s_Class);
+    members.Field(DEROZ_FIELD(ArraySlice, items));
+    members.Method<&ArraySlice::Construct>(".ctor");
+    DEROZ_METHODS(members, ArraySlice, get_Items, Get);
 }
 } // namespace game::gameplay

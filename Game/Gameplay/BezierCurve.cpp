@@ -38,13 +38,9 @@ System::ArrayOf<Vector3>* BezierCurve::Sample(System::ArrayOf<Vector3>* const po
     }
     return samples;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void BezierCurve::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(BezierCurve::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&BezierCurve::Sample>("Sample", kMethodAttributePublic | kMethodAttributeStatic);

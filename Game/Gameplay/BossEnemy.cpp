@@ -143,27 +143,16 @@ void BossEnemy::PlayClip(DerozEngine::GameObject* const owner, DerozEngine::Audi
 {
     RequireAlive(RequireAlive(owner)->GetComponent<SoundEffect>())->PlayOneShot(clip);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void BossEnemy::RegisterMembers()
 {
-    ManagedClassBuilder(BossEnemy::s_Class)
-        .Parent(BossBase::s_Class)
-        .Field(DEROZ_FIELD(BossEnemy, secondWeapon))
-        .Field(DEROZ_FIELD(BossEnemy, chargeClip))
-        .Field(DEROZ_FIELD(BossEnemy, rageClip))
-        .Method<&BossEnemy::Construct>(".ctor")
-        .Method<&BossEnemy::Begin>("Begin", kGameOverride)
-        .Method<&BossEnemy::OnArmedTick>("OnArmedTick", kGameOverride)
-        .Method<&BossEnemy::CheckThresholds>("CheckThresholds", kGameOverride)
-        .Method<&BossEnemy::Enter>("Enter")
-        .Method<&BossEnemy::OnShieldBroken>("OnShieldBroken")
-        .Method<&BossEnemy::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic)
-        .Method<&BossEnemy::BecomeDamageable>("BecomeDamageable")
-        .Method<&BossEnemy::Arrive>("Arrive")
-        .Method<&BossEnemy::EndRage>("EndRage")
-        .Method<&BossEnemy::RecoverFromShield>("RecoverFromShield");
+    ManagedClassBuilder members(BossEnemy::s_Class);
+    members.Parent(BossBase::s_Class);
+    DEROZ_FIELDS(members, BossEnemy, secondWeapon, chargeClip, rageClip);
+    members.Method<&BossEnemy::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, BossEnemy, kGameOverride, Begin, OnArmedTick, CheckThresholds);
+    DEROZ_METHODS(members, BossEnemy, Enter, OnShieldBroken);
+    members.Method<&BossEnemy::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic);
+    DEROZ_METHODS(members, BossEnemy, BecomeDamageable, Arrive, EndRage, RecoverFromShield);
 }
 } // namespace game::gameplay

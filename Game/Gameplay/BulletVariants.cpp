@@ -204,40 +204,25 @@ void SplittingBullet::Split(DerozEngine::GameObject* const hit)
         child->ignoredObject = hit;
     }
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void BurnEffect::RegisterMembers()
 {
-    ManagedClassBuilder(BurnEffect::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(BurnEffect, target))
-        .Field(DEROZ_FIELD(BurnEffect, targetDamageable))
-        .Field(DEROZ_FIELD(BurnEffect, damagePerTick))
-        .Field(DEROZ_FIELD(BurnEffect, tickInterval))
-        .Field(DEROZ_FIELD(BurnEffect, ticks))
-        .Method<&BurnEffect::Construct>(".ctor")
-        .Method<&BurnEffect::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&BurnEffect::Attach>("Attach")
-        .Method<&BurnEffect::ScheduleTick>("ScheduleTick")
-        .Method<&BurnEffect::RunTick>("RunTick")
-        .Method<&BurnEffect::Follow>("Update");
+    ManagedClassBuilder members(BurnEffect::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS(members, BurnEffect, target, targetDamageable, damagePerTick, tickInterval, ticks);
+    members.Method<&BurnEffect::Construct>(".ctor");
+    members.Method<&BurnEffect::OnSpawned>("OnSpawned", kGameOverride);
+    DEROZ_METHODS(members, BurnEffect, Attach, ScheduleTick, RunTick);
+    members.Method<&BurnEffect::Follow>("Update");
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void HeavyBullet::RegisterMembers()
 {
     ManagedClassBuilder(HeavyBullet::s_Class)
         .Parent(Bullet::s_Class)
         .Method<&HeavyBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void IncendiaryBullet::RegisterMembers()
 {
     ManagedClassBuilder(IncendiaryBullet::s_Class)
@@ -245,23 +230,14 @@ void IncendiaryBullet::RegisterMembers()
         .Field(DEROZ_FIELD(IncendiaryBullet, burnPrefab))
         .Method<&IncendiaryBullet::OnHit>("OnHit", kGameOverride);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SplittingBullet::RegisterMembers()
 {
-    ManagedClassBuilder(SplittingBullet::s_Class)
-        .Parent(Bullet::s_Class)
-        .Field(DEROZ_FIELD(SplittingBullet, generation))
-        .Field(DEROZ_FIELD(SplittingBullet, maxGeneration))
-        .Field(DEROZ_FIELD(SplittingBullet, splitCount))
-        .Field(DEROZ_FIELD(SplittingBullet, ignoredObject))
-        .Field(DEROZ_FIELD(SplittingBullet, collides))
-        .Method<&SplittingBullet::Construct>(".ctor")
-        .Method<&SplittingBullet::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&SplittingBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
-        .Method<&SplittingBullet::OnHit>("OnHit", kGameOverride)
-        .Method<&SplittingBullet::Split>("Split");
+    ManagedClassBuilder members(SplittingBullet::s_Class);
+    members.Parent(Bullet::s_Class);
+    DEROZ_FIELDS(members, SplittingBullet, generation, maxGeneration, splitCount, ignoredObject, collides);
+    members.Method<&SplittingBullet::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, SplittingBullet, kGameOverride, OnSpawned, OnTriggerEnter2D, OnHit);
+    members.Method<&SplittingBullet::Split>("Split");
 }
 } // namespace game::gameplay

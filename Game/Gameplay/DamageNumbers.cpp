@@ -101,39 +101,27 @@ void FloatingLabel::DespawnObject(DerozEngine::Component* const c)
     if (DerozEngine::Object::op_Implicit(owner))
         PoolManager::Despawn(owner, 0.0f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void DamageNumbers::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(DamageNumbers::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(DamageNumbers, damageNumberPrefab))
-        .Field(DEROZ_FIELD(DamageNumbers, healthBarPrefab))
-        .StaticField("instance", &DamageNumbers::s_Instance, TypeOf<DamageNumbers*>(),
-                     kFieldAttributePrivate | kFieldAttributeStatic)
-        .Method<&DamageNumbers::Register>("Awake")
-        .Method<&DamageNumbers::get_HealthBarPrefab>("get_HealthBarPrefab")
-        .Method<&DamageNumbers::Show>("Show");
+    ManagedClassBuilder members(DamageNumbers::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, DamageNumbers, damageNumberPrefab, healthBarPrefab);
+    members.StaticField("instance", &DamageNumbers::s_Instance, TypeOf<DamageNumbers*>(),
+                        kFieldAttributePrivate | kFieldAttributeStatic);
+    members.Method<&DamageNumbers::Register>("Awake");
+    DEROZ_METHODS(members, DamageNumbers, get_HealthBarPrefab, Show);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void FloatingLabel::RegisterMembers()
 {
-    ManagedClassBuilder(FloatingLabel::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(FloatingLabel, fadeDuration))
-        .Field(DEROZ_FIELD(FloatingLabel, group))
-        .Field(DEROZ_FIELD(FloatingLabel, moveDown))
-        .Method<&FloatingLabel::Construct>(".ctor")
-        .Method<&FloatingLabel::Awake>("Awake")
-        .Method<&FloatingLabel::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&FloatingLabel::Update>("Update")
-        .Method<&FloatingLabel::ReturnToPool>("ReturnToPool")
-        .Method<&FloatingLabel::DespawnObject>("DespawnObject", kMethodAttributePublic | kMethodAttributeStatic);
+    ManagedClassBuilder members(FloatingLabel::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS(members, FloatingLabel, fadeDuration, group, moveDown);
+    members.Method<&FloatingLabel::Construct>(".ctor");
+    members.Method<&FloatingLabel::Awake>("Awake");
+    members.Method<&FloatingLabel::OnSpawned>("OnSpawned", kGameOverride);
+    DEROZ_METHODS(members, FloatingLabel, Update, ReturnToPool);
+    members.Method<&FloatingLabel::DespawnObject>("DespawnObject", kMethodAttributePublic | kMethodAttributeStatic);
 }
 } // namespace game::gameplay

@@ -136,43 +136,25 @@ void MissileLifeStep::Expire()
     if (NullCheck(missile)->spawnCount == life && missile->live)
         framework::PoolManager::Despawn(missile->get_gameObject(), 0.0f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void MissileLifeStep::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(MissileLifeStep::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(MissileLifeStep, missile))
-        .Field(DEROZ_FIELD(MissileLifeStep, life))
-        .Method<&MissileLifeStep::EndHoming>("EndHoming")
-        .Method<&MissileLifeStep::Expire>("Expire");
+    ManagedClassBuilder members(MissileLifeStep::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, MissileLifeStep, missile, life);
+    DEROZ_METHODS(members, MissileLifeStep, EndHoming, Expire);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void HomingMissile::RegisterMembers()
 {
-    ManagedClassBuilder(HomingMissile::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(HomingMissile, body))
-        .Field(DEROZ_FIELD(HomingMissile, thrust))
-        .Field(DEROZ_FIELD(HomingMissile, maxSpeed))
-        .Field(DEROZ_FIELD(HomingMissile, maxTurnRate))
-        .Field(DEROZ_FIELD(HomingMissile, turnRate))
-        .Field(DEROZ_FIELD(HomingMissile, explosionPrefab))
-        .Field(DEROZ_FIELD(HomingMissile, trail))
-        .Field(DEROZ_FIELD(HomingMissile, homing))
-        .Field(DEROZ_FIELD(HomingMissile, live))
-        .Method<&HomingMissile::Construct>(".ctor")
-        .Method<&HomingMissile::Setup>("Start")
-        .Method<&HomingMissile::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&HomingMissile::Tick>("Update")
-        .Method<&HomingMissile::OnTriggerEnter2D>("OnTriggerEnter2D")
-        .Method<&HomingMissile::Explode>("Explode")
-        .Method<&HomingMissile::StopTrail>("StopTrail");
+    ManagedClassBuilder members(HomingMissile::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS(members, HomingMissile, body, thrust, maxSpeed, maxTurnRate, turnRate, explosionPrefab, trail, homing,
+                 live);
+    members.Method<&HomingMissile::Construct>(".ctor");
+    members.Method<&HomingMissile::Setup>("Start");
+    members.Method<&HomingMissile::OnSpawned>("OnSpawned", kGameOverride);
+    members.Method<&HomingMissile::Tick>("Update");
+    DEROZ_METHODS(members, HomingMissile, OnTriggerEnter2D, Explode, StopTrail);
 }
 } // namespace game::gameplay

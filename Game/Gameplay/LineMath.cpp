@@ -15,13 +15,9 @@ DerozEngine::Vector2 LineMath::Intersect(const float x1, const float y1, const f
     return DerozEngine::Vector2((first * (x3 - x4) - (x1 - x2) * second) / denominator,
                                 (first * (y3 - y4) - (y1 - y2) * second) / denominator);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void LineMath::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(LineMath::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&LineMath::Intersect>("Intersect", kMethodAttributePublic | kMethodAttributeStatic);

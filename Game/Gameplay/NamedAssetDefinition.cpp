@@ -6,26 +6,17 @@ namespace game::gameplay
 {
 void NamedAssetDefinition::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(NamedAssetDefinition::s_Class)
-        .Parent(DerozEngine::ScriptableObject::s_Class)
-        .Field(DEROZ_FIELD(NamedAssetDefinition, primary))
-        .Field(DEROZ_FIELD(NamedAssetDefinition, secondary))
-        .Method<&NamedAssetDefinition::GetName>("GetName")
-        .Method<&NamedAssetDefinition::get_Primary>("get_Primary")
-        .Method<&NamedAssetDefinition::get_Secondary>("get_Secondary");
+    ManagedClassBuilder members(NamedAssetDefinition::s_Class);
+    members.Parent(DerozEngine::ScriptableObject::s_Class);
+    DEROZ_FIELDS(members, NamedAssetDefinition, primary, secondary);
+    DEROZ_METHODS(members, NamedAssetDefinition, GetName, get_Primary, get_Secondary);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void AssetReference::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(AssetReference::s_Class)
-        .Parent(DerozEngine::ScriptableObject::s_Class)
-        .Field(DEROZ_FIELD(AssetReference, target))
-        .Method<&AssetReference::get_Target>("get_Target")
-        .Method<&AssetReference::set_Target>("set_Target");
+    ManagedClassBuilder members(AssetReference::s_Class);
+    members.Parent(DerozEngine::ScriptableObject::s_Class);
+    members.Field(DEROZ_FIELD(AssetReference, target));
+    DEROZ_METHODS(members, AssetReference, get_Target, set_Target);
 }
 } // namespace game::gameplay

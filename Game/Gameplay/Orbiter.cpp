@@ -72,30 +72,17 @@ void Orbiter::Tick()
     const Vector3 onOrbit = middle + (position - middle).get_normalized() * radius;
     transform->set_position(Vector3::MoveTowards(position, onOrbit, followRate * deltaTime));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void Orbiter::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(Orbiter::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(Orbiter, center))
-        .Field(DEROZ_FIELD(Orbiter, axis))
-        .Field(DEROZ_FIELD(Orbiter, radius))
-        .Field(DEROZ_FIELD(Orbiter, followRate))
-        .Field(DEROZ_FIELD(Orbiter, angularSpeed))
-        .Field(DEROZ_FIELD(Orbiter, body))
-        .Field(DEROZ_FIELD(Orbiter, baseColor))
-        .Field(DEROZ_FIELD(Orbiter, shiftedColor))
-        .Field(DEROZ_FIELD(Orbiter, child0Sprite))
-        .Field(DEROZ_FIELD(Orbiter, child1Sprite))
-        .Field(DEROZ_FIELD(Orbiter, child2Sprite))
-        .Method<&Orbiter::Construct>(".ctor")
-        .Method<&Orbiter::ShiftHue>("ShiftHue", kMethodAttributePublic | kMethodAttributeStatic)
-        .Method<&Orbiter::ComplementaryColor>("ComplementaryColor", kMethodAttributePublic | kMethodAttributeStatic)
-        .Method<&Orbiter::Setup>("Awake")
-        .Method<&Orbiter::Tick>("Update");
+    ManagedClassBuilder members(Orbiter::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, Orbiter, center, axis, radius, followRate, angularSpeed, body, baseColor, shiftedColor,
+                 child0Sprite, child1Sprite, child2Sprite);
+    members.Method<&Orbiter::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, Orbiter, kMethodAttributePublic | kMethodAttributeStatic, ShiftHue,
+                          ComplementaryColor);
+    members.Method<&Orbiter::Setup>("Awake");
+    members.Method<&Orbiter::Tick>("Update");
 }
 } // namespace game::gameplay

@@ -26,13 +26,9 @@ void TypeHelpers::DrawField(DerozEngine::GUIContent* const label, System::Object
     }
     GUILayout::Button(label, DerozEngine::GUIStyle::New(DerozEngine::GUI::get_skin()->get_box()));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TypeHelpers::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(TypeHelpers::s_Class)
         .Parent(System::Object::s_Class)
         .Method<&TypeHelpers::IsExactly<System::Object>>("IsExactly", kGamePublicStatic)

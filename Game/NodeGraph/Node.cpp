@@ -54,10 +54,7 @@ void Node::CheckPortMigration()
             ports->Add(outputs->get_Item(index));
     }
 }
-} // namespace DerozGame
 
-namespace DerozGame
-{
 namespace
 {
 using NodeList = System::Collections::Generic::List<Node*>;

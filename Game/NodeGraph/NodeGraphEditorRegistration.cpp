@@ -82,14 +82,11 @@ void RegisterValueList()
 void RegisterContextClasses(ManagedImage* image)
 {
     using Context = EditorInputContext;
-    ManagedClassBuilder(Context::s_Class)
-        .Field(DEROZ_FIELD(Context, message))
-        .Field(DEROZ_FIELD(Context, editorState))
-        .Field(DEROZ_FIELD(Context, inputEvent))
-        .Field(DEROZ_FIELD(Context, mousePosition))
-        .Method<static_cast<void (Context::*)(CanvasEditorState*)>(&Context::Construct)>(".ctor")
-        .Method<static_cast<void (Context::*)(System::String*, CanvasEditorState*)>(&Context::Construct)>(".ctor")
-        .Method<&Context::SetAsCurrentEnvironment>("SetAsCurrentEnvironment");
+    ManagedClassBuilder members(Context::s_Class);
+    DEROZ_FIELDS(members, Context, message, editorState, inputEvent, mousePosition);
+    members.Method<static_cast<void (Context::*)(CanvasEditorState*)>(&Context::Construct)>(".ctor");
+    members.Method<static_cast<void (Context::*)(System::String*, CanvasEditorState*)>(&Context::Construct)>(".ctor");
+    members.Method<&Context::SetAsCurrentEnvironment>("SetAsCurrentEnvironment");
     RegisterManagedActionInstance<EditorInputContext*>();
     RegisterManagedClass<MenuFillerAction>(image, "", "MenuFillerAction")
         .Parent(System::MulticastDelegate::s_Class)

@@ -212,73 +212,54 @@ void RegisterAttributeClasses(ManagedImage* image)
 
 void RegisterRegistryMembers()
 {
-    ManagedClassBuilder(PortTypeRegistry::s_Class)
-        .StaticField("registry", &PortTypeRegistry::s_Registry, TypeOf<PortTypeRegistry::Registry*>(),
-                     kPrivateStaticField)
-        .Method<&PortTypeRegistry::FetchPortTypes>("FetchPortTypes", kPublicStatic)
-        .Method<&PortTypeRegistry::GetPortType>("GetPortType", kPublicStatic)
-        .Method<&PortTypeRegistry::GetPortTypeOf>("GetPortTypeOf", kPublicStatic)
-        .Method<&PortTypeRegistry::GetManagedType>("GetManagedType", kPublicStatic)
-        .Method<&PortTypeRegistry::GetFallbackType>("GetFallbackType", kPublicStatic);
-    ManagedClassBuilder(CachedTexture::s_Class)
-        .Field(DEROZ_FIELD(CachedTexture, path))
-        .Field(DEROZ_FIELD(CachedTexture, texture))
-        .Field(DEROZ_FIELD(CachedTexture, modifications));
+    ManagedClassBuilder portTypeRegistryMembers(PortTypeRegistry::s_Class);
+    portTypeRegistryMembers.StaticField("registry", &PortTypeRegistry::s_Registry,
+                                        TypeOf<PortTypeRegistry::Registry*>(), kPrivateStaticField);
+    DEROZ_METHODS_FLAGGED(portTypeRegistryMembers, PortTypeRegistry, kPublicStatic, FetchPortTypes, GetPortType,
+                          GetPortTypeOf, GetManagedType, GetFallbackType);
+    ManagedClassBuilder cachedTextureMembers(CachedTexture::s_Class);
+    DEROZ_FIELDS(cachedTextureMembers, CachedTexture, path, texture, modifications);
     using U = NodeGraphUtility;
-    ManagedClassBuilder(U::s_Class)
-        .StaticField("resourceFolder", &U::s_ResourceFolder, TypeOf<System::String*>(), kPrivateStaticField)
-        .StaticField("textureCache", &U::s_TextureCache, TypeOf<decltype(U::s_TextureCache)>(), kPrivateStaticField)
-        .Method<&U::ToResourcesPath>("ToResourcesPath", kPublicStatic)
-        .Method<&U::SetResourceFolder>("SetResourceFolder", kPublicStatic)
-        .Method<&U::LoadCachedTexture>("LoadCachedTexture", kPublicStatic)
-        .Method<&U::GetTintVariant>("GetTintVariant", kPublicStatic)
-        .Method<&U::CacheTexture>("CacheTexture", kPublicStatic)
-        .Method<&U::FindCacheRecord>("FindCacheRecord", kPublicStatic)
-        .Method<&U::IsCached>("IsCached", kPublicStatic)
-        .Method<&U::GetCacheRecord>("GetCacheRecord", kPublicStatic)
-        .Method<&U::GetCachedVariant>("GetCachedVariant", kPublicStatic)
-        .Method<&U::SameModifications>("SameModifications", kPublicStatic);
+    ManagedClassBuilder uMembers(U::s_Class);
+    uMembers.StaticField("resourceFolder", &U::s_ResourceFolder, TypeOf<System::String*>(), kPrivateStaticField);
+    uMembers.StaticField("textureCache", &U::s_TextureCache, TypeOf<decltype(U::s_TextureCache)>(),
+                         kPrivateStaticField);
+    DEROZ_METHODS_FLAGGED(uMembers, U, kPublicStatic, ToResourcesPath, SetResourceFolder, LoadCachedTexture,
+                          GetTintVariant, CacheTexture, FindCacheRecord, IsCached, GetCacheRecord, GetCachedVariant,
+                          SameModifications);
     using Gui = RuntimeEditorGui;
-    ManagedClassBuilder(Gui::s_Class)
-        .StaticField("channelMaterial", &Gui::channelMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField)
-        .StaticField("lineMaterial", &Gui::lineMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField)
-        .StaticField("lineProfile", &Gui::lineProfile, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField)
-        .StaticField("labelColumnWidth", &Gui::labelColumnWidth, TypeOf<float>(), kPublicStaticField)
-        .StaticField("numberWidth", &Gui::numberWidth, TypeOf<float>(), kPublicStaticField)
-        .StaticField("labelIndent", &Gui::labelIndent, TypeOf<float>(), kPublicStaticField)
-        .StaticField("ruleStyle", &Gui::ruleStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField)
-        .StaticField("changeScopes", &Gui::changeScopes, TypeOf<decltype(Gui::changeScopes)>(), kPrivateStaticField)
-        .StaticField("focusedNumberId", &Gui::focusedNumberId, TypeOf<int32_t>(), kPrivateStaticField)
-        .StaticField("focusedNumberValue", &Gui::focusedNumberValue, TypeOf<float>(), kPrivateStaticField)
-        .StaticField("focusedNumberText", &Gui::focusedNumberText, TypeOf<System::String*>(), kPrivateStaticField)
-        .Method<&Gui::TintCopy>("TintCopy", kPublicStatic)
-        .Method<&Gui::MakeSwatch>("MakeSwatch", kPublicStatic)
-        .Method<&Gui::RotateQuarterTurns>("RotateQuarterTurns", kPublicStatic);
+    ManagedClassBuilder guiMembers(Gui::s_Class);
+    guiMembers.StaticField("channelMaterial", &Gui::channelMaterial, TypeOf<DerozEngine::Material*>(),
+                           kPrivateStaticField);
+    guiMembers.StaticField("lineMaterial", &Gui::lineMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField);
+    guiMembers.StaticField("lineProfile", &Gui::lineProfile, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField);
+    guiMembers.StaticField("labelColumnWidth", &Gui::labelColumnWidth, TypeOf<float>(), kPublicStaticField);
+    guiMembers.StaticField("numberWidth", &Gui::numberWidth, TypeOf<float>(), kPublicStaticField);
+    guiMembers.StaticField("labelIndent", &Gui::labelIndent, TypeOf<float>(), kPublicStaticField);
+    guiMembers.StaticField("ruleStyle", &Gui::ruleStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField);
+    guiMembers.StaticField("changeScopes", &Gui::changeScopes, TypeOf<decltype(Gui::changeScopes)>(),
+                           kPrivateStaticField);
+    guiMembers.StaticField("focusedNumberId", &Gui::focusedNumberId, TypeOf<int32_t>(), kPrivateStaticField);
+    guiMembers.StaticField("focusedNumberValue", &Gui::focusedNumberValue, TypeOf<float>(), kPrivateStaticField);
+    guiMembers.StaticField("focusedNumberText", &Gui::focusedNumberText, TypeOf<System::String*>(),
+                           kPrivateStaticField);
+    DEROZ_METHODS_FLAGGED(guiMembers, Gui, kPublicStatic, TintCopy, MakeSwatch, RotateQuarterTurns);
     ManagedClassBuilder(MenuAction::s_Class).Method<&MenuAction::Invoke>("Invoke", kPublicVirtual);
     ManagedClassBuilder(MenuDataAction::s_Class).Method<&MenuDataAction::Invoke>("Invoke", kPublicVirtual);
-    ManagedClassBuilder(OverlayMenuItem::s_Class)
-        .Field(DEROZ_FIELD(OverlayMenuItem, path))
-        .Field(DEROZ_FIELD(OverlayMenuItem, content))
-        .Field(DEROZ_FIELD(OverlayMenuItem, callback))
-        .Field(DEROZ_FIELD(OverlayMenuItem, dataAction))
-        .Field(DEROZ_FIELD(OverlayMenuItem, itemData))
-        .Field(DEROZ_FIELD(OverlayMenuItem, separator))
-        .Field(DEROZ_FIELD(OverlayMenuItem, group))
-        .Field(DEROZ_FIELD(OverlayMenuItem, childRect))
-        .Field(DEROZ_FIELD(OverlayMenuItem, childItems));
-    ManagedClassBuilder(OverlayMenu::s_Class)
-        .Field(DEROZ_FIELD(OverlayMenu, items))
-        .Field(DEROZ_FIELD(OverlayMenu, position))
-        .Field(DEROZ_FIELD(OverlayMenu, hoverPath))
-        .Field(DEROZ_FIELD(OverlayMenu, pendingGroup))
-        .Field(DEROZ_FIELD(OverlayMenu, cursorY))
-        .Field(DEROZ_FIELD(OverlayMenu, chosen))
-        .Field(DEROZ_FIELD(OverlayMenu, minimumWidth))
-        .StaticField("panelStyle", &OverlayMenu::panelStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField)
-        .StaticField("groupArrow", &OverlayMenu::groupArrow, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField)
-        .StaticField("rowHeight", &OverlayMenu::rowHeight, TypeOf<float>(), kPrivateStaticField)
-        .StaticField("hoverStyle", &OverlayMenu::hoverStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField)
-        .Method<&OverlayMenu::Construct>(".ctor");
+    ManagedClassBuilder overlayMenuItemMembers(OverlayMenuItem::s_Class);
+    DEROZ_FIELDS(overlayMenuItemMembers, OverlayMenuItem, path, content, callback, dataAction, itemData, separator,
+                 group, childRect, childItems);
+    ManagedClassBuilder overlayMenuMembers(OverlayMenu::s_Class);
+    DEROZ_FIELDS(overlayMenuMembers, OverlayMenu, items, position, hoverPath, pendingGroup, cursorY, chosen,
+                 minimumWidth);
+    overlayMenuMembers.StaticField("panelStyle", &OverlayMenu::panelStyle, TypeOf<DerozEngine::GUIStyle*>(),
+                                   kPrivateStaticField);
+    overlayMenuMembers.StaticField("groupArrow", &OverlayMenu::groupArrow, TypeOf<DerozEngine::Texture2D*>(),
+                                   kPrivateStaticField);
+    overlayMenuMembers.StaticField("rowHeight", &OverlayMenu::rowHeight, TypeOf<float>(), kPrivateStaticField);
+    overlayMenuMembers.StaticField("hoverStyle", &OverlayMenu::hoverStyle, TypeOf<DerozEngine::GUIStyle*>(),
+                                   kPrivateStaticField);
+    overlayMenuMembers.Method<&OverlayMenu::Construct>(".ctor");
     ManagedClassBuilder(PopupLayer::s_Class)
         .StaticField("openMenu", &PopupLayer::openMenu, TypeOf<OverlayMenu*>(), kPrivateStaticField);
     ManagedClassBuilder(CanvasContextMenu::s_Class)
@@ -317,20 +298,20 @@ void RegisterRegistryMembers()
         .StaticField("suspendedClips", &Regions::suspendedClips, TypeOf<Regions::RectList*>(), kPrivateStaticField)
         .Method<&Regions::EnsureBound>("EnsureBound", kPublicStatic);
 
-    ManagedClassBuilder(NodeTypeRegistry::s_Class)
-        .StaticField("nodeTypes", &NodeTypeRegistry::s_NodeTypes, TypeOf<NodeTypeRegistry::Registry*>(),
-                     kPublicStaticField)
-        .Method<&NodeTypeRegistry::FetchNodeTypes>("FetchNodeTypes", kPublicStatic)
-        .Method<&NodeTypeRegistry::GetEntry>("GetEntry", kPublicStatic)
-        .Method<static_cast<Node* (*)(System::String*)>(&NodeTypeRegistry::GetTemplate)>("GetTemplate", kPublicStatic);
-    ManagedClassBuilder(CanvasTypeRegistry::s_Class)
-        .StaticField("registry", &CanvasTypeRegistry::s_Registry, TypeOf<CanvasTypeRegistry::Registry*>(),
-                     kPrivateStaticField)
-        .StaticField("selectionCallback", &CanvasTypeRegistry::s_SelectionCallback,
-                     TypeOf<decltype(CanvasTypeRegistry::s_SelectionCallback)>(), kPrivateStaticField)
-        .Method<&CanvasTypeRegistry::FetchCanvasTypes>("FetchCanvasTypes", kPublicStatic)
-        .Method<&CanvasTypeRegistry::IsNodeAllowedOn>("IsNodeAllowedOn", kPublicStatic)
-        .Method<&CanvasTypeRegistry::OnCanvasTypeSelected>("OnCanvasTypeSelected", kPublicStatic);
+    ManagedClassBuilder nodeTypeRegistryMembers(NodeTypeRegistry::s_Class);
+    nodeTypeRegistryMembers.StaticField("nodeTypes", &NodeTypeRegistry::s_NodeTypes,
+                                        TypeOf<NodeTypeRegistry::Registry*>(), kPublicStaticField);
+    DEROZ_METHODS_FLAGGED(nodeTypeRegistryMembers, NodeTypeRegistry, kPublicStatic, FetchNodeTypes, GetEntry);
+    nodeTypeRegistryMembers.Method<static_cast<Node* (*)(System::String*)>(&NodeTypeRegistry::GetTemplate)>(
+        "GetTemplate", kPublicStatic);
+    ManagedClassBuilder canvasTypeRegistryMembers(CanvasTypeRegistry::s_Class);
+    canvasTypeRegistryMembers.StaticField("registry", &CanvasTypeRegistry::s_Registry,
+                                          TypeOf<CanvasTypeRegistry::Registry*>(), kPrivateStaticField);
+    canvasTypeRegistryMembers.StaticField("selectionCallback", &CanvasTypeRegistry::s_SelectionCallback,
+                                          TypeOf<decltype(CanvasTypeRegistry::s_SelectionCallback)>(),
+                                          kPrivateStaticField);
+    DEROZ_METHODS_FLAGGED(canvasTypeRegistryMembers, CanvasTypeRegistry, kPublicStatic, FetchCanvasTypes,
+                          IsNodeAllowedOn, OnCanvasTypeSelected);
 }
 
 } // namespace
@@ -343,99 +324,54 @@ struct NodeGraphClassRegistration
 
 void NodeGraphClassRegistration::RegisterGraphDataMembers()
 {
-    ManagedClassBuilder(GraphCanvas::s_Class)
-        .Attribute(CanvasTypeAttribute::s_Class, &NewDefaultCanvasType)
-        .Field(DEROZ_FIELD(GraphCanvas, nodes))
-        .Field(DEROZ_FIELD(GraphCanvas, editorStates))
-        .Field(DEROZ_FIELD(GraphCanvas, livesInScene))
-        .Field(DEROZ_FIELD(GraphCanvas, startNode))
-        .Field("defaultWaveDelay", offsetof(GraphCanvas, defaultWaveDelay), TypeOf<float>(), kFieldAttributePrivate)
-        .Attribute<DerozEngine::SerializeField>()
-        .Attribute(DerozEngine::ValueRangeAttribute::s_Class, &NewWaveDelayRange)
-        .Method<&GraphCanvas::Construct>(".ctor")
-        .Method<&GraphCanvas::GetCanvasName>("GetCanvasName", kPublicVirtual)
-        .Method<&GraphCanvas::OnCanvasHook>("OnCanvasHook", kPublicVirtual)
-        .Method<&GraphCanvas::get_StartNode>("get_StartNode")
-        .Method<&GraphCanvas::set_StartNode>("set_StartNode")
-        .Method<&GraphCanvas::get_DefaultWaveDelay>("get_DefaultWaveDelay")
-        .Method<&GraphCanvas::Validate>("Validate");
+    ManagedClassBuilder graphCanvasMembers(GraphCanvas::s_Class);
+    graphCanvasMembers.Attribute(CanvasTypeAttribute::s_Class, &NewDefaultCanvasType);
+    DEROZ_FIELDS(graphCanvasMembers, GraphCanvas, nodes, editorStates, livesInScene, startNode);
+    graphCanvasMembers.Field("defaultWaveDelay", offsetof(GraphCanvas, defaultWaveDelay), TypeOf<float>(),
+                             kFieldAttributePrivate);
+    graphCanvasMembers.Attribute<DerozEngine::SerializeField>();
+    graphCanvasMembers.Attribute(DerozEngine::ValueRangeAttribute::s_Class, &NewWaveDelayRange);
+    graphCanvasMembers.Method<&GraphCanvas::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(graphCanvasMembers, GraphCanvas, kPublicVirtual, GetCanvasName, OnCanvasHook);
+    DEROZ_METHODS(graphCanvasMembers, GraphCanvas, get_StartNode, set_StartNode, get_DefaultWaveDelay, Validate);
 
-    ManagedClassBuilder(Node::s_Class)
-        .Field(DEROZ_FIELD(Node, rect))
-        .Field(DEROZ_FIELD(Node, contentOffset))
-        .Field(DEROZ_FIELD(Node, ports))
-        .Field(DEROZ_FIELD(Node, inputs))
-        .Field(DEROZ_FIELD(Node, outputs))
-        .Field(DEROZ_FIELD(Node, calculated))
-        .Field(DEROZ_FIELD(Node, recursionVisits), kFieldAttributePublic | kFieldAttributeNotSerialized)
-        .Field(DEROZ_FIELD(Node, recursionStart), kFieldAttributePublic | kFieldAttributeNotSerialized)
-        .Method<&Node::Construct>(".ctor")
-        .Method<&Node::GetID>("GetID", kPublicAbstract)
-        .Method<static_cast<Node* (Node::*)(DerozEngine::Vector2)>(&Node::Create)>("Create", kPublicAbstract)
-        .Method<&Node::NodeGUI>("NodeGUI", kPublicAbstract)
-        .Method<&Node::OnNodeHook>("OnNodeHook", kPublicVirtual)
-        .Method<&Node::Calculate>("Calculate", kPublicVirtual)
-        .Method<&Node::AllowRecursion>("AllowRecursion", kPublicVirtual)
-        .Method<&Node::ContinueCalculation>("ContinueCalculation", kPublicVirtual)
-        .Method<&Node::OnDelete>("OnDelete", kPublicVirtual)
-        .Method<&Node::OnAddInputConnection>("OnAddInputConnection", kPublicVirtual)
-        .Method<&Node::OnAddOutputConnection>("OnAddOutputConnection", kPublicVirtual)
-        .Method<&Node::GetScriptableObjects>("GetScriptableObjects", kPublicVirtual)
-        .Method<&Node::CopyScriptableObjects>("CopyScriptableObjects", kPublicVirtual)
-        .Method<&Node::DrawNode>("DrawNode", kPublicVirtual)
-        .Method<&Node::DrawKnobs>("DrawKnobs", kPublicVirtual)
-        .Method<&Node::DrawConnections>("DrawConnections", kPublicVirtual)
-        .Method<&Node::CheckPortMigration>("CheckPortMigration");
+    ManagedClassBuilder nodeMembers(Node::s_Class);
+    DEROZ_FIELDS(nodeMembers, Node, rect, contentOffset, ports, inputs, outputs, calculated);
+    DEROZ_FIELDS_FLAGGED(nodeMembers, Node, kFieldAttributePublic | kFieldAttributeNotSerialized, recursionVisits,
+                         recursionStart);
+    nodeMembers.Method<&Node::Construct>(".ctor");
+    nodeMembers.Method<&Node::GetID>("GetID", kPublicAbstract);
+    nodeMembers.Method<static_cast<Node* (Node::*)(DerozEngine::Vector2)>(&Node::Create)>("Create", kPublicAbstract);
+    nodeMembers.Method<&Node::NodeGUI>("NodeGUI", kPublicAbstract);
+    DEROZ_METHODS_FLAGGED(nodeMembers, Node, kPublicVirtual, OnNodeHook, Calculate, AllowRecursion, ContinueCalculation,
+                          OnDelete, OnAddInputConnection, OnAddOutputConnection, GetScriptableObjects,
+                          CopyScriptableObjects, DrawNode, DrawKnobs, DrawConnections);
+    nodeMembers.Method<&Node::CheckPortMigration>("CheckPortMigration");
 
-    ManagedClassBuilder(Port::s_Class)
-        .Field(DEROZ_FIELD(Port, node))
-        .Field(DEROZ_FIELD(Port, texture))
-        .Field(DEROZ_FIELD(Port, side))
-        .Field(DEROZ_FIELD(Port, sidePosition))
-        .Field(DEROZ_FIELD(Port, sideOffset))
-        .Method<&Port::Construct>(".ctor");
-    ManagedClassBuilder(InputPort::s_Class)
-        .Field(DEROZ_FIELD(InputPort, connection))
-        .Field(DEROZ_FIELD(InputPort, typeId))
-        .Field(DEROZ_FIELD(InputPort, typeInfo), kFieldAttributePublic | kFieldAttributeNotSerialized)
-        .Method<&InputPort::Construct>(".ctor");
-    ManagedClassBuilder(OutputPort::s_Class)
-        .Field(DEROZ_FIELD(OutputPort, connections))
-        .Field(DEROZ_FIELD(OutputPort, typeId))
-        .Field(DEROZ_FIELD(OutputPort, typeInfo), kFieldAttributePublic | kFieldAttributeNotSerialized)
-        .Field(DEROZ_FIELD(OutputPort, value), kFieldAttributePublic | kFieldAttributeNotSerialized)
-        .Field(DEROZ_FIELD(OutputPort, blocksCalculation))
-        .StaticField("s_LabelStyle", &OutputPort::s_LabelStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField)
-        .Method<&OutputPort::Construct>(".ctor");
+    ManagedClassBuilder portMembers(Port::s_Class);
+    DEROZ_FIELDS(portMembers, Port, node, texture, side, sidePosition, sideOffset);
+    portMembers.Method<&Port::Construct>(".ctor");
+    ManagedClassBuilder inputPortMembers(InputPort::s_Class);
+    DEROZ_FIELDS(inputPortMembers, InputPort, connection, typeId);
+    inputPortMembers.Field(DEROZ_FIELD(InputPort, typeInfo), kFieldAttributePublic | kFieldAttributeNotSerialized);
+    inputPortMembers.Method<&InputPort::Construct>(".ctor");
+    ManagedClassBuilder outputPortMembers(OutputPort::s_Class);
+    DEROZ_FIELDS(outputPortMembers, OutputPort, connections, typeId);
+    DEROZ_FIELDS_FLAGGED(outputPortMembers, OutputPort, kFieldAttributePublic | kFieldAttributeNotSerialized, typeInfo,
+                         value);
+    outputPortMembers.Field(DEROZ_FIELD(OutputPort, blocksCalculation));
+    outputPortMembers.StaticField("s_LabelStyle", &OutputPort::s_LabelStyle, TypeOf<DerozEngine::GUIStyle*>(),
+                                  kPrivateStaticField);
+    outputPortMembers.Method<&OutputPort::Construct>(".ctor");
 
-    ManagedClassBuilder(CanvasEditorState::s_Class)
-        .Field(DEROZ_FIELD(CanvasEditorState, canvas))
-        .Field(DEROZ_FIELD(CanvasEditorState, unusedReference))
-        .Field(DEROZ_FIELD(CanvasEditorState, drawing))
-        .Field(DEROZ_FIELD(CanvasEditorState, selectedNode))
-        .Field(DEROZ_FIELD(CanvasEditorState, focusedNode))
-        .Field(DEROZ_FIELD(CanvasEditorState, focusedPort))
-        .Field(DEROZ_FIELD(CanvasEditorState, panOffset))
-        .Field(DEROZ_FIELD(CanvasEditorState, zoom))
-        .Field(DEROZ_FIELD(CanvasEditorState, connectingOutput))
-        .Field(DEROZ_FIELD(CanvasEditorState, draggingNode))
-        .Field(DEROZ_FIELD(CanvasEditorState, panning))
-        .Field(DEROZ_FIELD(CanvasEditorState, dragStart))
-        .Field(DEROZ_FIELD(CanvasEditorState, dragNodeStart))
-        .Field(DEROZ_FIELD(CanvasEditorState, dragOffset))
-        .Field(DEROZ_FIELD(CanvasEditorState, drawNavigationLine))
-        .Field(DEROZ_FIELD(CanvasEditorState, canvasRect))
-        .Field(DEROZ_FIELD(CanvasEditorState, zoomPanAdjust))
-        .Field(DEROZ_FIELD(CanvasEditorState, ignoreInputRects))
-        .Method<&CanvasEditorState::Construct>(".ctor");
+    ManagedClassBuilder canvasEditorStateMembers(CanvasEditorState::s_Class);
+    DEROZ_FIELDS(canvasEditorStateMembers, CanvasEditorState, canvas, unusedReference, drawing, selectedNode,
+                 focusedNode, focusedPort, panOffset, zoom, connectingOutput, draggingNode, panning, dragStart,
+                 dragNodeStart, dragOffset, drawNavigationLine, canvasRect, zoomPanAdjust, ignoreInputRects);
+    canvasEditorStateMembers.Method<&CanvasEditorState::Construct>(".ctor");
 
-    ManagedClassBuilder(PortType::s_Class)
-        .Field(DEROZ_FIELD(PortType, declaration))
-        .Field(DEROZ_FIELD(PortType, identifier))
-        .Field(DEROZ_FIELD(PortType, type))
-        .Field(DEROZ_FIELD(PortType, color))
-        .Field(DEROZ_FIELD(PortType, inputKnobTexture))
-        .Field(DEROZ_FIELD(PortType, outputKnobTexture));
+    ManagedClassBuilder portTypeMembers(PortType::s_Class);
+    DEROZ_FIELDS(portTypeMembers, PortType, declaration, identifier, type, color, inputKnobTexture, outputKnobTexture);
 
     ManagedClassBuilder(CanvasSceneHolder::s_Class).Field(DEROZ_FIELD(CanvasSceneHolder, canvas));
 }
@@ -444,49 +380,36 @@ namespace
 {
 void RegisterGraphEventMembers()
 {
-    ManagedClassBuilder(GraphEventReceiver::s_Class)
-        .Method<&GraphEventReceiver::OnEditorStartUp>("OnEditorStartUp", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnLoadCanvas>("OnLoadCanvas", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnSpareNotification1>("OnSpareNotification1", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnSpareNotification2>("OnSpareNotification2", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnSpareNotification3>("OnSpareNotification3", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnAddNode>("OnAddNode", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnDeleteNode>("OnDeleteNode", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnMoveNode>("OnMoveNode", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnAddConnectionPort>("OnAddConnectionPort", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnAddConnection>("OnAddConnection", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnRemoveConnection>("OnRemoveConnection", kPublicVirtual)
-        .Method<&GraphEventReceiver::OnUnusedNotification>("OnUnusedNotification", kPublicVirtual);
+    ManagedClassBuilder graphEventReceiverMembers(GraphEventReceiver::s_Class);
+    DEROZ_METHODS_FLAGGED(graphEventReceiverMembers, GraphEventReceiver, kPublicVirtual, OnEditorStartUp, OnLoadCanvas,
+                          OnSpareNotification1, OnSpareNotification2, OnSpareNotification3, OnAddNode, OnDeleteNode,
+                          OnMoveNode, OnAddConnectionPort, OnAddConnection, OnRemoveConnection, OnUnusedNotification);
 
     using G = GraphEvents;
-    ManagedClassBuilder(G::s_Class)
-        .StaticField("receiverCount", &G::s_ReceiverCount, TypeOf<int32_t>(), kPrivateStaticField)
-        .StaticField("receivers", &G::s_Receivers, TypeOf<decltype(G::s_Receivers)>(), kPrivateStaticField)
-        .StaticField("OnEditorStartUp", &G::OnEditorStartUp, TypeOf<decltype(G::OnEditorStartUp)>(), kPublicStaticField)
-        .StaticField("OnLoadCanvas", &G::OnLoadCanvas, TypeOf<decltype(G::OnLoadCanvas)>(), kPublicStaticField)
-        .StaticField("OnSpareNotification1", &G::OnSpareNotification1, TypeOf<decltype(G::OnSpareNotification1)>(),
-                     kPublicStaticField)
-        .StaticField("OnSpareNotification2", &G::OnSpareNotification2, TypeOf<decltype(G::OnSpareNotification2)>(),
-                     kPublicStaticField)
-        .StaticField("OnSpareNotification3", &G::OnSpareNotification3, TypeOf<decltype(G::OnSpareNotification3)>(),
-                     kPublicStaticField)
-        .StaticField("OnAddNode", &G::OnAddNode, TypeOf<decltype(G::OnAddNode)>(), kPublicStaticField)
-        .StaticField("OnDeleteNode", &G::OnDeleteNode, TypeOf<decltype(G::OnDeleteNode)>(), kPublicStaticField)
-        .StaticField("OnMoveNode", &G::OnMoveNode, TypeOf<decltype(G::OnMoveNode)>(), kPublicStaticField)
-        .StaticField("OnAddConnectionPort", &G::OnAddConnectionPort, TypeOf<decltype(G::OnAddConnectionPort)>(),
-                     kPublicStaticField)
-        .StaticField("OnAddConnection", &G::OnAddConnection, TypeOf<decltype(G::OnAddConnection)>(), kPublicStaticField)
-        .StaticField("OnRemoveConnection", &G::OnRemoveConnection, TypeOf<decltype(G::OnRemoveConnection)>(),
-                     kPublicStaticField)
-        .Method<&G::SetupReceivers>("SetupReceivers", kPublicStatic)
-        .Method<&G::RaiseEditorStartUp>("RaiseEditorStartUp", kPublicStatic)
-        .Method<&G::RaiseLoadCanvas>("RaiseLoadCanvas", kPublicStatic)
-        .Method<&G::RaiseAddNode>("RaiseAddNode", kPublicStatic)
-        .Method<&G::RaiseDeleteNode>("RaiseDeleteNode", kPublicStatic)
-        .Method<&G::RaiseMoveNode>("RaiseMoveNode", kPublicStatic)
-        .Method<&G::RaiseAddConnectionPort>("RaiseAddConnectionPort", kPublicStatic)
-        .Method<&G::RaiseAddConnection>("RaiseAddConnection", kPublicStatic)
-        .Method<&G::RaiseRemoveConnection>("RaiseRemoveConnection", kPublicStatic);
+    ManagedClassBuilder gMembers(G::s_Class);
+    gMembers.StaticField("receiverCount", &G::s_ReceiverCount, TypeOf<int32_t>(), kPrivateStaticField);
+    gMembers.StaticField("receivers", &G::s_Receivers, TypeOf<decltype(G::s_Receivers)>(), kPrivateStaticField);
+    gMembers.StaticField("OnEditorStartUp", &G::OnEditorStartUp, TypeOf<decltype(G::OnEditorStartUp)>(),
+                         kPublicStaticField);
+    gMembers.StaticField("OnLoadCanvas", &G::OnLoadCanvas, TypeOf<decltype(G::OnLoadCanvas)>(), kPublicStaticField);
+    gMembers.StaticField("OnSpareNotification1", &G::OnSpareNotification1, TypeOf<decltype(G::OnSpareNotification1)>(),
+                         kPublicStaticField);
+    gMembers.StaticField("OnSpareNotification2", &G::OnSpareNotification2, TypeOf<decltype(G::OnSpareNotification2)>(),
+                         kPublicStaticField);
+    gMembers.StaticField("OnSpareNotification3", &G::OnSpareNotification3, TypeOf<decltype(G::OnSpareNotification3)>(),
+                         kPublicStaticField);
+    gMembers.StaticField("OnAddNode", &G::OnAddNode, TypeOf<decltype(G::OnAddNode)>(), kPublicStaticField);
+    gMembers.StaticField("OnDeleteNode", &G::OnDeleteNode, TypeOf<decltype(G::OnDeleteNode)>(), kPublicStaticField);
+    gMembers.StaticField("OnMoveNode", &G::OnMoveNode, TypeOf<decltype(G::OnMoveNode)>(), kPublicStaticField);
+    gMembers.StaticField("OnAddConnectionPort", &G::OnAddConnectionPort, TypeOf<decltype(G::OnAddConnectionPort)>(),
+                         kPublicStaticField);
+    gMembers.StaticField("OnAddConnection", &G::OnAddConnection, TypeOf<decltype(G::OnAddConnection)>(),
+                         kPublicStaticField);
+    gMembers.StaticField("OnRemoveConnection", &G::OnRemoveConnection, TypeOf<decltype(G::OnRemoveConnection)>(),
+                         kPublicStaticField);
+    DEROZ_METHODS_FLAGGED(gMembers, G, kPublicStatic, SetupReceivers, RaiseEditorStartUp, RaiseLoadCanvas, RaiseAddNode,
+                          RaiseDeleteNode, RaiseMoveNode, RaiseAddConnectionPort, RaiseAddConnection,
+                          RaiseRemoveConnection);
 }
 // The editor core, storage, workspace and frame counter; their statics are
 // registered so that what they hold stays alive.

@@ -10,16 +10,12 @@ void PercentValue::set_Value(const float v)
 {
     value = DerozEngine::Mathf::Clamp(v, 0.0f, 100.0f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PercentValue::RegisterMembers()
 {
-    ManagedClassBuilder(PercentValue::s_Class)
-        .Field(DEROZ_FIELD(PercentValue, value))
-        .Method<&PercentValue::Construct>(".ctor")
-        .Method<&PercentValue::get_Value>("get_Value")
-        .Method<&PercentValue::set_Value>("set_Value");
+    ManagedClassBuilder members(PercentValue::s_Class);
+    members.Field(DEROZ_FIELD(PercentValue, value));
+    members.Method<&PercentValue::Construct>(".ctor");
+    DEROZ_METHODS(members, PercentValue, get_Value, set_Value);
 }
 } // namespace game::gameplay

@@ -1227,73 +1227,32 @@ void TweenRunner::TypeText(DerozEngine::UI::Text* const target, System::String* 
     Track(this, target, completion);
     StartCoroutine(TypeTextBody(this, target, text, erase, curve, completion, duration));
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void TweenRunner::RegisterMembers()
 {
-    using namespace DerozEngine;
 
-    ManagedClassBuilder(TweenRunner::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(TweenRunner, PendingCallbacks), kGameRunTime)
-        .Field(DEROZ_FIELD(TweenRunner, BusyTargets), kGameRunTime)
-        .Field(DEROZ_FIELD(TweenRunner, LogSkippedCalls))
-        .Field(DEROZ_FIELD(TweenRunner, DefaultOvershoot), kGameRunTime)
-        .Field(DEROZ_FIELD(TweenRunner, runningTargets), kGameRunTime | kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(TweenRunner, runningActions), kGameRunTime | kFieldAttributePrivate)
-        .StaticField("Instance", &TweenRunner::Instance, TypeOf<TweenRunner*>())
-        .Method<&TweenRunner::Construct>(".ctor")
-        .Method<&TweenRunner::Awake>("Awake")
-        .Method<&TweenRunner::Update>("Update")
-        .Method<&TweenRunner::OnDisable>("OnDisable")
-        .Method<&TweenRunner::TryBeginTween>("TryBeginTween")
-        .Method<&TweenRunner::IsTweening>("IsTweening")
-        .Method<&TweenRunner::EndTween>("EndTween")
-        .Method<&TweenRunner::DelayedCall>("DelayedCall")
-        .Method<&TweenRunner::DelayedCallRoutine>("DelayedCallRoutine")
-        .Method<&TweenRunner::LinearCurve>("LinearCurve", kGamePublicStatic)
-        .Method<&TweenRunner::EaseOutCurve>("EaseOutCurve", kGamePublicStatic)
-        .Method<&TweenRunner::DecelerateCurve>("DecelerateCurve", kGamePublicStatic)
-        .Method<&TweenRunner::EaseInCurve>("EaseInCurve", kGamePublicStatic)
-        .Method<&TweenRunner::AccelerateCurve>("AccelerateCurve", kGamePublicStatic)
-        .Method<&TweenRunner::OvershootCurve>("OvershootCurve", kGamePublicStatic)
-        .Method<&TweenRunner::EarlyOvershootCurve>("EarlyOvershootCurve", kGamePublicStatic)
-        .Method<&TweenRunner::LateRiseCurve>("LateRiseCurve", kGamePublicStatic)
-        .Method<&TweenRunner::WobbleCurve>("WobbleCurve", kGamePublicStatic)
-        .Method<&TweenRunner::PunchCurve>("PunchCurve", kGamePublicStatic)
-        .Method<&TweenRunner::FallCurve>("FallCurve", kGamePublicStatic)
-        .Method<&TweenRunner::FadeCanvasGroup>("FadeCanvasGroup")
-        .Method<&TweenRunner::BlinkCanvasGroup>("BlinkCanvasGroup")
-        .Method<&TweenRunner::BlinkStep>("BlinkStep")
-        .Method<&TweenRunner::FadeSprite>("FadeSprite")
-        .Method<&TweenRunner::FadeOutSprite>("FadeOutSprite")
-        .Method<&TweenRunner::FadeInSprite>("FadeInSprite")
-        .Method<&TweenRunner::TweenSpriteColor>("TweenSpriteColor")
-        .Method<&TweenRunner::FadeAudioVolume>("FadeAudioVolume")
-        .Method<&TweenRunner::MoveTo>("MoveTo")
-        .Method<&TweenRunner::MoveToAdditive>("MoveToAdditive")
-        .Method<&TweenRunner::ScaleBy>("ScaleBy")
-        .Method<&TweenRunner::RotateBy>("RotateBy")
-        .Method<&TweenRunner::TweenFillAmount>("TweenFillAmount")
-        .Method<&TweenRunner::PulseCanvasGroup>("PulseCanvasGroup")
-        .Method<&TweenRunner::TweenLineColors>("TweenLineColors")
-        .Method<&TweenRunner::TweenMaterial>("TweenMaterial")
-        .Method<&TweenRunner::RotateByEuler>("RotateByEuler")
-        .Method<&TweenRunner::MoveAnchoredBy>("MoveAnchoredBy")
-        .Method<&TweenRunner::TweenSize>("TweenSize")
-        .Method<&TweenRunner::TweenLayoutHeight>("TweenLayoutHeight")
-        .Method<&TweenRunner::TweenSliderValue>("TweenSliderValue");
+    ManagedClassBuilder members(TweenRunner::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, TweenRunner, kGameRunTime, PendingCallbacks, BusyTargets);
+    members.Field(DEROZ_FIELD(TweenRunner, LogSkippedCalls));
+    members.Field(DEROZ_FIELD(TweenRunner, DefaultOvershoot), kGameRunTime);
+    DEROZ_FIELDS_FLAGGED(members, TweenRunner, kGameRunTime | kFieldAttributePrivate, runningTargets, runningActions);
+    members.StaticField("Instance", &TweenRunner::Instance, TypeOf<TweenRunner*>());
+    members.Method<&TweenRunner::Construct>(".ctor");
+    DEROZ_METHODS(members, TweenRunner, Awake, Update, OnDisable, TryBeginTween, IsTweening, EndTween, DelayedCall,
+                  DelayedCallRoutine);
+    DEROZ_METHODS_FLAGGED(members, TweenRunner, kGamePublicStatic, LinearCurve, EaseOutCurve, DecelerateCurve,
+                          EaseInCurve, AccelerateCurve, OvershootCurve, EarlyOvershootCurve, LateRiseCurve, WobbleCurve,
+                          PunchCurve, FallCurve);
+    DEROZ_METHODS(members, TweenRunner, FadeCanvasGroup, BlinkCanvasGroup, BlinkStep, FadeSprite, FadeOutSprite,
+                  FadeInSprite, TweenSpriteColor, FadeAudioVolume, MoveTo, MoveToAdditive, ScaleBy, RotateBy,
+                  TweenFillAmount, PulseCanvasGroup, TweenLineColors, TweenMaterial, RotateByEuler, MoveAnchoredBy,
+                  TweenSize, TweenLayoutHeight, TweenSliderValue);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void TweenRunner::RegisterFrameworkMembers()
 {
-    ManagedClassBuilder(TweenRunner::s_Class)
-        .Method<&TweenRunner::CountText>("CountText")
-        .Method<&TweenRunner::TypeText>("TypeText");
+    ManagedClassBuilder members(TweenRunner::s_Class);
+    DEROZ_METHODS(members, TweenRunner, CountText, TypeText);
 }
 } // namespace game::framework

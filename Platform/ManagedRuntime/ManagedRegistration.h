@@ -23,6 +23,36 @@
 // Arguments of ManagedClassBuilder::Field for a member of a registered class.
 #define DEROZ_FIELD(Class, member) #member, offsetof(Class, member), TypeOf < decltype(Class::member)>()
 
+// Several members of one class on one builder, in the order listed:
+// DEROZ_FIELDS(builder, Class, a, b) adds the public fields a and b;
+// DEROZ_METHODS(builder, Class, f, g) the public methods f and g under their
+// C++ names. The _FLAGGED forms give every member listed the same flags.
+#define DEROZ_FIELDS(builder, Class, ...) DEROZ_FIELDS_FLAGGED(builder, Class, kFieldAttributePublic, __VA_ARGS__)
+#define DEROZ_FIELDS_FLAGGED(builder, Class, flags, ...)                                                               \
+    DEROZ_REGISTRATION_EACH(DEROZ_REGISTRATION_FIELD, builder, Class, flags, __VA_ARGS__)
+#define DEROZ_METHODS(builder, Class, ...) DEROZ_METHODS_FLAGGED(builder, Class, kMethodAttributePublic, __VA_ARGS__)
+#define DEROZ_METHODS_FLAGGED(builder, Class, flags, ...)                                                              \
+    DEROZ_REGISTRATION_EACH(DEROZ_REGISTRATION_METHOD, builder, Class, flags, __VA_ARGS__)
+
+#define DEROZ_REGISTRATION_FIELD(builder, Class, flags, member) (builder).Field(DEROZ_FIELD(Class, member), flags)
+#define DEROZ_REGISTRATION_METHOD(builder, Class, flags, member) (builder).Method<&Class::member>(#member, flags)
+#define DEROZ_REGISTRATION_EACH(add, builder, Class, flags, ...)                                                       \
+    __VA_OPT__(DEROZ_REGISTRATION_EXPAND(DEROZ_REGISTRATION_STEP(add, builder, Class, flags, __VA_ARGS__)))
+#define DEROZ_REGISTRATION_STEP(add, builder, Class, flags, member, ...)                                               \
+    add(builder, Class, flags, member)                                                                                 \
+        __VA_OPT__(; DEROZ_REGISTRATION_AGAIN DEROZ_REGISTRATION_PARENS(add, builder, Class, flags, __VA_ARGS__))
+#define DEROZ_REGISTRATION_PARENS ()
+#define DEROZ_REGISTRATION_AGAIN() DEROZ_REGISTRATION_STEP
+#define DEROZ_REGISTRATION_EXPAND(...)                                                                                 \
+    DEROZ_REGISTRATION_EXPAND3(DEROZ_REGISTRATION_EXPAND3(DEROZ_REGISTRATION_EXPAND3(__VA_ARGS__)))
+#define DEROZ_REGISTRATION_EXPAND3(...)                                                                                \
+    DEROZ_REGISTRATION_EXPAND2(DEROZ_REGISTRATION_EXPAND2(DEROZ_REGISTRATION_EXPAND2(__VA_ARGS__)))
+#define DEROZ_REGISTRATION_EXPAND2(...)                                                                                \
+    DEROZ_REGISTRATION_EXPAND1(DEROZ_REGISTRATION_EXPAND1(DEROZ_REGISTRATION_EXPAND1(__VA_ARGS__)))
+#define DEROZ_REGISTRATION_EXPAND1(...)                                                                                \
+    DEROZ_REGISTRATION_EXPAND0(DEROZ_REGISTRATION_EXPAND0(DEROZ_REGISTRATION_EXPAND0(__VA_ARGS__)))
+#define DEROZ_REGISTRATION_EXPAND0(...) __VA_ARGS__
+
 namespace ManagedInvokeDetail
 {
 template <class T>

@@ -193,13 +193,9 @@ void TurretShot::Run()
 {
     NullCheck(turret)->FireShot(point);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void AutoTurret::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(AutoTurret::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(AutoTurret, aimLine), kGameRunTime)
@@ -241,17 +237,12 @@ void AutoTurret::RegisterMembers()
         .Method<&AutoTurret::Setup>("Start")
         .Method<&AutoTurret::Tick>("Update");
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TurretShot::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TurretShot::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(TurretShot, point))
-        .Field(DEROZ_FIELD(TurretShot, turret))
-        .Method<&TurretShot::Run>("Run");
+    ManagedClassBuilder members(TurretShot::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, TurretShot, point, turret);
+    members.Method<&TurretShot::Run>("Run");
 }
 } // namespace game::gameplay

@@ -136,27 +136,14 @@ void ChargerEnemy::PlaySound(const int32_t index)
         return;
     sound->PlayOneShot(RequireAlive(SoundBank::Instance)->clips[slot]);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ChargerEnemy::RegisterMembers()
 {
-    ManagedClassBuilder(ChargerEnemy::s_Class)
-        .Parent(ArmedActor::s_Class)
-        .Field(DEROZ_FIELD(ChargerEnemy, paused), kGameRunTime)
-        .Field(DEROZ_FIELD(ChargerEnemy, chargeDistance), kGameRunTime)
-        .Field(DEROZ_FIELD(ChargerEnemy, pausedSpeed), kGameRunTime)
-        .Field(DEROZ_FIELD(ChargerEnemy, pausedTurnRate), kGameRunTime)
-        .Method<&ChargerEnemy::Construct>(".ctor")
-        .Method<&ChargerEnemy::Begin>("Begin", kGameOverride)
-        .Method<&ChargerEnemy::Move>("Move", kGameOverride)
-        .Method<&ChargerEnemy::TakeDamage>("TakeDamage", kGameOverride)
-        .Method<&ChargerEnemy::OnArmedTick>("OnArmedTick", kGameOverride)
-        .Method<&ChargerEnemy::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
-        .Method<&ChargerEnemy::PickChargeTarget>("PickChargeTarget")
-        .Method<&ChargerEnemy::Pause>("Pause")
-        .Method<&ChargerEnemy::EndPause>("EndPause")
-        .Method<&ChargerEnemy::PlaySound>("PlaySound");
+    ManagedClassBuilder members(ChargerEnemy::s_Class);
+    members.Parent(ArmedActor::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, ChargerEnemy, kGameRunTime, paused, chargeDistance, pausedSpeed, pausedTurnRate);
+    members.Method<&ChargerEnemy::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, ChargerEnemy, kGameOverride, Begin, Move, TakeDamage, OnArmedTick, OnTriggerEnter2D);
+    DEROZ_METHODS(members, ChargerEnemy, PickChargeTarget, Pause, EndPause, PlaySound);
 }
 } // namespace game::gameplay

@@ -41,26 +41,16 @@ void DamageZone::Hurt(DerozEngine::GameObject* const touched)
     RequireAlive(framework::TweenRunner::Instance)
         ->DelayedCall(MethodAction(this, "EndCooldown"), get_gameObject(), cooldown);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void DamageZone::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(DamageZone::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(DamageZone, zoneEnabled))
-        .Field(DEROZ_FIELD(DamageZone, zoneDamage))
-        .Field(DEROZ_FIELD(DamageZone, coolingDown), kGameRunTime)
-        .Field(DEROZ_FIELD(DamageZone, cooldown))
-        .Method<&DamageZone::Construct>(".ctor")
-        .Method<&DamageZone::get_Enabled>("get_Enabled")
-        .Method<&DamageZone::set_Enabled>("set_Enabled")
-        .Method<&DamageZone::get_Damage>("get_Damage")
-        .Method<&DamageZone::set_Damage>("set_Damage")
-        .Method<&DamageZone::EndCooldown>("EndCooldown")
-        .Method<&DamageZone::Hurt>("Hurt")
-        .Method<&DamageZone::OnTriggerEnter2D>("OnTriggerEnter2D");
+    ManagedClassBuilder members(DamageZone::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, DamageZone, zoneEnabled, zoneDamage);
+    members.Field(DEROZ_FIELD(DamageZone, coolingDown), kGameRunTime);
+    members.Field(DEROZ_FIELD(DamageZone, cooldown));
+    members.Method<&DamageZone::Construct>(".ctor");
+    DEROZ_METHODS(members, DamageZone, get_Enabled, set_Enabled, get_Damage, set_Damage, EndCooldown, Hurt,
+                  OnTriggerEnter2D);
 }
 } // namespace game::gameplay

@@ -25,20 +25,14 @@ bool PlayerHitbox::WouldSurvive(const int32_t attackerTeam, const float damage)
 {
     return RequireAlive(character)->WouldSurvive(attackerTeam != 0, damage);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PlayerHitbox::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PlayerHitbox::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IDamageable::s_Class)
-        .Field(DEROZ_FIELD(PlayerHitbox, character), kGameRunTime)
-        .Method<&PlayerHitbox::Setup>("Awake")
-        .Method<&PlayerHitbox::TakeDamage>("TakeDamage", kGameSlot)
-        .Method<&PlayerHitbox::WouldSurvive>("WouldSurvive", kGameSlot)
-        .Method<&PlayerHitbox::IsFalse>("IsFalse", kGameSlot);
+    ManagedClassBuilder members(PlayerHitbox::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Interface(IDamageable::s_Class);
+    members.Field(DEROZ_FIELD(PlayerHitbox, character), kGameRunTime);
+    members.Method<&PlayerHitbox::Setup>("Awake");
+    DEROZ_METHODS_FLAGGED(members, PlayerHitbox, kGameSlot, TakeDamage, WouldSurvive, IsFalse);
 }
 } // namespace game::gameplay

@@ -35,18 +35,13 @@ bool UpgradeableShooter::TryBurst(const float interval, const DerozEngine::Vecto
 {
     return AutoTurret::TryBurst(interval, DerozEngine::Vector3(point.x - 1.0f, point.y, point.z));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void UpgradeableShooter::RegisterMembers()
 {
-    ManagedClassBuilder(UpgradeableShooter::s_Class)
-        .Parent(AutoTurret::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Method<&UpgradeableShooter::Construct>(".ctor")
-        .Method<&UpgradeableShooter::Setup>("Setup", kGameOverride)
-        .Method<&UpgradeableShooter::TryBurst>("TryBurst", kGameOverride)
-        .Method<&UpgradeableShooter::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
+    ManagedClassBuilder members(UpgradeableShooter::s_Class);
+    members.Parent(AutoTurret::s_Class);
+    members.Interface(IUpgradeTarget::s_Class);
+    members.Method<&UpgradeableShooter::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, UpgradeableShooter, kGameOverride, Setup, TryBurst, ApplyUpgrade);
 }
 } // namespace game::gameplay

@@ -74,36 +74,22 @@ void VariantShooter::FireAt(const bool flag, const DerozEngine::Vector2 point)
     if (DerozEngine::Object::op_Implicit(animator))
         animator->SetTrigger(System::String::NewUtf8(kShotTrigger));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ShooterVariant::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ShooterVariant::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ShooterVariant, weaponItem))
-        .Field(DEROZ_FIELD(ShooterVariant, weaponMount));
+    ManagedClassBuilder members(ShooterVariant::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, ShooterVariant, weaponItem, weaponMount);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void VariantShooter::RegisterMembers()
 {
-    ManagedClassBuilder(VariantShooter::s_Class)
-        .Parent(ArmedActor::s_Class)
-        .Field(DEROZ_FIELD(VariantShooter, variantA))
-        .Field(DEROZ_FIELD(VariantShooter, variantB))
-        .Field(DEROZ_FIELD(VariantShooter, variantC))
-        .Field(DEROZ_FIELD(VariantShooter, activeVariant), kGameRunTime)
-        .Field(DEROZ_FIELD(VariantShooter, closeIn), kGameRunTime)
-        .Method<&VariantShooter::Construct>(".ctor")
-        .Method<&VariantShooter::Setup>("Setup", kGameOverride)
-        .Method<&VariantShooter::Begin>("Begin", kGameOverride)
-        .Method<&VariantShooter::Tick>("Tick", kGameOverride)
-        .Method<&VariantShooter::FireAt>("FireAt", kGameOverride)
-        .Method<&VariantShooter::SelectVariant>("SelectVariant");
+    ManagedClassBuilder members(VariantShooter::s_Class);
+    members.Parent(ArmedActor::s_Class);
+    DEROZ_FIELDS(members, VariantShooter, variantA, variantB, variantC);
+    DEROZ_FIELDS_FLAGGED(members, VariantShooter, kGameRunTime, activeVariant, closeIn);
+    members.Method<&VariantShooter::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, VariantShooter, kGameOverride, Setup, Begin, Tick, FireAt);
+    members.Method<&VariantShooter::SelectVariant>("SelectVariant");
 }
 } // namespace game::gameplay

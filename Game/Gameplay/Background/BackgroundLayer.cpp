@@ -316,46 +316,22 @@ void BackgroundLayer::ReparentPieces()
     containerKind2->get_transform()->set_parent(layer);
     containerKind0->get_transform()->set_parent(layer);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void BackgroundLayer::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(BackgroundLayer::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(BackgroundLayer, containerKind0), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, containerKind1), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, containerKind2), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, containerKind3), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, pieceCountMin))
-        .Field(DEROZ_FIELD(BackgroundLayer, pieceCountMax))
-        .Field(DEROZ_FIELD(BackgroundLayer, accentCountMin))
-        .Field(DEROZ_FIELD(BackgroundLayer, accentCountMax))
-        .Field(DEROZ_FIELD(BackgroundLayer, unusedCountMin))
-        .Field(DEROZ_FIELD(BackgroundLayer, unusedCountMax))
-        .Field(DEROZ_FIELD(BackgroundLayer, detailCountMin))
-        .Field(DEROZ_FIELD(BackgroundLayer, detailCountMax))
-        .Field(DEROZ_FIELD(BackgroundLayer, depth))
-        .Field(DEROZ_FIELD(BackgroundLayer, pieceDefinitions), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, accentDefinitions), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, landmarkDefinitions), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, detailDefinitions), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, grid), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundLayer, density))
-        .Method<&BackgroundLayer::Construct>(".ctor")
-        .Method<&BackgroundLayer::Build>("Start")
-        .Method<&BackgroundLayer::Tick>("Update")
-        .Method<&BackgroundLayer::Populate>("Populate")
-        .Method<&BackgroundLayer::RecycleKind0>("RecycleKind0")
-        .Method<&BackgroundLayer::RecycleKind1>("RecycleKind1")
-        .Method<&BackgroundLayer::RecycleKind3>("RecycleKind3")
-        .Method<&BackgroundLayer::set_Depth>("set_Depth")
-        .Method<&BackgroundLayer::ShiftKind0Pieces>("ShiftKind0Pieces")
-        .Method<&BackgroundLayer::ShiftKind1Pieces>("ShiftKind1Pieces")
-        .Method<&BackgroundLayer::ShiftKind2Pieces>("ShiftKind2Pieces")
-        .Method<&BackgroundLayer::ShiftKind3Pieces>("ShiftKind3Pieces")
-        .Method<&BackgroundLayer::ReparentPieces>("ReparentPieces");
+    ManagedClassBuilder members(BackgroundLayer::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, BackgroundLayer, kGameRunTime, containerKind0, containerKind1, containerKind2,
+                         containerKind3);
+    DEROZ_FIELDS(members, BackgroundLayer, pieceCountMin, pieceCountMax, accentCountMin, accentCountMax, unusedCountMin,
+                 unusedCountMax, detailCountMin, detailCountMax, depth);
+    DEROZ_FIELDS_FLAGGED(members, BackgroundLayer, kGameRunTime, pieceDefinitions, accentDefinitions,
+                         landmarkDefinitions, detailDefinitions, grid);
+    members.Field(DEROZ_FIELD(BackgroundLayer, density));
+    members.Method<&BackgroundLayer::Construct>(".ctor");
+    members.Method<&BackgroundLayer::Build>("Start");
+    members.Method<&BackgroundLayer::Tick>("Update");
+    DEROZ_METHODS(members, BackgroundLayer, Populate, RecycleKind0, RecycleKind1, RecycleKind3, set_Depth,
+                  ShiftKind0Pieces, ShiftKind1Pieces, ShiftKind2Pieces, ShiftKind3Pieces, ReparentPieces);
 }
 } // namespace game::gameplay

@@ -207,49 +207,27 @@ DerozEngine::Gradient* Decoration::BuildGradient(const int32_t first, const int3
     gradient->set_alphaKeys(alphaKeys);
     return gradient;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void DecorationDefinition::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(DecorationDefinition::s_Class)
-        .Parent(DerozEngine::ScriptableObject::s_Class)
-        .Field(DEROZ_FIELD(DecorationDefinition, shallowPrefab))
-        .Field(DEROZ_FIELD(DecorationDefinition, deepPrefab))
-        .Field(DEROZ_FIELD(DecorationDefinition, defaultPrefab))
-        .Field(DEROZ_FIELD(DecorationDefinition, extraPrefab))
-        .Method<&DecorationDefinition::get_Kind>("get_Kind", kGameSlot)
-        .Method<&DecorationDefinition::get_Name>("get_Name")
-        .Method<&DecorationDefinition::get_ShallowPrefab>("get_ShallowPrefab")
-        .Method<&DecorationDefinition::get_DeepPrefab>("get_DeepPrefab")
-        .Method<&DecorationDefinition::get_DefaultPrefab>("get_DefaultPrefab")
-        .Method<&DecorationDefinition::get_ExtraPrefab>("get_ExtraPrefab");
+    ManagedClassBuilder members(DecorationDefinition::s_Class);
+    members.Parent(DerozEngine::ScriptableObject::s_Class);
+    DEROZ_FIELDS(members, DecorationDefinition, shallowPrefab, deepPrefab, defaultPrefab, extraPrefab);
+    members.Method<&DecorationDefinition::get_Kind>("get_Kind", kGameSlot);
+    DEROZ_METHODS(members, DecorationDefinition, get_Name, get_ShallowPrefab, get_DeepPrefab, get_DefaultPrefab,
+                  get_ExtraPrefab);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void Decoration::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(Decoration::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(Decoration, definition))
-        .Field(DEROZ_FIELD(Decoration, palette))
-        .Field(DEROZ_FIELD(Decoration, defaultVariant))
-        .Field(DEROZ_FIELD(Decoration, deepVariant))
-        .Field(DEROZ_FIELD(Decoration, shallowVariant))
-        .StaticField("prepared", &Decoration::s_Prepared, TypeOf<System::Collections::Generic::List<Decoration*>*>(),
-                     kFieldAttributePrivate | kFieldAttributeStatic)
-        .Method<&Decoration::Construct>(".ctor")
-        .Method<&Decoration::InstantiateAt>("InstantiateAt", kGameSlot)
-        .Method<&Decoration::get_Definition>("get_Definition", kGameSlot)
-        .Method<&Decoration::get_DefaultVariant>("get_DefaultVariant", kGameSlot)
-        .Method<&Decoration::get_DeepVariant>("get_DeepVariant", kGameSlot)
-        .Method<&Decoration::get_ShallowVariant>("get_ShallowVariant", kGameSlot)
-        .Method<&Decoration::Colorize>("Colorize")
-        .Method<&Decoration::BuildGradient>("BuildGradient");
+    ManagedClassBuilder members(Decoration::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, Decoration, definition, palette, defaultVariant, deepVariant, shallowVariant);
+    members.StaticField("prepared", &Decoration::s_Prepared, TypeOf<System::Collections::Generic::List<Decoration*>*>(),
+                        kFieldAttributePrivate | kFieldAttributeStatic);
+    members.Method<&Decoration::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, Decoration, kGameSlot, InstantiateAt, get_Definition, get_DefaultVariant,
+                          get_DeepVariant, get_ShallowVariant);
+    DEROZ_METHODS(members, Decoration, Colorize, BuildGradient);
 }
 } // namespace game::gameplay

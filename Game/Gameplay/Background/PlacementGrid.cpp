@@ -157,26 +157,13 @@ DerozEngine::Vector2 PlacementGrid::GetPoint(const int32_t row, const int32_t co
         ThrowIndexOutOfRangeException();
     return (*points)[static_cast<intptr_t>(row) * cols + col];
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PlacementGrid::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PlacementGrid::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(PlacementGrid, rows))
-        .Field(DEROZ_FIELD(PlacementGrid, cols))
-        .Field(DEROZ_FIELD(PlacementGrid, points))
-        .Field(DEROZ_FIELD(PlacementGrid, kind1Pieces))
-        .Field(DEROZ_FIELD(PlacementGrid, kind0Pieces))
-        .Field(DEROZ_FIELD(PlacementGrid, kind2Pieces))
-        .Field(DEROZ_FIELD(PlacementGrid, kind3Pieces))
-        .Method<&PlacementGrid::Construct>(".ctor")
-        .Method<&PlacementGrid::FindCellAndPlace>("FindCellAndPlace")
-        .Method<&PlacementGrid::Place>("Place")
-        .Method<&PlacementGrid::get_Rows>("get_Rows")
-        .Method<&PlacementGrid::get_Cols>("get_Cols");
+    ManagedClassBuilder members(PlacementGrid::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, PlacementGrid, rows, cols, points, kind1Pieces, kind0Pieces, kind2Pieces, kind3Pieces);
+    members.Method<&PlacementGrid::Construct>(".ctor");
+    DEROZ_METHODS(members, PlacementGrid, FindCellAndPlace, Place, get_Rows, get_Cols);
 }
 } // namespace game::gameplay

@@ -165,30 +165,15 @@ void BossGun::EndStream()
     burstCount = savedBurstCount;
     fireInterval = savedFireInterval;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void BossGun::RegisterMembers()
 {
-    ManagedClassBuilder(BossGun::s_Class)
-        .Parent(AutoTurret::s_Class)
-        .Field(DEROZ_FIELD(BossGun, boss), kGameRunTime)
-        .Field(DEROZ_FIELD(BossGun, burstsFired), kGameRunTime)
-        .Field(DEROZ_FIELD(BossGun, savedBurstCount), kGameRunTime)
-        .Field(DEROZ_FIELD(BossGun, savedFireInterval), kGameRunTime)
-        .Method<&BossGun::Construct>(".ctor")
-        .Method<&BossGun::Setup>("Setup", kGameOverride)
-        .Method<&BossGun::FindTarget>("FindTarget", kGameOverride)
-        .Method<&BossGun::TryBurst>("TryBurst", kGameOverride)
-        .Method<&BossGun::AimAndFire>("AimAndFire", kGameOverride)
-        .Method<&BossGun::SetupAimLine>("SetupAimLine", kGameOverride)
-        .Method<&BossGun::DrawAimLine>("DrawAimLine", kGameOverride)
-        .Method<&BossGun::HideAimLine>("HideAimLine", kGameOverride)
-        .Method<&BossGun::StartPause>("StartPause")
-        .Method<&BossGun::EndTweensForGlide>("EndTweensForGlide")
-        .Method<&BossGun::GlideToCentre>("GlideToCentre")
-        .Method<&BossGun::StartStream>("StartStream")
-        .Method<&BossGun::EndStream>("EndStream");
+    ManagedClassBuilder members(BossGun::s_Class);
+    members.Parent(AutoTurret::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, BossGun, kGameRunTime, boss, burstsFired, savedBurstCount, savedFireInterval);
+    members.Method<&BossGun::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, BossGun, kGameOverride, Setup, FindTarget, TryBurst, AimAndFire, SetupAimLine,
+                          DrawAimLine, HideAimLine);
+    DEROZ_METHODS(members, BossGun, StartPause, EndTweensForGlide, GlideToCentre, StartStream, EndStream);
 }
 } // namespace game::gameplay

@@ -158,37 +158,17 @@ void ClawArm::Tick()
     driftTarget = Vector2(position.x - 1.0f, position.y);
     own->MovePosition(Vector2::Lerp(position, driftTarget, DerozEngine::Time::get_deltaTime() * driftRate));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ClawArm::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ClawArm::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ClawArm, root))
-        .Field(DEROZ_FIELD(ClawArm, driftRate))
-        .Field(DEROZ_FIELD(ClawArm, tip))
-        .Field(DEROZ_FIELD(ClawArm, castFrom))
-        .Field(DEROZ_FIELD(ClawArm, reachPoint))
-        .Field(DEROZ_FIELD(ClawArm, keepAlive))
-        .Field(DEROZ_FIELD(ClawArm, damage))
-        .Field(DEROZ_FIELD(ClawArm, baseDamage), kGameRunTime)
-        .Field(DEROZ_FIELD(ClawArm, ropeParticles), kGameRunTime)
-        .Field(DEROZ_FIELD(ClawArm, segment), kGameRunTime)
-        .Field(DEROZ_FIELD(ClawArm, body), kGameRunTime)
-        .Field(DEROZ_FIELD(ClawArm, released), kGameRunTime)
-        .Field(DEROZ_FIELD(ClawArm, driftTarget), kGameRunTime)
-        .Method<&ClawArm::Construct>(".ctor")
-        .Method<&ClawArm::Setup>("Start")
-        .Method<&ClawArm::Tick>("Update")
-        .Method<&ClawArm::Reach>("Reach")
-        .Method<&ClawArm::Retract>("Retract")
-        .Method<&ClawArm::Despawn>("Despawn")
-        .Method<&ClawArm::Release>("Release")
-        .Method<&ClawArm::CutThrow>("CutThrow")
-        .Method<&ClawArm::ShowRope>("ShowRope")
-        .Method<&ClawArm::Rearm>("Rearm");
+    ManagedClassBuilder members(ClawArm::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, ClawArm, root, driftRate, tip, castFrom, reachPoint, keepAlive, damage);
+    DEROZ_FIELDS_FLAGGED(members, ClawArm, kGameRunTime, baseDamage, ropeParticles, segment, body, released,
+                         driftTarget);
+    members.Method<&ClawArm::Construct>(".ctor");
+    members.Method<&ClawArm::Setup>("Start");
+    members.Method<&ClawArm::Tick>("Update");
+    DEROZ_METHODS(members, ClawArm, Reach, Retract, Despawn, Release, CutThrow, ShowRope, Rearm);
 }
 } // namespace game::gameplay

@@ -37,20 +37,13 @@ void ContactDamage::Hurt(DerozEngine::GameObject* const touched)
     RequireAlive(framework::TweenRunner::Instance)
         ->DelayedCall(MethodAction(this, "Rearm"), get_gameObject(), kRearmSeconds);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ContactDamage::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ContactDamage::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ContactDamage, armed))
-        .Field(DEROZ_FIELD(ContactDamage, contactDamage))
-        .Method<&ContactDamage::Construct>(".ctor")
-        .Method<&ContactDamage::OnTriggerEnter2D>("OnTriggerEnter2D")
-        .Method<&ContactDamage::Hurt>("Hurt")
-        .Method<&ContactDamage::Rearm>("Rearm");
+    ManagedClassBuilder members(ContactDamage::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, ContactDamage, armed, contactDamage);
+    members.Method<&ContactDamage::Construct>(".ctor");
+    DEROZ_METHODS(members, ContactDamage, OnTriggerEnter2D, Hurt, Rearm);
 }
 } // namespace game::gameplay

@@ -32,20 +32,14 @@ void LoopingSound::StopLoop()
     source->Stop();
     source->PlayOneShot(edgeClip, 1.0f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void LoopingSound::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(LoopingSound::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(LoopingSound, edgeClip))
-        .Field(DEROZ_FIELD(LoopingSound, loopClip))
-        .Field(DEROZ_FIELD(LoopingSound, sound), kGameRunTime)
-        .Method<&LoopingSound::Setup>("Start")
-        .Method<&LoopingSound::StartLoop>("StartLoop")
-        .Method<&LoopingSound::StopLoop>("StopLoop");
+    ManagedClassBuilder members(LoopingSound::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, LoopingSound, edgeClip, loopClip);
+    members.Field(DEROZ_FIELD(LoopingSound, sound), kGameRunTime);
+    members.Method<&LoopingSound::Setup>("Start");
+    DEROZ_METHODS(members, LoopingSound, StartLoop, StopLoop);
 }
 } // namespace game::gameplay

@@ -78,37 +78,23 @@ void MineThrow::ArmMine()
 {
     RequireAlive(RequireAlive(mine)->GetComponent<TimedMine>())->Arm(NullCheck(launcher)->mineDamage);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void MineLauncher::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(MineLauncher::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(MineLauncher, minePrefab))
-        .Field(DEROZ_FIELD(MineLauncher, mineDamage))
-        .Field(DEROZ_FIELD(MineLauncher, launchPoint), kGameRunTime)
-        .Method<&MineLauncher::Construct>(".ctor")
-        .Method<&MineLauncher::Setup>("Start")
-        .Method<&MineLauncher::Launch>("Launch")
-        .Method<&MineLauncher::Throw>("Throw");
+    ManagedClassBuilder members(MineLauncher::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, MineLauncher, minePrefab, mineDamage);
+    members.Field(DEROZ_FIELD(MineLauncher, launchPoint), kGameRunTime);
+    members.Method<&MineLauncher::Construct>(".ctor");
+    members.Method<&MineLauncher::Setup>("Start");
+    DEROZ_METHODS(members, MineLauncher, Launch, Throw);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void MineThrow::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(MineThrow::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(MineThrow, launcher))
-        .Field(DEROZ_FIELD(MineThrow, owner))
-        .Field(DEROZ_FIELD(MineThrow, index))
-        .Field(DEROZ_FIELD(MineThrow, mine))
-        .Method<&MineThrow::Run>("Run")
-        .Method<&MineThrow::ArmMine>("ArmMine");
+    ManagedClassBuilder members(MineThrow::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, MineThrow, launcher, owner, index, mine);
+    DEROZ_METHODS(members, MineThrow, Run, ArmMine);
 }
 } // namespace game::gameplay

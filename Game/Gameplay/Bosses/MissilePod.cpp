@@ -49,32 +49,22 @@ void PodLaunch::Run()
 {
     NullCheck(pod)->LaunchOne(owner);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void MissilePod::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(MissilePod::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(MissilePod, missilePrefab))
-        .Field(DEROZ_FIELD(MissilePod, launchPoint), kGameRunTime)
-        .Method<&MissilePod::Setup>("Start")
-        .Method<&MissilePod::Launch>("Launch")
-        .Method<&MissilePod::LaunchOne>("LaunchOne");
+    ManagedClassBuilder members(MissilePod::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(MissilePod, missilePrefab));
+    members.Field(DEROZ_FIELD(MissilePod, launchPoint), kGameRunTime);
+    members.Method<&MissilePod::Setup>("Start");
+    DEROZ_METHODS(members, MissilePod, Launch, LaunchOne);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PodLaunch::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PodLaunch::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(PodLaunch, pod))
-        .Field(DEROZ_FIELD(PodLaunch, owner))
-        .Method<&PodLaunch::Run>("Run");
+    ManagedClassBuilder members(PodLaunch::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, PodLaunch, pod, owner);
+    members.Method<&PodLaunch::Run>("Run");
 }
 } // namespace game::gameplay

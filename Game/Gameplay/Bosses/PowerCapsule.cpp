@@ -45,19 +45,14 @@ void PowerCapsule::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     Die(0);
     RequireAlive(managers->get_PlayerWeapon())->Attack(kAttackSeconds);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PowerCapsule::RegisterMembers()
 {
-    ManagedClassBuilder(PowerCapsule::s_Class)
-        .Parent(Actor::s_Class)
-        .Field(DEROZ_FIELD(PowerCapsule, spinSpeed), kGameRunTime)
-        .Method<&PowerCapsule::Construct>(".ctor")
-        .Method<&PowerCapsule::Begin>("Begin", kGameOverride)
-        .Method<&PowerCapsule::Tick>("Tick", kGameOverride)
-        .Method<&PowerCapsule::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
-        .Method<&PowerCapsule::Spin>("Spin");
+    ManagedClassBuilder members(PowerCapsule::s_Class);
+    members.Parent(Actor::s_Class);
+    members.Field(DEROZ_FIELD(PowerCapsule, spinSpeed), kGameRunTime);
+    members.Method<&PowerCapsule::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, PowerCapsule, kGameOverride, Begin, Tick, OnTriggerEnter2D);
+    members.Method<&PowerCapsule::Spin>("Spin");
 }
 } // namespace game::gameplay

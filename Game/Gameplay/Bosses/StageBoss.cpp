@@ -650,100 +650,34 @@ void StageBoss::OnGroupSignal(const bool strong)
     if (endingHandedOver)
         Defeat();
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void StageBoss::RegisterMembers()
 {
-    ManagedClassBuilder(StageBoss::s_Class)
-        .Parent(BossBase::s_Class)
-        .Field(DEROZ_FIELD(StageBoss, variant), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, introTexts))
-        .Field(DEROZ_FIELD(StageBoss, cover))
-        .Field(DEROZ_FIELD(StageBoss, mirroredParts))
-        .Field(DEROZ_FIELD(StageBoss, variant1Only))
-        .Field(DEROZ_FIELD(StageBoss, otherVariantsOnly))
-        .Field(DEROZ_FIELD(StageBoss, palettes))
-        .Field(DEROZ_FIELD(StageBoss, podPart))
-        .Field(DEROZ_FIELD(StageBoss, soundPart))
-        .Field(DEROZ_FIELD(StageBoss, flashSprite))
-        .Field(DEROZ_FIELD(StageBoss, spriteShotPrefab))
-        .Field(DEROZ_FIELD(StageBoss, turretPart))
-        .Field(DEROZ_FIELD(StageBoss, minePart))
-        .Field(DEROZ_FIELD(StageBoss, clawPrefab))
-        .Field(DEROZ_FIELD(StageBoss, moveInterval))
-        .Field(DEROZ_FIELD(StageBoss, moveBusy), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, moves), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, flashRenderers))
-        .Field(DEROZ_FIELD(StageBoss, messageIcon))
-        .Field(DEROZ_FIELD(StageBoss, finishing), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, rushing), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, rushEnding), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, gunPaused), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, gunBurst), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, clawSide), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, soundAnimator), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, loopSound), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, turretAnimator), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, turret), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, mineLauncher), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, podAnimator), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, pod), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, bossAnimator), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, rushResumes), kGameRunTime)
-        .Field(DEROZ_FIELD(StageBoss, endingHandedOver), kGameRunTime)
-        .Method<&StageBoss::Construct>(".ctor")
-        .Method<&StageBoss::Begin>("Begin", kGameOverride)
-        .Method<&StageBoss::Tick>("Tick", kGameOverride)
-        .Method<&StageBoss::TickBoss>("TickBoss", kGameOverride)
-        .Method<&StageBoss::OnArmedTick>("OnArmedTick", kGameOverride)
-        .Method<&StageBoss::PickTarget>("PickTarget", kGameOverride)
-        .Method<&StageBoss::Flip>("Flip", kGameOverride)
-        .Method<&StageBoss::Flash>("Flash", kGameOverride);
+    ManagedClassBuilder members(StageBoss::s_Class);
+    members.Parent(BossBase::s_Class);
+    members.Field(DEROZ_FIELD(StageBoss, variant), kGameRunTime);
+    DEROZ_FIELDS(members, StageBoss, introTexts, cover, mirroredParts, variant1Only, otherVariantsOnly, palettes,
+                 podPart, soundPart, flashSprite, spriteShotPrefab, turretPart, minePart, clawPrefab, moveInterval);
+    DEROZ_FIELDS_FLAGGED(members, StageBoss, kGameRunTime, moveBusy, moves);
+    DEROZ_FIELDS(members, StageBoss, flashRenderers, messageIcon);
+    DEROZ_FIELDS_FLAGGED(members, StageBoss, kGameRunTime, finishing, rushing, rushEnding, gunPaused, gunBurst,
+                         clawSide, soundAnimator, loopSound, turretAnimator, turret, mineLauncher, podAnimator, pod,
+                         bossAnimator, rushResumes, endingHandedOver);
+    members.Method<&StageBoss::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, StageBoss, kGameOverride, Begin, Tick, TickBoss, OnArmedTick, PickTarget, Flip,
+                          Flash);
     RegisterMethods();
 }
 
 void StageBoss::RegisterMethods()
 {
-    ManagedClassBuilder(StageBoss::s_Class)
-        .Method<&StageBoss::CheckThresholds>("CheckThresholds", kGameOverride)
-        .Method<&StageBoss::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
-        .Method<&StageBoss::Die>("Die", kGameOverride)
-        .Method<&StageBoss::PlayBossMusic>("PlayBossMusic", kGameOverride)
-        .Method<&StageBoss::OnGroupSignal>("OnGroupSignal", kGameOverride)
-        .Method<&StageBoss::PrepareFight>("PrepareFight")
-        .Method<&StageBoss::ShowIntroMessage>("ShowIntroMessage")
-        .Method<&StageBoss::EndIntro>("EndIntro")
-        .Method<&StageBoss::ApplyPalette>("ApplyPalette")
-        .Method<&StageBoss::EndMove>("EndMove")
-        .Method<&StageBoss::MirrorParts>("MirrorParts")
-        .Method<&StageBoss::FireTurret>("FireTurret")
-        .Method<&StageBoss::LaunchMines>("LaunchMines")
-        .Method<&StageBoss::FireMissiles>("FireMissiles")
-        .Method<&StageBoss::LaunchClaw>("LaunchClaw")
-        .Method<&StageBoss::NextClawPoint>("NextClawPoint")
-        .Method<&StageBoss::WarnAndShoot>("WarnAndShoot")
-        .Method<&StageBoss::FireSpriteShot>("FireSpriteShot")
-        .Method<&StageBoss::Rush>("Rush")
-        .Method<&StageBoss::EndRush>("EndRush")
-        .Method<&StageBoss::EndRushResuming>("EndRushResuming")
-        .Method<&StageBoss::FinishRushEnd>("FinishRushEnd")
-        .Method<&StageBoss::React>("React")
-        .Method<&StageBoss::AddMineMove>("AddMineMove")
-        .Method<&StageBoss::TriggerTurretPart>("TriggerTurretPart")
-        .Method<&StageBoss::AddTurretMoves>("AddTurretMoves")
-        .Method<&StageBoss::HideCover>("HideCover")
-        .Method<&StageBoss::ShowPodPart>("ShowPodPart")
-        .Method<&StageBoss::StartEndingGlide>("StartEndingGlide")
-        .Method<&StageBoss::EndingArrived>("EndingArrived")
-        .Method<&StageBoss::ShowSecondEnding>("ShowSecondEnding")
-        .Method<&StageBoss::TurnAndLeave>("TurnAndLeave")
-        .Method<&StageBoss::EndTweensAndLeave>("EndTweensAndLeave")
-        .Method<&StageBoss::Leave>("Leave")
-        .Method<&StageBoss::DefeatNow>("DefeatNow")
-        .Method<&StageBoss::ShowFirstEndingB>("ShowFirstEndingB")
-        .Method<&StageBoss::ShowFirstEndingC>("ShowFirstEndingC")
-        .Method<&StageBoss::StartEndingCamera>("StartEndingCamera");
+    ManagedClassBuilder members(StageBoss::s_Class);
+    DEROZ_METHODS_FLAGGED(members, StageBoss, kGameOverride, CheckThresholds, OnTriggerEnter2D, Die, PlayBossMusic,
+                          OnGroupSignal);
+    DEROZ_METHODS(members, StageBoss, PrepareFight, ShowIntroMessage, EndIntro, ApplyPalette, EndMove, MirrorParts,
+                  FireTurret, LaunchMines, FireMissiles, LaunchClaw, NextClawPoint, WarnAndShoot, FireSpriteShot, Rush,
+                  EndRush, EndRushResuming, FinishRushEnd, React, AddMineMove, TriggerTurretPart, AddTurretMoves,
+                  HideCover, ShowPodPart, StartEndingGlide, EndingArrived, ShowSecondEnding, TurnAndLeave,
+                  EndTweensAndLeave, Leave, DefeatNow, ShowFirstEndingB, ShowFirstEndingC, StartEndingCamera);
 }
 } // namespace game::gameplay

@@ -72,24 +72,13 @@ void TimedMine::Explode()
     }
     DerozEngine::Object::Destroy(get_gameObject());
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TimedMine::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TimedMine::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(TimedMine, armed))
-        .Field(DEROZ_FIELD(TimedMine, damage))
-        .Field(DEROZ_FIELD(TimedMine, fuse))
-        .Field(DEROZ_FIELD(TimedMine, explosionPrefab))
-        .Method<&TimedMine::Construct>(".ctor")
-        .Method<&TimedMine::Arm>("Arm")
-        .Method<&TimedMine::OnTriggerEnter2D>("OnTriggerEnter2D")
-        .Method<&TimedMine::TouchPlayer>("TouchPlayer")
-        .Method<&TimedMine::TouchObject>("TouchObject")
-        .Method<&TimedMine::Explode>("Explode");
+    ManagedClassBuilder members(TimedMine::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, TimedMine, armed, damage, fuse, explosionPrefab);
+    members.Method<&TimedMine::Construct>(".ctor");
+    DEROZ_METHODS(members, TimedMine, Arm, OnTriggerEnter2D, TouchPlayer, TouchObject, Explode);
 }
 } // namespace game::gameplay

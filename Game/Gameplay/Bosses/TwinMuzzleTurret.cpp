@@ -80,36 +80,22 @@ void TwinSecondShot::Run()
     NullCheck(first)->Launch(TwinMuzzleTurret::kHostileTeam, player.x, player.y);
     shot->Launch(TwinMuzzleTurret::kHostileTeam, player.x, player.y);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TwinMuzzleTurret::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TwinMuzzleTurret::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(TwinMuzzleTurret, muzzleA))
-        .Field(DEROZ_FIELD(TwinMuzzleTurret, muzzleB))
-        .Field(DEROZ_FIELD(TwinMuzzleTurret, shotPrefabA))
-        .Field(DEROZ_FIELD(TwinMuzzleTurret, shotPrefabB))
-        .Field(DEROZ_FIELD(TwinMuzzleTurret, animator), kGameRunTime)
-        .Method<&TwinMuzzleTurret::Setup>("Start")
-        .Method<&TwinMuzzleTurret::Fire>("Fire")
-        .Method<&TwinMuzzleTurret::Trigger>("Trigger");
+    ManagedClassBuilder members(TwinMuzzleTurret::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, TwinMuzzleTurret, muzzleA, muzzleB, shotPrefabA, shotPrefabB);
+    members.Field(DEROZ_FIELD(TwinMuzzleTurret, animator), kGameRunTime);
+    members.Method<&TwinMuzzleTurret::Setup>("Start");
+    DEROZ_METHODS(members, TwinMuzzleTurret, Fire, Trigger);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TwinSecondShot::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TwinSecondShot::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(TwinSecondShot, turret))
-        .Field(DEROZ_FIELD(TwinSecondShot, target))
-        .Field(DEROZ_FIELD(TwinSecondShot, first))
-        .Method<&TwinSecondShot::Run>("Run");
+    ManagedClassBuilder members(TwinSecondShot::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, TwinSecondShot, turret, target, first);
+    members.Method<&TwinSecondShot::Run>("Run");
 }
 } // namespace game::gameplay

@@ -67,24 +67,16 @@ void AnimatedEnemy::TickAndReset()
     engaged = true;
     movesWhileEngaged = true;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void AnimatedEnemy::RegisterMembers()
 {
-    ManagedClassBuilder(AnimatedEnemy::s_Class)
-        .Parent(ArmedActor::s_Class)
-        .Field(DEROZ_FIELD(AnimatedEnemy, flashRenderers))
-        .Field(DEROZ_FIELD(AnimatedEnemy, effectSystems))
-        .Method<&AnimatedEnemy::Construct>(".ctor")
-        .Method<&AnimatedEnemy::Begin>("Begin", kGameOverride)
-        .Method<&AnimatedEnemy::ForwardContact>("ForwardContact")
-        .Method<static_cast<void (AnimatedEnemy::*)(float)>(&AnimatedEnemy::Flash)>("FlashParts")
-        .Method<&AnimatedEnemy::BurstParticles>("BurstParticles")
-        .Method<&AnimatedEnemy::FlashOnce>("FlashOnce")
-        .Method<&AnimatedEnemy::PlaceAtSelf>("PlaceAtSelf")
-        .Method<&AnimatedEnemy::DespawnSelf>("DespawnSelf")
-        .Method<&AnimatedEnemy::TickAndReset>("TickAndReset");
+    ManagedClassBuilder members(AnimatedEnemy::s_Class);
+    members.Parent(ArmedActor::s_Class);
+    DEROZ_FIELDS(members, AnimatedEnemy, flashRenderers, effectSystems);
+    members.Method<&AnimatedEnemy::Construct>(".ctor");
+    members.Method<&AnimatedEnemy::Begin>("Begin", kGameOverride);
+    members.Method<&AnimatedEnemy::ForwardContact>("ForwardContact");
+    members.Method<static_cast<void (AnimatedEnemy::*)(float)>(&AnimatedEnemy::Flash)>("FlashParts");
+    DEROZ_METHODS(members, AnimatedEnemy, BurstParticles, FlashOnce, PlaceAtSelf, DespawnSelf, TickAndReset);
 }
 } // namespace game::gameplay

@@ -34,19 +34,14 @@ DerozEngine::GameObject* BurstSpawner::SpawnBurst()
         last = PoolManager::SpawnAt(prefab, get_transform()->get_position(), DerozEngine::Quaternion::get_identity());
     return last;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void BurstSpawner::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(BurstSpawner::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(BurstSpawner, prefab))
-        .Field(DEROZ_FIELD(BurstSpawner, maxCount))
-        .Method<&BurstSpawner::Construct>(".ctor")
-        .Method<&BurstSpawner::Begin>("Start")
-        .Method<&BurstSpawner::SpawnBurst>("SpawnBurst");
+    ManagedClassBuilder members(BurstSpawner::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, BurstSpawner, prefab, maxCount);
+    members.Method<&BurstSpawner::Construct>(".ctor");
+    members.Method<&BurstSpawner::Begin>("Start");
+    members.Method<&BurstSpawner::SpawnBurst>("SpawnBurst");
 }
 } // namespace game::gameplay

@@ -62,35 +62,24 @@ void DebrisPieceSpawn::Run()
 {
     NullCheck(spawner)->SpawnPiece(index);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void DebrisSpawner::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(DebrisSpawner::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(DebrisSpawner, prefabs))
-        .Field(DEROZ_FIELD(DebrisSpawner, pieces), kGameRunTime)
-        .Field(DEROZ_FIELD(DebrisSpawner, velocities), kGameRunTime)
-        .Field(DEROZ_FIELD(DebrisSpawner, pieceSpeed))
-        .Field(DEROZ_FIELD(DebrisSpawner, count))
-        .Method<&DebrisSpawner::Begin>("Start")
-        .Method<&DebrisSpawner::SpawnPiece>("SpawnPiece")
-        .Method<&DebrisSpawner::Tick>("Update");
+    ManagedClassBuilder members(DebrisSpawner::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(DebrisSpawner, prefabs));
+    DEROZ_FIELDS_FLAGGED(members, DebrisSpawner, kGameRunTime, pieces, velocities);
+    DEROZ_FIELDS(members, DebrisSpawner, pieceSpeed, count);
+    members.Method<&DebrisSpawner::Begin>("Start");
+    members.Method<&DebrisSpawner::SpawnPiece>("SpawnPiece");
+    members.Method<&DebrisSpawner::Tick>("Update");
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void DebrisPieceSpawn::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(DebrisPieceSpawn::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(DebrisPieceSpawn, spawner))
-        .Field(DEROZ_FIELD(DebrisPieceSpawn, index))
-        .Method<&DebrisPieceSpawn::Run>("Run");
+    ManagedClassBuilder members(DebrisPieceSpawn::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, DebrisPieceSpawn, spawner, index);
+    members.Method<&DebrisPieceSpawn::Run>("Run");
 }
 } // namespace game::gameplay

@@ -128,31 +128,18 @@ void EdgeLineChain::LogPosition()
 {
     DerozEngine::Debug::Log(get_transform()->get_position().ToString());
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void EdgeLineChain::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(EdgeLineChain::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(EdgeLineChain, lines), kGameRunTime)
-        .Field(DEROZ_FIELD(EdgeLineChain, edges), kGameRunTime)
-        .Field(DEROZ_FIELD(EdgeLineChain, body), kGameRunTime)
-        .Field(DEROZ_FIELD(EdgeLineChain, drifting), kGameRunTime)
-        .Field(DEROZ_FIELD(EdgeLineChain, driftTarget), kGameRunTime)
-        .Field(DEROZ_FIELD(EdgeLineChain, animator), kGameRunTime)
-        .Field(DEROZ_FIELD(EdgeLineChain, driftSpeed))
-        .Method<&EdgeLineChain::Construct>(".ctor")
-        .Method<&EdgeLineChain::CacheComponents>("Awake")
-        .Method<&EdgeLineChain::EnterFromLeftEdge>("Start")
-        .Method<&EdgeLineChain::EnterFromLeftEdge>("EnterFromLeftEdge")
-        .Method<&EdgeLineChain::ApproachTo>("ApproachTo")
-        .Method<&EdgeLineChain::Tick>("Update")
-        .Method<&EdgeLineChain::UpdateLinks>("UpdateLinks")
-        .Method<&EdgeLineChain::StartDrift>("StartDrift")
-        .Method<&EdgeLineChain::FireTrigger>("FireTrigger")
-        .Method<&EdgeLineChain::LogPosition>("LogPosition");
+    ManagedClassBuilder members(EdgeLineChain::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, EdgeLineChain, kGameRunTime, lines, edges, body, drifting, driftTarget, animator);
+    members.Field(DEROZ_FIELD(EdgeLineChain, driftSpeed));
+    members.Method<&EdgeLineChain::Construct>(".ctor");
+    members.Method<&EdgeLineChain::CacheComponents>("Awake");
+    members.Method<&EdgeLineChain::EnterFromLeftEdge>("Start");
+    DEROZ_METHODS(members, EdgeLineChain, EnterFromLeftEdge, ApproachTo);
+    members.Method<&EdgeLineChain::Tick>("Update");
+    DEROZ_METHODS(members, EdgeLineChain, UpdateLinks, StartDrift, FireTrigger, LogPosition);
 }
 } // namespace game::gameplay

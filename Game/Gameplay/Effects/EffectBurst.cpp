@@ -63,27 +63,15 @@ void EffectBurst::DestroySelf()
 {
     DerozEngine::Object::Destroy(get_gameObject());
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void EffectBurst::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(EffectBurst::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(EffectBurst, colourGradient))
-        .Field(DEROZ_FIELD(EffectBurst, mainParticles))
-        .Field(DEROZ_FIELD(EffectBurst, finalParticles))
-        .Field(DEROZ_FIELD(EffectBurst, startClips))
-        .Field(DEROZ_FIELD(EffectBurst, endClips))
-        .Field(DEROZ_FIELD(EffectBurst, endClip), kGameRunTime)
-        .Field(DEROZ_FIELD(EffectBurst, startClip), kGameRunTime)
-        .Field(DEROZ_FIELD(EffectBurst, sound), kGameRunTime)
-        .Field(DEROZ_FIELD(EffectBurst, duration), kGameRunTime)
-        .Field(DEROZ_FIELD(EffectBurst, elapsed), kGameRunTime)
-        .Method<&EffectBurst::Begin>("OnEnable")
-        .Method<&EffectBurst::Tick>("Update")
-        .Method<&EffectBurst::DestroySelf>("DestroySelf");
+    ManagedClassBuilder members(EffectBurst::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, EffectBurst, colourGradient, mainParticles, finalParticles, startClips, endClips);
+    DEROZ_FIELDS_FLAGGED(members, EffectBurst, kGameRunTime, endClip, startClip, sound, duration, elapsed);
+    members.Method<&EffectBurst::Begin>("OnEnable");
+    members.Method<&EffectBurst::Tick>("Update");
+    members.Method<&EffectBurst::DestroySelf>("DestroySelf");
 }
 } // namespace game::gameplay

@@ -80,29 +80,19 @@ void ExplosionEffect::Tick()
     if (elapsed > lifetime)
         PoolManager::Despawn(get_gameObject(), 0.0f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ExplosionEffect::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ExplosionEffect::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ExplosionEffect, elapsed), kGameRunTime)
-        .Field(DEROZ_FIELD(ExplosionEffect, extraTime))
-        .Field(DEROZ_FIELD(ExplosionEffect, tintSprites))
-        .Field(DEROZ_FIELD(ExplosionEffect, tintParticles))
-        .Field(DEROZ_FIELD(ExplosionEffect, lifetime), kGameRunTime)
-        .Field(DEROZ_FIELD(ExplosionEffect, spriteGradient))
-        .Field(DEROZ_FIELD(ExplosionEffect, particleGradients))
-        .Field(DEROZ_FIELD(ExplosionEffect, sprites), kGameRunTime)
-        .Field(DEROZ_FIELD(ExplosionEffect, systems), kGameRunTime)
-        .Method<&ExplosionEffect::Construct>(".ctor")
-        .Method<&ExplosionEffect::Setup>("Start")
-        .Method<&ExplosionEffect::ComputeLifetime>("ComputeLifetime")
-        .Method<&ExplosionEffect::TintSprite>("TintSprite")
-        .Method<&ExplosionEffect::TintSystem>("TintSystem")
-        .Method<&ExplosionEffect::Tick>("Update");
+    ManagedClassBuilder members(ExplosionEffect::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(ExplosionEffect, elapsed), kGameRunTime);
+    DEROZ_FIELDS(members, ExplosionEffect, extraTime, tintSprites, tintParticles);
+    members.Field(DEROZ_FIELD(ExplosionEffect, lifetime), kGameRunTime);
+    DEROZ_FIELDS(members, ExplosionEffect, spriteGradient, particleGradients);
+    DEROZ_FIELDS_FLAGGED(members, ExplosionEffect, kGameRunTime, sprites, systems);
+    members.Method<&ExplosionEffect::Construct>(".ctor");
+    members.Method<&ExplosionEffect::Setup>("Start");
+    DEROZ_METHODS(members, ExplosionEffect, ComputeLifetime, TintSprite, TintSystem);
+    members.Method<&ExplosionEffect::Tick>("Update");
 }
 } // namespace game::gameplay

@@ -23,17 +23,12 @@ void FloatingDebris::Launch()
     spinForce->set_relativeForce(
         Vector2(0.0f, Random::Range(Random::Range(-0.009f, -0.007f), Random::Range(0.007f, 0.009f))));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void FloatingDebris::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(FloatingDebris::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(FloatingDebris, spinForce), kGameRunTime)
-        .Field(DEROZ_FIELD(FloatingDebris, body), kGameRunTime)
-        .Method<&FloatingDebris::Launch>("Start");
+    ManagedClassBuilder members(FloatingDebris::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, FloatingDebris, kGameRunTime, spinForce, body);
+    members.Method<&FloatingDebris::Launch>("Start");
 }
 } // namespace game::gameplay

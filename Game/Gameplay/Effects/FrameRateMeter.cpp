@@ -59,38 +59,26 @@ void FrameRateReport::Run()
     if (callback != nullptr)
         callback->Invoke(meter->averageFps);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void FrameRateMeter::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(FrameRateMeter::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .StaticField("Instance", &FrameRateMeter::Instance, TypeOf<FrameRateMeter*>(),
-                     kFieldAttributePublic | kFieldAttributeStatic)
-        .Field(DEROZ_FIELD(FrameRateMeter, smoothedDelta), kGameRunTime)
-        .Field(DEROZ_FIELD(FrameRateMeter, frames), kGameRunTime)
-        .Field(DEROZ_FIELD(FrameRateMeter, fpsSum), kGameRunTime)
-        .Field(DEROZ_FIELD(FrameRateMeter, averageFps), kGameRunTime)
-        .Field(DEROZ_FIELD(FrameRateMeter, label))
-        .Field(DEROZ_FIELD(FrameRateMeter, measuring), kGameRunTime)
-        .Method<&FrameRateMeter::Setup>("Awake")
-        .Method<&FrameRateMeter::Tick>("Update")
-        .Method<&FrameRateMeter::Measure>("Measure");
+    ManagedClassBuilder members(FrameRateMeter::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.StaticField("Instance", &FrameRateMeter::Instance, TypeOf<FrameRateMeter*>(),
+                        kFieldAttributePublic | kFieldAttributeStatic);
+    DEROZ_FIELDS_FLAGGED(members, FrameRateMeter, kGameRunTime, smoothedDelta, frames, fpsSum, averageFps);
+    members.Field(DEROZ_FIELD(FrameRateMeter, label));
+    members.Field(DEROZ_FIELD(FrameRateMeter, measuring), kGameRunTime);
+    members.Method<&FrameRateMeter::Setup>("Awake");
+    members.Method<&FrameRateMeter::Tick>("Update");
+    members.Method<&FrameRateMeter::Measure>("Measure");
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void FrameRateReport::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(FrameRateReport::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(FrameRateReport, meter))
-        .Field(DEROZ_FIELD(FrameRateReport, callback))
-        .Method<&FrameRateReport::Run>("Run");
+    ManagedClassBuilder members(FrameRateReport::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, FrameRateReport, meter, callback);
+    members.Method<&FrameRateReport::Run>("Run");
 }
 } // namespace game::gameplay

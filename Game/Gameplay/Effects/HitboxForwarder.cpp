@@ -28,21 +28,15 @@ bool HitboxForwarder::IsFalse(const bool flag)
 {
     return NullCheck(owner)->IsFalse(flag);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void HitboxForwarder::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(HitboxForwarder::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IDamageable::s_Class)
-        .Field(DEROZ_FIELD(HitboxForwarder, owner), kGameRunTime)
-        .Method<&HitboxForwarder::Setup>("Awake")
-        .Method<&HitboxForwarder::Noop>("Noop")
-        .Method<&HitboxForwarder::TakeDamage>("TakeDamage", kGameSlot)
-        .Method<&HitboxForwarder::WouldSurvive>("WouldSurvive", kGameSlot)
-        .Method<&HitboxForwarder::IsFalse>("IsFalse", kGameSlot);
+    ManagedClassBuilder members(HitboxForwarder::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Interface(IDamageable::s_Class);
+    members.Field(DEROZ_FIELD(HitboxForwarder, owner), kGameRunTime);
+    members.Method<&HitboxForwarder::Setup>("Awake");
+    members.Method<&HitboxForwarder::Noop>("Noop");
+    DEROZ_METHODS_FLAGGED(members, HitboxForwarder, kGameSlot, TakeDamage, WouldSurvive, IsFalse);
 }
 } // namespace game::gameplay

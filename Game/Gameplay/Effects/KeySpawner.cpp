@@ -15,13 +15,9 @@ void KeySpawner::Tick()
         DerozEngine::Object::Instantiate(prefab, get_transform()->get_position(),
                                          DerozEngine::Quaternion::get_identity());
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void KeySpawner::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(KeySpawner::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(KeySpawner, prefab))

@@ -284,49 +284,24 @@ System::ArrayOf<Vector3>* LightningBeam::ToVector3Array(PointList* const list)
         (*array)[i] = Vector3(list->get_Item(i).x, list->get_Item(i).y, 0.0f);
     return array;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void LightningBeam::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(LightningBeam::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(LightningBeam, particlePrefab))
-        .Field(DEROZ_FIELD(LightningBeam, locked))
-        .Field(DEROZ_FIELD(LightningBeam, growSpeed))
-        .Field(DEROZ_FIELD(LightningBeam, widthScale))
-        .Field(DEROZ_FIELD(LightningBeam, widthCurve))
-        .Field(DEROZ_FIELD(LightningBeam, fadeCurve))
-        .Field(DEROZ_FIELD(LightningBeam, hitEffectPrefab))
-        .Field(DEROZ_FIELD(LightningBeam, team))
-        .Field(DEROZ_FIELD(LightningBeam, fadeSpeed))
-        .Field(DEROZ_FIELD(LightningBeam, alpha), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, line), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, wobbleAmplitude))
-        .Field(DEROZ_FIELD(LightningBeam, wobbleDecay))
-        .Field(DEROZ_FIELD(LightningBeam, wobbleRate), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, start), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, restartEnd), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, target), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, points), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, controlPoints), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, curvePoints), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, particles), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, segmentLength))
-        .Field(DEROZ_FIELD(LightningBeam, smoothness))
-        .Field(DEROZ_FIELD(LightningBeam, active), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, activeTime), kGameRunTime)
-        .Field(DEROZ_FIELD(LightningBeam, hitCooldown), kGameRunTime)
-        .Method<&LightningBeam::Construct>(".ctor")
-        .Method<&LightningBeam::Setup>("Start")
-        .Method<&LightningBeam::Setup>("Setup")
-        .Method<&LightningBeam::SetTarget>("SetTarget")
-        .Method<&LightningBeam::SetTargetOnly>("SetTargetOnly")
-        .Method<&LightningBeam::Tick>("Update")
-        .Method<&LightningBeam::ResetHitCooldown>("ResetHitCooldown")
-        .Method<&LightningBeam::Smooth>("Smooth")
-        .Method<&LightningBeam::ToVector3Array>("ToVector3Array", kGamePublicStatic);
+    ManagedClassBuilder members(LightningBeam::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, LightningBeam, particlePrefab, locked, growSpeed, widthScale, widthCurve, fadeCurve,
+                 hitEffectPrefab, team, fadeSpeed);
+    DEROZ_FIELDS_FLAGGED(members, LightningBeam, kGameRunTime, alpha, line);
+    DEROZ_FIELDS(members, LightningBeam, wobbleAmplitude, wobbleDecay);
+    DEROZ_FIELDS_FLAGGED(members, LightningBeam, kGameRunTime, wobbleRate, start, restartEnd, target, points,
+                         controlPoints, curvePoints, particles);
+    DEROZ_FIELDS(members, LightningBeam, segmentLength, smoothness);
+    DEROZ_FIELDS_FLAGGED(members, LightningBeam, kGameRunTime, active, activeTime, hitCooldown);
+    members.Method<&LightningBeam::Construct>(".ctor");
+    members.Method<&LightningBeam::Setup>("Start");
+    DEROZ_METHODS(members, LightningBeam, Setup, SetTarget, SetTargetOnly);
+    members.Method<&LightningBeam::Tick>("Update");
+    DEROZ_METHODS(members, LightningBeam, ResetHitCooldown, Smooth);
+    members.Method<&LightningBeam::ToVector3Array>("ToVector3Array", kGamePublicStatic);
 }
 } // namespace game::gameplay

@@ -28,20 +28,14 @@ void MaterialFloatRamp::Tick()
         value += DerozEngine::Time::get_deltaTime() * kRate;
     NullCheck(material)->SetFloat(System::String::NewUtf8(literals::RampPropertyName), value);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void MaterialFloatRamp::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(MaterialFloatRamp::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(MaterialFloatRamp, material), kGameRunTime)
-        .Field(DEROZ_FIELD(MaterialFloatRamp, ramped), kGameRunTime)
-        .Field(DEROZ_FIELD(MaterialFloatRamp, value), kGameRunTime)
-        .Method<&MaterialFloatRamp::Setup>("Start")
-        .Method<&MaterialFloatRamp::Tick>("Update")
-        .Method<&MaterialFloatRamp::Restart>("Restart");
+    ManagedClassBuilder members(MaterialFloatRamp::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, MaterialFloatRamp, kGameRunTime, material, ramped, value);
+    members.Method<&MaterialFloatRamp::Setup>("Start");
+    members.Method<&MaterialFloatRamp::Tick>("Update");
+    members.Method<&MaterialFloatRamp::Restart>("Restart");
 }
 } // namespace game::gameplay

@@ -59,22 +59,16 @@ void PaletteCycler::Apply(Colours* const colours)
         (*list)[i + 1]->set_color((*colours)[i]);
     }
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PaletteCycler::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PaletteCycler::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PaletteCycler, setA))
-        .Field(DEROZ_FIELD(PaletteCycler, setB))
-        .Field(DEROZ_FIELD(PaletteCycler, setC))
-        .Field(DEROZ_FIELD(PaletteCycler, sprites), kGameRunTime)
-        .Field(DEROZ_FIELD(PaletteCycler, currentSet))
-        .Method<&PaletteCycler::Begin>("Start")
-        .Method<&PaletteCycler::Tick>("Update")
-        .Method<&PaletteCycler::SelectSet>("SelectSet");
+    ManagedClassBuilder members(PaletteCycler::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, PaletteCycler, setA, setB, setC);
+    members.Field(DEROZ_FIELD(PaletteCycler, sprites), kGameRunTime);
+    members.Field(DEROZ_FIELD(PaletteCycler, currentSet));
+    members.Method<&PaletteCycler::Begin>("Start");
+    members.Method<&PaletteCycler::Tick>("Update");
+    members.Method<&PaletteCycler::SelectSet>("SelectSet");
 }
 } // namespace game::gameplay

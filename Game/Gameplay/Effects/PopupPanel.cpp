@@ -38,20 +38,14 @@ void PopupPanel::Hide()
         ->ScaleBy(content, scaleCurve, nullptr, -scale.x, -scale.y, -scale.z, scaleDuration);
     get_gameObject()->SetActive(false);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PopupPanel::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PopupPanel::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PopupPanel, scaleCurve))
-        .Field(DEROZ_FIELD(PopupPanel, scaleDuration))
-        .Field(DEROZ_FIELD(PopupPanel, label), kGameRunTime)
-        .Method<&PopupPanel::Setup>("Awake")
-        .Method<&PopupPanel::Show>("Show")
-        .Method<&PopupPanel::Hide>("Hide");
+    ManagedClassBuilder members(PopupPanel::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, PopupPanel, scaleCurve, scaleDuration);
+    members.Field(DEROZ_FIELD(PopupPanel, label), kGameRunTime);
+    members.Method<&PopupPanel::Setup>("Awake");
+    DEROZ_METHODS(members, PopupPanel, Show, Hide);
 }
 } // namespace game::gameplay

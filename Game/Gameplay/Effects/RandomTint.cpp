@@ -31,22 +31,14 @@ void RandomTint::Apply()
         for (int32_t i = 0; i < particles->Length() && i < NullCheck(particleGradients)->Length(); ++i)
             (*particles)[i]->set_startColor(NullCheck((*particleGradients)[i])->Evaluate(Random::Range(0.0f, 1.0f)));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void RandomTint::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(RandomTint::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(RandomTint, tintSprites))
-        .Field(DEROZ_FIELD(RandomTint, tintParticles))
-        .Field(DEROZ_FIELD(RandomTint, spriteGradient))
-        .Field(DEROZ_FIELD(RandomTint, particleGradients))
-        .Field(DEROZ_FIELD(RandomTint, sprites), kGameRunTime)
-        .Field(DEROZ_FIELD(RandomTint, particles), kGameRunTime)
-        .Method<&RandomTint::Construct>(".ctor")
-        .Method<&RandomTint::Apply>("Start");
+    ManagedClassBuilder members(RandomTint::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, RandomTint, tintSprites, tintParticles, spriteGradient, particleGradients);
+    DEROZ_FIELDS_FLAGGED(members, RandomTint, kGameRunTime, sprites, particles);
+    members.Method<&RandomTint::Construct>(".ctor");
+    members.Method<&RandomTint::Apply>("Start");
 }
 } // namespace game::gameplay

@@ -10,13 +10,9 @@ void SceneOneLoader::Load()
 {
     DerozEngine::SceneManagement::SceneManager::LoadScene(kSceneIndex);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SceneOneLoader::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(SceneOneLoader::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&SceneOneLoader::Load>("Load");

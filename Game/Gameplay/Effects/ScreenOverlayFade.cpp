@@ -104,39 +104,24 @@ void ScreenOverlayHidden::Run()
 {
     NullCheck(fade)->FinishHide(onDone);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ScreenOverlayFade::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ScreenOverlayFade::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .StaticField("Instance", &ScreenOverlayFade::Instance, TypeOf<ScreenOverlayFade*>(),
-                     kFieldAttributePublic | kFieldAttributeStatic)
-        .Field(DEROZ_FIELD(ScreenOverlayFade, effect))
-        .Field(DEROZ_FIELD(ScreenOverlayFade, material), kGameRunTime)
-        .Field(DEROZ_FIELD(ScreenOverlayFade, overlay), kGameRunTime)
-        .Field(DEROZ_FIELD(ScreenOverlayFade, shownColor), kGameRunTime)
-        .Field(DEROZ_FIELD(ScreenOverlayFade, shownValue), kGameRunTime)
-        .Method<&ScreenOverlayFade::Setup>("Awake")
-        .Method<&ScreenOverlayFade::Show>("Show")
-        .Method<&ScreenOverlayFade::Hide>("Hide")
-        .Method<&ScreenOverlayFade::Set>("Set")
-        .Method<&ScreenOverlayFade::FinishHide>("FinishHide");
+    ManagedClassBuilder members(ScreenOverlayFade::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.StaticField("Instance", &ScreenOverlayFade::Instance, TypeOf<ScreenOverlayFade*>(),
+                        kFieldAttributePublic | kFieldAttributeStatic);
+    members.Field(DEROZ_FIELD(ScreenOverlayFade, effect));
+    DEROZ_FIELDS_FLAGGED(members, ScreenOverlayFade, kGameRunTime, material, overlay, shownColor, shownValue);
+    members.Method<&ScreenOverlayFade::Setup>("Awake");
+    DEROZ_METHODS(members, ScreenOverlayFade, Show, Hide, Set, FinishHide);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ScreenOverlayHidden::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ScreenOverlayHidden::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(ScreenOverlayHidden, fade))
-        .Field(DEROZ_FIELD(ScreenOverlayHidden, onDone))
-        .Method<&ScreenOverlayHidden::Run>("Run");
+    ManagedClassBuilder members(ScreenOverlayHidden::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, ScreenOverlayHidden, fade, onDone);
+    members.Method<&ScreenOverlayHidden::Run>("Run");
 }
 } // namespace game::gameplay

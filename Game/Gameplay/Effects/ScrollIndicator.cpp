@@ -12,17 +12,12 @@ void ScrollIndicator::OnScroll()
 {
     NullCheck(indicator)->Set(1.0f - NullCheck(scrollView)->get_verticalNormalizedPosition(), true);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ScrollIndicator::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ScrollIndicator::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ScrollIndicator, indicator))
-        .Field(DEROZ_FIELD(ScrollIndicator, scrollView))
-        .Method<&ScrollIndicator::OnScroll>("OnScroll");
+    ManagedClassBuilder members(ScrollIndicator::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, ScrollIndicator, indicator, scrollView);
+    members.Method<&ScrollIndicator::OnScroll>("OnScroll");
 }
 } // namespace game::gameplay

@@ -133,31 +133,19 @@ void SmoothedTrailLine::ApplyPositions(System::ArrayOf<Vector3>* const positions
     for (int32_t i = 0; i < positions->Length(); ++i)
         line->SetPosition(i, (*positions)[i]);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SmoothedTrailLine::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(SmoothedTrailLine::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(SmoothedTrailLine, line), kGameRunTime)
-        .Field(DEROZ_FIELD(SmoothedTrailLine, colors))
-        .Field(DEROZ_FIELD(SmoothedTrailLine, end), kGameRunTime)
-        .Field(DEROZ_FIELD(SmoothedTrailLine, origin), kGameRunTime)
-        .Field(DEROZ_FIELD(SmoothedTrailLine, points), kGameRunTime)
-        .Field(DEROZ_FIELD(SmoothedTrailLine, controlPoints), kGameRunTime)
-        .Field(DEROZ_FIELD(SmoothedTrailLine, curvePoints), kGameRunTime)
-        .Field(DEROZ_FIELD(SmoothedTrailLine, minSpacing))
-        .Field(DEROZ_FIELD(SmoothedTrailLine, smoothness))
-        .Method<&SmoothedTrailLine::Construct>(".ctor")
-        .Method<&SmoothedTrailLine::Setup>("Start")
-        .Method<&SmoothedTrailLine::Tick>("Update")
-        .Method<&SmoothedTrailLine::SetEnd>("SetEnd")
-        .Method<&SmoothedTrailLine::FollowParent>("FollowParent")
-        .Method<&SmoothedTrailLine::RecordIfFar>("RecordIfFar")
-        .Method<&SmoothedTrailLine::ApplyPositions>("ApplyPositions")
-        .Method<&SmoothedTrailLine::MakePoint>("MakePoint", kGamePublicStatic);
+    ManagedClassBuilder members(SmoothedTrailLine::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(SmoothedTrailLine, line), kGameRunTime);
+    members.Field(DEROZ_FIELD(SmoothedTrailLine, colors));
+    DEROZ_FIELDS_FLAGGED(members, SmoothedTrailLine, kGameRunTime, end, origin, points, controlPoints, curvePoints);
+    DEROZ_FIELDS(members, SmoothedTrailLine, minSpacing, smoothness);
+    members.Method<&SmoothedTrailLine::Construct>(".ctor");
+    members.Method<&SmoothedTrailLine::Setup>("Start");
+    members.Method<&SmoothedTrailLine::Tick>("Update");
+    DEROZ_METHODS(members, SmoothedTrailLine, SetEnd, FollowParent, RecordIfFar, ApplyPositions);
+    members.Method<&SmoothedTrailLine::MakePoint>("MakePoint", kGamePublicStatic);
 }
 } // namespace game::gameplay

@@ -41,21 +41,16 @@ void SparkDebris::Tick()
     if (DerozEngine::Time::get_time() - spawnTime > kLifetime)
         PoolManager::Despawn(get_gameObject(), 0.0f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SparkDebris::RegisterMembers()
 {
-    ManagedClassBuilder(SparkDebris::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(SparkDebris, body), kGameRunTime)
-        .Field(DEROZ_FIELD(SparkDebris, direction), kGameRunTime)
-        .Field(DEROZ_FIELD(SparkDebris, spawnTime), kGameRunTime)
-        .Field(DEROZ_FIELD(SparkDebris, colors))
-        .Field(DEROZ_FIELD(SparkDebris, system), kGameRunTime)
-        .Method<&SparkDebris::Setup>("Awake")
-        .Method<&SparkDebris::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&SparkDebris::Tick>("Update");
+    ManagedClassBuilder members(SparkDebris::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, SparkDebris, kGameRunTime, body, direction, spawnTime);
+    members.Field(DEROZ_FIELD(SparkDebris, colors));
+    members.Field(DEROZ_FIELD(SparkDebris, system), kGameRunTime);
+    members.Method<&SparkDebris::Setup>("Awake");
+    members.Method<&SparkDebris::OnSpawned>("OnSpawned", kGameOverride);
+    members.Method<&SparkDebris::Tick>("Update");
 }
 } // namespace game::gameplay

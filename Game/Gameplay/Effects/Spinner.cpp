@@ -12,13 +12,9 @@ void Spinner::Tick()
 {
     get_transform()->Rotate(Vector3(0.0f, spinSpeed, 0.0f));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void Spinner::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(Spinner::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(Spinner, spinSpeed))

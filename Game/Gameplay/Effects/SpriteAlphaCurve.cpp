@@ -72,42 +72,31 @@ void FadingBullet::OnSpawned()
     Bullet::OnSpawned();
     elapsed = 0.0f;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SpriteAlphaCurve::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(SpriteAlphaCurve::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(SpriteAlphaCurve, elapsed), kGameRunTime)
-        .Field(DEROZ_FIELD(SpriteAlphaCurve, duration))
-        .Field(DEROZ_FIELD(SpriteAlphaCurve, fadeTarget))
-        .Field(DEROZ_FIELD(SpriteAlphaCurve, fadeSprite), kGameRunTime)
-        .Field(DEROZ_FIELD(SpriteAlphaCurve, fadeColor), kGameRunTime)
-        .Field(DEROZ_FIELD(SpriteAlphaCurve, alphaCurve))
-        .Method<&SpriteAlphaCurve::Construct>(".ctor")
-        .Method<&SpriteAlphaCurve::Setup>("Start")
-        .Method<&SpriteAlphaCurve::Tick>("Update");
+    ManagedClassBuilder members(SpriteAlphaCurve::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(SpriteAlphaCurve, elapsed), kGameRunTime);
+    DEROZ_FIELDS(members, SpriteAlphaCurve, duration, fadeTarget);
+    DEROZ_FIELDS_FLAGGED(members, SpriteAlphaCurve, kGameRunTime, fadeSprite, fadeColor);
+    members.Field(DEROZ_FIELD(SpriteAlphaCurve, alphaCurve));
+    members.Method<&SpriteAlphaCurve::Construct>(".ctor");
+    members.Method<&SpriteAlphaCurve::Setup>("Start");
+    members.Method<&SpriteAlphaCurve::Tick>("Update");
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void FadingBullet::RegisterMembers()
 {
-    ManagedClassBuilder(FadingBullet::s_Class)
-        .Parent(Bullet::s_Class)
-        .Field(DEROZ_FIELD(FadingBullet, elapsed), kGameRunTime)
-        .Field(DEROZ_FIELD(FadingBullet, duration))
-        .Field(DEROZ_FIELD(FadingBullet, fadeTarget))
-        .Field(DEROZ_FIELD(FadingBullet, fadeSprite), kGameRunTime)
-        .Field(DEROZ_FIELD(FadingBullet, fadeColor), kGameRunTime)
-        .Field(DEROZ_FIELD(FadingBullet, alphaCurve))
-        .Method<&FadingBullet::Construct>(".ctor")
-        .Method<&FadingBullet::SetupFade>("Awake")
-        .Method<&FadingBullet::FlyAndFade>("Update")
-        .Method<&FadingBullet::OnSpawned>("OnSpawned", kGameOverride);
+    ManagedClassBuilder members(FadingBullet::s_Class);
+    members.Parent(Bullet::s_Class);
+    members.Field(DEROZ_FIELD(FadingBullet, elapsed), kGameRunTime);
+    DEROZ_FIELDS(members, FadingBullet, duration, fadeTarget);
+    DEROZ_FIELDS_FLAGGED(members, FadingBullet, kGameRunTime, fadeSprite, fadeColor);
+    members.Field(DEROZ_FIELD(FadingBullet, alphaCurve));
+    members.Method<&FadingBullet::Construct>(".ctor");
+    members.Method<&FadingBullet::SetupFade>("Awake");
+    members.Method<&FadingBullet::FlyAndFade>("Update");
+    members.Method<&FadingBullet::OnSpawned>("OnSpawned", kGameOverride);
 }
 } // namespace game::gameplay

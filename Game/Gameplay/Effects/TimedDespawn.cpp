@@ -11,13 +11,9 @@ void TimedDespawn::DespawnLater()
 {
     framework::PoolManager::Despawn(get_gameObject(), delay);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TimedDespawn::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(TimedDespawn::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(TimedDespawn, delay))

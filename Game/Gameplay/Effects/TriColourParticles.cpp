@@ -30,22 +30,14 @@ void TriColourParticles::Colourise()
     if (DerozEngine::Object::op_Implicit(third))
         third->set_startColor(NullCheck(gradient2)->Evaluate(t2));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TriColourParticles::RegisterMembers()
 {
-    ManagedClassBuilder(TriColourParticles::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(TriColourParticles, part0), kGameRunTime)
-        .Field(DEROZ_FIELD(TriColourParticles, part1), kGameRunTime)
-        .Field(DEROZ_FIELD(TriColourParticles, part2), kGameRunTime)
-        .Field(DEROZ_FIELD(TriColourParticles, gradient0))
-        .Field(DEROZ_FIELD(TriColourParticles, gradient1))
-        .Field(DEROZ_FIELD(TriColourParticles, gradient2))
-        .Method<&TriColourParticles::Colourise>("Start")
-        .Method<&TriColourParticles::Noop1>("Noop1")
-        .Method<&TriColourParticles::Noop2>("Noop2");
+    ManagedClassBuilder members(TriColourParticles::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, TriColourParticles, kGameRunTime, part0, part1, part2);
+    DEROZ_FIELDS(members, TriColourParticles, gradient0, gradient1, gradient2);
+    members.Method<&TriColourParticles::Colourise>("Start");
+    DEROZ_METHODS(members, TriColourParticles, Noop1, Noop2);
 }
 } // namespace game::gameplay

@@ -30,13 +30,9 @@ void TumblingDebris::Tick()
 {
     get_transform()->Rotate(DerozEngine::Vector3(0.0f, 0.0f, spinSpeed * DerozEngine::Time::get_deltaTime()));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TumblingDebris::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(TumblingDebris::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(TumblingDebris, spinSpeed))

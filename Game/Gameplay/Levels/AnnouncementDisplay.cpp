@@ -52,22 +52,12 @@ void AnnouncementDisplay::HideSecond()
     if (DerozEngine::Object::op_Implicit(second))
         second->SetActive(false);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void AnnouncementDisplay::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(AnnouncementDisplay::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(AnnouncementDisplay, root))
-        .Field(DEROZ_FIELD(AnnouncementDisplay, first))
-        .Field(DEROZ_FIELD(AnnouncementDisplay, second))
-        .Method<&AnnouncementDisplay::Awake>("Awake")
-        .Method<&AnnouncementDisplay::ShowFirst>("ShowFirst")
-        .Method<&AnnouncementDisplay::ShowSecond>("ShowSecond")
-        .Method<&AnnouncementDisplay::HideFirst>("HideFirst")
-        .Method<&AnnouncementDisplay::HideSecond>("HideSecond");
+    ManagedClassBuilder members(AnnouncementDisplay::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, AnnouncementDisplay, root, first, second);
+    DEROZ_METHODS(members, AnnouncementDisplay, Awake, ShowFirst, ShowSecond, HideFirst, HideSecond);
 }
 } // namespace game::gameplay

@@ -71,21 +71,12 @@ void ExitPortal::PullPlayer(System::Action<>* const onArrived)
     RequireAlive(ManagerBehaviour::Instance->get_PlayerMovement())
         ->TweenTo(DerozEngine::Vector2(position.x, position.y), onArrived, kPullSeconds);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ExitPortal::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ExitPortal::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .StaticField("Instance", &ExitPortal::Instance, TypeOf<ExitPortal*>())
-        .Method<&ExitPortal::Start>("Start")
-        .Method<&ExitPortal::Open>("Open")
-        .Method<&ExitPortal::LogArrival>("LogArrival")
-        .Method<&ExitPortal::GrowAndPull>("GrowAndPull")
-        .Method<&ExitPortal::GrowRoutine>("GrowRoutine")
-        .Method<&ExitPortal::PullPlayer>("PullPlayer");
+    ManagedClassBuilder members(ExitPortal::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.StaticField("Instance", &ExitPortal::Instance, TypeOf<ExitPortal*>());
+    DEROZ_METHODS(members, ExitPortal, Start, Open, LogArrival, GrowAndPull, GrowRoutine, PullPlayer);
 }
 } // namespace game::gameplay

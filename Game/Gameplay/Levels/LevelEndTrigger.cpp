@@ -49,22 +49,13 @@ void LevelEndTrigger::PlayClip(DerozEngine::GameObject* const owner, DerozEngine
 {
     RequireAlive(RequireAlive(owner)->GetComponent<SoundEffect>())->PlayOneShot(clip);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void LevelEndTrigger::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(LevelEndTrigger::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(LevelEndTrigger, animator))
-        .Field(DEROZ_FIELD(LevelEndTrigger, triggered))
-        .Method<&LevelEndTrigger::Awake>("Awake")
-        .Method<&LevelEndTrigger::Start>("Start")
-        .Method<&LevelEndTrigger::Trigger>("Trigger")
-        .Method<&LevelEndTrigger::TriggerFromEvent>("TriggerFromEvent")
-        .Method<&LevelEndTrigger::EndLevel>("EndLevel")
-        .Method<&LevelEndTrigger::PlayClip>("PlayClip", kGamePublicStatic);
+    ManagedClassBuilder members(LevelEndTrigger::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, LevelEndTrigger, animator, triggered);
+    DEROZ_METHODS(members, LevelEndTrigger, Awake, Start, Trigger, TriggerFromEvent, EndLevel);
+    members.Method<&LevelEndTrigger::PlayClip>("PlayClip", kGamePublicStatic);
 }
 } // namespace game::gameplay

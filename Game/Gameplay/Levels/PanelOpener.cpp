@@ -16,13 +16,9 @@ void PanelOpener::Open()
 {
     RequireAlive(framework::GameUI::Instance)->FadeInCurtain();
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PanelOpener::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(PanelOpener::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&PanelOpener::Open>("Open");

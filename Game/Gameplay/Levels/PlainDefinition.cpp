@@ -6,19 +6,9 @@ namespace game::gameplay
 {
 void PlainDefinition::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PlainDefinition::s_Class)
-        .Parent(DerozEngine::ScriptableObject::s_Class)
-        .Field(DEROZ_FIELD(PlainDefinition, number))
-        .Field(DEROZ_FIELD(PlainDefinition, reference))
-        .Field(DEROZ_FIELD(PlainDefinition, valueA))
-        .Field(DEROZ_FIELD(PlainDefinition, valueB))
-        .Field(DEROZ_FIELD(PlainDefinition, valueC))
-        .Method<&PlainDefinition::get_Name>("get_Name")
-        .Method<&PlainDefinition::get_Number>("get_Number")
-        .Method<&PlainDefinition::get_Reference>("get_Reference")
-        .Method<&PlainDefinition::get_ValueA>("get_ValueA")
-        .Method<&PlainDefinition::get_ValueB>("get_ValueB")
-        .Method<&PlainDefinition::get_ValueC>("get_ValueC");
+    ManagedClassBuilder members(PlainDefinition::s_Class);
+    members.Parent(DerozEngine::ScriptableObject::s_Class);
+    DEROZ_FIELDS(members, PlainDefinition, number, reference, valueA, valueB, valueC);
+    DEROZ_METHODS(members, PlainDefinition, get_Name, get_Number, get_Reference, get_ValueA, get_ValueB, get_ValueC);
 }
 } // namespace game::gameplay

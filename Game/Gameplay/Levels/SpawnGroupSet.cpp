@@ -50,25 +50,14 @@ void SpawnGroupSet::SignalAll(const bool flag)
     for (int32_t index = 0; index < NullCheck(slots)->Length(); ++index)
         NullCheck((*slots)[index])->Signal(flag);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SpawnGroupSet::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(SpawnGroupSet::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(SpawnGroupSet, slots))
-        .Field(DEROZ_FIELD(SpawnGroupSet, lastSpawnTime))
-        .Field(DEROZ_FIELD(SpawnGroupSet, paused))
-        .Method<&SpawnGroupSet::Construct>(".ctor")
-        .Method<&SpawnGroupSet::TrySpawnAll>("TrySpawnAll")
-        .Method<&SpawnGroupSet::DestroyAll>("DestroyAll")
-        .Method<&SpawnGroupSet::SignalAll>("SignalAll")
-        .Method<&SpawnGroupSet::get_LastSpawnTime>("get_LastSpawnTime")
-        .Method<&SpawnGroupSet::set_LastSpawnTime>("set_LastSpawnTime")
-        .Method<&SpawnGroupSet::get_Paused>("get_Paused")
-        .Method<&SpawnGroupSet::set_Paused>("set_Paused");
+    ManagedClassBuilder members(SpawnGroupSet::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, SpawnGroupSet, slots, lastSpawnTime, paused);
+    members.Method<&SpawnGroupSet::Construct>(".ctor");
+    DEROZ_METHODS(members, SpawnGroupSet, TrySpawnAll, DestroyAll, SignalAll, get_LastSpawnTime, set_LastSpawnTime,
+                  get_Paused, set_Paused);
 }
 } // namespace game::gameplay

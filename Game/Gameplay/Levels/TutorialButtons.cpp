@@ -34,18 +34,11 @@ void TutorialButtons::PlayIntro()
 {
     RequireAlive(TutorialController::Instance)->PlayIntro();
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TutorialButtons::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TutorialButtons::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Method<&TutorialButtons::Noop>("Noop")
-        .Method<&TutorialButtons::Burst>("Burst")
-        .Method<&TutorialButtons::Sink>("Sink")
-        .Method<&TutorialButtons::PlayIntro>("PlayIntro");
+    ManagedClassBuilder members(TutorialButtons::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_METHODS(members, TutorialButtons, Noop, Burst, Sink, PlayIntro);
 }
 } // namespace game::gameplay

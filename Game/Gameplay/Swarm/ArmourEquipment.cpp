@@ -41,13 +41,9 @@ void ArmourEquipment::ApplyUpgrade(ShopEntry* const upgrade)
     framework::PlayerCharacter* const player = RequireAlive(ManagerBehaviour::Instance->get_PlayerCharacter());
     player->SetArmour(player->get_Armour() + raise);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ArmourEquipment::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(ArmourEquipment::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Interface(IUpgradeTarget::s_Class)

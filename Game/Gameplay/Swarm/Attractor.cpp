@@ -105,26 +105,17 @@ void Attractor::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     const bool boss = Object::op_Implicit(touched->GetComponent<BossBase>());
     damageable->TakeDamage(0, get_gameObject(), boss ? kBossDamage : kLethalDamage);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void Attractor::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(Attractor::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(Attractor, sound), kGameRunTime)
-        .Field(DEROZ_FIELD(Attractor, shakeStrength))
-        .Field(DEROZ_FIELD(Attractor, pulseInterval))
-        .Method<&Attractor::Construct>(".ctor")
-        .Method<&Attractor::Setup>("Start")
-        .Method<&Attractor::Begin>("Begin")
-        .Method<&Attractor::Pulse>("Pulse")
-        .Method<&Attractor::ShakeAndPulse>("ShakeAndPulse")
-        .Method<&Attractor::Stop>("Stop")
-        .Method<&Attractor::FadeOut>("FadeOut")
-        .Method<&Attractor::Tick>("Update")
-        .Method<&Attractor::OnTriggerEnter2D>("OnTriggerEnter2D");
+    ManagedClassBuilder members(Attractor::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(Attractor, sound), kGameRunTime);
+    DEROZ_FIELDS(members, Attractor, shakeStrength, pulseInterval);
+    members.Method<&Attractor::Construct>(".ctor");
+    members.Method<&Attractor::Setup>("Start");
+    DEROZ_METHODS(members, Attractor, Begin, Pulse, ShakeAndPulse, Stop, FadeOut);
+    members.Method<&Attractor::Tick>("Update");
+    members.Method<&Attractor::OnTriggerEnter2D>("OnTriggerEnter2D");
 }
 } // namespace game::gameplay

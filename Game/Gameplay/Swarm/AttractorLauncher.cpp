@@ -70,22 +70,17 @@ bool AttractorLauncher::Activate(const DerozEngine::Vector2 point)
     (void)point;
     return Launch();
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void AttractorLauncher::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(AttractorLauncher::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Interface(IActivationTarget::s_Class)
-        .Field(DEROZ_FIELD(AttractorLauncher, attractorPrefab))
-        .Field(DEROZ_FIELD(AttractorLauncher, bonusDuration))
-        .Method<&AttractorLauncher::Begin>("Start")
-        .Method<&AttractorLauncher::ApplyUpgrade>("ApplyUpgrade", kGameOverride)
-        .Method<&AttractorLauncher::Launch>("Launch")
-        .Method<&AttractorLauncher::Activate>("Activate", kGameOverride);
+    ManagedClassBuilder members(AttractorLauncher::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Interface(IUpgradeTarget::s_Class);
+    members.Interface(IActivationTarget::s_Class);
+    DEROZ_FIELDS(members, AttractorLauncher, attractorPrefab, bonusDuration);
+    members.Method<&AttractorLauncher::Begin>("Start");
+    members.Method<&AttractorLauncher::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
+    members.Method<&AttractorLauncher::Launch>("Launch");
+    members.Method<&AttractorLauncher::Activate>("Activate", kGameOverride);
 }
 } // namespace game::gameplay

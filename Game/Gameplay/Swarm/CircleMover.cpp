@@ -13,19 +13,14 @@ void CircleMover::Tick()
     get_transform()->set_position(DerozEngine::Vector3(radius * std::cos(angle), radius * std::sin(angle), 0.0f));
     angle += angleStep;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void CircleMover::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(CircleMover::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(CircleMover, radius))
-        .Field(DEROZ_FIELD(CircleMover, angleStep))
-        .Field(DEROZ_FIELD(CircleMover, angle), kGameRunTime)
-        .Method<&CircleMover::Begin>("Start")
-        .Method<&CircleMover::Tick>("Update");
+    ManagedClassBuilder members(CircleMover::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, CircleMover, radius, angleStep);
+    members.Field(DEROZ_FIELD(CircleMover, angle), kGameRunTime);
+    members.Method<&CircleMover::Begin>("Start");
+    members.Method<&CircleMover::Tick>("Update");
 }
 } // namespace game::gameplay

@@ -35,17 +35,12 @@ void ContactHazard::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     if (shot->get_Team() == 0)
         shot->HitAndDespawn(get_gameObject());
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ContactHazard::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ContactHazard::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ContactHazard, playerHitCooldown), kGameRunTime)
-        .Method<&ContactHazard::OnTriggerEnter2D>("OnTriggerEnter2D")
-        .Method<&ContactHazard::ClearCooldown>("ClearCooldown");
+    ManagedClassBuilder members(ContactHazard::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(ContactHazard, playerHitCooldown), kGameRunTime);
+    DEROZ_METHODS(members, ContactHazard, OnTriggerEnter2D, ClearCooldown);
 }
 } // namespace game::gameplay

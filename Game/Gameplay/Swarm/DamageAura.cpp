@@ -92,27 +92,21 @@ void DamageAura::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     if (damageable != nullptr)
         damageable->TakeDamage(0, get_gameObject(), damage);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void DamageAura::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(DamageAura::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Interface(IUpgradeTarget::s_Class)
-        .Interface(IActivationTarget::s_Class)
-        .Field(DEROZ_FIELD(DamageAura, active), kGameRunTime)
-        .Field(DEROZ_FIELD(DamageAura, damage))
-        .Field(DEROZ_FIELD(DamageAura, animator), kGameRunTime)
-        .Field(DEROZ_FIELD(DamageAura, particles), kGameRunTime)
-        .Method<&DamageAura::Construct>(".ctor")
-        .Method<&DamageAura::Begin>("Start")
-        .Method<&DamageAura::ApplyUpgrade>("ApplyUpgrade", kGameOverride)
-        .Method<&DamageAura::TurnOn>("TurnOn")
-        .Method<&DamageAura::TurnOff>("TurnOff")
-        .Method<&DamageAura::Activate>("Activate", kGameOverride)
-        .Method<&DamageAura::OnTriggerEnter2D>("OnTriggerEnter2D");
+    ManagedClassBuilder members(DamageAura::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    members.Interface(IUpgradeTarget::s_Class);
+    members.Interface(IActivationTarget::s_Class);
+    members.Field(DEROZ_FIELD(DamageAura, active), kGameRunTime);
+    members.Field(DEROZ_FIELD(DamageAura, damage));
+    DEROZ_FIELDS_FLAGGED(members, DamageAura, kGameRunTime, animator, particles);
+    members.Method<&DamageAura::Construct>(".ctor");
+    members.Method<&DamageAura::Begin>("Start");
+    members.Method<&DamageAura::ApplyUpgrade>("ApplyUpgrade", kGameOverride);
+    DEROZ_METHODS(members, DamageAura, TurnOn, TurnOff);
+    members.Method<&DamageAura::Activate>("Activate", kGameOverride);
+    members.Method<&DamageAura::OnTriggerEnter2D>("OnTriggerEnter2D");
 }
 } // namespace game::gameplay

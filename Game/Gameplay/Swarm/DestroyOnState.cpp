@@ -15,10 +15,7 @@ void DestroyOnState::OnStateExit(DerozEngine::Animator* const animator, const De
     (void)layer;
     DerozEngine::Object::Destroy(NullCheck(animator)->get_gameObject());
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void DestroyOnState::RegisterMembers()
 {
     ManagedClassBuilder(DestroyOnState::s_Class)

@@ -68,25 +68,19 @@ void ItemPickup::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     NullCheck(NullCheck(pickupSound)->get_Source())->Play();
     PoolManager::Despawn(get_gameObject(), 0.5f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ItemPickup::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ItemPickup::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ItemPickup, speed))
-        .Field(DEROZ_FIELD(ItemPickup, collectable))
-        .Field(DEROZ_FIELD(ItemPickup, iconRenderer), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemPickup, pickupSound), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemPickup, candidates))
-        .Field(DEROZ_FIELD(ItemPickup, item), kGameRunTime)
-        .Method<&ItemPickup::Construct>(".ctor")
-        .Method<&ItemPickup::CacheComponents>("Awake")
-        .Method<&ItemPickup::ChooseItem>("Start")
-        .Method<&ItemPickup::Tick>("Update")
-        .Method<&ItemPickup::OnTriggerEnter2D>("OnTriggerEnter2D");
+    ManagedClassBuilder members(ItemPickup::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, ItemPickup, speed, collectable);
+    DEROZ_FIELDS_FLAGGED(members, ItemPickup, kGameRunTime, iconRenderer, pickupSound);
+    members.Field(DEROZ_FIELD(ItemPickup, candidates));
+    members.Field(DEROZ_FIELD(ItemPickup, item), kGameRunTime);
+    members.Method<&ItemPickup::Construct>(".ctor");
+    members.Method<&ItemPickup::CacheComponents>("Awake");
+    members.Method<&ItemPickup::ChooseItem>("Start");
+    members.Method<&ItemPickup::Tick>("Update");
+    members.Method<&ItemPickup::OnTriggerEnter2D>("OnTriggerEnter2D");
 }
 } // namespace game::gameplay

@@ -30,10 +30,7 @@ void KillerBullet::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     }
     Projectile::OnTriggerEnter2D(other);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void KillerBullet::RegisterMembers()
 {
     ManagedClassBuilder(KillerBullet::s_Class)

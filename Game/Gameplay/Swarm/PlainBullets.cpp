@@ -8,10 +8,7 @@ void PlainBulletA::RegisterMembers()
 {
     ManagedClassBuilder(PlainBulletA::s_Class).Parent(Bullet::s_Class).Method<&PlainBulletA::Construct>(".ctor");
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PlainBulletB::RegisterMembers()
 {
     ManagedClassBuilder(PlainBulletB::s_Class).Parent(Bullet::s_Class).Method<&PlainBulletB::Construct>(".ctor");

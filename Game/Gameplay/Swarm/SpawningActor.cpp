@@ -54,21 +54,15 @@ bool SpawningActor::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObje
         animator->SetTrigger(System::String::NewUtf8(kHitTrigger));
     return taken;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SpawningActor::RegisterMembers()
 {
-    ManagedClassBuilder(SpawningActor::s_Class)
-        .Parent(Actor::s_Class)
-        .Field(DEROZ_FIELD(SpawningActor, spawnPrefab))
-        .Field(DEROZ_FIELD(SpawningActor, spawnCount))
-        .Field(DEROZ_FIELD(SpawningActor, triggered), kGameRunTime)
-        .Method<&SpawningActor::Construct>(".ctor")
-        .Method<&SpawningActor::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
-        .Method<&SpawningActor::TakeDamage>("TakeDamage", kGameOverride)
-        .Method<&SpawningActor::SpawnOne>("SpawnOne")
-        .Method<&SpawningActor::KillNow>("KillNow");
+    ManagedClassBuilder members(SpawningActor::s_Class);
+    members.Parent(Actor::s_Class);
+    DEROZ_FIELDS(members, SpawningActor, spawnPrefab, spawnCount);
+    members.Field(DEROZ_FIELD(SpawningActor, triggered), kGameRunTime);
+    members.Method<&SpawningActor::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, SpawningActor, kGameOverride, OnTriggerEnter2D, TakeDamage);
+    DEROZ_METHODS(members, SpawningActor, SpawnOne, KillNow);
 }
 } // namespace game::gameplay

@@ -51,10 +51,7 @@ bool SpinningActor::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObje
     }
     return Actor::TakeDamage(attackerTeam, source, damage);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SpinningActor::RegisterMembers()
 {
     ManagedClassBuilder(SpinningActor::s_Class)

@@ -37,18 +37,13 @@ void SpreadShot::Launch(const int32_t shotTeam, const float x, const float y)
     }
     PoolManager::Despawn(get_gameObject(), 0.0f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SpreadShot::RegisterMembers()
 {
-    ManagedClassBuilder(SpreadShot::s_Class)
-        .Parent(Bullet::s_Class)
-        .Field(DEROZ_FIELD(SpreadShot, childCount))
-        .Field(DEROZ_FIELD(SpreadShot, spreadStep))
-        .Field(DEROZ_FIELD(SpreadShot, childPrefab))
-        .Method<&SpreadShot::Construct>(".ctor")
-        .Method<&SpreadShot::Launch>("Launch", kGameOverride);
+    ManagedClassBuilder members(SpreadShot::s_Class);
+    members.Parent(Bullet::s_Class);
+    DEROZ_FIELDS(members, SpreadShot, childCount, spreadStep, childPrefab);
+    members.Method<&SpreadShot::Construct>(".ctor");
+    members.Method<&SpreadShot::Launch>("Launch", kGameOverride);
 }
 } // namespace game::gameplay

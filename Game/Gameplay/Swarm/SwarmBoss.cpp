@@ -232,40 +232,24 @@ void SteadyShooter::Begin()
     aimsAtTarget = true;
     wavePhase = 0.0f;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SwarmBoss::RegisterMembers()
 {
-    ManagedClassBuilder(SwarmBoss::s_Class)
-        .Parent(BossBase::s_Class)
-        .Field(DEROZ_FIELD(SwarmBoss, phase), kGameRunTime)
-        .Field(DEROZ_FIELD(SwarmBoss, finalWeapon))
-        .Field(DEROZ_FIELD(SwarmBoss, initialWeapon), kGameRunTime)
-        .Field(DEROZ_FIELD(SwarmBoss, minionDefinition))
-        .Field(DEROZ_FIELD(SwarmBoss, ringNodePrefab))
-        .Field(DEROZ_FIELD(SwarmBoss, lastWaveTime), kGameRunTime)
-        .Field(DEROZ_FIELD(SwarmBoss, waveInterval))
-        .Field(DEROZ_FIELD(SwarmBoss, ringNodes), kGameRunTime)
-        .Method<&SwarmBoss::Construct>(".ctor")
-        .Method<&SwarmBoss::Begin>("Begin", kGameOverride)
-        .Method<&SwarmBoss::Tick>("Tick", kGameOverride)
-        .Method<&SwarmBoss::TickBoss>("TickBoss", kGameOverride)
-        .Method<&SwarmBoss::OnArmedTick>("OnArmedTick", kGameOverride)
-        .Method<&SwarmBoss::CheckThresholds>("CheckThresholds", kGameOverride)
-        .Method<&SwarmBoss::Enter>("Enter")
-        .Method<&SwarmBoss::StartHover>("StartHover")
-        .Method<&SwarmBoss::UpdateRing>("UpdateRing")
-        .Method<&SwarmBoss::ResetRing>("ResetRing")
-        .Method<&SwarmBoss::SpawnRing>("SpawnRing")
-        .Method<&SwarmBoss::SpawnWave>("SpawnWave")
-        .Method<&SwarmBoss::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic);
+    ManagedClassBuilder members(SwarmBoss::s_Class);
+    members.Parent(BossBase::s_Class);
+    members.Field(DEROZ_FIELD(SwarmBoss, phase), kGameRunTime);
+    members.Field(DEROZ_FIELD(SwarmBoss, finalWeapon));
+    members.Field(DEROZ_FIELD(SwarmBoss, initialWeapon), kGameRunTime);
+    DEROZ_FIELDS(members, SwarmBoss, minionDefinition, ringNodePrefab);
+    members.Field(DEROZ_FIELD(SwarmBoss, lastWaveTime), kGameRunTime);
+    members.Field(DEROZ_FIELD(SwarmBoss, waveInterval));
+    members.Field(DEROZ_FIELD(SwarmBoss, ringNodes), kGameRunTime);
+    members.Method<&SwarmBoss::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, SwarmBoss, kGameOverride, Begin, Tick, TickBoss, OnArmedTick, CheckThresholds);
+    DEROZ_METHODS(members, SwarmBoss, Enter, StartHover, UpdateRing, ResetRing, SpawnRing, SpawnWave);
+    members.Method<&SwarmBoss::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SteadyShooter::RegisterMembers()
 {
     ManagedClassBuilder(SteadyShooter::s_Class)

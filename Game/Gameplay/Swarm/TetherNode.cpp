@@ -200,13 +200,9 @@ void TetherLineFlash::Return()
                           nearStart ? TetherColourPair(kTetherRed, base) : TetherColourPair(base, kTetherRed),
                           TetherColourPair(base, base), TweenRunner::LinearCurve(), true, nullptr, duration * 0.5f);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TetherNode::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(TetherNode::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Interface(IDamageable::s_Class)
@@ -236,34 +232,20 @@ void TetherNode::RegisterMembers()
         .Method<&TetherNode::Setup>("Start")
         .Method<&TetherNode::Tick>("Update");
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TetherSpriteFlash::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TetherSpriteFlash::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(TetherSpriteFlash, node))
-        .Field(DEROZ_FIELD(TetherSpriteFlash, duration))
-        .Method<&TetherSpriteFlash::Run>("Run")
-        .Method<&TetherSpriteFlash::ReturnFlash>("ReturnFlash")
-        .Method<&TetherSpriteFlash::ReturnBody>("ReturnBody");
+    ManagedClassBuilder members(TetherSpriteFlash::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, TetherSpriteFlash, node, duration);
+    DEROZ_METHODS(members, TetherSpriteFlash, Run, ReturnFlash, ReturnBody);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TetherLineFlash::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TetherLineFlash::s_Class)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(TetherLineFlash, node))
-        .Field(DEROZ_FIELD(TetherLineFlash, nearStart))
-        .Field(DEROZ_FIELD(TetherLineFlash, duration))
-        .Method<&TetherLineFlash::Run>("Run")
-        .Method<&TetherLineFlash::Return>("Return");
+    ManagedClassBuilder members(TetherLineFlash::s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, TetherLineFlash, node, nearStart, duration);
+    DEROZ_METHODS(members, TetherLineFlash, Run, Return);
 }
 } // namespace game::gameplay

@@ -20,10 +20,7 @@ void TintedBullet::Setup()
     if (DerozEngine::Object::op_Implicit(particles))
         particles->set_startColor(tintGradient->Evaluate(DerozEngine::Random::Range(0.0f, 1.0f)));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TintedBullet::RegisterMembers()
 {
     ManagedClassBuilder(TintedBullet::s_Class)

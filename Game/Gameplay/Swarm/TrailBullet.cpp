@@ -37,21 +37,15 @@ void TrailBullet::OnSpawned()
     NullCheck(trail)->set_time(trailTime);
     Projectile::OnSpawned();
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void TrailBullet::RegisterMembers()
 {
-    ManagedClassBuilder(TrailBullet::s_Class)
-        .Parent(Bullet::s_Class)
-        .Field(DEROZ_FIELD(TrailBullet, trail), kGameRunTime)
-        .Field(DEROZ_FIELD(TrailBullet, trailTime), kGameRunTime)
-        .Method<&TrailBullet::Construct>(".ctor")
-        .Method<&TrailBullet::Setup>("Awake")
-        .Method<&TrailBullet::OnDespawned>("OnDespawned", kGameOverride)
-        .Method<&TrailBullet::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&TrailBullet::ClearTrail>("ClearTrail")
-        .Method<&TrailBullet::RestoreTrail>("RestoreTrail");
+    ManagedClassBuilder members(TrailBullet::s_Class);
+    members.Parent(Bullet::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, TrailBullet, kGameRunTime, trail, trailTime);
+    members.Method<&TrailBullet::Construct>(".ctor");
+    members.Method<&TrailBullet::Setup>("Awake");
+    DEROZ_METHODS_FLAGGED(members, TrailBullet, kGameOverride, OnDespawned, OnSpawned);
+    DEROZ_METHODS(members, TrailBullet, ClearTrail, RestoreTrail);
 }
 } // namespace game::gameplay

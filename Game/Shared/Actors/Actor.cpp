@@ -532,68 +532,25 @@ void Actor::SetHealth(const float value)
     if (DerozEngine::Object::op_Implicit(healthBar))
         healthBar->SetFill(health / maxHealth);
 }
-} // namespace game
 
-namespace game
-{
 void Actor::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(Actor::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Interface(IDamageable::s_Class)
-        .Interface(IGroupSignalReceiver::s_Class)
-        .Field(DEROZ_FIELD(Actor, baseSpeed))
-        .Field(DEROZ_FIELD(Actor, speed))
-        .Field(DEROZ_FIELD(Actor, showHealthUi))
-        .Field(DEROZ_FIELD(Actor, movementMode))
-        .Field(DEROZ_FIELD(Actor, retargetInterval))
-        .Field(DEROZ_FIELD(Actor, waveLevel))
-        .Field(DEROZ_FIELD(Actor, wavePhase))
-        .Field(DEROZ_FIELD(Actor, team))
-        .Field(DEROZ_FIELD(Actor, reactsToGroupSignal))
-        .Field(DEROZ_FIELD(Actor, health))
-        .Field(DEROZ_FIELD(Actor, maxHealth))
-        .Field(DEROZ_FIELD(Actor, hitTier))
-        .Field(DEROZ_FIELD(Actor, contactDamage))
-        .Field(DEROZ_FIELD(Actor, deathPrefab))
-        .Field(DEROZ_FIELD(Actor, hitEffects))
-        .Field(DEROZ_FIELD(Actor, alive))
-        .Field(DEROZ_FIELD(Actor, dealsContactDamage))
-        .Field(DEROZ_FIELD(Actor, rewardValue))
-        .Field(DEROZ_FIELD(Actor, travelPercent))
-        .Field(DEROZ_FIELD(Actor, stopX))
-        .Field(DEROZ_FIELD(Actor, lastRetargetTime))
-        .Field(DEROZ_FIELD(Actor, moveCurve))
-        .Field(DEROZ_FIELD(Actor, target))
-        .Field(DEROZ_FIELD(Actor, targetObject))
-        .Field(DEROZ_FIELD(Actor, turnRate))
-        .Field(DEROZ_FIELD(Actor, shieldRenderers))
-        .Field(DEROZ_FIELD(Actor, shieldActive))
-        .Field(DEROZ_FIELD(Actor, renderers))
-        .Field(DEROZ_FIELD(Actor, facingToggled))
-        .Field(DEROZ_FIELD(Actor, leftoverPrefab))
-        .Field(DEROZ_FIELD(Actor, shieldPoints))
-        .Field(DEROZ_FIELD(Actor, body))
-        .Field(DEROZ_FIELD(Actor, healthBar))
-        .Field(DEROZ_FIELD(Actor, direction))
-        .Field(DEROZ_FIELD(Actor, startPosition))
-        .Field(DEROZ_FIELD(Actor, boxSize))
-        .Field(DEROZ_FIELD(Actor, animator))
-        .Field(DEROZ_FIELD(Actor, baseColours), kGameRunTime)
-        .Field(DEROZ_FIELD(Actor, sound))
-        .Field(DEROZ_FIELD(Actor, deathSounds))
-        .Field(DEROZ_FIELD(Actor, spawnSounds))
-        .Field(DEROZ_FIELD(Actor, anchorPosition))
-        .Field(DEROZ_FIELD(Actor, definition))
-        .Field(DEROZ_FIELD(Actor, randomWavePhase))
-        .Field(DEROZ_FIELD(Actor, flipBusy))
-        .Field(DEROZ_FIELD(Actor, flashOnHit))
-        .Field(DEROZ_FIELD(Actor, followUniqueActor))
-        .Field(DEROZ_FIELD(Actor, onShieldBroken), kGameRunTime)
-        .Field(DEROZ_FIELD(Actor, damageable))
-        .StaticField("rendererCounter", &Actor::s_RendererCounter, TypeOf<int32_t>(),
-                     kFieldAttributePrivate | kFieldAttributeStatic);
+    ManagedClassBuilder members(Actor::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    members.Interface(IDamageable::s_Class);
+    members.Interface(IGroupSignalReceiver::s_Class);
+    DEROZ_FIELDS(members, Actor, baseSpeed, speed, showHealthUi, movementMode, retargetInterval, waveLevel, wavePhase,
+                 team, reactsToGroupSignal, health, maxHealth, hitTier, contactDamage, deathPrefab, hitEffects, alive,
+                 dealsContactDamage, rewardValue, travelPercent, stopX, lastRetargetTime, moveCurve, target,
+                 targetObject, turnRate, shieldRenderers, shieldActive, renderers, facingToggled, leftoverPrefab,
+                 shieldPoints, body, healthBar, direction, startPosition, boxSize, animator);
+    members.Field(DEROZ_FIELD(Actor, baseColours), kGameRunTime);
+    DEROZ_FIELDS(members, Actor, sound, deathSounds, spawnSounds, anchorPosition, definition, randomWavePhase, flipBusy,
+                 flashOnHit, followUniqueActor);
+    members.Field(DEROZ_FIELD(Actor, onShieldBroken), kGameRunTime);
+    members.Field(DEROZ_FIELD(Actor, damageable));
+    members.StaticField("rendererCounter", &Actor::s_RendererCounter, TypeOf<int32_t>(),
+                        kFieldAttributePrivate | kFieldAttributeStatic);
     RegisterMethods();
 }
 
@@ -637,16 +594,11 @@ void Actor::RegisterMethods()
         .Method<&Actor::Tick>("Update")
         .Method<&Actor::Unregister>("OnDisable");
 }
-} // namespace game
 
-namespace game
-{
 void ActorFlashReturn::RegisterMembers()
 {
-    ManagedClassBuilder(ActorFlashReturn::s_Class)
-        .Field(DEROZ_FIELD(ActorFlashReturn, renderer))
-        .Field(DEROZ_FIELD(ActorFlashReturn, colour))
-        .Field(DEROZ_FIELD(ActorFlashReturn, duration))
-        .Method<&ActorFlashReturn::Run>("Run");
+    ManagedClassBuilder members(ActorFlashReturn::s_Class);
+    DEROZ_FIELDS(members, ActorFlashReturn, renderer, colour, duration);
+    members.Method<&ActorFlashReturn::Run>("Run");
 }
 } // namespace game

@@ -339,61 +339,21 @@ void ArmedActor::Defect()
     SetHealth(maxHealth);
     runner->DelayedCall(MethodAction(this, ArmedActor::s_Class, "DieNow"), get_gameObject(), 25.0f);
 }
-} // namespace game
 
-namespace game
-{
 void ArmedActor::RegisterMembers()
 {
-    ManagedClassBuilder(ArmedActor::s_Class)
-        .Parent(Actor::s_Class)
-        .Field(DEROZ_FIELD(ArmedActor, weaponItem))
-        .Field(DEROZ_FIELD(ArmedActor, weaponMount))
-        .Field(DEROZ_FIELD(ArmedActor, accuracy))
-        .Field(DEROZ_FIELD(ArmedActor, burstCooldown))
-        .Field(DEROZ_FIELD(ArmedActor, fireInterval))
-        .Field(DEROZ_FIELD(ArmedActor, movesWhileEngaged))
-        .Field(DEROZ_FIELD(ArmedActor, aimsAtTarget))
-        .Field(DEROZ_FIELD(ArmedActor, engagesByHeight))
-        .Field(DEROZ_FIELD(ArmedActor, weaponInventoryItem))
-        .Field(DEROZ_FIELD(ArmedActor, defectMarker))
-        .Field(DEROZ_FIELD(ArmedActor, weapon))
-        .Field(DEROZ_FIELD(ArmedActor, hoverTarget))
-        .Field(DEROZ_FIELD(ArmedActor, engaged))
-        .Field(DEROZ_FIELD(ArmedActor, fireTimer))
-        .Field(DEROZ_FIELD(ArmedActor, bursting))
-        .Field(DEROZ_FIELD(ArmedActor, engageRange))
-        .Field(DEROZ_FIELD(ArmedActor, hovering))
-        .Field(DEROZ_FIELD(ArmedActor, fixedHoverPoint))
-        .Field(DEROZ_FIELD(ArmedActor, hoverAtTargetHeight))
-        .Field(DEROZ_FIELD(ArmedActor, weaponInstance))
-        .Field(DEROZ_FIELD(ArmedActor, tickHookEnabled))
-        .Field(DEROZ_FIELD(ArmedActor, enableTickHookLater))
-        .Field(DEROZ_FIELD(ArmedActor, holdFire))
-        .Field(DEROZ_FIELD(ArmedActor, fireOnlyInAttackState))
-        .Method<&ArmedActor::Construct>(".ctor")
-        .Method<&ArmedActor::Setup>("Setup", kGameOverride)
-        .Method<&ArmedActor::Begin>("Begin", kGameOverride)
-        .Method<&ArmedActor::Tick>("Tick", kGameOverride)
-        .Method<&ArmedActor::Move>("Move", kGameOverride)
-        .Method<&ArmedActor::ApplyModifiers>("ApplyModifiers", kGameSlot)
-        .Method<&ArmedActor::FireAt>("FireAt", kGameSlot)
-        .Method<&ArmedActor::OnArmedTick>("OnArmedTick", kGameSlot)
-        .Method<&ArmedActor::get_HoverAtTargetHeight>("get_HoverAtTargetHeight")
-        .Method<&ArmedActor::set_HoverAtTargetHeight>("set_HoverAtTargetHeight")
-        .Method<&ArmedActor::EquipWeapon>("EquipWeapon")
-        .Method<&ArmedActor::SetMovement>("SetMovement")
-        .Method<&ArmedActor::FindTarget>("FindTarget")
-        .Method<&ArmedActor::ForgetTarget>("ForgetTarget")
-        .Method<&ArmedActor::UpdateFiring>("UpdateFiring")
-        .Method<&ArmedActor::EndBurst>("EndBurst")
-        .Method<&ArmedActor::Defect>("Defect")
-        .Method<&ArmedActor::DieNow>("DieNow")
-        .Method<&ArmedActor::GetAccuracy>("GetAccuracy")
-        .Method<&ArmedActor::HasAnimatorParameter>("HasAnimatorParameter", kGamePublicStatic)
-        .Method<&ArmedActor::ScheduleTickHook>("ScheduleTickHook")
-        .Method<&ArmedActor::EnableTickHook>("EnableTickHook")
-        .Method<&ArmedActor::ComputeHoverPoint>("ComputeHoverPoint")
-        .Method<&ArmedActor::EndHover>("EndHover");
+    ManagedClassBuilder members(ArmedActor::s_Class);
+    members.Parent(Actor::s_Class);
+    DEROZ_FIELDS(members, ArmedActor, weaponItem, weaponMount, accuracy, burstCooldown, fireInterval, movesWhileEngaged,
+                 aimsAtTarget, engagesByHeight, weaponInventoryItem, defectMarker, weapon, hoverTarget, engaged,
+                 fireTimer, bursting, engageRange, hovering, fixedHoverPoint, hoverAtTargetHeight, weaponInstance,
+                 tickHookEnabled, enableTickHookLater, holdFire, fireOnlyInAttackState);
+    members.Method<&ArmedActor::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, ArmedActor, kGameOverride, Setup, Begin, Tick, Move);
+    DEROZ_METHODS_FLAGGED(members, ArmedActor, kGameSlot, ApplyModifiers, FireAt, OnArmedTick);
+    DEROZ_METHODS(members, ArmedActor, get_HoverAtTargetHeight, set_HoverAtTargetHeight, EquipWeapon, SetMovement,
+                  FindTarget, ForgetTarget, UpdateFiring, EndBurst, Defect, DieNow, GetAccuracy);
+    members.Method<&ArmedActor::HasAnimatorParameter>("HasAnimatorParameter", kGamePublicStatic);
+    DEROZ_METHODS(members, ArmedActor, ScheduleTickHook, EnableTickHook, ComputeHoverPoint, EndHover);
 }
 } // namespace game

@@ -87,28 +87,18 @@ void CoinPickup::Tick()
     RequireAlive(sound)->Play();
     Despawn(kCollectedDespawnDelay);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void CoinPickup::RegisterMembers()
 {
-    ManagedClassBuilder(CoinPickup::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(CoinPickup, value))
-        .Field(DEROZ_FIELD(CoinPickup, driftSpeed))
-        .Field(DEROZ_FIELD(CoinPickup, collectable))
-        .Field(DEROZ_FIELD(CoinPickup, coinRenderer))
-        .Field(DEROZ_FIELD(CoinPickup, sound))
-        .Field(DEROZ_FIELD(CoinPickup, alwaysAttracted))
-        .Field(DEROZ_FIELD(CoinPickup, bonus), kGameRunTime)
-        .Method<&CoinPickup::Construct>(".ctor")
-        .Method<&CoinPickup::SetStaggered>("SetStaggered")
-        .Method<&CoinPickup::SetBonus>("SetBonus")
-        .Method<&CoinPickup::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&CoinPickup::get_Value>("get_Value")
-        .Method<&CoinPickup::set_Value>("set_Value")
-        .Method<&CoinPickup::Setup>("Awake")
-        .Method<&CoinPickup::Tick>("Update");
+    ManagedClassBuilder members(CoinPickup::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS(members, CoinPickup, value, driftSpeed, collectable, coinRenderer, sound, alwaysAttracted);
+    members.Field(DEROZ_FIELD(CoinPickup, bonus), kGameRunTime);
+    members.Method<&CoinPickup::Construct>(".ctor");
+    DEROZ_METHODS(members, CoinPickup, SetStaggered, SetBonus);
+    members.Method<&CoinPickup::OnSpawned>("OnSpawned", kGameOverride);
+    DEROZ_METHODS(members, CoinPickup, get_Value, set_Value);
+    members.Method<&CoinPickup::Setup>("Awake");
+    members.Method<&CoinPickup::Tick>("Update");
 }
 } // namespace game::gameplay

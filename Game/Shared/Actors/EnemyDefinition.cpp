@@ -20,41 +20,16 @@ int32_t EnemyDefinition::PickChoice()
         return 5;
     return (*choices)[DerozEngine::Random::Range(0, choices->Length())];
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void EnemyDefinition::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(EnemyDefinition::s_Class)
-        .Parent(ScriptableObject::s_Class)
-        .Field(DEROZ_FIELD(EnemyDefinition, spawnable))
-        .Field(DEROZ_FIELD(EnemyDefinition, valueA))
-        .Field(DEROZ_FIELD(EnemyDefinition, choices))
-        .Field(DEROZ_FIELD(EnemyDefinition, displayName))
-        .Field(DEROZ_FIELD(EnemyDefinition, prefab))
-        .Field(DEROZ_FIELD(EnemyDefinition, objectA))
-        .Field(DEROZ_FIELD(EnemyDefinition, tracked))
-        .Field(DEROZ_FIELD(EnemyDefinition, valueB))
-        .Field(DEROZ_FIELD(EnemyDefinition, valueC))
-        .Field(DEROZ_FIELD(EnemyDefinition, valueD))
-        .Field(DEROZ_FIELD(EnemyDefinition, factorA))
-        .Field(DEROZ_FIELD(EnemyDefinition, variant))
-        .Field(DEROZ_FIELD(EnemyDefinition, objectB))
-        .Field(DEROZ_FIELD(EnemyDefinition, valueE))
-        .Field(DEROZ_FIELD(EnemyDefinition, valueF))
-        .Field(DEROZ_FIELD(EnemyDefinition, rewardReduction))
-        .Field(DEROZ_FIELD(EnemyDefinition, variant0))
-        .Field(DEROZ_FIELD(EnemyDefinition, variant1))
-        .Field(DEROZ_FIELD(EnemyDefinition, variant2))
-        .Method<&EnemyDefinition::Construct>(".ctor")
-        .Method<&EnemyDefinition::get_DisplayName>("get_DisplayName")
-        .Method<&EnemyDefinition::get_Prefab>("get_Prefab")
-        .Method<&EnemyDefinition::get_Variant>("get_Variant")
-        .Method<&EnemyDefinition::set_Variant>("set_Variant")
-        .Method<&EnemyDefinition::get_Choices>("get_Choices")
-        .Method<&EnemyDefinition::get_Tracked>("get_Tracked")
-        .Method<&EnemyDefinition::PickChoice>("PickChoice");
+    ManagedClassBuilder members(EnemyDefinition::s_Class);
+    members.Parent(ScriptableObject::s_Class);
+    DEROZ_FIELDS(members, EnemyDefinition, spawnable, valueA, choices, displayName, prefab, objectA, tracked, valueB,
+                 valueC, valueD, factorA, variant, objectB, valueE, valueF, rewardReduction, variant0, variant1,
+                 variant2);
+    members.Method<&EnemyDefinition::Construct>(".ctor");
+    DEROZ_METHODS(members, EnemyDefinition, get_DisplayName, get_Prefab, get_Variant, set_Variant, get_Choices,
+                  get_Tracked, PickChoice);
 }
 } // namespace game::gameplay

@@ -7,9 +7,8 @@ namespace game
 {
 void IDamageable::RegisterMembers()
 {
-    ManagedClassBuilder(IDamageable::s_Class)
-        .Method<&IDamageable::TakeDamage>("TakeDamage", kGameSlot | kMethodAttributeAbstract)
-        .Method<&IDamageable::WouldSurvive>("WouldSurvive", kGameSlot | kMethodAttributeAbstract)
-        .Method<&IDamageable::IsFalse>("IsFalse", kGameSlot | kMethodAttributeAbstract);
+    ManagedClassBuilder members(IDamageable::s_Class);
+    DEROZ_METHODS_FLAGGED(members, IDamageable, kGameSlot | kMethodAttributeAbstract, TakeDamage, WouldSurvive,
+                          IsFalse);
 }
 } // namespace game

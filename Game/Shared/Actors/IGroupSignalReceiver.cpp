@@ -6,9 +6,8 @@ namespace game
 {
 void IGroupSignalReceiver::RegisterMembers()
 {
-    ManagedClassBuilder(IGroupSignalReceiver::s_Class)
-        .Method<&IGroupSignalReceiver::get_ReactsToGroupSignal>("get_ReactsToGroupSignal",
-                                                                kGameSlot | kMethodAttributeAbstract)
-        .Method<&IGroupSignalReceiver::OnGroupSignal>("OnGroupSignal", kGameSlot | kMethodAttributeAbstract);
+    ManagedClassBuilder members(IGroupSignalReceiver::s_Class);
+    DEROZ_METHODS_FLAGGED(members, IGroupSignalReceiver, kGameSlot | kMethodAttributeAbstract, get_ReactsToGroupSignal,
+                          OnGroupSignal);
 }
 } // namespace game

@@ -183,59 +183,33 @@ void Bullet::Fly()
     }
     rigidbody->MovePosition(position + direction * (DerozEngine::Time::get_deltaTime() * speed * 2.0f));
 }
-} // namespace game
 
-namespace game
-{
 void Projectile::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(Projectile::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(Projectile, speed))
-        .Field(DEROZ_FIELD(Projectile, damage))
-        .Field(DEROZ_FIELD(Projectile, damageVariance))
-        .Field(DEROZ_FIELD(Projectile, impactPrefab))
-        .Field(DEROZ_FIELD(Projectile, launchClip))
-        .Field(DEROZ_FIELD(Projectile, audioSource))
-        .Field(DEROZ_FIELD(Projectile, active))
-        .Field(DEROZ_FIELD(Projectile, body))
-        .Field(DEROZ_FIELD(Projectile, animator))
-        .Field(DEROZ_FIELD(Projectile, rolledDamage))
-        .Field(DEROZ_FIELD(Projectile, team))
-        .Field(DEROZ_FIELD(Projectile, configuredSpeed))
-        .Field(DEROZ_FIELD(Projectile, configuredDamage))
-        .Field(DEROZ_FIELD(Projectile, configuredVariance))
-        .Field(DEROZ_FIELD(Projectile, inPlay))
-        .Field(DEROZ_FIELD(Projectile, shooter), kGameRunTime)
-        .StaticField("left", &Projectile::s_ZoneLeft, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
-        .StaticField("right", &Projectile::s_ZoneRight, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
-        .StaticField("top", &Projectile::s_ZoneTop, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
-        .StaticField("bottom", &Projectile::s_ZoneBottom, TypeOf<float>(),
-                     kFieldAttributePrivate | kFieldAttributeStatic)
-        .Method<&Projectile::Construct>(".ctor")
-        .Method<&Projectile::Setup>("Awake")
-        .Method<&Projectile::Begin>("Start")
-        .Method<&Projectile::Tick>("Update")
-        .Method<&Projectile::OnTriggerEnter2D>("OnTriggerEnter2D", kGameSlot)
-        .Method<&Projectile::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<static_cast<void (Projectile::*)(int32_t, float, float)>(&Projectile::Launch)>("Launch", kGameSlot)
-        .Method<&Projectile::OnHit>("OnHit", kGameSlot)
-        .Method<&Projectile::RollDamage>("RollDamage")
-        .Method<&Projectile::HitAndDespawn>("HitAndDespawn")
-        .Method<&Projectile::DespawnNow>("DespawnNow")
-        .Method<&Projectile::get_Damage>("get_Damage")
-        .Method<&Projectile::set_Damage>("set_Damage")
-        .Method<&Projectile::get_Speed>("get_Speed")
-        .Method<&Projectile::set_Speed>("set_Speed")
-        .Method<&Projectile::get_Team>("get_Team")
-        .Method<&Projectile::set_Team>("set_Team")
-        .Method<&Projectile::get_Active>("get_Active");
+    ManagedClassBuilder members(Projectile::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS(members, Projectile, speed, damage, damageVariance, impactPrefab, launchClip, audioSource, active,
+                 body, animator, rolledDamage, team, configuredSpeed, configuredDamage, configuredVariance, inPlay);
+    members.Field(DEROZ_FIELD(Projectile, shooter), kGameRunTime);
+    members.StaticField("left", &Projectile::s_ZoneLeft, TypeOf<float>(),
+                        kFieldAttributePrivate | kFieldAttributeStatic);
+    members.StaticField("right", &Projectile::s_ZoneRight, TypeOf<float>(),
+                        kFieldAttributePrivate | kFieldAttributeStatic);
+    members.StaticField("top", &Projectile::s_ZoneTop, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic);
+    members.StaticField("bottom", &Projectile::s_ZoneBottom, TypeOf<float>(),
+                        kFieldAttributePrivate | kFieldAttributeStatic);
+    members.Method<&Projectile::Construct>(".ctor");
+    members.Method<&Projectile::Setup>("Awake");
+    members.Method<&Projectile::Begin>("Start");
+    members.Method<&Projectile::Tick>("Update");
+    members.Method<&Projectile::OnTriggerEnter2D>("OnTriggerEnter2D", kGameSlot);
+    members.Method<&Projectile::OnSpawned>("OnSpawned", kGameOverride);
+    members.Method<static_cast<void (Projectile::*)(int32_t, float, float)>(&Projectile::Launch)>("Launch", kGameSlot);
+    members.Method<&Projectile::OnHit>("OnHit", kGameSlot);
+    DEROZ_METHODS(members, Projectile, RollDamage, HitAndDespawn, DespawnNow, get_Damage, set_Damage, get_Speed,
+                  set_Speed, get_Team, set_Team, get_Active);
 }
-} // namespace game
 
-namespace game
-{
 void Bullet::RegisterMembers()
 {
     ManagedClassBuilder(Bullet::s_Class)
@@ -251,7 +225,6 @@ namespace game::gameplay
 {
 void DamageExempt::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(DamageExempt::s_Class).Parent(MonoBehaviour::s_Class);
 }
 } // namespace game::gameplay

@@ -204,36 +204,18 @@ void LauncherShot::Run()
     launcher->Shoot(x, y);
 }
 } // namespace gameplay
-} // namespace game
 
-namespace game
-{
 void WeaponLauncher::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(WeaponLauncher::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(WeaponLauncher, muzzle))
-        .Field(DEROZ_FIELD(WeaponLauncher, shotTeam))
-        .Field(DEROZ_FIELD(WeaponLauncher, lastShotTime))
-        .Field(DEROZ_FIELD(WeaponLauncher, damageBonus))
-        .Field(DEROZ_FIELD(WeaponLauncher, speedBonus))
-        .Field(DEROZ_FIELD(WeaponLauncher, intervalCache))
-        .Field(DEROZ_FIELD(WeaponLauncher, item))
-        .Method<&WeaponLauncher::Construct>(".ctor")
-        .Method<&WeaponLauncher::TryFire>("TryFire", kGameSlot)
-        .Method<&WeaponLauncher::AimAt>("AimAt", kGameSlot)
-        .Method<&WeaponLauncher::get_ShotTeam>("get_ShotTeam")
-        .Method<&WeaponLauncher::set_ShotTeam>("set_ShotTeam")
-        .Method<&WeaponLauncher::get_Item>("get_Item")
-        .Method<&WeaponLauncher::set_Item>("set_Item")
-        .Method<&WeaponLauncher::GetInterval>("GetInterval")
-        .Method<&WeaponLauncher::SetInterval>("SetInterval")
-        .Method<&WeaponLauncher::ApplyUpgrade>("ApplyUpgrade")
-        .Method<&WeaponLauncher::get_ProjectilePrefab>("get_ProjectilePrefab")
-        .Method<&WeaponLauncher::get_MuzzleFlashPrefab>("get_MuzzleFlashPrefab")
-        .Method<&WeaponLauncher::OnRelease>("OnRelease", kGameSlot)
-        .Method<&WeaponLauncher::Shoot>("Shoot");
+    ManagedClassBuilder members(WeaponLauncher::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, WeaponLauncher, muzzle, shotTeam, lastShotTime, damageBonus, speedBonus, intervalCache, item);
+    members.Method<&WeaponLauncher::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, WeaponLauncher, kGameSlot, TryFire, AimAt);
+    DEROZ_METHODS(members, WeaponLauncher, get_ShotTeam, set_ShotTeam, get_Item, set_Item, GetInterval, SetInterval,
+                  ApplyUpgrade, get_ProjectilePrefab, get_MuzzleFlashPrefab);
+    members.Method<&WeaponLauncher::OnRelease>("OnRelease", kGameSlot);
+    members.Method<&WeaponLauncher::Shoot>("Shoot");
 }
 } // namespace game
 
@@ -241,37 +223,24 @@ namespace game::gameplay
 {
 void LauncherShot::RegisterMembers()
 {
-    ManagedClassBuilder(LauncherShot::s_Class)
-        .Field(DEROZ_FIELD(LauncherShot, launcher))
-        .Field(DEROZ_FIELD(LauncherShot, x))
-        .Field(DEROZ_FIELD(LauncherShot, y))
-        .Method<&LauncherShot::Run>("Run");
+    ManagedClassBuilder members(LauncherShot::s_Class);
+    DEROZ_FIELDS(members, LauncherShot, launcher, x, y);
+    members.Method<&LauncherShot::Run>("Run");
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ChargedBeamWeapon::RegisterMembers()
 {
-    ManagedClassBuilder(ChargedBeamWeapon::s_Class)
-        .Parent(WeaponLauncher::s_Class)
-        .Field(DEROZ_FIELD(ChargedBeamWeapon, beamPrefab))
-        .Field(DEROZ_FIELD(ChargedBeamWeapon, beam))
-        .Field(DEROZ_FIELD(ChargedBeamWeapon, charge))
-        .Field(DEROZ_FIELD(ChargedBeamWeapon, maxCharge))
-        .Field(DEROZ_FIELD(ChargedBeamWeapon, chargeRate))
-        .Field(DEROZ_FIELD(ChargedBeamWeapon, aimLine))
-        .Field(DEROZ_FIELD(ChargedBeamWeapon, chargedThisFrame))
-        .Field(DEROZ_FIELD(ChargedBeamWeapon, lastAim))
-        .Method<&ChargedBeamWeapon::Construct>(".ctor")
-        .Method<&ChargedBeamWeapon::TryFire>("TryFire", kGameOverride)
-        .Method<&ChargedBeamWeapon::CreateBeam>("Start")
-        .Method<&ChargedBeamWeapon::CreateBeam>("CreateBeam")
-        .Method<&ChargedBeamWeapon::CacheLine>("Awake")
-        .Method<&ChargedBeamWeapon::CacheLine>("CacheLine")
-        .Method<&ChargedBeamWeapon::Tick>("Update")
-        .Method<&ChargedBeamWeapon::Charge>("Charge")
-        .Method<&ChargedBeamWeapon::get_Charge>("get_Charge")
-        .Method<&ChargedBeamWeapon::SetCharge>("SetCharge");
+    ManagedClassBuilder members(ChargedBeamWeapon::s_Class);
+    members.Parent(WeaponLauncher::s_Class);
+    DEROZ_FIELDS(members, ChargedBeamWeapon, beamPrefab, beam, charge, maxCharge, chargeRate, aimLine, chargedThisFrame,
+                 lastAim);
+    members.Method<&ChargedBeamWeapon::Construct>(".ctor");
+    members.Method<&ChargedBeamWeapon::TryFire>("TryFire", kGameOverride);
+    members.Method<&ChargedBeamWeapon::CreateBeam>("Start");
+    members.Method<&ChargedBeamWeapon::CreateBeam>("CreateBeam");
+    members.Method<&ChargedBeamWeapon::CacheLine>("Awake");
+    members.Method<&ChargedBeamWeapon::CacheLine>("CacheLine");
+    members.Method<&ChargedBeamWeapon::Tick>("Update");
+    DEROZ_METHODS(members, ChargedBeamWeapon, Charge, get_Charge, SetCharge);
 }
 } // namespace game::gameplay

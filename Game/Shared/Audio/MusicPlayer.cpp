@@ -28,10 +28,7 @@ void MusicPlayer::Awake()
     CurrentVolume = DerozEngine::PlayerPrefs::GetFloat(System::String::NewUtf8(literals::PrefMusicVolume)) * BaseVolume;
     source->set_volume(CurrentVolume);
 }
-} // namespace game
 
-namespace game
-{
 using framework::TweenRunner;
 
 namespace
@@ -111,32 +108,15 @@ void MusicPlayer::FadeVolume(System::Action<>* const completion, const float dur
 {
     NullCheck(TweenRunner::Instance)->FadeAudioVolume(source, TweenRunner::LinearCurve(), completion, duration, volume);
 }
-} // namespace game
 
-namespace game
-{
 void MusicPlayer::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(MusicPlayer::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(MusicPlayer, track0))
-        .Field(DEROZ_FIELD(MusicPlayer, track1))
-        .Field(DEROZ_FIELD(MusicPlayer, track2))
-        .Field(DEROZ_FIELD(MusicPlayer, track3))
-        .Field(DEROZ_FIELD(MusicPlayer, track4))
-        .Field(DEROZ_FIELD(MusicPlayer, track5))
-        .Field(DEROZ_FIELD(MusicPlayer, track6))
-        .Field(DEROZ_FIELD(MusicPlayer, BaseVolume))
-        .Field(DEROZ_FIELD(MusicPlayer, source))
-        .Field(DEROZ_FIELD(MusicPlayer, CurrentVolume))
-        .StaticField("Instance", &MusicPlayer::Instance, TypeOf<MusicPlayer*>())
-        .Method<&MusicPlayer::Construct>(".ctor")
-        .Method<&MusicPlayer::Awake>("Awake")
-        .Method<&MusicPlayer::PlayMusic>("PlayMusic")
-        .Method<&MusicPlayer::StopMusic>("StopMusic")
-        .Method<&MusicPlayer::SetPaused>("SetPaused")
-        .Method<&MusicPlayer::ApplyVolume>("ApplyVolume")
-        .Method<&MusicPlayer::FadeVolume>("FadeVolume");
+    ManagedClassBuilder members(MusicPlayer::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, MusicPlayer, track0, track1, track2, track3, track4, track5, track6, BaseVolume, source,
+                 CurrentVolume);
+    members.StaticField("Instance", &MusicPlayer::Instance, TypeOf<MusicPlayer*>());
+    members.Method<&MusicPlayer::Construct>(".ctor");
+    DEROZ_METHODS(members, MusicPlayer, Awake, PlayMusic, StopMusic, SetPaused, ApplyVolume, FadeVolume);
 }
 } // namespace game

@@ -56,10 +56,7 @@ void SoundBank::PlaySound(const int32_t sound)
     if (slot >= 0)
         NullCheck(source)->PlayOneShot(clips[slot], 1.0f);
 }
-} // namespace game
 
-namespace game
-{
 namespace
 {
 // The clip slots of the bank: 25 fields in slot order.

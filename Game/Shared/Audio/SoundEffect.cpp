@@ -51,25 +51,15 @@ void SoundEffect::OnSpawned()
     if (playOnSpawn)
         source->Play();
 }
-} // namespace game
 
-namespace game
-{
 void SoundEffect::RegisterMembers()
 {
-    ManagedClassBuilder(SoundEffect::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(SoundEffect, source))
-        .Field(DEROZ_FIELD(SoundEffect, isMusic))
-        .Field(DEROZ_FIELD(SoundEffect, baseVolume))
-        .Field(DEROZ_FIELD(SoundEffect, playOnSpawn))
-        .Method<&SoundEffect::Construct>(".ctor")
-        .Method<&SoundEffect::Start>("Start")
-        .Method<&SoundEffect::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&SoundEffect::get_Source>("get_Source")
-        .Method<&SoundEffect::SetMusic>("SetMusic")
-        .Method<&SoundEffect::ApplyVolume>("ApplyVolume")
-        .Method<&SoundEffect::Play>("Play")
-        .Method<&SoundEffect::PlayOneShot>("PlayOneShot");
+    ManagedClassBuilder members(SoundEffect::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS(members, SoundEffect, source, isMusic, baseVolume, playOnSpawn);
+    members.Method<&SoundEffect::Construct>(".ctor");
+    members.Method<&SoundEffect::Start>("Start");
+    members.Method<&SoundEffect::OnSpawned>("OnSpawned", kGameOverride);
+    DEROZ_METHODS(members, SoundEffect, get_Source, SetMusic, ApplyVolume, Play, PlayOneShot);
 }
 } // namespace game

@@ -386,74 +386,27 @@ void BossStep::MarkerGone()
     if (DerozEngine::Object::op_Implicit(marker))
         DerozEngine::Object::Destroy(marker->get_gameObject());
 }
-} // namespace game
 
-namespace game
-{
 void BossBase::RegisterMembers()
 {
-    ManagedClassBuilder(BossBase::s_Class)
-        .Parent(ArmedActor::s_Class)
-        .Field(DEROZ_FIELD(BossBase, attackState))
-        .Field(DEROZ_FIELD(BossBase, healthThresholds))
-        .Field(DEROZ_FIELD(BossBase, explosionPrefab))
-        .Field(DEROZ_FIELD(BossBase, explosionArea))
-        .Field(DEROZ_FIELD(BossBase, markerSprite))
-        .Field(DEROZ_FIELD(BossBase, charging))
-        .Field(DEROZ_FIELD(BossBase, introRunning))
-        .Field(DEROZ_FIELD(BossBase, chargeRecover))
-        .Field(DEROZ_FIELD(BossBase, chargeDuration))
-        .Field(DEROZ_FIELD(BossBase, chargeReturning))
-        .Field(DEROZ_FIELD(BossBase, chargeStart))
-        .Field(DEROZ_FIELD(BossBase, chargeTarget))
-        .Field(DEROZ_FIELD(BossBase, panelFlag))
-        .Field(DEROZ_FIELD(BossBase, facesPlayer))
-        .Field(DEROZ_FIELD(BossBase, spareFlag))
-        .Field(DEROZ_FIELD(BossBase, contactCooldown))
-        .Field(DEROZ_FIELD(BossBase, defeated))
-        .Field(DEROZ_FIELD(BossBase, markerSpinCurve))
-        .Method<&BossBase::Construct>(".ctor")
-        .Method<&BossBase::Setup>("Setup", kGameOverride)
-        .Method<&BossBase::Begin>("Begin", kGameOverride)
-        .Method<&BossBase::OnTriggerEnter2D>("OnTriggerEnter2D", kGameOverride)
-        .Method<&BossBase::TakeDamage>("TakeDamage", kGameOverride)
-        .Method<&BossBase::PlayBossMusic>("PlayBossMusic", kGameSlot)
-        .Method<&BossBase::TickBoss>("TickBoss", kGameSlot)
-        .Method<&BossBase::FacePlayer>("FacePlayer", kGameSlot)
-        .Method<&BossBase::CheckThresholds>("CheckThresholds", kGameSlot)
-        .Method<&BossBase::ShowChargeMarker>("ShowChargeMarker", kGameSlot)
-        .Method<&BossBase::get_SpareFlag>("get_SpareFlag")
-        .Method<&BossBase::set_SpareFlag>("set_SpareFlag")
-        .Method<&BossBase::get_FacesPlayer>("get_FacesPlayer")
-        .Method<&BossBase::set_FacesPlayer>("set_FacesPlayer")
-        .Method<&BossBase::Charge>("Charge")
-        .Method<&BossBase::StartShake>("StartShake")
-        .Method<&BossBase::DashRoutine>("DashRoutine")
-        .Method<&BossBase::ShakeRoutine>("ShakeRoutine")
-        .Method<&BossBase::Explode>("Explode")
-        .Method<&BossBase::Defeat>("Defeat")
-        .Method<&BossBase::EndIntro>("EndIntro")
-        .Method<&BossBase::EndContactCooldown>("EndContactCooldown")
-        .Method<&BossBase::DieDefeated>("DieDefeated");
+    ManagedClassBuilder members(BossBase::s_Class);
+    members.Parent(ArmedActor::s_Class);
+    DEROZ_FIELDS(members, BossBase, attackState, healthThresholds, explosionPrefab, explosionArea, markerSprite,
+                 charging, introRunning, chargeRecover, chargeDuration, chargeReturning, chargeStart, chargeTarget,
+                 panelFlag, facesPlayer, spareFlag, contactCooldown, defeated, markerSpinCurve);
+    members.Method<&BossBase::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, BossBase, kGameOverride, Setup, Begin, OnTriggerEnter2D, TakeDamage);
+    DEROZ_METHODS_FLAGGED(members, BossBase, kGameSlot, PlayBossMusic, TickBoss, FacePlayer, CheckThresholds,
+                          ShowChargeMarker);
+    DEROZ_METHODS(members, BossBase, get_SpareFlag, set_SpareFlag, get_FacesPlayer, set_FacesPlayer, Charge, StartShake,
+                  DashRoutine, ShakeRoutine, Explode, Defeat, EndIntro, EndContactCooldown, DieDefeated);
 }
-} // namespace game
 
-namespace game
-{
 void BossStep::RegisterMembers()
 {
-    ManagedClassBuilder(BossStep::s_Class)
-        .Field(DEROZ_FIELD(BossStep, boss))
-        .Field(DEROZ_FIELD(BossStep, onDone))
-        .Field(DEROZ_FIELD(BossStep, extents))
-        .Field(DEROZ_FIELD(BossStep, marker))
-        .Field(DEROZ_FIELD(BossStep, duration))
-        .Method<&BossStep::StartDash>("StartDash")
-        .Method<&BossStep::ExplodeOnce>("ExplodeOnce")
-        .Method<&BossStep::ResumeLevel>("ResumeLevel")
-        .Method<&BossStep::MarkerShown>("MarkerShown")
-        .Method<&BossStep::MarkerHeld>("MarkerHeld")
-        .Method<&BossStep::MarkerFading>("MarkerFading")
-        .Method<&BossStep::MarkerGone>("MarkerGone");
+    ManagedClassBuilder members(BossStep::s_Class);
+    DEROZ_FIELDS(members, BossStep, boss, onDone, extents, marker, duration);
+    DEROZ_METHODS(members, BossStep, StartDash, ExplodeOnce, ResumeLevel, MarkerShown, MarkerHeld, MarkerFading,
+                  MarkerGone);
 }
 } // namespace game

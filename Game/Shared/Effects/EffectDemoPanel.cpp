@@ -318,43 +318,18 @@ void EffectDemoPanel::DrawTexturePage()
             material->SetTexture(PanelText(kMainTextureProperty), texture);
     }
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void EffectDemoPanel::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(EffectDemoPanel::s_Class)
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(EffectDemoPanel, glow), kGameRunTime)
-        .Field(DEROZ_FIELD(EffectDemoPanel, buttonStyle), kGameRunTime)
-        .Field(DEROZ_FIELD(EffectDemoPanel, labelStyle), kGameRunTime)
-        .Field(DEROZ_FIELD(EffectDemoPanel, skin))
-        .Field(DEROZ_FIELD(EffectDemoPanel, page))
-        .Field(DEROZ_FIELD(EffectDemoPanel, textureIndex2))
-        .Field(DEROZ_FIELD(EffectDemoPanel, showAlternate))
-        .Field(DEROZ_FIELD(EffectDemoPanel, textureIndex))
-        .Field(DEROZ_FIELD(EffectDemoPanel, colourIndexMain))
-        .Field(DEROZ_FIELD(EffectDemoPanel, colourIndexItem))
-        .Field(DEROZ_FIELD(EffectDemoPanel, glowColourIndex))
-        .Field(DEROZ_FIELD(EffectDemoPanel, shaderIndex))
-        .Field(DEROZ_FIELD(EffectDemoPanel, shaders))
-        .Field(DEROZ_FIELD(EffectDemoPanel, extraTexture))
-        .Field(DEROZ_FIELD(EffectDemoPanel, floatA))
-        .Field(DEROZ_FIELD(EffectDemoPanel, colourIndexShader))
-        .Field(DEROZ_FIELD(EffectDemoPanel, floatB))
-        .Field(DEROZ_FIELD(EffectDemoPanel, floatC))
-        .Field(DEROZ_FIELD(EffectDemoPanel, textures))
-        .Field(DEROZ_FIELD(EffectDemoPanel, pageTwoObjects))
-        .Field(DEROZ_FIELD(EffectDemoPanel, pageOneObjects))
-        .Method<&EffectDemoPanel::Construct>(".ctor")
-        .Method<&EffectDemoPanel::Start>("Start", kMethodAttributePrivate)
-        .Method<&EffectDemoPanel::Update>("Update", kMethodAttributePrivate)
-        .Method<&EffectDemoPanel::OnGUI>("OnGUI", kMethodAttributePrivate)
-        .Method<&EffectDemoPanel::ResetGlow>("ResetGlow")
-        .Method<&EffectDemoPanel::ResetPageOne>("ResetPageOne")
-        .Method<&EffectDemoPanel::ColourAt>("ColourAt", kGamePublicStatic)
-        .Method<&EffectDemoPanel::Next>("Next", kGamePublicStatic);
+    ManagedClassBuilder members(EffectDemoPanel::s_Class);
+    members.Parent(DerozEngine::MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, EffectDemoPanel, kGameRunTime, glow, buttonStyle, labelStyle);
+    DEROZ_FIELDS(members, EffectDemoPanel, skin, page, textureIndex2, showAlternate, textureIndex, colourIndexMain,
+                 colourIndexItem, glowColourIndex, shaderIndex, shaders, extraTexture, floatA, colourIndexShader,
+                 floatB, floatC, textures, pageTwoObjects, pageOneObjects);
+    members.Method<&EffectDemoPanel::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, EffectDemoPanel, kMethodAttributePrivate, Start, Update, OnGUI);
+    DEROZ_METHODS(members, EffectDemoPanel, ResetGlow, ResetPageOne);
+    DEROZ_METHODS_FLAGGED(members, EffectDemoPanel, kGamePublicStatic, ColourAt, Next);
 }
 } // namespace game::gameplay

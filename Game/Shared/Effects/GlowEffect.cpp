@@ -229,57 +229,22 @@ void GlowEffect::OnDisable()
     DestroyGlowCamera();
     ReleaseGlowTexture();
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void GlowEffect::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(GlowEffect::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(GlowEffect, blurShader))
-        .Field(DEROZ_FIELD(GlowEffect, compositeShader))
-        .Field(DEROZ_FIELD(GlowEffect, glowReplacementShader))
-        .Field(DEROZ_FIELD(GlowEffect, compositeMaterial), kGameRunTime)
-        .Field(DEROZ_FIELD(GlowEffect, blurMaterial), kGameRunTime)
-        .Field(DEROZ_FIELD(GlowEffect, glowCamera), kGameRunTime)
-        .Field(DEROZ_FIELD(GlowEffect, glowCameraObject), kGameRunTime)
-        .Field(DEROZ_FIELD(GlowEffect, glowTexture), kGameRunTime)
-        .Field(DEROZ_FIELD(GlowEffect, glowLayers))
-        .Field(DEROZ_FIELD(GlowEffect, sourceCamera))
-        .Field(DEROZ_FIELD(GlowEffect, keywordSwitchB))
-        .Field(DEROZ_FIELD(GlowEffect, keywordSwitchA))
-        .Field(DEROZ_FIELD(GlowEffect, fullScreen))
-        .Field(DEROZ_FIELD(GlowEffect, glowColour))
-        .Field(DEROZ_FIELD(GlowEffect, blurSpread))
-        .Field(DEROZ_FIELD(GlowEffect, iterations))
-        .Field(DEROZ_FIELD(GlowEffect, strength))
-        .Field(DEROZ_FIELD(GlowEffect, downsample))
-        .Method<&GlowEffect::Construct>(".ctor")
-        .Method<&GlowEffect::get_GlowLayers>("get_GlowLayers")
-        .Method<&GlowEffect::set_GlowLayers>("set_GlowLayers")
-        .Method<&GlowEffect::get_KeywordSwitchB>("get_KeywordSwitchB")
-        .Method<&GlowEffect::set_KeywordSwitchB>("set_KeywordSwitchB")
-        .Method<&GlowEffect::get_KeywordSwitchA>("get_KeywordSwitchA")
-        .Method<&GlowEffect::set_KeywordSwitchA>("set_KeywordSwitchA")
-        .Method<&GlowEffect::get_FullScreen>("get_FullScreen")
-        .Method<&GlowEffect::set_FullScreen>("set_FullScreen")
-        .Method<&GlowEffect::get_GlowColour>("get_GlowColour")
-        .Method<&GlowEffect::set_GlowColour>("set_GlowColour")
-        .Method<&GlowEffect::get_Downsample>("get_Downsample")
-        .Method<&GlowEffect::set_Downsample>("set_Downsample")
-        .Method<&GlowEffect::get_Strength>("get_Strength")
-        .Method<&GlowEffect::set_Strength>("set_Strength")
-        .Method<&GlowEffect::get_BlurSpread>("get_BlurSpread")
-        .Method<&GlowEffect::set_BlurSpread>("set_BlurSpread")
-        .Method<&GlowEffect::get_Iterations>("get_Iterations")
-        .Method<&GlowEffect::SetIterations>("SetIterations")
-        .Method<&GlowEffect::Awake>("Awake", kMethodAttributePrivate)
-        .Method<&GlowEffect::OnEnable>("OnEnable", kMethodAttributePrivate)
-        .Method<&GlowEffect::Start>("Start", kMethodAttributePrivate)
-        .Method<&GlowEffect::OnPreRender>("OnPreRender", kMethodAttributePrivate)
-        .Method<&GlowEffect::OnRenderImage>("OnRenderImage", kMethodAttributePrivate)
-        .Method<&GlowEffect::OnDisable>("OnDisable", kMethodAttributePrivate);
+    ManagedClassBuilder members(GlowEffect::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, GlowEffect, blurShader, compositeShader, glowReplacementShader);
+    DEROZ_FIELDS_FLAGGED(members, GlowEffect, kGameRunTime, compositeMaterial, blurMaterial, glowCamera,
+                         glowCameraObject, glowTexture);
+    DEROZ_FIELDS(members, GlowEffect, glowLayers, sourceCamera, keywordSwitchB, keywordSwitchA, fullScreen, glowColour,
+                 blurSpread, iterations, strength, downsample);
+    members.Method<&GlowEffect::Construct>(".ctor");
+    DEROZ_METHODS(members, GlowEffect, get_GlowLayers, set_GlowLayers, get_KeywordSwitchB, set_KeywordSwitchB,
+                  get_KeywordSwitchA, set_KeywordSwitchA, get_FullScreen, set_FullScreen, get_GlowColour,
+                  set_GlowColour, get_Downsample, set_Downsample, get_Strength, set_Strength, get_BlurSpread,
+                  set_BlurSpread, get_Iterations, SetIterations);
+    DEROZ_METHODS_FLAGGED(members, GlowEffect, kMethodAttributePrivate, Awake, OnEnable, Start, OnPreRender,
+                          OnRenderImage, OnDisable);
 }
 } // namespace game::gameplay

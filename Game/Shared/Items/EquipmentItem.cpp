@@ -44,25 +44,17 @@ DerozEngine::GameObject* EquipmentItem::SpawnModel(const DerozEngine::Vector3 po
     instance = model;
     return model;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void EquipmentItem::RegisterMembers()
 {
 
-    ManagedClassBuilder(EquipmentItem::s_Class)
-        .Parent(InventoryItem::s_Class)
-        .Field(DEROZ_FIELD(EquipmentItem, root))
-        .Field(DEROZ_FIELD(EquipmentItem, mount))
-        .Field(DEROZ_FIELD(EquipmentItem, instance))
-        .Method<&EquipmentItem::Construct>(".ctor")
-        .Method<&EquipmentItem::SpawnModel>("SpawnModel", kGameOverride);
+    ManagedClassBuilder members(EquipmentItem::s_Class);
+    members.Parent(InventoryItem::s_Class);
+    DEROZ_FIELDS(members, EquipmentItem, root, mount, instance);
+    members.Method<&EquipmentItem::Construct>(".ctor");
+    members.Method<&EquipmentItem::SpawnModel>("SpawnModel", kGameOverride);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void BasicInventoryItem::RegisterMembers()
 {
     ManagedClassBuilder(BasicInventoryItem::s_Class)

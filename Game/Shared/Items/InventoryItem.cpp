@@ -76,22 +76,15 @@ System::Array* InventoryItem::GetUpgradeIds()
     }
     return ids->AsArray();
 }
-} // namespace game
 
-namespace game
-{
 void InventoryItem::RegisterMembers()
 {
-    ManagedClassBuilder(InventoryItem::s_Class)
-        .Field(DEROZ_FIELD(InventoryItem, data))
-        .Field(DEROZ_FIELD(InventoryItem, boughtUpgrades))
-        .Field(DEROZ_FIELD(InventoryItem, model))
-        .Method<&InventoryItem::Construct>(".ctor")
-        .Method<&InventoryItem::get_Data>("get_Data", kGameSlot)
-        .Method<&InventoryItem::get_BoughtUpgrades>("get_BoughtUpgrades", kGameSlot)
-        .Method<&InventoryItem::set_BoughtUpgrades>("set_BoughtUpgrades")
-        .Method<&InventoryItem::SpawnModel>("SpawnModel", kGameSlot)
-        .Method<&InventoryItem::DestroyModel>("DestroyModel")
-        .Method<&InventoryItem::GetUpgradeIds>("GetUpgradeIds");
+    ManagedClassBuilder members(InventoryItem::s_Class);
+    DEROZ_FIELDS(members, InventoryItem, data, boughtUpgrades, model);
+    members.Method<&InventoryItem::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, InventoryItem, kGameSlot, get_Data, get_BoughtUpgrades);
+    members.Method<&InventoryItem::set_BoughtUpgrades>("set_BoughtUpgrades");
+    members.Method<&InventoryItem::SpawnModel>("SpawnModel", kGameSlot);
+    DEROZ_METHODS(members, InventoryItem, DestroyModel, GetUpgradeIds);
 }
 } // namespace game

@@ -340,41 +340,21 @@ void ItemShop::UnlockAll(const bool runOnce)
     }
     NullCheck(framework::GameUI::Instance)->RefreshMainPanel();
 }
-} // namespace game
 
-namespace game
-{
 void ItemShop::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ItemShop::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ItemShop, catalog0), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemShop, catalog1), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemShop, catalog2), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemShop, catalog3), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemShop, catalogByKind), kGameRunTime)
-        .Field(DEROZ_FIELD(ItemShop, unlockAll))
-        .Field(DEROZ_FIELD(ItemShop, unlockItem0))
-        .Field(DEROZ_FIELD(ItemShop, unlockItem1))
-        .Field(DEROZ_FIELD(ItemShop, unlockItem2))
-        .Field(DEROZ_FIELD(ItemShop, unlockItemExtra))
-        .Field(DEROZ_FIELD(ItemShop, unlockUpgrades))
-        .StaticField("Instance", &ItemShop::Instance, TypeOf<ItemShop*>())
-        .Method<&ItemShop::Construct>(".ctor")
-        .Method<&ItemShop::LoadCatalog>("Awake")
-        .Method<&ItemShop::ApplyUnlockAll>("Start")
-        .Method<&ItemShop::GetCatalog>("GetCatalog")
-        .Method<&ItemShop::GetAffordableItems>("GetAffordableItems")
-        .Method<&ItemShop::CanAfford>("CanAfford", kGamePublicStatic)
-        .Method<&ItemShop::CanAffordEntry>("CanAffordEntry", kGamePublicStatic)
-        .Method<&ItemShop::TryBuy>("TryBuy", kGamePublicStatic)
-        .Method<&ItemShop::BuyItem>("BuyItem")
-        .Method<&ItemShop::EquipDefaultItems>("EquipDefaultItems")
-        .Method<&ItemShop::EquipDefaultKind1>("EquipDefaultKind1")
-        .Method<&ItemShop::RestoreOwnedById>("RestoreOwnedById")
-        .Method<&ItemShop::EnsureStarterItems>("EnsureStarterItems")
-        .Method<&ItemShop::UnlockAll>("UnlockAll")
-        .Method<&ItemShop::SortBySortOrder>("SortBySortOrder", kGamePublicStatic);
+    ManagedClassBuilder members(ItemShop::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, ItemShop, kGameRunTime, catalog0, catalog1, catalog2, catalog3, catalogByKind);
+    DEROZ_FIELDS(members, ItemShop, unlockAll, unlockItem0, unlockItem1, unlockItem2, unlockItemExtra, unlockUpgrades);
+    members.StaticField("Instance", &ItemShop::Instance, TypeOf<ItemShop*>());
+    members.Method<&ItemShop::Construct>(".ctor");
+    members.Method<&ItemShop::LoadCatalog>("Awake");
+    members.Method<&ItemShop::ApplyUnlockAll>("Start");
+    DEROZ_METHODS(members, ItemShop, GetCatalog, GetAffordableItems);
+    DEROZ_METHODS_FLAGGED(members, ItemShop, kGamePublicStatic, CanAfford, CanAffordEntry, TryBuy);
+    DEROZ_METHODS(members, ItemShop, BuyItem, EquipDefaultItems, EquipDefaultKind1, RestoreOwnedById,
+                  EnsureStarterItems, UnlockAll);
+    members.Method<&ItemShop::SortBySortOrder>("SortBySortOrder", kGamePublicStatic);
 }
 } // namespace game

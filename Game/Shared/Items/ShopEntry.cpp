@@ -7,20 +7,9 @@ namespace game::gameplay
 {
 void ShopEntry::RegisterMembers()
 {
-    ManagedClassBuilder(ShopEntry::s_Class)
-        .Flags(kTypeAttributePublic | kTypeAttributeSerializable | kTypeAttributeSealed)
-        .Field(DEROZ_FIELD(ShopEntry, title))
-        .Field(DEROZ_FIELD(ShopEntry, upgradeType))
-        .Field(DEROZ_FIELD(ShopEntry, price))
-        .Field(DEROZ_FIELD(ShopEntry, amount))
-        .Field(DEROZ_FIELD(ShopEntry, value))
-        .Field(DEROZ_FIELD(ShopEntry, icon))
-        .Field(DEROZ_FIELD(ShopEntry, description))
-        .Method<&ShopEntry::get_Title>("get_Title")
-        .Method<&ShopEntry::get_Price>("get_Price")
-        .Method<&ShopEntry::get_Amount>("get_Amount")
-        .Method<&ShopEntry::get_Value>("get_Value")
-        .Method<&ShopEntry::get_Icon>("get_Icon")
-        .Method<&ShopEntry::get_Description>("get_Description");
+    ManagedClassBuilder members(ShopEntry::s_Class);
+    members.Flags(kTypeAttributePublic | kTypeAttributeSerializable | kTypeAttributeSealed);
+    DEROZ_FIELDS(members, ShopEntry, title, upgradeType, price, amount, value, icon, description);
+    DEROZ_METHODS(members, ShopEntry, get_Title, get_Price, get_Amount, get_Value, get_Icon, get_Description);
 }
 } // namespace game::gameplay

@@ -8,13 +8,10 @@ namespace game::gameplay
 {
 void WeaponData::RegisterMembers()
 {
-    ManagedClassBuilder(WeaponData::s_Class)
-        .Parent(ItemData::s_Class)
-        .Field(DEROZ_FIELD(WeaponData, projectilePrefab))
-        .Field(DEROZ_FIELD(WeaponData, muzzleFlashPrefab))
-        .Field(DEROZ_FIELD(WeaponData, fireInterval))
-        .Method<&WeaponData::get_Kind>("get_Kind", kGameOverride)
-        .Method<&WeaponData::get_FireInterval>("get_FireInterval")
-        .Method<&WeaponData::set_FireInterval>("set_FireInterval");
+    ManagedClassBuilder members(WeaponData::s_Class);
+    members.Parent(ItemData::s_Class);
+    DEROZ_FIELDS(members, WeaponData, projectilePrefab, muzzleFlashPrefab, fireInterval);
+    members.Method<&WeaponData::get_Kind>("get_Kind", kGameOverride);
+    DEROZ_METHODS(members, WeaponData, get_FireInterval, set_FireInterval);
 }
 } // namespace game::gameplay

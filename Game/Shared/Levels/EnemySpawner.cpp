@@ -116,29 +116,15 @@ void EnemySpawner::HideInstanceForEntry()
     RequireAlive(framework::TweenRunner::Instance)
         ->DelayedCall(MethodAction(this, "ShowInstance"), nullptr, kTrackedHiddenSeconds);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void EnemySpawner::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(EnemySpawner::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(EnemySpawner, definition))
-        .Field(DEROZ_FIELD(EnemySpawner, variant))
-        .Field(DEROZ_FIELD(EnemySpawner, signalFlag))
-        .Field(DEROZ_FIELD(EnemySpawner, interval))
-        .Field(DEROZ_FIELD(EnemySpawner, instance), kGameRunTime)
-        .Field(DEROZ_FIELD(EnemySpawner, enabledForRespawn))
-        .Field(DEROZ_FIELD(EnemySpawner, spawnBeyondRightEdge))
-        .Method<&EnemySpawner::get_Respawning>("get_Respawning")
-        .Method<&EnemySpawner::set_Respawning>("set_Respawning")
-        .Method<&EnemySpawner::Spawn>("Spawn")
-        .Method<&EnemySpawner::SpawnNow>("SpawnNow")
-        .Method<&EnemySpawner::StartRespawning>("StartRespawning")
-        .Method<&EnemySpawner::RespawnRoutine>("RespawnRoutine")
-        .Method<&EnemySpawner::ShowInstance>("ShowInstance")
-        .Method<&EnemySpawner::HideInstanceForEntry>("HideInstanceForEntry");
+    ManagedClassBuilder members(EnemySpawner::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, EnemySpawner, definition, variant, signalFlag, interval);
+    members.Field(DEROZ_FIELD(EnemySpawner, instance), kGameRunTime);
+    DEROZ_FIELDS(members, EnemySpawner, enabledForRespawn, spawnBeyondRightEdge);
+    DEROZ_METHODS(members, EnemySpawner, get_Respawning, set_Respawning, Spawn, SpawnNow, StartRespawning,
+                  RespawnRoutine, ShowInstance, HideInstanceForEntry);
 }
 } // namespace game::gameplay

@@ -7,26 +7,11 @@ namespace game::gameplay
 {
 void LevelDefinition::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(LevelDefinition::s_Class)
-        .Parent(ScriptableObject::s_Class)
-        .Field(DEROZ_FIELD(LevelDefinition, tier))
-        .Field(DEROZ_FIELD(LevelDefinition, reference))
-        .Field(DEROZ_FIELD(LevelDefinition, needsSpecialUnlock))
-        .Field(DEROZ_FIELD(LevelDefinition, levelNumber))
-        .Field(DEROZ_FIELD(LevelDefinition, assetA))
-        .Field(DEROZ_FIELD(LevelDefinition, assetB))
-        .Field(DEROZ_FIELD(LevelDefinition, assetC))
-        .Field(DEROZ_FIELD(LevelDefinition, stages))
-        .Field(DEROZ_FIELD(LevelDefinition, prerequisites))
-        .Method<&LevelDefinition::get_Tier>("get_Tier")
-        .Method<&LevelDefinition::get_Reference>("get_Reference")
-        .Method<&LevelDefinition::get_NeedsSpecialUnlock>("get_NeedsSpecialUnlock")
-        .Method<&LevelDefinition::get_LevelNumber>("get_LevelNumber")
-        .Method<&LevelDefinition::get_AssetA>("get_AssetA")
-        .Method<&LevelDefinition::get_AssetB>("get_AssetB")
-        .Method<&LevelDefinition::get_AssetC>("get_AssetC")
-        .Method<&LevelDefinition::get_Stages>("get_Stages")
-        .Method<&LevelDefinition::get_Prerequisites>("get_Prerequisites");
+    ManagedClassBuilder members(LevelDefinition::s_Class);
+    members.Parent(ScriptableObject::s_Class);
+    DEROZ_FIELDS(members, LevelDefinition, tier, reference, needsSpecialUnlock, levelNumber, assetA, assetB, assetC,
+                 stages, prerequisites);
+    DEROZ_METHODS(members, LevelDefinition, get_Tier, get_Reference, get_NeedsSpecialUnlock, get_LevelNumber,
+                  get_AssetA, get_AssetB, get_AssetC, get_Stages, get_Prerequisites);
 }
 } // namespace game::gameplay

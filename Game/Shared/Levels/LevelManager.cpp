@@ -51,10 +51,7 @@ bool LevelManager::IsGateEmpty()
 {
     return get_TrackedActors()->get_Count() == 0;
 }
-} // namespace game
 
-namespace game
-{
 using gameplay::LevelDefinition;
 using gameplay::LevelState;
 
@@ -249,74 +246,32 @@ void LevelManager::SetGateOpen(const bool open)
 {
     GateOpen = open;
 }
-} // namespace game
 
-namespace game
-{
 void LevelManager::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(LevelManager::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(LevelManager, UnlimitedTime))
-        .Field(DEROZ_FIELD(LevelManager, ClockHeld))
-        .Field(DEROZ_FIELD(LevelManager, AutoWin))
-        .Field(DEROZ_FIELD(LevelManager, Awards))
-        .Field(DEROZ_FIELD(LevelManager, Active))
-        .Field(DEROZ_FIELD(LevelManager, CurrentStage))
-        .Field(DEROZ_FIELD(LevelManager, GateOpen))
-        .Field(DEROZ_FIELD(LevelManager, Levels))
-        .Field(DEROZ_FIELD(LevelManager, CurrentLevel))
-        .Field(DEROZ_FIELD(LevelManager, TrackedActors))
-        .Field(DEROZ_FIELD(LevelManager, SpeedFactor))
-        .StaticField("Instance", &LevelManager::Instance, TypeOf<LevelManager*>())
-        .Method<&LevelManager::Construct>(".ctor")
-        .Method<&LevelManager::OnStageScored>("OnStageScored")
-        .Method<&LevelManager::IsRunning>("IsRunning")
-        .Method<&LevelManager::IsGateEmpty>("IsGateEmpty")
-        .Method<&LevelManager::UpdateUnlocks>("UpdateUnlocks")
-        .Method<&LevelManager::FirstIncompleteStage>("FirstIncompleteStage")
-        .Method<&LevelManager::get_CurrentStage>("get_CurrentStage")
-        .Method<&LevelManager::set_CurrentStage>("set_CurrentStage")
-        .Method<&LevelManager::get_TrackedActors>("get_TrackedActors")
-        .Method<&LevelManager::get_SpeedFactor>("get_SpeedFactor")
-        .Method<&LevelManager::set_SpeedFactor>("set_SpeedFactor")
-        .Method<&LevelManager::set_Active>("set_Active")
-        .Method<&LevelManager::SetGateOpen>("SetGateOpen");
+    ManagedClassBuilder members(LevelManager::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, LevelManager, UnlimitedTime, ClockHeld, AutoWin, Awards, Active, CurrentStage, GateOpen,
+                 Levels, CurrentLevel, TrackedActors, SpeedFactor);
+    members.StaticField("Instance", &LevelManager::Instance, TypeOf<LevelManager*>());
+    members.Method<&LevelManager::Construct>(".ctor");
+    DEROZ_METHODS(members, LevelManager, OnStageScored, IsRunning, IsGateEmpty, UpdateUnlocks, FirstIncompleteStage,
+                  get_CurrentStage, set_CurrentStage, get_TrackedActors, get_SpeedFactor, set_SpeedFactor, set_Active,
+                  SetGateOpen);
 }
-} // namespace game
 
-namespace game
-{
 void LevelManager::RegisterFrameworkMembers()
 {
-    ManagedClassBuilder(LevelManager::s_Class)
-        .Method<&LevelManager::Awake>("Awake")
-        .Method<&LevelManager::LoadLevels>("LoadLevels")
-        .Method<&LevelManager::get_CurrentLevel>("get_CurrentLevel")
-        .Method<&LevelManager::get_Levels>("get_Levels")
-        .Method<&LevelManager::get_Awards>("get_Awards")
-        .Method<&LevelManager::get_UnlimitedTime>("get_UnlimitedTime")
-        .Method<&LevelManager::SetCurrentLevel>("SetCurrentLevel")
-        .Method<&LevelManager::UnlockFirstLevel>("UnlockFirstLevel")
-        .Method<&LevelManager::GetStageStars>("GetStageStars")
-        .Method<&LevelManager::set_TrackedActors>("set_TrackedActors")
-        .Method<&LevelManager::GetCurrentStages>("GetCurrentStages")
-        .Method<&LevelManager::SelectStage>("SelectStage")
-        .Method<&LevelManager::AllStagesButLastCompleted>("AllStagesButLastCompleted")
-        .Method<&LevelManager::StartCurrentStage>("StartCurrentStage")
-        .Method<&LevelManager::EndCurrentStage>("EndCurrentStage")
-        .Method<&LevelManager::ResetStageClock>("ResetStageClock")
-        .Method<&LevelManager::LogDiagnostic>("LogDiagnostic", kGamePublicStatic);
+    ManagedClassBuilder members(LevelManager::s_Class);
+    DEROZ_METHODS(members, LevelManager, Awake, LoadLevels, get_CurrentLevel, get_Levels, get_Awards, get_UnlimitedTime,
+                  SetCurrentLevel, UnlockFirstLevel, GetStageStars, set_TrackedActors, GetCurrentStages, SelectStage,
+                  AllStagesButLastCompleted, StartCurrentStage, EndCurrentStage, ResetStageClock);
+    members.Method<&LevelManager::LogDiagnostic>("LogDiagnostic", kGamePublicStatic);
 }
-} // namespace game
 
-namespace game
-{
 void LevelManager::RegisterStageFlowMembers()
 {
-    ManagedClassBuilder(LevelManager::s_Class)
-        .Method<&LevelManager::Update>("Update")
-        .Method<&LevelManager::FinishAsWon>("FinishAsWon");
+    ManagedClassBuilder members(LevelManager::s_Class);
+    DEROZ_METHODS(members, LevelManager, Update, FinishAsWon);
 }
 } // namespace game

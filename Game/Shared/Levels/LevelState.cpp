@@ -30,28 +30,13 @@ System::Collections::Generic::List<StageState*>* LevelState::get_Stages()
         stageStates = DerozGame::NewEmptyList<StageState*>();
     return stageStates;
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void LevelState::RegisterMembers()
 {
-    ManagedClassBuilder(LevelState::s_Class)
-        .Field(DEROZ_FIELD(LevelState, definition))
-        .Field(DEROZ_FIELD(LevelState, completed))
-        .Field(DEROZ_FIELD(LevelState, unlocked))
-        .Field(DEROZ_FIELD(LevelState, specialUnlock))
-        .Field(DEROZ_FIELD(LevelState, stageStates))
-        .Method<&LevelState::Construct>(".ctor")
-        .Method<&LevelState::get_Definition>("get_Definition")
-        .Method<&LevelState::set_Definition>("set_Definition")
-        .Method<&LevelState::get_Completed>("get_Completed")
-        .Method<&LevelState::set_Completed>("set_Completed")
-        .Method<&LevelState::get_Unlocked>("get_Unlocked")
-        .Method<&LevelState::set_Unlocked>("set_Unlocked")
-        .Method<&LevelState::get_SpecialUnlock>("get_SpecialUnlock")
-        .Method<&LevelState::set_SpecialUnlock>("set_SpecialUnlock")
-        .Method<&LevelState::get_Stages>("get_Stages")
-        .Method<&LevelState::set_Stages>("set_Stages");
+    ManagedClassBuilder members(LevelState::s_Class);
+    DEROZ_FIELDS(members, LevelState, definition, completed, unlocked, specialUnlock, stageStates);
+    members.Method<&LevelState::Construct>(".ctor");
+    DEROZ_METHODS(members, LevelState, get_Definition, set_Definition, get_Completed, set_Completed, get_Unlocked,
+                  set_Unlocked, get_SpecialUnlock, set_SpecialUnlock, get_Stages, set_Stages);
 }
 } // namespace game::gameplay

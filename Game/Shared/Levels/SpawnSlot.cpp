@@ -55,23 +55,13 @@ void SpawnSlot::Show()
     if (DerozEngine::Object::op_Implicit(instance))
         instance->SetActive(true);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void SpawnSlot::RegisterMembers()
 {
-    ManagedClassBuilder(SpawnSlot::s_Class)
-        .Field(DEROZ_FIELD(SpawnSlot, definition))
-        .Field(DEROZ_FIELD(SpawnSlot, instance))
-        .Method<&SpawnSlot::Construct>(".ctor")
-        .Method<&SpawnSlot::get_Definition>("get_Definition")
-        .Method<&SpawnSlot::get_Instance>("get_Instance")
-        .Method<&SpawnSlot::set_Instance>("set_Instance")
-        .Method<&SpawnSlot::DestroyInstance>("DestroyInstance")
-        .Method<&SpawnSlot::Spawn>("Spawn")
-        .Method<&SpawnSlot::Signal>("Signal")
-        .Method<&SpawnSlot::Hide>("Hide")
-        .Method<&SpawnSlot::Show>("Show");
+    ManagedClassBuilder members(SpawnSlot::s_Class);
+    DEROZ_FIELDS(members, SpawnSlot, definition, instance);
+    members.Method<&SpawnSlot::Construct>(".ctor");
+    DEROZ_METHODS(members, SpawnSlot, get_Definition, get_Instance, set_Instance, DestroyInstance, Spawn, Signal, Hide,
+                  Show);
 }
 } // namespace game::gameplay

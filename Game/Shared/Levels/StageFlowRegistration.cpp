@@ -17,11 +17,10 @@ bool RegisterStageFlowMembers(ManagedImage* const image)
     ManagedClass* const attackEnd = CreateGameScriptClass<PlayerAttackEnd>(image, kSharedNamespace, "PlayerAttackEnd");
     if (attackEnd == nullptr)
         return false;
-    ManagedClassBuilder(attackEnd)
-        .Parent(System::Object::s_Class)
-        .Field(DEROZ_FIELD(PlayerAttackEnd, weapon))
-        .Field(DEROZ_FIELD(PlayerAttackEnd, instance))
-        .Method<&PlayerAttackEnd::Run>("Run");
+    ManagedClassBuilder members(attackEnd);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, PlayerAttackEnd, weapon, instance);
+    members.Method<&PlayerAttackEnd::Run>("Run");
 
     PlayerWeapon::RegisterStageFlowMembers();
     StageState::RegisterStageFlowMembers();

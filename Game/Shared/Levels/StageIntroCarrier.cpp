@@ -133,39 +133,21 @@ void StageIntroCarrier::Hide()
 {
     get_gameObject()->SetActive(false);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void StageIntroCarrier::RegisterMembers()
 {
-    using namespace DerozEngine;
 
-    ManagedClassBuilder(StageIntroCarrier::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(StageIntroCarrier, homePosition))
-        .Field(DEROZ_FIELD(StageIntroCarrier, dropPoint))
-        .Field(DEROZ_FIELD(StageIntroCarrier, exitPoint))
-        .Field(DEROZ_FIELD(StageIntroCarrier, sound))
-        .Field(DEROZ_FIELD(StageIntroCarrier, animator))
-        .StaticField("Instance", &StageIntroCarrier::Instance, TypeOf<StageIntroCarrier*>());
+    ManagedClassBuilder members(StageIntroCarrier::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, StageIntroCarrier, homePosition, dropPoint, exitPoint, sound, animator);
+    members.StaticField("Instance", &StageIntroCarrier::Instance, TypeOf<StageIntroCarrier*>());
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void StageIntroCarrier::RegisterStageFlowMembers()
 {
 
-    ManagedClassBuilder(StageIntroCarrier::s_Class)
-        .Method<&StageIntroCarrier::Awake>("Awake")
-        .Method<&StageIntroCarrier::Start>("Start")
-        .Method<&StageIntroCarrier::ResetToHome>("ResetToHome")
-        .Method<&StageIntroCarrier::Begin>("Begin")
-        .Method<&StageIntroCarrier::GoHome>("GoHome")
-        .Method<&StageIntroCarrier::FlyIn>("FlyIn")
-        .Method<&StageIntroCarrier::SetDropTrigger>("SetDropTrigger")
-        .Method<&StageIntroCarrier::OnDropPointReached>("OnDropPointReached")
-        .Method<&StageIntroCarrier::Hide>("Hide");
+    ManagedClassBuilder members(StageIntroCarrier::s_Class);
+    DEROZ_METHODS(members, StageIntroCarrier, Awake, Start, ResetToHome, Begin, GoHome, FlyIn, SetDropTrigger,
+                  OnDropPointReached, Hide);
 }
 } // namespace game::gameplay

@@ -212,10 +212,7 @@ void StageState::FinishStage()
 {
     FinishAsSuccessCallback();
 }
-} // namespace game
 
-namespace game
-{
 namespace
 {
 System::String* StageText(const char* text)
@@ -383,93 +380,39 @@ void StageState::FinishAsSuccessCallback()
 {
     FinishAsSuccess();
 }
-} // namespace game
 
-namespace game
-{
 void StageState::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(StageState::s_Class)
-        .Field(DEROZ_FIELD(StageState, IsRunning))
-        .Field(DEROZ_FIELD(StageState, Halted))
-        .Field(DEROZ_FIELD(StageState, StepInterval))
-        .Field(DEROZ_FIELD(StageState, EarnedAwards))
-        .Field(DEROZ_FIELD(StageState, IntroShown))
-        .Field(DEROZ_FIELD(StageState, IsVisible))
-        .Field(DEROZ_FIELD(StageState, Completions))
-        .Field(DEROZ_FIELD(StageState, Stars))
-        .Field(DEROZ_FIELD(StageState, Level))
-        .Field(DEROZ_FIELD(StageState, Definition))
-        .Field(DEROZ_FIELD(StageState, StepIndex))
-        .Field(DEROZ_FIELD(StageState, StartNode))
-        .Field(DEROZ_FIELD(StageState, CurrentNode))
-        .Field(DEROZ_FIELD(StageState, lastWaveTime))
-        .Field(DEROZ_FIELD(StageState, pausedTime))
-        .Field(DEROZ_FIELD(StageState, startTime))
-        .Field(DEROZ_FIELD(StageState, elapsed))
-        .Field(DEROZ_FIELD(StageState, started))
-        .Field(DEROZ_FIELD(StageState, spawned))
-        .Field(DEROZ_FIELD(StageState, Graph))
-        .Field(DEROZ_FIELD(StageState, EscapedCount))
-        .Field(DEROZ_FIELD(StageState, EscapedSpecialCount))
-        .Field(DEROZ_FIELD(StageState, HasStarted))
-        .StaticField("spawnedSlots", &StageState::s_SpawnedSlots, TypeOf<decltype(StageState::s_SpawnedSlots)>(),
-                     kFieldAttributePrivate | kFieldAttributeStatic)
-        .Method<&StageState::Construct>(".ctor")
-        .Method<&StageState::get_IsRunning>("get_IsRunning")
-        .Method<&StageState::set_IsRunning>("set_IsRunning")
-        .Method<&StageState::get_Halted>("get_Halted")
-        .Method<&StageState::get_StepInterval>("get_StepInterval")
-        .Method<&StageState::get_EarnedAwards>("get_EarnedAwards")
-        .Method<&StageState::get_IsVisible>("get_IsVisible")
-        .Method<&StageState::set_IsVisible>("set_IsVisible")
-        .Method<&StageState::get_Completions>("get_Completions")
-        .Method<&StageState::set_Completions>("set_Completions")
-        .Method<&StageState::IsCompleted>("IsCompleted")
-        .Method<&StageState::get_Stars>("get_Stars")
-        .Method<&StageState::set_Stars>("set_Stars")
-        .Method<&StageState::get_Definition>("get_Definition")
-        .Method<&StageState::get_HasStarted>("get_HasStarted")
-        .Method<&StageState::get_EscapedCount>("get_EscapedCount")
-        .Method<&StageState::set_EscapedCount>("set_EscapedCount")
-        .Method<&StageState::get_EscapedSpecialCount>("get_EscapedSpecialCount")
-        .Method<&StageState::set_EscapedSpecialCount>("set_EscapedSpecialCount")
-        .Method<&StageState::ResetStartTime>("ResetStartTime");
+    ManagedClassBuilder members(StageState::s_Class);
+    DEROZ_FIELDS(members, StageState, IsRunning, Halted, StepInterval, EarnedAwards, IntroShown, IsVisible, Completions,
+                 Stars, Level, Definition, StepIndex, StartNode, CurrentNode, lastWaveTime, pausedTime, startTime,
+                 elapsed, started, spawned, Graph, EscapedCount, EscapedSpecialCount, HasStarted);
+    members.StaticField("spawnedSlots", &StageState::s_SpawnedSlots, TypeOf<decltype(StageState::s_SpawnedSlots)>(),
+                        kFieldAttributePrivate | kFieldAttributeStatic);
+    members.Method<&StageState::Construct>(".ctor");
+    DEROZ_METHODS(members, StageState, get_IsRunning, set_IsRunning, get_Halted, get_StepInterval, get_EarnedAwards,
+                  get_IsVisible, set_IsVisible, get_Completions, set_Completions, IsCompleted, get_Stars, set_Stars,
+                  get_Definition, get_HasStarted, get_EscapedCount, set_EscapedCount, get_EscapedSpecialCount,
+                  set_EscapedSpecialCount, ResetStartTime);
 }
-} // namespace game
 
-namespace game
-{
 void StageStartDelay::RegisterMembers()
 {
-    ManagedClassBuilder(StageStartDelay::s_Class)
-        .Field(DEROZ_FIELD(StageStartDelay, stage))
-        .Field(DEROZ_FIELD(StageStartDelay, resetStartTime))
-        .Method<&StageStartDelay::Run>("Run");
+    ManagedClassBuilder members(StageStartDelay::s_Class);
+    DEROZ_FIELDS(members, StageStartDelay, stage, resetStartTime);
+    members.Method<&StageStartDelay::Run>("Run");
 }
-} // namespace game
 
-namespace game
-{
 void StageState::RegisterFrameworkMembers()
 {
-    ManagedClassBuilder(StageState::s_Class)
-        .Method<&StageState::Begin>("Begin")
-        .Method<&StageState::End>("End")
-        .Method<&StageState::GetTimeLimit>("GetTimeLimit")
-        .Method<&StageState::HoldClock>("HoldClock")
-        .Method<&StageState::FinishAsSuccess>("FinishAsSuccess", kGamePublicStatic)
-        .Method<&StageState::FinishAsSuccessCallback>("FinishAsSuccessCallback", kGamePublicStatic);
+    ManagedClassBuilder members(StageState::s_Class);
+    DEROZ_METHODS(members, StageState, Begin, End, GetTimeLimit, HoldClock);
+    DEROZ_METHODS_FLAGGED(members, StageState, kGamePublicStatic, FinishAsSuccess, FinishAsSuccessCallback);
 }
-} // namespace game
 
-namespace game
-{
 void StageState::RegisterStageFlowMembers()
 {
-    ManagedClassBuilder(StageState::s_Class)
-        .Method<&StageState::Tick>("Tick")
-        .Method<&StageState::FinishStage>("FinishStage");
+    ManagedClassBuilder members(StageState::s_Class);
+    DEROZ_METHODS(members, StageState, Tick, FinishStage);
 }
 } // namespace game

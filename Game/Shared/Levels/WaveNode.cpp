@@ -74,10 +74,7 @@ EnemyDefinition* WaveNode::GetItem(const int32_t index)
         return nullptr;
     return ManagedCastChecked<EnemyDefinition*>(items->get_Item(index));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 namespace
 {
 using DerozEngine::SectionHeaderAttribute;
@@ -115,25 +112,21 @@ constexpr char kItemsHeader[] = "Spawn Items";
 void WaveNode::RegisterMembers()
 {
     using namespace DerozEngine;
-    ManagedClassBuilder(WaveNode::s_Class)
-        .Parent(DerozGame::Node::s_Class)
-        .Attribute(DerozGame::NodeTypeAttribute::s_Class, &NewWaveNodeMark)
-        .Field(DEROZ_FIELD(WaveNode, formationId))
-        .Attribute(SectionHeaderAttribute::s_Class, &NewSectionHeader<kWaveInfoHeader>)
-        .Field(DEROZ_FIELD(WaveNode, waitForKills))
-        .Field(DEROZ_FIELD(WaveNode, delay))
-        .Attribute(TooltipAttribute::s_Class, &NewTooltip<kDelayTooltip>)
-        .Field(DEROZ_FIELD(WaveNode, powerUp))
-        .Attribute(TooltipAttribute::s_Class, &NewTooltip<kPowerUpTooltip>)
-        .Field(DEROZ_FIELD(WaveNode, items))
-        .Attribute(SectionHeaderAttribute::s_Class, &NewSectionHeader<kItemsHeader>)
-        .Method<&WaveNode::Construct>(".ctor")
-        .Method<&WaveNode::GetID>("GetID", kGameOverride)
-        .Method<static_cast<DerozGame::Node* (WaveNode::*)(Vector2)>(&WaveNode::Create)>("Create", kGameOverride)
-        .Method<&WaveNode::NodeGUI>("NodeGUI", kGameOverride)
-        .Method<&WaveNode::AllowRecursion>("AllowRecursion", kGameOverride)
-        .Method<&WaveNode::GetFollowingWaves>("GetFollowingWaves")
-        .Method<&WaveNode::GetNextWave>("GetNextWave")
-        .Method<&WaveNode::GetItem>("GetItem");
+    ManagedClassBuilder members(WaveNode::s_Class);
+    members.Parent(DerozGame::Node::s_Class);
+    members.Attribute(DerozGame::NodeTypeAttribute::s_Class, &NewWaveNodeMark);
+    members.Field(DEROZ_FIELD(WaveNode, formationId));
+    members.Attribute(SectionHeaderAttribute::s_Class, &NewSectionHeader<kWaveInfoHeader>);
+    DEROZ_FIELDS(members, WaveNode, waitForKills, delay);
+    members.Attribute(TooltipAttribute::s_Class, &NewTooltip<kDelayTooltip>);
+    members.Field(DEROZ_FIELD(WaveNode, powerUp));
+    members.Attribute(TooltipAttribute::s_Class, &NewTooltip<kPowerUpTooltip>);
+    members.Field(DEROZ_FIELD(WaveNode, items));
+    members.Attribute(SectionHeaderAttribute::s_Class, &NewSectionHeader<kItemsHeader>);
+    members.Method<&WaveNode::Construct>(".ctor");
+    members.Method<&WaveNode::GetID>("GetID", kGameOverride);
+    members.Method<static_cast<DerozGame::Node* (WaveNode::*)(Vector2)>(&WaveNode::Create)>("Create", kGameOverride);
+    DEROZ_METHODS_FLAGGED(members, WaveNode, kGameOverride, NodeGUI, AllowRecursion);
+    DEROZ_METHODS(members, WaveNode, GetFollowingWaves, GetNextWave, GetItem);
 }
 } // namespace game::gameplay

@@ -229,59 +229,27 @@ void PlayerCharacter::EquipKind2(InventoryItem* const item)
     Kind2Model = SpawnOnAnchor(item, anchor);
     ApplyBoughtUpgrades(item, Kind2Model);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void PlayerCharacter::RegisterMembers()
 {
 
-    ManagedClassBuilder(PlayerCharacter::s_Class)
-        .Parent(ManagerBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PlayerCharacter, DamageImmune))
-        .Field(DEROZ_FIELD(PlayerCharacter, ModelRoot))
-        .Field(DEROZ_FIELD(PlayerCharacter, BodyController))
-        .Field(DEROZ_FIELD(PlayerCharacter, Kind2Model))
-        .Field(DEROZ_FIELD(PlayerCharacter, Kind1Model))
-        .Field(DEROZ_FIELD(PlayerCharacter, Armour))
-        .Field(DEROZ_FIELD(PlayerCharacter, Active))
-        .Field(DEROZ_FIELD(PlayerCharacter, Passive))
-        .Field(DEROZ_FIELD(PlayerCharacter, RunFlag))
-        .Field(DEROZ_FIELD(PlayerCharacter, HealBlocked))
-        .Field(DEROZ_FIELD(PlayerCharacter, Invulnerable))
-        .Method<&PlayerCharacter::Construct>(".ctor")
-        .Method<&PlayerCharacter::get_Passive>("get_Passive")
-        .Method<&PlayerCharacter::set_Passive>("set_Passive")
-        .Method<&PlayerCharacter::set_Active>("set_Active")
-        .Method<&PlayerCharacter::SetArmour>("SetArmour");
+    ManagedClassBuilder members(PlayerCharacter::s_Class);
+    members.Parent(ManagerBehaviour::s_Class);
+    DEROZ_FIELDS(members, PlayerCharacter, DamageImmune, ModelRoot, BodyController, Kind2Model, Kind1Model, Armour,
+                 Active, Passive, RunFlag, HealBlocked, Invulnerable);
+    members.Method<&PlayerCharacter::Construct>(".ctor");
+    DEROZ_METHODS(members, PlayerCharacter, get_Passive, set_Passive, set_Active, SetArmour);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void PlayerCharacter::RegisterRunFlowMembers()
 {
-    ManagedClassBuilder(PlayerCharacter::s_Class)
-        .Method<&PlayerCharacter::FindModelRoot>("Awake")
-        .Method<&PlayerCharacter::AimEachFrame>("Update")
-        .Method<&PlayerCharacter::AimBody>("AimBody")
-        .Method<&PlayerCharacter::get_Active>("get_Active")
-        .Method<&PlayerCharacter::get_Armour>("get_Armour")
-        .Method<&PlayerCharacter::get_ModelRoot>("get_ModelRoot")
-        .Method<&PlayerCharacter::get_Kind1Model>("get_Kind1Model")
-        .Method<&PlayerCharacter::get_Kind2Model>("get_Kind2Model")
-        .Method<&PlayerCharacter::ResetFlags>("ResetFlags")
-        .Method<&PlayerCharacter::OnHit>("OnHit")
-        .Method<&PlayerCharacter::TakeDamage>("TakeDamage")
-        .Method<&PlayerCharacter::TakeDamageIf>("TakeDamageIf")
-        .Method<&PlayerCharacter::WouldSurvive>("WouldSurvive")
-        .Method<&PlayerCharacter::ReturnFlag>("ReturnFlag", kGamePublicStatic)
-        .Method<&PlayerCharacter::FailRun>("FailRun", kGamePublicStatic)
-        .Method<&PlayerCharacter::HealOverTime>("HealOverTime")
-        .Method<&PlayerCharacter::HealStep>("HealStep")
-        .Method<&PlayerCharacter::EndInvulnerability>("EndInvulnerability")
-        .Method<&PlayerCharacter::EquipBody>("EquipBody")
-        .Method<&PlayerCharacter::EquipKind1>("EquipKind1")
-        .Method<&PlayerCharacter::EquipKind2>("EquipKind2");
+    ManagedClassBuilder members(PlayerCharacter::s_Class);
+    members.Method<&PlayerCharacter::FindModelRoot>("Awake");
+    members.Method<&PlayerCharacter::AimEachFrame>("Update");
+    DEROZ_METHODS(members, PlayerCharacter, AimBody, get_Active, get_Armour, get_ModelRoot, get_Kind1Model,
+                  get_Kind2Model, ResetFlags, OnHit, TakeDamage, TakeDamageIf, WouldSurvive);
+    DEROZ_METHODS_FLAGGED(members, PlayerCharacter, kGamePublicStatic, ReturnFlag, FailRun);
+    DEROZ_METHODS(members, PlayerCharacter, HealOverTime, HealStep, EndInvulnerability, EquipBody, EquipKind1,
+                  EquipKind2);
 }
 } // namespace game::framework

@@ -239,10 +239,7 @@ Vector2 PlayerInput::GetTargetPosition()
     }
     return target;
 }
-} // namespace game
 
-namespace game
-{
 using DerozEngine::Vector2;
 using DerozEngine::Vector3;
 
@@ -277,46 +274,22 @@ Vector2 PlayerInput::GetAimPoint()
     }
     return Vector2(0.0f, 0.0f);
 }
-} // namespace game
 
-namespace game
-{
 void PlayerInput::RegisterMembers()
 {
-    ManagedClassBuilder(PlayerInput::s_Class)
-        .Parent(ManagerBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PlayerInput, inputEnabled))
-        .Field(DEROZ_FIELD(PlayerInput, forceTouchMode))
-        .Field(DEROZ_FIELD(PlayerInput, autoFire))
-        .Field(DEROZ_FIELD(PlayerInput, manualFire))
-        .Field(DEROZ_FIELD(PlayerInput, targetLocked))
-        .Field(DEROZ_FIELD(PlayerInput, mode))
-        .Field(DEROZ_FIELD(PlayerInput, noTouchMarker))
-        .Field(DEROZ_FIELD(PlayerInput, target))
-        .Field(DEROZ_FIELD(PlayerInput, touchOffset))
-        .Field(DEROZ_FIELD(PlayerInput, lastTouchWorld))
-        .Field(DEROZ_FIELD(PlayerInput, trackedFingerId))
-        .Method<&PlayerInput::Construct>(".ctor")
-        .Method<&PlayerInput::Start>("Start")
-        .Method<&PlayerInput::ApplyFireSettings>("ApplyFireSettings")
-        .Method<&PlayerInput::ResetTouchTracking>("ResetTouchTracking")
-        .Method<&PlayerInput::GetTargetPosition>("GetTargetPosition")
-        .Method<&PlayerInput::get_InputEnabled>("get_InputEnabled")
-        .Method<&PlayerInput::get_TargetLocked>("get_TargetLocked")
-        .Method<&PlayerInput::SetTargetLocked>("SetTargetLocked")
-        .Method<&PlayerInput::GetKeyE>("GetKeyE")
-        .Method<&PlayerInput::GetKeyQ>("GetKeyQ")
-        .Method<&PlayerInput::ApplyTouchOffsetSetting>("ApplyTouchOffsetSetting")
-        .Method<&PlayerInput::RaycastUI>("RaycastUI");
+    ManagedClassBuilder members(PlayerInput::s_Class);
+    members.Parent(ManagerBehaviour::s_Class);
+    DEROZ_FIELDS(members, PlayerInput, inputEnabled, forceTouchMode, autoFire, manualFire, targetLocked, mode,
+                 noTouchMarker, target, touchOffset, lastTouchWorld, trackedFingerId);
+    members.Method<&PlayerInput::Construct>(".ctor");
+    DEROZ_METHODS(members, PlayerInput, Start, ApplyFireSettings, ResetTouchTracking, GetTargetPosition,
+                  get_InputEnabled, get_TargetLocked, SetTargetLocked, GetKeyE, GetKeyQ, ApplyTouchOffsetSetting,
+                  RaycastUI);
 }
-} // namespace game
 
-namespace game
-{
 void PlayerInput::RegisterRunFlowMembers()
 {
-    ManagedClassBuilder(PlayerInput::s_Class)
-        .Method<&PlayerInput::SetInputEnabled>("SetInputEnabled")
-        .Method<&PlayerInput::GetAimPoint>("GetAimPoint");
+    ManagedClassBuilder members(PlayerInput::s_Class);
+    DEROZ_METHODS(members, PlayerInput, SetInputEnabled, GetAimPoint);
 }
 } // namespace game

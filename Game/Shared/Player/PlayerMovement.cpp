@@ -173,10 +173,7 @@ void PlayerFollowResume::Run()
     if (!stayStopped)
         movement->movementEnabled = true;
 }
-} // namespace game
 
-namespace game
-{
 using DerozEngine::Vector2;
 
 void PlayerMovement::MoveToStart(const bool immediately, const bool passiveAfterwards)
@@ -203,63 +200,34 @@ void PassiveOnArrival::Run()
 {
     RequireAlive(movement->get_PlayerCharacter())->set_Passive(passive);
 }
-} // namespace game
 
-namespace game
-{
 void PlayerMovement::RegisterMembers()
 {
-    ManagedClassBuilder(PlayerMovement::s_Class)
-        .Parent(ManagerBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PlayerMovement, body))
-        .Field(DEROZ_FIELD(PlayerMovement, speed))
-        .Field(DEROZ_FIELD(PlayerMovement, startPosition))
-        .Field(DEROZ_FIELD(PlayerMovement, lastPosition))
-        .Field(DEROZ_FIELD(PlayerMovement, signedStep))
-        .Field(DEROZ_FIELD(PlayerMovement, movementEnabled))
-        .Method<&PlayerMovement::Construct>(".ctor")
-        .Method<&PlayerMovement::Start>("Start")
-        .Method<&PlayerMovement::ComputeStartPosition>("ComputeStartPosition")
-        .Method<&PlayerMovement::PlaceAtStart>("PlaceAtStart")
-        .Method<&PlayerMovement::Update>("Update")
-        .Method<&PlayerMovement::Step>("Step")
-        .Method<&PlayerMovement::get_MovementEnabled>("get_MovementEnabled")
-        .Method<&PlayerMovement::set_MovementEnabled>("set_MovementEnabled")
-        .Method<&PlayerMovement::get_StepDistance>("get_StepDistance")
-        .Method<&PlayerMovement::TweenTo>("TweenTo")
-        .Method<&PlayerMovement::GlideToStart>("GlideToStart")
-        .Method<&PlayerMovement::MoveToRoutine>("MoveToRoutine");
+    ManagedClassBuilder members(PlayerMovement::s_Class);
+    members.Parent(ManagerBehaviour::s_Class);
+    DEROZ_FIELDS(members, PlayerMovement, body, speed, startPosition, lastPosition, signedStep, movementEnabled);
+    members.Method<&PlayerMovement::Construct>(".ctor");
+    DEROZ_METHODS(members, PlayerMovement, Start, ComputeStartPosition, PlaceAtStart, Update, Step, get_MovementEnabled,
+                  set_MovementEnabled, get_StepDistance, TweenTo, GlideToStart, MoveToRoutine);
 }
-} // namespace game
 
-namespace game
-{
 void PlayerFollowResume::RegisterMembers()
 {
-    ManagedClassBuilder(PlayerFollowResume::s_Class)
-        .Field(DEROZ_FIELD(PlayerFollowResume, movement))
-        .Field(DEROZ_FIELD(PlayerFollowResume, stayStopped))
-        .Method<&PlayerFollowResume::Run>("Run");
+    ManagedClassBuilder members(PlayerFollowResume::s_Class);
+    DEROZ_FIELDS(members, PlayerFollowResume, movement, stayStopped);
+    members.Method<&PlayerFollowResume::Run>("Run");
 }
-} // namespace game
 
-namespace game
-{
 void PassiveOnArrival::RegisterMembers()
 {
-    ManagedClassBuilder(PassiveOnArrival::s_Class)
-        .Field(DEROZ_FIELD(PassiveOnArrival, movement))
-        .Field(DEROZ_FIELD(PassiveOnArrival, passive))
-        .Method<&PassiveOnArrival::Run>("Run");
+    ManagedClassBuilder members(PassiveOnArrival::s_Class);
+    DEROZ_FIELDS(members, PassiveOnArrival, movement, passive);
+    members.Method<&PassiveOnArrival::Run>("Run");
 }
-} // namespace game
 
-namespace game
-{
 void PlayerMovement::RegisterFrameworkMembers()
 {
-    ManagedClassBuilder(PlayerMovement::s_Class)
-        .Method<&PlayerMovement::MoveToStart>("MoveToStart")
-        .Method<&PlayerMovement::ResetToStart>("ResetToStart");
+    ManagedClassBuilder members(PlayerMovement::s_Class);
+    DEROZ_METHODS(members, PlayerMovement, MoveToStart, ResetToStart);
 }
 } // namespace game

@@ -36,24 +36,14 @@ void PlayerTiltRig::Tick()
     angles.z = Mathf::LerpAngle(angles.z, targetZ, deltaTime * 15.0f);
     get_transform()->set_eulerAngles(angles);
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PlayerTiltRig::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PlayerTiltRig::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PlayerTiltRig, mountA))
-        .Field(DEROZ_FIELD(PlayerTiltRig, mountB))
-        .Field(DEROZ_FIELD(PlayerTiltRig, mountC))
-        .Field(DEROZ_FIELD(PlayerTiltRig, tiltFactor))
-        .Field(DEROZ_FIELD(PlayerTiltRig, angles))
-        .Method<&PlayerTiltRig::Setup>("Start")
-        .Method<&PlayerTiltRig::Tick>("Update")
-        .Method<&PlayerTiltRig::get_MountA>("get_MountA")
-        .Method<&PlayerTiltRig::get_MountB>("get_MountB")
-        .Method<&PlayerTiltRig::get_MountC>("get_MountC");
+    ManagedClassBuilder members(PlayerTiltRig::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, PlayerTiltRig, mountA, mountB, mountC, tiltFactor, angles);
+    members.Method<&PlayerTiltRig::Setup>("Start");
+    members.Method<&PlayerTiltRig::Tick>("Update");
+    DEROZ_METHODS(members, PlayerTiltRig, get_MountA, get_MountB, get_MountC);
 }
 } // namespace game::gameplay

@@ -301,10 +301,7 @@ Vector3 PlayerWeapon::GetMountBPosition()
         return gameObject->get_transform()->get_position();
     return RequireAlive(DerozEngine::StrictCast<Transform>(mount))->get_position();
 }
-} // namespace game
 
-namespace game
-{
 using DerozEngine::GameObject;
 using DerozEngine::Object;
 using DerozEngine::Transform;
@@ -458,91 +455,43 @@ void PlayerWeapon::HideHealEffect()
     if (Object::op_Implicit(effect))
         effect->get_gameObject()->SetActive(false);
 }
-} // namespace game
 
-namespace game
-{
 void PlayerWeapon::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PlayerWeapon::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PlayerWeapon, renderers))
-        .Field(DEROZ_FIELD(PlayerWeapon, baseColors))
-        .Field(DEROZ_FIELD(PlayerWeapon, effectPrefabs))
-        .Field(DEROZ_FIELD(PlayerWeapon, audioSource))
-        .Field(DEROZ_FIELD(PlayerWeapon, attackPrefab))
-        .Field(DEROZ_FIELD(PlayerWeapon, childSprite))
-        .Field(DEROZ_FIELD(PlayerWeapon, cooldownImage))
-        .Field(DEROZ_FIELD(PlayerWeapon, attacking))
-        .Field(DEROZ_FIELD(PlayerWeapon, effect))
-        .Field(DEROZ_FIELD(PlayerWeapon, vulnerable))
-        .Field(DEROZ_FIELD(PlayerWeapon, cooldownRunning))
-        .Field(DEROZ_FIELD(PlayerWeapon, sinkPrefab))
-        .Field(DEROZ_FIELD(PlayerWeapon, burstPrefab))
-        .Field(DEROZ_FIELD(PlayerWeapon, sinkInstance))
-        .Field(DEROZ_FIELD(PlayerWeapon, burstClip))
-        .Field(DEROZ_FIELD(PlayerWeapon, focusA))
-        .Field(DEROZ_FIELD(PlayerWeapon, focusB))
-        .Method<&PlayerWeapon::Construct>(".ctor")
-        .Method<&PlayerWeapon::get_CombatEnabled>("get_CombatEnabled");
+    ManagedClassBuilder members(PlayerWeapon::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, PlayerWeapon, renderers, baseColors, effectPrefabs, audioSource, attackPrefab, childSprite,
+                 cooldownImage, attacking, effect, vulnerable, cooldownRunning, sinkPrefab, burstPrefab, sinkInstance,
+                 burstClip, focusA, focusB);
+    members.Method<&PlayerWeapon::Construct>(".ctor");
+    members.Method<&PlayerWeapon::get_CombatEnabled>("get_CombatEnabled");
 }
-} // namespace game
 
-namespace game
-{
 void EquipmentRefresh::RegisterMembers()
 {
     ManagedClassBuilder(EquipmentRefresh::s_Class).Method<&EquipmentRefresh::Run>("Run");
 }
-} // namespace game
 
-namespace game
-{
 void PlayerWeapon::RegisterFrameworkMembers()
 {
     ManagedClassBuilder(PlayerWeapon::s_Class)
         .Method<&PlayerWeapon::ScheduleEquipmentRefresh>("ScheduleEquipmentRefresh", kGamePublicStatic);
 }
-} // namespace game
 
-namespace game
-{
 void PlayerWeapon::RegisterStageFlowMembers()
 {
-    ManagedClassBuilder(PlayerWeapon::s_Class)
-        .Method<&PlayerWeapon::FindParts>("Start")
-        .Method<&PlayerWeapon::UpdateSlowMotion>("Update")
-        .Method<&PlayerWeapon::PlayAudio>("PlayAudio")
-        .Method<&PlayerWeapon::StopAudio>("StopAudio")
-        .Method<&PlayerWeapon::Attack>("Attack")
-        .Method<&PlayerWeapon::StartCooldown>("StartCooldown")
-        .Method<&PlayerWeapon::EndCooldown>("EndCooldown")
-        .Method<&PlayerWeapon::SetInvulnerable>("SetInvulnerable")
-        .Method<&PlayerWeapon::BecomeInvulnerable>("BecomeInvulnerable")
-        .Method<&PlayerWeapon::BecomeVulnerable>("BecomeVulnerable")
-        .Method<&PlayerWeapon::Sink>("Sink")
-        .Method<&PlayerWeapon::Burst>("Burst")
-        .Method<&PlayerWeapon::DestroySinkInstance>("DestroySinkInstance")
-        .Method<&PlayerWeapon::BeginSlowMotion>("BeginSlowMotion")
-        .Method<&PlayerWeapon::get_SlowMotionRange>("get_SlowMotionRange")
-        .Method<&PlayerWeapon::EquipFirstItems>("EquipFirstItems")
-        .Method<&PlayerWeapon::GetMountBPosition>("GetMountBPosition");
+    ManagedClassBuilder members(PlayerWeapon::s_Class);
+    members.Method<&PlayerWeapon::FindParts>("Start");
+    members.Method<&PlayerWeapon::UpdateSlowMotion>("Update");
+    DEROZ_METHODS(members, PlayerWeapon, PlayAudio, StopAudio, Attack, StartCooldown, EndCooldown, SetInvulnerable,
+                  BecomeInvulnerable, BecomeVulnerable, Sink, Burst, DestroySinkInstance, BeginSlowMotion,
+                  get_SlowMotionRange, EquipFirstItems, GetMountBPosition);
 }
-} // namespace game
 
-namespace game
-{
 void PlayerWeapon::RegisterRunFlowMembers()
 {
-    ManagedClassBuilder(PlayerWeapon::s_Class)
-        .Method<&PlayerWeapon::EquipWeaponItem>("EquipWeaponItem")
-        .Method<&PlayerWeapon::ResetForMenu>("ResetForMenu")
-        .Method<&PlayerWeapon::GetBodyAnchor>("GetBodyAnchor")
-        .Method<&PlayerWeapon::GetKind1Anchor>("GetKind1Anchor")
-        .Method<&PlayerWeapon::GetKind2Anchor>("GetKind2Anchor")
-        .Method<&PlayerWeapon::SpawnHitEffect>("SpawnHitEffect")
-        .Method<&PlayerWeapon::PlayHealEffect>("PlayHealEffect")
-        .Method<&PlayerWeapon::HideHealEffect>("HideHealEffect");
+    ManagedClassBuilder members(PlayerWeapon::s_Class);
+    DEROZ_METHODS(members, PlayerWeapon, EquipWeaponItem, ResetForMenu, GetBodyAnchor, GetKind1Anchor, GetKind2Anchor,
+                  SpawnHitEffect, PlayHealEffect, HideHealEffect);
 }
 } // namespace game

@@ -317,51 +317,29 @@ int32_t PoolManager::TierValue(const int32_t tier, const int32_t defaultValue)
         return defaultValue;
     }
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GameObjectPool::RegisterMembers()
 {
-    ManagedClassBuilder(GameObjectPool::s_Class)
-        .Field(DEROZ_FIELD(GameObjectPool, instances))
-        .Field(DEROZ_FIELD(GameObjectPool, prefab))
-        .Method<&GameObjectPool::Construct>(".ctor")
-        .Method<&GameObjectPool::Take>("Take")
-        .Method<&GameObjectPool::PurgeDestroyed>("PurgeDestroyed")
-        .Method<&GameObjectPool::IsFree>("IsFree", kGamePublicStatic);
+    ManagedClassBuilder members(GameObjectPool::s_Class);
+    DEROZ_FIELDS(members, GameObjectPool, instances, prefab);
+    members.Method<&GameObjectPool::Construct>(".ctor");
+    DEROZ_METHODS(members, GameObjectPool, Take, PurgeDestroyed);
+    members.Method<&GameObjectPool::IsFree>("IsFree", kGamePublicStatic);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void PoolManager::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PoolManager::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PoolManager, RegisteredObjects), kGameRunTime)
-        .Field(DEROZ_FIELD(PoolManager, uniqueActor), kGameRunTime)
-        .Field(DEROZ_FIELD(PoolManager, secondaryObjects), kGameRunTime)
-        .StaticField("Instance", &PoolManager::Instance, TypeOf<PoolManager*>())
-        .StaticField("Pools", &PoolManager::Pools, TypeOf<decltype(PoolManager::Pools)>(),
-                     kFieldAttributePrivate | kFieldAttributeStatic)
-        .Method<&PoolManager::Awake>("Awake")
-        .Method<&PoolManager::Update>("Update")
-        .Method<&PoolManager::Spawn>("Spawn", kGamePublicStatic)
-        .Method<&PoolManager::SpawnAt>("SpawnAt", kGamePublicStatic)
-        .Method<&PoolManager::Despawn>("Despawn", kGamePublicStatic)
-        .Method<&PoolManager::Register>("Register")
-        .Method<&PoolManager::Unregister>("Unregister")
-        .Method<&PoolManager::FindRegisteredTarget>("FindRegisteredTarget")
-        .Method<&PoolManager::CullOutOfView>("CullOutOfView")
-        .Method<&PoolManager::KillRegisteredActors>("KillRegisteredActors")
-        .Method<&PoolManager::DespawnAll>("DespawnAll")
-        .Method<&PoolManager::DespawnDestroyedAndRest>("DespawnDestroyedAndRest")
-        .Method<&PoolManager::GetCameraBounds>("GetCameraBounds", kGamePublicStatic)
-        .Method<&PoolManager::TierValue>("TierValue", kGamePublicStatic)
-        .Method<&PoolManager::get_UniqueActor>("get_UniqueActor")
-        .Method<&PoolManager::set_UniqueActor>("set_UniqueActor")
-        .Method<&PoolManager::get_SecondaryObjects>("get_SecondaryObjects");
+    ManagedClassBuilder members(PoolManager::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, PoolManager, kGameRunTime, RegisteredObjects, uniqueActor, secondaryObjects);
+    members.StaticField("Instance", &PoolManager::Instance, TypeOf<PoolManager*>());
+    members.StaticField("Pools", &PoolManager::Pools, TypeOf<decltype(PoolManager::Pools)>(),
+                        kFieldAttributePrivate | kFieldAttributeStatic);
+    DEROZ_METHODS(members, PoolManager, Awake, Update);
+    DEROZ_METHODS_FLAGGED(members, PoolManager, kGamePublicStatic, Spawn, SpawnAt, Despawn);
+    DEROZ_METHODS(members, PoolManager, Register, Unregister, FindRegisteredTarget, CullOutOfView, KillRegisteredActors,
+                  DespawnAll, DespawnDestroyedAndRest);
+    DEROZ_METHODS_FLAGGED(members, PoolManager, kGamePublicStatic, GetCameraBounds, TierValue);
+    DEROZ_METHODS(members, PoolManager, get_UniqueActor, set_UniqueActor, get_SecondaryObjects);
 }
 } // namespace game::framework

@@ -75,21 +75,14 @@ void PoolHandBack::Run()
         return;
     behaviour->DespawnNow();
 }
-} // namespace game
 
-namespace game
-{
 void PoolableBehaviour::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PoolableBehaviour::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Method<&PoolableBehaviour::OnSpawned>("OnSpawned", kGameSlot)
-        .Method<&PoolableBehaviour::OnDespawned>("OnDespawned", kGameSlot)
-        .Method<&PoolableBehaviour::Despawn>("Despawn", kGameSlot)
-        .Method<&PoolableBehaviour::Spawned>("Spawned", kGameSlot)
-        .Field(DEROZ_FIELD(PoolableBehaviour, spawnCount), kGameRunTime | kFieldAttributePrivate)
-        .Method<&PoolableBehaviour::DespawnNow>("DespawnNow");
+    ManagedClassBuilder members(PoolableBehaviour::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_METHODS_FLAGGED(members, PoolableBehaviour, kGameSlot, OnSpawned, OnDespawned, Despawn, Spawned);
+    members.Field(DEROZ_FIELD(PoolableBehaviour, spawnCount), kGameRunTime | kFieldAttributePrivate);
+    members.Method<&PoolableBehaviour::DespawnNow>("DespawnNow");
 }
 } // namespace game
 
@@ -97,7 +90,6 @@ namespace game::gameplay
 {
 void DespawnAfterDelay::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(DespawnAfterDelay::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(DespawnAfterDelay, despawnDelay))
@@ -111,9 +103,8 @@ namespace game
 {
 void PoolHandBack::RegisterMembers()
 {
-    ManagedClassBuilder(PoolHandBack::s_Class)
-        .Field(DEROZ_FIELD(PoolHandBack, behaviour))
-        .Field(DEROZ_FIELD(PoolHandBack, life))
-        .Method<&PoolHandBack::Run>("Run");
+    ManagedClassBuilder members(PoolHandBack::s_Class);
+    DEROZ_FIELDS(members, PoolHandBack, behaviour, life);
+    members.Method<&PoolHandBack::Run>("Run");
 }
 } // namespace game

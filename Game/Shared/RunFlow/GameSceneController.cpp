@@ -128,10 +128,7 @@ void GameSceneController::SetState(const int32_t value)
     else if (value == kMenuState)
         EnterMenu(this);
 }
-} // namespace game
 
-namespace game
-{
 namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -183,10 +180,7 @@ DerozEngine::Vector3 GameSceneController::RandomPointInView(const float left, co
     const float y = DerozEngine::Random::Range(half.y * bottom, half.y * top);
     return DerozEngine::Vector3(x, y, 0.0f);
 }
-} // namespace game
 
-namespace game
-{
 namespace
 {
 constexpr float kLossResultDelay = 3.0f;
@@ -323,10 +317,7 @@ void GameSceneController::CompleteRun(const bool won)
         DerozEngine::Object::Destroy(finishInstance, kFinishCleanupDelay);
     runEnding = false;
 }
-} // namespace game
 
-namespace game
-{
 using DerozEngine::Random;
 using DerozEngine::Vector2;
 using DerozEngine::Vector3;
@@ -446,90 +437,38 @@ DerozEngine::Transform* GameSceneController::get_IntroRigTransform()
 {
     return RequireAlive(introRig)->get_transform();
 }
-} // namespace game
 
-namespace game
-{
 void GameSceneController::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(GameSceneController::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(GameSceneController, openMenuAtStart))
-        .Field(DEROZ_FIELD(GameSceneController, keepStageSelection))
-        .Field(DEROZ_FIELD(GameSceneController, introRig))
-        .Field(DEROZ_FIELD(GameSceneController, introScenery))
-        .Field(DEROZ_FIELD(GameSceneController, testStageDefinition))
-        .Field(DEROZ_FIELD(GameSceneController, testLevel))
-        .Field(DEROZ_FIELD(GameSceneController, sceneAudio))
-        .Field(DEROZ_FIELD(GameSceneController, menuClip))
-        .Field(DEROZ_FIELD(GameSceneController, playClip))
-        .Field(DEROZ_FIELD(GameSceneController, state))
-        .Field(DEROZ_FIELD(GameSceneController, tutorialHint))
-        .Field(DEROZ_FIELD(GameSceneController, viewHalfWidth))
-        .Field(DEROZ_FIELD(GameSceneController, viewHalfHeight))
-        .Field(DEROZ_FIELD(GameSceneController, cameraStartPosition))
-        .Field(DEROZ_FIELD(GameSceneController, resetProgressAtStart))
-        .Field(DEROZ_FIELD(GameSceneController, resetTutorialOnly))
-        .Field(DEROZ_FIELD(GameSceneController, forceTutorialProgress))
-        .Field(DEROZ_FIELD(GameSceneController, forcedTutorialProgress))
-        .Field(DEROZ_FIELD(GameSceneController, finishPrefab))
-        .Field(DEROZ_FIELD(GameSceneController, finishInstance))
-        .Field(DEROZ_FIELD(GameSceneController, runEnding))
-        .Field(DEROZ_FIELD(GameSceneController, lastRunWon))
-        .Field(DEROZ_FIELD(GameSceneController, pickupPrefab))
-        .Field(DEROZ_FIELD(GameSceneController, mainCameraObject))
-        .StaticField("Instance", &GameSceneController::Instance, TypeOf<GameSceneController*>())
-        .Method<&GameSceneController::Construct>(".ctor")
-        .Method<&GameSceneController::get_State>("get_State")
-        .Method<&GameSceneController::get_ViewExtents>("get_ViewExtents")
-        .Method<&GameSceneController::PointOnCircle>("PointOnCircle", kGamePublicStatic);
+    ManagedClassBuilder members(GameSceneController::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, GameSceneController, openMenuAtStart, keepStageSelection, introRig, introScenery,
+                 testStageDefinition, testLevel, sceneAudio, menuClip, playClip, state, tutorialHint, viewHalfWidth,
+                 viewHalfHeight, cameraStartPosition, resetProgressAtStart, resetTutorialOnly, forceTutorialProgress,
+                 forcedTutorialProgress, finishPrefab, finishInstance, runEnding, lastRunWon, pickupPrefab,
+                 mainCameraObject);
+    members.StaticField("Instance", &GameSceneController::Instance, TypeOf<GameSceneController*>());
+    members.Method<&GameSceneController::Construct>(".ctor");
+    DEROZ_METHODS(members, GameSceneController, get_State, get_ViewExtents);
+    members.Method<&GameSceneController::PointOnCircle>("PointOnCircle", kGamePublicStatic);
 }
-} // namespace game
 
-namespace game
-{
 void GameSceneController::RegisterStageFlowMembers()
 {
-    ManagedClassBuilder(GameSceneController::s_Class)
-        .Method<&GameSceneController::SetState>("SetState")
-        .Method<&GameSceneController::FirstRunMessageClosed>("FirstRunMessageClosed");
+    ManagedClassBuilder members(GameSceneController::s_Class);
+    DEROZ_METHODS(members, GameSceneController, SetState, FirstRunMessageClosed);
 }
-} // namespace game
 
-namespace game
-{
 void GameSceneController::RegisterRunFlowMembers()
 {
-    ManagedClassBuilder(GameSceneController::s_Class)
-        .Method<&GameSceneController::Awake>("Awake")
-        .Method<&GameSceneController::Start>("Start")
-        .Method<&GameSceneController::PlayIntro>("PlayIntro")
-        .Method<&GameSceneController::PlayChainBegin>("PlayChainBegin")
-        .Method<&GameSceneController::StartMenuChain>("StartMenuChain")
-        .Method<&GameSceneController::MenuChainStep2>("MenuChainStep2")
-        .Method<&GameSceneController::MenuChainStep3>("MenuChainStep3")
-        .Method<&GameSceneController::MenuChainStep4>("MenuChainStep4")
-        .Method<&GameSceneController::HideTutorialHint>("HideTutorialHint")
-        .Method<&GameSceneController::MenuChainStep5>("MenuChainStep5")
-        .Method<&GameSceneController::MenuChainStep6>("MenuChainStep6")
-        .Method<&GameSceneController::MenuChainStep7>("MenuChainStep7")
-        .Method<&GameSceneController::MenuChainStep8>("MenuChainStep8")
-        .Method<&GameSceneController::MenuChainStep9>("MenuChainStep9")
-        .Method<&GameSceneController::EndLevelUnderCurtain>("EndLevelUnderCurtain")
-        .Method<&GameSceneController::FinishRun>("FinishRun")
-        .Method<&GameSceneController::RunEnding>("RunEnding")
-        .Method<&GameSceneController::CompleteLostRun>("CompleteLostRun")
-        .Method<&GameSceneController::FinishArrived>("FinishArrived")
-        .Method<&GameSceneController::OpenFinishPanel>("OpenFinishPanel")
-        .Method<&GameSceneController::CompleteRun>("CompleteRun")
-        .Method<&GameSceneController::RandomPointInView>("RandomPointInView", kGamePublicStatic)
-        .Method<&GameSceneController::RandomPointBeyondRightEdge>("RandomPointBeyondRightEdge", kGamePublicStatic)
-        .Method<&GameSceneController::GetFormation>("GetFormation")
-        .Method<&GameSceneController::SpawnPickupBurst>("SpawnPickupBurst")
-        .Method<&GameSceneController::PickupBurstRoutine>("PickupBurstRoutine")
-        .Method<&GameSceneController::get_OpenMenuAtStart>("get_OpenMenuAtStart")
-        .Method<&GameSceneController::get_IntroRigTransform>("get_IntroRigTransform")
-        .Method<&GameSceneController::get_IntroScenery>("get_IntroScenery");
+    ManagedClassBuilder members(GameSceneController::s_Class);
+    DEROZ_METHODS(members, GameSceneController, Awake, Start, PlayIntro, PlayChainBegin, StartMenuChain, MenuChainStep2,
+                  MenuChainStep3, MenuChainStep4, HideTutorialHint, MenuChainStep5, MenuChainStep6, MenuChainStep7,
+                  MenuChainStep8, MenuChainStep9, EndLevelUnderCurtain, FinishRun, RunEnding, CompleteLostRun,
+                  FinishArrived, OpenFinishPanel, CompleteRun);
+    DEROZ_METHODS_FLAGGED(members, GameSceneController, kGamePublicStatic, RandomPointInView,
+                          RandomPointBeyondRightEdge);
+    DEROZ_METHODS(members, GameSceneController, GetFormation, SpawnPickupBurst, PickupBurstRoutine, get_OpenMenuAtStart,
+                  get_IntroRigTransform, get_IntroScenery);
 }
 } // namespace game

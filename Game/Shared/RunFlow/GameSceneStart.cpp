@@ -217,10 +217,7 @@ void IntroRecord::Restore()
     if (restarted != nullptr)
         restarted->OnGroupSignal(false);
 }
-} // namespace game
 
-namespace game
-{
 namespace
 {
 constexpr float kLevelHintDelay = 1.0f;
@@ -323,17 +320,11 @@ void GameSceneController::MenuChainStep9()
 {
     ChainUI()->ShowStagePanelHint();
 }
-} // namespace game
 
-namespace game
-{
 void IntroRecord::RegisterMembers()
 {
-    ManagedClassBuilder(IntroRecord::s_Class)
-        .Field(DEROZ_FIELD(IntroRecord, actor))
-        .Field(DEROZ_FIELD(IntroRecord, scene))
-        .Method<&IntroRecord::RebindRig>("RebindRig")
-        .Method<&IntroRecord::CurtainIn>("CurtainIn")
-        .Method<&IntroRecord::Restore>("Restore");
+    ManagedClassBuilder members(IntroRecord::s_Class);
+    DEROZ_FIELDS(members, IntroRecord, actor, scene);
+    DEROZ_METHODS(members, IntroRecord, RebindRig, CurtainIn, Restore);
 }
 } // namespace game

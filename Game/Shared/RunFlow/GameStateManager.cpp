@@ -557,56 +557,26 @@ void GameStateManager::ResetProgress(const bool keepPreferences)
         SoundBank::Instance->ApplyVolume();
     RequireAlive(GameUI::Instance)->LoadSettingsControls();
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GameStateManager::RegisterMembers()
 {
 
-    ManagedClassBuilder(GameStateManager::s_Class)
-        .Parent(ManagerBehaviour::s_Class)
-        .Field(DEROZ_FIELD(GameStateManager, LastRecord), kGameRunTime)
-        .Field(DEROZ_FIELD(GameStateManager, Health), kGameRunTime)
-        .Field(DEROZ_FIELD(GameStateManager, CompletedStages), kGameRunTime)
-        .Field(DEROZ_FIELD(GameStateManager, EquippedItems), kGameRunTime)
-        .Field(DEROZ_FIELD(GameStateManager, OwnedItems), kGameRunTime)
-        .Field(DEROZ_FIELD(GameStateManager, SaveEnabled))
-        .Field(DEROZ_FIELD(GameStateManager, Coins))
-        .Field(DEROZ_FIELD(GameStateManager, CoinsCollected))
-        .Field(DEROZ_FIELD(GameStateManager, PickupCount))
-        .Field(DEROZ_FIELD(GameStateManager, MagnetTime))
-        .Field(DEROZ_FIELD(GameStateManager, CooldownBonus))
-        .Field(DEROZ_FIELD(GameStateManager, SpareCounter))
-        .Field(DEROZ_FIELD(GameStateManager, Kills))
-        .Field(DEROZ_FIELD(GameStateManager, ExperiencePerLevel))
-        .Field(DEROZ_FIELD(GameStateManager, Experience))
-        .Method<&GameStateManager::Construct>(".ctor")
-        .Method<&GameStateManager::get_Coins>("get_Coins")
-        .Method<&GameStateManager::SetCoins>("SetCoins")
-        .Method<&GameStateManager::get_CoinsCollected>("get_CoinsCollected")
-        .Method<&GameStateManager::SetCoinsCollected>("SetCoinsCollected")
-        .Method<&GameStateManager::get_PickupCount>("get_PickupCount")
-        .Method<&GameStateManager::set_PickupCount>("set_PickupCount")
-        .Method<&GameStateManager::get_MagnetTime>("get_MagnetTime")
-        .Method<&GameStateManager::set_MagnetTime>("set_MagnetTime")
-        .Method<&GameStateManager::get_Kills>("get_Kills")
-        .Method<&GameStateManager::set_Kills>("set_Kills")
-        .Method<&GameStateManager::get_Experience>("get_Experience")
-        .Method<&GameStateManager::set_Experience>("set_Experience");
+    ManagedClassBuilder members(GameStateManager::s_Class);
+    members.Parent(ManagerBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, GameStateManager, kGameRunTime, LastRecord, Health, CompletedStages, EquippedItems,
+                         OwnedItems);
+    DEROZ_FIELDS(members, GameStateManager, SaveEnabled, Coins, CoinsCollected, PickupCount, MagnetTime, CooldownBonus,
+                 SpareCounter, Kills, ExperiencePerLevel, Experience);
+    members.Method<&GameStateManager::Construct>(".ctor");
+    DEROZ_METHODS(members, GameStateManager, get_Coins, SetCoins, get_CoinsCollected, SetCoinsCollected,
+                  get_PickupCount, set_PickupCount, get_MagnetTime, set_MagnetTime, get_Kills, set_Kills,
+                  get_Experience, set_Experience);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GameStateManager::RegisterFrameworkMembers()
 {
-    ManagedClassBuilder(GameStateManager::s_Class)
-        .Method<&GameStateManager::ResetExperience>("ResetExperience")
-        .Method<&GameStateManager::EquipItem>("EquipItem")
-        .Method<&GameStateManager::EquipItemByData>("EquipItemByData")
-        .Method<&GameStateManager::SaveProgress>("SaveProgress")
-        .Method<&GameStateManager::LoadProgress>("LoadProgress")
-        .Method<&GameStateManager::ResetProgress>("ResetProgress", kGamePublicStatic);
+    ManagedClassBuilder members(GameStateManager::s_Class);
+    DEROZ_METHODS(members, GameStateManager, ResetExperience, EquipItem, EquipItemByData, SaveProgress, LoadProgress);
+    members.Method<&GameStateManager::ResetProgress>("ResetProgress", kGamePublicStatic);
 }
 } // namespace game::framework

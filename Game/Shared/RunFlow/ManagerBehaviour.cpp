@@ -120,49 +120,29 @@ void ManagerBehaviour::ReturnPlayerToStart()
 {
     RequireAlive(get_PlayerMovement())->ResetToStart();
 }
-} // namespace game
 
-namespace game
-{
 void ManagerBehaviour::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ManagerBehaviour::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerCharacterCache), kGameRunTime)
-        .Field(DEROZ_FIELD(ManagerBehaviour, GameStateCache), kGameRunTime)
-        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerInputCache), kGameRunTime)
-        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerMovementCache), kGameRunTime)
-        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerWeaponCache), kGameRunTime)
-        .StaticField("Instance", &ManagerBehaviour::Instance, TypeOf<ManagerBehaviour*>())
-        .Method<&ManagerBehaviour::get_PlayerCharacter>("get_PlayerCharacter")
-        .Method<&ManagerBehaviour::get_GameState>("get_GameState")
-        .Method<&ManagerBehaviour::get_PlayerInput>("get_PlayerInput")
-        .Method<&ManagerBehaviour::get_PlayerMovement>("get_PlayerMovement")
-        .Method<&ManagerBehaviour::get_PlayerWeapon>("get_PlayerWeapon");
+    ManagedClassBuilder members(ManagerBehaviour::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, ManagerBehaviour, kGameRunTime, PlayerCharacterCache, GameStateCache,
+                         PlayerInputCache, PlayerMovementCache, PlayerWeaponCache);
+    members.StaticField("Instance", &ManagerBehaviour::Instance, TypeOf<ManagerBehaviour*>());
+    DEROZ_METHODS(members, ManagerBehaviour, get_PlayerCharacter, get_GameState, get_PlayerInput, get_PlayerMovement,
+                  get_PlayerWeapon);
 }
-} // namespace game
 
-namespace game
-{
 void PlayerEntryStep::RegisterMembers()
 {
-    ManagedClassBuilder(PlayerEntryStep::s_Class)
-        .Field(DEROZ_FIELD(PlayerEntryStep, manager))
-        .Field(DEROZ_FIELD(PlayerEntryStep, cancelled))
-        .Method<&PlayerEntryStep::Run>("Run");
+    ManagedClassBuilder members(PlayerEntryStep::s_Class);
+    DEROZ_FIELDS(members, PlayerEntryStep, manager, cancelled);
+    members.Method<&PlayerEntryStep::Run>("Run");
 }
-} // namespace game
 
-namespace game
-{
 void ManagerBehaviour::RegisterFrameworkMembers()
 {
-    ManagedClassBuilder(ManagerBehaviour::s_Class)
-        .Method<&ManagerBehaviour::RegisterInstance>("Start")
-        .Method<&ManagerBehaviour::BeginPlay>("BeginPlay")
-        .Method<&ManagerBehaviour::EndPlay>("EndPlay")
-        .Method<&ManagerBehaviour::StartPlayerEntry>("StartPlayerEntry")
-        .Method<&ManagerBehaviour::ReturnPlayerToStart>("ReturnPlayerToStart");
+    ManagedClassBuilder members(ManagerBehaviour::s_Class);
+    members.Method<&ManagerBehaviour::RegisterInstance>("Start");
+    DEROZ_METHODS(members, ManagerBehaviour, BeginPlay, EndPlay, StartPlayerEntry, ReturnPlayerToStart);
 }
 } // namespace game

@@ -807,31 +807,27 @@ JsonValue* Json::FromFields(System::Object* object)
 void RegisterJsonMembers()
 {
     constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
-    ManagedClassBuilder(JsonValue::s_Class)
-        .Field(DEROZ_FIELD(JsonValue, Type))
-        .Field(DEROZ_FIELD(JsonValue, Value))
-        .Method<static_cast<void (JsonValue::*)()>(&JsonValue::Construct)>(".ctor")
-        .Method<static_cast<void (JsonValue::*)(System::Object*)>(&JsonValue::Construct)>(".ctor")
-        .Method<&JsonValue::ParseInto>("Parse")
-        .Method<static_cast<JsonValue* (JsonValue::*)(System::String*)>(&JsonValue::GetByPath)>("get_Item")
-        .Method<static_cast<JsonValue* (JsonValue::*)(System::String*, JsonValue*)>(&JsonValue::SetByPath)>("set_Item")
-        .Method<&JsonValue::GetElement>("get_Item")
-        .Method<&JsonValue::SetElement>("set_Item")
-        .Method<&JsonValue::AddObject>("AddObject")
-        .Method<&JsonValue::FindEntry>("FindEntry")
-        .Method<&JsonValue::get_Count>("get_Count");
-    ManagedClassBuilder(JsonEntry::s_Class)
-        .Field(DEROZ_FIELD(JsonEntry, Key))
-        .Field(DEROZ_FIELD(JsonEntry, Value))
-        .Method<static_cast<void (JsonEntry::*)(System::String*, JsonValue*)>(&JsonEntry::Construct)>(".ctor")
-        .Method<static_cast<void (JsonEntry::*)(System::String*)>(&JsonEntry::Construct)>(".ctor")
-        .Method<&JsonEntry::Parse>("Parse");
-    ManagedClassBuilder(Json::s_Class)
-        .StaticField("LastError", &Json::LastError, TypeOf<System::Exception*>(),
-                     kFieldAttributePublic | kFieldAttributeStatic)
-        .StaticField("HasError", &Json::HasError, TypeOf<bool>(), kFieldAttributePublic | kFieldAttributeStatic)
-        .Method<&Json::Parse>("Parse", kPublicStatic)
-        .Method<&Json::Split>("Split", kPublicStatic)
-        .Method<&Json::FromFields>("FromFields", kPublicStatic);
+    ManagedClassBuilder jsonValueMembers(JsonValue::s_Class);
+    DEROZ_FIELDS(jsonValueMembers, JsonValue, Type, Value);
+    jsonValueMembers.Method<static_cast<void (JsonValue::*)()>(&JsonValue::Construct)>(".ctor");
+    jsonValueMembers.Method<static_cast<void (JsonValue::*)(System::Object*)>(&JsonValue::Construct)>(".ctor");
+    jsonValueMembers.Method<&JsonValue::ParseInto>("Parse");
+    jsonValueMembers.Method<static_cast<JsonValue* (JsonValue::*)(System::String*)>(&JsonValue::GetByPath)>("get_Item");
+    jsonValueMembers.Method<static_cast<JsonValue* (JsonValue::*)(System::String*, JsonValue*)>(&JsonValue::SetByPath)>(
+        "set_Item");
+    jsonValueMembers.Method<&JsonValue::GetElement>("get_Item");
+    jsonValueMembers.Method<&JsonValue::SetElement>("set_Item");
+    DEROZ_METHODS(jsonValueMembers, JsonValue, AddObject, FindEntry, get_Count);
+    ManagedClassBuilder jsonEntryMembers(JsonEntry::s_Class);
+    DEROZ_FIELDS(jsonEntryMembers, JsonEntry, Key, Value);
+    jsonEntryMembers.Method<static_cast<void (JsonEntry::*)(System::String*, JsonValue*)>(&JsonEntry::Construct)>(
+        ".ctor");
+    jsonEntryMembers.Method<static_cast<void (JsonEntry::*)(System::String*)>(&JsonEntry::Construct)>(".ctor");
+    jsonEntryMembers.Method<&JsonEntry::Parse>("Parse");
+    ManagedClassBuilder jsonMembers(Json::s_Class);
+    jsonMembers.StaticField("LastError", &Json::LastError, TypeOf<System::Exception*>(),
+                            kFieldAttributePublic | kFieldAttributeStatic);
+    jsonMembers.StaticField("HasError", &Json::HasError, TypeOf<bool>(), kFieldAttributePublic | kFieldAttributeStatic);
+    DEROZ_METHODS_FLAGGED(jsonMembers, Json, kPublicStatic, Parse, Split, FromFields);
 }
 } // namespace game::framework

@@ -271,13 +271,9 @@ void SaveData::WriteDefaultPreferences()
     SetIntWhenMissing(literals::PrefTutorialProgress, 0);
     SetIntWhenMissing(literals::PrefQualityLevel, 2);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void SaveData::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(SaveData::s_Class)
         .StaticField("instance", &SaveData::s_Instance, TypeOf<SaveData*>(),
                      kFieldAttributePrivate | kFieldAttributeStatic)

@@ -258,49 +258,22 @@ void BackgroundScroller::ScrollLayers()
         layer->ShiftKind0Pieces(-k * scrollSpeedKind0, 0.0f);
     }
 }
-} // namespace game
 
-namespace game
-{
 void BackgroundScroller::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(BackgroundScroller::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(BackgroundScroller, scrollEnabled))
-        .Field(DEROZ_FIELD(BackgroundScroller, orthoSize))
-        .Field(DEROZ_FIELD(BackgroundScroller, followRate))
-        .Field(DEROZ_FIELD(BackgroundScroller, verticalRange))
-        .Field(DEROZ_FIELD(BackgroundScroller, horizontalRange))
-        .Field(DEROZ_FIELD(BackgroundScroller, speedFactor))
-        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind1))
-        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind0))
-        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind3))
-        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind2))
-        .Field(DEROZ_FIELD(BackgroundScroller, layerCount))
-        .Field(DEROZ_FIELD(BackgroundScroller, pieceCountMin))
-        .Field(DEROZ_FIELD(BackgroundScroller, pieceCountMax))
-        .Field(DEROZ_FIELD(BackgroundScroller, accentCountMin))
-        .Field(DEROZ_FIELD(BackgroundScroller, accentCountMax))
-        .Field(DEROZ_FIELD(BackgroundScroller, unusedCountMin))
-        .Field(DEROZ_FIELD(BackgroundScroller, unusedCountMax))
-        .Field(DEROZ_FIELD(BackgroundScroller, detailCountMin))
-        .Field(DEROZ_FIELD(BackgroundScroller, detailCountMax))
-        .Field(DEROZ_FIELD(BackgroundScroller, layers), kGameRunTime)
-        .Field(DEROZ_FIELD(BackgroundScroller, hidden))
-        .StaticField("Instance", &BackgroundScroller::Instance, TypeOf<BackgroundScroller*>())
-        .Method<&BackgroundScroller::Construct>(".ctor")
-        .Method<&BackgroundScroller::RegisterInstance>("Awake")
-        .Method<&BackgroundScroller::Tick>("LateUpdate")
-        .Method<&BackgroundScroller::Build>("Build")
-        .Method<&BackgroundScroller::Rebuild>("Rebuild")
-        .Method<&BackgroundScroller::LoadSpeedFactor>("LoadSpeedFactor")
-        .Method<&BackgroundScroller::ToggleHidden>("ToggleHidden")
-        .Method<&BackgroundScroller::EnableScroll>("EnableScroll")
-        .Method<&BackgroundScroller::get_ScrollEnabled>("get_ScrollEnabled")
-        .Method<&BackgroundScroller::ReverseDirection>("ReverseDirection")
-        .Method<&BackgroundScroller::set_ScrollEnabled>("set_ScrollEnabled")
-        .Method<&BackgroundScroller::set_SpeedFactor>("set_SpeedFactor")
-        .Method<&BackgroundScroller::get_SpeedFactor>("get_SpeedFactor");
+    ManagedClassBuilder members(BackgroundScroller::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, BackgroundScroller, scrollEnabled, orthoSize, followRate, verticalRange, horizontalRange,
+                 speedFactor, scrollSpeedKind1, scrollSpeedKind0, scrollSpeedKind3, scrollSpeedKind2, layerCount,
+                 pieceCountMin, pieceCountMax, accentCountMin, accentCountMax, unusedCountMin, unusedCountMax,
+                 detailCountMin, detailCountMax);
+    members.Field(DEROZ_FIELD(BackgroundScroller, layers), kGameRunTime);
+    members.Field(DEROZ_FIELD(BackgroundScroller, hidden));
+    members.StaticField("Instance", &BackgroundScroller::Instance, TypeOf<BackgroundScroller*>());
+    members.Method<&BackgroundScroller::Construct>(".ctor");
+    members.Method<&BackgroundScroller::RegisterInstance>("Awake");
+    members.Method<&BackgroundScroller::Tick>("LateUpdate");
+    DEROZ_METHODS(members, BackgroundScroller, Build, Rebuild, LoadSpeedFactor, ToggleHidden, EnableScroll,
+                  get_ScrollEnabled, ReverseDirection, set_ScrollEnabled, set_SpeedFactor, get_SpeedFactor);
 }
 } // namespace game

@@ -6,7 +6,6 @@ namespace game::gameplay
 {
 void DecorationPalette::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(DecorationPalette::s_Class)
         .Parent(ScriptableObject::s_Class)
         .Field(DEROZ_FIELD(DecorationPalette, colors));

@@ -64,20 +64,13 @@ void PaletteColourizer::Apply(const bool tween, const float duration)
             sprite->set_color((*palette->colors)[colour - 1]);
     }
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void PaletteColourizer::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(PaletteColourizer::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(PaletteColourizer, palette))
-        .Field(DEROZ_FIELD(PaletteColourizer, sprites), kGameRunTime)
-        .Method<&PaletteColourizer::get_Palette>("get_Palette")
-        .Method<&PaletteColourizer::set_Palette>("set_Palette")
-        .Method<&PaletteColourizer::Apply>("Apply")
-        .Method<&PaletteColourizer::ApplyNow>("ApplyNow");
+    ManagedClassBuilder members(PaletteColourizer::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    members.Field(DEROZ_FIELD(PaletteColourizer, palette));
+    members.Field(DEROZ_FIELD(PaletteColourizer, sprites), kGameRunTime);
+    DEROZ_METHODS(members, PaletteColourizer, get_Palette, set_Palette, Apply, ApplyNow);
 }
 } // namespace game::gameplay

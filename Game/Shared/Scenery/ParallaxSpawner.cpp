@@ -416,81 +416,29 @@ void ParallaxSpawner::MultiplySpeed(const bool animate, const float factor, cons
     speedTweenActive = false;
     StartCoroutine(SpeedEasing(this, animate, factor * speed, rate));
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void ParallaxSpawner::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(ParallaxSpawner::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ParallaxSpawner, rowParent))
-        .Field(DEROZ_FIELD(ParallaxSpawner, band1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, band2))
-        .Field(DEROZ_FIELD(ParallaxSpawner, band3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, band4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, rows))
-        .Field(DEROZ_FIELD(ParallaxSpawner, active0))
-        .Field(DEROZ_FIELD(ParallaxSpawner, active1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, active2))
-        .Field(DEROZ_FIELD(ParallaxSpawner, active3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, active4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, orthoSize))
-        .Field(DEROZ_FIELD(ParallaxSpawner, spawningEnabled))
-        .Field(DEROZ_FIELD(ParallaxSpawner, rowCount))
-        .Field(DEROZ_FIELD(ParallaxSpawner, rowWidth))
-        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs0))
-        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, templates0))
-        .Field(DEROZ_FIELD(ParallaxSpawner, templates1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs2))
-        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, templates3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, templates4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, startTime0))
-        .Field(DEROZ_FIELD(ParallaxSpawner, startTime1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, startTime2))
-        .Field(DEROZ_FIELD(ParallaxSpawner, startTime3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, startTime4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, speed))
-        .Field(DEROZ_FIELD(ParallaxSpawner, speedScale))
-        .Field(DEROZ_FIELD(ParallaxSpawner, baseSpeed))
-        .Field(DEROZ_FIELD(ParallaxSpawner, direction))
-        .Field(DEROZ_FIELD(ParallaxSpawner, bandSpeed1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, bandSpeed2))
-        .Field(DEROZ_FIELD(ParallaxSpawner, bandSpeed3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, bandSpeed4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, bandFollow1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, bandFollow2))
-        .Field(DEROZ_FIELD(ParallaxSpawner, bandFollow3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, bandFollow4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay0))
-        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay2))
-        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive0))
-        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive1))
-        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive2))
-        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive3))
-        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive4))
-        .Field(DEROZ_FIELD(ParallaxSpawner, speedTweenActive))
-        .StaticField("Instance", &ParallaxSpawner::Instance, TypeOf<ParallaxSpawner*>());
+    ManagedClassBuilder members(ParallaxSpawner::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, ParallaxSpawner, rowParent, band1, band2, band3, band4, rows, active0, active1, active2,
+                 active3, active4, orthoSize, spawningEnabled, rowCount, rowWidth, prefabs0, prefabs1, templates0,
+                 templates1, prefabs2, prefabs3, templates3, prefabs4, templates4, startTime0, startTime1, startTime2,
+                 startTime3, startTime4, speed, speedScale, baseSpeed, direction, bandSpeed1, bandSpeed2, bandSpeed3,
+                 bandSpeed4, bandFollow1, bandFollow2, bandFollow3, bandFollow4, spawnDelay0, spawnDelay1, spawnDelay2,
+                 spawnDelay3, spawnDelay4, maxActive0, maxActive1, maxActive2, maxActive3, maxActive4,
+                 speedTweenActive);
+    members.StaticField("Instance", &ParallaxSpawner::Instance, TypeOf<ParallaxSpawner*>());
     RegisterMethods();
 }
 
 void ParallaxSpawner::RegisterMethods()
 {
-    ManagedClassBuilder(ParallaxSpawner::s_Class)
-        .Method<&ParallaxSpawner::Construct>(".ctor")
-        .Method<&ParallaxSpawner::Prepare>("Awake")
-        .Method<&ParallaxSpawner::Begin>("Start")
-        .Method<&ParallaxSpawner::Step>("FixedUpdate")
-        .Method<&ParallaxSpawner::get_SpawningEnabled>("get_SpawningEnabled")
-        .Method<&ParallaxSpawner::set_SpawningEnabled>("set_SpawningEnabled")
-        .Method<&ParallaxSpawner::RestoreSpeed>("RestoreSpeed")
-        .Method<&ParallaxSpawner::MultiplySpeed>("MultiplySpeed");
+    ManagedClassBuilder members(ParallaxSpawner::s_Class);
+    members.Method<&ParallaxSpawner::Construct>(".ctor");
+    members.Method<&ParallaxSpawner::Prepare>("Awake");
+    members.Method<&ParallaxSpawner::Begin>("Start");
+    members.Method<&ParallaxSpawner::Step>("FixedUpdate");
+    DEROZ_METHODS(members, ParallaxSpawner, get_SpawningEnabled, set_SpawningEnabled, RestoreSpeed, MultiplySpeed);
 }
 } // namespace game::gameplay

@@ -43,18 +43,13 @@ void QualitySwitch::Apply()
     ApplyList(this, shownAboveLowQuality, [](const int32_t level) { return level != 0; });
     ApplyList(this, shownAtHighQuality, [](const int32_t level) { return level == 2; });
 }
-} // namespace game::gameplay
 
-namespace game::gameplay
-{
 void QualitySwitch::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(QualitySwitch::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(QualitySwitch, shownAboveLowQuality))
-        .Field(DEROZ_FIELD(QualitySwitch, shownAtHighQuality))
-        .Method<&QualitySwitch::Apply>("Start")
-        .Method<&QualitySwitch::Apply>("Apply");
+    ManagedClassBuilder members(QualitySwitch::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, QualitySwitch, shownAboveLowQuality, shownAtHighQuality);
+    members.Method<&QualitySwitch::Apply>("Start");
+    members.Method<&QualitySwitch::Apply>("Apply");
 }
 } // namespace game::gameplay

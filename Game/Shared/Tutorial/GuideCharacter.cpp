@@ -130,42 +130,26 @@ void GuideCharacter::React(DerozEngine::AudioClip* const clip, const char* const
         source->PlayOneShot(clip);
     RequireAlive(animator)->SetTrigger(System::String::NewUtf8(trigger));
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GuideCharacter::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(GuideCharacter::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(GuideCharacter, voice), kGameRunTime)
-        .Field(DEROZ_FIELD(GuideCharacter, animator), kGameRunTime)
-        .Field(DEROZ_FIELD(GuideCharacter, current), kGameRunTime)
-        .Field(DEROZ_FIELD(GuideCharacter, defaultProfile))
-        .Field(DEROZ_FIELD(GuideCharacter, allGuides), kGameRunTime)
-        .StaticField("Instance", &GuideCharacter::Instance, TypeOf<GuideCharacter*>())
-        .Method<&GuideCharacter::get_Current>("get_Current");
+    ManagedClassBuilder members(GuideCharacter::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, GuideCharacter, kGameRunTime, voice, animator, current);
+    members.Field(DEROZ_FIELD(GuideCharacter, defaultProfile));
+    members.Field(DEROZ_FIELD(GuideCharacter, allGuides), kGameRunTime);
+    members.StaticField("Instance", &GuideCharacter::Instance, TypeOf<GuideCharacter*>());
+    members.Method<&GuideCharacter::get_Current>("get_Current");
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GuideCharacter::RegisterFrameworkMembers()
 {
-    ManagedClassBuilder(GuideCharacter::s_Class)
-        .Method<&GuideCharacter::Awake>("Awake")
-        .Method<&GuideCharacter::FindAnimator>("Start")
-        .Method<&GuideCharacter::SetGuide>("SetGuide")
-        .Method<&GuideCharacter::ResetToDefault>("ResetToDefault")
-        .Method<&GuideCharacter::RandomLine>("RandomLine")
-        .Method<&GuideCharacter::ReactA>("ReactA")
-        .Method<&GuideCharacter::ReactB>("ReactB");
+    ManagedClassBuilder members(GuideCharacter::s_Class);
+    members.Method<&GuideCharacter::Awake>("Awake");
+    members.Method<&GuideCharacter::FindAnimator>("Start");
+    DEROZ_METHODS(members, GuideCharacter, SetGuide, ResetToDefault, RandomLine, ReactA, ReactB);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GuideCharacter::RegisterMenuMembers()
 {
     ManagedClassBuilder(GuideCharacter::s_Class).Method<&GuideCharacter::Talk>("Talk");

@@ -9,21 +9,11 @@ namespace game::framework
 {
 void GuideProfile::RegisterMembers()
 {
-    using namespace DerozEngine;
 
-    ManagedClassBuilder(GuideProfile::s_Class)
-        .Parent(ScriptableObject::s_Class)
-        .Field(DEROZ_FIELD(GuideProfile, prefab))
-        .Field(DEROZ_FIELD(GuideProfile, portrait))
-        .Field(DEROZ_FIELD(GuideProfile, reactionClipA))
-        .Field(DEROZ_FIELD(GuideProfile, reactionClipB))
-        .Field(DEROZ_FIELD(GuideProfile, talkClips))
-        .Field(DEROZ_FIELD(GuideProfile, lines))
-        .Method<&GuideProfile::get_Prefab>("get_Prefab")
-        .Method<&GuideProfile::get_Portrait>("get_Portrait")
-        .Method<&GuideProfile::get_ReactionClipA>("get_ReactionClipA")
-        .Method<&GuideProfile::get_ReactionClipB>("get_ReactionClipB")
-        .Method<&GuideProfile::get_TalkClips>("get_TalkClips")
-        .Method<&GuideProfile::get_Lines>("get_Lines");
+    ManagedClassBuilder members(GuideProfile::s_Class);
+    members.Parent(ScriptableObject::s_Class);
+    DEROZ_FIELDS(members, GuideProfile, prefab, portrait, reactionClipA, reactionClipB, talkClips, lines);
+    DEROZ_METHODS(members, GuideProfile, get_Prefab, get_Portrait, get_ReactionClipA, get_ReactionClipB, get_TalkClips,
+                  get_Lines);
 }
 } // namespace game::framework

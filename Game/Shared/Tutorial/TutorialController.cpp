@@ -532,86 +532,35 @@ void TutorialController::ApplyQualityForFrameRate(const float fps)
         return;
     RequireAlive(GameSceneController::Instance)->SetQualityLevel(fps < kLowFrameRate ? kLowQuality : kMediumQuality);
 }
-} // namespace game
 
-namespace game
-{
 void TutorialController::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(TutorialController::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(TutorialController, step))
-        .Field(DEROZ_FIELD(TutorialController, mainSpawner))
-        .Field(DEROZ_FIELD(TutorialController, groupSpawners))
-        .Field(DEROZ_FIELD(TutorialController, bossSpawner))
-        .Field(DEROZ_FIELD(TutorialController, cinematicPrefabA))
-        .Field(DEROZ_FIELD(TutorialController, screen))
-        .Field(DEROZ_FIELD(TutorialController, hintPanel))
-        .Field(DEROZ_FIELD(TutorialController, clipA))
-        .Field(DEROZ_FIELD(TutorialController, clipIntro))
-        .Field(DEROZ_FIELD(TutorialController, cinematicRoot))
-        .Field(DEROZ_FIELD(TutorialController, clipB))
-        .Field(DEROZ_FIELD(TutorialController, clipLoop))
-        .Field(DEROZ_FIELD(TutorialController, clipFinal))
-        .Field(DEROZ_FIELD(TutorialController, cinematicPrefabB))
-        .Field(DEROZ_FIELD(TutorialController, sound))
-        .Field(DEROZ_FIELD(TutorialController, startPosition))
-        .Field(DEROZ_FIELD(TutorialController, running))
-        .Field(DEROZ_FIELD(TutorialController, blocking))
-        .Field(DEROZ_FIELD(TutorialController, worldUi))
-        .StaticField("Instance", &TutorialController::Instance, TypeOf<TutorialController*>())
-        .Method<&TutorialController::Setup>("Awake")
-        .Method<&TutorialController::get_Running>("get_Running")
-        .Method<&TutorialController::get_Blocking>("get_Blocking")
-        .Method<&TutorialController::Tick>("Update")
-        .Method<&TutorialController::Begin>("Begin")
-        .Method<&TutorialController::PlayIntro>("PlayIntro")
-        .Method<&TutorialController::MeasureAndFade>("MeasureAndFade")
-        .Method<&TutorialController::WalkIn>("WalkIn")
-        .Method<&TutorialController::PlayLoop>("PlayLoop")
-        .Method<&TutorialController::ShowMessage2>("ShowMessage2")
-        .Method<&TutorialController::StartMovementWait>("StartMovementWait")
-        .Method<&TutorialController::HideScreenAndTip1>("HideScreenAndTip1")
-        .Method<&TutorialController::ShowMessage3>("ShowMessage3")
-        .Method<&TutorialController::StartKillPractice>("StartKillPractice")
-        .Method<&TutorialController::ReleaseFire>("ReleaseFire")
-        .Method<&TutorialController::HideTip2>("HideTip2")
-        .Method<&TutorialController::ShowMessage4>("ShowMessage4")
-        .Method<&TutorialController::SpawnGroup>("SpawnGroup")
-        .Method<&TutorialController::SetStepWaitingSignal>("SetStepWaitingSignal")
-        .Method<&TutorialController::AdvanceFromWaiting>("AdvanceFromWaiting")
-        .Method<&TutorialController::HideTip3>("HideTip3")
-        .Method<&TutorialController::SpawnBoss>("SpawnBoss")
-        .Method<&TutorialController::StopRunning>("StopRunning")
-        .Method<&TutorialController::Finish>("Finish")
-        .Method<&TutorialController::ApplyQualityForFrameRate>("ApplyQualityForFrameRate", kGamePublicStatic)
-        .Method<&TutorialController::IntroWalkIn>("IntroWalkIn", kGamePublicStatic)
-        .Method<&TutorialController::IntroFaded>("IntroFaded", kGamePublicStatic)
-        .Method<&TutorialController::PracticeStarted>("PracticeStarted", kGamePublicStatic);
+    ManagedClassBuilder members(TutorialController::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS(members, TutorialController, step, mainSpawner, groupSpawners, bossSpawner, cinematicPrefabA, screen,
+                 hintPanel, clipA, clipIntro, cinematicRoot, clipB, clipLoop, clipFinal, cinematicPrefabB, sound,
+                 startPosition, running, blocking, worldUi);
+    members.StaticField("Instance", &TutorialController::Instance, TypeOf<TutorialController*>());
+    members.Method<&TutorialController::Setup>("Awake");
+    DEROZ_METHODS(members, TutorialController, get_Running, get_Blocking);
+    members.Method<&TutorialController::Tick>("Update");
+    DEROZ_METHODS(members, TutorialController, Begin, PlayIntro, MeasureAndFade, WalkIn, PlayLoop, ShowMessage2,
+                  StartMovementWait, HideScreenAndTip1, ShowMessage3, StartKillPractice, ReleaseFire, HideTip2,
+                  ShowMessage4, SpawnGroup, SetStepWaitingSignal, AdvanceFromWaiting, HideTip3, SpawnBoss, StopRunning,
+                  Finish);
+    DEROZ_METHODS_FLAGGED(members, TutorialController, kGamePublicStatic, ApplyQualityForFrameRate, IntroWalkIn,
+                          IntroFaded, PracticeStarted);
 }
-} // namespace game
 
-namespace game
-{
 void TutorialCutScene::RegisterMembers()
 {
-    ManagedClassBuilder(TutorialCutScene::s_Class)
-        .Field(DEROZ_FIELD(TutorialCutScene, tutorial))
-        .Field(DEROZ_FIELD(TutorialCutScene, boss))
-        .Method<&TutorialCutScene::GlideOut>("GlideOut")
-        .Method<&TutorialCutScene::Begin>("Begin")
-        .Method<&TutorialCutScene::Gather>("Gather")
-        .Method<&TutorialCutScene::RebindRoot>("RebindRoot")
-        .Method<&TutorialCutScene::End>("End");
+    ManagedClassBuilder members(TutorialCutScene::s_Class);
+    DEROZ_FIELDS(members, TutorialCutScene, tutorial, boss);
+    DEROZ_METHODS(members, TutorialCutScene, GlideOut, Begin, Gather, RebindRoot, End);
 }
-} // namespace game
 
-namespace game
-{
 void TutorialCutSceneEnd::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(TutorialCutSceneEnd::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Method<&TutorialCutSceneEnd::EndCutScene>("EndCutScene");

@@ -12,13 +12,9 @@ void FillBar::SetFill(const float amount)
     // A bar without its image is a null reference, not a crash.
     NullCheck(fillImage)->set_fillAmount(amount);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void FillBar::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(FillBar::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(FillBar, fillImage))

@@ -855,217 +855,84 @@ void GameUI::OnTwoWayOption(const int32_t value)
     if (!loadingSettings)
         DerozEngine::PlayerPrefs::SetInt(Key(literals::PrefTwoWayOption), DerozEngine::Mathf::Clamp(value, 0, 1));
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void BarValueStep::RegisterMembers()
 {
-    ManagedClassBuilder(framework::BarValueStep::s_Class)
-        .Field(DEROZ_FIELD(framework::BarValueStep, slider))
-        .Field(DEROZ_FIELD(framework::BarValueStep, value))
-        .Field(DEROZ_FIELD(framework::BarValueStep, duration))
-        .Method<&framework::BarValueStep::Run>("Run");
+    ManagedClassBuilder members(framework::BarValueStep::s_Class);
+    DEROZ_FIELDS(members, framework::BarValueStep, slider, value, duration);
+    members.Method<&framework::BarValueStep::Run>("Run");
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void MessageRecord::RegisterMembers()
 {
-    ManagedClassBuilder(MessageRecord::s_Class)
-        .Field(DEROZ_FIELD(MessageRecord, text))
-        .Field(DEROZ_FIELD(MessageRecord, delay))
-        .Field(DEROZ_FIELD(MessageRecord, onClose))
-        .Field(DEROZ_FIELD(MessageRecord, ui))
-        .Method<&MessageRecord::HideCloseHint>("HideCloseHint")
-        .Method<&MessageRecord::StartTyping>("StartTyping")
-        .Method<&MessageRecord::CompleteTyping>("CompleteTyping")
-        .Method<&MessageRecord::TypingDone>("TypingDone")
-        .Method<&MessageRecord::ShowCloseHint>("ShowCloseHint")
-        .Method<&MessageRecord::Close>("Close")
-        .Method<&MessageRecord::Closed>("Closed");
+    ManagedClassBuilder members(MessageRecord::s_Class);
+    DEROZ_FIELDS(members, MessageRecord, text, delay, onClose, ui);
+    DEROZ_METHODS(members, MessageRecord, HideCloseHint, StartTyping, CompleteTyping, TypingDone, ShowCloseHint, Close,
+                  Closed);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void HintRecord::RegisterMembers()
 {
-    ManagedClassBuilder(HintRecord::s_Class)
-        .Field(DEROZ_FIELD(HintRecord, hide))
-        .Field(DEROZ_FIELD(HintRecord, action))
-        .Field(DEROZ_FIELD(HintRecord, ui))
-        .Field(DEROZ_FIELD(HintRecord, overlay))
-        .Field(DEROZ_FIELD(HintRecord, serial))
-        .Method<&HintRecord::SettleOverlay>("SettleOverlay")
-        .Method<&HintRecord::Freeze>("Freeze");
+    ManagedClassBuilder members(HintRecord::s_Class);
+    DEROZ_FIELDS(members, HintRecord, hide, action, ui, overlay, serial);
+    DEROZ_METHODS(members, HintRecord, SettleOverlay, Freeze);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GameUIStep::RegisterMembers()
 {
-    ManagedClassBuilder(GameUIStep::s_Class)
-        .Field(DEROZ_FIELD(GameUIStep, ui))
-        .Field(DEROZ_FIELD(GameUIStep, group))
-        .Field(DEROZ_FIELD(GameUIStep, value))
-        .Field(DEROZ_FIELD(GameUIStep, duration))
-        .Field(DEROZ_FIELD(GameUIStep, number))
-        .Method<&GameUIStep::RevealBossBar>("RevealBossBar")
-        .Method<&GameUIStep::BlinkBossBar>("BlinkBossBar")
-        .Method<&GameUIStep::PutBossBarAway>("PutBossBarAway")
-        .Method<&GameUIStep::FadeLowHealth>("FadeLowHealth")
-        .Method<&GameUIStep::ShowCountdownNumber>("ShowCountdownNumber")
-        .Method<&GameUIStep::FadeCountdown>("FadeCountdown")
-        .Method<&GameUIStep::DeactivateGroup>("DeactivateGroup")
-        .Method<&GameUIStep::Nothing>("Nothing");
+    ManagedClassBuilder members(GameUIStep::s_Class);
+    DEROZ_FIELDS(members, GameUIStep, ui, group, value, duration, number);
+    DEROZ_METHODS(members, GameUIStep, RevealBossBar, BlinkBossBar, PutBossBarAway, FadeLowHealth, ShowCountdownNumber,
+                  FadeCountdown, DeactivateGroup, Nothing);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GameUI::RegisterMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(GameUI::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(GameUI, progressSlider), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, goalIcon), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, healthSlider), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, bossHealthSlider), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, bossHealthGroup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, itemButton), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, itemButtonHome), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, itemHintRoot), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, hudExtraRoot), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, itemButtonImage), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, countdownGroup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, hintOverlayA), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, hintOverlayB), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, hintOverlayC), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, lowHealthOverlay), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, pausePanel), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, pauseMainGroup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, settingsGroup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, musicVolumeSlider), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, soundVolumeSlider), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, qualitySlider), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, touchOffsetToggle), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, twoWayToggleB), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, twoWayToggleA), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, warningSoundToggle), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, backgroundMotionToggle), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, coinsCollectedText), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, enemyIntroGroup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, messagePanel), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, messageText), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, messageCloseGroup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, specialStageMarker))
-        .Field(DEROZ_FIELD(GameUI, menuRoot), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, menuNoticeButton), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, shopPanel), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, stagePanel), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, resultPanel), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, levelPanel), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, menuBackGroup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, menuBackButton), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, upgradePopup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, shopTab1), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, shopTab2), kGameRunTime);
+    ManagedClassBuilder members(GameUI::s_Class);
+    members.Parent(MonoBehaviour::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, GameUI, kGameRunTime, progressSlider, goalIcon, healthSlider, bossHealthSlider,
+                         bossHealthGroup, itemButton, itemButtonHome, itemHintRoot, hudExtraRoot, itemButtonImage,
+                         countdownGroup, hintOverlayA, hintOverlayB, hintOverlayC, lowHealthOverlay, pausePanel,
+                         pauseMainGroup, settingsGroup, musicVolumeSlider, soundVolumeSlider, qualitySlider,
+                         touchOffsetToggle, twoWayToggleB, twoWayToggleA, warningSoundToggle, backgroundMotionToggle,
+                         coinsCollectedText, enemyIntroGroup, messagePanel, messageText, messageCloseGroup);
+    members.Field(DEROZ_FIELD(GameUI, specialStageMarker));
+    DEROZ_FIELDS_FLAGGED(members, GameUI, kGameRunTime, menuRoot, menuNoticeButton, shopPanel, stagePanel, resultPanel,
+                         levelPanel, menuBackGroup, menuBackButton, upgradePopup, shopTab1, shopTab2);
     RegisterMoreMembers();
     RegisterMethods();
 }
 
 void GameUI::RegisterMoreMembers()
 {
-    using namespace DerozEngine;
-    ManagedClassBuilder(GameUI::s_Class)
-        .Field(DEROZ_FIELD(GameUI, shopTab3), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, stageButtonContainer), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, coinTextA), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, coinTextB), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, progressBarRoot), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, currentStageIcon), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, currentStageName), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, equippedItemsRoot), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, infoPopup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, infoPopupText), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, unitValue), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, valuePopupPrefab))
-        .Field(DEROZ_FIELD(GameUI, warningSoundsOn), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, loadingSettings), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, pauseAllowed), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, isPaused), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, lowHealthClip))
-        .Field(DEROZ_FIELD(GameUI, criticalHealthClip))
-        .Field(DEROZ_FIELD(GameUI, deathClip))
-        .Field(DEROZ_FIELD(GameUI, lowHealthSound), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, introScreen))
-        .Field(DEROZ_FIELD(GameUI, pendingPlayPrompt), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, pendingShopPrompt), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, selectedShopItem), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, pendingHintPopup), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, pendingLevelHint), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, selectedStage), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, shakeBusy), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, infoPopupShown), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, messageIconA))
-        .Field(DEROZ_FIELD(GameUI, messageIconB))
-        .StaticField("Instance", &GameUI::Instance, TypeOf<GameUI*>())
-        .Method<&GameUI::Construct>(".ctor")
-        .Method<&GameUI::Awake>("Awake")
-        .Method<&GameUI::Start>("Start")
-        .Method<&GameUI::IsOverlayPanelActive>("IsOverlayPanelActive")
-        .Method<&GameUI::LoadSceneIndexOne>("LoadSceneIndexOne")
-        .Method<&GameUI::LoadNamedScene>("LoadNamedScene")
-        .Method<&GameUI::ReloadActiveScene>("ReloadActiveScene")
-        .Method<&GameUI::SaveProgressNow>("SaveProgressNow")
-        .Method<&GameUI::ReloadProgress>("ReloadProgress")
-        .Method<&GameUI::ShowMessage>("ShowMessage")
-        .Method<&GameUI::HideMessage>("HideMessage")
-        .Method<&GameUI::ShowHintOverlay>("ShowHintOverlay");
+    ManagedClassBuilder members(GameUI::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, GameUI, kGameRunTime, shopTab3, stageButtonContainer, coinTextA, coinTextB,
+                         progressBarRoot, currentStageIcon, currentStageName, equippedItemsRoot, infoPopup,
+                         infoPopupText, unitValue);
+    members.Field(DEROZ_FIELD(GameUI, valuePopupPrefab));
+    DEROZ_FIELDS_FLAGGED(members, GameUI, kGameRunTime, warningSoundsOn, loadingSettings, pauseAllowed, isPaused);
+    DEROZ_FIELDS(members, GameUI, lowHealthClip, criticalHealthClip, deathClip);
+    members.Field(DEROZ_FIELD(GameUI, lowHealthSound), kGameRunTime);
+    members.Field(DEROZ_FIELD(GameUI, introScreen));
+    DEROZ_FIELDS_FLAGGED(members, GameUI, kGameRunTime, pendingPlayPrompt, pendingShopPrompt, selectedShopItem,
+                         pendingHintPopup, pendingLevelHint, selectedStage, shakeBusy, infoPopupShown);
+    DEROZ_FIELDS(members, GameUI, messageIconA, messageIconB);
+    members.StaticField("Instance", &GameUI::Instance, TypeOf<GameUI*>());
+    members.Method<&GameUI::Construct>(".ctor");
+    DEROZ_METHODS(members, GameUI, Awake, Start, IsOverlayPanelActive, LoadSceneIndexOne, LoadNamedScene,
+                  ReloadActiveScene, SaveProgressNow, ReloadProgress, ShowMessage, HideMessage, ShowHintOverlay);
 }
 
 void GameUI::RegisterMethods()
 {
-    ManagedClassBuilder(GameUI::s_Class)
-        .Method<&GameUI::Pause>("Pause")
-        .Method<&GameUI::Resume>("Resume")
-        .Method<&GameUI::ShowSettingsGroup>("ShowSettingsGroup")
-        .Method<&GameUI::ShowPauseMainGroup>("ShowPauseMainGroup")
-        .Method<&GameUI::LoadSettingsControls>("LoadSettingsControls")
-        .Method<&GameUI::OnSoundVolumeSlider>("OnSoundVolumeSlider")
-        .Method<&GameUI::OnMusicVolumeSlider>("OnMusicVolumeSlider")
-        .Method<&GameUI::OnQualitySlider>("OnQualitySlider")
-        .Method<&GameUI::OnBackgroundMotionToggle>("OnBackgroundMotionToggle")
-        .Method<&GameUI::OnTouchOffsetToggle>("OnTouchOffsetToggle")
-        .Method<&GameUI::OnWarningSoundToggle>("OnWarningSoundToggle")
-        .Method<&GameUI::OnTwoWayOption>("OnTwoWayOption")
-        .Method<&GameUI::get_PauseAllowed>("get_PauseAllowed")
-        .Method<&GameUI::set_PauseAllowed>("set_PauseAllowed")
-        .Method<&GameUI::get_IsPaused>("get_IsPaused")
-        .Method<&GameUI::ShowCompletionProgress>("ShowCompletionProgress")
-        .Method<&GameUI::SetHudStageIcon>("SetHudStageIcon")
-        .Method<&GameUI::ShowSecondBar>("ShowSecondBar")
-        .Method<&GameUI::UpdateHealth>("UpdateHealth")
-        .Method<&GameUI::HealthBarRoutine>("HealthBarRoutine")
-        .Method<&GameUI::SpawnValuePopup>("SpawnValuePopup")
-        .Method<&GameUI::StartCountdown>("StartCountdown")
-        .Method<&GameUI::ShakeCamera>("ShakeCamera")
-        .Method<&GameUI::ShakeRoutine>("ShakeRoutine")
-        .Method<&GameUI::SetGraphicTint>("SetGraphicTint")
-        .Method<&GameUI::ToggleExpand>("ToggleExpand")
-        .Method<&GameUI::ExpandOrCollapse>("ExpandOrCollapse")
-        .Method<&GameUI::SetMainBarDelayed>("SetMainBarDelayed")
-        .Method<&GameUI::GetMainBarValue>("GetMainBarValue")
-        .Method<&GameUI::SetBossHealthDelayed>("SetBossHealthDelayed")
-        .Method<&GameUI::SetCoinsCollectedText>("SetCoinsCollectedText")
-        .Method<&GameUI::GetCoinsCollectedText>("GetCoinsCollectedText")
-        .Method<&GameUI::SetCoinTexts>("SetCoinTexts")
-        .Method<&GameUI::get_UnitValue>("get_UnitValue")
-        .Method<&GameUI::set_UnitValue>("set_UnitValue");
+    ManagedClassBuilder members(GameUI::s_Class);
+    DEROZ_METHODS(members, GameUI, Pause, Resume, ShowSettingsGroup, ShowPauseMainGroup, LoadSettingsControls,
+                  OnSoundVolumeSlider, OnMusicVolumeSlider, OnQualitySlider, OnBackgroundMotionToggle,
+                  OnTouchOffsetToggle, OnWarningSoundToggle, OnTwoWayOption, get_PauseAllowed, set_PauseAllowed,
+                  get_IsPaused, ShowCompletionProgress, SetHudStageIcon, ShowSecondBar, UpdateHealth, HealthBarRoutine,
+                  SpawnValuePopup, StartCountdown, ShakeCamera, ShakeRoutine, SetGraphicTint, ToggleExpand,
+                  ExpandOrCollapse, SetMainBarDelayed, GetMainBarValue, SetBossHealthDelayed, SetCoinsCollectedText,
+                  GetCoinsCollectedText, SetCoinTexts, get_UnitValue, set_UnitValue);
 #if DEROZ_GAME_DEBUG_COMMANDS
     ManagedClassBuilder(GameUI::s_Class)
         .Method<&GameUI::ResetProgressAndRestart>("ResetProgressAndRestart")
@@ -1074,81 +941,27 @@ void GameUI::RegisterMethods()
         .Method<&GameUI::CompleteCurrentStage>("CompleteCurrentStage");
 #endif
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GameUI::RegisterRunFlowMembers()
 {
-    ManagedClassBuilder(GameUI::s_Class)
-        .Method<&GameUI::PrepareAbilityButton>("PrepareAbilityButton")
-        .Method<&GameUI::ShowEdgeWarning>("ShowEdgeWarning")
-        .Method<&GameUI::ShowEnemyIntro>("ShowEnemyIntro")
-        .Method<&GameUI::FadeInCurtainWithMusic>("FadeInCurtainWithMusic")
-        .Method<&GameUI::FadeInCurtain>("FadeInCurtain")
-        .Method<&GameUI::QuitRunFromPause>("QuitRunFromPause")
-        .Method<&GameUI::FinishRunFromPause>("FinishRunFromPause")
-        .Method<&GameUI::ShowCurtain>("ShowCurtain");
+    ManagedClassBuilder members(GameUI::s_Class);
+    DEROZ_METHODS(members, GameUI, PrepareAbilityButton, ShowEdgeWarning, ShowEnemyIntro, FadeInCurtainWithMusic,
+                  FadeInCurtain, QuitRunFromPause, FinishRunFromPause, ShowCurtain);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GameUI::RegisterMenuMembers()
 {
-    ManagedClassBuilder(GameUI::s_Class)
-        .Field(DEROZ_FIELD(GameUI, sidePanelOpen), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, sidePanelBusy), kGameRunTime)
-        .Field(DEROZ_FIELD(GameUI, statsHidden))
-        .Method<&GameUI::get_StatsHidden>("get_StatsHidden")
-        .Method<&GameUI::PlayHudAnimation>("PlayHudAnimation")
-        .Method<&GameUI::OpenMenu>("OpenMenu")
-        .Method<&GameUI::SetMenuRootVisible>("SetMenuRootVisible")
-        .Method<&GameUI::MenuOpened>("MenuOpened")
-        .Method<&GameUI::ShowMenuPanel>("ShowMenuPanel")
-        .Method<&GameUI::ShowResult>("ShowResult")
-        .Method<&GameUI::ReturnToPanel>("ReturnToPanel")
-        .Method<&GameUI::StartRun>("StartRun")
-        .Method<&GameUI::GuideSpeak>("GuideSpeak")
-        .Method<&GameUI::ShowGuideBubble>("ShowGuideBubble")
-        .Method<&GameUI::HideGuideBubble>("HideGuideBubble")
-        .Method<&GameUI::GuideTalk>("GuideTalk")
-        .Method<&GameUI::GuideReactA>("GuideReactA")
-        .Method<&GameUI::GuideReactB>("GuideReactB")
-        .Method<&GameUI::ToggleSidePanel>("ToggleSidePanel")
-        .Method<&GameUI::RefreshStageButtons>("RefreshStageButtons")
-        .Method<&GameUI::ShowStageDetails>("ShowStageDetails")
-        .Method<&GameUI::ShowCurrentStage>("ShowCurrentStage")
-        .Method<&GameUI::BuildLevelButtons>("BuildLevelButtons")
-        .Method<&GameUI::SelectLevel>("SelectLevel")
-        .Method<&GameUI::ShowLevelHint>("ShowLevelHint")
-        .Method<&GameUI::HideLevelHint>("HideLevelHint")
-        .Method<&GameUI::ScheduleLevelHint>("ScheduleLevelHint")
-        .Method<&GameUI::DismissLevelHint>("DismissLevelHint")
-        .Method<&GameUI::ShowStagePanelHint>("ShowStagePanelHint")
-        .Method<&GameUI::BuildShopGrid>("BuildShopGrid")
-        .Method<&GameUI::ShowItemDetails>("ShowItemDetails")
-        .Method<&GameUI::SelectShopTab>("SelectShopTab")
-        .Method<&GameUI::OpenShopAtTab>("OpenShopAtTab")
-        .Method<&GameUI::ShowUpgradePopup>("ShowUpgradePopup")
-        .Method<&GameUI::HideUpgradePopup>("HideUpgradePopup")
-        .Method<&GameUI::ShowEquippedItems>("ShowEquippedItems")
-        .Method<&GameUI::SetupResultPanel>("SetupResultPanel")
-        .Method<&GameUI::ShowNotice>("ShowNotice")
-        .Method<&GameUI::HideNotice>("HideNotice")
-        .Method<&GameUI::ShowPlayPrompt>("ShowPlayPrompt")
-        .Method<&GameUI::ClosePlayPrompt>("ClosePlayPrompt")
-        .Method<&GameUI::ShowShopPrompt>("ShowShopPrompt")
-        .Method<&GameUI::CloseShopPrompt>("CloseShopPrompt")
-        .Method<&GameUI::ShowShopArrow>("ShowShopArrow")
-        .Method<&GameUI::HideShopArrow>("HideShopArrow")
-        .Method<&GameUI::ShowHintPopup>("ShowHintPopup")
-        .Method<&GameUI::CloseHintPopup>("CloseHintPopup")
-        .Method<&GameUI::ShowInfoPopup>("ShowInfoPopup")
-        .Method<&GameUI::HideInfoPopup>("HideInfoPopup")
-        .Method<&GameUI::ToggleGroupA>("ToggleGroupA")
-        .Method<&GameUI::ToggleGroupB>("ToggleGroupB")
-        .Method<&GameUI::StartShopIntroduction>("StartShopIntroduction")
-        .Method<&GameUI::HealthGlideRoutine>("HealthGlideRoutine");
+    ManagedClassBuilder members(GameUI::s_Class);
+    DEROZ_FIELDS_FLAGGED(members, GameUI, kGameRunTime, sidePanelOpen, sidePanelBusy);
+    members.Field(DEROZ_FIELD(GameUI, statsHidden));
+    DEROZ_METHODS(members, GameUI, get_StatsHidden, PlayHudAnimation, OpenMenu, SetMenuRootVisible, MenuOpened,
+                  ShowMenuPanel, ShowResult, ReturnToPanel, StartRun, GuideSpeak, ShowGuideBubble, HideGuideBubble,
+                  GuideTalk, GuideReactA, GuideReactB, ToggleSidePanel, RefreshStageButtons, ShowStageDetails,
+                  ShowCurrentStage, BuildLevelButtons, SelectLevel, ShowLevelHint, HideLevelHint, ScheduleLevelHint,
+                  DismissLevelHint, ShowStagePanelHint, BuildShopGrid, ShowItemDetails, SelectShopTab, OpenShopAtTab,
+                  ShowUpgradePopup, HideUpgradePopup, ShowEquippedItems, SetupResultPanel, ShowNotice, HideNotice,
+                  ShowPlayPrompt, ClosePlayPrompt, ShowShopPrompt, CloseShopPrompt, ShowShopArrow, HideShopArrow,
+                  ShowHintPopup, CloseHintPopup, ShowInfoPopup, HideInfoPopup, ToggleGroupA, ToggleGroupB,
+                  StartShopIntroduction, HealthGlideRoutine);
 }
 } // namespace game::framework

@@ -318,35 +318,13 @@ void GameUI::FinishRunFromPause()
     RequireAlive(GameSceneController::Instance)->FinishRun(true);
     Resume();
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void RunHudStep::RegisterMembers()
 {
-    ManagedClassBuilder(RunHudStep::s_Class)
-        .Field(DEROZ_FIELD(RunHudStep, ui))
-        .Field(DEROZ_FIELD(RunHudStep, group))
-        .Field(DEROZ_FIELD(RunHudStep, target))
-        .Field(DEROZ_FIELD(RunHudStep, lineText))
-        .Field(DEROZ_FIELD(RunHudStep, nameText))
-        .Field(DEROZ_FIELD(RunHudStep, enemy))
-        .Field(DEROZ_FIELD(RunHudStep, item))
-        .Field(DEROZ_FIELD(RunHudStep, firstEvent))
-        .Field(DEROZ_FIELD(RunHudStep, secondEvent))
-        .Method<&RunHudStep::WaitBeforeIntroLift>("WaitBeforeIntroLift")
-        .Method<&RunHudStep::LiftIntroCurtain>("LiftIntroCurtain")
-        .Method<&RunHudStep::EndLevelAndLift>("EndLevelAndLift")
-        .Method<&RunHudStep::DeactivateCurtain>("DeactivateCurtain")
-        .Method<&RunHudStep::HideMarker>("HideMarker")
-        .Method<&RunHudStep::DestroyMarker>("DestroyMarker")
-        .Method<&RunHudStep::ShowIntroLines>("ShowIntroLines")
-        .Method<&RunHudStep::EndIntro>("EndIntro")
-        .Method<&RunHudStep::EndingSequence>("EndingSequence")
-        .Method<&RunHudStep::EndingLift>("EndingLift")
-        .Method<&RunHudStep::EndingDone>("EndingDone")
-        .Method<&RunHudStep::FillPickupTexts>("FillPickupTexts")
-        .Method<&RunHudStep::CloseWithEvents>("CloseWithEvents")
-        .Method<&RunHudStep::FadeEnd>("FadeEnd");
+    ManagedClassBuilder members(RunHudStep::s_Class);
+    DEROZ_FIELDS(members, RunHudStep, ui, group, target, lineText, nameText, enemy, item, firstEvent, secondEvent);
+    DEROZ_METHODS(members, RunHudStep, WaitBeforeIntroLift, LiftIntroCurtain, EndLevelAndLift, DeactivateCurtain,
+                  HideMarker, DestroyMarker, ShowIntroLines, EndIntro, EndingSequence, EndingLift, EndingDone,
+                  FillPickupTexts, CloseWithEvents, FadeEnd);
 }
 } // namespace game::framework

@@ -13,13 +13,9 @@ void HintPanel::Open()
     get_gameObject()->SetActive(true);
     RequireAlive(TweenRunner::Instance)->FadeCanvasGroup(RequireAlive(group), true, nullptr, kFadeSeconds, 1.0f);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void HintPanel::RegisterMembers()
 {
-    using namespace DerozEngine;
     ManagedClassBuilder(HintPanel::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(HintPanel, group))

@@ -92,23 +92,14 @@ void ValuePopup::SetValue(const int32_t v)
     value = v;
     Required(label)->set_text(System::String::NewUtf8((literals::PopupPrefix + std::to_string(v)).c_str()));
 }
-} // namespace game
 
-namespace game
-{
 void ValuePopup::RegisterMembers()
 {
-    ManagedClassBuilder(ValuePopup::s_Class)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(ValuePopup, label))
-        .Field(DEROZ_FIELD(ValuePopup, rect))
-        .Field(DEROZ_FIELD(ValuePopup, group))
-        .Field(DEROZ_FIELD(ValuePopup, value))
-        .Method<&ValuePopup::Awake>("Awake")
-        .Method<&ValuePopup::OnSpawned>("OnSpawned", kGameOverride)
-        .Method<&ValuePopup::Show>("Show")
-        .Method<&ValuePopup::ReturnToPool>("ReturnToPool")
-        .Method<&ValuePopup::SetValue>("SetValue")
-        .Method<&ValuePopup::get_Value>("get_Value");
+    ManagedClassBuilder members(ValuePopup::s_Class);
+    members.Parent(PoolableBehaviour::s_Class);
+    DEROZ_FIELDS(members, ValuePopup, label, rect, group, value);
+    members.Method<&ValuePopup::Awake>("Awake");
+    members.Method<&ValuePopup::OnSpawned>("OnSpawned", kGameOverride);
+    DEROZ_METHODS(members, ValuePopup, Show, ReturnToPool, SetValue, get_Value);
 }
 } // namespace game

@@ -607,47 +607,21 @@ System::Collections::IEnumerator* GameUI::HealthGlideRoutine(const float target,
 {
     return HealthGlideBody(RequireAlive(healthSlider), target, callback);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void MenuStep::RegisterMembers()
 {
-    ManagedClassBuilder(MenuStep::s_Class)
-        .Field(DEROZ_FIELD(MenuStep, ui))
-        .Field(DEROZ_FIELD(MenuStep, group))
-        .Field(DEROZ_FIELD(MenuStep, object))
-        .Field(DEROZ_FIELD(MenuStep, action))
-        .Field(DEROZ_FIELD(MenuStep, alpha))
-        .Method<&MenuStep::MenuShown>("MenuShown")
-        .Method<&MenuStep::MenuHidden>("MenuHidden")
-        .Method<&MenuStep::DeactivateObject>("DeactivateObject")
-        .Method<&MenuStep::ActivateObject>("ActivateObject")
-        .Method<&MenuStep::SidePanelSettled>("SidePanelSettled")
-        .Method<&MenuStep::SettleToggle>("SettleToggle")
-        .Method<&MenuStep::NoticeBlinkOut>("NoticeBlinkOut")
-        .Method<&MenuStep::NoticeBlinkIn>("NoticeBlinkIn")
-        .Method<&MenuStep::NoticeHide>("NoticeHide")
-        .Method<&MenuStep::Speak>("Speak")
-        .Method<&MenuStep::Nothing>("Nothing");
+    ManagedClassBuilder members(MenuStep::s_Class);
+    DEROZ_FIELDS(members, MenuStep, ui, group, object, action, alpha);
+    DEROZ_METHODS(members, MenuStep, MenuShown, MenuHidden, DeactivateObject, ActivateObject, SidePanelSettled,
+                  SettleToggle, NoticeBlinkOut, NoticeBlinkIn, NoticeHide, Speak, Nothing);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void GuidedStep::RegisterMembers()
 {
-    ManagedClassBuilder(GuidedStep::s_Class)
-        .Field(DEROZ_FIELD(GuidedStep, ui))
-        .Method<&GuidedStep::ShopIntroClosed>("ShopIntroClosed")
-        .Method<&GuidedStep::ShopPromptTapped>("ShopPromptTapped")
-        .Method<&GuidedStep::ShopStepOneClosed>("ShopStepOneClosed")
-        .Method<&GuidedStep::ShopStepTwoClosed>("ShopStepTwoClosed")
-        .Method<&GuidedStep::ShopStepThreeDue>("ShopStepThreeDue")
-        .Method<&GuidedStep::ShopStepThreeClosed>("ShopStepThreeClosed")
-        .Method<&GuidedStep::LevelFinishedClosed>("LevelFinishedClosed")
-        .Method<&GuidedStep::HintPopupClosed>("HintPopupClosed")
-        .Method<&GuidedStep::LevelPicked>("LevelPicked")
-        .Method<&GuidedStep::NextLevelClosed>("NextLevelClosed");
+    ManagedClassBuilder members(GuidedStep::s_Class);
+    members.Field(DEROZ_FIELD(GuidedStep, ui));
+    DEROZ_METHODS(members, GuidedStep, ShopIntroClosed, ShopPromptTapped, ShopStepOneClosed, ShopStepTwoClosed,
+                  ShopStepThreeDue, ShopStepThreeClosed, LevelFinishedClosed, HintPopupClosed, LevelPicked,
+                  NextLevelClosed);
 }
 } // namespace game::framework

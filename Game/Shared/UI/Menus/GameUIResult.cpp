@@ -307,42 +307,22 @@ void ResultRecord::TutorialLossClosed()
 {
     ui->ShowPlayPrompt(ui->pendingPlayPrompt);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void ResultRecord::RegisterMembers()
 {
-    ManagedClassBuilder(ResultRecord::s_Class)
-        .Field(DEROZ_FIELD(ResultRecord, stars))
-        .Field(DEROZ_FIELD(ResultRecord, star2))
-        .Field(DEROZ_FIELD(ResultRecord, star3))
-        .Field(DEROZ_FIELD(ResultRecord, won))
-        .Field(DEROZ_FIELD(ResultRecord, continueButton))
-        .Field(DEROZ_FIELD(ResultRecord, played))
-        .Field(DEROZ_FIELD(ResultRecord, ui))
-        .Method<&ResultRecord::StarTwo>("StarTwo")
-        .Method<&ResultRecord::StarThree>("StarThree")
-        .Method<&ResultRecord::Continue>("Continue")
-        .Method<&ResultRecord::LevelFinishedClosed>("LevelFinishedClosed")
-        .Method<&ResultRecord::TutorialWinClosed>("TutorialWinClosed")
-        .Method<&ResultRecord::TutorialLossClosed>("TutorialLossClosed");
+    ManagedClassBuilder members(ResultRecord::s_Class);
+    DEROZ_FIELDS(members, ResultRecord, stars, star2, star3, won, continueButton, played, ui);
+    DEROZ_METHODS(members, ResultRecord, StarTwo, StarThree, Continue, LevelFinishedClosed, TutorialWinClosed,
+                  TutorialLossClosed);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void SuggestionRecord::RegisterMembers()
 {
-    ManagedClassBuilder(SuggestionRecord::s_Class)
-        .Field(DEROZ_FIELD(SuggestionRecord, item))
-        .Field(DEROZ_FIELD(SuggestionRecord, result))
-        .Method<&SuggestionRecord::OpenShop>("OpenShop");
+    ManagedClassBuilder members(SuggestionRecord::s_Class);
+    DEROZ_FIELDS(members, SuggestionRecord, item, result);
+    members.Method<&SuggestionRecord::OpenShop>("OpenShop");
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void InteractableStep::RegisterMembers()
 {
     ManagedClassBuilder(InteractableStep::s_Class)

@@ -438,26 +438,12 @@ void GameUI::ShowEquippedItems()
         image->set_color(ms::kWhite);
     }
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void ShopRecord::RegisterMembers()
 {
-    ManagedClassBuilder(ShopRecord::s_Class)
-        .Field(DEROZ_FIELD(ShopRecord, ui))
-        .Field(DEROZ_FIELD(ShopRecord, item))
-        .Field(DEROZ_FIELD(ShopRecord, offer))
-        .Field(DEROZ_FIELD(ShopRecord, mark))
-        .Field(DEROZ_FIELD(ShopRecord, owned))
-        .Field(DEROZ_FIELD(ShopRecord, kind))
-        .Field(DEROZ_FIELD(ShopRecord, onBought))
-        .Method<&ShopRecord::SelectedTile>("SelectedTile")
-        .Method<&ShopRecord::OtherTile>("OtherTile")
-        .Method<&ShopRecord::KindTab>("KindTab")
-        .Method<&ShopRecord::BuyOrEquip>("BuyOrEquip")
-        .Method<&ShopRecord::UpgradeSlot>("UpgradeSlot")
-        .Method<&ShopRecord::AfterUpgrade>("AfterUpgrade")
-        .Method<&ShopRecord::BuyUpgrade>("BuyUpgrade");
+    ManagedClassBuilder members(ShopRecord::s_Class);
+    DEROZ_FIELDS(members, ShopRecord, ui, item, offer, mark, owned, kind, onBought);
+    DEROZ_METHODS(members, ShopRecord, SelectedTile, OtherTile, KindTab, BuyOrEquip, UpgradeSlot, AfterUpgrade,
+                  BuyUpgrade);
 }
 } // namespace game::framework

@@ -289,26 +289,12 @@ void StageRecord::StageHintClosed()
     RequireAlive(button)->set_enabled(true);
     RequireAlive(object)->SetActive(false);
 }
-} // namespace game::framework
 
-namespace game::framework
-{
 void StageRecord::RegisterMembers()
 {
-    ManagedClassBuilder(StageRecord::s_Class)
-        .Field(DEROZ_FIELD(StageRecord, ui))
-        .Field(DEROZ_FIELD(StageRecord, stage))
-        .Field(DEROZ_FIELD(StageRecord, level))
-        .Field(DEROZ_FIELD(StageRecord, animator))
-        .Field(DEROZ_FIELD(StageRecord, trigger))
-        .Field(DEROZ_FIELD(StageRecord, button))
-        .Field(DEROZ_FIELD(StageRecord, object))
-        .Field(DEROZ_FIELD(StageRecord, action))
-        .Method<&StageRecord::StageButton>("StageButton")
-        .Method<&StageRecord::LevelButton>("LevelButton")
-        .Method<&StageRecord::LockedLevel>("LockedLevel")
-        .Method<&StageRecord::FireTrigger>("FireTrigger")
-        .Method<&StageRecord::StageHintClosed>("StageHintClosed")
-        .Method<&StageRecord::StoreLevelHint>("StoreLevelHint");
+    ManagedClassBuilder members(StageRecord::s_Class);
+    DEROZ_FIELDS(members, StageRecord, ui, stage, level, animator, trigger, button, object, action);
+    DEROZ_METHODS(members, StageRecord, StageButton, LevelButton, LockedLevel, FireTrigger, StageHintClosed,
+                  StoreLevelHint);
 }
 } // namespace game::framework
