@@ -126,7 +126,11 @@ void RegisterGraphClassNames(ManagedImage* image)
         .Field(DEROZ_FIELD(CanvasTypeEntry, canvasType));
     RegisterManagedClass<CanvasTypeRegistry>(image, "", "CanvasTypeRegistry")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+}
 
+// The list, action, function and dictionary instances the graph's classes use.
+void RegisterGraphGenericInstances()
+{
     RegisterListOf<Node*>();
     RegisterListOf<Port*>();
     RegisterListOf<InputPort*>();
@@ -244,6 +248,11 @@ void RegisterRegistryMembers()
     guiMembers.StaticField("focusedNumberText", &Gui::focusedNumberText, TypeOf<System::String*>(),
                            kPrivateStaticField);
     DEROZ_METHODS_FLAGGED(guiMembers, Gui, kPublicStatic, TintCopy, MakeSwatch, RotateQuarterTurns);
+}
+
+// The context and overlay menus' members.
+void RegisterMenuMembers()
+{
     ManagedClassBuilder(MenuAction::s_Class).Method<&MenuAction::Invoke>("Invoke", kPublicVirtual);
     ManagedClassBuilder(MenuDataAction::s_Class).Method<&MenuDataAction::Invoke>("Invoke", kPublicVirtual);
     ManagedClassBuilder overlayMenuItemMembers(OverlayMenuItem::s_Class);
@@ -265,6 +274,11 @@ void RegisterRegistryMembers()
     ManagedClassBuilder(CanvasContextMenu::s_Class)
         .StaticField("menu", &CanvasContextMenu::menu, TypeOf<OverlayMenu*>(), kPrivateStaticField)
         .Method<&CanvasContextMenu::Construct>(".ctor");
+}
+
+// The editor's shared GUI resources and its scaled regions.
+void RegisterEditorResourceMembers()
+{
     using Res = EditorGuiResources;
     ManagedClassBuilder(Res::s_Class)
         .StaticField("knobSize", &Res::knobSize, TypeOf<float>(), kPublicStaticField)
@@ -297,7 +311,11 @@ void RegisterRegistryMembers()
                      kPrivateStaticField)
         .StaticField("suspendedClips", &Regions::suspendedClips, TypeOf<Regions::RectList*>(), kPrivateStaticField)
         .Method<&Regions::EnsureBound>("EnsureBound", kPublicStatic);
+}
 
+// The node and canvas type registries' members.
+void RegisterTypeRegistryMembers()
+{
     ManagedClassBuilder nodeTypeRegistryMembers(NodeTypeRegistry::s_Class);
     nodeTypeRegistryMembers.StaticField("nodeTypes", &NodeTypeRegistry::s_NodeTypes,
                                         TypeOf<NodeTypeRegistry::Registry*>(), kPublicStaticField);
@@ -459,9 +477,13 @@ void NodeGraphClassRegistration::Register(ManagedImage* image)
 {
     RegisterAttributeClasses(image);
     RegisterGraphClassNames(image);
+    RegisterGraphGenericInstances();
     RegisterGraphDataMembers();
     RegisterGraphEventMembers();
     RegisterRegistryMembers();
+    RegisterMenuMembers();
+    RegisterEditorResourceMembers();
+    RegisterTypeRegistryMembers();
     RegisterOperationClasses(image);
     RegisterNodeGraphEditorClasses(image);
 }
