@@ -67,7 +67,7 @@ Font::Font(const MemoryLabel label)
     : TextRendering::Font(label), m_LineSpacing(0.1f), m_FontSize(0), m_Tracking(1.0f), m_CharacterSpacing(1),
       m_CharacterPadding(0), m_AsciiStartOffset(0), m_ConvertCase(0), m_PixelScale(0.1f),
       m_CharacterRects(MemoryLabel::Font), m_CharacterMap(MemoryLabel::Default), m_AsciiCharacters(MemoryLabel::Font),
-      m_FontData(label), m_FallbackFonts(MemoryLabel::Font), m_PlacedCells(MemoryLabel::Font),
+      m_FontData(label), m_FallbackFonts(MemoryLabel::Font), m_PlacedCells(MemoryLabel::Font), m_PlacedCellCount(0),
       m_FreeCorners(MemoryLabel::Font), m_CornerCursor(0), m_TextureWidth(256), m_TextureHeight(256), m_PageSize(1),
       m_PageIndex(0), m_DefaultStyle(0), m_Ascent(0.0f), m_FontRenderingMode(0), m_FaceCache(CreateFaceCache())
 {

@@ -65,6 +65,17 @@ struct AtlasCell
     int32_t height;
 };
 
+// Four placed cells of a page, one field to a row, so that a search tests four
+// cells at once. A lane not yet used has its right and bottom at the lowest
+// value: it overlaps nothing and shares no band.
+struct AtlasCellGroup
+{
+    int32_t x[4];
+    int32_t y[4];
+    int32_t right[4];
+    int32_t bottom[4];
+};
+
 // A character of a text as the atlas requests it: code, size and style (-1
 // size: take size and style from the request).
 struct CharacterRequest
@@ -137,6 +148,7 @@ public:
     void GrowTexture(int largestSize);
     void StartNewPage();
     bool CellFits(const AtlasCell& cell) const;
+    void PlaceCell(const AtlasCell& cell);
     void CollectCharactersUsedThisFrame(const CharacterRequest* request, int count,
                                         dynamic_array<CharacterRequest>& out) const;
     Texture2D* GetDynamicTexture() const;
@@ -165,7 +177,9 @@ public:
     dynamic_array<uint8_t> m_FontData;
     FontNameList m_FontNames;
     FallbackList m_FallbackFonts;
-    dynamic_array<AtlasCell> m_PlacedCells;
+    // The cells placed on the current page, in groups of four in the order placed.
+    dynamic_array<AtlasCellGroup> m_PlacedCells;
+    uint32_t m_PlacedCellCount;
     // The free-corner set, kept sorted by (x + y, x); m_CornerCursor indexes it.
     dynamic_array<AtlasCorner> m_FreeCorners;
     uint32_t m_CornerCursor;

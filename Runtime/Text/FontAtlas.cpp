@@ -4,6 +4,7 @@
 // first; a full atlas is rebuilt with only the characters used this frame.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -47,27 +48,58 @@ uint32_t NextPowerOfTwoOrZero(const uint64_t value)
 // its start minus the cell's length and its end; the slide stops just past
 // the nearest blocked position below `position`.
 template <bool kAlongX>
-int32_t SlideTowardsOriginAlong(const dynamic_array<AtlasCell>& placed, const int32_t position, const int32_t length,
-                                const int32_t band, const int32_t bandLength)
+int32_t SlideTowardsOriginAlong(const dynamic_array<AtlasCellGroup>& placed, const int32_t position,
+                                const int32_t length, const int32_t band, const int32_t bandLength)
 {
     if (position < 2)
         return position;
-    int32_t stop = 1;
-    for (const AtlasCell& cell : placed)
+    const int32_t bandEnd = band + bandLength;
+#if defined(__SSE2__)
+    const __m128i positions = _mm_set1_epi32(position);
+    const __m128i lengths = _mm_set1_epi32(length);
+    const __m128i ones = _mm_set1_epi32(1);
+    const __m128i bands = _mm_set1_epi32(band);
+    const __m128i bandEnds = _mm_set1_epi32(bandEnd);
+    // The running maximum of the blocking ends, four lanes at a time; a lane
+    // that does not block contributes 0, below the stop's least value of 1.
+    __m128i stops = ones;
+    for (const AtlasCellGroup& group : placed)
     {
-        const int32_t start = kAlongX ? cell.x : cell.y;
-        const int32_t extent = kAlongX ? cell.width : cell.height;
-        const int32_t other = kAlongX ? cell.y : cell.x;
-        const int32_t otherExtent = kAlongX ? cell.height : cell.width;
-        const bool sharesBand = band < other + otherExtent && other < band + bandLength;
-        const int32_t end = start + extent;
-        const bool blocks = sharesBand & (extent + length >= 2) & (end <= position);
-        stop = blocks && end > stop ? end : stop;
+        const __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlongX ? group.x : group.y));
+        const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlongX ? group.right : group.bottom));
+        const __m128i other = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlongX ? group.y : group.x));
+        const __m128i otherEnd =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlongX ? group.bottom : group.right));
+        const __m128i sharesBand = _mm_and_si128(_mm_cmpgt_epi32(otherEnd, bands), _mm_cmpgt_epi32(bandEnds, other));
+        const __m128i longEnough = _mm_cmpgt_epi32(_mm_add_epi32(_mm_sub_epi32(end, start), lengths), ones);
+        const __m128i blocks = _mm_andnot_si128(_mm_cmpgt_epi32(end, positions), _mm_and_si128(sharesBand, longEnough));
+        const __m128i candidate = _mm_and_si128(blocks, end);
+        const __m128i greater = _mm_cmpgt_epi32(candidate, stops);
+        stops = _mm_or_si128(_mm_and_si128(greater, candidate), _mm_andnot_si128(greater, stops));
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), stops);
+    return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+#else
+    int32_t stop = 1;
+    for (const AtlasCellGroup& group : placed)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int32_t start = kAlongX ? group.x[lane] : group.y[lane];
+            const int32_t end = kAlongX ? group.right[lane] : group.bottom[lane];
+            const int32_t other = kAlongX ? group.y[lane] : group.x[lane];
+            const int32_t otherEnd = kAlongX ? group.bottom[lane] : group.right[lane];
+            const bool sharesBand = band < otherEnd && other < bandEnd;
+            const bool blocks = sharesBand && int64_t(end) - start + length >= 2 && end <= position;
+            stop = blocks && end > stop ? end : stop;
+        }
     }
     return stop;
+#endif
 }
 
-int32_t SlideTowardsOrigin(const dynamic_array<AtlasCell>& placed, const int32_t position, const int32_t length,
+int32_t SlideTowardsOrigin(const dynamic_array<AtlasCellGroup>& placed, const int32_t position, const int32_t length,
                            const int32_t band, const int32_t bandLength, const bool alongX)
 {
     return alongX ? SlideTowardsOriginAlong<true>(placed, position, length, band, bandLength)
@@ -133,6 +165,7 @@ void Font::StartNewPage()
     m_FreeCorners.clear();
     m_FreeCorners.push_back(AtlasCorner{0, 0});
     m_PlacedCells.clear();
+    m_PlacedCellCount = 0;
     m_CornerCursor = 0;
 }
 
@@ -155,34 +188,65 @@ void Font::InsertCorner(const AtlasCorner corner)
         ++m_CornerCursor;
 }
 
+void Font::PlaceCell(const AtlasCell& cell)
+{
+    const uint32_t lane = m_PlacedCellCount % 4;
+    if (lane == 0)
+    {
+        AtlasCellGroup unused;
+        for (int i = 0; i < 4; ++i)
+        {
+            unused.x[i] = 0;
+            unused.y[i] = 0;
+            unused.right[i] = INT32_MIN;
+            unused.bottom[i] = INT32_MIN;
+        }
+        m_PlacedCells.push_back(unused);
+    }
+    AtlasCellGroup& group = m_PlacedCells.back();
+    group.x[lane] = cell.x;
+    group.y[lane] = cell.y;
+    group.right[lane] = cell.x + cell.width;
+    group.bottom[lane] = cell.y + cell.height;
+    ++m_PlacedCellCount;
+}
+
 bool Font::CellFits(const AtlasCell& cell) const
 {
     if (cell.x < 0 || cell.y < 0)
         return false;
     if (int64_t(cell.x) + cell.width > int64_t(m_PageSize) || int64_t(cell.y) + cell.height > int64_t(m_PageSize))
         return false;
-    const AtlasCell* placed = m_PlacedCells.begin();
-    const AtlasCell* const end = m_PlacedCells.end();
+    const int32_t right = cell.x + cell.width;
+    const int32_t bottom = cell.y + cell.height;
 #if defined(__SSE2__)
-    static_assert(sizeof(AtlasCell) == 16 && offsetof(AtlasCell, width) == 8, "a cell loads as x, y, width, height");
-    // Both axes of one placed cell at once: lanes 0 and 1 are x and y.
-    const __m128i start = _mm_setr_epi32(cell.x, cell.y, 0, 0);
-    const __m128i stop = _mm_setr_epi32(cell.x + cell.width, cell.y + cell.height, 0, 0);
-    for (; placed != end; ++placed)
+    const __m128i lefts = _mm_set1_epi32(cell.x);
+    const __m128i tops = _mm_set1_epi32(cell.y);
+    const __m128i rights = _mm_set1_epi32(right);
+    const __m128i bottoms = _mm_set1_epi32(bottom);
+    for (const AtlasCellGroup& group : m_PlacedCells)
     {
-        const __m128i other = _mm_loadu_si128(reinterpret_cast<const __m128i*>(placed));
-        const __m128i otherStop = _mm_add_epi32(other, _mm_shuffle_epi32(other, _MM_SHUFFLE(3, 2, 3, 2)));
-        const __m128i overlaps = _mm_and_si128(_mm_cmpgt_epi32(otherStop, start), _mm_cmpgt_epi32(stop, other));
-        if ((_mm_movemask_epi8(overlaps) & 0xFF) == 0xFF)
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.x));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.y));
+        const __m128i groupRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.right));
+        const __m128i groupBottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.bottom));
+        const __m128i overlaps =
+            _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(groupRight, lefts), _mm_cmpgt_epi32(groupBottom, tops)),
+                          _mm_and_si128(_mm_cmpgt_epi32(rights, x), _mm_cmpgt_epi32(bottoms, y)));
+        if (_mm_movemask_epi8(overlaps) != 0)
             return false;
+    }
+#else
+    for (const AtlasCellGroup& group : m_PlacedCells)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if (cell.x < group.right[lane] && cell.y < group.bottom[lane] && group.x[lane] < right &&
+                group.y[lane] < bottom)
+                return false;
+        }
     }
 #endif
-    for (; placed != end; ++placed)
-    {
-        if (cell.x < placed->x + placed->width && cell.y < placed->y + placed->height &&
-            placed->x < cell.x + cell.width && placed->y < cell.y + cell.height)
-            return false;
-    }
     return true;
 }
 
@@ -417,7 +481,7 @@ bool Font::AddCharacterToTexture(const uint32_t code, const int size, const int 
             // Slide left, then up, while the cell still fits one step further.
             cell.x = SlideTowardsOrigin(m_PlacedCells, cell.x, cellWidth, cell.y, cellHeight, true);
             cell.y = SlideTowardsOrigin(m_PlacedCells, cell.y, cellHeight, cell.x, cellWidth, false);
-            m_PlacedCells.push_back(cell);
+            PlaceCell(cell);
             m_CornerCursor = c + 1;
             RemoveCorner(c);
             InsertCorner(AtlasCorner{cell.x + cellWidth, cell.y});
