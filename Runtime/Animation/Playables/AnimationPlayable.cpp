@@ -25,7 +25,7 @@ bool AnimationPlayable::SetInputConnection(Playable* const node, const int32_t p
 
 void AnimationPlayable::AllocateMemory(const AnimationEvaluationConstant&)
 {
-    m_Allocated = true;
+    SetAllocated(true);
 }
 
 void AnimationPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)
@@ -39,7 +39,7 @@ void AnimationPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)
 
 void AnimationPlayable::PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output)
 {
-    m_Dirty = false;
+    ClearDirty();
     for (int32_t port = 0; port < GetInputCount(); ++port)
     {
         if (AnimationPlayable* const input = GetAnimationInput(port))

@@ -112,7 +112,13 @@ public:
     virtual void DestroySelf(zivizad::memory::Allocator& allocator);
 
     bool IsAllocated() const { return m_Allocated; }
-    void ClearDirty() { m_Dirty = false; }
+    // The flags are stored only when they change: the evaluation jobs set them every frame,
+    // and an unchanged line stays in the cache of the main thread, which walks the node next.
+    void ClearDirty()
+    {
+        if (m_Dirty)
+            m_Dirty = false;
+    }
 
     // Input i as an animation node, or null (an empty port or another kind of node).
     AnimationPlayable* GetAnimationInput(const int32_t port) const
@@ -123,7 +129,11 @@ public:
 
 protected:
     zivizad::memory::ZivizadAllocator& GetAllocator() { return m_Allocator; }
-    void SetAllocated(bool allocated) { m_Allocated = allocated; }
+    void SetAllocated(const bool allocated)
+    {
+        if (m_Allocated != allocated)
+            m_Allocated = allocated;
+    }
 
 private:
     bool m_Dirty = false;

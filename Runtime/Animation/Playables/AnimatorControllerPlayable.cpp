@@ -554,8 +554,11 @@ void AnimatorControllerPlayable::PreEvaluate(const AnimationEvaluationConstant& 
         if (input != nullptr)
             input->PreEvaluate(constant, kept != nullptr ? *kept : output);
         if (static_cast<uint32_t>(layer) < m_Constant->m_LayerArray.size())
-            m_LayerMixer->GetLayer(layer).bodyMask =
-                &m_Constant->m_LayerArray[static_cast<uint32_t>(layer)]->m_BodyMask;
+        {
+            const auto* const mask = &m_Constant->m_LayerArray[static_cast<uint32_t>(layer)]->m_BodyMask;
+            if (m_LayerMixer->GetLayer(layer).bodyMask != mask)
+                m_LayerMixer->GetLayer(layer).bodyMask = mask;
+        }
     }
 }
 
