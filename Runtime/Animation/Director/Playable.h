@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "Runtime/Animation/Director/PlayableConnectionPool.h"
@@ -62,10 +63,12 @@ public:
     void DisconnectInput(int32_t port);
     // Every input disconnected; a fresh record keeps one empty output port.
     void ClearInputs();
-    // Ignored for a negative weight or a port outside the inputs.
+    // Ignored for a negative weight or a port outside the inputs. An unchanged weight is
+    // not stored again, so that the port's line stays shared with the threads reading it.
     void SetInputWeight(const int32_t port, const float weight)
     {
-        if (!(weight < 0.0f) && static_cast<uint32_t>(port) < m_InputCount)
+        if (!(weight < 0.0f) && static_cast<uint32_t>(port) < m_InputCount &&
+            std::bit_cast<uint32_t>(m_InputPorts[port].weight) != std::bit_cast<uint32_t>(weight))
             m_InputPorts[port].weight = weight;
     }
     // -1 for a port outside the inputs.

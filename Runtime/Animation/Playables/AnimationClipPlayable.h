@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
@@ -54,7 +55,12 @@ public:
 
     void SetClip(const AnimationClip* clip) { m_Clip = clip; }
     const AnimationClip* GetClip() const { return m_Clip; }
-    void SetSpeed(float speed) { m_Speed = speed; }
+    // Set every frame by the controller, mostly to the value it has.
+    void SetSpeed(const float speed)
+    {
+        if (std::bit_cast<uint32_t>(m_Speed) != std::bit_cast<uint32_t>(speed))
+            m_Speed = speed;
+    }
     void GatherEvaluationLines(dynamic_array<const void*>& lines) const override;
     void SetDirectionSpeed(float speed) { m_DirectionSpeed = speed; }
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }

@@ -386,8 +386,9 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
     {
         const float weight = layer == 0 ? 1.0f : m_Memory->m_LayerWeights.Get()[layer];
         m_LayerMixer->SetInputWeight(static_cast<int32_t>(layer), weight);
-        m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive =
-            constant.m_LayerArray[layer]->m_LayerBlendingMode == 1;
+        const bool additive = constant.m_LayerArray[layer]->m_LayerBlendingMode == 1;
+        if (m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive != additive)
+            m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive = additive;
     }
 }
 
@@ -593,7 +594,8 @@ bool AnimatorControllerPlayable::SetHold(const bool hold)
     if (m_Memory == nullptr)
         return false;
     const bool previous = m_Memory->m_InPlayback;
-    m_Memory->m_InPlayback = hold;
+    if (previous != hold)
+        m_Memory->m_InPlayback = hold;
     // The director's walk passes an input of weight 0 by.
     if (GetInputCount() > 0)
         SetInputWeight(0, hold ? 0.0f : 1.0f);
