@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -120,7 +121,12 @@ public:
     bool SetHold(bool hold);
 
     // The animator's speed; it scales every state machine step.
-    void SetSpeed(float speed) { m_Speed = speed; }
+    // Set by the Animator every frame, mostly to the value it has.
+    void SetSpeed(const float speed)
+    {
+        if (std::bit_cast<uint32_t>(m_Speed) != std::bit_cast<uint32_t>(speed))
+            m_Speed = speed;
+    }
     float GetSpeed() const { return m_Speed; }
 
 private:
