@@ -579,10 +579,15 @@ public:
     // and setVolume would, in one write. Sets nothing and answers the first
     // failure those calls would meet (kErrUnsupported while a test hook is
     // installed, so the caller makes the calls one by one). reverb, when
-    // given, receives the reverb properties set.
-    Result set3DRefresh(const Channel3DRefresh* values, ReverbChannelProperties* reverb);
+    // given, receives the reverb properties set; written, when given and the
+    // refresh is taken, a stamp of the channel's parameters as it left them.
+    Result set3DRefresh(const Channel3DRefresh* values, ReverbChannelProperties* reverb, uint32_t* written = nullptr);
     // Whether set3DRefresh would be taken: a 3D channel in use, no test hook.
     bool accepts3DRefresh();
+    // Whether set3DRefresh would be taken and no parameter of the channel was
+    // set since the refresh that gave the stamp written: the same refresh
+    // again would change nothing.
+    bool holds3DRefresh(uint32_t written);
     Result setChannelGroup(ChannelGroup* group);
     Result getChannelGroup(ChannelGroup** group);
     Result getCurrentSound(Sound** sound);

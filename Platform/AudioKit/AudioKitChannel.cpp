@@ -898,7 +898,15 @@ bool Channel::accepts3DRefresh()
     return !gHooksArmed.load(std::memory_order_acquire) && channel->inUse && (channel->mode & kMode3D) != 0;
 }
 
-Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannelProperties* const reverbSet)
+bool Channel::holds3DRefresh(const uint32_t written)
+{
+    const ChannelImpl* const channel = Impl(this);
+    return (written & 1u) == 0 && !gHooksArmed.load(std::memory_order_acquire) && channel->inUse &&
+           (channel->mode & kMode3D) != 0 && channel->parameters.WriteCount() == written;
+}
+
+Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannelProperties* const reverbSet,
+                             uint32_t* const written)
 {
     if (gHooksArmed.load(std::memory_order_acquire))
         return kErrUnsupported;
@@ -917,6 +925,7 @@ Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannel
     const float volume = values->volume < 0.0f ? 0.0f : values->volume;
     const float reverbLevel = RoomSendLevel(values->room);
     ParameterBlock<ChannelParameters>& block = channel->parameters;
+    const uint32_t before = block.WriteCount();
     // Everything is checked: the answer's reverb properties may be written
     // as they are read.
     ReverbChannelProperties ownReverb;
@@ -929,8 +938,14 @@ Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannel
         block.Holds(&ChannelParameters::panLevel, panLevel) && block.Holds(&ChannelParameters::spread, spread) &&
         block.Holds(&ChannelParameters::pan, pan) && block.Holds(&ChannelParameters::reverbProperties, reverb) &&
         block.Holds(&ChannelParameters::reverbLevel, reverbLevel) && block.Holds(&ChannelParameters::volume, volume))
+    {
+        // A write that raced the comparison leaves an odd stamp, which no
+        // later check holds.
+        if (written != nullptr)
+            *written = block.WriteCount() == before ? before : (before | 1u);
         return kOK;
-    block.Update(
+    }
+    const uint32_t after = block.Update(
         [values, panLevel, spread, pan, volume, reverbLevel, &reverb](ParameterBlock<ChannelParameters>::Writer& writer)
         {
             writer.Set(&ChannelParameters::position3D, values->position);
@@ -944,6 +959,8 @@ Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannel
             writer.Set(&ChannelParameters::reverbLevel, reverbLevel);
             writer.Set(&ChannelParameters::volume, volume);
         });
+    if (written != nullptr)
+        *written = after;
     return kOK;
 }
 

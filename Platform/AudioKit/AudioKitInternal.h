@@ -225,9 +225,14 @@ public:
         }
     }
 
-    // Runs change (a callable taking Writer&) as one write.
+    // The count of writes begun and ended: odd while one is under way; any
+    // write changes it.
+    uint32_t WriteCount() const { return m_Sequence.load(std::memory_order_acquire); }
+
+    // Runs change (a callable taking Writer&) as one write; answers the
+    // write count it leaves.
     template <class Change>
-    void Update(const Change& change)
+    uint32_t Update(const Change& change)
     {
         uint32_t sequence = m_Sequence.load(std::memory_order_relaxed);
         for (int attempt = 0;; ++attempt)
@@ -242,6 +247,7 @@ public:
         Writer writer(*this);
         change(writer);
         m_Sequence.store(sequence + 2, std::memory_order_release);
+        return sequence + 2;
     }
 
     template <class Member>
@@ -476,13 +482,17 @@ struct SoundImpl final : public Sound
 
 struct ChannelImpl final : public Channel
 {
-    SystemImpl* system = nullptr;
-    int index = 0;
     // Read without the system lock by the parameter setters and getters;
-    // written under it.
+    // written under it. Together with the parameter block's write count,
+    // and apart from what the render writes every block.
     std::atomic<bool> inUse{false};
     std::atomic<bool> ended{false};
     std::atomic<uint32_t> mode{0};
+    // The setters' values, and the copy the render and the update work from
+    // (system lock), taken by SystemImpl::TakeChannelParameters.
+    ParameterBlock<ChannelParameters> parameters;
+    SystemImpl* system = nullptr;
+    int index = 0;
     bool paused = false;
     bool isVirtual = false;
     SoundImpl* sound = nullptr;
@@ -493,9 +503,6 @@ struct ChannelImpl final : public Channel
     uint64_t position = 0;
     uint64_t startClock = 0;
     uint64_t endClock = 0;
-    // The setters' values, and the copy the render and the update work from
-    // (system lock), taken by SystemImpl::TakeChannelParameters.
-    ParameterBlock<ChannelParameters> parameters;
     ChannelParameters mixing;
     // The parameter block's write count at the copy in mixing.
     uint32_t mixingSequence = 1;

@@ -206,7 +206,7 @@ void RegisterAudioClasses(ClassRegistrationList& list)
     list.Add(SampleClip::kClassID, &SampleClip::RegisterClassInfo);
     list.Add(AudioListener::kClassID, &AudioListener::RegisterClassInfo, &AudioListener::InitializeClass);
     list.Add(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo);
-    list.Add(AudioSource::kClassID, &AudioSource::RegisterClassInfo);
+    list.Add(AudioSource::kClassID, &AudioSource::RegisterClassInfo, &AudioSource::InitializeClass);
     list.Add(AudioManager::kClassID, &AudioManager::RegisterClassInfo);
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Audio/AudioPluginEffects.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace
@@ -66,6 +67,10 @@ void NormaliseCurveTimes(AnimationCurve& curve, const float maxDistance)
     }
     curve.InvalidateCache();
 }
+void OnSourceTransformChanged(Object* const receiver, int32_t, const MessageArgument&)
+{
+    static_cast<AudioSource*>(receiver)->OnTransformChanged();
+}
 } // namespace
 
 AudioSource::AudioSource(const MemoryLabel label)
@@ -75,8 +80,8 @@ AudioSource::AudioSource(const MemoryLabel label)
       m_BypassReverbZones(false), m_NeedsLegacyConversion(false), m_dryGroup(nullptr), m_wetGroup(nullptr),
       m_PlayingDSP(nullptr), m_SpatializerDSP(nullptr), m_SpatializerData(nullptr), m_Paused(false), m_PauseDSPClock(0),
       m_HasScheduledStart(false), m_HasScheduledEnd(false), m_LastPosition(0.0f, 0.0f, 0.0f), m_UpdateMode(0),
-      m_RefreshVelocity(0.0f, 0.0f, 0.0f), m_RefreshStarted(false), m_HasRoomLevel(false), m_RoomLevelMix(0.0f),
-      m_RoomLevel(0)
+      m_RefreshVelocity(0.0f, 0.0f, 0.0f), m_RefreshStarted(false), m_TransformChangedSinceSnapshot(true),
+      m_HasRoomLevel(false), m_RoomLevelMix(0.0f), m_RoomLevel(0)
 {
     // A new source is fully 3D until it is loaded or reset.
     SetSingleKey(m_PanLevelCustomCurve, 0.0f, 1.0f);
@@ -90,6 +95,12 @@ void AudioSource::RegisterClassInfo()
         AudioBehaviour::RegisterClassInfo();
     Object::RegisterClass(kClassID, AudioBehaviour::kClassID, "AudioSource", sizeof(AudioSource),
                           &ProduceObject<AudioSource>, false);
+}
+
+void AudioSource::InitializeClass()
+{
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnSourceTransformChanged,
+                                              kMessageArgumentInt);
 }
 
 void AudioSource::Reset()

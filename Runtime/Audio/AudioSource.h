@@ -67,6 +67,10 @@ public:
     DECLARE_OBJECT_TRANSFERS;
 
     static void RegisterClassInfo();
+    // Registers the "OnTransformChanged" handler the manager's pass relies on.
+    static void InitializeClass();
+    // The transform or an ancestor changed: the next pass refreshes the source.
+    void OnTransformChanged() { m_TransformChangedSinceSnapshot = true; }
 
     // The distance model: what the 3D refresh gives a channel at a distance
     // from the active listener. Curves are keyed by distance / MaxDistance;
@@ -242,10 +246,44 @@ private:
         Vector3f listenerPosition;
         bool hasListener;
         float inverseStepTime;
+        // The velocity of a source that stands where it stood.
+        Vector3f restVelocity;
+        // Whether sources hear of their transforms' changes.
+        bool tracksTransforms;
     };
+    // What the pass's last one-write refresh of the main channel was made
+    // from, bit for bit, and the channel's stamp of it. While all of it holds
+    // and the transform sent no change, the same refresh would give the same
+    // values and the kit would take nothing: the pass leaves the source alone.
+    struct Refresh3DSnapshot
+    {
+        // Null: no snapshot.
+        const SoundChannelInstance* channel = nullptr;
+        SoundChannelInstance::Refresh3DStamp stamp;
+        uint32_t listenerPosition[3] = {};
+        // Each axis of the velocity written.
+        uint32_t velocity = 0;
+        uint32_t volume = 0;
+        uint32_t pan2D = 0;
+        uint32_t maxDistance = 0;
+        bool hasListener = false;
+        bool bypassReverbZones = false;
+        // The spatial blend, spread and reverb mix curves: key counts (2 for
+        // more) and first values.
+        uint8_t curveKeys[3] = {};
+        uint32_t curveValues[3] = {};
+    };
+    // The curves the refresh evaluates, in the snapshot's order.
+    const AnimationCurve* Refresh3DCurve(int index) const;
+    // Whether the snapshot holds for the main channel instance at this frame.
+    bool Refresh3DSnapshotHolds(const Frame3D& frame, const SoundChannelInstance& instance) const;
+    // After a one-write refresh the kit took; no snapshot when a curve's value
+    // depends on more than its first key.
+    void TakeRefresh3DSnapshot(const Frame3D& frame, const SoundChannelInstance& instance,
+                               const SoundChannelInstance::Refresh3DStamp& stamp, const Vector3f& velocity);
     // The record's position, channel for the one-write refresh and whether
     // there is anything to refresh.
-    void Gather3D(AudioSource3DRecord& record);
+    void Gather3D(const Frame3D& frame, AudioSource3DRecord& record);
     // The record's channel refreshed in one write; false (nothing done) when
     // the source needs UpdateChannels3D.
     bool RefreshMainChannel3D(const Frame3D& frame, const AudioSource3DRecord& record);
@@ -285,6 +323,10 @@ private:
     // The velocity of the current refresh, shared by all channels of a source.
     Vector3f m_RefreshVelocity;
     bool m_RefreshStarted;
+    // Set by "OnTransformChanged" (the transform or an ancestor changed),
+    // cleared when a snapshot is taken.
+    bool m_TransformChangedSinceSnapshot;
+    Refresh3DSnapshot m_Refresh3DSnapshot;
     // The last reverb mix a refresh converted and its room level.
     bool m_HasRoomLevel;
     float m_RoomLevelMix;

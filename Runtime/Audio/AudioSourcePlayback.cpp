@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/MessageHandler.h"
+#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace
@@ -840,12 +844,16 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
 void AudioSource::RefreshSources3D(AudioSource3DRecord* const sources, const size_t count)
 {
     const AudioListener* const listener = GetActiveAudioListener();
+    const float inverseStepTime = AudioManager::GetInverseStepTime();
+    // Without the transforms' change messages a move would go unseen: no source is left alone.
+    const MessageHandler* const handler = ::GetMessageHandler();
     const Frame3D frame{listener != nullptr ? listener->GetLastPosition() : Vector3f(0.0f, 0.0f, 0.0f),
-                        listener != nullptr, AudioManager::GetInverseStepTime()};
+                        listener != nullptr, inverseStepTime, Vector3f(0.0f, 0.0f, 0.0f) * inverseStepTime,
+                        handler != nullptr && handler->HasSupport(kClassID, kOnTransformChanged.messageID)};
     // Positions and channels first, in a loop small enough that the loads of
     // many sources' objects overlap.
     for (size_t i = 0; i < count; ++i)
-        static_cast<AudioSource*>(sources[i].source)->Gather3D(sources[i]);
+        static_cast<AudioSource*>(sources[i].source)->Gather3D(frame, sources[i]);
     for (size_t i = 0; i < count; ++i)
     {
         const AudioSource3DRecord& record = sources[i];
@@ -857,17 +865,19 @@ void AudioSource::RefreshSources3D(AudioSource3DRecord* const sources, const siz
     }
 }
 
-void AudioSource::Gather3D(AudioSource3DRecord& record)
+void AudioSource::Gather3D(const Frame3D& frame, AudioSource3DRecord& record)
 {
     record.channel = nullptr;
     record.refresh = true;
     if (m_SpatializerDSP != nullptr || m_SpatializerData != nullptr || !m_OneShots.empty())
         return;
     SoundChannelInstance* const instance = m_Channel.GetInstance();
-    if (instance == nullptr)
+    if (instance == nullptr || Refresh3DSnapshotHolds(frame, *instance))
     {
-        // As UpdateChannels3D without a channel.
-        m_RefreshStarted = false;
+        // As UpdateChannels3D without a channel, or as the refresh that
+        // would write what the channel holds (the source's line left clean).
+        if (m_RefreshStarted)
+            m_RefreshStarted = false;
         record.refresh = false;
         return;
     }
@@ -908,11 +918,13 @@ bool AudioSource::RefreshMainChannel3D(const Frame3D& frame, const AudioSource3D
                                             volume};
     const float channelVolume = instance->m_Volume;
     instance->m_Volume = volume;
-    const int result = instance->Apply3DRefresh(values);
+    SoundChannelInstance::Refresh3DStamp stamp;
+    const int result = instance->Apply3DRefresh(values, &stamp);
     if (result != AudioKit::kOK && result != AudioKit::kErrInvalidParam)
     {
         // Refused before any check of the values: the channel takes the calls one by one.
         instance->m_Volume = channelVolume;
+        m_Refresh3DSnapshot.channel = nullptr;
         return false;
     }
     m_Volume = volume;
@@ -922,7 +934,80 @@ bool AudioSource::RefreshMainChannel3D(const Frame3D& frame, const AudioSource3D
         ApplyRefresh3D(*instance, refresh);
     m_LastPosition = refresh.position;
     m_RefreshStarted = false;
+    if (result == AudioKit::kOK)
+        TakeRefresh3DSnapshot(frame, *instance, stamp, velocity);
+    else
+        m_Refresh3DSnapshot.channel = nullptr;
     return true;
+}
+
+const AnimationCurve* AudioSource::Refresh3DCurve(const int index) const
+{
+    return index == 0 ? &m_PanLevelCustomCurve : (index == 1 ? &m_SpreadCustomCurve : &m_ReverbZoneMixCustomCurve);
+}
+
+void AudioSource::TakeRefresh3DSnapshot(const Frame3D& frame, const SoundChannelInstance& instance,
+                                        const SoundChannelInstance::Refresh3DStamp& stamp, const Vector3f& velocity)
+{
+    Refresh3DSnapshot& snapshot = m_Refresh3DSnapshot;
+    snapshot.channel = nullptr;
+    // A moving source's velocity differs on every axis from a resting one's
+    // only in the rare case of equal axes; such a refresh is not kept.
+    const uint32_t velocityBits = std::bit_cast<uint32_t>(velocity.x);
+    if (stamp.kitChannel == nullptr || !frame.tracksTransforms || std::bit_cast<uint32_t>(velocity.y) != velocityBits ||
+        std::bit_cast<uint32_t>(velocity.z) != velocityBits)
+        return;
+    for (int i = 0; i < 3; ++i)
+    {
+        const AnimationCurve& curve = *Refresh3DCurve(i);
+        const int keys = curve.GetKeyCount();
+        // A curve evaluated between keys: left to the refresh.
+        if (keys > 1 && m_MaxDistance > 0.0f)
+            return;
+        snapshot.curveKeys[i] = uint8_t(keys < 2 ? keys : 2);
+        snapshot.curveValues[i] = keys > 0 ? std::bit_cast<uint32_t>(curve.GetKey(0).value) : 0u;
+    }
+    snapshot.stamp = stamp;
+    for (int axis = 0; axis < 3; ++axis)
+        snapshot.listenerPosition[axis] = std::bit_cast<uint32_t>(frame.listenerPosition[axis]);
+    snapshot.velocity = velocityBits;
+    snapshot.hasListener = frame.hasListener;
+    snapshot.bypassReverbZones = m_BypassReverbZones;
+    snapshot.volume = std::bit_cast<uint32_t>(m_Volume);
+    snapshot.pan2D = std::bit_cast<uint32_t>(m_Pan2D);
+    snapshot.maxDistance = std::bit_cast<uint32_t>(m_MaxDistance);
+    snapshot.channel = &instance;
+    m_TransformChangedSinceSnapshot = false;
+}
+
+bool AudioSource::Refresh3DSnapshotHolds(const Frame3D& frame, const SoundChannelInstance& instance) const
+{
+    const Refresh3DSnapshot& snapshot = m_Refresh3DSnapshot;
+    if (snapshot.channel != &instance || m_TransformChangedSinceSnapshot || !frame.tracksTransforms)
+        return false;
+    // Every difference or-ed together, bit for bit, then one test.
+    const auto bits = [](const float value) { return std::bit_cast<uint32_t>(value); };
+    uint32_t differs = uint32_t(snapshot.hasListener != frame.hasListener) |
+                       uint32_t(snapshot.bypassReverbZones != m_BypassReverbZones);
+    differs |= (snapshot.volume ^ bits(m_Volume)) | (snapshot.pan2D ^ bits(m_Pan2D)) |
+               (snapshot.maxDistance ^ bits(m_MaxDistance));
+    // The velocity a refresh now gives is that of a source at rest; the
+    // channel must hold it already.
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const uint32_t rest = bits(frame.restVelocity[axis]);
+        differs |= (snapshot.listenerPosition[axis] ^ bits(frame.listenerPosition[axis])) | (snapshot.velocity ^ rest) |
+                   (bits(m_RefreshVelocity[axis]) ^ rest);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const AnimationCurve& curve = *Refresh3DCurve(i);
+        const int keys = curve.GetKeyCount();
+        differs |= uint32_t((keys < 2 ? keys : 2) ^ snapshot.curveKeys[i]);
+        if (keys > 0)
+            differs |= bits(curve.GetKey(0).value) ^ snapshot.curveValues[i];
+    }
+    return differs == 0 && instance.Holds3DRefresh(snapshot.stamp);
 }
 
 void AudioSource::BeginRefresh3D(const Transform& transform, Refresh3D& refresh)

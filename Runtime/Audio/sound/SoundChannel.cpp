@@ -127,10 +127,9 @@ void SoundChannelInstance::ParameterBuffer::Apply(AudioKit::Channel* channel)
 
 SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, const bool paused)
     : m_Volume(1.0f), m_OneShotVolumeScale(1.0f), m_Pitch(1.0f), m_BaseFrequency(1.0f), m_Paused(paused),
-      m_Source(nullptr),
-      m_Flags(0), m_Buffer{}, m_UserData{GetSoundChannelUserDataTag(), this, GetSoundChannelUserDataString()},
-      m_FMODChannel(nullptr), m_Handle(handle), m_InstanceLink(this), m_PendingLink(this), m_ManagerLink(this),
-      m_Stopped(false),
+      m_Source(nullptr), m_Flags(0), m_FMODChannel(nullptr), m_Buffer{}, m_UserData{GetSoundChannelUserDataTag(), this,
+                                                                                    GetSoundChannelUserDataString()},
+      m_Handle(handle), m_InstanceLink(this), m_PendingLink(this), m_ManagerLink(this), m_Stopped(false),
       m_WeakData(new (MemoryLabel::Audio) WeakPtr<SoundChannelInstance>::SharedData(MemoryLabel::Audio, this))
 {
     CheckSoundMainThread("SoundChannelInstance::SoundChannelInstance(SoundHandle, bool)");
@@ -365,7 +364,7 @@ bool SoundChannelInstance::Accepts3DRefresh() const
     return m_FMODChannel != nullptr && m_FMODChannel->accepts3DRefresh();
 }
 
-int SoundChannelInstance::Apply3DRefresh(const AudioKit::Channel3DRefresh& values)
+int SoundChannelInstance::Apply3DRefresh(const AudioKit::Channel3DRefresh& values, Refresh3DStamp* const stamp)
 {
     if (m_FMODChannel == nullptr)
         return AudioKit::kErrInvalidHandle;
@@ -378,9 +377,12 @@ int SoundChannelInstance::Apply3DRefresh(const AudioKit::Channel3DRefresh& value
                                          values.room,
                                          (m_Flags & 1) != 0 ? m_Volume * m_OneShotVolumeScale : m_Volume};
     // The kit writes the reverb properties only when it takes the refresh.
-    const int result = m_FMODChannel->set3DRefresh(&kit, &m_Buffer.reverbProperties);
+    uint32_t written = 0;
+    const int result = m_FMODChannel->set3DRefresh(&kit, &m_Buffer.reverbProperties, &written);
     if (result != AudioKit::kOK)
         return result;
+    if (stamp != nullptr)
+        *stamp = Refresh3DStamp{(m_Flags & 1) == 0 ? m_FMODChannel : nullptr, written, m_Volume};
     m_Buffer.position = kit.position;
     m_Buffer.velocity = kit.velocity;
     m_Buffer.panLevel = values.panLevel;

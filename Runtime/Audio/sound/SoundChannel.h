@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "Platform/AudioKit/AudioKit.h"
@@ -104,8 +105,25 @@ public:
     // setPan, the reverb properties with their room replaced and
     // UpdateVolume give (values as given to those: unclamped, the volume
     // left to m_Volume). Changes nothing and answers the kit's result when the
-    // kit does not take it.
-    int Apply3DRefresh(const AudioKit::Channel3DRefresh& values);
+    // kit does not take it. A taken refresh fills stamp, when given.
+    struct Refresh3DStamp
+    {
+        // Null: nothing to compare with.
+        const AudioKit::Channel* kitChannel = nullptr;
+        uint32_t kitWritten = 0;
+        float volume = 0.0f;
+    };
+    int Apply3DRefresh(const AudioKit::Channel3DRefresh& values, Refresh3DStamp* stamp = nullptr);
+    // Whether the same Apply3DRefresh as the one that filled stamp would
+    // change nothing now: the same kit channel, volume and scale, and no kit
+    // parameter set since.
+    bool Holds3DRefresh(const Refresh3DStamp& stamp) const
+    {
+        // The volume bit for bit: the refresh writes the stored one.
+        return stamp.kitChannel != nullptr && stamp.kitChannel == m_FMODChannel && (m_Flags & 1) == 0 &&
+               std::bit_cast<uint32_t>(m_Volume) == std::bit_cast<uint32_t>(stamp.volume) &&
+               m_FMODChannel->holds3DRefresh(stamp.kitWritten);
+    }
 
     int getDelay(int delayType, uint32_t* high, uint32_t* low) const;
     int getReverbProperties(AudioKit::ReverbChannelProperties* properties);
@@ -146,9 +164,10 @@ private:
     // Stores a buffered value's flags: dirty without a kit channel, clean with one.
     void MarkBuffered(uint16_t flagsA, uint16_t flagsB);
 
+    // Beside the volume and flags: the manager's 3D pass reads them together.
+    AudioKit::Channel* m_FMODChannel;
     ParameterBuffer m_Buffer;
     SoundUserDataGeneric m_UserData;
-    AudioKit::Channel* m_FMODChannel;
     SoundHandle m_Handle;
     // In the sound instance's channel list.
     ListNode<SoundChannelInstance> m_InstanceLink;

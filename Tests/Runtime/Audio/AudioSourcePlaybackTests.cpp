@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -36,6 +37,36 @@ int CountLogged(const LogCapture& log, const std::string& text)
     return count;
 }
 
+// What two channels refreshed from the same state hold, kit values included.
+template <class Label>
+void ExpectSameRefresh(const SoundChannelInstance* a, const SoundChannelInstance* b, const Label& c)
+{
+    ASSERT_EQ(a == nullptr, b == nullptr) << c;
+    if (a == nullptr)
+        return;
+    const SoundChannelInstance::ParameterBuffer& x = a->GetBuffer();
+    const SoundChannelInstance::ParameterBuffer& y = b->GetBuffer();
+    EXPECT_EQ(std::memcmp(&x.position, &y.position, sizeof(x.position)), 0) << c;
+    EXPECT_EQ(std::memcmp(&x.velocity, &y.velocity, sizeof(x.velocity)), 0) << c;
+    EXPECT_EQ(x.panLevel, y.panLevel) << c;
+    EXPECT_EQ(x.spread, y.spread) << c;
+    EXPECT_EQ(x.pan, y.pan) << c;
+    EXPECT_EQ(x.reverbProperties.room, y.reverbProperties.room) << c;
+    EXPECT_EQ(a->m_Volume, b->m_Volume) << c;
+    float volumes[2] = {-1.0f, -1.0f};
+    AudioKit::ReverbChannelProperties reverbs[2]{};
+    for (int i = 0; i < 2; ++i)
+    {
+        AudioKit::Channel* const channel = (i == 0 ? a : b)->GetFMODChannel();
+        ASSERT_NE(channel, nullptr) << c;
+        EXPECT_EQ(channel->getVolume(&volumes[i]), AudioKit::kOK) << c;
+        EXPECT_EQ(channel->getReverbProperties(&reverbs[i]), AudioKit::kOK) << c;
+    }
+    EXPECT_EQ(volumes[0], volumes[1]) << c;
+    EXPECT_EQ(reverbs[0].room, reverbs[1].room) << c;
+    EXPECT_EQ(reverbs[0].direct, reverbs[1].direct) << c;
+}
+
 void RegisterPlaybackTestClasses()
 {
     AudioManager::RegisterClassInfo();
@@ -60,7 +91,8 @@ protected:
 
     void RegisterTestClasses() override
     {
-        RegisterClassCallbacks(AudioSource::kClassID, &RegisterPlaybackTestClasses, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(AudioSource::kClassID, &RegisterPlaybackTestClasses, &AudioSource::InitializeClass,
+                               nullptr, nullptr);
     }
 
     AudioClip* MakeClip(const int loadType, const int compressionFormat)
@@ -383,39 +415,12 @@ TEST_F(AudioSourcePlaybackTest, TheManagersPassRefreshesEachSourceAsItsOwnRefres
     }
     AudioSource::RefreshSources3D(records.data(), records.size());
 
-    const auto expectSame = [](const SoundChannelInstance* a, const SoundChannelInstance* b, const int c)
-    {
-        ASSERT_EQ(a == nullptr, b == nullptr) << c;
-        if (a == nullptr)
-            return;
-        const SoundChannelInstance::ParameterBuffer& x = a->GetBuffer();
-        const SoundChannelInstance::ParameterBuffer& y = b->GetBuffer();
-        EXPECT_EQ(std::memcmp(&x.position, &y.position, sizeof(x.position)), 0) << c;
-        EXPECT_EQ(std::memcmp(&x.velocity, &y.velocity, sizeof(x.velocity)), 0) << c;
-        EXPECT_EQ(x.panLevel, y.panLevel) << c;
-        EXPECT_EQ(x.spread, y.spread) << c;
-        EXPECT_EQ(x.pan, y.pan) << c;
-        EXPECT_EQ(x.reverbProperties.room, y.reverbProperties.room) << c;
-        EXPECT_EQ(a->m_Volume, b->m_Volume) << c;
-        float volumes[2] = {-1.0f, -1.0f};
-        AudioKit::ReverbChannelProperties reverbs[2]{};
-        for (int i = 0; i < 2; ++i)
-        {
-            AudioKit::Channel* const channel = (i == 0 ? a : b)->GetFMODChannel();
-            ASSERT_NE(channel, nullptr) << c;
-            EXPECT_EQ(channel->getVolume(&volumes[i]), AudioKit::kOK) << c;
-            EXPECT_EQ(channel->getReverbProperties(&reverbs[i]), AudioKit::kOK) << c;
-        }
-        EXPECT_EQ(volumes[0], volumes[1]) << c;
-        EXPECT_EQ(reverbs[0].room, reverbs[1].room) << c;
-        EXPECT_EQ(reverbs[0].direct, reverbs[1].direct) << c;
-    };
     for (int c = 0; c < kCaseCount; ++c)
     {
         AudioSource& first = *twins[size_t(2 * c)];
         AudioSource& second = *twins[size_t(2 * c + 1)];
-        expectSame(first.GetChannel().GetInstance(), second.GetChannel().GetInstance(), c);
-        expectSame(first.GetNewestOneShotChannel(), second.GetNewestOneShotChannel(), c);
+        ExpectSameRefresh(first.GetChannel().GetInstance(), second.GetChannel().GetInstance(), c);
+        ExpectSameRefresh(first.GetNewestOneShotChannel(), second.GetNewestOneShotChannel(), c);
         EXPECT_EQ(first.GetVolume(), second.GetVolume()) << c;
     }
     // The pass moved the sources: the velocity is the move over one step.
@@ -425,6 +430,111 @@ TEST_F(AudioSourcePlaybackTest, TheManagersPassRefreshesEachSourceAsItsOwnRefres
     EXPECT_EQ(twins[size_t(2 * kLoudStored)]->GetVolume(), 1.0f);
     EXPECT_NE(twins[size_t(2 * kReverbCurve)]->GetChannel().GetInstance()->GetBuffer().reverbProperties.room,
               twins[0]->GetChannel().GetInstance()->GetBuffer().reverbProperties.room);
+    for (AudioSource* const source : twins)
+        source->Stop(true);
+}
+
+TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesAcrossFramesOfChangesAndRest)
+{
+    // Twins under parents of their own: the first refreshed only by the
+    // manager's pass (which leaves a source alone while nothing it reads
+    // changed), the second by its own refresh; after each step, made to both,
+    // the two channels hold the same values.
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    Deroz::GameObject* const ear = MakeGameObject("Ear", {AudioListener::kClassID});
+    AudioListener& listener = ComponentOf<AudioListener>(*ear);
+    AudioSource* twins[2] = {};
+    Transform* parents[2] = {};
+    for (int twin = 0; twin < 2; ++twin)
+    {
+        parents[twin] = &TransformOf(*MakeGameObject("Stand", {}));
+        parents[twin]->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        AudioSource& source = MakeSource(clip);
+        ASSERT_TRUE(TransformOf(source.GetGameObject()).SetParent(parents[twin], kSetParentWorldPositionStays));
+        TransformOf(source.GetGameObject()).SetLocalPosition(Vector3f(2.0f, 1.0f, 0.0f));
+        source.SetLoop(true);
+        source.Play();
+        twins[twin] = &source;
+    }
+    Frame();
+    using Change = std::function<void(AudioSource&, Transform&)>;
+    const Change none = [](AudioSource&, Transform&) {};
+    const auto kitChannel = [](AudioSource& source) { return source.GetChannel().GetInstance()->GetFMODChannel(); };
+    const struct Step
+    {
+        const char* name;
+        Change change;
+        bool moveListener;
+    } steps[] = {
+        {"at rest", none, false},
+        {"still at rest", none, false},
+        {"the source moves",
+         [](AudioSource& source, Transform&)
+         { TransformOf(source.GetGameObject()).SetLocalPosition(Vector3f(4.0f, 1.0f, 0.0f)); },
+         false},
+        {"the source rests after its move", none, false},
+        {"the parent moves", [](AudioSource&, Transform& parent) { parent.SetPosition(Vector3f(-3.0f, 0.0f, 2.0f)); },
+         false},
+        {"the parent rests", none, false},
+        {"the listener moves", none, true},
+        {"the listener rests", none, false},
+        {"the stored pan", [](AudioSource& source, Transform&) { source.m_Pan2D = -0.5f; }, false},
+        {"a spread key changed in place",
+         [](AudioSource& source, Transform&) { source.m_SpreadCustomCurve.m_Curve[0].value = 0.25f; }, false},
+        {"a stored volume above 1", [](AudioSource& source, Transform&) { source.m_Volume = 1.5f; }, false},
+        {"the volume setter", [](AudioSource& source, Transform&) { source.SetVolume(0.75f); }, false},
+        {"the reverb zones bypassed", [](AudioSource& source, Transform&) { source.m_BypassReverbZones = true; },
+         false},
+        {"the kit channel's volume set apart",
+         [&kitChannel](AudioSource& source, Transform&) { kitChannel(source)->setVolume(0.125f); }, false},
+        {"the kit channel's reverb set apart",
+         [&kitChannel](AudioSource& source, Transform&)
+         {
+             AudioKit::ReverbChannelProperties reverb{};
+             kitChannel(source)->getReverbProperties(&reverb);
+             reverb.room = -5000;
+             kitChannel(source)->setReverbProperties(&reverb);
+         },
+         false},
+        {"a two-key spatial blend over the distance",
+         [](AudioSource& source, Transform&)
+         {
+             source.m_PanLevelCustomCurve.m_Curve.clear();
+             source.m_PanLevelCustomCurve.m_Curve.push_back(Keyframe(0.0f, 1.0f));
+             source.m_PanLevelCustomCurve.m_Curve.push_back(Keyframe(1.0f, 0.0f));
+             source.m_PanLevelCustomCurve.InvalidateCache();
+             source.SetMaxDistance(10.0f);
+         },
+         false},
+        {"the two-key curve at rest", none, false},
+        {"a single key again",
+         [](AudioSource& source, Transform&) { source.m_PanLevelCustomCurve.m_Curve.resize_initialized(1); }, false},
+        {"a new playback",
+         [](AudioSource& source, Transform&)
+         {
+             source.Stop(true);
+             source.Play();
+         },
+         false},
+        {"the new playback at rest", none, false},
+    };
+    for (const Step& step : steps)
+    {
+        for (int twin = 0; twin < 2; ++twin)
+            step.change(*twins[twin], *parents[twin]);
+        if (step.moveListener)
+        {
+            TransformOf(*ear).SetPosition(Vector3f(0.0f, 5.0f, -1.0f));
+            listener.DoUpdate();
+        }
+        AudioSource3DRecord record{twins[0], Vector3f(0.0f, 0.0f, 0.0f), nullptr, true};
+        AudioSource::RefreshSources3D(&record, 1);
+        twins[1]->UpdateChannels3D();
+        ExpectSameRefresh(twins[0]->GetChannel().GetInstance(), twins[1]->GetChannel().GetInstance(), step.name);
+        EXPECT_EQ(twins[0]->GetVolume(), twins[1]->GetVolume()) << step.name;
+    }
+    // The rests gave a zero velocity, the moves did not.
+    EXPECT_EQ(twins[0]->GetChannel().GetInstance()->GetBuffer().velocity.x, 0.0f);
     for (AudioSource* const source : twins)
         source->Stop(true);
 }
