@@ -368,6 +368,9 @@ struct ReverbChannelProperties
     DSP* connectionPoint;
 };
 
+// The stamp of a 3D refresh that wrote, or raced a write: no check holds it.
+constexpr uint32_t kNo3DRefreshStamp = 1;
+
 // What one 3D refresh of a channel sets: its 3D attributes, pan level,
 // spread, pan, the room level of its reverb send and its volume.
 struct Channel3DRefresh
@@ -579,15 +582,16 @@ public:
     // and setVolume would, in one write. Sets nothing and answers the first
     // failure those calls would meet (kErrUnsupported while a test hook is
     // installed, so the caller makes the calls one by one). reverb, when
-    // given, receives the reverb properties set; written, when given and the
-    // refresh is taken, a stamp of the channel's parameters as it left them.
-    Result set3DRefresh(const Channel3DRefresh* values, ReverbChannelProperties* reverb, uint32_t* written = nullptr);
+    // given, receives the reverb properties set. stamp, when given and the
+    // refresh is taken, receives a stamp of the channel's parameters when
+    // they held the values already (nothing written), else kNo3DRefreshStamp.
+    Result set3DRefresh(const Channel3DRefresh* values, ReverbChannelProperties* reverb, uint32_t* stamp = nullptr);
     // Whether set3DRefresh would be taken: a 3D channel in use, no test hook.
     bool accepts3DRefresh();
     // Whether set3DRefresh would be taken and no parameter of the channel was
-    // set since the refresh that gave the stamp written: the same refresh
-    // again would change nothing.
-    bool holds3DRefresh(uint32_t written);
+    // set since the refresh that gave the stamp: the same refresh again would
+    // change nothing. Never for kNo3DRefreshStamp.
+    bool holds3DRefresh(uint32_t stamp);
     Result setChannelGroup(ChannelGroup* group);
     Result getChannelGroup(ChannelGroup** group);
     Result getCurrentSound(Sound** sound);

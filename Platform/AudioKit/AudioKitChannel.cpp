@@ -898,15 +898,16 @@ bool Channel::accepts3DRefresh()
     return !gHooksArmed.load(std::memory_order_acquire) && channel->inUse && (channel->mode & kMode3D) != 0;
 }
 
-bool Channel::holds3DRefresh(const uint32_t written)
+bool Channel::holds3DRefresh(const uint32_t stamp)
 {
+    // A write count is even between writes; kNo3DRefreshStamp is odd.
     const ChannelImpl* const channel = Impl(this);
-    return (written & 1u) == 0 && !gHooksArmed.load(std::memory_order_acquire) && channel->inUse &&
-           (channel->mode & kMode3D) != 0 && channel->parameters.WriteCount() == written;
+    return (stamp & 1u) == 0 && !gHooksArmed.load(std::memory_order_acquire) && channel->inUse &&
+           (channel->mode & kMode3D) != 0 && channel->parameters.WriteCount() == stamp;
 }
 
 Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannelProperties* const reverbSet,
-                             uint32_t* const written)
+                             uint32_t* const stamp)
 {
     if (gHooksArmed.load(std::memory_order_acquire))
         return kErrUnsupported;
@@ -939,13 +940,12 @@ Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannel
         block.Holds(&ChannelParameters::pan, pan) && block.Holds(&ChannelParameters::reverbProperties, reverb) &&
         block.Holds(&ChannelParameters::reverbLevel, reverbLevel) && block.Holds(&ChannelParameters::volume, volume))
     {
-        // A write that raced the comparison leaves an odd stamp, which no
-        // later check holds.
-        if (written != nullptr)
-            *written = block.WriteCount() == before ? before : (before | 1u);
+        // A write that raced the comparison: no stamp.
+        if (stamp != nullptr)
+            *stamp = (before & 1u) == 0 && block.WriteCount() == before ? before : kNo3DRefreshStamp;
         return kOK;
     }
-    const uint32_t after = block.Update(
+    block.Update(
         [values, panLevel, spread, pan, volume, reverbLevel, &reverb](ParameterBlock<ChannelParameters>::Writer& writer)
         {
             writer.Set(&ChannelParameters::position3D, values->position);
@@ -959,8 +959,8 @@ Result Channel::set3DRefresh(const Channel3DRefresh* const values, ReverbChannel
             writer.Set(&ChannelParameters::reverbLevel, reverbLevel);
             writer.Set(&ChannelParameters::volume, volume);
         });
-    if (written != nullptr)
-        *written = after;
+    if (stamp != nullptr)
+        *stamp = kNo3DRefreshStamp;
     return kOK;
 }
 

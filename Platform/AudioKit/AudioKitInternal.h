@@ -229,10 +229,9 @@ public:
     // write changes it.
     uint32_t WriteCount() const { return m_Sequence.load(std::memory_order_acquire); }
 
-    // Runs change (a callable taking Writer&) as one write; answers the
-    // write count it leaves.
+    // Runs change (a callable taking Writer&) as one write.
     template <class Change>
-    uint32_t Update(const Change& change)
+    void Update(const Change& change)
     {
         uint32_t sequence = m_Sequence.load(std::memory_order_relaxed);
         for (int attempt = 0;; ++attempt)
@@ -247,7 +246,6 @@ public:
         Writer writer(*this);
         change(writer);
         m_Sequence.store(sequence + 2, std::memory_order_release);
-        return sequence + 2;
     }
 
     template <class Member>

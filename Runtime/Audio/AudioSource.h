@@ -252,9 +252,11 @@ private:
         bool tracksTransforms;
     };
     // What the pass's last one-write refresh of the main channel was made
-    // from, bit for bit, and the channel's stamp of it. While all of it holds
-    // and the transform sent no change, the same refresh would give the same
-    // values and the kit would take nothing: the pass leaves the source alone.
+    // from, bit for bit, and the channel's stamp of it, kept when that refresh
+    // found the channel holding its values already (a source at rest). While
+    // all of it holds and the transform sent no change, the same refresh would
+    // give the same values and the kit would take nothing: the pass leaves the
+    // source alone.
     struct Refresh3DSnapshot
     {
         // Null: no snapshot.
@@ -277,10 +279,12 @@ private:
     const AnimationCurve* Refresh3DCurve(int index) const;
     // Whether the snapshot holds for the main channel instance at this frame.
     bool Refresh3DSnapshotHolds(const Frame3D& frame, const SoundChannelInstance& instance) const;
-    // After a one-write refresh the kit took; no snapshot when a curve's value
-    // depends on more than its first key.
+    // After a one-write refresh the kit took (volume: the stored volume it
+    // wrote); none unless the channel held the values already, or when a
+    // curve's value depends on more than its first key.
     void TakeRefresh3DSnapshot(const Frame3D& frame, const SoundChannelInstance& instance,
-                               const SoundChannelInstance::Refresh3DStamp& stamp, const Vector3f& velocity);
+                               const SoundChannelInstance::Refresh3DStamp& stamp, const Vector3f& velocity,
+                               float volume);
     // The record's position, channel for the one-write refresh and whether
     // there is anything to refresh.
     void Gather3D(const Frame3D& frame, AudioSource3DRecord& record);

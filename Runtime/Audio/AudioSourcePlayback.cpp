@@ -935,7 +935,7 @@ bool AudioSource::RefreshMainChannel3D(const Frame3D& frame, const AudioSource3D
     m_LastPosition = refresh.position;
     m_RefreshStarted = false;
     if (result == AudioKit::kOK)
-        TakeRefresh3DSnapshot(frame, *instance, stamp, velocity);
+        TakeRefresh3DSnapshot(frame, *instance, stamp, velocity, volume);
     else
         m_Refresh3DSnapshot.channel = nullptr;
     return true;
@@ -947,7 +947,8 @@ const AnimationCurve* AudioSource::Refresh3DCurve(const int index) const
 }
 
 void AudioSource::TakeRefresh3DSnapshot(const Frame3D& frame, const SoundChannelInstance& instance,
-                                        const SoundChannelInstance::Refresh3DStamp& stamp, const Vector3f& velocity)
+                                        const SoundChannelInstance::Refresh3DStamp& stamp, const Vector3f& velocity,
+                                        const float volume)
 {
     Refresh3DSnapshot& snapshot = m_Refresh3DSnapshot;
     snapshot.channel = nullptr;
@@ -967,13 +968,17 @@ void AudioSource::TakeRefresh3DSnapshot(const Frame3D& frame, const SoundChannel
         snapshot.curveKeys[i] = uint8_t(keys < 2 ? keys : 2);
         snapshot.curveValues[i] = keys > 0 ? std::bit_cast<uint32_t>(curve.GetKey(0).value) : 0u;
     }
-    snapshot.stamp = stamp;
+    // Member by member: the stamp was just stored as scalars.
+    snapshot.stamp.kitChannel = stamp.kitChannel;
+    snapshot.stamp.kitWritten = stamp.kitWritten;
+    snapshot.stamp.volume = stamp.volume;
     for (int axis = 0; axis < 3; ++axis)
         snapshot.listenerPosition[axis] = std::bit_cast<uint32_t>(frame.listenerPosition[axis]);
     snapshot.velocity = velocityBits;
     snapshot.hasListener = frame.hasListener;
     snapshot.bypassReverbZones = m_BypassReverbZones;
-    snapshot.volume = std::bit_cast<uint32_t>(m_Volume);
+    // The stored volume as just written, not read back (a wide load would wait for the store).
+    snapshot.volume = std::bit_cast<uint32_t>(volume);
     snapshot.pan2D = std::bit_cast<uint32_t>(m_Pan2D);
     snapshot.maxDistance = std::bit_cast<uint32_t>(m_MaxDistance);
     snapshot.channel = &instance;
@@ -999,6 +1004,9 @@ bool AudioSource::Refresh3DSnapshotHolds(const Frame3D& frame, const SoundChanne
         differs |= (snapshot.listenerPosition[axis] ^ bits(frame.listenerPosition[axis])) | (snapshot.velocity ^ rest) |
                    (bits(m_RefreshVelocity[axis]) ^ rest);
     }
+    // The curves' keys live apart: read only while the rest holds.
+    if (differs != 0)
+        return false;
     for (int i = 0; i < 3; ++i)
     {
         const AnimationCurve& curve = *Refresh3DCurve(i);

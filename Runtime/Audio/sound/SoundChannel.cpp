@@ -377,12 +377,15 @@ int SoundChannelInstance::Apply3DRefresh(const AudioKit::Channel3DRefresh& value
                                          values.room,
                                          (m_Flags & 1) != 0 ? m_Volume * m_OneShotVolumeScale : m_Volume};
     // The kit writes the reverb properties only when it takes the refresh.
-    uint32_t written = 0;
-    const int result = m_FMODChannel->set3DRefresh(&kit, &m_Buffer.reverbProperties, &written);
+    uint32_t kitStamp = AudioKit::kNo3DRefreshStamp;
+    const int result = m_FMODChannel->set3DRefresh(&kit, &m_Buffer.reverbProperties, &kitStamp);
     if (result != AudioKit::kOK)
         return result;
     if (stamp != nullptr)
-        *stamp = Refresh3DStamp{(m_Flags & 1) == 0 ? m_FMODChannel : nullptr, written, m_Volume};
+    {
+        const bool held = kitStamp != AudioKit::kNo3DRefreshStamp && (m_Flags & 1) == 0;
+        *stamp = Refresh3DStamp{held ? m_FMODChannel : nullptr, kitStamp, m_Volume};
+    }
     m_Buffer.position = kit.position;
     m_Buffer.velocity = kit.velocity;
     m_Buffer.panLevel = values.panLevel;

@@ -108,7 +108,8 @@ public:
     // kit does not take it. A taken refresh fills stamp, when given.
     struct Refresh3DStamp
     {
-        // Null: nothing to compare with.
+        // Null: nothing to compare with (the kit channel did not hold the
+        // values already, or the one-shot scale applies).
         const AudioKit::Channel* kitChannel = nullptr;
         uint32_t kitWritten = 0;
         float volume = 0.0f;

@@ -434,12 +434,14 @@ TEST_F(AudioSourcePlaybackTest, TheManagersPassRefreshesEachSourceAsItsOwnRefres
         source->Stop(true);
 }
 
-TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesAcrossFramesOfChangesAndRest)
+TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesForEachChangeToASourceAtRest)
 {
     // Twins under parents of their own: the first refreshed only by the
-    // manager's pass (which leaves a source alone while nothing it reads
-    // changed), the second by its own refresh; after each step, made to both,
-    // the two channels hold the same values.
+    // manager's pass (which leaves a source at rest alone while nothing it
+    // reads changed), the second by its own refresh. Each change, made to
+    // both, meets a source the pass has been leaving alone; after it and
+    // after each frame of rest that follows, the two channels hold the same
+    // values.
     AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
     Deroz::GameObject* const ear = MakeGameObject("Ear", {AudioListener::kClassID});
     AudioListener& listener = ComponentOf<AudioListener>(*ear);
@@ -466,18 +468,14 @@ TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesAcrossFramesOf
         Change change;
         bool moveListener;
     } steps[] = {
-        {"at rest", none, false},
-        {"still at rest", none, false},
+        {"nothing", none, false},
         {"the source moves",
          [](AudioSource& source, Transform&)
          { TransformOf(source.GetGameObject()).SetLocalPosition(Vector3f(4.0f, 1.0f, 0.0f)); },
          false},
-        {"the source rests after its move", none, false},
         {"the parent moves", [](AudioSource&, Transform& parent) { parent.SetPosition(Vector3f(-3.0f, 0.0f, 2.0f)); },
          false},
-        {"the parent rests", none, false},
         {"the listener moves", none, true},
-        {"the listener rests", none, false},
         {"the stored pan", [](AudioSource& source, Transform&) { source.m_Pan2D = -0.5f; }, false},
         {"a spread key changed in place",
          [](AudioSource& source, Transform&) { source.m_SpreadCustomCurve.m_Curve[0].value = 0.25f; }, false},
@@ -506,7 +504,6 @@ TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesAcrossFramesOf
              source.SetMaxDistance(10.0f);
          },
          false},
-        {"the two-key curve at rest", none, false},
         {"a single key again",
          [](AudioSource& source, Transform&) { source.m_PanLevelCustomCurve.m_Curve.resize_initialized(1); }, false},
         {"a new playback",
@@ -516,25 +513,36 @@ TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesAcrossFramesOf
              source.Play();
          },
          false},
-        {"the new playback at rest", none, false},
     };
+    const auto refreshBoth = [&twins](const std::string& label)
+    {
+        AudioSource3DRecord record{twins[0], Vector3f(0.0f, 0.0f, 0.0f), nullptr, true};
+        AudioSource::RefreshSources3D(&record, 1);
+        twins[1]->UpdateChannels3D();
+        ExpectSameRefresh(twins[0]->GetChannel().GetInstance(), twins[1]->GetChannel().GetInstance(), label);
+        EXPECT_EQ(twins[0]->GetVolume(), twins[1]->GetVolume()) << label;
+    };
+    // Rest until the pass leaves the sources alone: the frame that writes,
+    // the frame that finds the values held, the frame left alone.
+    for (int frame = 0; frame < 3; ++frame)
+        refreshBoth("at rest");
+    float listenerHeight = 5.0f;
     for (const Step& step : steps)
     {
         for (int twin = 0; twin < 2; ++twin)
             step.change(*twins[twin], *parents[twin]);
         if (step.moveListener)
         {
-            TransformOf(*ear).SetPosition(Vector3f(0.0f, 5.0f, -1.0f));
+            TransformOf(*ear).SetPosition(Vector3f(0.0f, listenerHeight, -1.0f));
+            listenerHeight += 1.0f;
             listener.DoUpdate();
         }
-        AudioSource3DRecord record{twins[0], Vector3f(0.0f, 0.0f, 0.0f), nullptr, true};
-        AudioSource::RefreshSources3D(&record, 1);
-        twins[1]->UpdateChannels3D();
-        ExpectSameRefresh(twins[0]->GetChannel().GetInstance(), twins[1]->GetChannel().GetInstance(), step.name);
-        EXPECT_EQ(twins[0]->GetVolume(), twins[1]->GetVolume()) << step.name;
+        refreshBoth(step.name);
+        for (int frame = 1; frame <= 3; ++frame)
+            refreshBoth(std::string(step.name) + ", then at rest for " + std::to_string(frame) + " frames");
+        // The rest gave the velocity of a source that stands still.
+        EXPECT_EQ(twins[0]->GetChannel().GetInstance()->GetBuffer().velocity.x, 0.0f) << step.name;
     }
-    // The rests gave a zero velocity, the moves did not.
-    EXPECT_EQ(twins[0]->GetChannel().GetInstance()->GetBuffer().velocity.x, 0.0f);
     for (AudioSource* const source : twins)
         source->Stop(true);
 }
