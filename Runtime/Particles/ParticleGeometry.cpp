@@ -458,8 +458,10 @@ void PrepareParticleGeometry(BaseRenderer** const renderers, const int count, Ca
                                               kPrimitiveTriangles, &chunk);
         for (ParticleGeometryCache* const cache : meshCaches)
             cache->geometryChunk = chunk;
-        device.EndGeometryJob(meshFence);
     }
+    // Both fences are given back, used or not: a batch of one kind (or one
+    // drawn from its caches) would otherwise keep a handle every frame.
+    device.EndGeometryJob(meshFence);
     if (!quadJobs.empty())
     {
         DynamicVBOChunkHandle chunk;
@@ -467,8 +469,8 @@ void PrepareParticleGeometry(BaseRenderer** const renderers, const int count, Ca
                                               nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles, &chunk);
         for (ParticleGeometryCache* const cache : quadCaches)
             cache->geometryChunk = chunk;
-        device.EndGeometryJob(quadFence);
     }
+    device.EndGeometryJob(quadFence);
     if (!meshJobs.empty() || !quadJobs.empty())
         ParticleSystem::SetRenderFence(device.InsertCPUFence());
 }

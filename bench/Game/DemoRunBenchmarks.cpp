@@ -7,6 +7,11 @@
 // rasterising threads, the job workers) is reported apart. A third side plays
 // the first level's last stage from a save with the stages before it done,
 // and measures the frames of its boss wave: the frames a boss is in the scene.
+// A fourth side starts the same stage and, once it runs, takes the built game
+// UI through a full update and a raycast once a frame for 600 frames: every
+// graphic marked dirty, the canvases' scripts' update and batch jobs run to
+// their end, and the event system's raycast at a graphic's point, timed on
+// the wall clock apart from the frame's own work.
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +37,14 @@
 #include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/Save/SaveFileFormat.h"
+#include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/Graphics/Graphic.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasManager.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "bench/Support/RatioReporter.h"
 
@@ -44,6 +55,10 @@ namespace DemoBench
 // The demo's length: its terminate line comes after 2,879 display-link frames
 // (30 a second: the game sets no rate).
 constexpr int kDemoFrames = 2879;
+// The UI side: the frame its measuring starts at (the stage runs by then)
+// and how many frames it measures.
+constexpr long kGameUIFirstFrame = 300;
+constexpr size_t kGameUIFrames = 600;
 
 // The boss side's save: the starter weapon, the first level's first 15
 // stages done with a star each, and the tutorial finished.
@@ -69,6 +84,11 @@ struct FrameClock
     // Whether each frame's tick looks for a boss; the look's own CPU time is
     // taken off the next frames' time.
     bool probeBoss = false;
+    // Whether each frame's tick takes the game UI through an update and a raycast.
+    bool measureUI = false;
+    // Each measured frame's UI wall seconds and main-thread CPU seconds.
+    std::vector<double> uiSeconds;
+    std::vector<double> uiThreadSeconds;
     double probeSeconds = 0.0;
     long bossFrames = 0;
     std::vector<double> threadSeconds;
@@ -76,6 +96,70 @@ struct FrameClock
     std::vector<char> bossInScene;
 };
 FrameClock gFrameClock;
+
+// The stage's enemies fell the starter ship in a few hits: the ship takes
+// no damage, so that the waves go on.
+void KeepShipAlive()
+{
+    game::ManagerBehaviour* const manager = game::ManagerBehaviour::Instance;
+    if (DerozEngine::Object::op_Implicit(manager))
+    {
+        game::framework::PlayerCharacter* const character = manager->get_PlayerCharacter();
+        if (DerozEngine::Object::op_Implicit(character))
+            character->DamageImmune = true;
+    }
+}
+
+using GameUIResults = System::Collections::Generic::List<DerozEngine::EventSystems::RaycastResult>;
+// Reachable for the collector: static storage is scanned.
+DerozEngine::EventSystems::PointerEventData* gGameUIPointer = nullptr;
+GameUIResults* gGameUIResults = nullptr;
+
+// Every graphic of the scene marked dirty, the canvases updated (scripts'
+// rebuilds, then each canvas's batch jobs, waited for) and the event
+// system's raycast at one graphic's point: false while the scene has no
+// event system, else the wall and main-thread CPU seconds it took.
+bool UpdateAndRaycastGameUI(double& wallSeconds, double& threadSeconds)
+{
+    using DerozEngine::EventSystems::EventSystem;
+    using DerozEngine::EventSystems::PointerEventData;
+    System::ArrayOf<DerozEngine::UI::Graphic*>* const graphics =
+        DerozEngine::Object::FindObjectsOfType<DerozEngine::UI::Graphic>();
+    EventSystem* const events = EventSystem::get_current();
+    UI::CanvasManager* const canvases = UI::GetCanvasManagerPtr();
+    if (graphics == nullptr || !DerozEngine::Object::op_Implicit(events) || canvases == nullptr)
+        return false;
+    if (gGameUIPointer == nullptr)
+    {
+        gGameUIPointer = PointerEventData::New(events);
+        gGameUIResults = ManagedNew<GameUIResults>();
+        gGameUIResults->Construct();
+        // The point: the first graphic's pivot (a screen point on an overlay
+        // canvas) that the raycast hits, else the last one's.
+        for (intptr_t index = 0; index < intptr_t(graphics->Length()); ++index)
+        {
+            const DerozEngine::Vector3 pivot = (*graphics)[index]->get_rectTransform()->get_position();
+            gGameUIPointer->set_position(DerozEngine::Vector2(pivot.x, pivot.y));
+            events->RaycastAll(gGameUIPointer, gGameUIResults);
+            if (gGameUIResults->get_Count() > 0)
+                break;
+        }
+    }
+    const double start = CpuSeconds(CLOCK_MONOTONIC);
+    const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (intptr_t index = 0; index < intptr_t(graphics->Length()); ++index)
+        (*graphics)[index]->SetAllDirty();
+    canvases->WillRenderCanvases();
+    for (UI::Canvas* const canvas : canvases->GetCanvases())
+        canvas->WaitForBatchJobs();
+    events->RaycastAll(gGameUIPointer, gGameUIResults);
+    threadSeconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    wallSeconds = CpuSeconds(CLOCK_MONOTONIC) - start;
+    if (gFrameClock.uiSeconds.empty())
+        std::printf("deroz_game_demo_bench: the game UI holds %d graphics on %d canvases; the raycast hit %d\n",
+                    int(graphics->Length()), int(canvases->GetCanvases().size()), int(gGameUIResults->get_Count()));
+    return true;
+}
 
 // A display link of its own, added before the shell's frame link and fired
 // on every tick: the CPU time since its last call that saw a new frame
@@ -92,17 +176,23 @@ void OnDisplayTick(void*)
     // Whether a boss is in the scene the frames since the last tick drew.
     bool boss = false;
     double probe = 0.0;
+    if (gFrameClock.measureUI)
+    {
+        KeepShipAlive();
+        if (frames >= kGameUIFirstFrame && gFrameClock.uiSeconds.size() < kGameUIFrames)
+        {
+            double wall = 0.0;
+            double thread = 0.0;
+            if (UpdateAndRaycastGameUI(wall, thread))
+            {
+                gFrameClock.uiSeconds.push_back(wall);
+                gFrameClock.uiThreadSeconds.push_back(thread);
+            }
+        }
+    }
     if (gFrameClock.probeBoss)
     {
-        // The stage's enemies fell the starter ship in a few hits: the ship
-        // takes no damage, so that the waves go on to the boss.
-        game::ManagerBehaviour* const manager = game::ManagerBehaviour::Instance;
-        if (DerozEngine::Object::op_Implicit(manager))
-        {
-            game::framework::PlayerCharacter* const character = manager->get_PlayerCharacter();
-            if (DerozEngine::Object::op_Implicit(character))
-                character->DamageImmune = true;
-        }
+        KeepShipAlive();
         boss = DerozEngine::Object::op_Implicit(DerozEngine::Object::FindObjectOfType<game::BossBase>());
         if (boss && gFrameClock.bossFrames == 0)
             std::printf("deroz_game_demo_bench: a boss is in the scene at frame %ld\n", frames);
@@ -127,12 +217,15 @@ void OnDisplayTick(void*)
     gFrameClock.probeSeconds = probe;
 }
 
-// --player <frame file> <look for a boss: 0 or 1> <player arguments...>: the
-// player's run, its frames' CPU seconds written one frame a line
-// ("<main thread> <process> <a boss in the scene: 0 or 1>").
+// --player <frame file> <look for a boss: 0 or 1; the UI side: 2> <player
+// arguments...>: the player's run, its frames' CPU seconds written one frame
+// a line ("<main thread> <process> <a boss in the scene: 0 or 1>"); the UI
+// side writes its measured frames instead, as "<wall> <wall + main-thread
+// CPU> 1", so that its "other threads" figures are the main thread's CPU.
 int RunPlayerSide(const int argc, char** argv)
 {
     gFrameClock.probeBoss = std::strcmp(argv[3], "1") == 0;
+    gFrameClock.measureUI = std::strcmp(argv[3], "2") == 0;
     std::vector<char*> arguments = {argv[0]};
     for (int index = 4; index < argc; ++index)
         arguments.push_back(argv[index]);
@@ -141,7 +234,10 @@ int RunPlayerSide(const int argc, char** argv)
     SetPlayerImageRegistration([] { CADisplayLink::Create(&OnDisplayTick, nullptr)->AddToRunLoop(); });
     const int exitCode = PlayerMain(int(arguments.size()), arguments.data());
     std::ofstream frames(argv[2]);
-    for (size_t index = 0; index < gFrameClock.threadSeconds.size(); ++index)
+    for (size_t index = 0; index < gFrameClock.uiSeconds.size(); ++index)
+        frames << gFrameClock.uiSeconds[index] << ' '
+               << gFrameClock.uiSeconds[index] + gFrameClock.uiThreadSeconds[index] << " 1\n";
+    for (size_t index = 0; !gFrameClock.measureUI && index < gFrameClock.threadSeconds.size(); ++index)
         frames << gFrameClock.threadSeconds[index] << ' ' << gFrameClock.processSeconds[index] << ' '
                << int(gFrameClock.bossInScene[index]) << '\n';
     return exitCode;
@@ -154,6 +250,8 @@ struct Side
     // The boss side: its data home starts with the save and the preferences,
     // and only the frames with a boss in the scene count.
     bool bossWave = false;
+    // The UI side: the boss side's start, and only its UI frames count.
+    bool gameUI = false;
 };
 
 std::filesystem::path gProgram;
@@ -161,7 +259,10 @@ std::filesystem::path gRoot;
 Side gDemo;
 Side gEmpty;
 Side gBoss;
+Side gGameUI;
 bool gBuilt = false;
+// A failed side's folder stays for a look at its console.
+bool gSideFailed = false;
 // A smoke run (--benchmark_min_time=0) plays the boss side only until its
 // stage has started, and counts all its frames.
 bool gShortBossRun = false;
@@ -200,22 +301,22 @@ PlayerDataDescription EmptySceneData()
 // (the panel shows the first stage not done), then a tap every 100 ticks
 // where the message box lies, closing the stage's and the boss's messages,
 // while the waves go out; the last one brings the boss, fought for about 17 s.
-std::string BossWaveEvents()
+// The run ends at tick end.
+std::string BossWaveEvents(const int end)
 {
     // Events by tick: the player reads them in the file's order.
     std::vector<std::pair<int, std::string>> events = {
         {50, "touch 2 began 160 99"},   {54, "touch 2 ended 160 99"},   {290, "screenshot boss-menu"},
         {300, "touch 1 began 35 75"},   {304, "touch 1 ended 35 75"},   {370, "screenshot boss-stages"},
         {380, "touch 1 began 280 150"}, {384, "touch 1 ended 280 150"}, {500, "screenshot boss-stage"}};
-    const int end = gShortBossRun ? 600 : 5400;
     for (int tick = 550; tick < end - 10; tick += 100)
     {
         events.emplace_back(tick, "touch 1 began 160 150");
         events.emplace_back(tick + 4, "touch 1 ended 160 150");
     }
-    if (!gShortBossRun)
+    for (const int tick : {3600, 4400, 4800, 5200})
     {
-        for (const int tick : {3600, 4400, 4800, 5200})
+        if (tick < end)
             events.emplace_back(tick, "screenshot boss-wave-" + std::to_string(tick));
     }
     events.emplace_back(end, "terminate");
@@ -233,7 +334,7 @@ bool BuildSides()
     const std::filesystem::path demo = DEROZ_GAME_DEMO_FOLDER;
     const std::string device = (demo / "demo-device.json").string();
     if (!MakeSide("demo", GetGamePlayerData(), gDemo) || !MakeSide("empty", EmptySceneData(), gEmpty) ||
-        !MakeSide("boss", GetGamePlayerData(), gBoss))
+        !MakeSide("boss", GetGamePlayerData(), gBoss) || !MakeSide("ui", GetGamePlayerData(), gGameUI))
         return false;
     std::filesystem::create_directories(gDemo.folder / "shots");
     gDemo.arguments = {"-batchmode",
@@ -245,7 +346,7 @@ bool BuildSides()
                        (gDemo.folder / "shots").string()};
     gEmpty.arguments = {"-batchmode", "-device", device, "-frames", std::to_string(kDemoFrames)};
     const std::filesystem::path bossEvents = gBoss.folder / "boss.events";
-    std::ofstream(bossEvents) << BossWaveEvents();
+    std::ofstream(bossEvents) << BossWaveEvents(gShortBossRun ? 600 : 5400);
     std::filesystem::create_directories(gBoss.folder / "shots");
     gBoss.arguments = {"-batchmode",
                        "-device",
@@ -255,6 +356,12 @@ bool BuildSides()
                        "-screenshot-folder",
                        (gBoss.folder / "shots").string()};
     gBoss.bossWave = true;
+    // The stage runs from about tick 500; 600 frames from frame 300 on end
+    // near tick 1,800.
+    const std::filesystem::path uiEvents = gGameUI.folder / "ui.events";
+    std::ofstream(uiEvents) << BossWaveEvents(gShortBossRun ? 700 : 2100);
+    gGameUI.arguments = {"-batchmode", "-device", device, "-events", uiEvents.string()};
+    gGameUI.gameUI = true;
     return true;
 }
 
@@ -275,7 +382,7 @@ SideRun RunSide(const Side& side)
     std::error_code error;
     std::filesystem::remove_all(home, error);
     std::filesystem::remove(frames, error);
-    if (side.bossWave)
+    if (side.bossWave || side.gameUI)
     {
         std::filesystem::create_directories(home / "Deroz" / "Documents");
         std::ofstream(home / "Deroz" / "prefs.json") << kTutorialDone;
@@ -284,7 +391,10 @@ SideRun RunSide(const Side& side)
     }
     const std::string player = (side.folder / "player").string();
     const std::string log = (side.folder / "console.log").string();
-    std::vector<std::string> words = {player, "--player", frames.string(), side.bossWave ? "1" : "0"};
+    std::vector<std::string> words = {player, "--player", frames.string(),
+                                      side.bossWave ? "1"
+                                      : side.gameUI ? "2"
+                                                    : "0"};
     words.insert(words.end(), side.arguments.begin(), side.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -320,7 +430,7 @@ SideRun RunSide(const Side& side)
     {
         int boss = 0;
         lines >> boss;
-        if (!side.bossWave || boss == 1 || gShortBossRun)
+        if (!(side.bossWave || side.gameUI) || boss == 1 || gShortBossRun)
         {
             run.threadSeconds.push_back(thread);
             run.processSeconds.push_back(process);
@@ -352,6 +462,7 @@ void MeasureSide(benchmark::State& state, const Side& side)
 {
     if (!gBuilt)
     {
+        gSideFailed = true;
         state.SkipWithError("the players' data did not build");
         return;
     }
@@ -363,6 +474,7 @@ void MeasureSide(benchmark::State& state, const Side& side)
         const SideRun run = RunSide(side);
         if (!run.played)
         {
+            gSideFailed = true;
             state.SkipWithError(("the player did not play: see " + (side.folder / "console.log").string()).c_str());
             return;
         }
@@ -397,6 +509,13 @@ void BM_BossWaveFrame(benchmark::State& state)
     MeasureSide(state, gBoss);
 }
 BENCHMARK(BM_BossWaveFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The UI side's "frames" are its measured UI updates and raycasts, on the wall clock.
+void BM_GameUIUpdateAndRaycast(benchmark::State& state)
+{
+    MeasureSide(state, gGameUI);
+}
+BENCHMARK(BM_GameUIUpdateAndRaycast)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace DemoBench
 
 int main(int argc, char** argv)
@@ -413,7 +532,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double demoMean = reporter.Counter("BM_DemoFrame", "mean_ms");
     const double emptyMean = reporter.Counter("BM_EmptySceneFrame", "mean_ms");
-    // A failed side's folder stays for a look at its console.
     const double bossMean = reporter.Counter("BM_BossWaveFrame", "mean_ms");
     const bool played = demoMean > 0.0 && emptyMean > 0.0 && bossMean > 0.0;
     if (played)
@@ -434,8 +552,16 @@ int main(int argc, char** argv)
                     reporter.Counter("BM_BossWaveFrame", "other_threads_p99_ms"),
                     bossOther > 0.0 ? bossMean / bossOther : 0.0);
     }
+    const double uiMean = reporter.Counter("BM_GameUIUpdateAndRaycast", "mean_ms");
+    if (uiMean > 0.0)
+        std::printf("Game UI, every graphic dirty, updated and raycast once a frame: wall mean %.3f ms, p99 %.3f ms "
+                    "over %.0f frames; main-thread CPU mean %.3f ms, p99 %.3f ms\n",
+                    uiMean, reporter.Counter("BM_GameUIUpdateAndRaycast", "p99_ms"),
+                    reporter.Counter("BM_GameUIUpdateAndRaycast", "frames"),
+                    reporter.Counter("BM_GameUIUpdateAndRaycast", "other_threads_ms"),
+                    reporter.Counter("BM_GameUIUpdateAndRaycast", "other_threads_p99_ms"));
     std::error_code error;
-    if (played)
+    if (!DemoBench::gSideFailed)
         std::filesystem::remove_all(DemoBench::gRoot, error);
     benchmark::Shutdown();
     return 0;

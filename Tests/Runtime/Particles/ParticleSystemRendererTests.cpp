@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Handles/HandleAllocator.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
@@ -256,6 +257,29 @@ TEST_F(ParticleRendererTest, BillboardBatchSharesOneChunkAndOneIndexJob)
     EXPECT_EQ(ranges[0].vertexCount, 40u);
     EXPECT_EQ(ranges[1].vertexOffset, 2080u);
     EXPECT_EQ(ranges[1].indexCount, 120u);
+}
+
+// A batch gives back the geometry fences it takes, the mesh one when only
+// billboards drew and both when the caches drew: the next free fence stays
+// the same batch after batch.
+TEST_F(ParticleRendererTest, ABatchGivesBackEveryGeometryFenceItTakes)
+{
+    ParticleSystemRenderer& a = MakeSystem("A", 10);
+    BaseRenderer* renderers[] = {&a};
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, 0), Quaternionf());
+    const auto nextFenceIndex = [this]
+    {
+        const GeometryJobFence fence = device.CreateGeometryJobFence();
+        device.EndGeometryJob(fence);
+        return HandleAllocator::GetIndex(fence);
+    };
+    ParticleSystem::RenderCameraCallback(renderers, 1, camera);
+    const uint32_t first = nextFenceIndex();
+    ParticleSystem::RenderCameraCallback(renderers, 1, camera);
+    EXPECT_EQ(first, nextFenceIndex()) << "drawn from the caches";
+    camera.SetCullingMask(1);
+    ParticleSystem::RenderCameraCallback(renderers, 1, camera);
+    EXPECT_EQ(first, nextFenceIndex()) << "billboards rebuilt";
 }
 
 TEST_F(ParticleRendererTest, ManyBillboardsDrawInSectionsOf16384)
