@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -731,24 +732,18 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, const ProbeSetDat
         return false;
     const uint32_t count = data.positions != nullptr ? data.positions->count : 0;
     // A set whose probes lie past the output would write outside it.
-    if (uint64_t(first) + count > m_ProbeOutput.size())
-    {
-        ErrorString(
-            FormatString("Error adding Enlighten probe set: Failed to allocate probe set %s.", HexOf(hash).c_str()));
-        return false;
-    }
+    ErrorAndReturnValueIf(
+        uint64_t(first) + count > m_ProbeOutput.size(),
+        FormatString("Error adding Enlighten probe set: Failed to allocate probe set %s.", HexOf(hash).c_str()), false);
     float* const output =
         m_ProbeOutput.empty() ? nullptr : reinterpret_cast<float*>(m_ProbeOutput.data() + size_t(first));
     const float* const positions =
         data.positions != nullptr ? reinterpret_cast<const float*>(data.positions->positions) : nullptr;
     GIKit::CpuProbeSet* const probeSet =
         m_UpdateManager->AllocateProbeSet(data.probeSetCore, 0, positions, count, 9, output);
-    if (probeSet == nullptr)
-    {
-        ErrorString(
-            FormatString("Error adding Enlighten probe set: Failed to allocate probe set %s.", HexOf(hash).c_str()));
-        return false;
-    }
+    ErrorAndReturnValueIf(
+        probeSet == nullptr,
+        FormatString("Error adding Enlighten probe set: Failed to allocate probe set %s.", HexOf(hash).c_str()), false);
     const Hash128 guid = probeSet->guid;
     if (!m_UpdateManager->AddProbeSet(probeSet))
     {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/ControlIDList.h"
@@ -237,16 +238,11 @@ SharedControlIDState* GetSharedControlIDState()
 
 bool PushGUIDisplay(const int displayIndex)
 {
-    if (displayIndex < 0 || displayIndex >= kGUIDisplayCount)
-    {
-        ErrorString(FormatTempString("GUI display %d does not exist: displays are 0 to 7", displayIndex).c_str());
-        return false;
-    }
-    if (gDisplayStackTop + 1 >= kGUIDisplayStackSize)
-    {
-        ErrorString("GUI displays nested more than 128 deep");
-        return false;
-    }
+    ErrorAndReturnValueIf(displayIndex < 0 || displayIndex >= kGUIDisplayCount,
+                          FormatTempString("GUI display %d does not exist: displays are 0 to 7", displayIndex).c_str(),
+                          false);
+    ErrorAndReturnValueIf(gDisplayStackTop + 1 >= kGUIDisplayStackSize, "GUI displays nested more than 128 deep",
+                          false);
     gDisplayStack[++gDisplayStackTop] = displayIndex;
     return true;
 }

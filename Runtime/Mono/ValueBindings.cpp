@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
@@ -100,17 +101,11 @@ void Gradient_INTERNAL_CALL_Evaluate(const ScriptingPtrArg self, const float tim
 // Whether a managed key array may replace the gradient's keys; logs why not.
 bool GradientKeysAccepted(const ScriptingArray keys, const char* const kind, const char* const shortKind)
 {
-    if (keys == nullptr)
-    {
-        ErrorString(FormatString("SetKeys: Invalid input %sKey array", kind));
-        return false;
-    }
+    ErrorAndReturnValueIf(keys == nullptr, FormatString("SetKeys: Invalid input %sKey array", kind), false);
     const int count = ScriptingArrayLength(keys);
-    if (count > Gradient::kMaxKeys)
-    {
-        ErrorString(FormatString("Max number of %s keys is %d (given %d)", shortKind, Gradient::kMaxKeys, count));
-        return false;
-    }
+    ErrorAndReturnValueIf(count > Gradient::kMaxKeys,
+                          FormatString("Max number of %s keys is %d (given %d)", shortKind, Gradient::kMaxKeys, count),
+                          false);
     return true;
 }
 

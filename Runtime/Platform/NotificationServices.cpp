@@ -6,6 +6,7 @@
 #include "Platform/ManagedRuntime/SystemCollectionsHashtable.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"
 #include "Platform/UIKit/Device.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -209,11 +210,7 @@ System::Collections::Hashtable* PropertyDictionaryToHashtable(const PropertyValu
 
 PropertyValueRef ManagedToPropertyValue(System::Object* value)
 {
-    if (value == nullptr)
-    {
-        ErrorString(kInvalidType);
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(value == nullptr, kInvalidType, nullptr);
     if (value->GetManagedClass() == System::String::s_Class)
         return PropertyValue::NewString(Utf8Text(static_cast<System::String*>(value)));
     if (auto* const dictionary = dynamic_cast<System::Collections::IDictionary*>(value))
@@ -326,11 +323,7 @@ const std::string& GetRemoteNotificationError()
 RemoteNotificationRecord ParseRemoteNotification(const PropertyValue& payload)
 {
     RemoteNotificationRecord record;
-    if (payload.kind() != PropertyValue::Kind::Dictionary)
-    {
-        ErrorString(kInvalidType);
-        return record;
-    }
+    ErrorAndReturnValueIf(payload.kind() != PropertyValue::Kind::Dictionary, kInvalidType, record);
     for (const auto& [key, value] : payload.entries())
     {
         if (key != "aps")

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Containers/MemoryPool.h"
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 
@@ -61,11 +62,7 @@ void MemoryPool::AllocNewBubble()
     char* const bubble =
         static_cast<char*>(MallocWithLabel(static_cast<size_t>(m_BubbleSize), static_cast<size_t>(m_Alignment), m_Label,
                                            kAllocateOptionNone, __FILE__, __LINE__));
-    if (bubble == nullptr)
-    {
-        ErrorString("out of memory!");
-        return;
-    }
+    ErrorAndReturnIf(bubble == nullptr, "out of memory!");
     m_Bubbles.push_back(bubble);
 
     // Blocks are linked in address order; the last one continues the old list.
@@ -78,13 +75,11 @@ void MemoryPool::AllocNewBubble()
 // An oversized request, or an empty free list that needs a new bubble.
 void* MemoryPool::AllocateSlow(const size_t bytes)
 {
-    if (bytes > static_cast<size_t>(m_BlockSize))
-    {
-        ErrorString(FormatTempString("requested larger amount than block size! requested: %d, blocksize: %d",
-                                     static_cast<int>(bytes), m_BlockSize)
-                        .c_str());
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(bytes > static_cast<size_t>(m_BlockSize),
+                          FormatTempString("requested larger amount than block size! requested: %d, blocksize: %d",
+                                           static_cast<int>(bytes), m_BlockSize)
+                              .c_str(),
+                          nullptr);
     if (m_HeadOfFreeList == nullptr)
         AllocNewBubble();
     void* const block = m_HeadOfFreeList;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -167,11 +168,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     if (pointer == nullptr)
         return;
     const uint64_t tag = ReadTag(pointer);
-    if (((tag >> kMarkerShift) & kMarkerMask) != kLiveMarker)
-    {
-        ErrorString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
-        return;
-    }
+    ErrorAndReturnIf(((tag >> kMarkerShift) & kMarkerMask) != kLiveMarker,
+                     "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
     WriteTag(pointer, (tag & ~(kMarkerMask << kMarkerShift)) | (kFreedMarker << kMarkerShift));
     m_FrameLiveCounts[tag >> kFrameSlotShift].fetch_sub(1);
 

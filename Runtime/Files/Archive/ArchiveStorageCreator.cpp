@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Hash/CRC32.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/Compression/Compressor.h"
@@ -324,12 +325,10 @@ bool ArchiveStorageCreator::AddNode(const char* path, const uint32_t flags, cons
     }
     for (const ArchiveNode& existing : m_Directory)
     {
-        if (existing.offset < end && offset < existing.offset + existing.size)
-        {
-            ErrorString(
-                FormatString("Node '%s' overlaps with existing node '%s' in the archive", path, existing.path.c_str()));
-            return false;
-        }
+        ErrorAndReturnValueIf(
+            existing.offset < end && offset < existing.offset + existing.size,
+            FormatString("Node '%s' overlaps with existing node '%s' in the archive", path, existing.path.c_str()),
+            false);
     }
     m_Directory.push_back(ArchiveNode{offset, size, flags, name});
     return true;
@@ -383,12 +382,11 @@ bool ArchiveStorageCreator::Complete(uint32_t* crc)
 
     const uint64_t expected = m_CompressedWritten + headerSize + m_Header.compressedBlocksInfoSize;
     const uint64_t actual = m_File.Size();
-    if (actual != expected)
-    {
-        ErrorString(FormatString("Mismatching archive size: '%s'. Expected %llu, got %llu", m_Path.c_str(),
-                                 static_cast<unsigned long long>(expected), static_cast<unsigned long long>(actual)));
-        return false;
-    }
+    ErrorAndReturnValueIf(actual != expected,
+                          FormatString("Mismatching archive size: '%s'. Expected %llu, got %llu", m_Path.c_str(),
+                                       static_cast<unsigned long long>(expected),
+                                       static_cast<unsigned long long>(actual)),
+                          false);
     if (!m_File.Close())
     {
         LogError("Failed to close archive file: '%s'", m_Path.c_str());

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -38,11 +39,8 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& bindings, cons
     batch.indexWrite = nullptr;
     batch.active = false;
 
-    if (maxVertices > kMaxIndexableBatchVertices)
-    {
-        ErrorString(FormatString("A dynamic batch of %u vertices is more than 16-bit indices address", maxVertices));
-        return;
-    }
+    ErrorAndReturnIf(maxVertices > kMaxIndexableBatchVertices,
+                     FormatString("A dynamic batch of %u vertices is more than 16-bit indices address", maxVertices));
     DynamicVBO* const dynamicVBO = GetDynamicVBO();
     if (dynamicVBO == nullptr)
         return;
@@ -81,13 +79,11 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferDat
     const uint32_t writtenIndexCount =
         (quads ? quadIndexCount / 4 * 6 : indexCount) + (joined ? 2 : 0) + (padded ? 1 : 0);
 
-    if (stride != batch.vertexStride || !IsVertexRangeInside(vertexData, batch.channelMask, firstVertex, vertexCount))
-    {
-        ErrorString(FormatString("Dynamic batching: vertices %u to %u of a mesh do not fit its vertex data or the "
-                                 "batch's layout",
-                                 firstVertex, firstVertex + vertexCount));
-        return;
-    }
+    ErrorAndReturnIf(stride != batch.vertexStride ||
+                         !IsVertexRangeInside(vertexData, batch.channelMask, firstVertex, vertexCount),
+                     FormatString("Dynamic batching: vertices %u to %u of a mesh do not fit its vertex data or the "
+                                  "batch's layout",
+                                  firstVertex, firstVertex + vertexCount));
     if (uint64_t(batch.verticesWritten) + vertexCount > batch.maxVertices ||
         uint64_t(batch.indicesWritten) + writtenIndexCount > batch.maxIndices ||
         (indexCount > 0 && (indices == nullptr || batch.indexWrite == nullptr)))

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -131,12 +132,10 @@ dynamic_array<GpuProgramValueParam>* GpuProgramParamLayout::ValueList(const int3
 {
     if (constantBuffer < 0)
         return &m_ValueParams;
-    if (static_cast<size_t>(constantBuffer) >= m_ConstantBuffers.size())
-    {
-        ErrorString(FormatTempString("GPU program parameter refers to constant buffer %d of %d", constantBuffer,
-                                     static_cast<int>(m_ConstantBuffers.size())));
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(static_cast<size_t>(constantBuffer) >= m_ConstantBuffers.size(),
+                          FormatTempString("GPU program parameter refers to constant buffer %d of %d", constantBuffer,
+                                           static_cast<int>(m_ConstantBuffers.size())),
+                          nullptr);
     return &m_ConstantBuffers[constantBuffer].valueParams;
 }
 
@@ -199,12 +198,9 @@ void GpuProgramParamLayout::AddBufferParam(const int32_t bindPoint, const char* 
         m_BufferParams.push_back(param);
         return;
     }
-    if (bindPoint > kMaxBufferBindPoint)
-    {
-        ErrorString(FormatTempString("GPU program buffer '%s' has bind point %d, above the limit %d", name, bindPoint,
-                                     kMaxBufferBindPoint));
-        return;
-    }
+    ErrorAndReturnIf(bindPoint > kMaxBufferBindPoint,
+                     FormatTempString("GPU program buffer '%s' has bind point %d, above the limit %d", name, bindPoint,
+                                      kMaxBufferBindPoint));
     const size_t index = static_cast<size_t>(bindPoint);
     if (m_BufferParams.size() <= index)
         m_BufferParams.resize_initialized(index + 1, GpuProgramBufferParam{-1, -1, -1, -1});

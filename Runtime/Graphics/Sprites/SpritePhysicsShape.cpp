@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sparsehash/dense_hash_map>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
@@ -135,20 +136,13 @@ void GenerateSpriteOutline(const Texture2D* const texture, const Rectf& rect, co
         return;
 
     OutlineTracer* const tracer = GetOutlineTracer();
-    if (tracer == nullptr)
-    {
-        ErrorString("Sprite outline generation failed - no outline tracer is installed.");
-        return;
-    }
+    ErrorAndReturnIf(tracer == nullptr, "Sprite outline generation failed - no outline tracer is installed.");
 
     dynamic_array<ColorRGBA32> pixels(MemoryLabel::TempAlloc);
     pixels.resize_uninitialized(size_t(textureWidth) * size_t(textureHeight));
-    if (!texture->GetPixels32(0, pixels.data(), int64_t(pixels.size())))
-    {
-        ErrorString("Sprite outline generation failed - could not read texture pixel data. Did you forget to make "
-                    "the texture readable?");
-        return;
-    }
+    ErrorAndReturnIf(!texture->GetPixels32(0, pixels.data(), int64_t(pixels.size())),
+                     "Sprite outline generation failed - could not read texture pixel data. Did you forget to make "
+                     "the texture readable?");
     dynamic_array<ColorRGBA32> crop(MemoryLabel::TempAlloc);
     crop.resize_uninitialized(size_t(width) * size_t(height));
     for (int32_t y = 0; y < height; ++y)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/Object.h"
@@ -22,18 +23,14 @@ int32_t gMaxComponentClassID = -1;
 // registration cannot be taken.
 ClassMessageHandlers* RegistrationEntry(const int32_t classID)
 {
-    if (gRegistrationList == nullptr || gHandlersResolved)
-    {
-        ErrorString("Native message handlers can only be registered between CreateMessageHandler and "
-                    "InitializeMessageHandlers");
-        return nullptr;
-    }
-    if (classID < 0 || classID >= kClassIDCount)
-    {
-        ErrorString(FormatString("ClassID: %d is out of range. ClassID's have to be between 0 and %d", classID,
-                                 kClassIDCount - 1));
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(gRegistrationList == nullptr || gHandlersResolved,
+                          "Native message handlers can only be registered between CreateMessageHandler and "
+                          "InitializeMessageHandlers",
+                          nullptr);
+    ErrorAndReturnValueIf(
+        classID < 0 || classID >= kClassIDCount,
+        FormatString("ClassID: %d is out of range. ClassID's have to be between 0 and %d", classID, kClassIDCount - 1),
+        nullptr);
     const size_t needed = static_cast<size_t>(std::max(classID, GetMaxComponentClassID())) + 1;
     if (gRegistrationList->size() < needed)
         gRegistrationList->resize(needed);

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Scripting/ScriptGameObjectCreation.h"
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -34,11 +35,7 @@ ScriptingObject AddComponentForScript(Deroz::GameObject& gameObject, ScriptingSy
     const int32_t gameObjectID = gameObject.GetInstanceID();
 
     ScriptingClass const klass = ScriptingClassFromSystemType(type);
-    if (klass == nullptr)
-    {
-        WarningString("AddComponent asking for invalid type");
-        return nullptr;
-    }
+    WarningAndReturnValueIf(klass == nullptr, "AddComponent asking for invalid type", nullptr);
 
     int32_t classID = kScriptComponentClassID;
     ScriptingClass scriptClass = nullptr;
@@ -56,11 +53,9 @@ ScriptingObject AddComponentForScript(Deroz::GameObject& gameObject, ScriptingSy
     {
         const char* const className = ScriptingClassGetName(klass);
         classID = Object::StringToClassID(className);
-        if (classID == -1)
-        {
-            WarningString(FormatString("AddComponent asking for \"%s\" which is not a Deroz engine type.", className));
-            return nullptr;
-        }
+        WarningAndReturnValueIf(
+            classID == -1, FormatString("AddComponent asking for \"%s\" which is not a Deroz engine type.", className),
+            nullptr);
     }
 
     EngineString error;

@@ -1,5 +1,6 @@
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectHooks.h"
@@ -76,11 +77,7 @@ void DestroyComponentWithChecks(Deroz::Component& component, const bool skipDepe
                           component.GetInstanceID());
         return;
     }
-    if (gameObject->IsDestroying())
-    {
-        ErrorString(kDestroyedMultipleTimes);
-        return;
-    }
+    ErrorAndReturnIf(gameObject->IsDestroying(), kDestroyedMultipleTimes);
     if (gameObject->IsActivating())
     {
         ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.",
@@ -133,11 +130,7 @@ void DestroyGameObjectWithChecks(Deroz::GameObject& gameObject)
                           gameObject.GetInstanceID());
         return;
     }
-    if (gameObject.IsDestroying())
-    {
-        ErrorString(kDestroyedMultipleTimes);
-        return;
-    }
+    ErrorAndReturnIf(gameObject.IsDestroying(), kDestroyedMultipleTimes);
     const Transform* transform = TransformOf(gameObject);
     const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
     const Deroz::GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/SerializedFile/StoredTypeTree.h"
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Serialize/SerializedFile/MetadataReader.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
@@ -94,11 +95,7 @@ const char* CanonicalTypeName(const char* typeName)
 bool ReadTypeTreeNode(MetadataReader& reader, const int32_t version, TypeTree& tree, const uint32_t nodeIndex,
                       const int depth)
 {
-    if (depth >= kMaxStoredTypeTreeDepth)
-    {
-        ErrorString(kHeaderInvalidMessage);
-        return false;
-    }
+    ErrorAndReturnValueIf(depth >= kMaxStoredTypeTreeDepth, kHeaderInvalidMessage, false);
     if (!reader.Fits(1, kMinimumNestedNodeBytes))
     {
         return false;
@@ -130,11 +127,7 @@ bool ReadTypeTreeNode(MetadataReader& reader, const int32_t version, TypeTree& t
     {
         return false;
     }
-    if (static_cast<uint32_t>(childCount) > kMaxStoredTypeTreeChildren)
-    {
-        ErrorString(kHeaderInvalidMessage);
-        return false;
-    }
+    ErrorAndReturnValueIf(static_cast<uint32_t>(childCount) > kMaxStoredTypeTreeChildren, kHeaderInvalidMessage, false);
 
     TypeTreeNode& node = tree.GetNodes()[nodeIndex];
     node.m_ByteSize = byteSize;

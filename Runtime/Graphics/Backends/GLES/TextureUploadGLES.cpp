@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
@@ -125,12 +126,10 @@ size_t UploadTextureLevelsGLES(GLCallLayerGLES& callLayer, DeviceStateGLES& stat
                                const size_t dataSize, const size_t bytesPerFace, const int32_t width,
                                const int32_t height, const int32_t depth, int32_t mipCount, const bool sRGB)
 {
-    if (width < 1 || height < 1 || depth < 1 || mipCount < 1 || data == nullptr)
-    {
-        ErrorString(FormatString("Texture upload of %d x %d x %d with %d mips and %s data refused", width, height,
-                                 depth, mipCount, data != nullptr ? "some" : "no"));
-        return 0;
-    }
+    ErrorAndReturnValueIf(width < 1 || height < 1 || depth < 1 || mipCount < 1 || data == nullptr,
+                          FormatString("Texture upload of %d x %d x %d with %d mips and %s data refused", width, height,
+                                       depth, mipCount, data != nullptr ? "some" : "no"),
+                          0);
     const GraphicsCaps& caps = GetGraphicsCaps();
     state.SetTexture(callLayer, texture, dimension, 0, kSamplerNone);
 
@@ -210,12 +209,9 @@ void UploadTextureSubImageGLES(GLCallLayerGLES& callLayer, DeviceStateGLES& stat
                                const int32_t mipLevel, const int32_t x, const int32_t y, const int32_t width,
                                const int32_t height, const bool sRGB)
 {
-    if (width < 1 || height < 1 || data == nullptr || LevelBytes(width, height, 1, format) > dataSize)
-    {
-        ErrorString(FormatString("Texture sub-image upload of %d x %d from %zu bytes refused", width, height,
-                                 data != nullptr ? dataSize : 0));
-        return;
-    }
+    ErrorAndReturnIf(width < 1 || height < 1 || data == nullptr || LevelBytes(width, height, 1, format) > dataSize,
+                     FormatString("Texture sub-image upload of %d x %d from %zu bytes refused", width, height,
+                                  data != nullptr ? dataSize : 0));
     const TextureFormat uploadFormat = GetUploadFormatGLES(format);
     state.SetTexture(callLayer, texture, kTexDim2D, 0, kSamplerNone);
     const GLFormatIndex row = callLayer.GetEnumTables().FormatIndexFromTextureFormat(uploadFormat, sRGB);

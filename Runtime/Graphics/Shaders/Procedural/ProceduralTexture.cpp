@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -275,19 +276,17 @@ void ProceduralTexture::SetBakedData(const uint8_t* const bytes, const size_t si
 bool ProceduralTexture::CopyReadablePixels(uint8_t* const destination)
 {
     const char* const ownerName = m_Owner != nullptr ? m_Owner->GetName() : "(no material)";
-    if (m_Output.format != 1)
-    {
-        WarningString(FormatString(
-            "Substance %s should be set to RAW in order to use GetPixels32 on its texture outputs.", ownerName));
-        return false;
-    }
-    if (m_Owner == nullptr || !m_Owner->IsReadable())
-    {
-        WarningString(FormatString("The isReadable property of Substance %s should be set to true in order to use "
-                                   "GetPixels32 on its texture outputs.",
-                                   ownerName));
-        return false;
-    }
+    WarningAndReturnValueIf(
+        m_Output.format != 1,
+        FormatString("Substance %s should be set to RAW in order to use GetPixels32 on its texture outputs.",
+                     ownerName),
+        false);
+    WarningAndReturnValueIf(
+        m_Owner == nullptr || !m_Owner->IsReadable(),
+        FormatString("The isReadable property of Substance %s should be set to true in order to use "
+                     "GetPixels32 on its texture outputs.",
+                     ownerName),
+        false);
     const int32_t format = m_BakedParameters.textureFormat;
     if (m_BakedData.empty() || (format != ToInt(TextureFormat::RGBA32) && format != ToInt(TextureFormat::ARGB32)))
         return false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Shaders/Procedural/SubstanceSystem.h"
@@ -202,18 +203,11 @@ const uint8_t* SubstancePackageData::GetLinkedBinary(const EngineString& prototy
 bool SubstancePackageData::StoreLinkedBinary(const EngineString& prototype, const uint8_t* const bytes,
                                              const size_t size)
 {
-    if (HasLinkedBinary(prototype))
-    {
-        WarningString("Trying to save linked substance data to a package that already has it");
-        return false;
-    }
+    WarningAndReturnValueIf(HasLinkedBinary(prototype),
+                            "Trying to save linked substance data to a package that already has it", false);
     uint8_t* const copy =
         static_cast<uint8_t*>(MallocWithLabel(size, 32, MemoryLabel::Substance, 0, __FILE__, __LINE__));
-    if (copy == nullptr)
-    {
-        WarningString("Could not allocate memory for a Substance package linked data");
-        return false;
-    }
+    WarningAndReturnValueIf(copy == nullptr, "Could not allocate memory for a Substance package linked data", false);
     std::memcpy(copy, bytes, size);
     m_Stored[prototype] = Stored{copy, size};
     return true;

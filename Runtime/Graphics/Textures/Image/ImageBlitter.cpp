@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Textures/Image/ImageRescale.h"
@@ -311,16 +312,10 @@ void ScaleFloatRows(const ImageView& destination, const ImageView& source)
 // The float blitter scales only a four-float layout into itself.
 bool CanScaleFloat(const TextureFormat source, const TextureFormat destination)
 {
-    if (source != destination)
-    {
-        ErrorString("Bilinear floating-point blitter is not supported for different pixel formats");
-        return false;
-    }
-    if (ImageBytesPerPixel(source) != 16 || IsHalfFormat(source))
-    {
-        ErrorString("Bilinear floating-point blitter is only supported for RGBA float formats");
-        return false;
-    }
+    ErrorAndReturnValueIf(source != destination,
+                          "Bilinear floating-point blitter is not supported for different pixel formats", false);
+    ErrorAndReturnValueIf(ImageBytesPerPixel(source) != 16 || IsHalfFormat(source),
+                          "Bilinear floating-point blitter is only supported for RGBA float formats", false);
     return true;
 }
 
