@@ -726,6 +726,9 @@ void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& 
         visitor.allCanPrepareInJob = true;
     }
     GraphWalk walk{visitor, frame, a, b, c};
+    // The start node's ports, which its children's weights are read from first, are fetched
+    // beside the block.
+    __builtin_prefetch(node->m_InputPorts);
     PlayableWalkCache* cache = node->m_WalkCache;
     if (cache != nullptr && cache->inUse)
     {
