@@ -43,6 +43,11 @@ if(DEROZ_UNITY_BUILD)
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 
+# The test tree links its many test and benchmark programs against shared
+# engine libraries: each program then links only its own code, not the whole
+# sanitized engine again. The release tree and the fuzz tree stay static.
+option(DEROZ_SHARED_ENGINE "Build deroz_engine and deroz_managed as shared libraries" OFF)
+
 # Sanitizer flags are applied per target (deroz_apply_sanitizers) so that the
 # ThreadSanitizer test targets can be built in the same tree.
 set(DEROZ_SANITIZER_FLAGS "")

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tests/Classes/HookTable/HookTableProbe.h"
@@ -48,6 +49,30 @@ std::map<std::string, std::string> ReadSymbolNames(const std::string& executable
     }
     return names;
 }
+
+// Names the "0x<offset>[@<image>]" the probe prints from the symbol table of
+// its image (the player's own without "@"), or "? <address>".
+class SymbolNames
+{
+public:
+    SymbolNames(std::string program, const bool data) : m_Program(std::move(program)), m_Data(data) {}
+
+    std::string Name(const std::string& address)
+    {
+        const size_t at = address.find('@');
+        const std::string image = at == std::string::npos ? m_Program : address.substr(at + 1);
+        auto names = m_Images.find(image);
+        if (names == m_Images.end())
+            names = m_Images.emplace(image, ReadSymbolNames(image, m_Data)).first;
+        const auto name = names->second.find(address.substr(0, at));
+        return name != names->second.end() ? name->second : "? " + address;
+    }
+
+private:
+    std::string m_Program;
+    bool m_Data;
+    std::map<std::string, std::map<std::string, std::string>> m_Images;
+};
 
 // The golden's lines without their comments and without blank lines.
 std::string ReadGoldenTable(const std::string& path)
@@ -99,7 +124,7 @@ TEST_F(PlayerHookTableTests, EverySlotOfTheFrameIsFilledAsTheGoldenSays)
 
     const PlayerRun run = RunPlayer("-frames 3");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::map<std::string, std::string> names = ReadSymbolNames((m_Folder / "deroz-player").string(), false);
+    SymbolNames names((m_Folder / "deroz-player").string(), false);
     std::string table;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
@@ -110,12 +135,7 @@ TEST_F(PlayerHookTableTests, EverySlotOfTheFrameIsFilledAsTheGoldenSays)
         std::string slot;
         std::string address;
         fields >> slot >> address;
-        const auto name = names.find(address);
-        table += slot + " " +
-                 (address == "empty"    ? address
-                  : name != names.end() ? name->second
-                                        : "? " + address) +
-                 "\n";
+        table += slot + " " + (address == "empty" ? address : names.Name(address)) + "\n";
     }
     EXPECT_EQ(table, ReadGoldenTable(DEROZ_HOOK_TABLE_GOLDEN)) << table;
 }
@@ -130,7 +150,7 @@ TEST_F(PlayerHookTableTests, TheStartUpRegistersItsInitCleanupEntriesAndModulesI
 
     const PlayerRun run = RunPlayer("-frames 3");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::map<std::string, std::string> names = ReadSymbolNames((m_Folder / "deroz-player").string(), true);
+    SymbolNames names((m_Folder / "deroz-player").string(), true);
     std::string table;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
@@ -143,11 +163,7 @@ TEST_F(PlayerHookTableTests, TheStartUpRegistersItsInitCleanupEntriesAndModulesI
         {
             const size_t address = field.find("=0x");
             if (address != std::string::npos)
-            {
-                const auto name = names.find(field.substr(address + 1));
-                field = field.substr(0, address + 1) +
-                        (name != names.end() ? name->second : "? " + field.substr(address + 1));
-            }
+                field = field.substr(0, address + 1) + names.Name(field.substr(address + 1));
             entry += (entry.empty() ? "" : " ") + field;
         }
         table += entry + "\n";

@@ -16,14 +16,25 @@ namespace DerozHookTable
 {
 namespace
 {
-// The offset of a function or a static object in its executable, or 0 for
-// null and for an address outside every image (a heap block).
-uintmax_t ImageOffset(const void* const address)
+// The offset of a function or a static object in its image, or 0 for null
+// and for an address outside every image (a heap block). An image other than
+// the program's own (an engine built as a shared library) adds its path.
+uintmax_t ImageOffset(const void* const address, const char** const image)
 {
     Dl_info info{};
     if (address == nullptr || dladdr(address, &info) == 0)
         return 0;
+    Dl_info own{};
+    const bool ownImage =
+        dladdr(reinterpret_cast<const void*>(&ImageOffset), &own) != 0 && own.dli_fbase == info.dli_fbase;
+    *image = ownImage || info.dli_fname == nullptr ? "" : info.dli_fname;
     return static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_fbase));
+}
+
+// Prints "0x<offset>", with "@<image>" for an image not the program's own.
+void PrintOffset(const uintmax_t offset, const char* const image)
+{
+    std::printf("0x%jx%s%s", offset, *image != '\0' ? "@" : "", image);
 }
 
 template <typename Function>
@@ -34,11 +45,11 @@ void PrintSlot(const char* const table, const char* const slot, const Function f
         std::printf("HookTable %s.%s empty\n", table, slot);
         return;
     }
-    const void* const address = reinterpret_cast<const void*>(function);
-    Dl_info info{};
-    const uintptr_t base = dladdr(address, &info) != 0 ? reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
-    std::printf("HookTable %s.%s 0x%jx\n", table, slot,
-                static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(address) - base));
+    const char* image = "";
+    const uintmax_t offset = ImageOffset(reinterpret_cast<const void*>(function), &image);
+    std::printf("HookTable %s.%s ", table, slot);
+    PrintOffset(offset, image);
+    std::printf("\n");
 }
 
 #define DEROZ_HOOK_SLOT(table, hooks, slot) PrintSlot(table, #slot, hooks.slot)
@@ -132,13 +143,17 @@ void PrintCameraRenderHooks()
 }
 
 #undef DEROZ_HOOK_SLOT
-// Prints " <field>=0x<offset>", or the field with "none" for null and
+// Prints " <field>=0x<offset>[@<image>]", or the field with "none" for null and
 // "heap" for an address outside every image.
 void PrintAddress(const char* const field, const void* const address)
 {
-    const uintmax_t offset = ImageOffset(address);
+    const char* image = "";
+    const uintmax_t offset = ImageOffset(address, &image);
     if (offset != 0)
-        std::printf(" %s=0x%jx", field, offset);
+    {
+        std::printf(" %s=", field);
+        PrintOffset(offset, image);
+    }
     else
         std::printf(" %s=%s", field, address == nullptr ? "none" : "heap");
 }
