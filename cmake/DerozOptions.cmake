@@ -3,6 +3,11 @@
 # Exact, repeatable floating point: no contraction into FMA, no fast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 add_compile_options(-Wall -Wextra)
+# __FILE__ names a source by its path below the source folder: the text of a
+# unit then does not depend on where the tree was cloned, so a fresh clone
+# reuses the compiler cache's entries of another (and no build path is left in
+# the programs' strings).
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # The test tree keeps line tables only: enough for sanitizer reports and
 # backtraces, a fraction of the object size and link time of full -g.
