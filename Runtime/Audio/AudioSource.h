@@ -310,7 +310,6 @@ private:
     void ForEachChannel(Action action);
 
     bool m_NeedsLegacyConversion;
-    SoundChannel m_Channel;
     List<OneShot> m_OneShots;
     AudioKit::ChannelGroup* m_dryGroup;
     AudioKit::ChannelGroup* m_wetGroup;
@@ -330,6 +329,8 @@ private:
     // Set by "OnTransformChanged" (the transform or an ancestor changed),
     // cleared when a snapshot is taken.
     bool m_TransformChangedSinceSnapshot;
+    // Beside the snapshot: the pass reads them together.
+    SoundChannel m_Channel;
     Refresh3DSnapshot m_Refresh3DSnapshot;
     // The last reverb mix a refresh converted and its room level.
     bool m_HasRoomLevel;

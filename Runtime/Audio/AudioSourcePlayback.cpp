@@ -255,6 +255,8 @@ void AudioSource::PlayOneShot(AudioClip* clip, const float volumeScale)
     const AudioKit::Vector still{0.0f, 0.0f, 0.0f};
     instance->set3DAttributes(&position, &still);
     m_OneShots.push_front(oneShot->node);
+    // The manager's pass refreshes channel by channel from now on.
+    m_Refresh3DSnapshot.channel = nullptr;
 
     ApplyCachedParameters();
     UpdateChannel3D(*instance);
@@ -580,6 +582,7 @@ void AudioSource::UpdateSpatializer(AudioManager& manager)
     }
     m_SpatializerDSP = dsp;
     m_SpatializerData = data;
+    m_Refresh3DSnapshot.channel = nullptr;
     if (m_dryGroup != nullptr)
         SOURCE_KIT_CALL(m_dryGroup->addDSP(m_SpatializerDSP, 0));
 }
@@ -869,10 +872,12 @@ void AudioSource::Gather3D(const Frame3D& frame, AudioSource3DRecord& record)
 {
     record.channel = nullptr;
     record.refresh = true;
-    if (m_SpatializerDSP != nullptr || m_SpatializerData != nullptr || !m_OneShots.empty())
-        return;
     SoundChannelInstance* const instance = m_Channel.GetInstance();
-    if (instance == nullptr || Refresh3DSnapshotHolds(frame, *instance))
+    // A snapshot is never kept with one-shots or a spatializer (making either drops it).
+    const bool holds = instance != nullptr && Refresh3DSnapshotHolds(frame, *instance);
+    if (!holds && (m_SpatializerDSP != nullptr || m_SpatializerData != nullptr || !m_OneShots.empty()))
+        return;
+    if (instance == nullptr || holds)
     {
         // As UpdateChannels3D without a channel, or as the refresh that
         // would write what the channel holds (the source's line left clean).

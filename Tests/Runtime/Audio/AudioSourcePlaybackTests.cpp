@@ -506,6 +506,8 @@ TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesForEachChangeT
          false},
         {"a single key again",
          [](AudioSource& source, Transform&) { source.m_PanLevelCustomCurve.m_Curve.resize_initialized(1); }, false},
+        {"a one-shot beside the main channel",
+         [clip](AudioSource& source, Transform&) { source.PlayOneShot(clip, 0.5f); }, false},
         {"a new playback",
          [](AudioSource& source, Transform&)
          {
@@ -520,6 +522,7 @@ TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesForEachChangeT
         AudioSource::RefreshSources3D(&record, 1);
         twins[1]->UpdateChannels3D();
         ExpectSameRefresh(twins[0]->GetChannel().GetInstance(), twins[1]->GetChannel().GetInstance(), label);
+        ExpectSameRefresh(twins[0]->GetNewestOneShotChannel(), twins[1]->GetNewestOneShotChannel(), label);
         EXPECT_EQ(twins[0]->GetVolume(), twins[1]->GetVolume()) << label;
     };
     // Rest until the pass leaves the sources alone: the frame that writes,
