@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -210,11 +211,8 @@ bool RenderGIAlbedo(const int32_t width, const int32_t height, const dynamic_arr
                     uint8_t* const destination, const int32_t downsampleCount, const int32_t dilationPasses,
                     const uint32_t flags, const bool postProcess, const int32_t* const clusterMap)
 {
-    if (!IsGfxDeviceAvailable() || GetGfxDevice().GetRenderer() == kGfxRendererNull)
-    {
-        ErrorString("Error: Global Illumination requires a graphics device to render albedo.");
-        return false;
-    }
+    ErrorAndReturnValueIf(!IsGfxDeviceAvailable() || GetGfxDevice().GetRenderer() == kGfxRendererNull,
+                          "Error: Global Illumination requires a graphics device to render albedo.", false);
     return RenderGIImage(width, height, objects, destination, downsampleCount, dilationPasses, flags, postProcess,
                          clusterMap, GIMetaMode::kAlbedo);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -132,11 +133,8 @@ ScriptingString Event_get_commandName(const ScriptingPtrArg self)
 void Event_set_displayIndex(const ScriptingPtrArg self, const int32_t displayIndex)
 {
     InputEvent& event = EventOf(self);
-    if (displayIndex < 0 || displayIndex >= InputEvent::kDisplayCount)
-    {
-        ErrorString(FormatTempString("Event.displayIndex %d refused: displays are 0 to 7", displayIndex).c_str());
-        return;
-    }
+    ErrorAndReturnIf(displayIndex < 0 || displayIndex >= InputEvent::kDisplayCount,
+                     FormatTempString("Event.displayIndex %d refused: displays are 0 to 7", displayIndex).c_str());
     event.displayIndex = displayIndex;
 }
 

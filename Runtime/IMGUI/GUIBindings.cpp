@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -589,11 +590,7 @@ void ConvertContent(const ScriptingObject content, GUIContentData& data)
     data.text.SetFromManagedString(nullptr);
     data.tooltip.SetFromManagedString(nullptr);
     data.image = 0;
-    if (content == nullptr)
-    {
-        WarningString("GUIContent is null. Use GUIContent.none.");
-        return;
-    }
+    WarningAndReturnIf(content == nullptr, "GUIContent is null. Use GUIContent.none.");
     const ContentLayout& layout = GetContentLayout();
     data.text.SetFromManagedString(ReadReference(content, layout.text));
     data.tooltip.SetFromManagedString(ReadReference(content, layout.tooltip));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -263,11 +264,8 @@ void Coroutine::HandleYieldedValue(ScriptingObject value)
 void Coroutine::ContinueCallback(Object* object, void* userData)
 {
     Coroutine* const coroutine = static_cast<Coroutine*>(userData);
-    if (coroutine->m_Behaviour == nullptr || object != coroutine->m_Behaviour)
-    {
-        ErrorString("Coroutine continue failure");
-        return;
-    }
+    ErrorAndReturnIf(coroutine->m_Behaviour == nullptr || object != coroutine->m_Behaviour,
+                     "Coroutine continue failure");
     Run(coroutine);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Hash/MurmurHash.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -340,11 +341,8 @@ EngineString MonoScriptCache::GetStatusMessage(const int scriptKind, const char*
 
 void MonoScriptCache::RegisterScriptMessageSlot(const int index, const ScriptMethodCheck check, const char* name)
 {
-    if (index < kScriptMessageFirstFreeSlot || index >= kScriptMessageFixedCount)
-    {
-        ErrorString(FormatString("Script message slot %d is not one of the free slots 21 to 27", index));
-        return;
-    }
+    ErrorAndReturnIf(index < kScriptMessageFirstFreeSlot || index >= kScriptMessageFixedCount,
+                     FormatString("Script message slot %d is not one of the free slots 21 to 27", index));
     gFixedScriptMessages[index] = FixedScriptMessage{name, check};
 }
 

@@ -12,6 +12,7 @@
 
 #include "Platform/NetKit/SystemAddress.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 
 namespace
@@ -121,11 +122,8 @@ void ResolveHostIfUnset(NetKit::SystemAddress& address, const char* const hostNa
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* found = nullptr;
-    if (hostName == nullptr || getaddrinfo(hostName, nullptr, &hints, &found) != 0 || found == nullptr)
-    {
-        ErrorString(errorMessage);
-        return;
-    }
+    ErrorAndReturnIf(hostName == nullptr || getaddrinfo(hostName, nullptr, &hints, &found) != 0 || found == nullptr,
+                     errorMessage);
     address.binaryAddress = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
     freeaddrinfo(found);
 }

@@ -4,6 +4,7 @@
 
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/Peer.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
@@ -448,11 +449,8 @@ void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info
                           "supported as a synchronization type",
                           Object::GetInstanceID());
     // A message cut short applies nothing and keeps the previous state.
-    if (!packer.ReadOK())
-    {
-        ErrorString(FormatString("Malformed state for view ID %s was ignored.", m_ViewID.ToString().c_str()));
-        return;
-    }
+    ErrorAndReturnIf(!packer.ReadOK(),
+                     FormatString("Malformed state for view ID %s was ignored.", m_ViewID.ToString().c_str()));
     ViewLogFull(FormatString("Received state update for view ID %s\n", m_ViewID.ToString().c_str()));
     if (delta)
         m_LastReceivedState = newState;

@@ -10,6 +10,7 @@
 
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Network/LocalAddress.h"
 
@@ -103,11 +104,7 @@ void PingTime::RunOnce()
     SetDone(false);
 
     const EngineString address = GetAddress();
-    if (address.empty())
-    {
-        ErrorString("No IP present in PingTime structure.");
-        return;
-    }
+    ErrorAndReturnIf(address.empty(), "No IP present in PingTime structure.");
     const Transport& transport = *s_Transport.load();
     const int icmp = transport.openSocket();
     if (icmp < 0)

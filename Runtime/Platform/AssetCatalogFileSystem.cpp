@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/UIKit/DataAsset.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
@@ -44,12 +45,10 @@ std::string_view AssetCatalogFileSystemHandler::AssetNameOfPath(const char* cons
 NSDataAsset* AssetCatalogFileSystemHandler::FindAsset(const char* const path) const
 {
     const std::string_view name = AssetNameOfPath(path);
-    if (!NSDataAsset::IsClassAvailable())
-    {
-        ErrorString(FormatString("Asset catalog file system is since iOS9 (path: \"%.*s\")",
-                                 static_cast<int>(name.size()), name.data()));
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(!NSDataAsset::IsClassAvailable(),
+                          FormatString("Asset catalog file system is since iOS9 (path: \"%.*s\")",
+                                       static_cast<int>(name.size()), name.data()),
+                          nullptr);
     return NSDataAsset::initWithName(name);
 }
 

@@ -10,6 +10,7 @@
 #include FT_MODULE_H
 
 #include "Platform/CoreText/SystemFontLocator.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
@@ -95,11 +96,7 @@ FT_Error StartFreeType(FT_Library& library)
         gFailNextRecordAllocation = false;
     else
         block = MallocWithLabel(sizeof(FT_MemoryRec_), kFreeTypeAlignment, MemoryLabel::Font, 0, __FILE__, __LINE__);
-    if (block == nullptr)
-    {
-        ErrorString("FT_Init_FreeType: cannot allocate memory manager");
-        return FT_Err_Out_Of_Memory;
-    }
+    ErrorAndReturnValueIf(block == nullptr, "FT_Init_FreeType: cannot allocate memory manager", FT_Err_Out_Of_Memory);
     FT_Memory memory = static_cast<FT_Memory>(block);
     memory->user = nullptr;
     memory->alloc = &FreeTypeAllocate;

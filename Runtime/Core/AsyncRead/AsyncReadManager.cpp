@@ -1,5 +1,6 @@
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
@@ -148,11 +149,8 @@ AsyncReadManager::CachedFile* AsyncReadManager::GetCachedFile(const EngineString
             oldest = slot;
     }
     CloseCachedFileSlot(oldest);
-    if (!m_Files[oldest].Open(path.c_str(), 0))
-    {
-        ErrorString(FormatString("Could not open file %s for read", path.c_str()));
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(!m_Files[oldest].Open(path.c_str(), 0),
+                          FormatString("Could not open file %s for read", path.c_str()), nullptr);
     m_Stamps[oldest] = m_UseCounter;
     m_Paths[oldest] = path;
     return &m_Files[oldest];

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Handles/HandleAllocator.h"
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -36,11 +37,7 @@ uint32_t HandleAllocator::Allocate()
     if (m_FreeHead == m_Count)
     {
         // Index kMaxSlots would make the free list's end marker wrap to slot 0.
-        if (m_Count >= kMaxSlots)
-        {
-            ErrorString("HandleAllocator: every handle index is in use");
-            return 0;
-        }
+        ErrorAndReturnValueIf(m_Count >= kMaxSlots, "HandleAllocator: every handle index is in use", 0);
         AppendSlot((m_Count + 1) & kIndexMask);
     }
 

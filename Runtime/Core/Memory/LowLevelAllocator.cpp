@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -43,11 +44,7 @@ void LowLevelAllocator::Free(void* pointer)
 void* LowLevelAllocator::Calloc(const size_t count, const size_t size)
 {
     size_t total = 0;
-    if (__builtin_mul_overflow(count, size, &total))
-    {
-        ErrorString("Overflow in memory allocator.");
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(__builtin_mul_overflow(count, size, &total), "Overflow in memory allocator.", nullptr);
     if (Refuses(total))
         return nullptr;
     return std::calloc(count, size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -369,11 +370,7 @@ bool ArchiveStorageConverter::End(uint32_t* crc)
         const bool closed = m_RawOutput->Close();
         DeleteWithLabel(m_RawOutput, MemoryLabel::File);
         m_RawOutput = nullptr;
-        if (!closed)
-        {
-            ErrorString("Failed to close archive file after conversion");
-            return false;
-        }
+        ErrorAndReturnValueIf(!closed, "Failed to close archive file after conversion", false);
         return true;
     }
 

@@ -4,6 +4,7 @@
 
 #include <sparsehash/dense_hash_set>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
@@ -259,11 +260,7 @@ void UnloadAssetBundle(AssetBundle& bundle, const bool unloadAllLoadedObjects)
 {
     GetAssetBundleManager().UnregisterAssetBundle(bundle);
     ArchiveStorageReader* const archive = bundle.m_Archive;
-    if (archive == nullptr)
-    {
-        ErrorString("Resource file has already been unloaded.");
-        return;
-    }
+    ErrorAndReturnIf(archive == nullptr, "Resource file has already been unloaded.");
 
     const EngineString dataLocation = bundle.m_DataLocation;
     const bool dataLocationIsCached = bundle.m_DataLocationIsCached;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -81,12 +82,11 @@ uint64_t MultiBlocksMemoryFileData::Write(const uint64_t position, const uint64_
     if (size == 0)
         return 0;
     // The end must be representable before it sizes the block table.
-    if (size > UINT64_MAX - position)
-    {
-        ErrorString(FormatString("Writing %llu bytes at position %llu passes the largest memory file size",
-                                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(position)));
-        return 0;
-    }
+    ErrorAndReturnValueIf(size > UINT64_MAX - position,
+                          FormatString("Writing %llu bytes at position %llu passes the largest memory file size",
+                                       static_cast<unsigned long long>(size),
+                                       static_cast<unsigned long long>(position)),
+                          0);
     const uint64_t blockCount = (position + size) / m_BlockSize + 1;
     if (m_Blocks.size() < blockCount)
         m_Blocks.resize_initialized(blockCount, nullptr);

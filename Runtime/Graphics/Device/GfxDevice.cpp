@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/System/SystemInfo.h"
@@ -389,11 +390,8 @@ void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* const color, R
 RenderSurfaceBase* GfxDevice::AllocRenderSurface(const bool colorSurface)
 {
     const int recordSize = GetRenderSurfaceRecordSize();
-    if (recordSize < static_cast<int>(sizeof(RenderSurfaceBase)))
-    {
-        ErrorString("GfxDevice: render surface records must hold at least the base record");
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(recordSize < static_cast<int>(sizeof(RenderSurfaceBase)),
+                          "GfxDevice: render surface records must hold at least the base record", nullptr);
     void* const memory = MallocWithLabel(size_t(recordSize), 16, MemoryLabel::GfxDevice, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;

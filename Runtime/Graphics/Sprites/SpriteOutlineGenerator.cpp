@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Runtime/Core/Geometry/Tessellator.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -999,11 +1000,8 @@ void SpriteOutlineGenerator::Generate(const ColorRGBA32* const pixels, const int
     m_Outlines.clear();
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
-    if (width > kMaxOutlineBlockSide || height > kMaxOutlineBlockSide)
-    {
-        ErrorString("Sprite outline generation failed - the pixel block is too large.");
-        return;
-    }
+    ErrorAndReturnIf(width > kMaxOutlineBlockSide || height > kMaxOutlineBlockSide,
+                     "Sprite outline generation failed - the pixel block is too large.");
 
     CornerMap reference;
     CornerMap working;

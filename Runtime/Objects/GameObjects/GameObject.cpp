@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
@@ -387,11 +388,8 @@ void GameObject::PostLoadSetup(int)
 
 void GameObject::SetLayer(const uint32_t layer)
 {
-    if (layer >= kLayerCount)
-    {
-        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
-        return;
-    }
+    ErrorAndReturnIf(layer >= kLayerCount,
+                     "A game object can only be in one layer. The layer needs to be in the range [0...31]");
     m_Layer = layer;
     SendNativeMessage(kOnLayersChanged, MessageArgument{});
 }

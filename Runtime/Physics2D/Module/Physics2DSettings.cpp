@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
@@ -141,12 +142,10 @@ void Physics2DSettings::PushSolverTuning() const
 
 bool Physics2DSettings::GetIgnoreLayerCollision(const int layer1, const int layer2) const
 {
-    if (layer1 < 0 || layer1 >= kPhysics2DLayerCount || layer2 < 0 || layer2 >= kPhysics2DLayerCount)
-    {
-        ErrorString(FormatString("Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d",
-                                 kPhysics2DLayerCount - 1));
-        return false;
-    }
+    ErrorAndReturnValueIf(layer1 < 0 || layer1 >= kPhysics2DLayerCount || layer2 < 0 || layer2 >= kPhysics2DLayerCount,
+                          FormatString("Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d",
+                                       kPhysics2DLayerCount - 1),
+                          false);
     // Either row may clear the pair, so the order of the two fixtures never
     // changes the answer (matrices are written symmetric, so stored data keeps
     // its meaning). Stored data may carry a short matrix: a missing row

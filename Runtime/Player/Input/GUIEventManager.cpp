@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 
@@ -27,12 +28,9 @@ void GUIEventManager::QueueEvent(const InputEvent& event)
 {
     if (event.type == InputEvent::kIgnore || event.type == InputEvent::kNeverQueued)
         return;
-    if (event.displayIndex < 0 || event.displayIndex >= InputEvent::kDisplayCount)
-    {
-        ErrorString(
-            FormatTempString("GUI event for display %d refused: displays are 0 to 7", event.displayIndex).c_str());
-        return;
-    }
+    ErrorAndReturnIf(
+        event.displayIndex < 0 || event.displayIndex >= InputEvent::kDisplayCount,
+        FormatTempString("GUI event for display %d refused: displays are 0 to 7", event.displayIndex).c_str());
     m_Events.push_back(event);
 }
 

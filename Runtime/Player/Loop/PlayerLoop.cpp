@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/MainThreadMessageQueue.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -244,13 +245,10 @@ void PlayerLoop()
     UpdateFrameTime();
     ApplyAsyncUploadSettings();
 
-    if (gInsidePlayerLoop)
-    {
-        ErrorString("An abnormal situation has occurred: the PlayerLoop internal function has been called "
-                    "recursively. Please contact Customer Support with a sample project so that we can reproduce the "
-                    "problem and troubleshoot it.");
-        return;
-    }
+    ErrorAndReturnIf(gInsidePlayerLoop,
+                     "An abnormal situation has occurred: the PlayerLoop internal function has been called "
+                     "recursively. Please contact Customer Support with a sample project so that we can reproduce the "
+                     "problem and troubleshoot it.");
     gInsidePlayerLoop = true;
     RunGuardedFrame();
     gInsidePlayerLoop = false;

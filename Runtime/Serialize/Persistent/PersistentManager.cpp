@@ -6,6 +6,7 @@
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
@@ -309,11 +310,7 @@ bool PersistentManager::OpenFileFromLocation(const char* path, const char* locat
 {
     AutoLock lock(m_MainMutex);
     const int32_t index = InsertPathName(path, true);
-    if (m_Files[index].file != nullptr)
-    {
-        ErrorString("Tryng to load a stream which is already loaded.");
-        return false;
-    }
+    ErrorAndReturnValueIf(m_Files[index].file != nullptr, "Tryng to load a stream which is already loaded.", false);
     if (!FileExistsAt(locationPath))
     {
         return false;

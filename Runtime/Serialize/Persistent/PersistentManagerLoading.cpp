@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Serialize/Persistent/LoadProgress.h"
@@ -302,15 +303,14 @@ Object* PersistentManager::GetOrCreateQueuedObject(const int32_t instanceID, con
         return nullptr;
     }
     Object* const object = Object::CreateByClassID(classID, instanceID, label, CreationMode::RegisterLater);
-    if (object == nullptr)
-    {
-        ErrorString(FormatTempString("Could not produce class with ID %d.\nThis could be caused by a class being "
-                                     "stripped from the build even though it is needed. Try disabling 'Strip Engine "
-                                     "Code' in Player Settings.",
-                                     classID)
-                        .c_str());
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(
+        object == nullptr,
+        FormatTempString("Could not produce class with ID %d.\nThis could be caused by a class being "
+                         "stripped from the build even though it is needed. Try disabling 'Strip Engine "
+                         "Code' in Player Settings.",
+                         classID)
+            .c_str(),
+        nullptr);
 
     if (script.localIdentifier != 0 && Object::IsDerivedFrom(classID, kMonoBehaviourClassID))
     {

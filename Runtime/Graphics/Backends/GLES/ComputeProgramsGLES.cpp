@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -51,11 +52,7 @@ ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* const co
         return handle;
     uint32_t program = m_CallLayer.CreateComputeProgram(shader);
     m_CallLayer.DeleteShader(shader);
-    if (!m_CallLayer.CheckProgram(program))
-    {
-        ErrorString("ERROR: Unable to link compute shader!");
-        return handle;
-    }
+    ErrorAndReturnValueIf(!m_CallLayer.CheckProgram(program), "ERROR: Unable to link compute shader!", handle);
     ComputeProgramGLES* const record = NewWithLabel<ComputeProgramGLES>(MemoryLabel::GfxDevice);
     record->program = program;
     handle.object = record;

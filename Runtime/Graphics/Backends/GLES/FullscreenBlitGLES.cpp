@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Backends/GLES/FullscreenBlitGLES.h"
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Backends/GLES/DeviceStateGLES.h"
@@ -129,11 +130,7 @@ bool FullscreenBlitGLES::Prepare(GLCallLayerGLES& callLayer, GfxDevice& device, 
 void FullscreenBlitGLES::Draw(GLCallLayerGLES& callLayer, DeviceStateGLES& state, GfxDevice& device,
                               const TextureID texture, const float scaleOffset[4])
 {
-    if (m_Selected < 0)
-    {
-        ErrorString("Fullscreen blit: drawn before a program was prepared");
-        return;
-    }
+    ErrorAndReturnIf(m_Selected < 0, "Fullscreen blit: drawn before a program was prepared");
     const Variant& variant = m_Variants[m_Selected];
     state.SetProgram(callLayer, variant.program, false, 0);
     callLayer.SetVertexAttrib(0, m_VertexBuffer, kGLAttribFloat, 4, kGLVertexFloat, 0, nullptr);

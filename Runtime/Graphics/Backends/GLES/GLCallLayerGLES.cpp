@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/GLContext/GLContext.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -478,11 +479,8 @@ bool GLCallLayerGLES::CompressedTexImage3D(const uint32_t target, const int32_t 
                                            const int32_t width, const int32_t height, const int32_t depth,
                                            const int32_t imageSize, const void* const data) const
 {
-    if (gl.glCompressedTexImage3D == nullptr)
-    {
-        ErrorString("OpenGL ES: compressed 3D textures are not supported by this driver");
-        return false;
-    }
+    ErrorAndReturnValueIf(gl.glCompressedTexImage3D == nullptr,
+                          "OpenGL ES: compressed 3D textures are not supported by this driver", false);
     gl.glCompressedTexImage3D(target, level, internalFormat, width, height, depth, 0, imageSize, data);
     return true;
 }

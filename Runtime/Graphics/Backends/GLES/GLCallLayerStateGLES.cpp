@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Backends/GLES/ContextTableGLES.h"
@@ -186,12 +187,9 @@ void GLCallLayerGLES::SetVertexAttrib(const uint32_t index, const uint32_t buffe
                                  index, kind, componentCount, componentType));
         return;
     }
-    if (kind == kGLAttribDouble && gl.glVertexAttribLPointer == nullptr)
-    {
-        ErrorString(
-            FormatString("OpenGL ES: vertex attribute %u has 64-bit components, which this GL level lacks", index));
-        return;
-    }
+    ErrorAndReturnIf(
+        kind == kGLAttribDouble && gl.glVertexAttribLPointer == nullptr,
+        FormatString("OpenGL ES: vertex attribute %u has 64-bit components, which this GL level lacks", index));
 
     const uint32_t bit = 1u << index;
     if (!m_CacheValid || (m_EnabledAttribs & bit) == 0)

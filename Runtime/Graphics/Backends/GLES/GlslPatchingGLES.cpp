@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Graphics/Backends/GLES/GLCallLayerGLES.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
@@ -163,11 +164,8 @@ bool BindVertexAttributes(const std::string_view vertexText, VertexChannelBindin
         {
             if (!GlslTextContains(vertexText, name))
                 continue;
-            if (entry.location >= maxAttributes)
-            {
-                ErrorString("Shader uses too many vertex attributes for this platform");
-                return false;
-            }
+            ErrorAndReturnValueIf(entry.location >= maxAttributes,
+                                  "Shader uses too many vertex attributes for this platform", false);
             BindGlslAttribute(program, entry.location, name);
             const int channel = GlslAttributeChannel(entry.channelName);
             if (channel >= 0)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -1294,11 +1295,7 @@ void GfxDeviceClient::WaitOnCPUFence(const uint32_t fence)
 {
     if (!m_Threaded)
         return;
-    if (static_cast<int32_t>(fence - m_CPUFenceCount) > 0)
-    {
-        ErrorString("CPU fence is invalid or very old!");
-        return;
-    }
+    ErrorAndReturnIf(static_cast<int32_t>(fence - m_CPUFenceCount) > 0, "CPU fence is invalid or very old!");
     if (m_Worker != nullptr && WaitsForWorker())
         m_Worker->WaitOnCPUFence(fence);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Runtime/Core/Buffers/StreamBuffer.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -678,11 +679,8 @@ struct GfxCommandHandlers
         const uint8_t* const data = ReadBufferData(size, false);
         ThreadedBuffer* const buffer = GetThreadedBuffer(proxy);
         const uint64_t bufferSize = buffer != nullptr ? buffer->backendSize : 0;
-        if (buffer == nullptr || offset > bufferSize || size > bufferSize || offset + size > bufferSize)
-        {
-            ErrorString("Illegal offset/size in BeginBufferWrite()");
-            return;
-        }
+        ErrorAndReturnIf(buffer == nullptr || offset > bufferSize || size > bufferSize || offset + size > bufferSize,
+                         "Illegal offset/size in BeginBufferWrite()");
         void* const destination =
             device.BeginBufferWrite(buffer->backend, static_cast<size_t>(offset), static_cast<size_t>(size));
         if (destination == nullptr)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererScene.h"
 #include "Runtime/Graphics/Shaders/Material.h"
@@ -550,12 +551,9 @@ void Renderer::SetSortingLayerID(const int32_t id)
         return;
     const TagManager* const tags = RendererTagManager();
     const bool known = id == 0 || (tags != nullptr && tags->IsSortingLayerUniqueIDValid(static_cast<uint32_t>(id)));
-    if (!known)
-    {
-        ErrorString("Invalid layer id. Please use the unique id of the layer (which is not the same as its index in "
-                    "the list).");
-        return;
-    }
+    ErrorAndReturnIf(!known,
+                     "Invalid layer id. Please use the unique id of the layer (which is not the same as its index in "
+                     "the list).");
     m_SortingLayerID = id;
     UpdateSortingLayerValue();
     UpdateSortingKey();

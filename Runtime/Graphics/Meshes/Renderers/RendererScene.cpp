@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
@@ -78,11 +79,7 @@ bool RendererScene::CancelPendingAdd(const BaseRenderer* const renderer)
 
 BaseRenderer* RendererScene::RemoveRenderer(const int32_t handle)
 {
-    if (handle < 0 || handle >= GetNodeCount())
-    {
-        ErrorString("Invalid SceneHandle");
-        return nullptr;
-    }
+    ErrorAndReturnValueIf(handle < 0 || handle >= GetNodeCount(), "Invalid SceneHandle", nullptr);
     BaseRenderer* const removed = m_Nodes[static_cast<size_t>(handle)].renderer;
     if (m_LockCount != 0)
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Graphics/Textures/Image/PixelLayout.h"
@@ -82,11 +83,8 @@ void ImageView::Clear(const ColorRGBA32& color, const int32_t channelFlags)
 {
     if (IsEmpty())
         return;
-    if (IsFloatFormat(m_Format) || IsHalfFormat(m_Format))
-    {
-        ErrorString("Clearing float images not supported in player");
-        return;
-    }
+    ErrorAndReturnIf(IsFloatFormat(m_Format) || IsHalfFormat(m_Format),
+                     "Clearing float images not supported in player");
     // A format without a channel layout (Format21) has nothing to clear.
     if (!HasPixelLayout(m_Format))
         return;
