@@ -34,11 +34,11 @@ unsigned char Keep(const T member)
     return folded;
 }
 
-class LinkFrameworkFakesTest : public NodeGraphTest
+class LinkFrameworkTest : public NodeGraphTest
 {
 };
 
-TEST_F(LinkFrameworkFakesTest, TheGameplayLinksWithEveryFrameworkMemberItCallsAndTheFakesRecordTheirCalls)
+TEST_F(LinkFrameworkTest, TheGameplayLinksWithEveryFrameworkMemberItCalls)
 {
     using namespace game;
     using framework::PoolManager;

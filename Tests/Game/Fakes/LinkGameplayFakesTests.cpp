@@ -31,11 +31,11 @@ unsigned char Keep(const T member)
     return folded;
 }
 
-class LinkGameplayFakesTest : public NodeGraphTest
+class LinkGameplayTest : public NodeGraphTest
 {
 };
 
-TEST_F(LinkGameplayFakesTest, TheFrameworkLinksWithEveryGameplayMemberItCallsAndTheFakesRecordTheirCalls)
+TEST_F(LinkGameplayTest, TheFrameworkLinksWithEveryGameplayMemberItCalls)
 {
     using namespace game;
     volatile unsigned char sink = 0;
