@@ -23,6 +23,9 @@ class CanvasEditorState final : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: drawing, zoom 1, no ignored rects.
     void Construct();
 

@@ -12,6 +12,9 @@ class CanvasSceneHolder final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     GraphCanvas* canvas;
 };
 } // namespace DerozGame

@@ -2,11 +2,13 @@
 
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphAttributes.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphScan.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/OverlayMenu.h"
 #include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace DerozGame
@@ -69,5 +71,16 @@ void CanvasTypeRegistry::OnCanvasTypeSelected(System::Object* data)
 {
     const CanvasTypeEntry entry = *static_cast<const CanvasTypeEntry*>(ManagedValueUnbox(data));
     s_SelectionCallback->Invoke(entry.canvasType);
+}
+
+void CanvasTypeRegistry::RegisterMembers()
+{
+    ManagedClassBuilder members(CanvasTypeRegistry::s_Class);
+    members.StaticField("registry", &CanvasTypeRegistry::s_Registry, TypeOf<CanvasTypeRegistry::Registry*>(),
+                        kPrivateStaticField);
+    members.StaticField("selectionCallback", &CanvasTypeRegistry::s_SelectionCallback,
+                        TypeOf<decltype(CanvasTypeRegistry::s_SelectionCallback)>(), kPrivateStaticField);
+    DEROZ_METHODS_FLAGGED(members, CanvasTypeRegistry, kPublicStatic, FetchCanvasTypes, IsNodeAllowedOn,
+                          OnCanvasTypeSelected);
 }
 } // namespace DerozGame

@@ -27,6 +27,9 @@ class CanvasTypeRegistry final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Registry = System::Collections::Generic::Dictionary<System::Type*, CanvasTypeEntry>;
 
     // Replaces the registry: every concrete class carrying its own

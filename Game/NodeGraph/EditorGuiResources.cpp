@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Game/NodeGraph/CanvasEditorCore.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/OverlayMenu.h"
@@ -11,6 +12,7 @@
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIStyle.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozGame
 {
@@ -131,5 +133,29 @@ Vector2 EditorGuiResources::GetSecondConnectionVector(const Vector2 start, const
     if (firstDirection.x == 0.0f && firstDirection.y != 0.0f && start.y > end.y)
         return firstDirection;
     return -firstDirection;
+}
+
+void EditorGuiResources::RegisterMembers()
+{
+    using Res = EditorGuiResources;
+    ManagedClassBuilder(Res::s_Class)
+        .StaticField("knobSize", &Res::knobSize, TypeOf<float>(), kPublicStaticField)
+        .StaticField("darkGrey", &Res::darkGrey, TypeOf<DerozEngine::Color>(), kPublicStaticField)
+        .StaticField("lightGrey", &Res::lightGrey, TypeOf<DerozEngine::Color>(), kPublicStaticField)
+        .StaticField("background", &Res::background, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("panelTexture", &Res::panelTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("boxTexture", &Res::boxTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("buttonTexture", &Res::buttonTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("highlightTexture", &Res::highlightTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("nodeSkin", &Res::nodeSkin, TypeOf<DerozEngine::GUISkin*>(), kPublicStaticField)
+        .StaticField("savedSkin", &Res::savedSkin, TypeOf<DerozEngine::GUISkin*>(), kPrivateStaticField)
+        .StaticField("nodeLabel", &Res::nodeLabel, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeLabelBold", &Res::nodeLabelBold, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeLabelLarge", &Res::nodeLabelLarge, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeLabelSelected", &Res::nodeLabelSelected, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeBox", &Res::nodeBox, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeBoxBold", &Res::nodeBoxBold, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("selectedNodeTitle", &Res::selectedNodeTitle, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("startNodeTitle", &Res::startNodeTitle, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField);
 }
 } // namespace DerozGame

@@ -23,6 +23,9 @@ class EditorGuiResources final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Vector2 = DerozEngine::Vector2;
 
     // Loads the textures and builds the node skin and styles from the

@@ -4,10 +4,16 @@
 
 #include "Game/NodeGraph/CanvasEditorState.h"
 #include "Game/NodeGraph/Node.h"
+#include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/Port.h"
+#include "Managed/Engine/Core/Attributes.h"
+#include "Managed/Engine/Core/SerializeField.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozGame
 {
@@ -114,5 +120,35 @@ void GraphCanvas::Validate()
         if (nodes->IndexOf(state->selectedNode) < 0)
             state->selectedNode = nullptr;
     }
+}
+
+namespace
+{
+System::Object* NewDefaultCanvasType()
+{
+    CanvasTypeAttribute* const mark = ManagedNew<CanvasTypeAttribute>();
+    mark->Construct(System::String::NewUtf8("Default"));
+    return mark;
+}
+
+System::Object* NewWaveDelayRange()
+{
+    DerozEngine::ValueRangeAttribute* const range = ManagedNew<DerozEngine::ValueRangeAttribute>();
+    range->Construct(GraphCanvas::kMinWaveDelay, GraphCanvas::kMaxWaveDelay);
+    return range;
+}
+} // namespace
+
+void GraphCanvas::RegisterMembers()
+{
+    ManagedClassBuilder members(GraphCanvas::s_Class);
+    members.Attribute(CanvasTypeAttribute::s_Class, &NewDefaultCanvasType);
+    DEROZ_FIELDS(members, GraphCanvas, nodes, editorStates, livesInScene, startNode);
+    members.Field("defaultWaveDelay", offsetof(GraphCanvas, defaultWaveDelay), TypeOf<float>(), kFieldAttributePrivate);
+    members.Attribute<DerozEngine::SerializeField>();
+    members.Attribute(DerozEngine::ValueRangeAttribute::s_Class, &NewWaveDelayRange);
+    members.Method<&GraphCanvas::Construct>(".ctor");
+    DEROZ_METHODS_FLAGGED(members, GraphCanvas, kPublicVirtual, GetCanvasName, OnCanvasHook);
+    DEROZ_METHODS(members, GraphCanvas, get_StartNode, set_StartNode, get_DefaultWaveDelay, Validate);
 }
 } // namespace DerozGame

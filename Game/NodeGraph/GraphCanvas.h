@@ -26,6 +26,9 @@ class GraphCanvas : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr float kDefaultWaveDelay = 5.0f;
     static constexpr float kMinWaveDelay = 3.0f;
     static constexpr float kMaxWaveDelay = 10.0f;
@@ -55,7 +58,6 @@ public:
     Node* startNode;
 
 private:
-    friend struct NodeGraphClassRegistration;
     float defaultWaveDelay; // serialized, inspector range 3 to 10
 };
 } // namespace DerozGame

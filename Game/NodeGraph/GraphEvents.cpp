@@ -3,8 +3,10 @@
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/Port.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace DerozGame
@@ -117,5 +119,42 @@ void GraphEvents::RaiseRemoveConnection(InputPort* input)
 {
     InvokeCallback(OnRemoveConnection, input);
     NotifyReceivers(&GraphEventReceiver::OnRemoveConnection, input);
+}
+
+void GraphEventReceiver::RegisterMembers()
+{
+    ManagedClassBuilder members(GraphEventReceiver::s_Class);
+    DEROZ_METHODS_FLAGGED(members, GraphEventReceiver, kPublicVirtual, OnEditorStartUp, OnLoadCanvas,
+                          OnSpareNotification1, OnSpareNotification2, OnSpareNotification3, OnAddNode, OnDeleteNode,
+                          OnMoveNode, OnAddConnectionPort, OnAddConnection, OnRemoveConnection, OnUnusedNotification);
+}
+
+void GraphEvents::RegisterMembers()
+{
+    using G = GraphEvents;
+    ManagedClassBuilder members(G::s_Class);
+    members.StaticField("receiverCount", &G::s_ReceiverCount, TypeOf<int32_t>(), kPrivateStaticField);
+    members.StaticField("receivers", &G::s_Receivers, TypeOf<decltype(G::s_Receivers)>(), kPrivateStaticField);
+    members.StaticField("OnEditorStartUp", &G::OnEditorStartUp, TypeOf<decltype(G::OnEditorStartUp)>(),
+                        kPublicStaticField);
+    members.StaticField("OnLoadCanvas", &G::OnLoadCanvas, TypeOf<decltype(G::OnLoadCanvas)>(), kPublicStaticField);
+    members.StaticField("OnSpareNotification1", &G::OnSpareNotification1, TypeOf<decltype(G::OnSpareNotification1)>(),
+                        kPublicStaticField);
+    members.StaticField("OnSpareNotification2", &G::OnSpareNotification2, TypeOf<decltype(G::OnSpareNotification2)>(),
+                        kPublicStaticField);
+    members.StaticField("OnSpareNotification3", &G::OnSpareNotification3, TypeOf<decltype(G::OnSpareNotification3)>(),
+                        kPublicStaticField);
+    members.StaticField("OnAddNode", &G::OnAddNode, TypeOf<decltype(G::OnAddNode)>(), kPublicStaticField);
+    members.StaticField("OnDeleteNode", &G::OnDeleteNode, TypeOf<decltype(G::OnDeleteNode)>(), kPublicStaticField);
+    members.StaticField("OnMoveNode", &G::OnMoveNode, TypeOf<decltype(G::OnMoveNode)>(), kPublicStaticField);
+    members.StaticField("OnAddConnectionPort", &G::OnAddConnectionPort, TypeOf<decltype(G::OnAddConnectionPort)>(),
+                        kPublicStaticField);
+    members.StaticField("OnAddConnection", &G::OnAddConnection, TypeOf<decltype(G::OnAddConnection)>(),
+                        kPublicStaticField);
+    members.StaticField("OnRemoveConnection", &G::OnRemoveConnection, TypeOf<decltype(G::OnRemoveConnection)>(),
+                        kPublicStaticField);
+    DEROZ_METHODS_FLAGGED(members, G, kPublicStatic, SetupReceivers, RaiseEditorStartUp, RaiseLoadCanvas, RaiseAddNode,
+                          RaiseDeleteNode, RaiseMoveNode, RaiseAddConnectionPort, RaiseAddConnection,
+                          RaiseRemoveConnection);
 }
 } // namespace DerozGame

@@ -28,6 +28,9 @@ class GraphEventReceiver : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     virtual void OnEditorStartUp() {}
     virtual void OnLoadCanvas(GraphCanvas* canvas) { (void)canvas; }
     virtual void OnSpareNotification1(System::Object* argument) { (void)argument; }
@@ -51,6 +54,9 @@ class GraphEvents final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Every active receiver of the scene, in the engine's order.
     static void SetupReceivers();
 

@@ -8,6 +8,7 @@
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/Port.h"
@@ -18,6 +19,8 @@
 #include "Managed/IMGUI/GUILayout.h"
 #include "Managed/IMGUI/GUISkin.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 
 namespace DerozGame
@@ -426,5 +429,21 @@ void Node::InputKnob(const int32_t index)
 {
     if (DerozEngine::Event::get_current()->get_type() == DerozEngine::EventType::Repaint)
         inputs->get_Item(index)->SetPositionFromLayout();
+}
+
+void Node::RegisterMembers()
+{
+    ManagedClassBuilder members(Node::s_Class);
+    DEROZ_FIELDS(members, Node, rect, contentOffset, ports, inputs, outputs, calculated);
+    DEROZ_FIELDS_FLAGGED(members, Node, kFieldAttributePublic | kFieldAttributeNotSerialized, recursionVisits,
+                         recursionStart);
+    members.Method<&Node::Construct>(".ctor");
+    members.Method<&Node::GetID>("GetID", kPublicAbstract);
+    members.Method<static_cast<Node* (Node::*)(DerozEngine::Vector2)>(&Node::Create)>("Create", kPublicAbstract);
+    members.Method<&Node::NodeGUI>("NodeGUI", kPublicAbstract);
+    DEROZ_METHODS_FLAGGED(members, Node, kPublicVirtual, OnNodeHook, Calculate, AllowRecursion, ContinueCalculation,
+                          OnDelete, OnAddInputConnection, OnAddOutputConnection, GetScriptableObjects,
+                          CopyScriptableObjects, DrawNode, DrawKnobs, DrawConnections);
+    members.Method<&Node::CheckPortMigration>("CheckPortMigration");
 }
 } // namespace DerozGame

@@ -32,6 +32,9 @@ class Node : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: empty port lists, calculated set.
     void Construct();
 

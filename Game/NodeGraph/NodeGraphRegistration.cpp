@@ -14,6 +14,7 @@
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphEditorRegistration.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/OverlayMenu.h"
@@ -40,31 +41,12 @@ namespace DerozGame
 {
 namespace
 {
-constexpr uint16_t kPublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
-constexpr uint16_t kPublicAbstract = kPublicVirtual | kMethodAttributeAbstract;
-constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
-constexpr uint16_t kPrivateStaticField = kFieldAttributePrivate | kFieldAttributeStatic;
-constexpr uint16_t kPublicStaticField = kFieldAttributePublic | kFieldAttributeStatic;
 
 template <class T>
 void RegisterListOf()
 {
     if (System::Collections::Generic::List<T>::s_Class == nullptr)
         RegisterManagedListInstance<T>();
-}
-
-System::Object* NewDefaultCanvasType()
-{
-    CanvasTypeAttribute* const mark = ManagedNew<CanvasTypeAttribute>();
-    mark->Construct(System::String::NewUtf8("Default"));
-    return mark;
-}
-
-System::Object* NewWaveDelayRange()
-{
-    DerozEngine::ValueRangeAttribute* const range = ManagedNew<DerozEngine::ValueRangeAttribute>();
-    range->Construct(GraphCanvas::kMinWaveDelay, GraphCanvas::kMaxWaveDelay);
-    return range;
 }
 
 // The classes first (list instances name them), then the lists, then fields.
@@ -214,221 +196,6 @@ void RegisterAttributeClasses(ManagedImage* image)
         .Method<&KeyBindingAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
 }
 
-void RegisterRegistryMembers()
-{
-    ManagedClassBuilder portTypeRegistryMembers(PortTypeRegistry::s_Class);
-    portTypeRegistryMembers.StaticField("registry", &PortTypeRegistry::s_Registry,
-                                        TypeOf<PortTypeRegistry::Registry*>(), kPrivateStaticField);
-    DEROZ_METHODS_FLAGGED(portTypeRegistryMembers, PortTypeRegistry, kPublicStatic, FetchPortTypes, GetPortType,
-                          GetPortTypeOf, GetManagedType, GetFallbackType);
-    ManagedClassBuilder cachedTextureMembers(CachedTexture::s_Class);
-    DEROZ_FIELDS(cachedTextureMembers, CachedTexture, path, texture, modifications);
-    using U = NodeGraphUtility;
-    ManagedClassBuilder uMembers(U::s_Class);
-    uMembers.StaticField("resourceFolder", &U::s_ResourceFolder, TypeOf<System::String*>(), kPrivateStaticField);
-    uMembers.StaticField("textureCache", &U::s_TextureCache, TypeOf<decltype(U::s_TextureCache)>(),
-                         kPrivateStaticField);
-    DEROZ_METHODS_FLAGGED(uMembers, U, kPublicStatic, ToResourcesPath, SetResourceFolder, LoadCachedTexture,
-                          GetTintVariant, CacheTexture, FindCacheRecord, IsCached, GetCacheRecord, GetCachedVariant,
-                          SameModifications);
-    using Gui = RuntimeEditorGui;
-    ManagedClassBuilder guiMembers(Gui::s_Class);
-    guiMembers.StaticField("channelMaterial", &Gui::channelMaterial, TypeOf<DerozEngine::Material*>(),
-                           kPrivateStaticField);
-    guiMembers.StaticField("lineMaterial", &Gui::lineMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField);
-    guiMembers.StaticField("lineProfile", &Gui::lineProfile, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField);
-    guiMembers.StaticField("labelColumnWidth", &Gui::labelColumnWidth, TypeOf<float>(), kPublicStaticField);
-    guiMembers.StaticField("numberWidth", &Gui::numberWidth, TypeOf<float>(), kPublicStaticField);
-    guiMembers.StaticField("labelIndent", &Gui::labelIndent, TypeOf<float>(), kPublicStaticField);
-    guiMembers.StaticField("ruleStyle", &Gui::ruleStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField);
-    guiMembers.StaticField("changeScopes", &Gui::changeScopes, TypeOf<decltype(Gui::changeScopes)>(),
-                           kPrivateStaticField);
-    guiMembers.StaticField("focusedNumberId", &Gui::focusedNumberId, TypeOf<int32_t>(), kPrivateStaticField);
-    guiMembers.StaticField("focusedNumberValue", &Gui::focusedNumberValue, TypeOf<float>(), kPrivateStaticField);
-    guiMembers.StaticField("focusedNumberText", &Gui::focusedNumberText, TypeOf<System::String*>(),
-                           kPrivateStaticField);
-    DEROZ_METHODS_FLAGGED(guiMembers, Gui, kPublicStatic, TintCopy, MakeSwatch, RotateQuarterTurns);
-}
-
-// The context and overlay menus' members.
-void RegisterMenuMembers()
-{
-    ManagedClassBuilder(MenuAction::s_Class).Method<&MenuAction::Invoke>("Invoke", kPublicVirtual);
-    ManagedClassBuilder(MenuDataAction::s_Class).Method<&MenuDataAction::Invoke>("Invoke", kPublicVirtual);
-    ManagedClassBuilder overlayMenuItemMembers(OverlayMenuItem::s_Class);
-    DEROZ_FIELDS(overlayMenuItemMembers, OverlayMenuItem, path, content, callback, dataAction, itemData, separator,
-                 group, childRect, childItems);
-    ManagedClassBuilder overlayMenuMembers(OverlayMenu::s_Class);
-    DEROZ_FIELDS(overlayMenuMembers, OverlayMenu, items, position, hoverPath, pendingGroup, cursorY, chosen,
-                 minimumWidth);
-    overlayMenuMembers.StaticField("panelStyle", &OverlayMenu::panelStyle, TypeOf<DerozEngine::GUIStyle*>(),
-                                   kPrivateStaticField);
-    overlayMenuMembers.StaticField("groupArrow", &OverlayMenu::groupArrow, TypeOf<DerozEngine::Texture2D*>(),
-                                   kPrivateStaticField);
-    overlayMenuMembers.StaticField("rowHeight", &OverlayMenu::rowHeight, TypeOf<float>(), kPrivateStaticField);
-    overlayMenuMembers.StaticField("hoverStyle", &OverlayMenu::hoverStyle, TypeOf<DerozEngine::GUIStyle*>(),
-                                   kPrivateStaticField);
-    overlayMenuMembers.Method<&OverlayMenu::Construct>(".ctor");
-    ManagedClassBuilder(PopupLayer::s_Class)
-        .StaticField("openMenu", &PopupLayer::openMenu, TypeOf<OverlayMenu*>(), kPrivateStaticField);
-    ManagedClassBuilder(CanvasContextMenu::s_Class)
-        .StaticField("menu", &CanvasContextMenu::menu, TypeOf<OverlayMenu*>(), kPrivateStaticField)
-        .Method<&CanvasContextMenu::Construct>(".ctor");
-}
-
-// The editor's shared GUI resources and its scaled regions.
-void RegisterEditorResourceMembers()
-{
-    using Res = EditorGuiResources;
-    ManagedClassBuilder(Res::s_Class)
-        .StaticField("knobSize", &Res::knobSize, TypeOf<float>(), kPublicStaticField)
-        .StaticField("darkGrey", &Res::darkGrey, TypeOf<DerozEngine::Color>(), kPublicStaticField)
-        .StaticField("lightGrey", &Res::lightGrey, TypeOf<DerozEngine::Color>(), kPublicStaticField)
-        .StaticField("background", &Res::background, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
-        .StaticField("panelTexture", &Res::panelTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
-        .StaticField("boxTexture", &Res::boxTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
-        .StaticField("buttonTexture", &Res::buttonTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
-        .StaticField("highlightTexture", &Res::highlightTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
-        .StaticField("nodeSkin", &Res::nodeSkin, TypeOf<DerozEngine::GUISkin*>(), kPublicStaticField)
-        .StaticField("savedSkin", &Res::savedSkin, TypeOf<DerozEngine::GUISkin*>(), kPrivateStaticField)
-        .StaticField("nodeLabel", &Res::nodeLabel, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
-        .StaticField("nodeLabelBold", &Res::nodeLabelBold, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
-        .StaticField("nodeLabelLarge", &Res::nodeLabelLarge, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
-        .StaticField("nodeLabelSelected", &Res::nodeLabelSelected, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
-        .StaticField("nodeBox", &Res::nodeBox, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
-        .StaticField("nodeBoxBold", &Res::nodeBoxBold, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
-        .StaticField("selectedNodeTitle", &Res::selectedNodeTitle, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
-        .StaticField("startNodeTitle", &Res::startNodeTitle, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField);
-    using Regions = ScaledGuiRegions;
-    ManagedClassBuilder(Regions::s_Class)
-        .StaticField("fallbackMode", &Regions::fallbackMode, TypeOf<bool>(), kPrivateStaticField)
-        .StaticField("bindingDone", &Regions::bindingDone, TypeOf<bool>(), kPrivateStaticField)
-        .StaticField("suspendedGroups", &Regions::suspendedGroups, TypeOf<decltype(Regions::suspendedGroups)>(),
-                     kPrivateStaticField)
-        .StaticField("savedMatrices", &Regions::savedMatrices, TypeOf<decltype(Regions::savedMatrices)>(),
-                     kPrivateStaticField)
-        .StaticField("layoutOffsets", &Regions::layoutOffsets, TypeOf<decltype(Regions::layoutOffsets)>(),
-                     kPrivateStaticField)
-        .StaticField("suspendedClips", &Regions::suspendedClips, TypeOf<Regions::RectList*>(), kPrivateStaticField)
-        .Method<&Regions::EnsureBound>("EnsureBound", kPublicStatic);
-}
-
-// The node and canvas type registries' members.
-void RegisterTypeRegistryMembers()
-{
-    ManagedClassBuilder nodeTypeRegistryMembers(NodeTypeRegistry::s_Class);
-    nodeTypeRegistryMembers.StaticField("nodeTypes", &NodeTypeRegistry::s_NodeTypes,
-                                        TypeOf<NodeTypeRegistry::Registry*>(), kPublicStaticField);
-    DEROZ_METHODS_FLAGGED(nodeTypeRegistryMembers, NodeTypeRegistry, kPublicStatic, FetchNodeTypes, GetEntry);
-    nodeTypeRegistryMembers.Method<static_cast<Node* (*)(System::String*)>(&NodeTypeRegistry::GetTemplate)>(
-        "GetTemplate", kPublicStatic);
-    ManagedClassBuilder canvasTypeRegistryMembers(CanvasTypeRegistry::s_Class);
-    canvasTypeRegistryMembers.StaticField("registry", &CanvasTypeRegistry::s_Registry,
-                                          TypeOf<CanvasTypeRegistry::Registry*>(), kPrivateStaticField);
-    canvasTypeRegistryMembers.StaticField("selectionCallback", &CanvasTypeRegistry::s_SelectionCallback,
-                                          TypeOf<decltype(CanvasTypeRegistry::s_SelectionCallback)>(),
-                                          kPrivateStaticField);
-    DEROZ_METHODS_FLAGGED(canvasTypeRegistryMembers, CanvasTypeRegistry, kPublicStatic, FetchCanvasTypes,
-                          IsNodeAllowedOn, OnCanvasTypeSelected);
-}
-
-} // namespace
-
-struct NodeGraphClassRegistration
-{
-    static void RegisterGraphDataMembers();
-    static void Register(ManagedImage* image);
-};
-
-void NodeGraphClassRegistration::RegisterGraphDataMembers()
-{
-    ManagedClassBuilder graphCanvasMembers(GraphCanvas::s_Class);
-    graphCanvasMembers.Attribute(CanvasTypeAttribute::s_Class, &NewDefaultCanvasType);
-    DEROZ_FIELDS(graphCanvasMembers, GraphCanvas, nodes, editorStates, livesInScene, startNode);
-    graphCanvasMembers.Field("defaultWaveDelay", offsetof(GraphCanvas, defaultWaveDelay), TypeOf<float>(),
-                             kFieldAttributePrivate);
-    graphCanvasMembers.Attribute<DerozEngine::SerializeField>();
-    graphCanvasMembers.Attribute(DerozEngine::ValueRangeAttribute::s_Class, &NewWaveDelayRange);
-    graphCanvasMembers.Method<&GraphCanvas::Construct>(".ctor");
-    DEROZ_METHODS_FLAGGED(graphCanvasMembers, GraphCanvas, kPublicVirtual, GetCanvasName, OnCanvasHook);
-    DEROZ_METHODS(graphCanvasMembers, GraphCanvas, get_StartNode, set_StartNode, get_DefaultWaveDelay, Validate);
-
-    ManagedClassBuilder nodeMembers(Node::s_Class);
-    DEROZ_FIELDS(nodeMembers, Node, rect, contentOffset, ports, inputs, outputs, calculated);
-    DEROZ_FIELDS_FLAGGED(nodeMembers, Node, kFieldAttributePublic | kFieldAttributeNotSerialized, recursionVisits,
-                         recursionStart);
-    nodeMembers.Method<&Node::Construct>(".ctor");
-    nodeMembers.Method<&Node::GetID>("GetID", kPublicAbstract);
-    nodeMembers.Method<static_cast<Node* (Node::*)(DerozEngine::Vector2)>(&Node::Create)>("Create", kPublicAbstract);
-    nodeMembers.Method<&Node::NodeGUI>("NodeGUI", kPublicAbstract);
-    DEROZ_METHODS_FLAGGED(nodeMembers, Node, kPublicVirtual, OnNodeHook, Calculate, AllowRecursion, ContinueCalculation,
-                          OnDelete, OnAddInputConnection, OnAddOutputConnection, GetScriptableObjects,
-                          CopyScriptableObjects, DrawNode, DrawKnobs, DrawConnections);
-    nodeMembers.Method<&Node::CheckPortMigration>("CheckPortMigration");
-
-    ManagedClassBuilder portMembers(Port::s_Class);
-    DEROZ_FIELDS(portMembers, Port, node, texture, side, sidePosition, sideOffset);
-    portMembers.Method<&Port::Construct>(".ctor");
-    ManagedClassBuilder inputPortMembers(InputPort::s_Class);
-    DEROZ_FIELDS(inputPortMembers, InputPort, connection, typeId);
-    inputPortMembers.Field(DEROZ_FIELD(InputPort, typeInfo), kFieldAttributePublic | kFieldAttributeNotSerialized);
-    inputPortMembers.Method<&InputPort::Construct>(".ctor");
-    ManagedClassBuilder outputPortMembers(OutputPort::s_Class);
-    DEROZ_FIELDS(outputPortMembers, OutputPort, connections, typeId);
-    DEROZ_FIELDS_FLAGGED(outputPortMembers, OutputPort, kFieldAttributePublic | kFieldAttributeNotSerialized, typeInfo,
-                         value);
-    outputPortMembers.Field(DEROZ_FIELD(OutputPort, blocksCalculation));
-    outputPortMembers.StaticField("s_LabelStyle", &OutputPort::s_LabelStyle, TypeOf<DerozEngine::GUIStyle*>(),
-                                  kPrivateStaticField);
-    outputPortMembers.Method<&OutputPort::Construct>(".ctor");
-
-    ManagedClassBuilder canvasEditorStateMembers(CanvasEditorState::s_Class);
-    DEROZ_FIELDS(canvasEditorStateMembers, CanvasEditorState, canvas, unusedReference, drawing, selectedNode,
-                 focusedNode, focusedPort, panOffset, zoom, connectingOutput, draggingNode, panning, dragStart,
-                 dragNodeStart, dragOffset, drawNavigationLine, canvasRect, zoomPanAdjust, ignoreInputRects);
-    canvasEditorStateMembers.Method<&CanvasEditorState::Construct>(".ctor");
-
-    ManagedClassBuilder portTypeMembers(PortType::s_Class);
-    DEROZ_FIELDS(portTypeMembers, PortType, declaration, identifier, type, color, inputKnobTexture, outputKnobTexture);
-
-    ManagedClassBuilder(CanvasSceneHolder::s_Class).Field(DEROZ_FIELD(CanvasSceneHolder, canvas));
-}
-
-namespace
-{
-void RegisterGraphEventMembers()
-{
-    ManagedClassBuilder graphEventReceiverMembers(GraphEventReceiver::s_Class);
-    DEROZ_METHODS_FLAGGED(graphEventReceiverMembers, GraphEventReceiver, kPublicVirtual, OnEditorStartUp, OnLoadCanvas,
-                          OnSpareNotification1, OnSpareNotification2, OnSpareNotification3, OnAddNode, OnDeleteNode,
-                          OnMoveNode, OnAddConnectionPort, OnAddConnection, OnRemoveConnection, OnUnusedNotification);
-
-    using G = GraphEvents;
-    ManagedClassBuilder gMembers(G::s_Class);
-    gMembers.StaticField("receiverCount", &G::s_ReceiverCount, TypeOf<int32_t>(), kPrivateStaticField);
-    gMembers.StaticField("receivers", &G::s_Receivers, TypeOf<decltype(G::s_Receivers)>(), kPrivateStaticField);
-    gMembers.StaticField("OnEditorStartUp", &G::OnEditorStartUp, TypeOf<decltype(G::OnEditorStartUp)>(),
-                         kPublicStaticField);
-    gMembers.StaticField("OnLoadCanvas", &G::OnLoadCanvas, TypeOf<decltype(G::OnLoadCanvas)>(), kPublicStaticField);
-    gMembers.StaticField("OnSpareNotification1", &G::OnSpareNotification1, TypeOf<decltype(G::OnSpareNotification1)>(),
-                         kPublicStaticField);
-    gMembers.StaticField("OnSpareNotification2", &G::OnSpareNotification2, TypeOf<decltype(G::OnSpareNotification2)>(),
-                         kPublicStaticField);
-    gMembers.StaticField("OnSpareNotification3", &G::OnSpareNotification3, TypeOf<decltype(G::OnSpareNotification3)>(),
-                         kPublicStaticField);
-    gMembers.StaticField("OnAddNode", &G::OnAddNode, TypeOf<decltype(G::OnAddNode)>(), kPublicStaticField);
-    gMembers.StaticField("OnDeleteNode", &G::OnDeleteNode, TypeOf<decltype(G::OnDeleteNode)>(), kPublicStaticField);
-    gMembers.StaticField("OnMoveNode", &G::OnMoveNode, TypeOf<decltype(G::OnMoveNode)>(), kPublicStaticField);
-    gMembers.StaticField("OnAddConnectionPort", &G::OnAddConnectionPort, TypeOf<decltype(G::OnAddConnectionPort)>(),
-                         kPublicStaticField);
-    gMembers.StaticField("OnAddConnection", &G::OnAddConnection, TypeOf<decltype(G::OnAddConnection)>(),
-                         kPublicStaticField);
-    gMembers.StaticField("OnRemoveConnection", &G::OnRemoveConnection, TypeOf<decltype(G::OnRemoveConnection)>(),
-                         kPublicStaticField);
-    DEROZ_METHODS_FLAGGED(gMembers, G, kPublicStatic, SetupReceivers, RaiseEditorStartUp, RaiseLoadCanvas, RaiseAddNode,
-                          RaiseDeleteNode, RaiseMoveNode, RaiseAddConnectionPort, RaiseAddConnection,
-                          RaiseRemoveConnection);
-}
 // The editor core, storage, workspace and frame counter; their statics are
 // registered so that what they hold stays alive.
 void RegisterOperationClasses(ManagedImage* image)
@@ -471,25 +238,44 @@ void RegisterOperationClasses(ManagedImage* image)
         .StaticField("framesPerSecond", &FrameRateCounter::framesPerSecond, TypeOf<int32_t>(), kPublicStaticField)
         .StaticField("instance", &FrameRateCounter::instance, TypeOf<FrameRateCounter*>(), kPublicStaticField);
 }
-} // namespace
 
-void NodeGraphClassRegistration::Register(ManagedImage* image)
+// The classes in registration order: names first, then each class's members.
+void RegisterNodeGraphClassList(ManagedImage* image)
 {
     RegisterAttributeClasses(image);
     RegisterGraphClassNames(image);
     RegisterGraphGenericInstances();
-    RegisterGraphDataMembers();
-    RegisterGraphEventMembers();
-    RegisterRegistryMembers();
-    RegisterMenuMembers();
-    RegisterEditorResourceMembers();
-    RegisterTypeRegistryMembers();
+    GraphCanvas::RegisterMembers();
+    Node::RegisterMembers();
+    Port::RegisterMembers();
+    InputPort::RegisterMembers();
+    OutputPort::RegisterMembers();
+    CanvasEditorState::RegisterMembers();
+    PortType::RegisterMembers();
+    CanvasSceneHolder::RegisterMembers();
+    GraphEventReceiver::RegisterMembers();
+    GraphEvents::RegisterMembers();
+    PortTypeRegistry::RegisterMembers();
+    CachedTexture::RegisterMembers();
+    NodeGraphUtility::RegisterMembers();
+    RuntimeEditorGui::RegisterMembers();
+    MenuAction::RegisterMembers();
+    MenuDataAction::RegisterMembers();
+    OverlayMenuItem::RegisterMembers();
+    OverlayMenu::RegisterMembers();
+    PopupLayer::RegisterMembers();
+    CanvasContextMenu::RegisterMembers();
+    EditorGuiResources::RegisterMembers();
+    ScaledGuiRegions::RegisterMembers();
+    NodeTypeRegistry::RegisterMembers();
+    CanvasTypeRegistry::RegisterMembers();
     RegisterOperationClasses(image);
     RegisterNodeGraphEditorClasses(image);
 }
+} // namespace
 } // namespace DerozGame
 
 void RegisterNodeGraphClasses(ManagedImage* image)
 {
-    DerozGame::NodeGraphClassRegistration::Register(image);
+    DerozGame::RegisterNodeGraphClassList(image);
 }

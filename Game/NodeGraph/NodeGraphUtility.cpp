@@ -3,12 +3,14 @@
 #include <string>
 
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/Core/Application.h"
 #include "Managed/Engine/Objects/Resources.h"
 #include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 
@@ -239,5 +241,22 @@ ScriptableObject* NodeGraphUtility::GetClone(ScriptableObjectList* sources, Scri
     }
     LogNodeGraphError("Node graph: " + QuotedName(source) + " was not cloned with the canvas; its reference is lost");
     return nullptr;
+}
+
+void CachedTexture::RegisterMembers()
+{
+    ManagedClassBuilder members(CachedTexture::s_Class);
+    DEROZ_FIELDS(members, CachedTexture, path, texture, modifications);
+}
+
+void NodeGraphUtility::RegisterMembers()
+{
+    using U = NodeGraphUtility;
+    ManagedClassBuilder members(U::s_Class);
+    members.StaticField("resourceFolder", &U::s_ResourceFolder, TypeOf<System::String*>(), kPrivateStaticField);
+    members.StaticField("textureCache", &U::s_TextureCache, TypeOf<decltype(U::s_TextureCache)>(), kPrivateStaticField);
+    DEROZ_METHODS_FLAGGED(members, U, kPublicStatic, ToResourcesPath, SetResourceFolder, LoadCachedTexture,
+                          GetTintVariant, CacheTexture, FindCacheRecord, IsCached, GetCacheRecord, GetCachedVariant,
+                          SameModifications);
 }
 } // namespace DerozGame

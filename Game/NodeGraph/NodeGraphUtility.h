@@ -33,6 +33,9 @@ class CachedTexture final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::String* path; // as requested, not converted
     DerozEngine::Texture2D* texture;
     System::ArrayOf<System::String*>* modifications; // empty for the plain texture
@@ -45,6 +48,9 @@ class NodeGraphUtility final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using ScriptableObjectList = System::Collections::Generic::List<DerozEngine::ScriptableObject*>;
 
     // An asset path inside a resources folder (project-relative or absolute)

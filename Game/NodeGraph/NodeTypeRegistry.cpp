@@ -5,12 +5,14 @@
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphScan.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/PortType.h"
 #include "Managed/Engine/Core/DerozException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemLinq.h"
 
 namespace DerozGame
@@ -95,5 +97,15 @@ Node* NodeTypeRegistry::GetTemplateOfClass(ManagedClass* klass)
             return nodeTemplate;
     }
     ThrowNoMatchingElement();
+}
+
+void NodeTypeRegistry::RegisterMembers()
+{
+    ManagedClassBuilder members(NodeTypeRegistry::s_Class);
+    members.StaticField("nodeTypes", &NodeTypeRegistry::s_NodeTypes, TypeOf<NodeTypeRegistry::Registry*>(),
+                        kPublicStaticField);
+    DEROZ_METHODS_FLAGGED(members, NodeTypeRegistry, kPublicStatic, FetchNodeTypes, GetEntry);
+    members.Method<static_cast<Node* (*)(System::String*)>(&NodeTypeRegistry::GetTemplate)>("GetTemplate",
+                                                                                            kPublicStatic);
 }
 } // namespace DerozGame

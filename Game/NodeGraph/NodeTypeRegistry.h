@@ -28,6 +28,9 @@ class NodeTypeRegistry final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Registry = System::Collections::Generic::Dictionary<Node*, NodeTypeEntry>;
 
     // Replaces the registry with fresh templates. An error of a type's

@@ -5,6 +5,7 @@
 
 #include "Game/NodeGraph/CanvasEditorCore.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
@@ -17,6 +18,7 @@
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace DerozGame
@@ -399,5 +401,46 @@ void CanvasContextMenu::OpenAtMouse()
 Vector2 CanvasContextMenu::Corner()
 {
     return menu->Corner();
+}
+
+void MenuAction::RegisterMembers()
+{
+    ManagedClassBuilder(MenuAction::s_Class).Method<&MenuAction::Invoke>("Invoke", kPublicVirtual);
+}
+
+void MenuDataAction::RegisterMembers()
+{
+    ManagedClassBuilder(MenuDataAction::s_Class).Method<&MenuDataAction::Invoke>("Invoke", kPublicVirtual);
+}
+
+void OverlayMenuItem::RegisterMembers()
+{
+    ManagedClassBuilder members(OverlayMenuItem::s_Class);
+    DEROZ_FIELDS(members, OverlayMenuItem, path, content, callback, dataAction, itemData, separator, group, childRect,
+                 childItems);
+}
+
+void OverlayMenu::RegisterMembers()
+{
+    ManagedClassBuilder members(OverlayMenu::s_Class);
+    DEROZ_FIELDS(members, OverlayMenu, items, position, hoverPath, pendingGroup, cursorY, chosen, minimumWidth);
+    members.StaticField("panelStyle", &OverlayMenu::panelStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField);
+    members.StaticField("groupArrow", &OverlayMenu::groupArrow, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField);
+    members.StaticField("rowHeight", &OverlayMenu::rowHeight, TypeOf<float>(), kPrivateStaticField);
+    members.StaticField("hoverStyle", &OverlayMenu::hoverStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField);
+    members.Method<&OverlayMenu::Construct>(".ctor");
+}
+
+void PopupLayer::RegisterMembers()
+{
+    ManagedClassBuilder(PopupLayer::s_Class)
+        .StaticField("openMenu", &PopupLayer::openMenu, TypeOf<OverlayMenu*>(), kPrivateStaticField);
+}
+
+void CanvasContextMenu::RegisterMembers()
+{
+    ManagedClassBuilder(CanvasContextMenu::s_Class)
+        .StaticField("menu", &CanvasContextMenu::menu, TypeOf<OverlayMenu*>(), kPrivateStaticField)
+        .Method<&CanvasContextMenu::Construct>(".ctor");
 }
 } // namespace DerozGame

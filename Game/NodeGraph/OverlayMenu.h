@@ -32,6 +32,9 @@ class MenuAction final : public System::MulticastDelegate
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Invoke();
 };
 
@@ -41,6 +44,9 @@ class MenuDataAction final : public System::MulticastDelegate
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Invoke(System::Object* data);
 };
 
@@ -51,6 +57,9 @@ class OverlayMenuItem final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static OverlayMenuItem* NewGroup(System::String* path, System::String* text);
     static OverlayMenuItem* NewItem(System::String* path, DerozEngine::GUIContent* content, MenuAction* callback);
     static OverlayMenuItem* NewItem(System::String* path, DerozEngine::GUIContent* content, MenuDataAction* action,
@@ -80,6 +89,9 @@ class OverlayMenu final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using ItemList = System::Collections::Generic::List<OverlayMenuItem*>;
 
     // Managed constructor: no items; rebuilds the shared styles from the
@@ -132,6 +144,9 @@ class PopupLayer final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static bool IsOpen() { return openMenu != nullptr; }
     // Input events (neither layout nor repaint) reach the popup first.
     static void BeforeGui();
@@ -149,6 +164,9 @@ class CanvasContextMenu final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct();
     static CanvasContextMenu* New();
 

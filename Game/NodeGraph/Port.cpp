@@ -8,6 +8,7 @@
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/PortType.h"
@@ -26,6 +27,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 
@@ -522,5 +524,31 @@ Node* OutputPort::GetFirstConnectedNode()
 System::Object* PortDetail::DefaultObjectOf(ManagedClass* klass)
 {
     return OutputPort::CreateDefaultValue(ManagedClassGetSystemType(klass));
+}
+
+void Port::RegisterMembers()
+{
+    ManagedClassBuilder members(Port::s_Class);
+    DEROZ_FIELDS(members, Port, node, texture, side, sidePosition, sideOffset);
+    members.Method<&Port::Construct>(".ctor");
+}
+
+void InputPort::RegisterMembers()
+{
+    ManagedClassBuilder members(InputPort::s_Class);
+    DEROZ_FIELDS(members, InputPort, connection, typeId);
+    members.Field(DEROZ_FIELD(InputPort, typeInfo), kFieldAttributePublic | kFieldAttributeNotSerialized);
+    members.Method<&InputPort::Construct>(".ctor");
+}
+
+void OutputPort::RegisterMembers()
+{
+    ManagedClassBuilder members(OutputPort::s_Class);
+    DEROZ_FIELDS(members, OutputPort, connections, typeId);
+    DEROZ_FIELDS_FLAGGED(members, OutputPort, kFieldAttributePublic | kFieldAttributeNotSerialized, typeInfo, value);
+    members.Field(DEROZ_FIELD(OutputPort, blocksCalculation));
+    members.StaticField("s_LabelStyle", &OutputPort::s_LabelStyle, TypeOf<DerozEngine::GUIStyle*>(),
+                        kPrivateStaticField);
+    members.Method<&OutputPort::Construct>(".ctor");
 }
 } // namespace DerozGame

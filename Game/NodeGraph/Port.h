@@ -60,6 +60,9 @@ class Port : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct() { DerozEngine::ScriptableObject::Construct(); }
 
     virtual PortSide GetDefaultSide() { return PortSide::Right; }
@@ -127,6 +130,9 @@ class InputPort final : public Port
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static InputPort* Create(Node* node, System::String* name, System::String* typeId);
     static InputPort* Create(Node* node, System::String* name, System::String* typeId, PortSide side);
     static InputPort* Create(Node* node, System::String* name, System::String* typeId, PortSide side, float position);
@@ -171,6 +177,9 @@ class OutputPort final : public Port
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: no connection yet.
     void Construct();
     static OutputPort* Create(Node* node, System::String* name, System::String* typeId);

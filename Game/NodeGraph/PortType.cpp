@@ -1,6 +1,8 @@
 #include "Game/NodeGraph/PortType.h"
 
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Managed/Engine/Rendering/Texture.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozGame
 {
@@ -8,5 +10,11 @@ bool PortType::IsValid() const
 {
     return type != nullptr && DerozEngine::Object::op_Implicit(inputKnobTexture) &&
            DerozEngine::Object::op_Implicit(outputKnobTexture);
+}
+
+void PortType::RegisterMembers()
+{
+    ManagedClassBuilder members(PortType::s_Class);
+    DEROZ_FIELDS(members, PortType, declaration, identifier, type, color, inputKnobTexture, outputKnobTexture);
 }
 } // namespace DerozGame

@@ -35,6 +35,9 @@ class PortType final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Valid: a type and both knob textures exist.
     bool IsValid() const;
 

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphScan.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Managed/Engine/Core/DerozException.h"
 #include "Managed/Engine/Rendering/Texture.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace DerozGame
@@ -171,5 +173,14 @@ Type* PortTypeRegistry::GetManagedType(String* id)
 Type* PortTypeRegistry::GetFallbackType()
 {
     return ManagedClassGetSystemType(System::Object::s_Class);
+}
+
+void PortTypeRegistry::RegisterMembers()
+{
+    ManagedClassBuilder members(PortTypeRegistry::s_Class);
+    members.StaticField("registry", &PortTypeRegistry::s_Registry, TypeOf<PortTypeRegistry::Registry*>(),
+                        kPrivateStaticField);
+    DEROZ_METHODS_FLAGGED(members, PortTypeRegistry, kPublicStatic, FetchPortTypes, GetPortType, GetPortTypeOf,
+                          GetManagedType, GetFallbackType);
 }
 } // namespace DerozGame

@@ -27,6 +27,9 @@ class PortTypeRegistry final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Registry = System::Collections::Generic::Dictionary<System::String*, PortType*>;
 
     // The key of the built-in record (System.Object).

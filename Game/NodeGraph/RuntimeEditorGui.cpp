@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/ScaledGuiRegions.h"
@@ -11,7 +12,10 @@
 #include "Managed/Engine/Rendering/Material.h"
 #include "Managed/Engine/Rendering/Texture.h"
 #include "Managed/IMGUI/Event.h"
+#include "Managed/IMGUI/GUIStyle.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozGame
 {
@@ -324,5 +328,24 @@ Texture2D* RuntimeEditorGui::RotateQuarterTurns(Texture2D* texture, const int32_
     result->SetPixels(colors);
     result->Apply();
     return result;
+}
+
+void RuntimeEditorGui::RegisterMembers()
+{
+    using Gui = RuntimeEditorGui;
+    ManagedClassBuilder members(Gui::s_Class);
+    members.StaticField("channelMaterial", &Gui::channelMaterial, TypeOf<DerozEngine::Material*>(),
+                        kPrivateStaticField);
+    members.StaticField("lineMaterial", &Gui::lineMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField);
+    members.StaticField("lineProfile", &Gui::lineProfile, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField);
+    members.StaticField("labelColumnWidth", &Gui::labelColumnWidth, TypeOf<float>(), kPublicStaticField);
+    members.StaticField("numberWidth", &Gui::numberWidth, TypeOf<float>(), kPublicStaticField);
+    members.StaticField("labelIndent", &Gui::labelIndent, TypeOf<float>(), kPublicStaticField);
+    members.StaticField("ruleStyle", &Gui::ruleStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField);
+    members.StaticField("changeScopes", &Gui::changeScopes, TypeOf<decltype(Gui::changeScopes)>(), kPrivateStaticField);
+    members.StaticField("focusedNumberId", &Gui::focusedNumberId, TypeOf<int32_t>(), kPrivateStaticField);
+    members.StaticField("focusedNumberValue", &Gui::focusedNumberValue, TypeOf<float>(), kPrivateStaticField);
+    members.StaticField("focusedNumberText", &Gui::focusedNumberText, TypeOf<System::String*>(), kPrivateStaticField);
+    DEROZ_METHODS_FLAGGED(members, Gui, kPublicStatic, TintCopy, MakeSwatch, RotateQuarterTurns);
 }
 } // namespace DerozGame

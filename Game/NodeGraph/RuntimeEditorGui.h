@@ -41,6 +41,9 @@ class RuntimeEditorGui final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Vector2 = DerozEngine::Vector2;
 
     // Makes the line material (on first use), puts the texture (the default

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Managed/Engine/Core/Application.h"
 #include "Managed/Engine/Core/DerozException.h"
@@ -14,6 +15,7 @@
 #include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedCallSignature.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozGame
 {
@@ -286,5 +288,21 @@ Rect ScaledGuiRegions::ToScreenSpace(Rect rect)
 {
     rect.set_position(ToScreenSpace(rect.get_position()));
     return rect;
+}
+
+void ScaledGuiRegions::RegisterMembers()
+{
+    using Regions = ScaledGuiRegions;
+    ManagedClassBuilder(Regions::s_Class)
+        .StaticField("fallbackMode", &Regions::fallbackMode, TypeOf<bool>(), kPrivateStaticField)
+        .StaticField("bindingDone", &Regions::bindingDone, TypeOf<bool>(), kPrivateStaticField)
+        .StaticField("suspendedGroups", &Regions::suspendedGroups, TypeOf<decltype(Regions::suspendedGroups)>(),
+                     kPrivateStaticField)
+        .StaticField("savedMatrices", &Regions::savedMatrices, TypeOf<decltype(Regions::savedMatrices)>(),
+                     kPrivateStaticField)
+        .StaticField("layoutOffsets", &Regions::layoutOffsets, TypeOf<decltype(Regions::layoutOffsets)>(),
+                     kPrivateStaticField)
+        .StaticField("suspendedClips", &Regions::suspendedClips, TypeOf<Regions::RectList*>(), kPrivateStaticField)
+        .Method<&Regions::EnsureBound>("EnsureBound", kPublicStatic);
 }
 } // namespace DerozGame

@@ -26,6 +26,9 @@ class ScaledGuiRegions final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using Rect = DerozEngine::Rect;
     using Vector2 = DerozEngine::Vector2;
     using RectList = System::Collections::Generic::List<Rect>;
