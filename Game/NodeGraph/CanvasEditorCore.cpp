@@ -8,6 +8,7 @@
 #include "Game/NodeGraph/InputHandlerRegistry.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
@@ -21,6 +22,7 @@
 #include "Managed/Engine/Rendering/Texture.h"
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUI.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
@@ -301,5 +303,22 @@ bool CanvasEditorCore::ContinueCalculation(Node* node)
     if (workList->IndexOf(node) < 0)
         workList->Add(node);
     return false;
+}
+
+void CanvasEditorCore::RegisterMembers()
+{
+    using Core = CanvasEditorCore;
+    ManagedClassBuilder(CanvasEditorCore::s_Class)
+        .StaticField("resourcePath", &Core::resourcePath, TypeOf<System::String*>(), kPublicStaticField)
+        .StaticField("currentCanvas", &Core::currentCanvas, TypeOf<GraphCanvas*>(), kPublicStaticField)
+        .StaticField("currentEditorState", &Core::currentEditorState, TypeOf<CanvasEditorState*>(), kPublicStaticField)
+        .StaticField("ClientRepaints", &Core::ClientRepaints, TypeOf<System::Action<>*>(), kPublicStaticField)
+        .StaticField("NodeRepaints", &Core::NodeRepaints, TypeOf<System::Action<>*>(), kPublicStaticField)
+        .StaticField("initiated", &Core::initiated, TypeOf<bool>(), kPublicStaticField)
+        .StaticField("initiatedGUI", &Core::initiatedGUI, TypeOf<bool>(), kPublicStaticField)
+        .StaticField("initiationError", &Core::initiationError, TypeOf<bool>(), kPublicStaticField)
+        .StaticField("workList", &Core::workList, TypeOf<System::Collections::Generic::List<Node*>*>(),
+                     kPublicStaticField)
+        .StaticField("calculationCount", &Core::calculationCount, TypeOf<int32_t>(), kPublicStaticField);
 }
 } // namespace DerozGame

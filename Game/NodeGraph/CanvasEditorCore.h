@@ -32,6 +32,9 @@ class CanvasEditorCore final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Forward propagation stops after this many nodes in one run.
     static constexpr int32_t kCalculationLimit = 1000;
 

@@ -8,6 +8,7 @@
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/Port.h"
@@ -20,6 +21,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
@@ -323,5 +325,19 @@ CanvasEditorState* CanvasStorage::GetEditorState(GraphCanvas* canvas, String* na
     }
     state->set_name(name);
     return state;
+}
+
+void CanvasStorage::RegisterMembers()
+{
+    ManagedClassBuilder(CanvasStorage::s_Class)
+        .StaticField("saveObject", &CanvasStorage::s_SaveObject, TypeOf<DerozEngine::GameObject*>(),
+                     kPrivateStaticField);
+}
+
+void WorkingCopyMap::RegisterMembers()
+{
+    ManagedClassBuilder members(WorkingCopyMap::s_Class);
+    DEROZ_FIELDS(members, WorkingCopyMap, sources, copies);
+    members.Method<&WorkingCopyMap::Map>("Map");
 }
 } // namespace DerozGame

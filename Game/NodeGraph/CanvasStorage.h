@@ -34,6 +34,9 @@ class CanvasStorage final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using ScriptableObjectList = System::Collections::Generic::List<DerozEngine::ScriptableObject*>;
 
     // The name of the scene's save object.
@@ -83,6 +86,9 @@ class WorkingCopyMap final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     DerozEngine::ScriptableObject* Map(DerozEngine::ScriptableObject* source);
     // A Func delegate over Map.
     System::Func<DerozEngine::ScriptableObject*, DerozEngine::ScriptableObject*>* AsFunction();

@@ -83,4 +83,10 @@ void CanvasTypeRegistry::RegisterMembers()
     DEROZ_METHODS_FLAGGED(members, CanvasTypeRegistry, kPublicStatic, FetchCanvasTypes, IsNodeAllowedOn,
                           OnCanvasTypeSelected);
 }
+
+void CanvasTypeEntry::RegisterMembers()
+{
+    ManagedClassBuilder members(ManagedClassOf<CanvasTypeEntry>());
+    DEROZ_FIELDS(members, CanvasTypeEntry, displayName, canvasType);
+}
 } // namespace DerozGame

@@ -17,6 +17,9 @@ class Node;
 // A canvas type's entry: its display name and class.
 struct CanvasTypeEntry
 {
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::String* displayName;
     System::Type* canvasType;
 };

@@ -4,10 +4,12 @@
 #include "Game/NodeGraph/CanvasEditorState.h"
 #include "Game/NodeGraph/CanvasStorage.h"
 #include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Managed/Engine/Core/Debug.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemIO.h"
@@ -130,5 +132,13 @@ System::String* CanvasWorkspace::GetCachePath()
 {
     const std::string folder = cacheFolder != nullptr ? Utf8Text(cacheFolder) : std::string();
     return ManagedText(folder + kCacheFileName);
+}
+
+void CanvasWorkspace::RegisterMembers()
+{
+    ManagedClassBuilder members(CanvasWorkspace::s_Class);
+    DEROZ_FIELDS(members, CanvasWorkspace, canvas, editorState, cacheFolder, unusedFlag, currentPath);
+    members.Method<static_cast<void (CanvasWorkspace::*)()>(&CanvasWorkspace::Construct)>(".ctor");
+    members.Method<static_cast<void (CanvasWorkspace::*)(GraphCanvas*)>(&CanvasWorkspace::Construct)>(".ctor");
 }
 } // namespace DerozGame

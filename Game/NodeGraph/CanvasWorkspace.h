@@ -21,6 +21,9 @@ class CanvasWorkspace final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // The main view's name, the same for every workspace.
     static constexpr const char* kMainViewName = "MainEditorState";
     static constexpr const char* kNewCanvasPrefix = "New ";

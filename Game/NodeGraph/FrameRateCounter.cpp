@@ -1,7 +1,9 @@
 #include "Game/NodeGraph/FrameRateCounter.h"
 
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Managed/Engine/Core/Time.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozGame
 {
@@ -28,5 +30,14 @@ void FrameRateCounter::Update()
         instance->frames = 0;
         instance->nextUpdate += interval;
     }
+}
+
+void FrameRateCounter::RegisterMembers()
+{
+    ManagedClassBuilder members(FrameRateCounter::s_Class);
+    DEROZ_FIELDS(members, FrameRateCounter, frames, nextUpdate);
+    members.StaticField("interval", &FrameRateCounter::interval, TypeOf<float>(), kPublicStaticField);
+    members.StaticField("framesPerSecond", &FrameRateCounter::framesPerSecond, TypeOf<int32_t>(), kPublicStaticField);
+    members.StaticField("instance", &FrameRateCounter::instance, TypeOf<FrameRateCounter*>(), kPublicStaticField);
 }
 } // namespace DerozGame

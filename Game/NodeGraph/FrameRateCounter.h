@@ -13,6 +13,9 @@ class FrameRateCounter final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using RealtimeClock = float (*)();
 
     static void EnsureInstance();

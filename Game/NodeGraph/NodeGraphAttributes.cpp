@@ -3,10 +3,12 @@
 #include <string>
 
 #include "Game/NodeGraph/EditorInputContext.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/OverlayMenu.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemReflection.h"
@@ -151,5 +153,70 @@ void KeyBindingAttribute::Construct(const KeyCode keyCode, const EventModifiers 
 bool KeyBindingAttribute::IsValidHandler(MethodInfo* method)
 {
     return CheckHandler(method, {EditorInputContext::s_Class}, ParameterRule::AcceptsContext, kKeyBindingText);
+}
+
+void NodeTypeAttribute::RegisterMembers()
+{
+    using System::ArrayOf;
+    using System::String;
+    using System::Type;
+    ManagedClassBuilder members(NodeTypeAttribute::s_Class);
+    DEROZ_FIELDS(members, NodeTypeAttribute, hide, menuPath, limitToCanvasTypes);
+    members.Method<static_cast<void (NodeTypeAttribute::*)(bool, String*)>(&NodeTypeAttribute::Construct)>(".ctor");
+    members.Method<static_cast<void (NodeTypeAttribute::*)(bool, String*, ArrayOf<Type*>*)>(
+        &NodeTypeAttribute::Construct)>(".ctor");
+}
+
+void CanvasTypeAttribute::RegisterMembers()
+{
+    ManagedClassBuilder(CanvasTypeAttribute::s_Class)
+        .Field(DEROZ_FIELD(CanvasTypeAttribute, displayName))
+        .Method<&CanvasTypeAttribute::Construct>(".ctor");
+}
+
+void MenuEntryAttribute::RegisterMembers()
+{
+    ManagedClassBuilder members(MenuEntryAttribute::s_Class);
+    DEROZ_FIELDS(members, MenuEntryAttribute, context, entryPath);
+    members.Method<&MenuEntryAttribute::Construct>(".ctor");
+    members.Method<&MenuEntryAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+}
+
+void MenuFillerAttribute::RegisterMembers()
+{
+    ManagedClassBuilder(MenuFillerAttribute::s_Class)
+        .Field(DEROZ_FIELD(MenuFillerAttribute, context))
+        .Method<&MenuFillerAttribute::Construct>(".ctor")
+        .Method<&MenuFillerAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+}
+
+void InputHandlerAttribute::RegisterMembers()
+{
+    using DerozEngine::EventType;
+    ManagedClassBuilder(InputHandlerAttribute::s_Class)
+        .Field(DEROZ_FIELD(InputHandlerAttribute, priority))
+        .Method<static_cast<void (InputHandlerAttribute::*)(EventType, int32_t)>(&InputHandlerAttribute::Construct)>(
+            ".ctor")
+        .Method<static_cast<void (InputHandlerAttribute::*)(int32_t)>(&InputHandlerAttribute::Construct)>(".ctor")
+        .Method<static_cast<void (InputHandlerAttribute::*)(EventType)>(&InputHandlerAttribute::Construct)>(".ctor")
+        .Method<static_cast<void (InputHandlerAttribute::*)()>(&InputHandlerAttribute::Construct)>(".ctor")
+        .Method<&InputHandlerAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+}
+
+void KeyBindingAttribute::RegisterMembers()
+{
+    using DerozEngine::EventModifiers;
+    using DerozEngine::EventType;
+    using DerozEngine::KeyCode;
+    using K = KeyBindingAttribute;
+    ManagedClassBuilder members(KeyBindingAttribute::s_Class);
+    DEROZ_FIELDS(members, KeyBindingAttribute, key, priority);
+    members.Method<static_cast<void (K::*)(KeyCode)>(&K::Construct)>(".ctor");
+    members.Method<static_cast<void (K::*)(KeyCode, EventModifiers)>(&K::Construct)>(".ctor");
+    members.Method<static_cast<void (K::*)(KeyCode, EventType)>(&K::Construct)>(".ctor");
+    members.Method<static_cast<void (K::*)(KeyCode, EventType, int32_t)>(&K::Construct)>(".ctor");
+    members.Method<static_cast<void (K::*)(KeyCode, EventModifiers, EventType)>(&K::Construct)>(".ctor");
+    members.Method<static_cast<void (K::*)(KeyCode, EventModifiers, EventType, int32_t)>(&K::Construct)>(".ctor");
+    members.Method<&KeyBindingAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
 }
 } // namespace DerozGame

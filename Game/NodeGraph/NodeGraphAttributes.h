@@ -36,6 +36,9 @@ class NodeTypeAttribute final : public System::Attribute
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructors; null limits allow every canvas type.
     void Construct(bool isHidden, System::String* path);
     void Construct(bool isHidden, System::String* path, System::ArrayOf<System::Type*>* limits);
@@ -58,6 +61,9 @@ class CanvasTypeAttribute final : public System::Attribute
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct(System::String* name) { displayName = name; }
 
     System::String* get_DisplayName() const { return displayName; }
@@ -79,6 +85,9 @@ class MenuEntryAttribute final : public System::Attribute
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct(MenuContext menuContext, System::String* path)
     {
         context = menuContext;
@@ -103,6 +112,9 @@ class MenuFillerAttribute final : public System::Attribute
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Construct(MenuContext menuContext) { context = menuContext; }
 
     MenuContext get_Context() const { return context; }
@@ -120,6 +132,9 @@ class InputHandlerAttribute final : public System::Attribute
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kEventDefaultPriority = 50;
 
     void Construct(DerozEngine::EventType eventType, int32_t handlerPriority);
@@ -145,6 +160,9 @@ class KeyBindingAttribute final : public System::Attribute
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr int32_t kDefaultPriority = 50;
 
     void Construct(DerozEngine::KeyCode keyCode);

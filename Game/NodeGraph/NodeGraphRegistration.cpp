@@ -61,20 +61,12 @@ void RegisterGraphClassNames(ManagedImage* image)
     RegisterManagedClass<CanvasEditorState>(image, "", "CanvasEditorState")
         .Parent(DerozEngine::ScriptableObject::s_Class);
     RegisterManagedClass<CanvasSceneHolder>(image, "", "CanvasSceneHolder").Parent(DerozEngine::MonoBehaviour::s_Class);
-    RegisterManagedInterface<IPortTypeDeclaration>(image, "", "IPortTypeDeclaration")
-        .Method<&IPortTypeDeclaration::get_Identifier>("get_Identifier", kPublicAbstract)
-        .Method<&IPortTypeDeclaration::get_Type>("get_Type", kPublicAbstract)
-        .Method<&IPortTypeDeclaration::get_Color>("get_Color", kPublicAbstract)
-        .Method<&IPortTypeDeclaration::get_InputKnobTexturePath>("get_InputKnobTexturePath", kPublicAbstract)
-        .Method<&IPortTypeDeclaration::get_OutputKnobTexturePath>("get_OutputKnobTexturePath", kPublicAbstract);
+    RegisterManagedInterface<IPortTypeDeclaration>(image, "", "IPortTypeDeclaration");
+    IPortTypeDeclaration::RegisterMembers();
     RegisterManagedClass<PortType>(image, "", "PortType");
     RegisterManagedClass<DefaultPortTypeDeclaration>(image, "", "DefaultPortTypeDeclaration")
-        .Interface(IPortTypeDeclaration::s_Class)
-        .Method<&DefaultPortTypeDeclaration::get_Identifier>("get_Identifier", kPublicVirtual)
-        .Method<&DefaultPortTypeDeclaration::get_Type>("get_Type", kPublicVirtual)
-        .Method<&DefaultPortTypeDeclaration::get_Color>("get_Color", kPublicVirtual)
-        .Method<&DefaultPortTypeDeclaration::get_InputKnobTexturePath>("get_InputKnobTexturePath", kPublicVirtual)
-        .Method<&DefaultPortTypeDeclaration::get_OutputKnobTexturePath>("get_OutputKnobTexturePath", kPublicVirtual);
+        .Interface(IPortTypeDeclaration::s_Class);
+    DefaultPortTypeDeclaration::RegisterMembers();
     RegisterManagedClass<PortTypeRegistry>(image, "", "PortTypeRegistry")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
     RegisterManagedClass<CachedTexture>(image, "", "CachedTexture");
@@ -98,14 +90,12 @@ void RegisterGraphClassNames(ManagedImage* image)
     RegisterManagedClass<OverlayMenu>(image, "", "OverlayMenu");
     RegisterManagedClass<PopupLayer>(image, "", "PopupLayer")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
-    RegisterManagedValueType<NodeTypeEntry>(image, "", "NodeTypeEntry")
-        .Field(DEROZ_FIELD(NodeTypeEntry, displayPath))
-        .Field(DEROZ_FIELD(NodeTypeEntry, canvasTypeLimits));
+    RegisterManagedValueType<NodeTypeEntry>(image, "", "NodeTypeEntry");
+    NodeTypeEntry::RegisterMembers();
     RegisterManagedClass<NodeTypeRegistry>(image, "", "NodeTypeRegistry")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
-    RegisterManagedValueType<CanvasTypeEntry>(image, "", "CanvasTypeEntry")
-        .Field(DEROZ_FIELD(CanvasTypeEntry, displayName))
-        .Field(DEROZ_FIELD(CanvasTypeEntry, canvasType));
+    RegisterManagedValueType<CanvasTypeEntry>(image, "", "CanvasTypeEntry");
+    CanvasTypeEntry::RegisterMembers();
     RegisterManagedClass<CanvasTypeRegistry>(image, "", "CanvasTypeRegistry")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
 }
@@ -141,102 +131,38 @@ void RegisterGraphGenericInstances()
 // The marks node types, canvas types and editor handlers carry.
 void RegisterAttributeClasses(ManagedImage* image)
 {
-    using DerozEngine::EventModifiers;
-    using DerozEngine::EventType;
-    using DerozEngine::KeyCode;
-    using System::ArrayOf;
-    using System::String;
-    using System::Type;
     ManagedClass* const attribute = System::Attribute::s_Class;
-    RegisterManagedClass<NodeTypeAttribute>(image, "", "NodeTypeAttribute")
-        .Parent(attribute)
-        .Field(DEROZ_FIELD(NodeTypeAttribute, hide))
-        .Field(DEROZ_FIELD(NodeTypeAttribute, menuPath))
-        .Field(DEROZ_FIELD(NodeTypeAttribute, limitToCanvasTypes))
-        .Method<static_cast<void (NodeTypeAttribute::*)(bool, String*)>(&NodeTypeAttribute::Construct)>(".ctor")
-        .Method<static_cast<void (NodeTypeAttribute::*)(bool, String*, ArrayOf<Type*>*)>(
-            &NodeTypeAttribute::Construct)>(".ctor");
-    RegisterManagedClass<CanvasTypeAttribute>(image, "", "CanvasTypeAttribute")
-        .Parent(attribute)
-        .Field(DEROZ_FIELD(CanvasTypeAttribute, displayName))
-        .Method<&CanvasTypeAttribute::Construct>(".ctor");
+    RegisterManagedClass<NodeTypeAttribute>(image, "", "NodeTypeAttribute").Parent(attribute);
+    NodeTypeAttribute::RegisterMembers();
+    RegisterManagedClass<CanvasTypeAttribute>(image, "", "CanvasTypeAttribute").Parent(attribute);
+    CanvasTypeAttribute::RegisterMembers();
     RegisterManagedValueType<MenuContext>(image, "", "MenuContext");
-    RegisterManagedClass<MenuEntryAttribute>(image, "", "MenuEntryAttribute")
-        .Parent(attribute)
-        .Field(DEROZ_FIELD(MenuEntryAttribute, context))
-        .Field(DEROZ_FIELD(MenuEntryAttribute, entryPath))
-        .Method<&MenuEntryAttribute::Construct>(".ctor")
-        .Method<&MenuEntryAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
-    RegisterManagedClass<MenuFillerAttribute>(image, "", "MenuFillerAttribute")
-        .Parent(attribute)
-        .Field(DEROZ_FIELD(MenuFillerAttribute, context))
-        .Method<&MenuFillerAttribute::Construct>(".ctor")
-        .Method<&MenuFillerAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+    RegisterManagedClass<MenuEntryAttribute>(image, "", "MenuEntryAttribute").Parent(attribute);
+    MenuEntryAttribute::RegisterMembers();
+    RegisterManagedClass<MenuFillerAttribute>(image, "", "MenuFillerAttribute").Parent(attribute);
+    MenuFillerAttribute::RegisterMembers();
     // The optional fields have no class-library Nullable here: C++ reads them.
-    RegisterManagedClass<InputHandlerAttribute>(image, "", "InputHandlerAttribute")
-        .Parent(attribute)
-        .Field(DEROZ_FIELD(InputHandlerAttribute, priority))
-        .Method<static_cast<void (InputHandlerAttribute::*)(EventType, int32_t)>(&InputHandlerAttribute::Construct)>(
-            ".ctor")
-        .Method<static_cast<void (InputHandlerAttribute::*)(int32_t)>(&InputHandlerAttribute::Construct)>(".ctor")
-        .Method<static_cast<void (InputHandlerAttribute::*)(EventType)>(&InputHandlerAttribute::Construct)>(".ctor")
-        .Method<static_cast<void (InputHandlerAttribute::*)()>(&InputHandlerAttribute::Construct)>(".ctor")
-        .Method<&InputHandlerAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
-    using K = KeyBindingAttribute;
-    RegisterManagedClass<KeyBindingAttribute>(image, "", "KeyBindingAttribute")
-        .Parent(attribute)
-        .Field(DEROZ_FIELD(KeyBindingAttribute, key))
-        .Field(DEROZ_FIELD(KeyBindingAttribute, priority))
-        .Method<static_cast<void (K::*)(KeyCode)>(&K::Construct)>(".ctor")
-        .Method<static_cast<void (K::*)(KeyCode, EventModifiers)>(&K::Construct)>(".ctor")
-        .Method<static_cast<void (K::*)(KeyCode, EventType)>(&K::Construct)>(".ctor")
-        .Method<static_cast<void (K::*)(KeyCode, EventType, int32_t)>(&K::Construct)>(".ctor")
-        .Method<static_cast<void (K::*)(KeyCode, EventModifiers, EventType)>(&K::Construct)>(".ctor")
-        .Method<static_cast<void (K::*)(KeyCode, EventModifiers, EventType, int32_t)>(&K::Construct)>(".ctor")
-        .Method<&KeyBindingAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+    RegisterManagedClass<InputHandlerAttribute>(image, "", "InputHandlerAttribute").Parent(attribute);
+    InputHandlerAttribute::RegisterMembers();
+    RegisterManagedClass<KeyBindingAttribute>(image, "", "KeyBindingAttribute").Parent(attribute);
+    KeyBindingAttribute::RegisterMembers();
 }
 
 // The editor core, storage, workspace and frame counter; their statics are
 // registered so that what they hold stays alive.
 void RegisterOperationClasses(ManagedImage* image)
 {
-    using Core = CanvasEditorCore;
     constexpr uint16_t kSealedStatic = kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed;
-    RegisterManagedClass<Core>(image, "", "CanvasEditorCore")
-        .Flags(kSealedStatic)
-        .StaticField("resourcePath", &Core::resourcePath, TypeOf<System::String*>(), kPublicStaticField)
-        .StaticField("currentCanvas", &Core::currentCanvas, TypeOf<GraphCanvas*>(), kPublicStaticField)
-        .StaticField("currentEditorState", &Core::currentEditorState, TypeOf<CanvasEditorState*>(), kPublicStaticField)
-        .StaticField("ClientRepaints", &Core::ClientRepaints, TypeOf<System::Action<>*>(), kPublicStaticField)
-        .StaticField("NodeRepaints", &Core::NodeRepaints, TypeOf<System::Action<>*>(), kPublicStaticField)
-        .StaticField("initiated", &Core::initiated, TypeOf<bool>(), kPublicStaticField)
-        .StaticField("initiatedGUI", &Core::initiatedGUI, TypeOf<bool>(), kPublicStaticField)
-        .StaticField("initiationError", &Core::initiationError, TypeOf<bool>(), kPublicStaticField)
-        .StaticField("workList", &Core::workList, TypeOf<System::Collections::Generic::List<Node*>*>(),
-                     kPublicStaticField)
-        .StaticField("calculationCount", &Core::calculationCount, TypeOf<int32_t>(), kPublicStaticField);
-    RegisterManagedClass<CanvasStorage>(image, "", "CanvasStorage")
-        .Flags(kSealedStatic)
-        .StaticField("saveObject", &CanvasStorage::s_SaveObject, TypeOf<DerozEngine::GameObject*>(),
-                     kPrivateStaticField);
-    RegisterManagedClass<WorkingCopyMap>(image, "", "WorkingCopyMap")
-        .Field(DEROZ_FIELD(WorkingCopyMap, sources))
-        .Field(DEROZ_FIELD(WorkingCopyMap, copies))
-        .Method<&WorkingCopyMap::Map>("Map");
-    RegisterManagedClass<CanvasWorkspace>(image, "", "CanvasWorkspace")
-        .Field(DEROZ_FIELD(CanvasWorkspace, canvas))
-        .Field(DEROZ_FIELD(CanvasWorkspace, editorState))
-        .Field(DEROZ_FIELD(CanvasWorkspace, cacheFolder))
-        .Field(DEROZ_FIELD(CanvasWorkspace, unusedFlag))
-        .Field(DEROZ_FIELD(CanvasWorkspace, currentPath))
-        .Method<static_cast<void (CanvasWorkspace::*)()>(&CanvasWorkspace::Construct)>(".ctor")
-        .Method<static_cast<void (CanvasWorkspace::*)(GraphCanvas*)>(&CanvasWorkspace::Construct)>(".ctor");
-    RegisterManagedClass<FrameRateCounter>(image, "", "FrameRateCounter")
-        .Field(DEROZ_FIELD(FrameRateCounter, frames))
-        .Field(DEROZ_FIELD(FrameRateCounter, nextUpdate))
-        .StaticField("interval", &FrameRateCounter::interval, TypeOf<float>(), kPublicStaticField)
-        .StaticField("framesPerSecond", &FrameRateCounter::framesPerSecond, TypeOf<int32_t>(), kPublicStaticField)
-        .StaticField("instance", &FrameRateCounter::instance, TypeOf<FrameRateCounter*>(), kPublicStaticField);
+    RegisterManagedClass<CanvasEditorCore>(image, "", "CanvasEditorCore").Flags(kSealedStatic);
+    CanvasEditorCore::RegisterMembers();
+    RegisterManagedClass<CanvasStorage>(image, "", "CanvasStorage").Flags(kSealedStatic);
+    CanvasStorage::RegisterMembers();
+    RegisterManagedClass<WorkingCopyMap>(image, "", "WorkingCopyMap");
+    WorkingCopyMap::RegisterMembers();
+    RegisterManagedClass<CanvasWorkspace>(image, "", "CanvasWorkspace");
+    CanvasWorkspace::RegisterMembers();
+    RegisterManagedClass<FrameRateCounter>(image, "", "FrameRateCounter");
+    FrameRateCounter::RegisterMembers();
 }
 
 // The classes in registration order: names first, then each class's members.

@@ -108,4 +108,10 @@ void NodeTypeRegistry::RegisterMembers()
     members.Method<static_cast<Node* (*)(System::String*)>(&NodeTypeRegistry::GetTemplate)>("GetTemplate",
                                                                                             kPublicStatic);
 }
+
+void NodeTypeEntry::RegisterMembers()
+{
+    ManagedClassBuilder members(ManagedClassOf<NodeTypeEntry>());
+    DEROZ_FIELDS(members, NodeTypeEntry, displayPath, canvasTypeLimits);
+}
 } // namespace DerozGame

@@ -17,6 +17,9 @@ class OutputPort;
 // to (null or empty: every canvas type).
 struct NodeTypeEntry
 {
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     System::String* displayPath;
     System::ArrayOf<System::Type*>* canvasTypeLimits;
 };

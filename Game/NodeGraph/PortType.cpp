@@ -17,4 +17,11 @@ void PortType::RegisterMembers()
     ManagedClassBuilder members(PortType::s_Class);
     DEROZ_FIELDS(members, PortType, declaration, identifier, type, color, inputKnobTexture, outputKnobTexture);
 }
+
+void IPortTypeDeclaration::RegisterMembers()
+{
+    ManagedClassBuilder members(IPortTypeDeclaration::s_Class);
+    DEROZ_METHODS_FLAGGED(members, IPortTypeDeclaration, kPublicAbstract, get_Identifier, get_Type, get_Color,
+                          get_InputKnobTexturePath, get_OutputKnobTexturePath);
+}
 } // namespace DerozGame

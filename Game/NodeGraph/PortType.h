@@ -20,6 +20,9 @@ namespace DerozGame
 class IPortTypeDeclaration : public System::Interface
 {
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     inline static ManagedClass* s_Class = nullptr;
 
     virtual System::String* get_Identifier() = 0;

@@ -183,4 +183,11 @@ void PortTypeRegistry::RegisterMembers()
     DEROZ_METHODS_FLAGGED(members, PortTypeRegistry, kPublicStatic, FetchPortTypes, GetPortType, GetPortTypeOf,
                           GetManagedType, GetFallbackType);
 }
+
+void DefaultPortTypeDeclaration::RegisterMembers()
+{
+    ManagedClassBuilder members(DefaultPortTypeDeclaration::s_Class);
+    DEROZ_METHODS_FLAGGED(members, DefaultPortTypeDeclaration, kPublicVirtual, get_Identifier, get_Type, get_Color,
+                          get_InputKnobTexturePath, get_OutputKnobTexturePath);
+}
 } // namespace DerozGame

@@ -11,6 +11,9 @@ class DefaultPortTypeDeclaration final : public System::Object, public IPortType
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     static constexpr const char* kIdentifier = "Float";
 
     System::String* get_Identifier() override;
