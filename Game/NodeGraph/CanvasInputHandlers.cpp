@@ -10,6 +10,8 @@
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/Node.h"
+#include "Game/NodeGraph/NodeGraphMarks.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/OverlayMenu.h"
@@ -23,6 +25,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/SystemNumbers.h"
 
@@ -290,5 +293,60 @@ void CanvasInputHandlers::SnapSelectedNode(EditorInputContext* context)
         context->inputEvent->Use();
     }
     CanvasEditorCore::RepaintNodes();
+}
+
+namespace
+{
+constexpr int32_t kDefault = InputHandlerAttribute::kEventDefaultPriority;
+} // namespace
+
+void CanvasInputHandlers::RegisterMembers()
+{
+    using DerozEngine::EventType;
+    using DerozEngine::KeyCode;
+    using H = CanvasInputHandlers;
+    ManagedClass* const input = InputHandlerAttribute::s_Class;
+    ManagedClass* const key = KeyBindingAttribute::s_Class;
+    ManagedClassBuilder members(s_Class);
+    members.Method<&H::FillCanvasMenu>("FillCanvasMenu", kStaticMethod);
+    members.Attribute(MenuFillerAttribute::s_Class, &FillerMark<MenuContext::Canvas>);
+    DEROZ_METHODS_FLAGGED(members, H, kStaticMethod, CreateNodeCallback, DeleteNode);
+    members.Attribute(MenuEntryAttribute::s_Class, []() { return NodeEntryMark("Delete Node"); });
+    members.Method<&H::DuplicateNode>("DuplicateNode", kStaticMethod);
+    members.Attribute(MenuEntryAttribute::s_Class, []() { return NodeEntryMark("Duplicate Node"); });
+    members.Method<&H::SetStartNode>("SetStartNode", kStaticMethod);
+    members.Attribute(MenuEntryAttribute::s_Class, []() { return NodeEntryMark("Set Start Node"); });
+    members.Method<&H::MoveSelectedNode>("MoveSelectedNode", kStaticMethod);
+    members.Attribute(key, &KeyMark<KeyCode::UpArrow, EventType::KeyDown>);
+    members.Attribute(key, &KeyMark<KeyCode::LeftArrow, EventType::KeyDown>);
+    members.Attribute(key, &KeyMark<KeyCode::RightArrow, EventType::KeyDown>);
+    members.Attribute(key, &KeyMark<KeyCode::DownArrow, EventType::KeyDown>);
+    members.Method<&H::BeginNodeDrag>("BeginNodeDrag", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::MouseDown, 110>);
+    members.Method<&H::DragNode>("DragNode", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::MouseDrag, kDefault>);
+    members.Method<&H::EndNodeDrag>("EndNodeDrag", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::MouseUp, kDefault>);
+    members.Attribute(input, &InputMark<EventType::MouseDown, kDefault>);
+    members.Method<&H::BeginPan>("BeginPan", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::MouseDown, 100>);
+    members.Method<&H::Pan>("Pan", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::MouseDrag, kDefault>);
+    members.Method<&H::EndPan>("EndPan", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::MouseUp, kDefault>);
+    members.Attribute(input, &InputMark<EventType::MouseDown, kDefault>);
+    members.Method<&H::BeginConnection>("BeginConnection", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::MouseDown, kDefault>);
+    members.Method<&H::EndConnection>("EndConnection", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::MouseUp, kDefault>);
+    members.Method<&H::Zoom>("Zoom", kStaticMethod);
+    members.Attribute(input, &InputMark<EventType::ScrollWheel, kDefault>);
+    members.Method<&H::ShowNavigationLine>("ShowNavigationLine", kStaticMethod);
+    members.Attribute(key, &KeyMark<KeyCode::N, EventType::KeyDown>);
+    members.Method<&H::HideNavigationLine>("HideNavigationLine", kStaticMethod);
+    members.Attribute(key, &KeyMark<KeyCode::N, EventType::KeyUp>);
+    members.Method<&H::SnapSelectedNode>("SnapSelectedNode", kStaticMethod);
+    members.Attribute(key, &KeyMark<KeyCode::LeftControl, EventType::KeyDown, 60>);
+    members.Attribute(key, &KeyMark<KeyCode::LeftControl, EventType::KeyUp, 60>);
 }
 } // namespace DerozGame

@@ -16,6 +16,9 @@ class CanvasInputHandlers final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Keyboard steps, the bounds and digits of the scroll zoom, the snap grid.
     static constexpr float kMoveStep = 10.0f;
     static constexpr float kShiftMoveStep = 50.0f;

@@ -2,8 +2,10 @@
 
 #include "Game/NodeGraph/CanvasEditorCore.h"
 #include "Game/NodeGraph/CanvasEditorState.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Managed/IMGUI/Event.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozGame
 {
@@ -36,5 +38,15 @@ void EditorInputContext::SetAsCurrentEnvironment()
 {
     CanvasEditorCore::currentEditorState = editorState;
     CanvasEditorCore::currentCanvas = editorState->canvas;
+}
+
+void EditorInputContext::RegisterMembers()
+{
+    using Context = EditorInputContext;
+    ManagedClassBuilder members(Context::s_Class);
+    DEROZ_FIELDS(members, Context, message, editorState, inputEvent, mousePosition);
+    members.Method<static_cast<void (Context::*)(CanvasEditorState*)>(&Context::Construct)>(".ctor");
+    members.Method<static_cast<void (Context::*)(System::String*, CanvasEditorState*)>(&Context::Construct)>(".ctor");
+    members.Method<&Context::SetAsCurrentEnvironment>("SetAsCurrentEnvironment");
 }
 } // namespace DerozGame

@@ -25,6 +25,9 @@ class EditorInputContext final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructors.
     void Construct(CanvasEditorState* state);
     void Construct(System::String* text, CanvasEditorState* state);

@@ -5,6 +5,8 @@
 #include "Game/NodeGraph/EditorInputContext.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphMarks.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphScan.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/OverlayMenu.h"
@@ -15,6 +17,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -280,5 +283,60 @@ void InputHandlerRegistry::OpenContextMenu(EditorInputContext* context)
     FillContextMenu(context, menu, menuContext);
     menu->Open(context->mousePosition, CanvasContextMenu::kMouseMenuWidth);
     context->inputEvent->Use();
+}
+
+void MenuFillerAction::RegisterMembers()
+{
+    ManagedClassBuilder(MenuFillerAction::s_Class)
+        .Method<&MenuFillerAction::Invoke>("Invoke", kMethodAttributePublic | kMethodAttributeVirtual);
+}
+
+void MenuEntryCall::RegisterMembers()
+{
+    ManagedClassBuilder(MenuEntryCall::s_Class)
+        .Field(DEROZ_FIELD(MenuEntryCall, handler))
+        .Method<&MenuEntryCall::Invoke>("Invoke");
+}
+
+void InputHandlerEntry::RegisterMembers()
+{
+    ManagedClassBuilder members(ManagedClassOf<InputHandlerEntry>());
+    DEROZ_FIELDS(members, InputHandlerEntry, attribute, handler);
+}
+
+void KeyBindingEntry::RegisterMembers()
+{
+    ManagedClassBuilder members(ManagedClassOf<KeyBindingEntry>());
+    DEROZ_FIELDS(members, KeyBindingEntry, attribute, handler);
+}
+
+void MenuEntryRecord::RegisterMembers()
+{
+    ManagedClassBuilder members(ManagedClassOf<MenuEntryRecord>());
+    DEROZ_FIELDS(members, MenuEntryRecord, attribute, action);
+}
+
+void MenuFillerEntry::RegisterMembers()
+{
+    ManagedClassBuilder members(ManagedClassOf<MenuFillerEntry>());
+    DEROZ_FIELDS(members, MenuFillerEntry, attribute, filler);
+}
+
+void InputHandlerRegistry::RegisterMembers()
+{
+    using R = InputHandlerRegistry;
+    ManagedClassBuilder members(InputHandlerRegistry::s_Class);
+    members.StaticField("eventHandlers", &R::eventHandlers, TypeOf<decltype(R::eventHandlers)>(), kStaticPublicField);
+    members.StaticField("keyBindings", &R::keyBindings, TypeOf<decltype(R::keyBindings)>(), kStaticPublicField);
+    members.StaticField("menuEntries", &R::menuEntries, TypeOf<decltype(R::menuEntries)>(), kStaticPublicField);
+    members.StaticField("menuFillers", &R::menuFillers, TypeOf<decltype(R::menuFillers)>(), kStaticPublicField);
+    members.StaticField("unfocusControlsForState", &R::unfocusControlsForState, TypeOf<CanvasEditorState*>(),
+                        kStaticPublicField);
+    DEROZ_METHODS_FLAGGED(members, R, kStaticMethod, SetupInput, UpdateFocus);
+    members.Attribute(InputHandlerAttribute::s_Class, &AnyEventMark<-4>);
+    members.Method<&R::SelectFocusedNode>("SelectFocusedNode", kStaticMethod);
+    members.Attribute(InputHandlerAttribute::s_Class, &InputMark<EventType::MouseDown, -2>);
+    members.Method<&R::OpenContextMenu>("OpenContextMenu", kStaticMethod);
+    members.Attribute(InputHandlerAttribute::s_Class, &InputMark<EventType::MouseDown, 0>);
 }
 } // namespace DerozGame

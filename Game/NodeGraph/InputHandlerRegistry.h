@@ -34,6 +34,9 @@ class MenuFillerAction final : public System::MulticastDelegate
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Invoke(EditorInputContext* context, CanvasContextMenu* menu);
 };
 
@@ -44,6 +47,9 @@ class MenuEntryCall final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Data that is not an EditorInputContext raises DerozException.
     void Invoke(System::Object* data);
 
@@ -52,24 +58,36 @@ public:
 
 struct InputHandlerEntry
 {
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     InputHandlerAttribute* attribute;
     ContextHandler* handler;
 };
 
 struct KeyBindingEntry
 {
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     KeyBindingAttribute* attribute;
     ContextHandler* handler;
 };
 
 struct MenuEntryRecord
 {
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     MenuEntryAttribute* attribute;
     MenuDataAction* action;
 };
 
 struct MenuFillerEntry
 {
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     MenuFillerAttribute* attribute;
     MenuFillerAction* filler;
 };
@@ -83,6 +101,9 @@ class InputHandlerRegistry final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Handlers of this priority and above run in the late pass.
     static constexpr int32_t kLatePriority = 100;
 

@@ -12,4 +12,6 @@ inline constexpr uint16_t kPublicAbstract = kPublicVirtual | kMethodAttributeAbs
 inline constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
 inline constexpr uint16_t kPrivateStaticField = kFieldAttributePrivate | kFieldAttributeStatic;
 inline constexpr uint16_t kPublicStaticField = kFieldAttributePublic | kFieldAttributeStatic;
+inline constexpr uint16_t kStaticMethod = kMethodAttributePublic | kMethodAttributeStatic;
+inline constexpr uint16_t kStaticPublicField = kFieldAttributePublic | kFieldAttributeStatic;
 } // namespace DerozGame

@@ -1,13 +1,17 @@
 #include "Game/NodeGraph/ObjectFieldsNode.h"
+#include "Game/NodeGraph/NodeGraphAttributes.h"
 
 #include "Game/NodeGraph/CanvasEditorCore.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/Rendering/Texture.h"
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUILayout.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 
 namespace DerozGame
@@ -57,5 +61,29 @@ void ObjectFieldsNode::NodeGUI()
 
     if (DerozEngine::GUI::get_changed())
         CanvasEditorCore::RecalculateFrom(this);
+}
+
+namespace
+{
+System::Object* ObjectFieldsMark()
+{
+    NodeTypeAttribute* const mark = ManagedNew<NodeTypeAttribute>();
+    mark->Construct(false, ManagedText(ObjectFieldsNode::kDisplayName));
+    return mark;
+}
+} // namespace
+
+void ObjectFieldsNode::RegisterMembers()
+{
+    using O = ObjectFieldsNode;
+    ManagedClassBuilder members(ObjectFieldsNode::s_Class);
+    members.Attribute(NodeTypeAttribute::s_Class, &ObjectFieldsMark);
+    DEROZ_FIELDS(members, O, number, reference1, reference2, reference3, reference4, reference5, reference6, reference7,
+                 reference8);
+    members.Method<&O::Construct>(".ctor");
+    members.Method<&O::GetID>("GetID", kMethodAttributePublic | kMethodAttributeVirtual);
+    members.Method<static_cast<Node* (O::*)(DerozEngine::Vector2)>(&O::Create)>("Create", kMethodAttributePublic |
+                                                                                              kMethodAttributeVirtual);
+    DEROZ_METHODS_FLAGGED(members, O, kMethodAttributePublic | kMethodAttributeVirtual, NodeGUI, Calculate);
 }
 } // namespace DerozGame

@@ -18,6 +18,9 @@ class ObjectFieldsNode final : public Node
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the base's lists, the number 5.
     void Construct();
 

@@ -12,6 +12,7 @@
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphRegistrationFlags.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/OverlayMenu.h"
 #include "Game/NodeGraph/Port.h"
@@ -32,6 +33,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
@@ -317,5 +319,27 @@ bool CanvasCalculator::IsSinkNode(Node* node)
             return false;
     }
     return true;
+}
+
+void RuntimeCanvasEditor::RegisterMembers()
+{
+    using E = RuntimeCanvasEditor;
+    ManagedClassBuilder members(RuntimeCanvasEditor::s_Class);
+    members.Field(DEROZ_FIELD(E, canvas));
+    members.Field(DEROZ_FIELD(E, workspace), kFieldAttributePublic | kFieldAttributeNotSerialized);
+    DEROZ_FIELDS(members, E, fullScreen, canvasRect, windowRect, canvasAreaRect, saveName, loadMenuAnchor,
+                 newMenuAnchor);
+    members.Method<&E::Construct>(".ctor");
+    members.Method<&E::ScreenRect>("ScreenRect", kStaticMethod);
+    DEROZ_METHODS(members, E, Start, Update, OnGUI, OnLoadChosen, OnCanvasTypeChosen);
+}
+
+void CanvasCalculator::RegisterMembers()
+{
+    using C = CanvasCalculator;
+    ManagedClassBuilder members(CanvasCalculator::s_Class);
+    members.Field(DEROZ_FIELD(C, canvas));
+    DEROZ_METHODS(members, C, RequireCanvas, Recalculate, LogOutputValues, FindSourceNodes, FindSinkNodes);
+    DEROZ_METHODS_FLAGGED(members, C, kStaticMethod, IsSourceNode, IsSinkNode);
 }
 } // namespace DerozGame

@@ -30,6 +30,9 @@ class RuntimeCanvasEditor final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     // Managed constructor: the window and canvas area rects, an empty save
     // name.
     void Construct();
@@ -76,6 +79,9 @@ class CanvasCalculator final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     using NodeList = System::Collections::Generic::List<Node*>;
 
     // No canvas raises DerozException naming the behaviour's object.
