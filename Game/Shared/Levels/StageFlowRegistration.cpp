@@ -17,10 +17,7 @@ bool RegisterStageFlowMembers(ManagedImage* const image)
     ManagedClass* const attackEnd = CreateGameScriptClass<PlayerAttackEnd>(image, kSharedNamespace, "PlayerAttackEnd");
     if (attackEnd == nullptr)
         return false;
-    ManagedClassBuilder members(attackEnd);
-    members.Parent(System::Object::s_Class);
-    DEROZ_FIELDS(members, PlayerAttackEnd, weapon, instance);
-    members.Method<&PlayerAttackEnd::Run>("Run");
+    PlayerAttackEnd::RegisterMembers();
 
     PlayerWeapon::RegisterStageFlowMembers();
     StageState::RegisterStageFlowMembers();

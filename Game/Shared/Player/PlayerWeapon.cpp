@@ -494,4 +494,12 @@ void PlayerWeapon::RegisterRunFlowMembers()
     DEROZ_METHODS(members, PlayerWeapon, EquipWeaponItem, ResetForMenu, GetBodyAnchor, GetKind1Anchor, GetKind2Anchor,
                   SpawnHitEffect, PlayHealEffect, HideHealEffect);
 }
+
+void PlayerAttackEnd::RegisterMembers()
+{
+    ManagedClassBuilder members(s_Class);
+    members.Parent(System::Object::s_Class);
+    DEROZ_FIELDS(members, PlayerAttackEnd, weapon, instance);
+    members.Method<&PlayerAttackEnd::Run>("Run");
+}
 } // namespace game

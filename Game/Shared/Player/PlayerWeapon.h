@@ -134,6 +134,9 @@ class PlayerAttackEnd final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Registers its fields and methods, in declaration order.
+    static void RegisterMembers();
+
     void Run();
 
     PlayerWeapon* weapon;
