@@ -173,6 +173,7 @@ void TweenRunner::Awake()
     BusyTargets = NewList<ObjectList>();
     busySlots = nullptr;
     busySlotsFilled = 0;
+    busyReleaseSlot = 0;
     runningTargets = NewList<ObjectList>();
     runningActions = NewList<ActionList>();
 }
@@ -239,7 +240,14 @@ bool TweenRunner::EndTween(Object* const target, System::Action<>* const callbac
 {
     if (IsTweening(target))
     {
-        BusyTargets->RemoveAt(BusyTargets->IndexOf(target));
+        // A claimed target is listed once (null aside); claims are often
+        // released in the order they were made, so the slot the last release
+        // left is looked at first.
+        int32_t index = busyReleaseSlot;
+        if (target == nullptr || index >= BusyTargets->get_Count() || BusyTargets->get_Item(index) != target)
+            index = BusyTargets->IndexOf(target);
+        BusyTargets->RemoveAt(index);
+        busyReleaseSlot = index;
         RemoveBusySlot(target);
         if (callback != nullptr)
             callback->Invoke();

@@ -178,6 +178,8 @@ public:
     // Kept in step with BusyTargets, which holds the order.
     System::ArrayOf<DerozEngine::Object*>* busySlots;
     int32_t busySlotsFilled; // entries and removal markers
+    // Where the last released target left BusyTargets.
+    int32_t busyReleaseSlot;
 
     inline static TweenRunner* Instance = nullptr;
 

@@ -181,13 +181,22 @@ ManagedClass* ManagedArrayClassOf(ManagedClass* elementClass, const int rank)
 {
     if (elementClass == nullptr || rank < 1)
         return nullptr;
+    if (rank == 1)
+    {
+        if (ManagedClass* const known = elementClass->vectorClass.load(std::memory_order_acquire))
+            return known;
+    }
 
     std::lock_guard<std::mutex> lock(ManagedMetadataMutex());
     auto& classes = GetArrayClasses();
     const ArrayClassKey key{elementClass, rank};
     const auto found = classes.find(key);
     if (found != classes.end())
+    {
+        if (rank == 1)
+            elementClass->vectorClass.store(found->second, std::memory_order_release);
         return found->second;
+    }
 
     ManagedClass* const klass = new ManagedClass();
     klass->nameSpace = elementClass->nameSpace;
@@ -202,6 +211,8 @@ ManagedClass* ManagedArrayClassOf(ManagedClass* elementClass, const int rank)
     klass->hasReferences = !elementClass->isValueType || elementClass->hasReferences;
     klass->byValue = ManagedType{rank == 1 ? kManagedTypeSzArray : kManagedTypeArray, false, nullptr, klass};
     classes.emplace(key, klass);
+    if (rank == 1)
+        elementClass->vectorClass.store(klass, std::memory_order_release);
     return klass;
 }
 

@@ -147,6 +147,31 @@ void ManagedRegisterFinalizer(System::Object* object)
     GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
 }
 
+void ManagedReserveFinalizerEntries(const size_t count)
+{
+    // Placeholders registered at once and kept reachable (from an
+    // uncollectable block), so each growth's collection frees none of them
+    // and the table grows; unregistered and freed afterwards, they leave the
+    // table at its new size, which it keeps.
+    void** const placeholders = static_cast<void**>(GC_MALLOC_UNCOLLECTABLE(count * sizeof(void*)));
+    if (placeholders == nullptr)
+        return;
+    size_t made = 0;
+    for (; made < count; ++made)
+    {
+        placeholders[made] = GC_MALLOC_ATOMIC(sizeof(void*));
+        if (placeholders[made] == nullptr)
+            break;
+        GC_register_finalizer_no_order(placeholders[made], &RunFinalizer, nullptr, nullptr, nullptr);
+    }
+    for (size_t index = 0; index < made; ++index)
+    {
+        GC_register_finalizer_no_order(placeholders[index], nullptr, nullptr, nullptr, nullptr);
+        GC_FREE(placeholders[index]);
+    }
+    GC_FREE(placeholders);
+}
+
 void ManagedSuppressFinalize(System::Object* object)
 {
     if (object != nullptr)

@@ -31,6 +31,12 @@ ManagedClass* ManagedGetClassWord(const void* object);
 void ManagedRegisterFinalizer(System::Object* object);
 // GC.SuppressFinalize: the object's Finalize will not run.
 void ManagedSuppressFinalize(System::Object* object);
+// Start-up: sizes the collector's table of finalizable objects for count
+// entries. Each time that table must grow past 4,096 entries the collector
+// first runs a full collection and grows only when too few entries went; a
+// game that keeps making short-lived finalizable objects (coroutines) paid
+// such a collection every few thousand of them.
+void ManagedReserveFinalizerEntries(size_t count);
 // Full collection. Finalizers of dead objects are queued, not run.
 void ManagedCollect();
 // The fixed drain point: runs queued finalizers on the calling (main) thread.

@@ -202,6 +202,9 @@ struct ManagedClass
 
     ManagedClass* elementClass = nullptr; // arrays
     int rank = 0;
+    // The one-dimensional array class of this element class, once made (read
+    // without the metadata lock).
+    mutable std::atomic<ManagedClass*> vectorClass{nullptr};
 
     // Placement-constructs the C++ object in zeroed memory; null for abstract
     // classes, interfaces, runtime-typed objects (arrays, boxes) and refused

@@ -26,6 +26,8 @@ void RegisterManagedCoreLibrary(ManagedImage* image);
 namespace
 {
 constexpr size_t kInitialHeapBytes = 64u << 20;
+// Grows the collector's table to 32,768 slots (it doubles once the entries pass its size).
+constexpr size_t kFinalizerTableEntries = (16u << 10) + 1;
 std::atomic<bool> s_Initialized{false};
 std::atomic<bool> s_CollectorStarting{false};
 std::atomic<bool> s_CollectorReady{false}; // set once threads may register
@@ -137,6 +139,9 @@ void ManagedRuntimeInitialize()
         GC_set_finalize_on_demand(1);
         // A larger starting heap: fewer collections while a level loads and plays.
         GC_expand_hp(kInitialHeapBytes);
+        // Room for as many finalizable objects as about one collection's
+        // worth of allocation makes, while the heap is still empty.
+        ManagedReserveFinalizerEntries(kFinalizerTableEntries);
         ManagedThreadRegisterMainThread();
         s_CollectorReady.store(true, std::memory_order_release);
         RegisterManagedCoreLibrary(ManagedImageCreate("mscorlib", "mscorlib.dll"));

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr size_t kFirstMatchReservation = 10;
+constexpr size_t kFirstMatchReservation = 16;
 
 enum class SearchKind
 {
@@ -166,8 +166,11 @@ ScriptingObject FindComponentsOfManagedType(const ComponentQuery& query)
     ScriptingClass const searchClass = ScriptingClassFromSystemType(query.searchType);
     const ComponentMatcher matcher = ClassifySearchType(searchClass);
 
+    // The first matches fill a buffer on the stack; more copy out of it.
+    Deroz::Component* firstMatches[kFirstMatchReservation];
     dynamic_array<Deroz::Component*> matches(MemoryLabel::TempAlloc);
-    matches.reserve(kFirstMatchReservation);
+    matches.assign_external(firstMatches, firstMatches + kFirstMatchReservation);
+    matches.clear();
     if (query.gameObject != nullptr)
     {
         if (!query.recursive)

@@ -35,16 +35,6 @@ void RegisterInternalCall(const char* name, const void* function, const char* si
         FormatString("Internal call '%s' is registered twice; the later registration replaces the earlier one", name));
 }
 
-void* ScriptingObjectArg::GetCachedPtr() const
-{
-    return object != nullptr ? ReadField<void*>(object, kScriptingWrapperCachedPtrOffset) : nullptr;
-}
-
-int ScriptingObjectArg::GetInstanceID() const
-{
-    return object != nullptr ? ReadField<int32_t>(object, kScriptingWrapperInstanceIDOffset) : 0;
-}
-
 void* ScriptingPtrArg::GetRefPointer() const
 {
     // Every property of a style or offset comes through here: the class's

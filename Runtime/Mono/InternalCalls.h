@@ -41,8 +41,8 @@ struct ScriptingObjectArg
             RaiseNullExceptionObject(object);
         return static_cast<T*>(native);
     }
-    void* GetCachedPtr() const;
-    int GetInstanceID() const;
+    inline void* GetCachedPtr() const;
+    inline int GetInstanceID() const;
     bool IsNull() const { return object == nullptr; }
 };
 
@@ -103,3 +103,18 @@ inline intptr_t ScriptingArgumentCheckNotNull(const intptr_t value)
 // another layout.
 constexpr int kScriptingWrapperInstanceIDOffset = 16;
 constexpr int kScriptingWrapperCachedPtrOffset = 24;
+
+// Inline: every internal call on an engine object starts with one of them.
+inline void* ScriptingObjectArg::GetCachedPtr() const
+{
+    return object != nullptr ? *reinterpret_cast<void* const*>(reinterpret_cast<const uint8_t*>(object) +
+                                                               kScriptingWrapperCachedPtrOffset)
+                             : nullptr;
+}
+
+inline int ScriptingObjectArg::GetInstanceID() const
+{
+    return object != nullptr ? *reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(object) +
+                                                                 kScriptingWrapperInstanceIDOffset)
+                             : 0;
+}

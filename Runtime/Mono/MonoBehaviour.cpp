@@ -88,9 +88,9 @@ void SetScriptRenderObjectHook(const ScriptRenderObjectHook hook)
 
 MonoBehaviour::MonoBehaviour(const MemoryLabel label)
     : Behaviour(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false),
-      m_UseGUILayout(true), m_IsDestroying(false), m_UpdateNode(this), m_FixedUpdateNode(this),
-      m_LateUpdateNode(this), m_ActiveCoroutines{}, m_AudioCustomFilter(nullptr), m_GUINode(this),
-      m_RenderObjectNode(this), m_TargetDisplayMask(1), m_ObjectGUIState(nullptr)
+      m_UseGUILayout(true), m_IsDestroying(false), m_StartCallScheduled(false), m_UpdateNode(this),
+      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_ActiveCoroutines{}, m_AudioCustomFilter(nullptr),
+      m_GUINode(this), m_RenderObjectNode(this), m_TargetDisplayMask(1), m_ObjectGUIState(nullptr)
 {
     m_ActiveCoroutines.InitRoot();
 }
@@ -437,7 +437,9 @@ bool MonoBehaviour::CallStartIfNeeded()
 
 void MonoBehaviour::DelayedStartCall(Object* object, void*)
 {
-    static_cast<MonoBehaviour*>(object)->CallStartIfNeeded();
+    MonoBehaviour* const behaviour = static_cast<MonoBehaviour*>(object);
+    behaviour->m_StartCallScheduled = false;
+    behaviour->CallStartIfNeeded();
 }
 
 // The per-frame path of every script: index is one of the table's fixed
@@ -581,8 +583,11 @@ void MonoBehaviour::AddToManager()
     if (hasStart && !m_DidStart)
     {
         if (DelayedCallManager* const delayed = GetDelayedCallManager())
+        {
             delayed->CallDelayed(&DelayedStartCall, GetInstanceID(), nullptr, nullptr, kDelayedStartMode,
                                  kDelayedStartTime, 0.0f);
+            m_StartCallScheduled = true;
+        }
     }
     AddToUpdateLists();
     const int32_t instanceID = GetInstanceID();
@@ -681,8 +686,9 @@ void MonoBehaviour::RemoveFromManager()
         if (SurvivedScriptCall(this, instanceID))
             CallMethod(GetMethod(kScriptMessageOnDisableInternal));
     }
-    if (SurvivedScriptCall(this, instanceID))
+    if (SurvivedScriptCall(this, instanceID) && m_StartCallScheduled)
     {
+        m_StartCallScheduled = false;
         if (DelayedCallManager* const delayed = GetDelayedCallManager())
             delayed->CancelCallDelayed(instanceID, &DelayedStartCall, nullptr, nullptr);
     }

@@ -219,6 +219,9 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    // A delayed Start call may be waiting: only then does a removal from the
+    // managers look for it among the delayed calls.
+    bool m_StartCallScheduled;
     BehaviourUpdateSlot m_UpdateNode;
     BehaviourUpdateSlot m_FixedUpdateNode;
     BehaviourUpdateSlot m_LateUpdateNode;

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Math/Matrix3x3f.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -48,13 +49,57 @@ void Matrix3x3f::Transpose()
     std::swap(Get(1, 2), Get(2, 1));
 }
 
+// Gauss-Jordan elimination with partial pivoting on [m | I]. These are the
+// steps of InvertMatrix4x4_Full on the matrix embedded with a unit w, in the
+// same order and on the same values (its fourth row and column never take
+// part), so the two give the same bits.
 bool Matrix3x3f::Invert()
 {
-    const Matrix4x4f embedded(*this);
-    Matrix4x4f inverse;
-    if (!InvertMatrix4x4_Full(embedded.m_Data, inverse.m_Data))
-        return false;
-    *this = Matrix3x3f(inverse);
+    float rows[3][6];
+    float* r[3] = {rows[0], rows[1], rows[2]};
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            r[row][column] = Get(row, column);
+            r[row][3 + column] = row == column ? 1.0f : 0.0f;
+        }
+    }
+
+    for (int column = 0; column < 3; ++column)
+    {
+        int pivotRow = column;
+        for (int row = column + 1; row < 3; ++row)
+        {
+            if (std::fabs(r[row][column]) > std::fabs(r[pivotRow][column]))
+                pivotRow = row;
+        }
+        std::swap(r[column], r[pivotRow]);
+
+        const float pivot = r[column][column];
+        if (pivot == 0.0f)
+            return false;
+
+        const float inversePivot = 1.0f / pivot;
+        for (int k = 0; k < 6; ++k)
+            r[column][k] *= inversePivot;
+        for (int row = 0; row < 3; ++row)
+        {
+            if (row == column)
+                continue;
+            const float factor = r[row][column];
+            if (factor == 0.0f)
+                continue;
+            for (int k = 0; k < 6; ++k)
+                r[row][k] -= r[column][k] * factor;
+        }
+    }
+
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+            Get(row, column) = r[row][3 + column];
+    }
     return true;
 }
 

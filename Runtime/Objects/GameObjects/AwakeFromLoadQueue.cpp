@@ -29,6 +29,11 @@ AwakeFromLoadQueue::AwakeFromLoadQueue() = default;
 
 int AwakeFromLoadQueue::GetGroup(const int32_t classID)
 {
+    // The classes every activation queues.
+    if (classID == kTransformClassID)
+        return 7;
+    if (classID == kMonoBehaviourClassID)
+        return 9;
     if (Object::IsDerivedFrom(classID, kGameManagerClassID))
         return 0;
     if (Object::IsDerivedFrom(classID, kGroup1ClassID))
@@ -53,7 +58,14 @@ int AwakeFromLoadQueue::GetGroup(const int32_t classID)
 void AwakeFromLoadQueue::Add(Object& object)
 {
     const int32_t classID = object.GetClassID();
-    m_Groups[GetGroup(classID)].push_back(Item{object.GetInstanceID(), classID, 0});
+    const int group = GetGroup(classID);
+    dynamic_array<Item>& items = m_Groups[group];
+    if (items.capacity() == 0)
+    {
+        items.assign_external(m_FirstItems[group], m_FirstItems[group] + kFirstItemsPerGroup);
+        items.clear();
+    }
+    items.push_back(Item{object.GetInstanceID(), classID, 0});
 }
 
 bool AwakeFromLoadQueue::IsEmpty() const

@@ -42,5 +42,10 @@ private:
 
     void SortScriptBehaviours();
 
+    // Each group's first items live in the queue itself: activating an
+    // object of a few components allocates nothing.
+    static constexpr size_t kFirstItemsPerGroup = 4;
+
     dynamic_array<Item> m_Groups[kGroupCount];
+    Item m_FirstItems[kGroupCount][kFirstItemsPerGroup];
 };

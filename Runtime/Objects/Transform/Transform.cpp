@@ -1109,9 +1109,14 @@ size_t Transform::FindChildSlot(const Transform* child) const
 
 void Transform::EraseChild(const Transform* child)
 {
-    const size_t slot = FindChildSlot(child);
+    size_t slot = m_ErasedChildSlot;
+    if (slot >= m_Children.size() || m_Children[slot] != child)
+        slot = FindChildSlot(child);
     if (slot < m_Children.size())
+    {
         m_Children.erase(m_Children.begin() + slot);
+        m_ErasedChildSlot = static_cast<uint32_t>(slot);
+    }
 }
 
 void Transform::AppendChildRaw(Transform& child)

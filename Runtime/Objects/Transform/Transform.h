@@ -196,7 +196,7 @@ public:
     Transform* Find(std::string_view path, bool onlyActive);
     // The child's position in m_Children, or the count when it is not a child.
     size_t FindChildSlot(const Transform* child) const;
-    // Removes the first occurrence of the child; the order of the others is kept.
+    // Removes the child (a child is listed once); the order of the others is kept.
     void EraseChild(const Transform* child);
     // Appends the child and makes this its parent; nothing is sent (hierarchies
     // being built, as cloning does).
@@ -266,6 +266,9 @@ protected:
     ListNode<Transform> m_SceneRootNode;
     RuntimeScene* m_Scene;
     bool m_IsRectTransform = false;
+    // Where the last child left m_Children: children often leave in the
+    // order they came (pooled objects), so the next is looked for there first.
+    uint32_t m_ErasedChildSlot = 0;
 
     static inline TransformWriteCounts s_WriteCounts{};
 };

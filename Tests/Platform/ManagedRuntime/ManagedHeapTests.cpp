@@ -167,6 +167,22 @@ TEST_F(ManagedHeapTests, ObjectHeldOnlyByHandleSurvivesAndIsFinalizedOnceAtTheDr
     EXPECT_EQ(Finalizable::s_FinalizeCount, 1);
 }
 
+// Short-lived finalizable objects (a coroutine each) come by the thousand;
+// the collector runs a full collection each time its finalizer table has to
+// grow past 4,096 entries, and the runtime sizes that table at start-up, so
+// such a burst forces none.
+TEST_F(ManagedHeapTests, ABurstOfFinalizableObjectsForcesNoCollection)
+{
+    CollectTwice();
+    ManagedRunPendingFinalizers();
+    const GC_word collections = GC_get_gc_no();
+    for (int index = 0; index < 12000; ++index)
+        ManagedNew<Finalizable>();
+    EXPECT_EQ(GC_get_gc_no(), collections);
+    CollectTwice();
+    ManagedRunPendingFinalizers();
+}
+
 // The domain's end finalizes what is still held, once, and nothing
 // suppressed. In a child process: it finalizes every object of the process.
 TEST_F(ManagedHeapTests, AtTheDomainsEndEveryFinalizerRunsOnceEvenForHeldObjects)

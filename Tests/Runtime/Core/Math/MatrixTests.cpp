@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "RandomRotation.h"
@@ -237,4 +239,54 @@ TEST(Matrix3x3fTests, InvertAndInvertTranspose)
     Matrix3x3f singular;
     singular.SetScale(Vector3f(1.0f, 0.0f, 1.0f));
     EXPECT_FALSE(singular.Invert());
+}
+
+// The 3x3 inverse must give the bits of the 4x4 inverse of the matrix
+// embedded with a unit w: re-parenting with the world pose kept reads it, and
+// the scales it leaves are part of recorded runs.
+TEST(Matrix3x3fTests, InvertGivesTheBitsOfTheFullInverseOfTheEmbeddedMatrix)
+{
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> entry(-3.0f, 3.0f);
+    for (int i = 0; i < 2000; ++i)
+    {
+        Matrix3x3f m;
+        if (i % 2 == 0)
+        {
+            Matrix4x4f trs;
+            trs.SetTRS(Vector3f(0.0f, 0.0f, 0.0f), RandomRotation(rng), RandomVector(rng, 0.01f, 40.0f));
+            m = Matrix3x3f(trs);
+        }
+        else
+        {
+            for (float& value : m.m_Data)
+                value = entry(rng);
+            // Zeros where pivots and factors meet them.
+            if (i % 6 == 1)
+                m.Get(i % 3, (i / 3) % 3) = 0.0f;
+        }
+
+        const Matrix4x4f embedded(m);
+        Matrix4x4f full;
+        Matrix3x3f inverse = m;
+        const bool fullInverted = InvertMatrix4x4_Full(embedded.m_Data, full.m_Data);
+        ASSERT_EQ(inverse.Invert(), fullInverted);
+        if (!fullInverted)
+            continue;
+        for (int row = 0; row < 3; ++row)
+        {
+            for (int column = 0; column < 3; ++column)
+                ASSERT_EQ(std::bit_cast<uint32_t>(inverse.Get(row, column)),
+                          std::bit_cast<uint32_t>(full.Get(row, column)))
+                    << "matrix " << i << " at " << row << "," << column;
+        }
+    }
+
+    Matrix3x3f zeroColumn;
+    zeroColumn.SetScale(Vector3f(1.0f, 2.0f, 3.0f));
+    zeroColumn.Get(1, 1) = 0.0f;
+    const Matrix3x3f before = zeroColumn;
+    EXPECT_FALSE(zeroColumn.Invert());
+    for (int index = 0; index < 9; ++index)
+        EXPECT_EQ(zeroColumn.m_Data[index], before.m_Data[index]);
 }
