@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -78,6 +80,7 @@ JobPointer DirectionalJob(const CameraShadowCullParams& camera, const int cascad
     job->receiverBounds = receivers;
     job->visibleCasterBounds = MinMaxAABB(Vector3f(-2.0f, 0.0f, -9.0f), Vector3f(2.0f, 2.0f, -1.0f));
     SetupShadowSplits(*job, cascades, 0.5f, Vector3f(0.1f, 0.3f, 0.6f));
+    CopyShadowMapSettings(*job);
     return job;
 }
 
@@ -138,6 +141,32 @@ public:
         m_TransformInfo.worldAABB = m_TransformInfo.localAABB;
     }
 };
+
+// One renderer in the static list under a shadowed sun, for a camera at the
+// origin; the sun's caster list stays empty until ListTheRenderer.
+struct OneRendererScene
+{
+    explicit OneRendererScene(BaseRenderer& renderer) : bounds(renderer.GetCachedTransformInfo().worldAABB)
+    {
+        entry.renderer = &renderer;
+        results.parameters.inputs[kCullingListStaticScene] = CullingInputList{&bounds, &entry, 1};
+        AddShadowedSun(results);
+        camera = CameraAt(Vector3f(0, 0, 0));
+        camera.sceneResults = &results;
+    }
+    void ListTheRenderer()
+    {
+        IndexList& casters = results.shadowCasterEntries[0].casters[kCullingListStaticScene];
+        casters = AllocateIndexList(1);
+        casters.indices[0] = 0;
+        casters.size = 1;
+    }
+
+    RendererSceneEntry entry = {};
+    AABB bounds;
+    CullResults results;
+    CameraShadowCullParams camera;
+};
 } // namespace
 
 TEST(ShadowMapSize, TheMapFollowsTheScreenTheLightAndTheDeviceMemory)
@@ -190,22 +219,13 @@ TEST_F(ShadowMapJobTest, NoReceiversOrNoCastersMakeNoJobAndTwoCascadesSitSideByS
     graphics->SetUseScreenSpaceShadows(true);
 
     EmptyRenderer renderer;
-    RendererSceneEntry entry = {};
-    entry.renderer = &renderer;
-    const AABB bounds = renderer.GetCachedTransformInfo().worldAABB;
-    CullResults results;
-    results.parameters.inputs[kCullingListStaticScene] = CullingInputList{&bounds, &entry, 1};
-    AddShadowedSun(results);
-    ShadowCasterCullEntry& casters = results.shadowCasterEntries[0];
-    CameraShadowCullParams camera = CameraAt(Vector3f(0, 0, 0));
-    camera.sceneResults = &results;
-    const ActiveLight& light = results.activeLights[0];
+    OneRendererScene scene(renderer);
+    const CameraShadowCullParams& camera = scene.camera;
+    const ActiveLight& light = scene.results.activeLights[0];
 
     const MinMaxAABB receivers(Vector3f(-1, -1, -5), Vector3f(1, 0, -3));
     EXPECT_EQ(CreateShadowMapJob(camera, light, receivers), nullptr) << "no casters";
-    casters.casters[kCullingListStaticScene] = AllocateIndexList(1);
-    casters.casters[kCullingListStaticScene].indices[0] = 0;
-    casters.casters[kCullingListStaticScene].size = 1;
+    scene.ListTheRenderer();
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(CreateShadowMapJob(camera, light, MinMaxAABB(Vector3f(inf, inf, inf), Vector3f(1, 1, 1))), nullptr)
         << "no receivers";
@@ -297,6 +317,57 @@ TEST_F(ShadowMapJobTest, CastersAreAnnouncedBeforeCollectionAndHandedToTheirType
     EXPECT_EQ(CasterCallbackLog::collectedResults, &results);
     EXPECT_EQ(CasterCallbackLog::prepared, (std::vector<BaseRenderer*>{&second, &first}));
     EXPECT_EQ(CasterCallbackLog::preparedCamera, &current);
+}
+
+namespace
+{
+// A caster with one empty slot that notes the threads reading its slots.
+class SlotReadingRenderer : public EmptyRenderer
+{
+public:
+    int GetMaterialCount() const override { return 1; }
+    int32_t GetMaterial(int) const override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        readers.push_back(std::this_thread::get_id());
+        return 0;
+    }
+    mutable std::mutex mutex;
+    mutable std::vector<std::thread::id> readers;
+};
+
+struct FourWorkers
+{
+    FourWorkers() { InitializeJobSystem(4); }
+    ~FourWorkers() { CleanupJobSystem(); }
+};
+} // namespace
+
+// The casters' renderers and materials are read while the job is set up, on
+// the main thread: on a worker they would be read beside the main thread's
+// work on the next light, and an empty slot's default material made there.
+TEST_F(ShadowMapJobTest, CastersSlotsAreReadOnTheMainThreadBeforeTheJobStarts)
+{
+    SetQuality(0, 1);
+    GetGraphicsCaps().videoMemoryMB = 512.0f;
+    GetGraphicsCaps().maxRenderTextureSize = 8192;
+    const FourWorkers workers;
+    SlotReadingRenderer renderer;
+    OneRendererScene scene(renderer);
+    scene.ListTheRenderer();
+
+    JobPointer job(CreateShadowMapJob(scene.camera, scene.results.activeLights[0],
+                                      MinMaxAABB(Vector3f(-1, -1, -5), Vector3f(1, 0, -3))));
+    ASSERT_NE(job, nullptr);
+    // A worker runs the job (the wait would run it here).
+    while (!IsFenceDone(job->jobFence))
+        std::this_thread::yield();
+    SyncJobFence(job->jobFence);
+    // The empty slot draws nothing.
+    EXPECT_TRUE(job->casters.empty());
+    ASSERT_FALSE(renderer.readers.empty());
+    for (const std::thread::id reader : renderer.readers)
+        EXPECT_EQ(reader, std::this_thread::get_id());
 }
 
 TEST_F(ShadowMapJobTest, ACascadeWithoutReceiversTakesTheMatrixOfTheFirstThatHasThem)
