@@ -8,6 +8,31 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedUnicode.h"
 
+namespace
+{
+// The count of bytes before the first zero; ascii tells whether they are all
+// below 0x80. Eight bytes a step.
+size_t ScanUpToZero(const char* bytes, const size_t byteCount, bool& ascii)
+{
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    uint64_t high = 0;
+    size_t index = 0;
+    for (; index + sizeof(uint64_t) <= byteCount; index += sizeof(uint64_t))
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + index, sizeof(word));
+        if (((word - kLowBits) & ~word & kHighBits) != 0)
+            break; // a zero byte in this word
+        high |= word;
+    }
+    for (; index < byteCount && bytes[index] != 0; ++index)
+        high |= static_cast<uint8_t>(bytes[index]);
+    ascii = (high & kHighBits) == 0;
+    return index;
+}
+} // namespace
+
 namespace System
 {
 String* String::Allocate(const int32_t length)
@@ -67,6 +92,19 @@ String* String::NewUtf8(const char* bytes, const size_t byteCount)
         ThrowOutOfMemoryException(); // longer than a string can be
     String* const text = Allocate(static_cast<int32_t>(length));
     ConvertUTF8ToUTF16(bytes, byteCount, text->GetChars());
+    return text;
+}
+
+String* String::NewUtf8UpToZero(const char* bytes, const size_t byteCount)
+{
+    bool ascii = false;
+    const size_t length = ScanUpToZero(bytes, byteCount, ascii);
+    if (!ascii || length > static_cast<size_t>(INT32_MAX))
+        return NewUtf8(bytes, length);
+    String* const text = Allocate(static_cast<int32_t>(length));
+    char16_t* const units = text->GetChars();
+    for (size_t i = 0; i < length; ++i)
+        units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]));
     return text;
 }
 

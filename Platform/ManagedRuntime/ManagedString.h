@@ -29,6 +29,8 @@ public:
     static String* New(const char16_t* units, int32_t length);
     static String* NewUtf8(const char* text);
     static String* NewUtf8(const char* bytes, size_t byteCount);
+    // The bytes before the first zero byte (all of them without one).
+    static String* NewUtf8UpToZero(const char* bytes, size_t byteCount);
     // Allocates an uninitialised string of the given length (zero terminated).
     // Strings are made here: a negative length raises ArgumentException, an
     // exhausted heap OutOfMemoryException.

@@ -23,6 +23,18 @@ ScriptingString ScriptingStringNewLength(const char* bytes, const size_t byteCou
     }
 }
 
+ScriptingString ScriptingStringNewUpToZero(const char* bytes, const size_t byteCount)
+{
+    try
+    {
+        return System::String::NewUtf8UpToZero(bytes, byteCount);
+    }
+    catch (const AotExceptionWrapper&)
+    {
+        return nullptr; // the heap is exhausted, which was reported
+    }
+}
+
 void ScriptingStringToTempString(ScriptingString text, TempString& output)
 {
     output.clear();

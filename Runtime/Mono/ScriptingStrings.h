@@ -10,6 +10,8 @@
 // string the exhausted heap cannot hold is null.
 ScriptingString ScriptingStringNew(const char* text);
 ScriptingString ScriptingStringNewLength(const char* bytes, size_t byteCount);
+// The bytes before the first zero byte (all of them without one).
+ScriptingString ScriptingStringNewUpToZero(const char* bytes, size_t byteCount);
 // The empty string for null.
 EngineString ScriptingStringToCpp(ScriptingString text);
 // The same text into a temporary string (emptied first), for writers that

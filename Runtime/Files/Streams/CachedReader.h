@@ -68,6 +68,17 @@ public:
         ReadSlow(destination, size);
     }
 
+    // The next size bytes where they lie whole in the current block, the
+    // cursor moved past them; null (the cursor left) when they do not.
+    const uint8_t* ReadInPlace(size_t size)
+    {
+        if (size == 0 || m_Cursor > m_BlockEnd || static_cast<size_t>(m_BlockEnd - m_Cursor) < size)
+            return nullptr;
+        const uint8_t* const bytes = m_Cursor;
+        m_Cursor += size;
+        return bytes;
+    }
+
     template <class T>
     void Read(T& data)
     {

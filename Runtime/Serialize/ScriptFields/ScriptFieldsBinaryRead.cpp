@@ -83,32 +83,39 @@ struct BinaryReadScriptKind
     }
 
     // The length, bounded by the bytes left (a bad one reads as empty with the
-    // corrupted-file message), the bytes, then the alignment. Short texts go
-    // through a buffer on the stack.
+    // corrupted-file message), the bytes, then the alignment. Bytes inside the
+    // reader's block decode where they lie; others are copied out first, short
+    // texts to a buffer on the stack.
     static void StringField(const ScriptFieldCommandPayload& payload, ScriptCommandState& state)
     {
         constexpr uint32_t kStackTextSize = 256;
         ReadTransfer& transfer = TransferOf(state);
+        CachedReader& reader = transfer.GetCachedReader();
         int32_t storedLength = 0;
         transfer.TransferBasicData(storedLength);
         uint32_t length = static_cast<uint32_t>(storedLength);
-        if (!transfer.GetCachedReader().CheckAvailable(length))
+        if (!reader.CheckAvailable(length))
             length = 0;
+        const char* text = reinterpret_cast<const char*>(reader.ReadInPlace(length));
         char stackText[kStackTextSize];
         TempString heapText;
-        char* text = stackText;
-        if (length > kStackTextSize)
+        if (text == nullptr)
         {
-            heapText.resize(length);
-            text = heapText.data();
+            char* copy = stackText;
+            if (length > kStackTextSize)
+            {
+                heapText.resize(length);
+                copy = heapText.data();
+            }
+            transfer.ReadDirect(copy, length);
+            text = copy;
         }
-        transfer.ReadDirect(text, length);
         transfer.Align();
 
         uint8_t* const address = state.instance.FieldAddress(payload.info.offset);
         if (address != nullptr)
-            WriteScriptingReference(address, reinterpret_cast<ScriptingObject>(
-                                                 ScriptingStringNewLength(text, ScriptTextLength(text, length))));
+            WriteScriptingReference(address,
+                                    reinterpret_cast<ScriptingObject>(ScriptingStringNewUpToZero(text, length)));
     }
 
     // The count, bounded by the bytes left (a bad one reads as empty with the

@@ -157,8 +157,8 @@ void NativeToScriptSlot(const ScriptValueNative<kType>& native, void* slot, Scri
     else if constexpr (Traits::kCategory == ScriptValueCategory::Plain)
         std::memcpy(slot, &native, sizeof(native));
     else if constexpr (Traits::kCategory == ScriptValueCategory::String)
-        WriteScriptingReference(slot, reinterpret_cast<ScriptingObject>(ScriptingStringNewLength(
-                                          native.c_str(), ScriptTextLength(native.c_str(), native.size()))));
+        WriteScriptingReference(
+            slot, reinterpret_cast<ScriptingObject>(ScriptingStringNewUpToZero(native.c_str(), native.size())));
     else if constexpr (Traits::kCategory == ScriptValueCategory::PPtr)
     {
         ScriptingObject wrapper = GetScriptingWrapperForInstanceID(native, klass, transferFlags);

@@ -50,6 +50,7 @@ protected:
 };
 } // namespace
 
+// Each text whole, and up to its first zero byte (found eight bytes a step).
 TEST_F(ManagedLibraryTests, Utf8TextBecomesItsUtf16UnitsWithReplacementsAndPairs)
 {
     struct Case
@@ -57,22 +58,34 @@ TEST_F(ManagedLibraryTests, Utf8TextBecomesItsUtf16UnitsWithReplacementsAndPairs
         const char* bytes;
         size_t byteCount;
         std::u16string units;
+        std::u16string unitsUpToZero;
     };
     const Case cases[] = {
-        {"", 0, u""},
-        {"Enemy soldier", 13, u"Enemy soldier"},
-        {"a\0b\x7f", 4, std::u16string(u"a\0b\x7f", 4)},
-        {"caf\xc3\xa9", 5, u"caf\u00e9"},
-        {"x\xffy", 3, u"x\ufffdy"},
-        {"\xf0\x9f\x98\x80!", 5, u"\U0001F600!"},
-        {"end\xe2\x82", 5, u"end\ufffd"},
+        {"", 0, u"", u""},
+        {"Enemy soldier", 13, u"Enemy soldier", u"Enemy soldier"},
+        {"a\0b\x7f", 4, std::u16string(u"a\0b\x7f", 4), u"a"},
+        {"caf\xc3\xa9", 5, u"caf\u00e9", u"caf\u00e9"},
+        {"x\xffy", 3, u"x\ufffdy", u"x\ufffdy"},
+        {"\xf0\x9f\x98\x80!", 5, u"\U0001F600!", u"\U0001F600!"},
+        {"end\xe2\x82", 5, u"end\ufffd", u"end\ufffd"},
+        {"\0abc", 4, std::u16string(u"\0abc", 4), u""},
+        {"exactly 16 bytes", 16, u"exactly 16 bytes", u"exactly 16 bytes"},
+        {"abcdefghij\0lmnopqrs", 20, std::u16string(u"abcdefghij\0lmnopqrs", 20), u"abcdefghij"},
+        {"abcdefg\xff", 8, u"abcdefg\ufffd", u"abcdefg\ufffd"},
+        {"abc\0\xff\xff\xff\xff", 8, std::u16string(u"abc\0\ufffd\ufffd\ufffd\ufffd", 8), u"abc"},
+        {"caf\xc3\xa9 au lait\0x", 15, std::u16string(u"caf\u00e9 au lait\0x", 14), u"caf\u00e9 au lait"},
     };
     for (const Case& test : cases)
     {
-        const System::String* const text = System::String::NewUtf8(test.bytes, test.byteCount);
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(std::u16string(text->GetChars(), static_cast<size_t>(text->GetLength())), test.units) << test.bytes;
-        EXPECT_EQ(text->GetChars()[text->GetLength()], u'\0') << test.bytes;
+        const System::String* const whole = System::String::NewUtf8(test.bytes, test.byteCount);
+        const System::String* const upToZero = System::String::NewUtf8UpToZero(test.bytes, test.byteCount);
+        ASSERT_NE(whole, nullptr);
+        ASSERT_NE(upToZero, nullptr);
+        EXPECT_EQ(std::u16string(whole->GetChars(), static_cast<size_t>(whole->GetLength())), test.units) << test.bytes;
+        EXPECT_EQ(std::u16string(upToZero->GetChars(), static_cast<size_t>(upToZero->GetLength())), test.unitsUpToZero)
+            << test.bytes;
+        EXPECT_EQ(whole->GetChars()[whole->GetLength()], u'\0') << test.bytes;
+        EXPECT_EQ(upToZero->GetChars()[upToZero->GetLength()], u'\0') << test.bytes;
     }
 }
 
