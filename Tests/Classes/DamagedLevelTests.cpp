@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -414,6 +415,9 @@ protected:
         if (!s_Built)
             return;
         InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+        // The level's cameras join the render manager, which the player's
+        // cameras' init entry makes and this engine does not register.
+        CreateRenderManager();
         s_Started = PlayerInitEngineNoGraphics(data.c_str(), s_Folder.string().c_str());
         InstallScriptBehaviourLoadingHooks();
         InstallScriptComponentServices();

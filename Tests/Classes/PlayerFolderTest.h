@@ -9,6 +9,7 @@
 
 #include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
@@ -43,12 +44,16 @@ protected:
         InstallPersistentPointerHooks();
         InitializeEngine();
         InitializeEngineMessageHandlers();
+        // The built scenes' cameras join the render manager, which the player's
+        // cameras' init entry makes and this engine does not register.
+        CreateRenderManager();
     }
 
     static void TearDownTestSuite()
     {
         DestroyPersistentManager();
         CleanupEngine();
+        DestroyRenderManager();
         CleanupScriptingRuntime();
         ShutdownEngineRuntime();
     }

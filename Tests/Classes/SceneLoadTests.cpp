@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Cameras/StartupOverlays.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -85,6 +86,9 @@ protected:
         ASSERT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), GetSamplePlayerData(), "deroz_player_scene_load_tests"));
 
         InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+        // The level's cameras join the render manager, which the player's
+        // cameras' init entry makes and this engine does not register.
+        CreateRenderManager();
         RegisterClassCallbacks(ReferenceHolder::kClassID, &ReferenceHolder::RegisterClassInfo, nullptr, nullptr,
                                nullptr);
         ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), m_Folder.string().c_str()));

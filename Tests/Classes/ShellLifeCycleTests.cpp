@@ -18,6 +18,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Views.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -69,6 +70,9 @@ protected:
         InstallPersistentPointerHooks();
         InitializeEngine();
         InitializeEngineMessageHandlers();
+        // The builder's and the shell's cameras join the render manager, which
+        // the player's cameras' init entry makes and neither engine here registers.
+        CreateRenderManager();
         ASSERT_TRUE(BuildPlayerData(data.c_str(), GetSamplePlayerData()));
         DestroyPersistentManager();
         CleanupEngine();

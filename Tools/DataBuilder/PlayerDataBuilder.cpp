@@ -599,6 +599,9 @@ bool BuildPlayerDataInFreshEngine(const char* const folder, const PlayerDataDesc
     InstallPersistentPointerHooks();
     InitializeEngine();
     InitializeEngineMessageHandlers();
+    // The built scenes' cameras join the render manager, which the player's
+    // cameras' init entry makes and this engine does not register.
+    CreateRenderManager();
     const bool built = BuildPlayerData(folder, description);
     // Script components the build made ran their constructors: what their
     // managed objects hold natively goes with their finalizers.
@@ -606,8 +609,9 @@ bool BuildPlayerDataInFreshEngine(const char* const folder, const PlayerDataDesc
     ScriptingRunPendingFinalizers();
     DestroyPersistentManager();
     CleanupEngine();
-    // What the build's cameras and shaders made on first use: this engine
-    // registers none of their cleanups, and the player makes its own.
+    // The render manager made above and what the build's shaders made on
+    // first use: this engine registers none of their cleanups, and the player
+    // makes its own.
     DestroyRenderManager();
     ShaderKeywordRegistry::Cleanup();
     ShaderTagRegistry::Cleanup();

@@ -12,6 +12,7 @@
 #include "Managed/Engine/Core/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingGC.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv)
     InstallPersistentPointerHooks();
     InitializeEngine();
     InitializeEngineMessageHandlers();
+    // The built scenes' cameras join the render manager, which the player's
+    // cameras' init entry makes and this engine does not register.
+    CreateRenderManager();
 
     const bool built = BuildPlayerData(folder, game ? GetGamePlayerData() : GetSamplePlayerData());
     // Script components the build made ran their constructors: what their
@@ -92,6 +96,7 @@ int main(int argc, char** argv)
     ScriptingRunPendingFinalizers();
 
     CleanupEngine();
+    DestroyRenderManager();
     DestroyPersistentManager();
     CleanupScriptingRuntime();
     ShutdownEngineRuntime();

@@ -16,6 +16,7 @@
 #include "Classes/ShellState.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -48,6 +49,9 @@ struct StartedShell
             std::abort();
 
         InitializeEngineRuntime();
+        // The level's cameras join the render manager, which the player's
+        // cameras' init entry makes; this shell registers no player layers.
+        CreateRenderManager();
         InitOSVersionFlags();
         NSBundle::SetMainBundlePath(folder.string().c_str());
         controller = NewWithLabel<DerozAppController>(MemoryLabel::Default);

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
@@ -283,7 +284,7 @@ void RenderManager::InvokeOnRenderObject()
 
 RenderManager& GetRenderManager()
 {
-    CreateRenderManager();
+    DebugAssert(gRenderManager != nullptr);
     return *gRenderManager;
 }
 

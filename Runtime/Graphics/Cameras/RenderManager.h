@@ -90,8 +90,9 @@ private:
 };
 
 // The process-wide manager: created by the cameras' init entry (CreateRenderManager)
-// and destroyed by its cleanup (DestroyRenderManager). Code run without that entry,
-// as in tests, gets one created on first use.
+// and destroyed by its cleanup (DestroyRenderManager). A program that starts the
+// engine without that entry calls CreateRenderManager in its own set-up; before
+// that GetRenderManagerPtr is null.
 RenderManager& GetRenderManager();
 // The render manager's clearing of every camera's one-frame renderers, when it exists
 // (a graphics device callback).

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -88,6 +89,9 @@ const InProcessGamePlayer& StartInProcessGamePlayer(const char* const name)
     {
         const InProcessGamePlayer& started = BuildInProcessGameData(name);
         InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+        // The level's cameras join the render manager, which the player's
+        // cameras' init entry makes and this engine does not register.
+        CreateRenderManager();
         if (!PlayerInitEngineNoGraphics(started.data.c_str(), started.folder.c_str()))
             std::abort();
         InstallScriptBehaviourLoadingHooks();

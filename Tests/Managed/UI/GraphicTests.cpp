@@ -698,6 +698,7 @@ protected:
     void SetUp() override
     {
         gSceneTestsUseCameraStandIn = false;
+        CreateRenderManager();
         GraphicRaycasterTest::SetUp();
     }
 

@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         EngineScriptingTest::SetUp();
+        CreateRenderManager();
         InstallScriptRenderObjectHook();
         RenderObjectProbe::s_DestroyInCall = false;
     }

@@ -141,6 +141,7 @@ protected:
         CameraJournal::onRenderLoop = nullptr;
         ResetCameraRenderHooks();
         CameraJournal::InstallStandIns();
+        CreateRenderManager();
         SceneObjectTest::SetUp();
         colorBuffer.width = depthBuffer.width = 1000;
         colorBuffer.height = depthBuffer.height = 500;

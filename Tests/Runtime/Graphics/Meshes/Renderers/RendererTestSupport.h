@@ -183,6 +183,7 @@ protected:
     {
         gSceneTestsUseCameraStandIn = false;
         SetScreenManager(&screen);
+        CreateRenderManager();
         RendererDeviceTest::SetUp();
     }
 
