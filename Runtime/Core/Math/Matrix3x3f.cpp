@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Runtime/Core/Math/GaussJordan.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 
 Matrix3x3f::Matrix3x3f(const Matrix4x4f& m)
@@ -66,34 +67,8 @@ bool Matrix3x3f::Invert()
         }
     }
 
-    for (int column = 0; column < 3; ++column)
-    {
-        int pivotRow = column;
-        for (int row = column + 1; row < 3; ++row)
-        {
-            if (std::fabs(r[row][column]) > std::fabs(r[pivotRow][column]))
-                pivotRow = row;
-        }
-        std::swap(r[column], r[pivotRow]);
-
-        const float pivot = r[column][column];
-        if (pivot == 0.0f)
-            return false;
-
-        const float inversePivot = 1.0f / pivot;
-        for (int k = 0; k < 6; ++k)
-            r[column][k] *= inversePivot;
-        for (int row = 0; row < 3; ++row)
-        {
-            if (row == column)
-                continue;
-            const float factor = r[row][column];
-            if (factor == 0.0f)
-                continue;
-            for (int k = 0; k < 6; ++k)
-                r[row][k] -= r[column][k] * factor;
-        }
-    }
+    if (!GaussJordanEliminate(r))
+        return false;
 
     for (int row = 0; row < 3; ++row)
     {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Runtime/Core/Math/GaussJordan.h"
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rotations.h"
@@ -274,34 +275,8 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
         }
     }
 
-    for (int column = 0; column < 4; ++column)
-    {
-        int pivotRow = column;
-        for (int row = column + 1; row < 4; ++row)
-        {
-            if (std::fabs(r[row][column]) > std::fabs(r[pivotRow][column]))
-                pivotRow = row;
-        }
-        std::swap(r[column], r[pivotRow]);
-
-        const float pivot = r[column][column];
-        if (pivot == 0.0f)
-            return false;
-
-        const float inversePivot = 1.0f / pivot;
-        for (int k = 0; k < 8; ++k)
-            r[column][k] *= inversePivot;
-        for (int row = 0; row < 4; ++row)
-        {
-            if (row == column)
-                continue;
-            const float factor = r[row][column];
-            if (factor == 0.0f)
-                continue;
-            for (int k = 0; k < 8; ++k)
-                r[row][k] -= r[column][k] * factor;
-        }
-    }
+    if (!GaussJordanEliminate(r))
+        return false;
 
     for (int row = 0; row < 4; ++row)
     {
