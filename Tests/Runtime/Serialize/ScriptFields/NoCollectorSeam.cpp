@@ -39,6 +39,11 @@ ScriptingString ScriptingStringNewLength(const char*, size_t)
     CollectorCalled("ScriptingStringNewLength");
 }
 
+ScriptingString ScriptingStringNewUpToZero(const char*, size_t)
+{
+    CollectorCalled("ScriptingStringNewUpToZero");
+}
+
 void ScriptingStringToTempString(ScriptingString, TempString&)
 {
     CollectorCalled("ScriptingStringToTempString");
