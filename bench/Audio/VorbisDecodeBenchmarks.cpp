@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
@@ -13,10 +17,46 @@
 #include "Tools/SoundBank/SoundBank.h"
 #include "bench/Support/RatioReporter.h"
 
+extern char** environ;
+
 namespace
 {
 constexpr float kSeconds = 60.0f;
 constexpr int kRate = 44100;
+
+double ProcessCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double ChildrenCPUSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The CPU time of the timed loop per iteration, in ms, as the "cpu_ms"
+// counter: the peer runs in a child process, whose time the library's own CPU
+// column leaves out, so both sides are compared by this one.
+class CPUCounter
+{
+public:
+    CPUCounter(benchmark::State& state, double (*clock)()) : m_State(state), m_Clock(clock), m_Start(clock()) {}
+    ~CPUCounter()
+    {
+        if (m_State.iterations() > 0)
+            m_State.counters["cpu_ms"] = (m_Clock() - m_Start) * 1e3 / double(m_State.iterations());
+    }
+
+private:
+    benchmark::State& m_State;
+    double (*m_Clock)();
+    double m_Start;
+};
 
 // A 60 s stereo Vorbis file, encoded once per run.
 const std::string& VorbisFile()
@@ -45,18 +85,21 @@ void BM_KitDecodeVorbis60sStereo(benchmark::State& state)
     AudioKit::System_Create(&system);
     system->setOutput(AudioKit::kOutputManual);
     system->init(32, 0, nullptr);
-    for (auto _ : state)
     {
-        AudioKit::Sound* sound = nullptr;
-        if (system->createSound(path.c_str(), AudioKit::kModeCreateSample, nullptr, &sound) != AudioKit::kOK)
+        const CPUCounter cpu(state, &ProcessCPUSeconds);
+        for (auto _ : state)
         {
-            state.SkipWithError("the kit could not decode the file");
-            break;
+            AudioKit::Sound* sound = nullptr;
+            if (system->createSound(path.c_str(), AudioKit::kModeCreateSample, nullptr, &sound) != AudioKit::kOK)
+            {
+                state.SkipWithError("the kit could not decode the file");
+                break;
+            }
+            unsigned int frames = 0;
+            sound->getLength(&frames, AudioKit::kTimeUnitPCM);
+            benchmark::DoNotOptimize(frames);
+            sound->release();
         }
-        unsigned int frames = 0;
-        sound->getLength(&frames, AudioKit::kTimeUnitPCM);
-        benchmark::DoNotOptimize(frames);
-        sound->release();
     }
     system->release();
 }
@@ -136,6 +179,7 @@ void BM_BareVorbisDecode60sStereo(benchmark::State& state)
 {
     const std::vector<uint8_t> bytes = ReadVorbisFile();
     std::vector<float> samples(static_cast<size_t>(kSeconds * kRate) * 2 + 8192, 0.0f);
+    const CPUCounter cpu(state, &ProcessCPUSeconds);
     for (auto _ : state)
     {
         size_t frames = 0;
@@ -157,6 +201,7 @@ BENCHMARK(BM_BareVorbisDecode60sStereo)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_BareVorbisDecodeWithFileAndFreshPages(benchmark::State& state)
 {
     const size_t bytes = (static_cast<size_t>(kSeconds * kRate) * 2 + 8192) * sizeof(float);
+    const CPUCounter cpu(state, &ProcessCPUSeconds);
     for (auto _ : state)
     {
         const std::vector<uint8_t> file = ReadVorbisFile();
@@ -179,13 +224,23 @@ void BM_BareVorbisDecodeWithFileAndFreshPages(benchmark::State& state)
 }
 BENCHMARK(BM_BareVorbisDecodeWithFileAndFreshPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The command-line decoder of the same library family, output discarded.
+// The command-line decoder of the same library family, started straight
+// (no shell), output discarded.
 void BM_OggdecDecodeVorbis60sStereo(benchmark::State& state)
 {
-    const std::string command = "oggdec --quiet -o /dev/null " + VorbisFile();
+    std::string program = "oggdec";
+    std::string quiet = "--quiet";
+    std::string output = "-o";
+    std::string discard = "/dev/null";
+    std::string file = VorbisFile();
+    char* const arguments[] = {program.data(), quiet.data(), output.data(), discard.data(), file.data(), nullptr};
+    const CPUCounter cpu(state, &ChildrenCPUSeconds);
     for (auto _ : state)
     {
-        if (std::system(command.c_str()) != 0)
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawnp(&child, "oggdec", nullptr, nullptr, arguments, environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         {
             state.SkipWithError("oggdec failed (vorbis-tools installed?)");
             break;
@@ -193,20 +248,41 @@ void BM_OggdecDecodeVorbis60sStereo(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OggdecDecodeVorbis60sStereo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// "label: engine A ms, peer B ms of CPU, engine/peer X".
+void PrintCPURatio(const RatioReporter& reporter, const char* const label, const char* const engine,
+                   const char* const peer)
+{
+    const double engineMs = reporter.Counter(engine, "cpu_ms");
+    const double peerMs = reporter.Counter(peer, "cpu_ms");
+    if (engineMs > 0.0 && peerMs > 0.0)
+        std::printf("%s, CPU time: %s %.2f ms, %s %.2f ms, engine/peer %.3f\n", label, engine, engineMs, peer, peerMs,
+                    engineMs / peerMs);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the four in random order unless asked otherwise, so that
+    // a change of load on a shared machine falls on all of them alike.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     VorbisFile();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("60 s stereo Vorbis decoded (kit vs oggdec)", "BM_KitDecodeVorbis60sStereo",
                         "BM_OggdecDecodeVorbis60sStereo");
+    PrintCPURatio(reporter, "60 s stereo Vorbis decoded (kit vs oggdec)", "BM_KitDecodeVorbis60sStereo",
+                  "BM_OggdecDecodeVorbis60sStereo");
     reporter.PrintRatio("floor: libvorbisfile alone, in memory, preallocated buffer (vs oggdec)",
                         "BM_BareVorbisDecode60sStereo", "BM_OggdecDecodeVorbis60sStereo");
     reporter.PrintRatio("floor plus file read and untouched pages for the samples (vs oggdec)",
                         "BM_BareVorbisDecodeWithFileAndFreshPages", "BM_OggdecDecodeVorbis60sStereo");
+    PrintCPURatio(reporter, "floor plus file read and untouched pages for the samples (vs oggdec)",
+                  "BM_BareVorbisDecodeWithFileAndFreshPages", "BM_OggdecDecodeVorbis60sStereo");
     reporter.PrintRatio("kit over the floor with untouched pages", "BM_KitDecodeVorbis60sStereo",
                         "BM_BareVorbisDecodeWithFileAndFreshPages");
     benchmark::Shutdown();
