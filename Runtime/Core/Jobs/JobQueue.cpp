@@ -627,6 +627,7 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
 {
     const bool isMainThread = Thread::CurrentThreadIsMainThread();
     int spins = 0;
+    int idleSpins = 0;
     while (TagIs(LoadGroupTag(group), version, kJobGroupRunning))
     {
         if (isMainThread && helpMainThreadQueue && ExecuteOneMainThreadGroup())
@@ -635,6 +636,14 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
             continue;
         // Only the main thread sleeps, and only while workers exist to finish
         // the group: without workers the waiting threads are the ones running it.
+        // It polls a while first, as an idle worker does: the last jobs of a
+        // pass usually end sooner than a wake-up from sleep takes.
+        if (isMainThread && m_WorkerCount > 0 && idleSpins < kIdleSpinCount)
+        {
+            ++idleSpins;
+            YieldProcessor();
+            continue;
+        }
         if (isMainThread && m_WorkerCount > 0)
         {
             Semaphore* const semaphore = GetWaitSemaphore();

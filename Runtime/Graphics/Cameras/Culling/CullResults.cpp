@@ -97,7 +97,6 @@ void CullResults::SyncJobs()
 {
     SyncJobFence(sceneCullFence);
     SyncJobFence(sceneCullFinishFence);
-    SyncJobFence(visibleNodeFence);
     SyncJobFence(lightJobFence);
     SyncJobFence(lastFence);
     for (ShadowCasterCullEntry& entry : shadowCasterEntries)

@@ -184,7 +184,6 @@ public:
     JobFence sceneCullFinishFence;
     CullingOutput output;
     int32_t occlusionQuery; // -1: none
-    JobFence visibleNodeFence;
     dynamic_array<VisibleNode> visibleNodes;
     dynamic_array<BaseRenderer*> willRenderRenderers;
     dynamic_array<BaseRenderer*> rendererTypeLists[kRendererTypeCount];

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -13,20 +12,21 @@
 
 // The order of a camera's scene cull (CullScene):
 //  1. the scene cull jobs test the five input lists into the output lists;
-//  2. the visible-node job waits for them and turns the output into nodes;
-//  3. the lights are culled (the lighting subsystem's hook);
-//  4. wait for the scene cull, 5. run the culling-finished callbacks (the
+//  2. the lights are culled (the lighting subsystem's hook);
+//  3. wait for the scene cull, 4. run the culling-finished callbacks (the
 //     renderer scene flags visible renderers there);
-//  6. wait for the visible-node job, 7. send "OnWillRenderObject",
-//  8. hand the visible renderers to the per-type callbacks,
-//  9. copy the fresh transform data into the nodes,
-// 10. schedule the per-object light lists.
+//  5. the visible-node jobs turn the output into nodes with the clean
+//     renderers' transform data; the dirty ones are refreshed after them;
+//  6. send "OnWillRenderObject", 7. hand the visible renderers to the
+//     per-type callbacks; after any callback the transform data are copied
+//     again;
+//  8. schedule the per-object light lists.
+// The calling thread runs its share of the jobs while it waits for them.
 
 namespace
 {
-// The fewest entries one scene cull block and one visible-node block take.
+// The fewest entries one scene cull block takes.
 constexpr int kSceneCullMinIndicesPerJob = 256;
-constexpr int kVisibleNodeMinIndicesPerJob = 500;
 // How many nodes ahead the transform copy asks for a renderer's data.
 constexpr size_t kTransformPrefetchDistance = 4;
 
@@ -162,42 +162,77 @@ void ScheduleSceneCull(const CullingParameters& parameters, CullResults& results
 
 // --- Visible nodes
 
+// The nodes of all lists, split into this many blocks when workers run them.
+constexpr uint32_t kVisibleNodeBlockCount = 16;
+
 struct VisibleNodeBlock
 {
-    int list;
-    BlockRange range;
-    dynamic_array<int32_t> collected{MemoryLabel::TempJobAlloc};
+    int collectedCount;
+    int dirtyCount;
 };
 
+// The visible-node jobs run while the calling thread only helps with them,
+// so they read the renderers in place: a clean renderer's transform data are
+// copied there, a dirty one's node is refreshed afterwards on that thread.
 struct VisibleNodeJobData
 {
     CullResults* results;
     const CullingParameters* parameters;
     bool typeHasCallbacks[kRendererTypeCount];
-    uint32_t listOffsets[kCullingInputListCount];
-    VisibleNodeBlock blocks[kCullingInputListCount * kMaxBlockRanges];
-    int blockCount = 0;
+    bool anyTypeHasCallbacks;
+    // False: the nodes stand, only their transform data are copied again.
+    bool buildNodes;
+    // The first node of each list; the last entry is the node count.
+    int32_t listOffsets[kCullingInputListCount + 1];
+    // Per node: a block's collected and dirty nodes, from its first node on.
+    dynamic_array<int32_t> collected{MemoryLabel::TempJobAlloc};
+    dynamic_array<int32_t> dirty{MemoryLabel::TempJobAlloc};
+    VisibleNodeBlock blocks[kVisibleNodeBlockCount];
+    uint32_t blockCount;
 };
 
-void BuildVisibleNodesBlockJob(void* userData, const uint32_t blockIndex)
+int32_t BlockStart(const VisibleNodeJobData& data, const uint32_t block)
 {
-    VisibleNodeJobData& data = *static_cast<VisibleNodeJobData*>(userData);
-    VisibleNodeBlock& block = data.blocks[blockIndex];
-    const CullingInputList& input = data.parameters->inputs[block.list];
-    const IndexList& visible = data.results->output.visible[block.list];
-    VisibleNode* const nodes = data.results->visibleNodes.data() + data.listOffsets[block.list];
+    const int64_t total = data.listOffsets[kCullingInputListCount];
+    return static_cast<int32_t>(total * block / data.blockCount);
+}
+
+void CopyCleanTransforms(VisibleNode* const nodes, const int32_t begin, const int32_t end, int32_t* const dirty,
+                         int& dirtyCount)
+{
+    for (int32_t n = begin; n < end; ++n)
+    {
+        if (n + static_cast<int32_t>(kTransformPrefetchDistance) < end)
+            __builtin_prefetch(&nodes[n + kTransformPrefetchDistance].renderer->GetCachedTransformInfo());
+        const BaseRenderer* const renderer = nodes[n].renderer;
+        if (renderer->IsTransformInfoDirty())
+            dirty[dirtyCount++] = n;
+        else
+            nodes[n].transform = renderer->GetCachedTransformInfo();
+    }
+}
+
+void BuildListNodes(VisibleNodeJobData& data, const int list, const int32_t begin, const int32_t end,
+                    int32_t* const collected, int& collectedCount)
+{
+    const CullingInputList& input = data.parameters->inputs[list];
+    const int32_t* const visible = data.results->output.visible[list].indices - data.listOffsets[list];
+    VisibleNode* const nodes = data.results->visibleNodes.data();
     const CullingLODData* const lodData = data.results->lodData.data();
     const size_t lodDataCount = data.results->lodData.size();
-
-    const uint64_t end = block.range.startIndex + block.range.rangeSize;
-    for (uint64_t k = block.range.startIndex; k < end; ++k)
+    for (int32_t n = begin; n < end; ++n)
     {
-        const RendererSceneEntry& entry = input.entries[visible.indices[k]];
-        const uint8_t kind = entry.renderer->GetRendererKind();
-        if (entry.willRenderObject != 0 || (kind < kRendererTypeCount && data.typeHasCallbacks[kind]))
-            block.collected.push_back(static_cast<int32_t>(k));
+        const RendererSceneEntry& entry = input.entries[visible[n]];
+        if (entry.willRenderObject != 0)
+            collected[collectedCount++] = n;
+        else if (data.anyTypeHasCallbacks)
+        {
+            const uint8_t kind = entry.renderer->GetRendererKind();
+            if (kind < kRendererTypeCount && data.typeHasCallbacks[kind])
+                collected[collectedCount++] = n;
+        }
 
-        VisibleNode& node = nodes[k];
+        VisibleNode& node = nodes[n];
         node.renderer = entry.renderer;
         node.lodFade = 0.0f;
         if (entry.lodMask != 0 && entry.lodGroupManager < lodDataCount)
@@ -210,81 +245,89 @@ void BuildVisibleNodesBlockJob(void* userData, const uint32_t blockIndex)
     }
 }
 
-void BuildVisibleNodesJob(void* userData)
+void BuildVisibleNodesBlockJob(void* userData, const uint32_t blockIndex)
 {
-    VisibleNodeJobData* const data = static_cast<VisibleNodeJobData*>(userData);
-    CullResults& results = *data->results;
-
-    uint32_t total = 0;
-    for (int list = 0; list < kCullingInputListCount; ++list)
+    VisibleNodeJobData& data = *static_cast<VisibleNodeJobData*>(userData);
+    VisibleNodeBlock& block = data.blocks[blockIndex];
+    const int32_t begin = BlockStart(data, blockIndex);
+    const int32_t end = BlockStart(data, blockIndex + 1);
+    if (data.buildNodes)
     {
-        data->listOffsets[list] = total;
-        total += static_cast<uint32_t>(results.output.visible[list].size);
-    }
-    results.visibleNodes.resize_uninitialized(total);
-
-    for (int list = 0; list < kCullingInputListCount; ++list)
-    {
-        BlockRange ranges[kMaxBlockRanges];
-        const int rangeCount =
-            ConfigureBlockRangesWithMinIndices(ranges, results.output.visible[list].size, kVisibleNodeMinIndicesPerJob);
-        for (int r = 0; r < rangeCount; ++r)
+        block.collectedCount = 0;
+        for (int list = 0; list < kCullingInputListCount; ++list)
         {
-            VisibleNodeBlock& block = data->blocks[data->blockCount++];
-            block.list = list;
-            block.range = ranges[r];
-            block.collected.reserve(ranges[r].rangeSize);
+            const int32_t listBegin = std::max(begin, data.listOffsets[list]);
+            const int32_t listEnd = std::min(end, data.listOffsets[list + 1]);
+            if (listBegin < listEnd)
+                BuildListNodes(data, list, listBegin, listEnd, data.collected.data() + begin, block.collectedCount);
         }
     }
+    block.dirtyCount = 0;
+    CopyCleanTransforms(data.results->visibleNodes.data(), begin, end, data.dirty.data() + begin, block.dirtyCount);
+}
 
-    if (data->blockCount > 0)
+void PrepareVisibleNodeBlocks(VisibleNodeJobData& data)
+{
+    CullResults& results = *data.results;
+    int32_t total = 0;
+    for (int list = 0; list < kCullingInputListCount; ++list)
     {
-        JobFence fence;
-        ScheduleForEachOrRun(fence, &BuildVisibleNodesBlockJob, data, static_cast<uint32_t>(data->blockCount), nullptr,
-                             JobFence());
-        SyncJobFence(fence);
+        data.listOffsets[list] = total;
+        total += results.output.visible[list].size;
     }
+    data.listOffsets[kCullingInputListCount] = total;
+    results.visibleNodes.resize_uninitialized(static_cast<size_t>(total));
+    data.collected.resize_uninitialized(static_cast<size_t>(total));
+    data.dirty.resize_uninitialized(static_cast<size_t>(total));
+    const bool workers = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
+    data.blockCount = total == 0 ? 0 : workers ? kVisibleNodeBlockCount : 1;
+}
 
-    // Gathered in list and block order, so the lists come out the same
-    // whatever the number of workers.
-    for (int b = 0; b < data->blockCount; ++b)
+// Runs the blocks, the calling thread taking its share, then refreshes the
+// dirty renderers' nodes on this thread.
+void RunVisibleNodeBlocks(VisibleNodeJobData& data)
+{
+    if (data.blockCount == 0)
+        return;
+    JobFence fence;
+    ScheduleForEachOrRun(fence, &BuildVisibleNodesBlockJob, &data, data.blockCount, nullptr, JobFence());
+    SyncJobFence(fence);
+
+    VisibleNode* const nodes = data.results->visibleNodes.data();
+    for (uint32_t b = 0; b < data.blockCount; ++b)
     {
-        const VisibleNodeBlock& block = data->blocks[b];
-        const CullingInputList& input = data->parameters->inputs[block.list];
-        const IndexList& visible = results.output.visible[block.list];
-        for (const int32_t k : block.collected)
+        const int32_t* const dirty = data.dirty.data() + BlockStart(data, b);
+        for (int i = 0; i < data.blocks[b].dirtyCount; ++i)
         {
-            const RendererSceneEntry& entry = input.entries[visible.indices[k]];
+            VisibleNode& node = nodes[dirty[i]];
+            node.transform = node.renderer->GetTransformInfoRefreshed();
+        }
+    }
+}
+
+// Gathered in node order, so the lists come out the same whatever the number
+// of workers.
+void GatherCallbackRenderers(const VisibleNodeJobData& data)
+{
+    CullResults& results = *data.results;
+    int list = 0;
+    for (uint32_t b = 0; b < data.blockCount; ++b)
+    {
+        const int32_t* const collected = data.collected.data() + BlockStart(data, b);
+        for (int i = 0; i < data.blocks[b].collectedCount; ++i)
+        {
+            const int32_t n = collected[i];
+            while (n >= data.listOffsets[list + 1])
+                ++list;
+            const RendererSceneEntry& entry =
+                data.parameters->inputs[list].entries[results.output.visible[list].indices[n - data.listOffsets[list]]];
             if (entry.willRenderObject != 0)
                 results.willRenderRenderers.push_back(entry.renderer);
             const uint8_t kind = entry.renderer->GetRendererKind();
-            if (kind < kRendererTypeCount && data->typeHasCallbacks[kind])
+            if (kind < kRendererTypeCount && data.typeHasCallbacks[kind])
                 results.rendererTypeLists[kind].push_back(entry.renderer);
         }
     }
-
-    data->~VisibleNodeJobData();
-    FreeWithLabel(data, MemoryLabel::TempJobAlloc);
-}
-
-void ScheduleVisibleNodeJob(const CullingParameters& parameters, CullResults& results)
-{
-    void* const memory = MallocWithLabel(sizeof(VisibleNodeJobData), alignof(VisibleNodeJobData),
-                                         MemoryLabel::TempJobAlloc, 0, __FILE__, __LINE__);
-    VisibleNodeJobData* const data = new (memory) VisibleNodeJobData();
-    data->results = &results;
-    data->parameters = &parameters;
-    // Read here, on the main thread, which alone changes the registry.
-    EngineCallbackRegistry& registry = EngineCallbackRegistry::Get();
-    for (int type = 0; type < kRendererTypeCount; ++type)
-        data->typeHasCallbacks[type] = registry.rendererTypeVisible[type].GetNumRegistered() != 0;
-
-    if (!JobQueueExists())
-    {
-        BuildVisibleNodesJob(data);
-        return;
-    }
-    ScheduleJobDepends(results.visibleNodeFence, &BuildVisibleNodesJob, data, results.sceneCullFence);
 }
 
 void SendWillRenderObject(CullResults& results)
@@ -312,7 +355,6 @@ void SetCullLightsFunction(const CullLightsFunction function)
 void CullScene(CullingParameters& parameters, Camera* const camera, CullResults& results)
 {
     ScheduleSceneCull(parameters, results);
-    ScheduleVisibleNodeJob(parameters, results);
     if (parameters.cullLights != 0)
         s_CullLightsFunction(results);
 
@@ -320,31 +362,38 @@ void CullScene(CullingParameters& parameters, Camera* const camera, CullResults&
     EngineCallbackRegistry& registry = EngineCallbackRegistry::Get();
     registry.sceneCullFinished.Invoke(results.output, static_cast<const CullingParameters&>(parameters));
 
-    SyncJobFence(results.visibleNodeFence);
-    SendWillRenderObject(results);
+    VisibleNodeJobData data;
+    data.results = &results;
+    data.parameters = &parameters;
+    data.buildNodes = true;
+    data.anyTypeHasCallbacks = false;
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        data.typeHasCallbacks[type] = registry.rendererTypeVisible[type].GetNumRegistered() != 0;
+        data.anyTypeHasCallbacks |= data.typeHasCallbacks[type];
+    }
+    PrepareVisibleNodeBlocks(data);
+    RunVisibleNodeBlocks(data);
+    GatherCallbackRenderers(data);
 
+    SendWillRenderObject(results);
+    bool calledBack = !results.willRenderRenderers.empty();
     if (camera != nullptr)
     {
         for (int type = 0; type < kRendererTypeCount; ++type)
         {
             dynamic_array<BaseRenderer*>& list = results.rendererTypeLists[type];
-            if (!list.empty())
-                registry.rendererTypeVisible[type].Invoke(list.data(), static_cast<int>(list.size()), *camera);
+            if (list.empty())
+                continue;
+            registry.rendererTypeVisible[type].Invoke(list.data(), static_cast<int>(list.size()), *camera);
+            calledBack = true;
         }
     }
-
-    // Renderers may have moved since the scene cull (scripts, callbacks).
-    // Most are clean: their data is copied as it stands, the next renderer's
-    // asked for a few nodes ahead.
-    VisibleNode* const nodes = results.visibleNodes.data();
-    const size_t nodeCount = results.visibleNodes.size();
-    for (size_t k = 0; k < nodeCount; ++k)
+    // The callbacks may have moved renderers: their data are copied again.
+    if (calledBack)
     {
-        if (k + kTransformPrefetchDistance < nodeCount)
-            __builtin_prefetch(&nodes[k + kTransformPrefetchDistance].renderer->GetCachedTransformInfo());
-        BaseRenderer* const renderer = nodes[k].renderer;
-        nodes[k].transform = renderer->IsTransformInfoDirty() ? renderer->GetTransformInfoRefreshed()
-                                                              : renderer->GetCachedTransformInfo();
+        data.buildNodes = false;
+        RunVisibleNodeBlocks(data);
     }
 
     if (parameters.cullLights != 0)

@@ -29,7 +29,12 @@ public:
         m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
         m_TransformInfo.worldAABB = AABB(m_Center, Vector3f(0.5f, 0.5f, 0.5f));
     }
-    void SendWillRenderObject() override { ++willRenderCount; }
+    void SendWillRenderObject() override
+    {
+        ++willRenderCount;
+        if (onWillRender != nullptr)
+            onWillRender(*this);
+    }
     void RendererBecameVisible() override
     {
         ++becameVisibleCount;
@@ -50,6 +55,7 @@ public:
     int becameVisibleCount = 0;
     int becameInvisibleCount = 0;
     void (*onBecameVisible)(FakeRenderer& renderer) = nullptr;
+    void (*onWillRender)(FakeRenderer& renderer) = nullptr;
 
 private:
     Vector3f m_Center;

@@ -189,6 +189,44 @@ TEST_F(SceneCullTests, NodesCarryTransformsRefreshedAfterTheCull)
     EXPECT_EQ(results.visibleNodes[0].transform.worldMatrix.GetPosition().z, 6.0f);
 }
 
+// Renderers moved by "OnWillRenderObject", after the nodes were made: one
+// left dirty, one refreshed inside the callback. Both nodes carry the new
+// transform, with and without workers.
+TEST_F(SceneCullTests, NodesCarryTransformsMovedByWillRenderObject)
+{
+    static FakeRenderer* s_LeftDirty = nullptr;
+    static FakeRenderer* s_Refreshed = nullptr;
+    for (const int workers : {0, 4})
+    {
+        SCOPED_TRACE(workers);
+        InitializeJobSystem(workers);
+        CullWorld world;
+        for (int i = 0; i < 600; ++i)
+            world.Add(kCullingListDynamicScene, Vector3f(static_cast<float>(i % 19) - 9.0f, 0, 0));
+        s_LeftDirty = world.renderers[100].get();
+        s_Refreshed = world.renderers[300].get();
+        FakeRenderer& sender = world.Add(kCullingListDynamicScene, Vector3f(0, 0, 0), 0, true);
+        sender.onWillRender = [](FakeRenderer&)
+        {
+            s_LeftDirty->MoveTo(Vector3f(1, 2, 3));
+            s_Refreshed->MoveTo(Vector3f(4, 5, 6));
+            AABB bounds;
+            s_Refreshed->GetTransformInfo(bounds);
+        };
+
+        CullResults results;
+        world.Prepare(results);
+        CullScene(results.parameters, nullptr, results);
+
+        ASSERT_EQ(results.visibleNodes.size(), 601u);
+        EXPECT_EQ(results.visibleNodes[100].transform.worldMatrix.GetPosition().z, 3.0f);
+        EXPECT_EQ(results.visibleNodes[300].transform.worldAABB.m_Center.y, 5.0f);
+        EXPECT_EQ(results.visibleNodes[301].transform.worldAABB.m_Center.x, static_cast<float>(301 % 19) - 9.0f);
+        results.SyncJobs();
+        CleanupJobSystem();
+    }
+}
+
 TEST_F(SceneCullTests, LODMasksHoldBackOtherLevelsAndGiveTheFade)
 {
     SetCullingLODFadeFunction([](size_t group, uint8_t mask, const uint8_t*, const float* fades)
