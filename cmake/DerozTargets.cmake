@@ -193,6 +193,58 @@ function(deroz_add_test_run test program arguments labels)
         ENVIRONMENT "XDG_DATA_HOME=${_test_home}/data;XDG_CACHE_HOME=${_test_home}/cache")
 endfunction()
 
+# deroz_test_paths(<target> <NAME> <path> [<NAME> <path> ...])
+# Paths of the build tree a test program reads (generator expressions allowed):
+# in the target's code the macro <NAME> is GetTestPath("<NAME>")
+# (Tests/Support/TestPaths.h), answered by one generated source of the
+# target's own. No other unit's command line or text names the tree, so their
+# cached objects serve a clone in another folder.
+function(deroz_test_paths target)
+    set(_pairs ${ARGN})
+    list(LENGTH _pairs _count)
+    math(EXPR _odd "${_count} % 2")
+    if(_count EQUAL 0 OR _odd)
+        message(FATAL_ERROR "deroz_test_paths(${target}): give each name a path")
+    endif()
+    set(_entries "")
+    math(EXPR _last "${_count} - 1")
+    foreach(_index RANGE 0 ${_last} 2)
+        math(EXPR _path_index "${_index} + 1")
+        list(GET _pairs ${_index} _name)
+        list(GET _pairs ${_path_index} _path)
+        string(APPEND _entries "        {\"${_name}\", \"${_path}\"},\n")
+        target_compile_definitions(${target} PRIVATE "${_name}=GetTestPath(\"${_name}\")")
+    endforeach()
+    set(_source "${CMAKE_CURRENT_BINARY_DIR}/${target}-test-paths.cpp")
+    file(GENERATE OUTPUT "${_source}" CONTENT "// Written by deroz_test_paths for ${target}.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include \"Tests/Support/TestPaths.h\"
+
+const char* GetTestPath(const char* name)
+{
+    static const struct
+    {
+        const char* name;
+        const char* path;
+    } kPaths[] = {
+${_entries}    };
+    for (const auto& entry : kPaths)
+    {
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.path;
+    }
+    std::fprintf(stderr, \"No test path named %s\\n\", name);
+    std::abort();
+}
+")
+    target_sources(${target} PRIVATE "${_source}")
+    set_source_files_properties("${_source}" PROPERTIES GENERATED ON
+        SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Adds every immediate child folder of the current source folder that holds a
 # CMakeLists.txt, in name order, so that folders join the build by existing.
 function(deroz_add_child_folders)

@@ -37,6 +37,7 @@
 #include "Tests/Support/CommandBufferWriter.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/InProcessGLPlayer.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 

@@ -34,6 +34,7 @@
 #include "Runtime/Player/GarbageCollector/GarbageCollector.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Support/LogCapture.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 

@@ -16,6 +16,7 @@
 
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/ProcessRun.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace
 {
@@ -68,8 +69,8 @@ protected:
         const std::string command =
             std::string(kStartedPlayerSanitizerSettings) + " XDG_DATA_HOME=" + (kFolder / "home").string() + " " +
             (kFolder / "Game" / "deroz-player").string() + " -batchmode -device " + (kFolder / "device.json").string() +
-            " -events " DEROZ_DEMO_FOLDER "/demo.events -screenshot-folder " + (kFolder / "Game" / "shots").string() +
-            " 2>&1";
+            " -events " + std::string(DEROZ_DEMO_FOLDER) + "/demo.events -screenshot-folder " +
+            (kFolder / "Game" / "shots").string() + " 2>&1";
         std::error_code error;
         std::filesystem::remove_all(kFolder / "home", error);
         std::filesystem::create_directories(kFolder / "home");

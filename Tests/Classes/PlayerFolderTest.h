@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/ProcessRun.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // What a player process printed (standard output and error) and its exit code.

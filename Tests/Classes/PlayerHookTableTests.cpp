@@ -16,6 +16,7 @@
 
 #include "Tests/Classes/HookTable/HookTableProbe.h"
 #include "Tests/Classes/PlayerFolderTest.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace

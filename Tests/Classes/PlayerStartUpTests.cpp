@@ -21,6 +21,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Tests/Classes/PlayerFolderTest.h"
 #include "Tests/Support/GoldenImage.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/SampleSounds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

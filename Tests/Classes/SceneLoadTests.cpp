@@ -37,6 +37,7 @@
 #include "Runtime/Text/Font.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderTestDevice.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace

@@ -37,6 +37,7 @@
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace

@@ -22,6 +22,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Text/Font.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"

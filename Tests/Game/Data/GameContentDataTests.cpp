@@ -32,6 +32,7 @@
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 

@@ -22,6 +22,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace

@@ -8,6 +8,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // The game's data written once for the program's tests and read back by the

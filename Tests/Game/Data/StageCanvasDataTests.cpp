@@ -15,6 +15,7 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Tests/Support/InProcessGLPlayer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 

@@ -19,6 +19,7 @@
 
 #include "Game/Shared/Save/SaveFileFormat.h"
 #include "Tests/Game/Run/GameWindowRunTest.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameTestStages.h"
 

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tests/Game/Run/GameRunScripts.h"
 #include "Tests/Support/ProcessRun.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"

@@ -14,6 +14,7 @@
 
 #include "Tests/Game/Run/GameRunTest.h"
 #include "Tests/Support/GoldenImage.h"
+#include "Tests/Support/TestPaths.h"
 
 // Game runs that also play in an SDL2 window: deroz-game-run under a virtual
 // X server (xvfb-run on a 640 x 360 screen; frames rendered by Mesa's

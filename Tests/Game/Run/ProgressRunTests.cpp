@@ -12,6 +12,7 @@
 
 #include "Game/Shared/Save/SaveFileFormat.h"
 #include "Tests/Game/Run/GameRunTest.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace
 {

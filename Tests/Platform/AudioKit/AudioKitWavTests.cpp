@@ -11,6 +11,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Support/TestPaths.h"
 
 using namespace AudioKit;
 
@@ -54,7 +55,8 @@ TEST(AudioKitWavSink, SineMatchesTheGoldenAndSoxMeasuresItsLevel)
     SF_INFO rendered{};
     SF_INFO golden{};
     const std::vector<short> samples = ReadWavSamples(path, rendered);
-    const std::vector<short> expected = ReadWavSamples(DEROZ_AUDIO_FIXTURE_DIR "/sine440_8k_mono.wav", golden);
+    const std::vector<short> expected =
+        ReadWavSamples(std::string(DEROZ_AUDIO_FIXTURE_DIR) + "/sine440_8k_mono.wav", golden);
     ASSERT_EQ(rendered.samplerate, 8000);
     ASSERT_EQ(rendered.channels, 1);
     ASSERT_EQ(samples.size(), 1024u);
@@ -103,7 +105,8 @@ TEST(AudioKitWavSink, AFrameClockedWriterRendersTheBlocksUpToTheClockAndNoMore)
     SF_INFO rendered{};
     SF_INFO golden{};
     const std::vector<short> samples = ReadWavSamples(path, rendered);
-    const std::vector<short> expected = ReadWavSamples(DEROZ_AUDIO_FIXTURE_DIR "/sine440_8k_mono.wav", golden);
+    const std::vector<short> expected =
+        ReadWavSamples(std::string(DEROZ_AUDIO_FIXTURE_DIR) + "/sine440_8k_mono.wav", golden);
     ASSERT_EQ(samples.size(), 768u);
     for (size_t i = 0; i < samples.size(); ++i)
         ASSERT_LE(std::abs(samples[i] - expected[i]), 2) << "sample " << i;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Support/ProcessRun.h"
+#include "Tests/Support/TestPaths.h"
 
 // The child inherits the suite's sanitizer settings, as every player the tests
 // start does.

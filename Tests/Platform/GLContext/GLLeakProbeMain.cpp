@@ -12,6 +12,7 @@
 #include <new>
 
 #include "Platform/GLContext/GLContext.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace
 {

@@ -18,6 +18,7 @@
 #include "Support/LogCapture.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace
 {
@@ -478,7 +479,7 @@ TEST(AudioMixerEndToEndTest, ASourceInAGroupAtMinus6DbPlaysAtTheFastGainAndMatch
     SF_INFO golden{};
     const std::vector<short> samples = ReadWavSamples(path, rendered);
     const std::vector<short> expected =
-        ReadWavSamples(DEROZ_AUDIO_FIXTURE_DIR "/mixer_group_minus6db_8k_mono.wav", golden);
+        ReadWavSamples(std::string(DEROZ_AUDIO_FIXTURE_DIR) + "/mixer_group_minus6db_8k_mono.wav", golden);
     ASSERT_EQ(rendered.samplerate, 8000);
     ASSERT_EQ(rendered.channels, 1);
     ASSERT_EQ(samples.size(), 1024u);

@@ -17,13 +17,14 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace
 {
 constexpr int kRate = 8000;
 constexpr unsigned int kBlock = 256;
 constexpr int kBlocks = 8;
-constexpr char kGolden[] = DEROZ_AUDIO_FIXTURE_DIR "/source_distance10_8k_mono.wav";
+const std::string kGolden = std::string(DEROZ_AUDIO_FIXTURE_DIR) + "/source_distance10_8k_mono.wav";
 
 void RegisterEndToEndClasses()
 {

@@ -16,6 +16,7 @@
 #include "Runtime/Player/Components/AddComponent.h"
 #include "Tests/Support/InProcessGLPlayer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace

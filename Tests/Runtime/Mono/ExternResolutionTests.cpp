@@ -8,6 +8,7 @@
 
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace
 {

@@ -42,6 +42,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/InProcessGLPlayer.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/GpuPrograms/GpuProgramRecord.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Serialize/GpuPrograms/GpuProgramBlobBuilder.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Shaders/ShaderLabParser.h"
 #include "Runtime/Graphics/Shaders/ShaderMessageList.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderTestDevice.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace
 {

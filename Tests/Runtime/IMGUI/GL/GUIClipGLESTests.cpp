@@ -36,6 +36,7 @@
 #include "Runtime/Text/Font.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/InProcessGLPlayer.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace

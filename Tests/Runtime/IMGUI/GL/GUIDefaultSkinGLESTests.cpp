@@ -22,6 +22,7 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Text/Font.h"
 #include "Tests/Support/InProcessGLPlayer.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace

@@ -26,6 +26,7 @@
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/InProcessGLPlayer.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
