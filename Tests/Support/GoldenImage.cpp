@@ -55,16 +55,6 @@ bool WriteGoldenPng(const std::string& path, const GoldenImage& image)
     return written;
 }
 
-std::string GoldenImageDirectory()
-{
-    return DEROZ_GOLDEN_IMAGE_DIR;
-}
-
-std::string GoldenFailureDirectory()
-{
-    return DEROZ_GOLDEN_FAILURE_DIR;
-}
-
 namespace
 {
 bool GoldenUpdateRequested()
