@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Handles/UTF16String.h"
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -28,6 +29,74 @@ dynamic_array<CachedTextMesh*>& Entries()
 {
     static dynamic_array<CachedTextMesh*> entries(MemoryLabel::Utility);
     return entries;
+}
+
+// The entries by hash of font and text: bucket heads (a power of two of them,
+// at least as many as entries), each chain in the order of Entries(), so the
+// first match of a chain is the first match of the whole list.
+dynamic_array<CachedTextMesh*>& Buckets()
+{
+    static dynamic_array<CachedTextMesh*> buckets(MemoryLabel::Utility);
+    return buckets;
+}
+
+constexpr size_t kMinBucketCount = 64;
+
+uint64_t HashFontAndText(const int32_t fontID, const UTF16String& text)
+{
+    const int length = text.data != nullptr && text.length > 0 ? text.length : 0;
+    static const uint16_t kNoText = 0;
+    return MurmurHash64A(length > 0 ? static_cast<const void*>(text.data) : &kNoText, length * 2,
+                         uint64_t(uint32_t(fontID)));
+}
+
+CachedTextMesh*& BucketOf(const uint64_t hash)
+{
+    dynamic_array<CachedTextMesh*>& buckets = Buckets();
+    return buckets[size_t(hash) & (buckets.size() - 1)];
+}
+
+// Every entry chained again, in list order, into twice as many buckets.
+void GrowBuckets()
+{
+    dynamic_array<CachedTextMesh*>& buckets = Buckets();
+    const size_t count = std::max(kMinBucketCount, buckets.size() * 2);
+    buckets.clear();
+    buckets.resize_initialized(count, nullptr);
+    const dynamic_array<CachedTextMesh*>& entries = Entries();
+    for (size_t i = entries.size(); i-- > 0;)
+    {
+        CachedTextMesh*& head = BucketOf(entries[i]->textHash);
+        entries[i]->nextInBucket = head;
+        head = entries[i];
+    }
+}
+
+// Appends the entry (already the last of Entries()) to its chain.
+void IndexEntry(CachedTextMesh* const entry)
+{
+    if (Entries().size() > Buckets().size())
+    {
+        GrowBuckets();
+        return;
+    }
+    CachedTextMesh** link = &BucketOf(entry->textHash);
+    while (*link != nullptr)
+        link = &(*link)->nextInBucket;
+    entry->nextInBucket = nullptr;
+    *link = entry;
+}
+
+void UnindexEntry(CachedTextMesh* const entry)
+{
+    for (CachedTextMesh** link = &BucketOf(entry->textHash); *link != nullptr; link = &(*link)->nextInBucket)
+    {
+        if (*link == entry)
+        {
+            *link = entry->nextInBucket;
+            return;
+        }
+    }
 }
 
 int32_t gBuiltinFont = 0;
@@ -89,10 +158,12 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, const C
         alignment = settings.anchor % 3;
     const bool anyAnchor = settings.anchor == 9;
     const int32_t fontID = font->GetInstanceID();
+    const uint64_t hash = HashFontAndText(fontID, text);
 
-    for (CachedTextMesh* entry : Entries())
+    CachedTextMesh* entry = Buckets().empty() ? nullptr : BucketOf(hash);
+    for (; entry != nullptr; entry = entry->nextInBucket)
     {
-        if (entry->font != fontID ||
+        if (entry->textHash != hash || entry->font != fontID ||
             (!anyAnchor && (entry->anchor != settings.anchor || entry->alignment != alignment)))
             continue;
         if (entry->wrapWidth != settings.wrapWidth || entry->tabSize != settings.tabSize ||
@@ -107,8 +178,9 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, const C
 
     if (overridesIgnored)
         WarningString("Font size and style overrides are only supported for dynamic fonts.");
-    CachedTextMesh* entry = NewWithLabel<CachedTextMesh>(MemoryLabel::Font);
+    entry = NewWithLabel<CachedTextMesh>(MemoryLabel::Font);
     entry->font = fontID;
+    entry->textHash = hash;
     entry->anchor = anyAnchor ? 0 : settings.anchor;
     entry->pixelCorrect = settings.pixelCorrect;
     entry->wrapWidth = settings.wrapWidth;
@@ -125,6 +197,7 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, const C
     entry->Generate();
     entry->lastUsedFrame = CurrentFrame();
     Entries().push_back(entry);
+    IndexEntry(entry);
     return entry;
 }
 
@@ -289,6 +362,7 @@ void CachedTextMesh::GarbageCollect(const int32_t currentFrame)
     {
         if (currentFrame - entries[i]->lastUsedFrame <= kMaxUnusedFrames)
             continue;
+        UnindexEntry(entries[i]);
         DestroyEntry(entries[i]);
         entries.erase(entries.begin() + i);
     }
@@ -300,6 +374,7 @@ void CachedTextMesh::Flush()
     for (size_t i = entries.size(); i-- > 0;)
         DestroyEntry(entries[i]);
     entries.clear_dealloc();
+    Buckets().clear_dealloc();
 }
 
 size_t CachedTextMesh::GetEntryCount()

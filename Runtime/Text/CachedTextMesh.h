@@ -52,6 +52,10 @@ public:
     dynamic_array<uint16_t> text{MemoryLabel::Font};
     dynamic_array<Vector2f> cursorPositions{MemoryLabel::Font};
     int32_t lastUsedFrame = 0;
+    // The lookup's index: the hash of font and text, and the next entry of the
+    // same bucket (a bucket's entries in the order they were made).
+    uint64_t textHash = 0;
+    CachedTextMesh* nextInBucket = nullptr;
 
 private:
     void Generate();

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Handles/UTF16String.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -160,4 +161,62 @@ TEST_F(CachedTextMeshTests, AtlasRebuildsFlushOnlyWhileTheModuleExists)
     Get("a");
     TextRenderingPrivate::RefreshTextUsers();
     EXPECT_EQ(CachedTextMesh::GetEntryCount(), 1u);
+}
+
+// Many entries of one text in several settings, across the index's growth and
+// a collection of half of them: each call finds the entry it found before
+// (any anchor the first one made), and a collected one is made again.
+TEST_F(CachedTextMeshTests, LookupsAmongManyEntriesFindTheFirstMadeOfEqualOnes)
+{
+    constexpr int kTexts = 120;
+    constexpr int kAnchors = 3;
+    std::vector<CachedTextMesh*> made;
+    for (int text = 0; text < kTexts; ++text)
+    {
+        for (int anchor = 0; anchor < kAnchors; ++anchor)
+        {
+            CachedTextMeshSettings settings;
+            settings.anchor = anchor;
+            made.push_back(Get(("t" + std::to_string(text)).c_str(), settings));
+            ASSERT_NE(made.back(), nullptr);
+        }
+    }
+    ASSERT_EQ(CachedTextMesh::GetEntryCount(), size_t(kTexts * kAnchors));
+
+    const auto expectFound = [&](const int text, const int anchor)
+    {
+        CachedTextMeshSettings settings;
+        settings.anchor = anchor;
+        EXPECT_EQ(Get(("t" + std::to_string(text)).c_str(), settings), made[size_t(text * kAnchors + anchor)])
+            << "text " << text << " anchor " << anchor;
+    };
+    CachedTextMeshSettings any;
+    any.anchor = 9;
+    for (int text = 0; text < kTexts; ++text)
+    {
+        for (int anchor = 0; anchor < kAnchors; ++anchor)
+            expectFound(text, anchor);
+        EXPECT_EQ(Get(("t" + std::to_string(text)).c_str(), any), made[size_t(text * kAnchors)]);
+    }
+    EXPECT_EQ(CachedTextMesh::GetEntryCount(), size_t(kTexts * kAnchors));
+
+    // Anchor 0 of the even texts and every entry of the odd ones are collected.
+    for (int text = 0; text < kTexts; ++text)
+    {
+        for (int anchor = 0; anchor < kAnchors; ++anchor)
+            made[size_t(text * kAnchors + anchor)]->lastUsedFrame = text % 2 == 0 && anchor > 0 ? 100 : 0;
+    }
+    CachedTextMesh::GarbageCollect(100);
+    ASSERT_EQ(CachedTextMesh::GetEntryCount(), size_t(kTexts));
+    for (int text = 0; text < kTexts; text += 2)
+    {
+        expectFound(text, 1);
+        expectFound(text, 2);
+        EXPECT_EQ(Get(("t" + std::to_string(text)).c_str(), any), made[size_t(text * kAnchors + 1)]);
+    }
+    EXPECT_EQ(CachedTextMesh::GetEntryCount(), size_t(kTexts));
+    CachedTextMeshSettings settings;
+    CachedTextMesh* const remade = Get("t1", settings);
+    EXPECT_EQ(CachedTextMesh::GetEntryCount(), size_t(kTexts + 1));
+    EXPECT_EQ(Get("t1", settings), remade);
 }
