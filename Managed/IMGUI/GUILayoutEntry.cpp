@@ -70,8 +70,13 @@ void GUILayoutEntry::ApplyStyleSettings(GUIStyle* const style)
 {
     if (style == nullptr)
         ThrowNullReferenceException();
-    stretchWidth = style->get_fixedWidth() == 0.0f && style->get_stretchWidth() ? 1 : 0;
-    stretchHeight = style->get_fixedHeight() == 0.0f && style->get_stretchHeight() ? 1 : 0;
+    ApplyStretchSettings(style, style->GetLayoutSettings());
+}
+
+void GUILayoutEntry::ApplyStretchSettings(GUIStyle* const style, const GUIStyleLayoutSettings& settings)
+{
+    stretchWidth = settings.fixedWidth == 0.0f && settings.stretchWidth != 0 ? 1 : 0;
+    stretchHeight = settings.fixedHeight == 0.0f && settings.stretchHeight != 0 ? 1 : 0;
     m_Style = style;
 }
 

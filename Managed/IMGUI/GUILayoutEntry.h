@@ -16,6 +16,7 @@ namespace DerozEngine
 {
 class GUILayoutOption;
 class GUIStyle;
+struct GUIStyleLayoutSettings;
 class RectOffset;
 
 using GUILayoutOptions = System::ArrayOf<GUILayoutOption*>;
@@ -63,6 +64,8 @@ public:
     inline static int32_t indent = 0;
 
 protected:
+    // The stretch flags of the style's settings; the style stored.
+    void ApplyStretchSettings(GUIStyle* style, const GUIStyleLayoutSettings& settings);
     // The diagnostic line without the trailing group details.
     void AppendText(char* buffer, size_t size);
 };

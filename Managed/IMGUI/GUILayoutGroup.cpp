@@ -136,12 +136,14 @@ GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group)
 
 void GUILayoutGroup::ApplyStyleSettings(GUIStyle* const style)
 {
-    GUILayoutEntry::ApplyStyleSettings(style);
-    RectOffset* const margin = style->get_margin();
-    const int32_t left = margin->get_left();
-    const int32_t right = margin->get_right();
-    const int32_t top = margin->get_top();
-    const int32_t bottom = margin->get_bottom();
+    if (style == nullptr)
+        ThrowNullReferenceException();
+    const GUIStyleLayoutSettings settings = style->GetLayoutSettings();
+    ApplyStretchSettings(style, settings);
+    const int32_t left = settings.marginLeft;
+    const int32_t right = settings.marginRight;
+    const int32_t top = settings.marginTop;
+    const int32_t bottom = settings.marginBottom;
     if (m_Margin != nullptr || left != 0 || right != 0 || top != 0 || bottom != 0)
     {
         RectOffset* const own = get_margin();

@@ -262,6 +262,15 @@ DEROZ_STYLE_PROPERTY(bool, richText, "System.Boolean")
 
 #undef DEROZ_STYLE_PROPERTY
 
+GUIStyleLayoutSettings GUIStyle::GetLayoutSettings()
+{
+    GUIStyleLayoutSettings settings;
+    DEROZ_EXTERN(void (*)(GUIStyle*, GUIStyleLayoutSettings*),
+                 "DerozEngine.GUIStyle::Internal_GetLayoutSettings(DerozEngine.GUIStyleLayoutSettings&)")
+    (this, &settings);
+    return settings;
+}
+
 Vector2 GUIStyle::get_contentOffset()
 {
     Vector2 value;

@@ -48,6 +48,20 @@ private:
     Texture2D* m_Background;
 };
 
+// What automatic layout reads of a style, in one call: the fixed sizes, the
+// stretch flags and the margin.
+struct GUIStyleLayoutSettings
+{
+    float fixedWidth;
+    float fixedHeight;
+    int32_t stretchWidth;
+    int32_t stretchHeight;
+    int32_t marginLeft;
+    int32_t marginRight;
+    int32_t marginTop;
+    int32_t marginBottom;
+};
+
 // The managed face of a native style record (m_Ptr, owned from the
 // constructor to the finalizer): states and offsets are wrapped lazily, one
 // wrapper per slot. Measuring is virtual so that layout tests can stand in.
@@ -123,6 +137,8 @@ public:
     void set_contentOffset(Vector2 value);
     Vector2 get_clipOffset();
     void set_clipOffset(Vector2 value);
+
+    GUIStyleLayoutSettings GetLayoutSettings();
 
     // Fixed sizes when set, else the content size plus padding, rounded up.
     Vector2 CalcPaddedSize(Vector2 contentSize);

@@ -470,6 +470,27 @@ void GUIStyle_AssignRectOffset(const ScriptingPtrArg self, const int32_t index, 
     *target = *reinterpret_cast<const RectOffset*>(ScriptingArgumentCheckNotNull(source));
 }
 
+// What automatic layout reads of a style, in the managed side's layout of
+// the struct: the fixed sizes, the stretch flags and the margin.
+struct GUIStyleLayoutSettings
+{
+    float fixedWidth;
+    float fixedHeight;
+    int32_t stretchWidth;
+    int32_t stretchHeight;
+    RectOffset margin;
+};
+
+void GUIStyle_Internal_GetLayoutSettings(const ScriptingPtrArg self, GUIStyleLayoutSettings* const settings)
+{
+    const GUIStyle& style = StyleOf(self);
+    settings->fixedWidth = style.m_FixedWidth;
+    settings->fixedHeight = style.m_FixedHeight;
+    settings->stretchWidth = style.m_StretchWidth ? 1 : 0;
+    settings->stretchHeight = style.m_StretchHeight ? 1 : 0;
+    settings->margin = style.m_Margin;
+}
+
 // clang-format off
 int32_t GUIStyle_get_imagePosition(const ScriptingPtrArg self) { return StyleOf(self).m_ImagePosition; }
 void GUIStyle_set_imagePosition(const ScriptingPtrArg self, const int32_t value) { StyleOf(self).m_ImagePosition = value; }
@@ -887,6 +908,7 @@ void RegisterGUIBindings()
     DEROZ_GUI_CALL(GUIStyle, set_wordWrap);
     DEROZ_GUI_CALL(GUIStyle, get_clipping);
     DEROZ_GUI_CALL(GUIStyle, set_clipping);
+    DEROZ_GUI_CALL(GUIStyle, Internal_GetLayoutSettings);
     DEROZ_GUI_CALL(GUIStyle, get_fixedWidth);
     DEROZ_GUI_CALL(GUIStyle, set_fixedWidth);
     DEROZ_GUI_CALL(GUIStyle, get_fixedHeight);

@@ -335,6 +335,19 @@ intptr_t FakeRectOffsetPtr(DerozEngine::GUIStyle* self, const int32_t index)
     return reinterpret_cast<intptr_t>(StyleOf(self).offsets[index]);
 }
 
+void FakeGetLayoutSettings(DerozEngine::GUIStyle* self, DerozEngine::GUIStyleLayoutSettings* settings)
+{
+    const FakeStyle& style = StyleOf(self);
+    settings->fixedWidth = style.fixedWidth;
+    settings->fixedHeight = style.fixedHeight;
+    settings->stretchWidth = style.stretchWidth ? 1 : 0;
+    settings->stretchHeight = style.stretchHeight ? 1 : 0;
+    settings->marginLeft = style.offsets[1][0];
+    settings->marginRight = style.offsets[1][1];
+    settings->marginTop = style.offsets[1][2];
+    settings->marginBottom = style.offsets[1][3];
+}
+
 // A rect offset made by managed code owns four edges here; the record's
 // address goes where the engine puts it (before the source style).
 std::vector<std::unique_ptr<int32_t[]>> s_OwnedOffsets;
@@ -659,6 +672,7 @@ void RegisterFakeStyleCalls()
     RegisterInternalCall("DerozEngine.GUIStyle::Cleanup", &FakeStyleCleanup);
     RegisterInternalCall("DerozEngine.GUIStyle::GetStyleStatePtr", &FakeStyleStatePtr);
     RegisterInternalCall("DerozEngine.GUIStyle::GetRectOffsetPtr", &FakeRectOffsetPtr);
+    RegisterInternalCall("DerozEngine.GUIStyle::Internal_GetLayoutSettings", &FakeGetLayoutSettings);
     RegisterInternalCall("DerozEngine.RectOffset::Init", &FakeOffsetInit);
     RegisterInternalCall("DerozEngine.RectOffset::Cleanup", &FakeOffsetCleanup);
     RegisterInternalCall("DerozEngine.RectOffset::set_left", &FakeSetOffsetLeft);

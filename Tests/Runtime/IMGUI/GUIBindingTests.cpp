@@ -156,6 +156,7 @@ TEST_F(GUIBindingTest, TheInternalCallsAreRegisteredByTheirNames)
         "DerozEngine.GUIStyle::set_wordWrap",
         "DerozEngine.GUIStyle::get_clipping",
         "DerozEngine.GUIStyle::set_clipping",
+        "DerozEngine.GUIStyle::Internal_GetLayoutSettings",
         "DerozEngine.GUIStyle::get_fixedWidth",
         "DerozEngine.GUIStyle::set_fixedWidth",
         "DerozEngine.GUIStyle::get_fixedHeight",
@@ -392,6 +393,34 @@ TEST_F(GUIBindingTest, StyleWrappersAreCachedAndCopiesAreIndependent)
     EXPECT_FALSE(style->get_stretchHeight());
 }
 
+TEST_F(GUIBindingTest, LayoutSettingsAreWhatThePropertiesRead)
+{
+    ManagedStyle* const style = ManagedStyle::New();
+    const auto expectSettingsOfProperties = [style]()
+    {
+        const DerozEngine::GUIStyleLayoutSettings settings = style->GetLayoutSettings();
+        EXPECT_EQ(style->get_fixedWidth(), settings.fixedWidth);
+        EXPECT_EQ(style->get_fixedHeight(), settings.fixedHeight);
+        EXPECT_EQ(style->get_stretchWidth() ? 1 : 0, settings.stretchWidth);
+        EXPECT_EQ(style->get_stretchHeight() ? 1 : 0, settings.stretchHeight);
+        DerozEngine::RectOffset* const margin = style->get_margin();
+        EXPECT_EQ(margin->get_left(), settings.marginLeft);
+        EXPECT_EQ(margin->get_right(), settings.marginRight);
+        EXPECT_EQ(margin->get_top(), settings.marginTop);
+        EXPECT_EQ(margin->get_bottom(), settings.marginBottom);
+    };
+    expectSettingsOfProperties();
+    style->set_fixedWidth(12.5f);
+    style->set_fixedHeight(-3.0f);
+    style->set_stretchWidth(false);
+    style->set_stretchHeight(true);
+    style->set_margin(DerozEngine::RectOffset::New(1, 2, 3, 4));
+    style->get_padding()->set_left(9);
+    style->get_border()->set_top(7);
+    expectSettingsOfProperties();
+    EXPECT_EQ(3, style->GetLayoutSettings().marginTop);
+}
+
 TEST_F(GUIBindingTest, PaddedSizesRoundUpUnlessFixed)
 {
     ManagedStyle* const style = ManagedStyle::New();
@@ -462,6 +491,7 @@ TEST_F(GUIBindingTest, EveryWrapperResolvesItsInternalCallByItsFullName)
         {"GUIStyle.alignment", [&] { style->set_alignment(style->get_alignment()); }},
         {"GUIStyle.wordWrap", [&] { style->set_wordWrap(style->get_wordWrap()); }},
         {"GUIStyle.clipping", [&] { style->set_clipping(style->get_clipping()); }},
+        {"GUIStyle.GetLayoutSettings", [&] { style->GetLayoutSettings(); }},
         {"GUIStyle.fixedWidth", [&] { style->set_fixedWidth(style->get_fixedWidth()); }},
         {"GUIStyle.fixedHeight", [&] { style->set_fixedHeight(style->get_fixedHeight()); }},
         {"GUIStyle.stretchWidth", [&] { style->set_stretchWidth(style->get_stretchWidth()); }},
