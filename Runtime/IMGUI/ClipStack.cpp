@@ -50,16 +50,16 @@ void ClipStack::Begin(InputEvent& event)
         m_InverseMatrix.SetIdentity();
         m_IdentityMatrix = true;
     }
-    m_Entries.clear();
-
+    // The base entry, the only one; applied from the constants.
     ClipEntry base;
     base.clipRect = Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClipSize, kBaseClipSize);
     base.rect = base.clipRect;
     base.scrollOffset = Vector2f(-kBaseClipOrigin, -kBaseClipOrigin);
     base.globalScrollOffset = Vector2f(0.0f, 0.0f);
     base.renderOffset = Vector2f(0.0f, 0.0f);
-    m_Entries.push_back(base);
-    Apply(event);
+    m_Entries.resize_uninitialized(1);
+    m_Entries[0] = base;
+    ApplyEntry(event, base);
 }
 
 void ClipStack::End(InputEvent& event)
@@ -153,16 +153,27 @@ void ClipStack::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
 
 void ClipStack::Apply(InputEvent& event)
 {
-    const ClipEntry& e = m_Entries.back();
+    ApplyEntry(event, m_Entries.back());
+}
 
-    event.mousePosition = Clip(m_AbsoluteMousePosition);
+inline void ClipStack::ApplyEntry(InputEvent& event, const ClipEntry& e)
+{
+    // Clip of the two mouse positions, inline.
+    const auto toLocal = [&e](const Vector2f& p)
+    { return Vector2f(p.x - e.scrollOffset.x - e.clipRect.x, p.y - e.scrollOffset.y - e.clipRect.y); };
+
     const Vector2f q =
         m_IdentityMatrix ? m_AbsoluteMousePosition : ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePosition);
+    event.mousePosition = toLocal(q);
     const bool inside = e.clipRect.x <= q.x && q.x < e.clipRect.x + e.clipRect.width && e.clipRect.y <= q.y &&
                         q.y < e.clipRect.y + e.clipRect.height;
     m_MouseInside = inside ? -1 : 0;
     if (event.type != kScrollWheelEvent)
-        event.delta = event.mousePosition - Clip(m_AbsoluteMousePositionPrevious);
+    {
+        const Vector2f previous = m_IdentityMatrix ? m_AbsoluteMousePositionPrevious
+                                                   : ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePositionPrevious);
+        event.delta = event.mousePosition - toLocal(previous);
+    }
 
     m_VisibleRect = Rectf(-e.scrollOffset.x, -e.scrollOffset.y, e.clipRect.width, e.clipRect.height);
 

@@ -73,6 +73,8 @@ public:
 
 private:
     void Apply(InputEvent& event);
+    // Apply with the top entry given (the one the stack holds at its top).
+    void ApplyEntry(InputEvent& event, const ClipEntry& top);
 
     dynamic_array<ClipEntry> m_Entries;
     Matrix4x4f m_Matrix;

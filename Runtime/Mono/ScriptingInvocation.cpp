@@ -144,13 +144,6 @@ ScriptingObject ScriptingInvocation::InvokeGeneral(ScriptingException* exception
     return InvokeWith(m_Arguments.GetArgumentPointers(pointers), exceptionOut);
 }
 
-bool ScriptingInvocation::Check() const
-{
-    if (!ScriptingInvocationNoArgs::Check() || method.IsNull())
-        return false;
-    return m_Arguments.GetCount() == ScriptingMethodGetParameterCount(method);
-}
-
 bool ScriptingInvocation::InvokeReturningBool(ScriptingException* exceptionOut)
 {
     ScriptingObject const result = Invoke(exceptionOut);

@@ -229,7 +229,11 @@ public:
     // raises the NullReferenceException, a missing method is refused.
     ScriptingObject InvokeGeneral(ScriptingException* exceptionOut);
     // The base check, and as many arguments as the method has parameters.
-    bool Check() const;
+    bool Check() const
+    {
+        return ScriptingInvocationNoArgs::Check() && method.method != nullptr &&
+               method.method->parameters.size() == static_cast<size_t>(m_Arguments.GetCount());
+    }
 
     ScriptingObject InvokeDiscardingException()
     {
