@@ -77,10 +77,10 @@ AudioSource::AudioSource(const MemoryLabel label)
     : AudioBehaviour(label), m_PlayOnAwake(true), m_Volume(1.0f), m_Pitch(1.0f), m_Loop(false), m_Mute(false),
       m_Spatialize(false), m_Priority(128), m_DopplerLevel(1.0f), m_MinDistance(1.0f), m_MaxDistance(500.0f),
       m_Pan2D(0.0f), m_RolloffMode(kRolloffLogarithmic), m_BypassEffects(false), m_BypassListenerEffects(false),
-      m_BypassReverbZones(false), m_NeedsLegacyConversion(false), m_dryGroup(nullptr), m_wetGroup(nullptr),
+      m_BypassReverbZones(false), m_Refresh3DKeys{}, m_RefreshVelocity(0.0f, 0.0f, 0.0f), m_RefreshStarted(false),
+      m_TransformChangedSinceSnapshot(true), m_NeedsLegacyConversion(false), m_dryGroup(nullptr), m_wetGroup(nullptr),
       m_PlayingDSP(nullptr), m_SpatializerDSP(nullptr), m_SpatializerData(nullptr), m_Paused(false), m_PauseDSPClock(0),
       m_HasScheduledStart(false), m_HasScheduledEnd(false), m_LastPosition(0.0f, 0.0f, 0.0f), m_UpdateMode(0),
-      m_RefreshVelocity(0.0f, 0.0f, 0.0f), m_RefreshStarted(false), m_TransformChangedSinceSnapshot(true),
       m_HasRoomLevel(false), m_RoomLevelMix(0.0f), m_RoomLevel(0)
 {
     // A new source is fully 3D until it is loaded or reset.

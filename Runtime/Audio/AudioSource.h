@@ -309,6 +309,20 @@ private:
     template <class Action>
     void ForEachChannel(Action action);
 
+    // What the pass checks for a source at rest, together and right after the
+    // last curve it reads. The single key of each curve the snapshot
+    // compares, in its order: a one-key curve views it here once a snapshot
+    // is taken (an edit past one key moves the curve's keys back to a buffer
+    // of its own).
+    Keyframe m_Refresh3DKeys[3];
+    SoundChannel m_Channel;
+    Refresh3DSnapshot m_Refresh3DSnapshot;
+    // The velocity of the current refresh, shared by all channels of a source.
+    Vector3f m_RefreshVelocity;
+    bool m_RefreshStarted;
+    // Set by "OnTransformChanged" (the transform or an ancestor changed),
+    // cleared when a snapshot is taken.
+    bool m_TransformChangedSinceSnapshot;
     bool m_NeedsLegacyConversion;
     List<OneShot> m_OneShots;
     AudioKit::ChannelGroup* m_dryGroup;
@@ -323,15 +337,6 @@ private:
     bool m_HasScheduledEnd;
     Vector3f m_LastPosition;
     int32_t m_UpdateMode;
-    // The velocity of the current refresh, shared by all channels of a source.
-    Vector3f m_RefreshVelocity;
-    bool m_RefreshStarted;
-    // Set by "OnTransformChanged" (the transform or an ancestor changed),
-    // cleared when a snapshot is taken.
-    bool m_TransformChangedSinceSnapshot;
-    // Beside the snapshot: the pass reads them together.
-    SoundChannel m_Channel;
-    Refresh3DSnapshot m_Refresh3DSnapshot;
     // The last reverb mix a refresh converted and its room level.
     bool m_HasRoomLevel;
     float m_RoomLevelMix;

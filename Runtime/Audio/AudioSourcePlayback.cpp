@@ -965,11 +965,17 @@ void AudioSource::TakeRefresh3DSnapshot(const Frame3D& frame, const SoundChannel
         return;
     for (int i = 0; i < 3; ++i)
     {
-        const AnimationCurve& curve = *Refresh3DCurve(i);
+        AnimationCurve& curve = *const_cast<AnimationCurve*>(Refresh3DCurve(i));
         const int keys = curve.GetKeyCount();
         // A curve evaluated between keys: left to the refresh.
         if (keys > 1 && m_MaxDistance > 0.0f)
             return;
+        Keyframe* const key = &m_Refresh3DKeys[i];
+        if (keys == 1 && curve.m_Curve.data() != key)
+        {
+            *key = curve.m_Curve[0];
+            curve.m_Curve.assign_external(key, key + 1);
+        }
         snapshot.curveKeys[i] = uint8_t(keys < 2 ? keys : 2);
         snapshot.curveValues[i] = keys > 0 ? std::bit_cast<uint32_t>(curve.GetKey(0).value) : 0u;
     }
@@ -1009,17 +1015,18 @@ bool AudioSource::Refresh3DSnapshotHolds(const Frame3D& frame, const SoundChanne
         differs |= (snapshot.listenerPosition[axis] ^ bits(frame.listenerPosition[axis])) | (snapshot.velocity ^ rest) |
                    (bits(m_RefreshVelocity[axis]) ^ rest);
     }
-    // The curves' keys live apart: read only while the rest holds.
-    if (differs != 0)
-        return false;
-    for (int i = 0; i < 3; ++i)
+    // The key counts (2 for more) and the first keys, which a one-key curve
+    // keeps beside the snapshot.
+    const auto curveDiffers = [&snapshot, &bits](const AnimationCurve& curve, const int index)
     {
-        const AnimationCurve& curve = *Refresh3DCurve(i);
         const int keys = curve.GetKeyCount();
-        differs |= uint32_t((keys < 2 ? keys : 2) ^ snapshot.curveKeys[i]);
+        uint32_t curveDiffers = uint32_t((keys < 2 ? keys : 2) ^ snapshot.curveKeys[index]);
         if (keys > 0)
-            differs |= bits(curve.GetKey(0).value) ^ snapshot.curveValues[i];
-    }
+            curveDiffers |= bits(curve.GetKey(0).value) ^ snapshot.curveValues[index];
+        return curveDiffers;
+    };
+    differs |= curveDiffers(m_PanLevelCustomCurve, 0) | curveDiffers(m_SpreadCustomCurve, 1) |
+               curveDiffers(m_ReverbZoneMixCustomCurve, 2);
     return differs == 0 && instance.Holds3DRefresh(snapshot.stamp);
 }
 

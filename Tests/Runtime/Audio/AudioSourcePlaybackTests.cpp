@@ -479,6 +479,16 @@ TEST_F(AudioSourcePlaybackTest, ThePassGivesWhatTheOwnRefreshGivesForEachChangeT
         {"the stored pan", [](AudioSource& source, Transform&) { source.m_Pan2D = -0.5f; }, false},
         {"a spread key changed in place",
          [](AudioSource& source, Transform&) { source.m_SpreadCustomCurve.m_Curve[0].value = 0.25f; }, false},
+        {"a reverb mix curve assigned whole",
+         [](AudioSource& source, Transform&)
+         {
+             AnimationCurve curve;
+             curve.Assign(&source.m_ReverbZoneMixCustomCurve.GetKey(0),
+                          &source.m_ReverbZoneMixCustomCurve.GetKey(0) + 1);
+             curve.m_Curve[0].value = 0.5f;
+             source.m_ReverbZoneMixCustomCurve = curve;
+         },
+         false},
         {"a stored volume above 1", [](AudioSource& source, Transform&) { source.m_Volume = 1.5f; }, false},
         {"the volume setter", [](AudioSource& source, Transform&) { source.SetVolume(0.75f); }, false},
         {"the reverb zones bypassed", [](AudioSource& source, Transform&) { source.m_BypassReverbZones = true; },
