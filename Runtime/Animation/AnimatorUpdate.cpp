@@ -82,25 +82,42 @@ void GatherTreeLines(const AnimationPlayable& node, dynamic_array<const void*>& 
     }
 }
 
-// One job per Animator of the list, all in one group, waited for; inline without a job queue.
-void RunPerAnimator(AnimatorList& animators, JobForEachFunc* const job)
-{
-    if (animators.empty())
-        return;
-    if (!JobQueueExists())
-    {
-        for (uint32_t i = 0; i < animators.size(); ++i)
-            job(animators.data(), i);
-        return;
-    }
-    JobFence fence;
-    ScheduleJobForEach(fence, job, animators.data(), static_cast<uint32_t>(animators.size()));
-    SyncJobFence(fence);
-}
+// The work of an Animator's job in units of one bound target; the rest of a job costs about
+// as much as this many targets.
+constexpr uint32_t kAnimatorJobBaseWork = 8;
+// A humanoid's retargeting, IK and skeleton writes (some 3 us).
+constexpr uint32_t kHumanJobWork = 256;
+// A worker is woken for no less work than this (some 20 us of evaluation): below it the
+// wake-up and the wait cost more than the jobs.
+constexpr uint32_t kMinimumWorkPerJob = 2048;
 } // namespace
 
 struct AnimatorPasses
 {
+    // The work of the Animator's jobs, in units of one bound target.
+    static uint32_t JobWorkOf(const Animator& animator)
+    {
+        const BoundTargetSet* const targets = animator.m_Targets;
+        const uint32_t bound =
+            targets != nullptr ? targets->transformTargetCount + targets->floatTargetCount + targets->objectTargetCount
+                               : 0;
+        return kAnimatorJobBaseWork + bound + (animator.m_Human ? kHumanJobWork : 0);
+    }
+
+    // One job per Animator of the list in one group, waited for; the calling thread runs them
+    // alone when their work is too small to share or there is no job queue.
+    static void RunPerAnimator(AnimatorList& animators, JobForEachFunc* const job)
+    {
+        if (animators.empty())
+            return;
+        uint64_t work = 0;
+        for (const Animator* const animator : animators)
+            work += JobWorkOf(*animator);
+        const uint64_t perJob = (static_cast<uint64_t>(kMinimumWorkPerJob) * animators.size() + work - 1) / work;
+        RunJobForEachAndWait(job, animators.data(), static_cast<uint32_t>(animators.size()),
+                             static_cast<uint32_t>(std::max<uint64_t>(perJob, 1)));
+    }
+
     static void EvaluateJob(void* const userData, const uint32_t index)
     {
         static_cast<Animator**>(userData)[index]->EvaluateJob();
@@ -229,7 +246,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         if (const Transform* const root = RootOf(*animator))
             animator->m_RootRotationChange = root->GetRotation();
     }
-    RunPerAnimator(animators, &AnimatorPasses::EvaluateJob);
+    AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::EvaluateJob);
     for (Animator* const animator : animators)
     {
         if (animator->m_TreeLinesRoot != nullptr)
@@ -360,9 +377,9 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         }
     }
 
-    RunPerAnimator(humans, &AnimatorPasses::HumanPoseJob);
-    RunPerAnimator(humans, &AnimatorPasses::IKJob);
-    RunPerAnimator(humans, &AnimatorPasses::WriteJob);
+    AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::HumanPoseJob);
+    AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::IKJob);
+    AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::WriteJob);
     // Each layer with its IK pass on lets scripts set goals on the written pose, which is
     // solved and written again.
     for (int32_t layer = 0; layer < ikPasses && !humans.empty(); ++layer)
@@ -380,10 +397,10 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         }
         if (!ran)
             continue;
-        RunPerAnimator(humans, &AnimatorPasses::IKJob);
-        RunPerAnimator(humans, &AnimatorPasses::WriteJob);
+        AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::IKJob);
+        AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::WriteJob);
     }
-    RunPerAnimator(animators, &AnimatorPasses::WriteJob);
+    AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::WriteJob);
 
     const ImmediateDestroyForbiddenScope forbidden;
     for (Animator* const animator : animators)

@@ -119,24 +119,13 @@ void AdvanceState(void* const userData, const uint32_t index)
                                                       : 0.0);
 }
 
-// One parallel-for over count items, or inline without a job system.
+// Advancing a state takes a few nanoseconds: a worker is woken for no fewer than this many.
+constexpr uint32_t kMinimumStatesPerJob = 1024;
+
+// One parallel-for over the states, or inline when they are few or without a job system.
 void ParallelFor(JobForEachFunc* const function, void* const userData, const uint32_t count)
 {
-    if (count == 0)
-    {
-        return;
-    }
-    if (GetJobQueue() == nullptr)
-    {
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            function(userData, i);
-        }
-        return;
-    }
-    JobFence fence;
-    ScheduleJobForEach(fence, function, userData, count);
-    SyncJobFence(fence);
+    RunJobForEachAndWait(function, userData, count, kMinimumStatesPerJob);
 }
 
 void HookFrameTime()

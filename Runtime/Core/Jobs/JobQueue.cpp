@@ -246,11 +246,11 @@ JobFence JobQueue::ScheduleJob(JobFunc* function, void* userData, JobGroup* depe
 
 JobFence JobQueue::ScheduleJobForEach(JobForEachFunc* function, void* userData, const uint32_t count,
                                       JobCombineFunc* combine, JobGroup* dependency, const int32_t dependencyVersion,
-                                      const int32_t type)
+                                      const int32_t type, const uint32_t maxJobCount)
 {
     // One job per thread that can run them, each claiming items until none is
     // left: one shared increment per item instead of a record each.
-    const uint32_t jobCount = std::min(count, m_WorkerCount + 1);
+    const uint32_t jobCount = std::min({count, m_WorkerCount + 1, std::max(maxJobCount, 1u)});
     JobGroup* const group = CreateJobGroup(jobCount, dependency, dependencyVersion);
     group->itemCount = count;
     group->nextItem.store(0, std::memory_order_relaxed);

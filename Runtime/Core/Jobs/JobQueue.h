@@ -40,8 +40,10 @@ public:
     JobGroup* CreateJobGroup(uint32_t jobCount, JobGroup* dependency, int32_t dependencyVersion);
     JobFence ScheduleJob(JobFunc* function, void* userData, JobGroup* dependency, int32_t dependencyVersion,
                          int32_t type);
+    // At most maxJobCount jobs claim the items (never more than the threads).
     JobFence ScheduleJobForEach(JobForEachFunc* function, void* userData, uint32_t count, JobCombineFunc* combine,
-                                JobGroup* dependency, int32_t dependencyVersion, int32_t type);
+                                JobGroup* dependency, int32_t dependencyVersion, int32_t type,
+                                uint32_t maxJobCount = UINT32_MAX);
     JobFence ScheduleDifferentJobs(const JobDescription* jobs, uint32_t count, JobGroup* dependency,
                                    int32_t dependencyVersion, int32_t type);
     JobFence ScheduleGroup(JobGroup* group, int32_t type);

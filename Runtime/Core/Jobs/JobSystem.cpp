@@ -118,6 +118,24 @@ void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc* function, void* 
                                            ScheduleType(flags));
 }
 
+void RunJobForEachAndWait(JobForEachFunc* function, void* userData, const uint32_t count,
+                          const uint32_t minimumItemsPerJob)
+{
+    const uint32_t perJob = std::max(minimumItemsPerJob, 1u);
+    const uint32_t wanted = count / perJob + (count % perJob != 0 ? 1 : 0);
+    const uint32_t threads = s_JobQueue != nullptr ? s_JobQueue->GetWorkerCount() + 1 : 1;
+    const uint32_t jobCount = std::min(wanted, threads);
+    if (jobCount <= 1)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            function(userData, i);
+        return;
+    }
+    JobFence fence =
+        s_JobQueue->ScheduleJobForEach(function, userData, count, nullptr, nullptr, 0, kJobScheduleQueued, jobCount);
+    SyncJobFence(fence);
+}
+
 void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs, const uint32_t count,
                                      const int32_t flags)
 {

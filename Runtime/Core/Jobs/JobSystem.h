@@ -35,6 +35,11 @@ void ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userDat
                         JobCombineFunc* combine = nullptr, int32_t flags = 0);
 void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc* function, void* userData, uint32_t count,
                                JobFence dependency, JobCombineFunc* combine = nullptr, int32_t flags = 0);
+// Runs function(userData, i) for every i < count and waits for them. The items are spread over
+// one job per minimumItemsPerJob items at most (no more jobs than threads), the calling thread
+// running them with the workers; what makes one job runs on the calling thread alone, waking no
+// worker, as everything does without a job queue.
+void RunJobForEachAndWait(JobForEachFunc* function, void* userData, uint32_t count, uint32_t minimumItemsPerJob);
 void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs, uint32_t count, int32_t flags = 0);
 void ScheduleDifferentJobsConcurrentDepends(JobFence& fence, const JobDescription* jobs, uint32_t count,
                                             JobFence dependency, int32_t flags = 0);

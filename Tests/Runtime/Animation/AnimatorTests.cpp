@@ -396,12 +396,13 @@ TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
     AnimationClip& idle = RampClip(0, false);
     AnimationClip& jump = RampClip(1, true);
     AnimatorController& controller = HeroController({&idle, &jump});
-    const auto run = [&](const int workers)
+    // Few Animators' jobs run on the waiting thread; enough of them are shared with the workers.
+    const auto run = [&](const int workers, const int count)
     {
         if (workers > 0)
             InitializeJobSystem(workers);
         std::vector<Hero> heroes;
-        for (int i = 0; i < 64; ++i)
+        for (int i = 0; i < count; ++i)
             heroes.push_back(MakeHero(&controller));
         DirectorManager& manager = GetDirectorManager();
         for (int frame = 0; frame < 6; ++frame)
@@ -426,12 +427,15 @@ TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
             CleanupJobSystem();
         return positions;
     };
-    const std::vector<Vector3f> serial = run(0);
-    const std::vector<Vector3f> parallel = run(4);
-    ASSERT_EQ(serial.size(), parallel.size());
-    EXPECT_EQ(std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(Vector3f)), 0);
-    EXPECT_NE(serial[0].y, 0.0f) << "the triggered ones jumped";
-    EXPECT_EQ(serial[1].y, 0.0f);
+    for (const int count : {64, 1024})
+    {
+        const std::vector<Vector3f> serial = run(0, count);
+        const std::vector<Vector3f> parallel = run(4, count);
+        ASSERT_EQ(serial.size(), parallel.size());
+        EXPECT_EQ(std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(Vector3f)), 0) << count;
+        EXPECT_NE(serial[0].y, 0.0f) << "the triggered ones jumped";
+        EXPECT_EQ(serial[1].y, 0.0f);
+    }
 }
 
 // Idle, left for Jump at once after 0.8 of its second: its event at 0.7 still fires, with

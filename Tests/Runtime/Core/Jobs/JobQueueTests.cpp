@@ -34,6 +34,35 @@ void RecordCombine(void* userData)
     record->combines.fetch_add(1);
 }
 
+struct ThreadsOfItems
+{
+    std::vector<std::atomic<int>> calls;
+    std::vector<Thread::ThreadID> threads;
+
+    explicit ThreadsOfItems(const size_t count) : calls(count), threads(count) {}
+
+    size_t DistinctThreads() const
+    {
+        std::vector<Thread::ThreadID> distinct;
+        for (const Thread::ThreadID thread : threads)
+        {
+            bool known = false;
+            for (const Thread::ThreadID seen : distinct)
+                known = known || pthread_equal(seen, thread) != 0;
+            if (!known)
+                distinct.push_back(thread);
+        }
+        return distinct.size();
+    }
+};
+
+void RecordItemThread(void* userData, const uint32_t index)
+{
+    ThreadsOfItems* const record = static_cast<ThreadsOfItems*>(userData);
+    record->calls[index].fetch_add(1);
+    record->threads[index] = Thread::GetCurrentThreadID();
+}
+
 void RecordThread(void* userData)
 {
     *static_cast<Thread::ThreadID*>(userData) = Thread::GetCurrentThreadID();
@@ -77,6 +106,32 @@ TEST_P(JobQueueTests, ForEachCallsEveryIndexOnceAndCombineOnceAfterThem)
                 EXPECT_EQ(record.calls[i].load(), 1) << "index " << i << " of " << count << ", type " << type;
             EXPECT_EQ(record.combines.load(), 1);
             EXPECT_EQ(record.finishedAtCombine.load(), static_cast<int>(count));
+        }
+    }
+}
+
+// Items too few for two jobs run on the calling thread; more are shared by no more jobs
+// than the minimum per job allows.
+TEST_P(JobQueueTests, RunForEachAndWaitSharesItemsOnlyInJobsOfTheMinimumSize)
+{
+    struct Case
+    {
+        uint32_t count;
+        uint32_t minimumItemsPerJob;
+        size_t maxThreads;
+    };
+    const Case cases[] = {{0, 4, 0}, {1, 0, 1}, {7, 4, 2}, {8, 8, 1}, {9, 8, 2}, {3000, 1000, 3}, {3000, 1, 4}};
+    for (const Case& c : cases)
+    {
+        ThreadsOfItems record(c.count);
+        RunJobForEachAndWait(&RecordItemThread, &record, c.count, c.minimumItemsPerJob);
+        for (uint32_t i = 0; i < c.count; ++i)
+            ASSERT_EQ(record.calls[i].load(), 1) << "item " << i << " of " << c.count;
+        EXPECT_LE(record.DistinctThreads(), c.maxThreads) << c.count << " items, " << c.minimumItemsPerJob;
+        if (c.maxThreads == 1 || GetParam() == 0)
+        {
+            for (const Thread::ThreadID thread : record.threads)
+                EXPECT_NE(pthread_equal(thread, Thread::GetCurrentThreadID()), 0) << "on the calling thread";
         }
     }
 }
