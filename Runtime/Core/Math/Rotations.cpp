@@ -292,22 +292,3 @@ bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quate
     out = MatrixToQuaternion(m);
     return true;
 }
-
-Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, const float t)
-{
-    Quaternionf to = b;
-    float d = Dot(a, b);
-    if (d < 0.0f)
-    {
-        to = -to;
-        d = -d;
-    }
-
-    if (d < 0.95f)
-    {
-        const float angle = std::acos(d);
-        return (a * std::sin((1.0f - t) * angle) + to * std::sin(t * angle)) / std::sin(angle);
-    }
-
-    return Normalize(a + (to - a) * t);
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
@@ -69,4 +71,23 @@ Vector3f QuaternionToEuler(const Quaternionf& q, int order);
 bool LookRotationToMatrix(const Vector3f& forward, const Vector3f& up, Matrix3x3f& out);
 bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quaternionf& out);
 
-Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, float t);
+// Shortest arc; the normalised blend when the two are within about 18 degrees.
+// Inline: the 2D bodies' interpolation runs it for every body every frame.
+inline Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, const float t)
+{
+    Quaternionf to = b;
+    float d = Dot(a, b);
+    if (d < 0.0f)
+    {
+        to = -to;
+        d = -d;
+    }
+
+    if (d < 0.95f)
+    {
+        const float angle = std::acos(d);
+        return (a * std::sin((1.0f - t) * angle) + to * std::sin(t * angle)) / std::sin(angle);
+    }
+
+    return Normalize(a + (to - a) * t);
+}

@@ -71,6 +71,8 @@ public:
     // Null for an entry whose component could not be loaded.
     Component* GetComponentPtrAtIndex(int index) const { return m_Component[index].component; }
     int32_t GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
+    // Starts loading the component list (passes over many game objects).
+    void PrefetchComponentList() const { __builtin_prefetch(m_Component.data()); }
 
     // Appends and sets the component up (hide flags, PostLoadSetup, messages).
     void AddComponentInternal(Component* component);

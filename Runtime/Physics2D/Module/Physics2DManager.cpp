@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,15 +83,26 @@ void Physics2DManager::AddRigidbody(Rigidbody2D& rigidbody)
     int depth = transform != nullptr ? transform->GetDepth() : 0;
     if (depth >= kDepthListCount)
         depth = kDepthListCount - 1;
+    if (!rigidbody.GetDepthNode().IsInList())
+        ++m_FiledBodyCount;
     m_DepthLists[depth].push_back(rigidbody.GetDepthNode());
     m_DepthListsChanged = true;
+    m_PoseBodiesValid = false;
+    m_InterpolatedPoseBodiesValid = false;
+    // Room for the flat copies, so that a step allocates nothing.
+    m_PoseBodies.reserve(m_FiledBodyCount);
+    m_InterpolatedPoseBodies.reserve(m_FiledBodyCount);
 }
 
 void Physics2DManager::RemoveRigidbody(Rigidbody2D& rigidbody)
 {
+    if (rigidbody.GetDepthNode().IsInList() && m_FiledBodyCount > 0)
+        --m_FiledBodyCount;
     rigidbody.GetDepthNode().RemoveFromList();
     rigidbody.GetMotionState().interpolationNode.RemoveFromList();
     m_DepthListsChanged = true;
+    m_PoseBodiesValid = false;
+    m_InterpolatedPoseBodiesValid = false;
 }
 
 void Physics2DManager::SetTransformSyncEnabled(const bool enabled)
@@ -292,11 +304,136 @@ void Physics2DManager::CancelColliderRecreate(const Collider2D& collider)
     }
 }
 
+// A body's pose on its way into its Transform.
+struct Physics2DPoseWrite
+{
+    Rigidbody2D* rigidbody;
+    Transform* transform;
+    Vector3f position;
+    Quaternionf rotation;
+};
+
+namespace
+{
+constexpr size_t kPoseRunLength = 8;
+
+// Whether the body's Transform may join a run of pose writes: it has no
+// children, so its change message reaches no other body of the run, and no
+// other body of the run writes it (two bodies on one GameObject).
+bool JoinsPoseRun(const Transform* const transform, const Physics2DPoseWrite* const run, const size_t count);
+} // namespace
+
+namespace
+{
+// Prefetches a few lines of an object from its start.
+void PrefetchLines(const void* const object, const int lines)
+{
+    for (int line = 0; line < lines; ++line)
+        __builtin_prefetch(static_cast<const char*>(object) + 64 * line);
+}
+
+// Before body i is handled, the chain to the poses of the bodies after it is
+// fetched one link every few bodies (each link needs the one before it): the
+// rigid body, then its GameObject and solver body, the component list, and
+// the Transform, which body i + kPoseChainStage is reached with.
+constexpr size_t kPoseChainStage = 4;
+
+void PrefetchPoseChain(Rigidbody2D* const* const bodies, const size_t total, const size_t i)
+{
+    if (i + 4 * kPoseChainStage < total)
+        PrefetchLines(bodies[i + 4 * kPoseChainStage], 5);
+    if (i + 3 * kPoseChainStage < total)
+    {
+        const Rigidbody2D& ahead = *bodies[i + 3 * kPoseChainStage];
+        PrefetchLines(ahead.GetGameObjectPtr(), 2);
+        if (const SolverBody* const body = ahead.GetBody())
+            PrefetchLines(body, 2);
+    }
+    if (i + 2 * kPoseChainStage < total)
+    {
+        if (const Deroz::GameObject* const gameObject = bodies[i + 2 * kPoseChainStage]->GetGameObjectPtr())
+            gameObject->PrefetchComponentList();
+    }
+    if (i + kPoseChainStage < total)
+    {
+        const Deroz::GameObject* const gameObject = bodies[i + kPoseChainStage]->GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->GetComponentCount() > 0)
+            PrefetchLines(gameObject->GetComponentPtrAtIndex(0), 4);
+    }
+}
+} // namespace
+
+void Physics2DManager::RebuildPoseBodies()
+{
+    m_PoseBodies.clear();
+    for (List<Rigidbody2D>& list : m_DepthLists)
+    {
+        for (ListNode<Rigidbody2D>* node = list.first(); node != nullptr && node != list.end(); node = node->GetNext())
+            m_PoseBodies.push_back(node->GetOwner());
+    }
+    m_PoseBodiesValid = true;
+}
+
 void Physics2DManager::WriteBackPoses()
 {
     SetTransformSyncEnabled(false);
-    if (m_DepthListsChanged)
+    const bool rebuildInterpolation = m_DepthListsChanged;
+    if (rebuildInterpolation)
+    {
         m_InterpolatedBodies.clear();
+        m_InterpolatedPoseBodies.clear();
+        m_InterpolatedPoseBodiesValid = true;
+    }
+    // Another manager than the module's own has its bodies told of each write
+    // (their handlers act on them): one at a time, as the lists stand.
+    if (GetPhysics2DManagerObject() != this)
+    {
+        WriteBackPosesOneByOne();
+        m_InterpolatedPoseBodiesValid = false;
+    }
+    else
+    {
+        if (!m_PoseBodiesValid)
+            RebuildPoseBodies();
+        Physics2DPoseWrite run[kPoseRunLength];
+        size_t count = 0;
+        for (size_t i = 0; i < m_PoseBodies.size(); ++i)
+        {
+            Rigidbody2D& rigidbody = *m_PoseBodies[i];
+            if (!m_PoseBodiesValid)
+            {
+                // A handler filed or removed a body: the rest go one by one, each still filed.
+                WriteBackPoseRun(run, count);
+                count = 0;
+                if (rigidbody.GetDepthNode().IsInList())
+                    WriteBackPose(rigidbody);
+                continue;
+            }
+            PrefetchPoseChain(m_PoseBodies.data(), m_PoseBodies.size(), i);
+            Transform* const transform = TransformOfRigidbody(rigidbody);
+            if (count == kPoseRunLength || !JoinsPoseRun(transform, run, count))
+            {
+                WriteBackPoseRun(run, count);
+                count = 0;
+                if (!JoinsPoseRun(transform, run, 0))
+                {
+                    WriteBackPose(rigidbody);
+                    continue;
+                }
+            }
+            if (PrepareWriteBack(rigidbody))
+                run[count++] = Physics2DPoseWrite{&rigidbody, transform, Vector3f(), Quaternionf()};
+        }
+        WriteBackPoseRun(run, count);
+    }
+    if (rebuildInterpolation && !m_PoseBodiesValid)
+        m_InterpolatedPoseBodiesValid = false;
+    m_DepthListsChanged = false;
+    SetTransformSyncEnabled(true);
+}
+
+void Physics2DManager::WriteBackPosesOneByOne()
+{
     for (List<Rigidbody2D>& list : m_DepthLists)
     {
         ListNode<Rigidbody2D>* node = list.first();
@@ -308,43 +445,91 @@ void Physics2DManager::WriteBackPoses()
             node = next;
         }
     }
-    m_DepthListsChanged = false;
-    SetTransformSyncEnabled(true);
+}
+
+bool Physics2DManager::PrepareWriteBack(Rigidbody2D& rigidbody)
+{
+    // IsBodyActive, IsSleeping and the pending-move tests, read here in line.
+    const SolverBody* const body = rigidbody.GetBody();
+    if (body == nullptr || !body->IsActive())
+        return false;
+    Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
+    if (motion.positionMovePending != 0)
+        motion.FinishMovePosition();
+    if (motion.rotationMovePending != 0)
+        motion.FinishMoveRotation();
+    if (m_DepthListsChanged && rigidbody.GetInterpolation() != kRigidbodyInterpolateNone)
+    {
+        m_InterpolatedBodies.push_back(motion.interpolationNode);
+        if (m_InterpolatedPoseBodiesValid)
+            m_InterpolatedPoseBodies.push_back(&rigidbody);
+    }
+    if (!body->IsAwake())
+        return false;
+    if (!IsFiniteBodyPose(*body))
+        rigidbody.ResetInvalidPose();
+    return true;
+}
+
+namespace
+{
+bool JoinsPoseRun(const Transform* const transform, const Physics2DPoseWrite* const run, const size_t count)
+{
+    if (transform == nullptr || transform->GetChildrenCount() != 0)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (run[i].transform == transform)
+            return false;
+    }
+    return true;
+}
+
+// Rotation: only the turn about Z follows the body; a tilt about X or Y stays.
+void ComputeWriteBackPose(const SolverBody& body, const Transform& transform, Vector3f& position, Quaternionf& rotation)
+{
+    transform.GetPositionAndRotation(position, rotation);
+    if (rotation.w < 0.0f)
+        rotation = -rotation;
+    const float currentAngle = 2.0f * std::atan2(rotation.z, rotation.w);
+    rotation = RotationAboutZ(body.GetAngle() - currentAngle) * rotation;
+    position.x = body.GetPosition().x;
+    position.y = body.GetPosition().y;
+}
+} // namespace
+
+void Physics2DManager::WriteBackPoseRun(Physics2DPoseWrite* const run, const size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        ComputeWriteBackPose(*run[i].rigidbody->GetBody(), *run[i].transform, run[i].position, run[i].rotation);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Rigidbody2D& rigidbody = *run[i].rigidbody;
+        Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
+        motion.writingTransform = 1;
+        // The body's own handler ignores its write while this manager's sync is
+        // off: it is passed by, the other components are told as before.
+        run[i].transform->SetPositionAndRotation(run[i].position, run[i].rotation, rigidbody);
+        motion.latestPosition = motion.currentPosition = run[i].position;
+        motion.latestRotation = motion.currentRotation = run[i].rotation;
+        motion.writingTransform = 0;
+    }
 }
 
 void Physics2DManager::WriteBackPose(Rigidbody2D& rigidbody)
 {
-    if (!rigidbody.IsBodyActive())
+    if (!PrepareWriteBack(rigidbody))
         return;
-    Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
-    motion.FinishMovePosition();
-    motion.FinishMoveRotation();
-    if (m_DepthListsChanged && rigidbody.GetInterpolation() != kRigidbodyInterpolateNone)
-        m_InterpolatedBodies.push_back(motion.interpolationNode);
-    if (rigidbody.IsSleeping())
-        return;
-
-    const SolverBody* const body = rigidbody.GetBody();
-    if (!IsFiniteBodyPose(*body))
-        rigidbody.ResetInvalidPose();
     Transform* const transform = TransformOfRigidbody(rigidbody);
     if (transform == nullptr)
         return;
 
     Vector3f position;
     Quaternionf rotation;
-    transform->GetPositionAndRotation(position, rotation);
-    if (rotation.w < 0.0f)
-        rotation = -rotation;
-    const float currentAngle = 2.0f * std::atan2(rotation.z, rotation.w);
-    // Only the turn about Z follows the body; a tilt about X or Y stays.
-    rotation = RotationAboutZ(body->GetAngle() - currentAngle) * rotation;
-    position.x = body->GetPosition().x;
-    position.y = body->GetPosition().y;
+    ComputeWriteBackPose(*rigidbody.GetBody(), *transform, position, rotation);
 
+    Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
     motion.writingTransform = 1;
-    // The body's own handler ignores its write while this manager's sync is
-    // off: it is passed by, the other components are told as before.
     if (!m_TransformSyncEnabled && GetPhysics2DManagerObject() == this)
         transform->SetPositionAndRotation(position, rotation, rigidbody);
     else
@@ -364,6 +549,56 @@ void Physics2DManager::Interpolate()
     InterpolatePoses(elapsed, time->GetFixedDeltaTime());
 }
 
+namespace
+{
+// The interpolated or extrapolated pose; false when the body is not moved this frame.
+bool InterpolatesThisFrame(const Rigidbody2D& rigidbody)
+{
+    const SolverBody* const body = rigidbody.GetBody();
+    return body != nullptr && body->IsActive() && rigidbody.GetInterpolation() != kRigidbodyInterpolateNone &&
+           rigidbody.GetMotionState().previousPoseValid != 0 && body->IsAwake();
+}
+
+void ComputeInterpolatedPose(const Rigidbody2D& rigidbody, const Transform& transform, const float elapsed,
+                             const float t, Vector3f& position, Quaternionf& rotation)
+{
+    const Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
+    if (rigidbody.GetInterpolation() == kRigidbodyInterpolate)
+    {
+        position.x = motion.previousPosition.x + t * (motion.latestPosition.x - motion.previousPosition.x);
+        position.y = motion.previousPosition.y + t * (motion.latestPosition.y - motion.previousPosition.y);
+        rotation = Slerp(motion.previousRotation, motion.latestRotation, t);
+    }
+    else
+    {
+        const Vector2f velocity = rigidbody.GetVelocity();
+        position.x = motion.latestPosition.x + elapsed * velocity.x;
+        position.y = motion.latestPosition.y + elapsed * velocity.y;
+        const float angularVelocity = rigidbody.GetAngularVelocity();
+        rotation = motion.latestRotation;
+        if (std::fabs(angularVelocity) > 1e-6f)
+            rotation = RotationAboutZ(elapsed * angularVelocity * 0.017453292f) * rotation;
+    }
+    position.z = transform.GetPosition().z;
+}
+} // namespace
+
+void Physics2DManager::InterpolatePoseRun(Physics2DPoseWrite* const run, const size_t count, const float elapsed,
+                                          const float t)
+{
+    for (size_t i = 0; i < count; ++i)
+        ComputeInterpolatedPose(*run[i].rigidbody, *run[i].transform, elapsed, t, run[i].position, run[i].rotation);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Rigidbody2DMotionState& motion = run[i].rigidbody->GetMotionState();
+        motion.writingTransform = 1;
+        run[i].transform->SetPositionAndRotation(run[i].position, run[i].rotation);
+        motion.currentPosition = run[i].position;
+        motion.currentRotation = run[i].rotation;
+        motion.writingTransform = 0;
+    }
+}
+
 void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDeltaTime)
 {
     DebugAssert(Thread::CurrentThreadIsMainThread());
@@ -378,45 +613,49 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     else if (t > 1.0f)
         t = 1.0f;
 
-    for (ListNode<Rigidbody2D>* node = m_InterpolatedBodies.first();
-         node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
+    // Runs of bodies whose Transforms have no children: their poses are read
+    // first, then written in order; any other body is read and written alone.
+    Physics2DPoseWrite run[kPoseRunLength];
+    size_t count = 0;
+    const auto interpolate = [&](Rigidbody2D& rigidbody, Transform* const transform)
     {
-        Rigidbody2D& rigidbody = *node->GetOwner();
-        Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
-        const uint8_t mode = rigidbody.GetInterpolation();
-        if (!rigidbody.IsBodyActive() || mode == kRigidbodyInterpolateNone || motion.previousPoseValid == 0 ||
-            rigidbody.IsSleeping())
-            continue;
-        Transform* const transform = TransformOfRigidbody(rigidbody);
-        if (transform == nullptr)
-            continue;
-
-        Vector3f position;
-        Quaternionf rotation;
-        if (mode == kRigidbodyInterpolate)
+        if (!InterpolatesThisFrame(rigidbody) || transform == nullptr)
+            return;
+        if (count == kPoseRunLength || !JoinsPoseRun(transform, run, count))
         {
-            position.x = motion.previousPosition.x + t * (motion.latestPosition.x - motion.previousPosition.x);
-            position.y = motion.previousPosition.y + t * (motion.latestPosition.y - motion.previousPosition.y);
-            rotation = Slerp(motion.previousRotation, motion.latestRotation, t);
+            InterpolatePoseRun(run, count, elapsed, t);
+            count = 0;
         }
-        else
+        run[count++] = Physics2DPoseWrite{&rigidbody, transform, Vector3f(), Quaternionf()};
+        if (transform->GetChildrenCount() != 0)
         {
-            const Vector2f velocity = rigidbody.GetVelocity();
-            position.x = motion.latestPosition.x + elapsed * velocity.x;
-            position.y = motion.latestPosition.y + elapsed * velocity.y;
-            const float angularVelocity = rigidbody.GetAngularVelocity();
-            rotation = motion.latestRotation;
-            if (std::fabs(angularVelocity) > 1e-6f)
-                rotation = RotationAboutZ(elapsed * angularVelocity * 0.017453292f) * rotation;
+            InterpolatePoseRun(run, count, elapsed, t);
+            count = 0;
         }
-        position.z = transform->GetPosition().z;
-
-        motion.writingTransform = 1;
-        transform->SetPositionAndRotation(position, rotation);
-        motion.currentPosition = position;
-        motion.currentRotation = rotation;
-        motion.writingTransform = 0;
+    };
+    if (m_InterpolatedPoseBodiesValid)
+    {
+        const size_t bodyCount = m_InterpolatedPoseBodies.size();
+        for (size_t i = 0; i < bodyCount; ++i)
+        {
+            Rigidbody2D& rigidbody = *m_InterpolatedPoseBodies[i];
+            // After a handler filed or removed a body, only those still listed.
+            if (m_InterpolatedPoseBodiesValid)
+            {
+                PrefetchPoseChain(m_InterpolatedPoseBodies.data(), bodyCount, i);
+                interpolate(rigidbody, TransformOfRigidbody(rigidbody));
+            }
+            else if (rigidbody.GetMotionState().interpolationNode.IsInList())
+                interpolate(rigidbody, TransformOfRigidbody(rigidbody));
+        }
     }
+    else
+    {
+        for (ListNode<Rigidbody2D>* node = m_InterpolatedBodies.first();
+             node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
+            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()));
+    }
+    InterpolatePoseRun(run, count, elapsed, t);
 
     if (rigidbodiesSilenced)
         RestoreTransformChangedForClass(Rigidbody2D::kClassID);

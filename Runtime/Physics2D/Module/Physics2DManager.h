@@ -10,6 +10,7 @@
 class Collider2D;
 class Joint2D;
 class Rigidbody2D;
+struct Physics2DPoseWrite;
 enum ContactState2D : int32_t;
 
 // The 2D physics module object behind IPhysics2D. It files every rigid body
@@ -85,6 +86,16 @@ public:
 private:
     // Finishes the body's moves and writes its pose into its Transform.
     void WriteBackPose(Rigidbody2D& rigidbody);
+    // The part of WriteBackPose before the pose is read: false when nothing is to be written.
+    bool PrepareWriteBack(Rigidbody2D& rigidbody);
+    // Reads the poses of a run of bodies whose Transforms have no children,
+    // then writes them: no write of the run reaches another body of it.
+    void WriteBackPoseRun(Physics2DPoseWrite* run, size_t count);
+    void InterpolatePoseRun(Physics2DPoseWrite* run, size_t count, float elapsed, float t);
+    // The old-style walk of the depth lists, one body at a time.
+    void WriteBackPosesOneByOne();
+    // The depth lists' and the interpolation list's bodies in their order.
+    void RebuildPoseBodies();
     // Sends "OnJointBreak2D" for each joint past its break force or torque
     // over the step h, then destroys it.
     void BreakJoints(float h);
@@ -98,6 +109,13 @@ private:
     // The collider classes silenced while the module writes transforms.
     dynamic_array<int32_t> m_SilencedColliderClassIDs;
     dynamic_array<Collider2D*> m_DeferredColliders;
+    // Flat copies of the depth lists and of m_InterpolatedBodies, walked by
+    // the pose passes; valid until a body is filed or removed.
+    dynamic_array<Rigidbody2D*> m_PoseBodies;
+    dynamic_array<Rigidbody2D*> m_InterpolatedPoseBodies;
+    size_t m_FiledBodyCount = 0;
+    bool m_PoseBodiesValid = false;
+    bool m_InterpolatedPoseBodiesValid = false;
     bool m_TransformSyncEnabled;
     bool m_DepthListsChanged;
 };

@@ -114,6 +114,40 @@ TEST_F(Physics2DManagerTests, ParentIsWrittenBeforeChildAndBothEndAtTheirBodies)
     EXPECT_NEAR(childBody.GetPosition().x, 1.0f - 0.02f, 1e-5f);
 }
 
+// A body whose Transform another body's write moves (a kinematic child, or a
+// second body on the same GameObject) takes that move before its own pose is
+// read, with other bodies written just before it.
+TEST_F(Physics2DManagerTests, ABodyMovedByAnotherBodysWriteIsReadAfterThatWrite)
+{
+    const auto expectAt = [](const Rigidbody2D& body, const float x, const float y)
+    {
+        EXPECT_NEAR(body.GetPosition().x, x, 1e-5f);
+        EXPECT_NEAR(body.GetPosition().y, y, 1e-5f);
+        EXPECT_NEAR(TransformOfBody(body).GetPosition().x, x, 1e-5f);
+        EXPECT_NEAR(TransformOfBody(body).GetPosition().y, y, 1e-5f);
+    };
+    for (int i = 0; i < 2; ++i)
+        MakeBody("Leaf", static_cast<float>(i) * 3.0f, 10.0f).SetGravityScale(0.0f);
+    Rigidbody2D& parent = MakeBody("Parent", 0.0f, 0.0f);
+    parent.SetGravityScale(0.0f);
+    parent.SetVelocity(Vector2f(3.0f, 4.0f));
+    Rigidbody2D& child = MakeBody("Child", 1.0f, 0.0f, &TransformOfBody(parent));
+    child.SetIsKinematic(true);
+    m_Manager->SimulateStep(0.02f);
+    expectAt(parent, 0.06f, 0.08f);
+    expectAt(child, 1.06f, 0.08f);
+
+    Rigidbody2D& mover = MakeBody("Pair", 0.0f, -10.0f);
+    mover.SetGravityScale(0.0f);
+    mover.SetVelocity(Vector2f(-5.0f, 0.0f));
+    Rigidbody2D& rider = AddComponent<Rigidbody2D>(mover.GetGameObject());
+    rider.SetIsKinematic(true);
+    m_Manager->SimulateStep(0.02f);
+    expectAt(mover, -0.1f, -10.0f);
+    expectAt(rider, -0.1f, -10.0f);
+    expectAt(child, 1.12f, 0.16f);
+}
+
 TEST_F(Physics2DManagerTests, WriteBackTurnsOnlyAboutZAndKeepsTheTilt)
 {
     Rigidbody2D& body = MakeBody("Tilted", 0.0f, 0.0f);
