@@ -9,6 +9,9 @@
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/Player/Input/InputEvent.h"
 
+DisplayGUIState* const* GUIStateDetail::gDisplayStates = nullptr;
+DisplayGUIState* GUIStateDetail::gCurrentGUIState = nullptr;
+
 namespace
 {
 constexpr int kGUIDisplayStackSize = 128;
@@ -22,6 +25,11 @@ struct GUIStates
 GUIStates* gGUIStates = nullptr;
 int gDisplayStack[kGUIDisplayStackSize];
 int gDisplayStackTop = -1;
+
+void UpdateCurrentGUIState()
+{
+    GUIStateDetail::gCurrentGUIState = GetGUIState(GetCurrentGUIDisplay());
+}
 
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -201,6 +209,8 @@ void CreateGUIStates()
         gGUIStates->displays[display] =
             NewWithLabel<DisplayGUIState>(MemoryLabel::EditorGui, display, gGUIStates->shared);
     gDisplayStackTop = -1;
+    GUIStateDetail::gDisplayStates = gGUIStates->displays;
+    UpdateCurrentGUIState();
 }
 
 void DestroyGUIStates()
@@ -211,24 +221,14 @@ void DestroyGUIStates()
         DeleteWithLabel(state, MemoryLabel::EditorGui);
     DeleteWithLabel(gGUIStates, MemoryLabel::EditorGui);
     gGUIStates = nullptr;
+    GUIStateDetail::gDisplayStates = nullptr;
     gDisplayStackTop = -1;
+    UpdateCurrentGUIState();
 }
 
 bool HasGUIStates()
 {
     return gGUIStates != nullptr;
-}
-
-DisplayGUIState* GetGUIState(const int displayIndex)
-{
-    if (gGUIStates == nullptr || displayIndex < 0 || displayIndex >= kGUIDisplayCount)
-        return nullptr;
-    return gGUIStates->displays[displayIndex];
-}
-
-DisplayGUIState* GetCurrentGUIState()
-{
-    return GetGUIState(GetCurrentGUIDisplay());
 }
 
 SharedControlIDState* GetSharedControlIDState()
@@ -244,6 +244,7 @@ bool PushGUIDisplay(const int displayIndex)
     ErrorAndReturnValueIf(gDisplayStackTop + 1 >= kGUIDisplayStackSize, "GUI displays nested more than 128 deep",
                           false);
     gDisplayStack[++gDisplayStackTop] = displayIndex;
+    UpdateCurrentGUIState();
     return true;
 }
 
@@ -251,6 +252,7 @@ void PopGUIDisplay()
 {
     if (gDisplayStackTop >= 0)
         --gDisplayStackTop;
+    UpdateCurrentGUIState();
 }
 
 int GetCurrentGUIDisplay()

@@ -71,11 +71,28 @@ void CreateGUIStates();
 void DestroyGUIStates();
 bool HasGUIStates();
 
+namespace GUIStateDetail
+{
+// The displays' states while they exist, else null.
+extern DisplayGUIState* const* gDisplayStates;
+// Kept by the display stack's changes.
+extern DisplayGUIState* gCurrentGUIState;
+} // namespace GUIStateDetail
+
 // The state of a display 0..7; null for other indices or without states.
-DisplayGUIState* GetGUIState(int displayIndex);
+inline DisplayGUIState* GetGUIState(const int displayIndex)
+{
+    DisplayGUIState* const* const states = GUIStateDetail::gDisplayStates;
+    if (states == nullptr || displayIndex < 0 || displayIndex >= kGUIDisplayCount)
+        return nullptr;
+    return states[displayIndex];
+}
 // The state of the display on top of the display stack (display 0 when the
 // stack is empty); null without states.
-DisplayGUIState* GetCurrentGUIState();
+inline DisplayGUIState* GetCurrentGUIState()
+{
+    return GUIStateDetail::gCurrentGUIState;
+}
 SharedControlIDState* GetSharedControlIDState();
 
 // The displays the running GUI code works for, 128 deep. A push past the
