@@ -89,9 +89,14 @@ void Physics2DManager::AddRigidbody(Rigidbody2D& rigidbody)
     m_DepthListsChanged = true;
     m_PoseBodiesValid = false;
     m_InterpolatedPoseBodiesValid = false;
-    // Room for the flat copies, so that a step allocates nothing.
-    m_PoseBodies.reserve(m_FiledBodyCount);
-    m_InterpolatedPoseBodies.reserve(m_FiledBodyCount);
+    // Room for the flat copies, so that a step allocates nothing; doubled, so
+    // that filing many bodies one by one does not copy them over and over.
+    if (m_PoseBodies.capacity() < m_FiledBodyCount || m_InterpolatedPoseBodies.capacity() < m_FiledBodyCount)
+    {
+        const size_t room = std::max(m_FiledBodyCount, 2 * m_PoseBodies.capacity());
+        m_PoseBodies.reserve(room);
+        m_InterpolatedPoseBodies.reserve(room);
+    }
 }
 
 void Physics2DManager::RemoveRigidbody(Rigidbody2D& rigidbody)
