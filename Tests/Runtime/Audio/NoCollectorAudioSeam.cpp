@@ -130,11 +130,6 @@ ScriptingObject ScriptingInvocation::InvokeGeneral(ScriptingException* exception
     return nullptr;
 }
 
-bool ScriptingInvocation::Check() const
-{
-    Unexpected("ScriptingInvocation::Check");
-}
-
 // No managed method runs, so none raises.
 System::Exception* AotExceptionWrapper::GetException() const
 {
