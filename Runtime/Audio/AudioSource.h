@@ -250,6 +250,9 @@ private:
         Vector3f restVelocity;
         // Whether sources hear of their transforms' changes.
         bool tracksTransforms;
+        // Changes whenever the listener position, hasListener or the rest
+        // velocity differ, bit for bit, from the previous pass's.
+        uint64_t epoch;
     };
     // What the pass's last one-write refresh of the main channel was made
     // from, bit for bit, and the channel's stamp of it, kept when that refresh
@@ -262,13 +265,11 @@ private:
         // Null: no snapshot.
         const SoundChannelInstance* channel = nullptr;
         SoundChannelInstance::Refresh3DStamp stamp;
-        uint32_t listenerPosition[3] = {};
-        // Each axis of the velocity written.
-        uint32_t velocity = 0;
+        // The pass's listener values (the velocity written was their rest velocity).
+        uint64_t epoch = 0;
         uint32_t volume = 0;
         uint32_t pan2D = 0;
         uint32_t maxDistance = 0;
-        bool hasListener = false;
         bool bypassReverbZones = false;
         // The spatial blend, spread and reverb mix curves: key counts (2 for
         // more) and first values.

@@ -850,14 +850,37 @@ void AudioSource::RefreshSources3D(AudioSource3DRecord* const sources, const siz
     const float inverseStepTime = AudioManager::GetInverseStepTime();
     // Without the transforms' change messages a move would go unseen: no source is left alone.
     const MessageHandler* const handler = ::GetMessageHandler();
-    const Frame3D frame{listener != nullptr ? listener->GetLastPosition() : Vector3f(0.0f, 0.0f, 0.0f),
-                        listener != nullptr, inverseStepTime, Vector3f(0.0f, 0.0f, 0.0f) * inverseStepTime,
-                        handler != nullptr && handler->HasSupport(kClassID, kOnTransformChanged.messageID)};
+    Frame3D frame{listener != nullptr ? listener->GetLastPosition() : Vector3f(0.0f, 0.0f, 0.0f),
+                  listener != nullptr,
+                  inverseStepTime,
+                  Vector3f(0.0f, 0.0f, 0.0f) * inverseStepTime,
+                  handler != nullptr && handler->HasSupport(kClassID, kOnTransformChanged.messageID),
+                  0};
+    // The pass runs on the main thread only.
+    static uint32_t lastListener[7] = {};
+    static uint64_t epoch = 0;
+    const uint32_t listenerBits[7] = {std::bit_cast<uint32_t>(frame.listenerPosition.x),
+                                      std::bit_cast<uint32_t>(frame.listenerPosition.y),
+                                      std::bit_cast<uint32_t>(frame.listenerPosition.z),
+                                      std::bit_cast<uint32_t>(frame.restVelocity.x),
+                                      std::bit_cast<uint32_t>(frame.restVelocity.y),
+                                      std::bit_cast<uint32_t>(frame.restVelocity.z),
+                                      uint32_t(frame.hasListener)};
+    if (epoch == 0 || std::memcmp(listenerBits, lastListener, sizeof(listenerBits)) != 0)
+    {
+        std::memcpy(lastListener, listenerBits, sizeof(listenerBits));
+        ++epoch;
+    }
+    frame.epoch = epoch;
     // Positions and channels first, in a loop small enough that the loads of
     // many sources' objects overlap.
+    bool any = false;
     for (size_t i = 0; i < count; ++i)
+    {
         static_cast<AudioSource*>(sources[i].source)->Gather3D(frame, sources[i]);
-    for (size_t i = 0; i < count; ++i)
+        any |= sources[i].refresh;
+    }
+    for (size_t i = 0; any && i < count; ++i)
     {
         const AudioSource3DRecord& record = sources[i];
         if (!record.refresh)
@@ -957,12 +980,15 @@ void AudioSource::TakeRefresh3DSnapshot(const Frame3D& frame, const SoundChannel
 {
     Refresh3DSnapshot& snapshot = m_Refresh3DSnapshot;
     snapshot.channel = nullptr;
-    // A moving source's velocity differs on every axis from a resting one's
-    // only in the rare case of equal axes; such a refresh is not kept.
-    const uint32_t velocityBits = std::bit_cast<uint32_t>(velocity.x);
-    if (stamp.kitChannel == nullptr || !frame.tracksTransforms || std::bit_cast<uint32_t>(velocity.y) != velocityBits ||
-        std::bit_cast<uint32_t>(velocity.z) != velocityBits)
+    // Only a refresh that wrote the rest velocity: the next refresh of a
+    // source that stays where it is writes that velocity again.
+    if (stamp.kitChannel == nullptr || !frame.tracksTransforms)
         return;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::bit_cast<uint32_t>(velocity[axis]) != std::bit_cast<uint32_t>(frame.restVelocity[axis]))
+            return;
+    }
     for (int i = 0; i < 3; ++i)
     {
         AnimationCurve& curve = *const_cast<AnimationCurve*>(Refresh3DCurve(i));
@@ -983,10 +1009,7 @@ void AudioSource::TakeRefresh3DSnapshot(const Frame3D& frame, const SoundChannel
     snapshot.stamp.kitChannel = stamp.kitChannel;
     snapshot.stamp.kitWritten = stamp.kitWritten;
     snapshot.stamp.volume = stamp.volume;
-    for (int axis = 0; axis < 3; ++axis)
-        snapshot.listenerPosition[axis] = std::bit_cast<uint32_t>(frame.listenerPosition[axis]);
-    snapshot.velocity = velocityBits;
-    snapshot.hasListener = frame.hasListener;
+    snapshot.epoch = frame.epoch;
     snapshot.bypassReverbZones = m_BypassReverbZones;
     // The stored volume as just written, not read back (a wide load would wait for the store).
     snapshot.volume = std::bit_cast<uint32_t>(volume);
@@ -1003,18 +1026,14 @@ bool AudioSource::Refresh3DSnapshotHolds(const Frame3D& frame, const SoundChanne
         return false;
     // Every difference or-ed together, bit for bit, then one test.
     const auto bits = [](const float value) { return std::bit_cast<uint32_t>(value); };
-    uint32_t differs = uint32_t(snapshot.hasListener != frame.hasListener) |
-                       uint32_t(snapshot.bypassReverbZones != m_BypassReverbZones);
+    // The same listener values as the snapshot's pass: the refresh now gives
+    // the rest velocity the channel was found holding.
+    uint32_t differs =
+        uint32_t(snapshot.epoch != frame.epoch) | uint32_t(snapshot.bypassReverbZones != m_BypassReverbZones);
     differs |= (snapshot.volume ^ bits(m_Volume)) | (snapshot.pan2D ^ bits(m_Pan2D)) |
                (snapshot.maxDistance ^ bits(m_MaxDistance));
-    // The velocity a refresh now gives is that of a source at rest; the
-    // channel must hold it already.
     for (int axis = 0; axis < 3; ++axis)
-    {
-        const uint32_t rest = bits(frame.restVelocity[axis]);
-        differs |= (snapshot.listenerPosition[axis] ^ bits(frame.listenerPosition[axis])) | (snapshot.velocity ^ rest) |
-                   (bits(m_RefreshVelocity[axis]) ^ rest);
-    }
+        differs |= bits(m_RefreshVelocity[axis]) ^ bits(frame.restVelocity[axis]);
     // The key counts (2 for more) and the first keys, which a one-key curve
     // keeps beside the snapshot.
     const auto curveDiffers = [&snapshot, &bits](const AnimationCurve& curve, const int index)
