@@ -367,10 +367,11 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
         animators.push_back(&animator);
-        for (const AnimatorControllerPlayable* const playable : animator.m_ControllerPlayables)
-            ikPasses = std::max(ikPasses, playable->GetLayerCount());
         if (animator.m_Human)
         {
+            // Only humanoids take IK passes: a layer past all of theirs calls no one.
+            for (const AnimatorControllerPlayable* const playable : animator.m_ControllerPlayables)
+                ikPasses = std::max(ikPasses, playable->GetLayerCount());
             humans.push_back(&animator);
             animator.m_HumanPoseToEvaluate = true;
             animator.m_IKToApply = true;
