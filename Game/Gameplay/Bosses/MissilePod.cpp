@@ -41,6 +41,10 @@ void MissilePod::LaunchOne(Actor* const owner)
 {
     if (!DerozEngine::Object::op_Implicit(owner) || !owner->get_IsAlive())
         return;
+    // A salvo may start before the pod has: the boss can pick the move while
+    // the pod is still hidden, so its launch point is looked up here then.
+    if (!DerozEngine::Object::op_Implicit(launchPoint))
+        Setup();
     framework::PoolManager::SpawnAt(missilePrefab, RequireAlive(launchPoint)->get_position(),
                                     DerozEngine::Quaternion::get_identity());
 }

@@ -363,6 +363,23 @@ TEST_F(BossBaseTest, APodLaunchesItsMissilesThreeQuartersOfASecondApartWhileItsO
     StepFor(1.0);
     EXPECT_EQ(launched(), 2) << "not for a dead owner";
 }
+// A boss may start a salvo while its pod is still hidden (not yet started):
+// the first missile leaves all the same, from the pod's launch point.
+TEST_F(BossBaseTest, APodStillHiddenWhenItsSalvoStartsLaunchesFromItsLaunchPoint)
+{
+    BossBase* const boss = MakeBoss();
+    boss->alive = true;
+    Deroz::GameObject* const pod = MakeGameObject("Pod", {}, false);
+    DerozEngine::GameObject* const point = Wrap(MakeGameObject("LaunchPoint", {}));
+    point->get_transform()->SetParent(Wrap(pod)->get_transform(), false);
+    auto* const launcher = AddGameScript<game::gameplay::MissilePod>(*pod, "Gameplay", "MissilePod");
+    launcher->missilePrefab = Wrap(MakeGameObject("Missile", {}, false));
+
+    launcher->Launch(1, boss);
+    Step();
+    EXPECT_EQ(CountNamed("Missile(Clone)"), 1);
+    EXPECT_EQ(launcher->launchPoint, point->get_transform());
+}
 TEST_F(BossBaseTest, ATwinTurretWhoseTargetDiesDuringThePauseFiresNoSecondShot)
 {
     BossBase* const boss = MakeBoss();

@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Game/Gameplay/Bosses/StageBoss.h"
 #include "Game/Gameplay/Levels/LevelEndTrigger.h"
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/StageState.h"
+#include "Game/Shared/Player/PlayerCharacter.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
+#include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/UI/GameUI.h"
 #include "Managed/Engine/Animation/Animator.h"
 #include "Managed/Engine/Animation/AnimatorStateInfo.h"
@@ -29,6 +32,20 @@ using DerozEngine::Object;
 using game::gameplay::StageBoss;
 
 constexpr float kHitFraction = 0.15f;
+
+// DEROZ_BOSS_RUN_HOLD=<frames>: once the first threshold has passed, the
+// driver holds its hits for that many frames, so the boss plays the moves its
+// reaction gave it, and keeps the boss and the player from harm meanwhile;
+// 0 (unset) holds none.
+int32_t HoldFrames()
+{
+    static const int32_t frames = []
+    {
+        const char* const value = std::getenv("DEROZ_BOSS_RUN_HOLD");
+        return value != nullptr ? std::atoi(value) : 0;
+    }();
+    return frames;
+}
 
 void WriteBossLine(const std::string& line)
 {
@@ -188,6 +205,18 @@ void BossRunDriver::Update()
     if (m_Frame % kActionFrames != 0 || !boss->get_IsAlive() || boss->introRunning || boss->holdFire ||
         message != nullptr)
         return;
+    if ((m_Passed & 1) != 0 && m_Held < HoldFrames())
+    {
+        m_Held += kActionFrames;
+        const bool over = m_Held >= HoldFrames();
+        boss->damageable = over;
+        game::framework::PlayerCharacter* const character = game::ManagerBehaviour::Instance->get_PlayerCharacter();
+        if (Object::op_Implicit(character))
+            character->DamageImmune = !over;
+        if (over || m_Held == kActionFrames)
+            WriteBossLine(over ? "boss hold over" : "boss hold");
+        return;
+    }
     boss->TakeDamage(0, PlayerObject(), kHitFraction * boss->maxHealth);
     WriteBossLine("boss hit " + std::to_string(Percent(boss)));
 }
@@ -198,6 +227,7 @@ void RegisterBossRunClasses(ManagedImage* const image)
         .Parent(GameSceneRunDriver::s_Class)
         .Field(DEROZ_FIELD(BossRunDriver, m_MessageFrames), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_Passed), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Held), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_Completions), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_BossSeen), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_BossGone), kFieldAttributePrivate)

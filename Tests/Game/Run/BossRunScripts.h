@@ -19,7 +19,10 @@ namespace DerozGameRun
 // each message once it has shown kMessageFrames frames (the player's tap),
 // and every kActionFrames frames while the boss fights it takes the boss's
 // health 15 % of its maximum lower; the armed enemies are left to the
-// player's auto fire. It logs into the probe's log whenever they change:
+// player's auto fire. With DEROZ_BOSS_RUN_HOLD=<frames> it holds its hits
+// that long once the first threshold has passed, so the boss plays the moves
+// its reaction gave it, the boss and the player kept from harm meanwhile. It logs into the probe's log whenever they
+// change:
 //  "boss seen variant <v> health <h>" once the stage boss exists;
 //  "boss banner <0|1>": the enemy intro's group is active;
 //  "boss panel <0|1>": the boss health group is active;
@@ -28,6 +31,7 @@ namespace DerozGameRun
 //    the driver closes it;
 //  "boss threshold <percent>" when one of its thresholds becomes passed;
 //  "boss hit <percent>" after each of the driver's hits;
+//  "boss hold" when it first holds a hit, "boss hold over" when the hold ends;
 //  "boss alive <0|1>", "boss defeated <0|1>" and "boss gone" (despawned
 //    or destroyed: the boss is followed out of sight once seen);
 //  "boss stage halted" when the stage's last wave is cleared and its finish
@@ -47,6 +51,8 @@ public:
     int32_t m_MessageFrames;
     // The thresholds logged as passed, one bit per list index.
     int32_t m_Passed;
+    // Frames its hits have been held after the first threshold.
+    int32_t m_Held;
     int32_t m_Completions;
     bool m_BossSeen;
     bool m_BossGone;

@@ -326,3 +326,53 @@ TEST_F(FirstBossRunTests, TheFirstBossIsDefeatedWhenTheEndingCameraGivesTheScene
     EXPECT_NEAR(rig.back().camera, kIntroCameraKeys[2].z, 1e-4) << "the clip's end held";
 }
 } // namespace
+
+namespace
+{
+// The boss plays the moves its reaction gave it while the driver holds its
+// hits (the boss and the player kept from harm meanwhile); the fight then goes
+// on as without the hold.
+constexpr const char* kHeldFight = "DEROZ_GAME_PROBE_STAGE=30 DEROZ_BOSS_RUN_HOLD=";
+
+// The second boss's reaction deploys its turret part, which then fires in
+// the boss's turret moves: each shot plays the part's "Shoot".
+TEST_F(BossRunTests, TheTurretPartPlaysItsShotInTheBossesTurretMoves)
+{
+    const GameRunResult run =
+        Run("turret", BossRunEvents(), "-frames 2800", std::string(kHeldFight) + "1200", kBossRunPrefs);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<BossLine> lines = BossLines(run.probeLog);
+    SCOPED_TRACE(Joined(lines));
+    ExpectIntroAndFight(lines, 2, 748);
+    ExpectStates(AnimatorLines(run.probeLog),
+                 {"Turret state Deploy", "Turret state Idle", "Turret state Shoot", "Turret state Idle"});
+    ExpectDefeatAndFinish(lines, run);
+}
+
+class ThirdBossRunTests : public BossRunTest
+{
+protected:
+    static void SetUpTestSuite() { s_Built = BuildBossData("boss3", 3); }
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+    static inline bool s_Built = false;
+};
+
+// The third boss sheds its cover for the missile pod, whose salvos play its
+// "Launch", and throws its claw, whose rope plays the claw's "Grab".
+TEST_F(ThirdBossRunTests, ThePodPlaysItsLaunchAndTheClawItsGrabInTheBossesMoves)
+{
+    const GameRunResult run =
+        Run("fight3", BossRunEvents(), "-frames 3000", std::string(kHeldFight) + "1650", kBossRunPrefs);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<BossLine> lines = BossLines(run.probeLog);
+    SCOPED_TRACE(Joined(lines));
+    ExpectIntroAndFight(lines, 3, 1496);
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    ExpectStates(animators, {"Pod state Launch", "Pod state Idle"});
+    ExpectStates(animators, {std::string(kClawArmPrefabName) + "(Clone) state Grab",
+                             std::string(kClawArmPrefabName) + "(Clone) state Idle"});
+    ExpectDefeatAndFinish(lines, run);
+}
+} // namespace

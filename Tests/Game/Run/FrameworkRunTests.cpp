@@ -17,14 +17,16 @@
 
 namespace
 {
-// Owns the weapon with id 1 and the missile launcher, a kind-1 item, and
-// equips both (the equipped ids in the save's kind order 1, 0, 2, 3); the
-// first level's stages are unplayed.
-const std::string kLauncherSave = R"({"coins":0,"inventory":{"owned":[[1,[-1,-1,-1]],[)" +
-                                  std::to_string(kMissileLauncherItemId) + R"(,[-1,-1,-1]]],"equipped":[)" +
-                                  std::to_string(kMissileLauncherItemId) +
-                                  R"(,1,0,1]},"stageStars":[[0,[]],[1,[]],[2,[]]],"currentLevel":0,)"
-                                  R"("levelsCompleted":[false,false,false]})";
+// Owns the weapon with id 1 and a kind-1 item (the missile launcher unless
+// named) and equips both (the equipped ids in the save's kind order 1, 0, 2,
+// 3); the first level's stages are unplayed.
+std::string KindOneSave(const int32_t item)
+{
+    return R"({"coins":0,"inventory":{"owned":[[1,[-1,-1,-1]],[)" + std::to_string(item) +
+           R"(,[-1,-1,-1]]],"equipped":[)" + std::to_string(item) +
+           R"(,1,0,1]},"stageStars":[[0,[]],[1,[]],[2,[]]],"currentLevel":0,)"
+           R"("levelsCompleted":[false,false,false]})";
+}
 constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
 
 class FrameworkRunTests : public GameRunTest
@@ -39,7 +41,8 @@ protected:
         BuildGameData("framework", description);
     }
 
-    static std::filesystem::path SavedDataHome(const std::string& name)
+    static std::filesystem::path SavedDataHome(const std::string& name,
+                                               const int32_t kindOneItem = kMissileLauncherItemId)
     {
         const std::filesystem::path home = s_Folder / ("home-" + name);
         std::error_code error;
@@ -47,7 +50,7 @@ protected:
         std::filesystem::create_directories(home / "Deroz" / "Documents");
         std::ofstream(home / "Deroz" / "prefs.json") << kTutorialDone;
         std::ofstream(home / "Deroz" / "Documents" / "progress.sav", std::ios::binary)
-            << game::framework::SaveFileFormat::Encode(kLauncherSave);
+            << game::framework::SaveFileFormat::Encode(KindOneSave(kindOneItem));
         return home;
     }
 
@@ -147,5 +150,27 @@ TEST_F(FrameworkRunTests, TheFrameworkStageIsWonThroughTheBossesThresholdsWithTh
         game::framework::SaveFileFormat::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text),
         game::framework::SaveFileFormat::DecodeResult::kOk);
     EXPECT_EQ(std::string(text).find(R"("stageStars":[[0,[]])"), std::string::npos) << "the stage is scored: " << text;
+}
+
+// With the target strike as the kind-1 item, the tap on the HUD's item button
+// uses it: its model's Animator plays "Strike" and returns to its idle, and
+// the stage is still won.
+TEST_F(FrameworkRunTests, TheItemButtonsTapPlaysTheTargetStrikesStrike)
+{
+    const std::filesystem::path home = SavedDataHome("strike", kTargetStrikeItemId);
+    const GameRunResult run = Run("strike", "", "-frames 1800",
+                                  "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_STAGE=30 XDG_DATA_HOME=" + home.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<std::string> lines = FrameworkLines(run.probeLog);
+    EXPECT_TRUE(Has(lines, "framework ability " + std::to_string(kTargetStrikeItemId) + " 1")) << run.probeLog;
+    const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+    const std::string strike = std::string("animator ") + kTargetStrikePrefabName + "(Clone) state ";
+    const auto struck = std::find(animators.begin(), animators.end(), strike + "Strike");
+    ASSERT_NE(struck, animators.end()) << run.probeLog;
+    EXPECT_EQ(std::count(animators.begin(), animators.end(), strike + "Strike"), 1) << "one tap, one strike";
+    EXPECT_NE(std::find(struck, animators.end(), strike + "Idle"), animators.end());
+    EXPECT_TRUE(Has(lines, "framework boss gone"));
+    EXPECT_TRUE(Has(lines, "framework level end"));
 }
 } // namespace
