@@ -66,10 +66,10 @@ void EdgeLineChain::EnterFromLeftEdge()
 void EdgeLineChain::ApproachTo(const Vector3 target)
 {
     TweenRunner* const runner = RequiredForChain(TweenRunner::Instance);
-    runner->MoveTo(get_transform(), false, TweenRunner::EaseOutCurve(), MethodAction(this, "FireTrigger"), 3.5f,
+    runner->MoveTo(get_transform(), false, TweenRunner::EaseOutCurve(), MethodAction(this, "LogPosition"), 3.5f,
                    target.x, target.y, target.z);
     runner->DelayedCall(MethodAction(this, "StartDrift"), nullptr, 3.0f);
-    runner->DelayedCall(MethodAction(this, "LogPosition"), nullptr, 2.5f);
+    runner->DelayedCall(MethodAction(this, "FireTrigger"), nullptr, 2.5f);
 }
 
 void EdgeLineChain::Tick()

@@ -38,9 +38,9 @@ public:
     void CacheComponents();
     // Start: the approach to the view's left edge.
     void EnterFromLeftEdge();
-    // The 3.5 s ease-out glide; its completion fires the trigger, the drift
-    // starts after 3 s (ending the glide early) and the position is logged
-    // after 2.5 s.
+    // The 3.5 s ease-out glide; the trigger fires after 2.5 s, near the
+    // edge, and the drift starts after 3 s, ending the glide early, so the
+    // glide's completion (the position's log line) never comes.
     void ApproachTo(DerozEngine::Vector3 target);
     // Every frame: the links, then the drift step while drifting.
     void Tick();

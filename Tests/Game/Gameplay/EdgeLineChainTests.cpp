@@ -1,7 +1,12 @@
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
+#include "Game/Shared/Scenery/SceneryLiterals.h"
+#include "Managed/Engine/Animation/Animator.h"
+#include "Managed/Engine/Core/Time.h"
 #include "Managed/Engine/Physics2D/EdgeCollider2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
 #include "Managed/Engine/Rendering/LineRenderer.h"
@@ -59,8 +64,25 @@ struct ChainStandIns
     {
         Bodies()[body->GetInstanceID()] = *position;
     }
+    // The animator's triggers with the frame time each was set at; class 95
+    // stands for the animator.
+    static std::vector<std::pair<std::string, float>>& Triggers()
+    {
+        static std::vector<std::pair<std::string, float>> triggers;
+        return triggers;
+    }
+    static void SetTrigger(DerozEngine::Animator*, System::String* const name)
+    {
+        Triggers().emplace_back(Utf8(name), DerozEngine::Time::get_time());
+    }
+    static void RegisterAnimator()
+    {
+        Object::RegisterClass(95, 8, "Animator", sizeof(TestBehaviour<95>), &ProduceObject<TestBehaviour<95>>, false);
+    }
     static void Install()
     {
+        Triggers().clear();
+        StandInInternalCall("DerozEngine.Animator::SetTriggerString(System.String)", &SetTrigger);
         Lines().clear();
         Edges().clear();
         Bodies().clear();
@@ -89,17 +111,23 @@ protected:
         ChainStandIns::Install();
     }
 
+    void RegisterTestClasses() override
+    {
+        SceneryTest::RegisterTestClasses();
+        RegisterClassCallbacks(95, &ChainStandIns::RegisterAnimator, nullptr, nullptr, nullptr);
+    }
+
     void TearDown() override
     {
         GameSceneTest::DestroyRootHierarchies();
         SceneryTest::TearDown();
     }
 
-    // A chain with a body, its links at the positions, each a line renderer
-    // and an edge collider.
+    // A chain with a body and the Animator its timed trigger needs, its links
+    // at the positions, each a line renderer and an edge collider.
     EdgeLineChain* MakeChain(const std::vector<Vector3>& links)
     {
-        Deroz::GameObject* const root = MakeGameObject("Chain", {50}, false);
+        Deroz::GameObject* const root = MakeGameObject("Chain", {50, 95}, false);
         for (const Vector3 at : links)
         {
             Deroz::GameObject* const link = MakeGameObject("Link", {120, 68});
@@ -175,10 +203,13 @@ TEST_F(EdgeLineChainTest, ASingleLinkWritesNothing)
     EXPECT_TRUE(ChainStandIns::Edges().empty());
 }
 
-TEST_F(EdgeLineChainTest, TheChainDriftsRightFromThreeSecondsAtItsSpeed)
+TEST_F(EdgeLineChainTest, TheChainsTriggerFiresAtTwoAndAHalfSecondsAndItDriftsRightFromThree)
 {
     EdgeLineChain* const chain = MakeChain({Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f)});
     StepFor(2.9); // the approach began in the first frame, at 0.02 s
+    ASSERT_EQ(ChainStandIns::Triggers().size(), 1u) << "the trigger once";
+    EXPECT_EQ(ChainStandIns::Triggers()[0].first, game::literals::ChainArrivedTrigger);
+    EXPECT_NEAR(ChainStandIns::Triggers()[0].second, 2.52f, 0.021f);
     EXPECT_FALSE(chain->drifting);
     StepFor(0.15);
     ASSERT_TRUE(chain->drifting) << "3 s after the approach began";
@@ -188,5 +219,7 @@ TEST_F(EdgeLineChainTest, TheChainDriftsRightFromThreeSecondsAtItsSpeed)
     EXPECT_NEAR(ChainStandIns::Bodies()[body].x - from, 0.159f, 1e-4f);
     EXPECT_NEAR(chain->driftTarget.x - 1.0f, ChainStandIns::Bodies()[body].x, 0.04f)
         << "one unit right of the body before the last step";
+    StepFor(1.0);
+    EXPECT_EQ(ChainStandIns::Triggers().size(), 1u) << "the glide ended early: no completion";
 }
 } // namespace

@@ -158,6 +158,10 @@ TEST_F(SceneryRunTests, AtStoredQualityZeroAndTwoTheLayersFollowTheFingerRecycle
         EXPECT_GT(last.recycled, first.recycled);
         EXPECT_GT(last.chainX, first.chainX);
         EXPECT_LE(ObjectCountSpread(frames, 250), 3) << run.probeLog;
+        // Near the edge, before it drifts, the chain's trigger plays its Animator's state.
+        const std::vector<std::string> animators = AnimatorLines(run.probeLog);
+        EXPECT_NE(std::find(animators.begin(), animators.end(), "animator EdgeChain state Arrived"), animators.end())
+            << run.probeLog;
     }
 }
 
