@@ -165,6 +165,19 @@ protected:
         EXPECT_EQ(save.find(R"("stageStars":[[0,[]])"), std::string::npos) << "the stage is scored: " << save;
     }
 
+    // A fight whose driver holds its hits for hold frames once the first
+    // threshold has passed, the boss and the player kept from harm meanwhile,
+    // so the boss makes the moves its reaction gave it; the fight then goes
+    // on as without the hold. The run ends well and raises nothing.
+    static GameRunResult HeldFight(const std::string& name, const int hold, const int frames)
+    {
+        GameRunResult run = Run(name, BossRunEvents(), "-frames " + std::to_string(frames),
+                                "DEROZ_GAME_PROBE_STAGE=30 DEROZ_BOSS_RUN_HOLD=" + std::to_string(hold), kBossRunPrefs);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+        return run;
+    }
+
     // The animator lines appear in this order (others between them).
     static void ExpectStates(const std::vector<std::string>& animators, const std::vector<std::string>& expected)
     {
@@ -203,13 +216,17 @@ protected:
     }
 };
 
-class BossRunTests : public BossRunTest
+// The runs of one variant's boss, on data of their own.
+template <int kVariant>
+class VariantBossRunTest : public BossRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildBossData("boss", 2); }
+    static void SetUpTestSuite() { s_Built = BuildBossData("boss" + std::to_string(kVariant), kVariant); }
     void SetUp() override { ASSERT_TRUE(s_Built); }
     static inline bool s_Built = false;
 };
+
+using BossRunTests = VariantBossRunTest<2>;
 
 TEST_F(BossRunTests, TheSecondBossIsDefeatedAfterItsEndingAndTheStageFinishesAndIsSaved)
 {
@@ -255,13 +272,7 @@ TEST_F(BossRunTests, TheBossRunLogsTheSameOnFourJobWorkersAsOnNone)
     EXPECT_EQ(logs[0], logs[1]);
 }
 
-class FirstBossRunTests : public BossRunTest
-{
-protected:
-    static void SetUpTestSuite() { s_Built = BuildBossData("boss1", 1); }
-    void SetUp() override { ASSERT_TRUE(s_Built); }
-    static inline bool s_Built = false;
-};
+using FirstBossRunTests = VariantBossRunTest<1>;
 
 // The first boss shoots its own weapon between its moves; its ending hands
 // the scene to the ending camera with the boss and the player, and when the
@@ -329,19 +340,11 @@ TEST_F(FirstBossRunTests, TheFirstBossIsDefeatedWhenTheEndingCameraGivesTheScene
 
 namespace
 {
-// The boss plays the moves its reaction gave it while the driver holds its
-// hits (the boss and the player kept from harm meanwhile); the fight then goes
-// on as without the hold.
-constexpr const char* kHeldFight = "DEROZ_GAME_PROBE_STAGE=30 DEROZ_BOSS_RUN_HOLD=";
-
 // The second boss's reaction deploys its turret part, which then fires in
 // the boss's turret moves: each shot plays the part's "Shoot".
 TEST_F(BossRunTests, TheTurretPartPlaysItsShotInTheBossesTurretMoves)
 {
-    const GameRunResult run =
-        Run("turret", BossRunEvents(), "-frames 2800", std::string(kHeldFight) + "1200", kBossRunPrefs);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const GameRunResult run = HeldFight("turret", 1200, 2800);
     const std::vector<BossLine> lines = BossLines(run.probeLog);
     SCOPED_TRACE(Joined(lines));
     ExpectIntroAndFight(lines, 2, 748);
@@ -350,22 +353,13 @@ TEST_F(BossRunTests, TheTurretPartPlaysItsShotInTheBossesTurretMoves)
     ExpectDefeatAndFinish(lines, run);
 }
 
-class ThirdBossRunTests : public BossRunTest
-{
-protected:
-    static void SetUpTestSuite() { s_Built = BuildBossData("boss3", 3); }
-    void SetUp() override { ASSERT_TRUE(s_Built); }
-    static inline bool s_Built = false;
-};
+using ThirdBossRunTests = VariantBossRunTest<3>;
 
 // The third boss sheds its cover for the missile pod, whose salvos play its
 // "Launch", and throws its claw, whose rope plays the claw's "Grab".
 TEST_F(ThirdBossRunTests, ThePodPlaysItsLaunchAndTheClawItsGrabInTheBossesMoves)
 {
-    const GameRunResult run =
-        Run("fight3", BossRunEvents(), "-frames 3000", std::string(kHeldFight) + "1650", kBossRunPrefs);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const GameRunResult run = HeldFight("fight3", 1650, 3000);
     const std::vector<BossLine> lines = BossLines(run.probeLog);
     SCOPED_TRACE(Joined(lines));
     ExpectIntroAndFight(lines, 3, 1496);
