@@ -27,7 +27,12 @@ TextRendering::Font* FontOf(const int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    return dynamic_cast<TextRendering::Font*>(Object::IDToPointer(instanceID));
+    // The class test instead of a cast through the type names: fonts are
+    // registered under their class and derive from it.
+    Object* const object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->IsDerivedFromClass(TextRendering::Font::kClassID)
+               ? static_cast<TextRendering::Font*>(object)
+               : nullptr;
 }
 
 TextRendering::Font* BuiltinFont()
