@@ -314,16 +314,16 @@ bool AreNonBlockingOpensHeld()
 
 namespace Detail
 {
-void* KitAlloc(const size_t size, const uint32_t type)
+void* KitAllocUnfilled(const size_t size, const uint32_t type)
 {
     if (gAlloc != nullptr)
-    {
-        void* const memory = gAlloc(static_cast<unsigned int>(size), type);
-        if (memory != nullptr)
-            std::memset(memory, 0, size);
-        return memory;
-    }
-    void* const memory = MallocWithLabel(size, kKitAlignment, MemoryLabel::FMOD, 0, __FILE__, __LINE__);
+        return gAlloc(static_cast<unsigned int>(size), type);
+    return MallocWithLabel(size, kKitAlignment, MemoryLabel::FMOD, 0, __FILE__, __LINE__);
+}
+
+void* KitAlloc(const size_t size, const uint32_t type)
+{
+    void* const memory = KitAllocUnfilled(size, type);
     if (memory != nullptr)
         std::memset(memory, 0, size);
     return memory;

@@ -28,6 +28,8 @@ struct SoundImpl;
 
 // Kit memory: the installed hooks, else the engine allocator (label FMOD).
 void* KitAlloc(size_t size, uint32_t type);
+// As KitAlloc, the block left as it comes (for one written whole at once).
+void* KitAllocUnfilled(size_t size, uint32_t type);
 void* KitRealloc(void* pointer, size_t size, uint32_t type);
 void KitFree(void* pointer, uint32_t type);
 

@@ -206,7 +206,8 @@ Result DecodeWithVorbis(SoundImpl& sound, const uint8_t* data, const size_t size
     const ogg_int64_t total = ov_pcm_total(&file, -1);
     if (total > 0 && static_cast<uint64_t>(total) * static_cast<uint64_t>(info->channels) <= kMaxDecodedSamples)
     {
-        sound.samples = static_cast<float*>(KitAlloc(
+        // Every frame is written as it is decoded; a short stream's rest is cleared below.
+        sound.samples = static_cast<float*>(KitAllocUnfilled(
             static_cast<size_t>(total) * static_cast<size_t>(info->channels) * sizeof(float), kMemorySampleData));
         if (sound.samples != nullptr)
             capacity = static_cast<uint64_t>(total);
@@ -252,6 +253,9 @@ Result DecodeWithVorbis(SoundImpl& sound, const uint8_t* data, const size_t size
     }
     ov_clear(&file);
     KitFree(interleaved, kMemoryStreamDecode);
+    if (sound.samples != nullptr && sound.frames < capacity)
+        std::memset(sound.samples + sound.frames * sound.channels, 0,
+                    static_cast<size_t>((capacity - sound.frames) * sound.channels) * sizeof(float));
     if (result == kOK && sound.frames == 0)
         result = kErrFileEOF;
     return result;
