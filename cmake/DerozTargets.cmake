@@ -194,11 +194,12 @@ function(deroz_add_test_run test program arguments labels)
 endfunction()
 
 # deroz_test_paths(<target> <NAME> <path> [<NAME> <path> ...])
-# Paths of the build tree a test program reads (generator expressions allowed):
-# in the target's code the macro <NAME> is GetTestPath("<NAME>")
-# (Tests/Support/TestPaths.h), answered by one generated source of the
-# target's own. No other unit's command line or text names the tree, so their
-# cached objects serve a clone in another folder.
+# Paths of the build tree a test or benchmark program reads (generator
+# expressions allowed): in the target's code the macro <NAME> is
+# GetTestPath("<NAME>") (Tests/Support/TestPaths.h), answered by one generated
+# source of the target's own. No other unit's command line or text names the
+# tree, so their cached objects serve a clone in another folder. Libraries
+# give such paths to one small source of their own instead.
 function(deroz_test_paths target)
     set(_pairs ${ARGN})
     list(LENGTH _pairs _count)

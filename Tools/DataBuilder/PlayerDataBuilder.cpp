@@ -64,6 +64,7 @@
 #include "Tools/DataBuilder/ResourcesScene.h"
 #include "Tools/DataBuilder/SampleScene.h"
 #include "Tools/DataBuilder/SampleSounds.h"
+#include "Tools/DataBuilder/ShaderSourceFolders.h"
 #include "Tools/DataBuilder/StageCanvases.h"
 #include "Tools/DataBuilder/TapScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -463,9 +464,9 @@ PlayerDataDescription GetSamplePlayerData()
     description.statusBarHidden = true;
     description.statusBarStyle = "UIStatusBarStyleBlackTranslucent";
     description.loadingActivityIndicatorStyle = 2;
-    description.builtinShaderFolder = DEROZ_BUILTIN_SHADER_SOURCE_DIR;
+    description.builtinShaderFolder = GetBuiltinShaderSourceFolder();
     description.builtinFontFile = DEROZ_BUILTIN_FONT_FILE;
-    description.sampleShaderFolder = DEROZ_SAMPLE_SHADER_SOURCE_DIR;
+    description.sampleShaderFolder = GetSampleShaderSourceFolder();
     description.sounds = GetSampleSounds();
     return description;
 }
@@ -481,7 +482,7 @@ PlayerDataDescription GetGamePlayerData()
     description.rootObjects = 0;
     description.childrenPerRoot = 0;
     description.statusBarHidden = true;
-    description.builtinShaderFolder = DEROZ_BUILTIN_SHADER_SOURCE_DIR;
+    description.builtinShaderFolder = GetBuiltinShaderSourceFolder();
     description.builtinFontFile = DEROZ_BUILTIN_FONT_FILE;
     description.gameScenes = true;
     description.content = GetGameContent();

@@ -45,6 +45,7 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasManager.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "bench/Support/RatioReporter.h"
 
