@@ -172,7 +172,10 @@ void InstallGraphicsPlayerHooks()
     preload.prepareIntegrationStep = &PrepareIntegrationStep;
     SetPreloadManagerHooks(preload);
     GetPlayerLoopHooks().setAsyncUploadSettings = &ProcessAsyncTextureUploadsWithSettings;
-    SetLoadOperationHooks(LoadOperationHooks{&StartAsyncUploadHandleIfTexture2D, &IsAsyncUploadHandleDone});
+    LoadOperationHooks load = GetLoadOperationHooks();
+    load.startAsyncUpload = &StartAsyncUploadHandleIfTexture2D;
+    load.isAsyncUploadComplete = &IsAsyncUploadHandleDone;
+    SetLoadOperationHooks(load);
     SetPlayerSettingsHooks(PlayerSettingsHooks{&IsGfxDeviceAvailable, &DeviceSupportsSRGB, nullptr});
     ScreenshotHooks screenshots{};
     screenshots.readFrame = &ReadDeviceFrame;
@@ -192,7 +195,10 @@ void RemoveGraphicsPlayerHooks()
     PreloadManagerHooks preload = GetPreloadManagerHooks();
     preload.prepareIntegrationStep = nullptr;
     SetPreloadManagerHooks(preload);
-    SetLoadOperationHooks(LoadOperationHooks{});
+    LoadOperationHooks load = GetLoadOperationHooks();
+    load.startAsyncUpload = nullptr;
+    load.isAsyncUploadComplete = nullptr;
+    SetLoadOperationHooks(load);
     SetPlayerSettingsHooks(PlayerSettingsHooks{});
     SetScreenshotHooks(ScreenshotHooks{});
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();

@@ -14,6 +14,14 @@
 
 namespace
 {
+ResourcesBindingsHooks gResourcesBindingsHooks{};
+
+void FinishGeneratedAssets()
+{
+    if (gResourcesBindingsHooks.finishGeneratedAssets != nullptr)
+        gResourcesBindingsHooks.finishGeneratedAssets();
+}
+
 // Scripts may write paths with backslashes; the table's keys use slashes.
 TempString ResourcePath(const ScriptingStringArg path)
 {
@@ -48,9 +56,8 @@ ScriptingObject WrapperOfRequestedType(ResourceManager& resources, const PPtr<Ob
     return FindComponentsOfManagedType(query);
 }
 
-ScriptingObject Resources_Load(const ScriptingStringArg path, const ScriptingSystemType type)
+ScriptingObject FindResource(const ScriptingStringArg path, const ScriptingSystemType type)
 {
-    ScriptingArgumentCheckNotNull(type);
     const ScriptingClass requested = ScriptingClassFromSystemType(type);
     ResourceManager* const resources = GetResourceManagerPtr();
     if (resources == nullptr || requested == nullptr)
@@ -64,6 +71,14 @@ ScriptingObject Resources_Load(const ScriptingStringArg path, const ScriptingSys
             return found;
     }
     return nullptr;
+}
+
+ScriptingObject Resources_Load(const ScriptingStringArg path, const ScriptingSystemType type)
+{
+    ScriptingArgumentCheckNotNull(type);
+    const ScriptingObject found = FindResource(path, type);
+    FinishGeneratedAssets();
+    return found;
 }
 
 ScriptingArray Resources_LoadAll(const ScriptingStringArg folder, const ScriptingSystemType type)
@@ -86,6 +101,7 @@ ScriptingArray Resources_LoadAll(const ScriptingStringArg folder, const Scriptin
                 found.push_back(wrapper);
         }
     }
+    FinishGeneratedAssets();
     // The engine objects hold their wrappers through strong handles while the
     // array is made.
     const ScriptingArray result =
@@ -95,6 +111,16 @@ ScriptingArray Resources_LoadAll(const ScriptingStringArg folder, const Scriptin
     return result;
 }
 } // namespace
+
+void SetResourcesBindingsHooks(const ResourcesBindingsHooks& hooks)
+{
+    gResourcesBindingsHooks = hooks;
+}
+
+const ResourcesBindingsHooks& GetResourcesBindingsHooks()
+{
+    return gResourcesBindingsHooks;
+}
 
 void RegisterResourcesBindings()
 {

@@ -93,6 +93,7 @@ void LoadSceneOperation::CollectPreloadList(dynamic_array<int32_t>& preload) con
 
 void LoadSceneOperation::Perform()
 {
+    NotifyLoadStarted();
     PersistentManager& persistentManager = GetPersistentManager();
     const char* const scenePath = m_ScenePath.c_str();
 
@@ -163,7 +164,7 @@ void LoadSceneOperation::UnloadFilesNotFromLocation() const
 
 bool LoadSceneOperation::IntegrateTimeSliced(const int timeLimitMs)
 {
-    if (!IntegrateQueues(timeLimitMs))
+    if (!LoadOperation::IntegrateTimeSliced(timeLimitMs))
         return false;
     // Before the thread has performed, the manager waits for state 1 anyway.
     if (GetState() != kPerformed)

@@ -30,6 +30,17 @@ void SetLoadOperationHooks(const LoadOperationHooks& hooks)
     gLoadOperationHooks = hooks;
 }
 
+const LoadOperationHooks& GetLoadOperationHooks()
+{
+    return gLoadOperationHooks;
+}
+
+void LoadOperation::NotifyLoadStarted()
+{
+    if (gLoadOperationHooks.loadStarted != nullptr)
+        gLoadOperationHooks.loadStarted();
+}
+
 IntegrationQueues::IntegrationQueues()
     : readyInstanceIDs(sizeof(int32_t), kReadyQueueChunkSize, MemoryLabel::Serialization),
       uploads(sizeof(UploadRecord), kUploadQueueChunkSize, MemoryLabel::Serialization)
@@ -82,6 +93,7 @@ void LoadOperation::QueueAllWaitingObjects()
 
 void LoadOperation::Perform()
 {
+    NotifyLoadStarted();
     LoadProgress progress;
     progress.progressOutput = &m_Progress;
     progress.weight = kLoadProgressWeight;
@@ -134,7 +146,9 @@ bool LoadOperation::IntegrateQueues(const int timeLimitMs)
 
 bool LoadOperation::IntegrateTimeSliced(const int timeLimitMs)
 {
-    return IntegrateQueues(timeLimitMs);
+    if (!IntegrateQueues(timeLimitMs))
+        return false;
+    return gLoadOperationHooks.generatedAssetsPending == nullptr || !gLoadOperationHooks.generatedAssetsPending();
 }
 
 void LoadOperation::IntegrateMainThread()

@@ -8,16 +8,24 @@
 
 class Object;
 
-// The asynchronous texture uploads a load starts for the textures it reads,
-// installed by the texture layer; unset: textures integrate like any asset.
+// What a load needs of the layers above, installed at start-up; unset
+// entries are skipped.
 struct LoadOperationHooks
 {
-    // Starts the upload of a freshly read texture; false when the object is
-    // no texture or needs no upload.
+    // The asynchronous texture uploads a load starts for the textures it
+    // reads, installed by the texture layer; unset: textures integrate like
+    // any asset. Starts the upload of a freshly read texture; false when the
+    // object is no texture or needs no upload.
     bool (*startAsyncUpload)(Object& object, uint64_t& handle, uint64_t& ticket);
     bool (*isAsyncUploadComplete)(uint64_t handle, uint64_t ticket);
+    // Loading thread, as a load or scene load starts reading.
+    void (*loadStarted)();
+    // True while assets generated from the loaded ones are still in work: the
+    // load is not done before.
+    bool (*generatedAssetsPending)();
 };
 void SetLoadOperationHooks(const LoadOperationHooks& hooks);
+const LoadOperationHooks& GetLoadOperationHooks();
 
 // The queues through which the loading thread hands objects to the main
 // thread while it goes on reading: instance IDs ready for integration (A),
@@ -60,6 +68,8 @@ public:
 
 protected:
     LoadOperation();
+    // The first step of every load's Perform.
+    static void NotifyLoadStarted();
     // Main thread: takes ready records within the limit; true when both
     // queues are empty.
     bool IntegrateQueues(int timeLimitMs);

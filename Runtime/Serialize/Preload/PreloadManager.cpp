@@ -133,6 +133,8 @@ bool PreloadManager::UpdatePreloadingSingleStep(const int flags, const int timeL
     StartThreadIfNeeded((flags & kForceCompletion) != 0);
     if (gPreloadManagerHooks.prepareIntegrationStep != nullptr)
         gPreloadManagerHooks.prepareIntegrationStep((flags & kForceCompletion) != 0);
+    if (gPreloadManagerHooks.advanceGeneratedAssets != nullptr)
+        gPreloadManagerHooks.advanceGeneratedAssets((flags & kForceCompletion) != 0);
 
     PreloadManagerOperation* const operation = PeekIntegrationHead();
     if (operation == nullptr)

@@ -69,6 +69,9 @@ struct PreloadManagerHooks
     // The loading thread joins the scripting runtime while it runs.
     void (*attachLoadingThread)();
     void (*detachLoadingThread)();
+    // Before each integration step, after the upload settings: generated
+    // assets still in work are advanced; forced while stopping.
+    void (*advanceGeneratedAssets)(bool forced);
 };
 void SetPreloadManagerHooks(const PreloadManagerHooks& hooks);
 const PreloadManagerHooks& GetPreloadManagerHooks();

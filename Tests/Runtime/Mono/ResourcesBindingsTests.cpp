@@ -9,6 +9,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Mono/ResourcesBindings.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
@@ -149,5 +150,26 @@ TEST_F(ResourcesBindingsTest, NullArgumentsRaise)
     ASSERT_NE(nullFolder, nullptr);
     EXPECT_EQ(nullFolder->GetManagedClass(), System::ArgumentException::s_Class);
     EXPECT_EQ(ManagedExceptionMessage(nullFolder), "Input path is null.");
+}
+
+int gFinishCalls = 0;
+
+// Every look-up, found or not, finishes the generated assets once before it
+// returns.
+TEST_F(ResourcesBindingsTest, LookUpsFinishGeneratedAssetsBeforeReturning)
+{
+    Deroz::GameObject* const ship = MakeObject("Ship");
+    MakeTable({{"ship", ship}});
+    gFinishCalls = 0;
+    SetResourcesBindingsHooks(ResourcesBindingsHooks{[] { ++gFinishCalls; }});
+    EXPECT_EQ(ship, NativeOf(Load("ship", DerozEngine::GameObject::s_Class)));
+    EXPECT_EQ(gFinishCalls, 1);
+    EXPECT_EQ(nullptr, NativeOf(Load("none", DerozEngine::GameObject::s_Class)));
+    EXPECT_EQ(gFinishCalls, 2);
+    DerozEngine::Resources::LoadAll(System::String::NewUtf8(""), TypeOf(DerozEngine::GameObject::s_Class));
+    EXPECT_EQ(gFinishCalls, 3);
+    SetResourcesBindingsHooks(ResourcesBindingsHooks{});
+    EXPECT_EQ(ship, NativeOf(Load("ship", DerozEngine::GameObject::s_Class)));
+    EXPECT_EQ(gFinishCalls, 3);
 }
 } // namespace

@@ -16,9 +16,12 @@
 #include "Runtime/Graphics/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Graphics/Textures/Image/ImageView.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Mono/ResourcesBindings.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Preload/LoadOperation.h"
+#include "Runtime/Serialize/Preload/PreloadManager.h"
 
 namespace
 {
@@ -104,6 +107,66 @@ void UpdateProceduralMaterialsHook()
     if (SubstanceSystem* const system = GetSubstanceSystem())
         system->Update(false);
 }
+
+// Between the preload manager's integration steps; a forced step skips the
+// animation.
+void AdvanceDuringPreloadHook(const bool forced)
+{
+    SubstanceSystem* const system = GetSubstanceSystem();
+    if (system != nullptr && system->IsProcessing())
+        system->Update(forced);
+}
+
+void CountLoadHook()
+{
+    if (SubstanceSystem* const system = GetSubstanceSystem())
+        system->IncrementLoadCounter();
+}
+
+bool IsProcessingHook()
+{
+    const SubstanceSystem* const system = GetSubstanceSystem();
+    return system != nullptr && system->IsProcessing();
+}
+
+void WaitForAllHook()
+{
+    if (SubstanceSystem* const system = GetSubstanceSystem())
+        system->WaitForAll(nullptr);
+}
+
+void InstallLoadingHooks()
+{
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
+    preload.advanceGeneratedAssets = &AdvanceDuringPreloadHook;
+    SetPreloadManagerHooks(preload);
+    LoadOperationHooks load = GetLoadOperationHooks();
+    load.loadStarted = &CountLoadHook;
+    load.generatedAssetsPending = &IsProcessingHook;
+    SetLoadOperationHooks(load);
+    ResourcesBindingsHooks resources = GetResourcesBindingsHooks();
+    resources.finishGeneratedAssets = &WaitForAllHook;
+    SetResourcesBindingsHooks(resources);
+}
+
+// Only the entries this module set are cleared.
+void RemoveLoadingHooks()
+{
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
+    if (preload.advanceGeneratedAssets == &AdvanceDuringPreloadHook)
+        preload.advanceGeneratedAssets = nullptr;
+    SetPreloadManagerHooks(preload);
+    LoadOperationHooks load = GetLoadOperationHooks();
+    if (load.loadStarted == &CountLoadHook)
+        load.loadStarted = nullptr;
+    if (load.generatedAssetsPending == &IsProcessingHook)
+        load.generatedAssetsPending = nullptr;
+    SetLoadOperationHooks(load);
+    ResourcesBindingsHooks resources = GetResourcesBindingsHooks();
+    if (resources.finishGeneratedAssets == &WaitForAllHook)
+        resources.finishGeneratedAssets = nullptr;
+    SetResourcesBindingsHooks(resources);
+}
 } // namespace
 
 void* OnMalloc(const size_t size, const size_t alignment)
@@ -145,6 +208,7 @@ SubstanceSystem* CreateSubstanceSystem()
         GetCachingManager();
         gSubstanceSystem = NewWithLabel<SubstanceSystem>(MemoryLabel::Substance);
         GetPlayerLoopHooks().updateProceduralMaterials = &UpdateProceduralMaterialsHook;
+        InstallLoadingHooks();
         RegisterTexturesReloadedCallback(&ReloadProceduralMaterials);
     }
     return gSubstanceSystem;
@@ -157,6 +221,7 @@ void DestroySubstanceSystem()
         return;
     if (GetPlayerLoopHooks().updateProceduralMaterials == &UpdateProceduralMaterialsHook)
         GetPlayerLoopHooks().updateProceduralMaterials = nullptr;
+    RemoveLoadingHooks();
     UnregisterTexturesReloadedCallback(&ReloadProceduralMaterials);
     DeleteWithLabel(system, MemoryLabel::Substance);
     gSubstanceSystem = nullptr;

@@ -104,8 +104,9 @@ public:
     void DropDecodedImages(SubstanceHandle* handle);
     void ReleaseEngineHandle(SubstanceHandle* handle);
     void ServiceTextureRequest();
-    int32_t GetLoadCounter() const { return m_LoadCounter; }
-    void IncrementLoadCounter() { ++m_LoadCounter; }
+    // Load operations count on the loading thread; materials read it on any thread.
+    int32_t GetLoadCounter() const { return m_LoadCounter.load(std::memory_order_relaxed); }
+    void IncrementLoadCounter() { m_LoadCounter.fetch_add(1, std::memory_order_relaxed); }
     void SetProcessorUsage(ProcessorUsage usage) { m_ProcessorUsage = usage; }
     // The processor count budgets are computed for (the device's by default).
     void SetProcessorCount(int count) { m_ProcessorCount = count; }
@@ -160,7 +161,7 @@ private:
     bool HasQueued(SubstanceCommandType type, int32_t materialID, const SubstanceLinkedData* linked) const;
 
     SubstanceContext* m_EngineContext = nullptr;
-    int32_t m_LoadCounter = 0;
+    std::atomic<int32_t> m_LoadCounter{0};
     SubstanceMap<uint32_t, ProceduralOutputRecord> m_OutputDirectory;
     Semaphore m_WorkerSemaphore;
     Semaphore m_MainSemaphore;

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Runtime/Mono/ResourcesBindings.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Serialize/Preload/LoadOperation.h"
 
 // Cache files stay in the test's temporary folder: nothing to exclude.
 bool SetExcludeFromBackup(const char*, bool)
@@ -25,4 +27,42 @@ void RaiseInvalidOperationException(const char* format, ...)
 {
     std::fprintf(stderr, "A script exception was raised: %s\n", format);
     std::abort();
+}
+
+// No loading layer: the system's loading hooks are kept and never called.
+namespace
+{
+PreloadManagerHooks gPreloadHooks{};
+LoadOperationHooks gLoadHooks{};
+ResourcesBindingsHooks gResourcesHooks{};
+} // namespace
+
+void SetPreloadManagerHooks(const PreloadManagerHooks& hooks)
+{
+    gPreloadHooks = hooks;
+}
+
+const PreloadManagerHooks& GetPreloadManagerHooks()
+{
+    return gPreloadHooks;
+}
+
+void SetLoadOperationHooks(const LoadOperationHooks& hooks)
+{
+    gLoadHooks = hooks;
+}
+
+const LoadOperationHooks& GetLoadOperationHooks()
+{
+    return gLoadHooks;
+}
+
+void SetResourcesBindingsHooks(const ResourcesBindingsHooks& hooks)
+{
+    gResourcesHooks = hooks;
+}
+
+const ResourcesBindingsHooks& GetResourcesBindingsHooks()
+{
+    return gResourcesHooks;
 }
