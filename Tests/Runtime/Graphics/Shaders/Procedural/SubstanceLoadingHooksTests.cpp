@@ -110,6 +110,25 @@ TEST_F(SubstanceLoadingHooksTests, PreloadStepsAdvanceTheSystem)
     SetPreloadManagerHooks(hooks);
 }
 
+// Time going back from 5 s (no time manager: the time is 0) rebuilds an
+// animated material, unless the step skips the animation. Waiting for all
+// skips it too.
+TEST_F(SubstanceLoadingHooksTests, AForcedPreloadStepSkipsTheAnimation)
+{
+    ProceduralMaterial& animated = *Wood(Package(), LoadingBehavior::GenerateAtLoad, ProceduralFlags::kAnimated);
+    system->WaitForAll(nullptr);
+    animated.UpdateAnimation(5.0f);
+    system->WaitForAll(nullptr);
+    ASSERT_FALSE(system->IsProcessing());
+    ASSERT_EQ(animated.GetPendingCount(), 0);
+    QueueGeneration();
+    GetPreloadManager().UpdatePreloadingSingleStep(PreloadManager::kForceCompletion, 1);
+    EXPECT_EQ(animated.GetPendingCount(), 0);
+    ASSERT_TRUE(system->IsProcessing());
+    GetPreloadManager().UpdatePreloadingSingleStep(0, 1);
+    EXPECT_EQ(animated.GetPendingCount(), 1);
+}
+
 TEST_F(SubstanceLoadingHooksTests, ResourceLoadingReturnsOnlyOnceTheSystemIsIdle)
 {
     QueueGeneration();
