@@ -383,6 +383,8 @@ void Animator::Bind()
         return;
     ClearBindings();
     m_Bound = true;
+    if (!m_HasTransformHierarchy)
+        CaptureSkeletonRoot();
     BuildControllerBindings();
     BuildControllerPlayable();
 }
@@ -434,6 +436,15 @@ void Animator::FreeBindingSet()
     zivizad::DestroyAvatarMemory(m_AvatarMemory, allocator);
     zivizad::DestroyAvatarInput(m_AvatarInput, allocator);
     DestroySkeletonTransformMap(m_SkeletonMap, allocator);
+    DestroySkeletonTransformMap(m_ExposedMap, allocator);
+    zivizad::DestroySkeletonPose(m_SkeletonGlobalPose, allocator);
+    if (m_SkinningPose != nullptr)
+        allocator.Free(m_SkinningPose);
+    m_ExposedMap = nullptr;
+    m_SkeletonGlobalPose = nullptr;
+    m_SkinningPose = nullptr;
+    m_SkinningNodeCount = 0;
+    m_UpdatedThisFrame = false;
     m_AvatarOutput = nullptr;
     m_AvatarWorkspace = nullptr;
     m_AvatarMemory = nullptr;
@@ -482,10 +493,51 @@ void Animator::BuildControllerBindings()
         controller != nullptr ? controller->GetControllerConstant() : nullptr;
     // One layer, or no controller, lets the evaluated human pose stand for the whole pose.
     m_WholePose = constant == nullptr || constant->m_LayerArray.size() == 1;
-    const bool human = BindHumanAvatar(*root);
-    m_Targets = BindGenericTargets(*m_BindingSet, *root, human ? m_AvatarConstant : nullptr, constant,
-                                   m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
+    if (!BindSkeleton(*root, constant))
+    {
+        const bool human = BindHumanAvatar(*root);
+        m_Targets = BindGenericTargets(*m_BindingSet, *root, human ? m_AvatarConstant : nullptr, constant,
+                                       m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
+    }
     RebuildEvaluationConstant();
+}
+
+// Without a transform hierarchy the curves drive the avatar's skeleton, whose pose reaches
+// the root's exposed children and the skinned meshes. Without a skeleton there is nothing
+// to drive but the hierarchy, which is bound instead.
+bool Animator::BindSkeleton(Transform& root, const zivizad::ControllerConstant* const constant)
+{
+    const zivizad::AvatarConstant* const avatar = m_AvatarConstant;
+    const zivizad::Skeleton* const skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    if (m_HasTransformHierarchy || skeleton == nullptr || skeleton->m_Node.size() == 0)
+        return false;
+    zivizad::memory::Allocator& allocator = m_BindingAllocator;
+    m_ExposedMap = BindExposedTransforms(root, *avatar, allocator);
+    m_Targets = BindGenericTargetsToSkeleton(*m_BindingSet, root, *avatar, constant, *m_ExposedMap,
+                                             m_AllowConstantClipSamplingOptimization, allocator);
+    m_SkeletonGlobalPose = zivizad::CreateSkeletonPose(*skeleton, allocator);
+    m_SkinningNodeCount = skeleton->m_Node.size();
+    m_SkinningPose =
+        static_cast<Matrix4x4f*>(allocator.Allocate(sizeof(Matrix4x4f) * m_SkinningNodeCount, alignof(Matrix4x4f)));
+    return true;
+}
+
+const zivizad::AvatarConstant* Animator::GetAvatarConstantForSkinning()
+{
+    if (!m_Bound)
+        Bind();
+    return m_AvatarConstant;
+}
+
+const char* Animator::GetAvatarName() const
+{
+    const Object* const avatar = m_Avatar;
+    return avatar != nullptr ? avatar->GetName() : nullptr;
+}
+
+int32_t Animator::GetAvatarInstanceID() const
+{
+    return m_Avatar.GetInstanceID();
 }
 
 void Animator::RebuildEvaluationConstant()

@@ -29,7 +29,9 @@ struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
+struct ControllerConstant;
 struct HumanPose;
+struct SkeletonPose;
 } // namespace zivizad
 
 // The component that animates a game object's hierarchy from a controller asset (class
@@ -146,11 +148,14 @@ public:
 
     // IAnimatorPoseSource.
     bool HasTransformHierarchy() const override { return m_HasTransformHierarchy; }
-    const zivizad::AvatarConstant* GetAvatarConstantForSkinning() override { return nullptr; }
-    const char* GetAvatarName() const override { return nullptr; }
-    int32_t GetAvatarInstanceID() const override { return 0; }
-    const Matrix4x4f* BuildSkinningPose(int32_t&) override { return nullptr; }
-    void FreeSkinningPose(const Matrix4x4f*) override {}
+    // Binds first when not bound.
+    const zivizad::AvatarConstant* GetAvatarConstantForSkinning() override;
+    const char* GetAvatarName() const override;
+    int32_t GetAvatarInstanceID() const override;
+    // Without a transform hierarchy: this frame's written pose, or else the avatar's default
+    // pose placed at the Animator's root; null with a hierarchy or without a skeleton.
+    const Matrix4x4f* BuildSkinningPose(int32_t& nodeCount) override;
+    void FreeSkinningPose(const Matrix4x4f* pose) override;
     JobFence* GetPoseFence() override { return &m_PoseFence; }
 
     // The two passes the director calls with its entry list; forced by a catch-up.
@@ -192,6 +197,9 @@ private:
     void HumanPoseJob();
     void IKJob();
     void WriteJob();
+    void WriteSkeletonPose();
+    void CaptureSkeletonRoot();
+    bool BindSkeleton(Transform& root, const zivizad::ControllerConstant* constant);
     bool BindHumanAvatar(Transform& root);
     void SendAnimatorIK(int32_t layer);
     void ApplyProperties(float delta);
@@ -229,6 +237,17 @@ private:
     zivizad::AvatarWorkspace* m_AvatarWorkspace = nullptr;
     zivizad::AvatarOutput* m_AvatarOutput = nullptr;
     SkeletonTransformMap* m_SkeletonMap = nullptr;
+    // Without a transform hierarchy: the root's exposed children, the root-relative global
+    // pose they take, the world matrices of the written pose for skinning (set this frame
+    // when updated) and the root as the last write pass found it.
+    SkeletonTransformMap* m_ExposedMap = nullptr;
+    zivizad::SkeletonPose* m_SkeletonGlobalPose = nullptr;
+    Matrix4x4f* m_SkinningPose = nullptr;
+    uint32_t m_SkinningNodeCount = 0;
+    bool m_UpdatedThisFrame = false;
+    Vector3f m_SkeletonRootPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf m_SkeletonRootRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f m_SkeletonRootScale{1.0f, 1.0f, 1.0f};
     dynamic_array<int32_t> m_WatchedRenderers{MemoryLabel::Animation};
     ClipEventList m_Events{MemoryLabel::TempJobAlloc};
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{MemoryLabel::Animation};

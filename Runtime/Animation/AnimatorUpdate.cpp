@@ -11,8 +11,12 @@
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Zivizad/Human/Human.h"
 #include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Animation/Zivizad/Skeleton/Skeleton.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
@@ -22,6 +26,34 @@
 namespace
 {
 using AnimatorList = dynamic_array<Animator*>;
+
+static_assert(sizeof(zivizad::math::float4x4) == sizeof(Matrix4x4f), "one column-major layout");
+
+// The world matrix of every node of a local pose, parents before children.
+void LocalPoseToGlobalMatrices(const zivizad::Skeleton& skeleton, const zivizad::math::xform* const local,
+                               const uint32_t count, Matrix4x4f* const out)
+{
+    for (uint32_t node = 0; node < count; ++node)
+    {
+        const zivizad::math::float4x4 matrix = zivizad::math::XformToMatrix(local[node]);
+        Matrix4x4f own;
+        std::memcpy(own.m_Data, &matrix, sizeof(own.m_Data));
+        own[3] = own[7] = own[11] = 0.0f;
+        own[15] = 1.0f;
+        const int32_t parent = skeleton.m_Node[node].m_ParentId;
+        if (parent >= 0 && static_cast<uint32_t>(parent) < node)
+            MultiplyMatrices4x4(out[parent], own, out[node]);
+        else
+            out[node] = own;
+    }
+}
+
+// The avatar's default pose of node, identity without one.
+zivizad::math::xform DefaultNodePose(const zivizad::AvatarConstant& avatar, const uint32_t node)
+{
+    const zivizad::SkeletonPose* const pose = avatar.m_DefaultPose.Get();
+    return pose != nullptr && node < pose->m_X.size() ? pose->m_X[node] : zivizad::math::XformIdentity();
+}
 
 Transform* RootOf(const Animator& animator)
 {
@@ -232,6 +264,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     for (Animator* const animator : animators)
     {
         SyncJobFence(animator->m_PoseFence);
+        animator->m_UpdatedThisFrame = false;
         if (animator->m_AvatarInput != nullptr)
             animator->m_AvatarInput->m_DeltaTime = StageDeltaOf(*animator);
         // Coming out of a hold, the frame the director's walk passed by runs here.
@@ -367,6 +400,12 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
         animators.push_back(&animator);
+        if (animator.m_ExposedMap != nullptr)
+        {
+            // The skinning jobs of the last pose are done before it is rewritten.
+            SyncJobFence(animator.m_PoseFence);
+            animator.CaptureSkeletonRoot();
+        }
         if (animator.m_Human)
         {
             // Only humanoids take IK passes: a layer past all of theirs calls no one.
@@ -462,6 +501,11 @@ void Animator::WriteJob()
     if (!m_PoseToWrite || m_Targets == nullptr)
         return;
     m_PoseToWrite = false;
+    if (m_ExposedMap != nullptr)
+    {
+        WriteSkeletonPose();
+        return;
+    }
     if (m_Human && m_SkeletonMap != nullptr)
     {
         zivizad::WriteAvatarPose(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory,
@@ -480,4 +524,97 @@ void Animator::ApplyProperties(const float delta)
         root->SendPendingTransformChanges();
     if (delta != 0.0f)
         m_ForceNextUpdate = false;
+}
+
+// --- Skeleton form
+
+void Animator::CaptureSkeletonRoot()
+{
+    if (const Transform* const root = RootOf(*this))
+    {
+        root->GetPositionAndRotation(m_SkeletonRootPosition, m_SkeletonRootRotation);
+        m_SkeletonRootScale = root->GetWorldScaleLossy();
+    }
+}
+
+namespace
+{
+zivizad::math::xform RootXform(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    return {zivizad::math::float4{position.x, position.y, position.z, 0.0f},
+            zivizad::math::float4{rotation.x, rotation.y, rotation.z, rotation.w},
+            zivizad::math::float4{scale.x, scale.y, scale.z, 1.0f}};
+}
+
+void ReadNodeValue(const zivizad::math::float4* const values, const uint32_t count, const int32_t index,
+                   zivizad::math::float4& out)
+{
+    if (index >= 0 && static_cast<uint32_t>(index) < count)
+        out = values[index];
+}
+} // namespace
+
+void Animator::WriteSkeletonPose()
+{
+    const zivizad::AvatarConstant& avatar = *m_AvatarConstant;
+    const zivizad::Skeleton& skeleton = *avatar.m_AvatarSkeleton;
+    zivizad::SkeletonPose& local = *m_ExposedMap->pose;
+    const uint32_t count = std::min(m_SkinningNodeCount, local.m_X.size());
+    const BindingOutput& output = *m_Targets->output;
+    const zivizad::ValueArray& values = *m_Output.values;
+    for (uint32_t node = 0; node < count; ++node)
+    {
+        zivizad::math::xform& x = local.m_X[node];
+        x = DefaultNodePose(avatar, node);
+        if (node >= output.nodeCount || output.nodeMap == nullptr)
+            continue;
+        const SkeletonNodeBinding& binding = output.nodeMap[node];
+        ReadNodeValue(values.m_PositionValues.Get(), values.m_PositionCount, binding.positionIndex, x.t);
+        ReadNodeValue(values.m_QuaternionValues.Get(), values.m_QuaternionCount, binding.rotationIndex, x.q);
+        ReadNodeValue(values.m_ScaleValues.Get(), values.m_ScaleCount, binding.scaleIndex, x.s);
+        x.t.w = 0.0f;
+    }
+    // The exposed children take their nodes' pose relative to the root; skinning takes the
+    // world pose with the root placed where the Animator stands.
+    if (count == 0)
+        return;
+    local.m_X[0] = zivizad::math::XformIdentity();
+    zivizad::LocalToGlobalPose(skeleton, local, *m_SkeletonGlobalPose);
+    WriteSkeletonPoseToExposedTransforms(*m_ExposedMap, *m_SkeletonGlobalPose, m_Targets->scaleFlags);
+    local.m_X[0] = RootXform(m_SkeletonRootPosition, m_SkeletonRootRotation, m_SkeletonRootScale);
+    LocalPoseToGlobalMatrices(skeleton, local.m_X.begin(), count, m_SkinningPose);
+    m_UpdatedThisFrame = true;
+}
+
+const Matrix4x4f* Animator::BuildSkinningPose(int32_t& nodeCount)
+{
+    nodeCount = 0;
+    if (m_HasTransformHierarchy)
+        return nullptr;
+    if (m_UpdatedThisFrame && m_SkinningPose != nullptr)
+    {
+        nodeCount = static_cast<int32_t>(m_SkinningNodeCount);
+        return m_SkinningPose;
+    }
+    const zivizad::Skeleton* const skeleton =
+        m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Node.size() == 0)
+        return nullptr;
+    const uint32_t count = skeleton->m_Node.size();
+    // The pose outlives the scratch local pose, so it is allocated first.
+    Matrix4x4f* const pose = static_cast<Matrix4x4f*>(MallocWithLabel(sizeof(Matrix4x4f) * count, alignof(Matrix4x4f),
+                                                                      MemoryLabel::TempAlloc, 0, __FILE__, __LINE__));
+    dynamic_array<zivizad::math::xform> local(count, zivizad::math::XformIdentity(), MemoryLabel::TempAlloc);
+    for (uint32_t node = 1; node < count; ++node)
+        local[node] = DefaultNodePose(*m_AvatarConstant, node);
+    local[0] = RootXform(m_SkeletonRootPosition, m_SkeletonRootRotation, m_SkeletonRootScale);
+    LocalPoseToGlobalMatrices(*skeleton, local.data(), count, pose);
+    nodeCount = static_cast<int32_t>(count);
+    return pose;
+}
+
+void Animator::FreeSkinningPose(const Matrix4x4f* const pose)
+{
+    if (pose != nullptr && pose != m_SkinningPose)
+        FreeWithLabel(const_cast<Matrix4x4f*>(pose), MemoryLabel::TempAlloc);
 }

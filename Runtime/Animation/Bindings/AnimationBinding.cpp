@@ -861,6 +861,23 @@ void WriteSkeletonPoseToTransforms(const SkeletonTransformMap& map, const ziviza
     }
 }
 
+void WriteSkeletonPoseToExposedTransforms(const SkeletonTransformMap& map, const zivizad::SkeletonPose& rootRelative,
+                                          const uint8_t* const scaleFlags)
+{
+    for (uint32_t i = 0; i < map.exposedCount; ++i)
+    {
+        const ExposedTransform& exposed = map.exposed[i];
+        if (exposed.transform == nullptr || exposed.drivingNode < 0 ||
+            static_cast<uint32_t>(exposed.drivingNode) >= rootRelative.m_X.size())
+            continue;
+        const zivizad::math::xform& x = rootRelative.m_X[static_cast<uint32_t>(exposed.drivingNode)];
+        exposed.transform->SetLocalPositionWithoutNotification(Vector3f(x.t.x, x.t.y, x.t.z));
+        exposed.transform->SetLocalRotationWithoutNotification(NormalizedRotation(x.q));
+        if (scaleFlags != nullptr && scaleFlags[i] != 0)
+            exposed.transform->SetLocalScaleWithoutNotification(Vector3f(x.s.x, x.s.y, x.s.z));
+    }
+}
+
 void DestroyBoundTargetSet(BoundTargetSet* const set, zivizad::memory::Allocator& allocator)
 {
     if (set == nullptr)

@@ -120,6 +120,11 @@ void DestroySkeletonTransformMap(SkeletonTransformMap* map, zivizad::memory::All
 // Local positions and rotations of the bound nodes from firstNode on; scale is left alone.
 void WriteSkeletonPoseToTransforms(const SkeletonTransformMap& map, const zivizad::SkeletonPose& pose,
                                    uint32_t firstNode);
+// Skeleton form: each exposed transform takes its driving node's pose relative to the root
+// (global poses of a skeleton whose root node is the identity): position and rotation, and
+// the scale where scaleFlags (one byte per exposed transform, may be null) says it is scaled.
+void WriteSkeletonPoseToExposedTransforms(const SkeletonTransformMap& map, const zivizad::SkeletonPose& rootRelative,
+                                          const uint8_t* scaleFlags);
 
 // Binds the set's curves to the hierarchy below root: transform curves to the first
 // transform of their path (none on a humanoid bone), property curves through the binding
