@@ -1,5 +1,8 @@
 #include "Runtime/Platform/PlayerPrefsFile.h"
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 namespace
@@ -37,8 +40,13 @@ bool ParsePlayerPrefsEntries(const std::string& text, PrefMap& out)
         }
         else if (kind == "float" && value->is_number())
         {
+            // A number past the float range has no float to read as (and the
+            // writer could not write one back), like an int past 32 bits.
+            const double number = value->get<double>();
+            if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+                return false;
             parsedValue.kind = PrefKind::Float;
-            parsedValue.floatValue = value->get<float>();
+            parsedValue.floatValue = static_cast<float>(number);
         }
         else if (kind == "string" && value->is_string())
         {

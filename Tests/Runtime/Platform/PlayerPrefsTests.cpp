@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "Runtime/Core/System/Preferences.h"
 #include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefsFile.h"
 #include "Support/LogCapture.h"
 
 extern char** environ;
@@ -188,6 +190,41 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsReportedAndKeptAside)
     PlayerPrefs::SetInt("coins", 1);
     ASSERT_TRUE(PlayerPrefs::Sync());
     EXPECT_EQ(ReadFileText(m_Path + ".corrupt"), truncated) << "a later Sync leaves the damaged file alone";
+}
+
+// A float entry reads as a float only within the float range: past it the
+// file is refused, as past 32 bits for an int, where before it read as an
+// infinity that the next Sync wrote as null, refusing the whole file then.
+TEST(PlayerPrefsFile, AFloatPastTheFloatRangeRefusesTheFile)
+{
+    struct Case
+    {
+        const char* value;
+        bool parses;
+        float read;
+    };
+    const Case cases[] = {
+        {"1e75", false, 0.0f},
+        {"-1e39", false, 0.0f},
+        {"3.4028234663852886e+38", true, std::numeric_limits<float>::max()},
+        {"-0.75", true, -0.75f},
+        {"1e-60", true, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string(R"({"entries":{"volume":{"type":"float","value":)") + c.value + "}}}";
+        PrefMap entries;
+        ASSERT_EQ(ParsePlayerPrefsEntries(text, entries), c.parses) << c.value;
+        if (!c.parses)
+        {
+            EXPECT_TRUE(entries.empty()) << c.value;
+            continue;
+        }
+        EXPECT_EQ(entries.begin()->second.floatValue, c.read) << c.value;
+        PrefMap again;
+        ASSERT_TRUE(ParsePlayerPrefsEntries(SerializePlayerPrefsEntries(entries), again)) << c.value;
+        EXPECT_EQ(again.begin()->second.floatValue, c.read) << c.value;
+    }
 }
 
 // A store past 16 MiB is refused unread (parsing it would take many times its
