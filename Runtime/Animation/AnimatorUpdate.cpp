@@ -2,6 +2,7 @@
 // Animators' stages, their jobs and the main-thread steps between them.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Bindings/AnimationBinding.h"
@@ -14,9 +15,11 @@
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Skeleton/Skeleton.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
@@ -179,6 +182,78 @@ struct AnimatorPasses
         }
         return false;
     }
+
+#ifndef NDEBUG
+    struct TransformWrite
+    {
+        const Transform* transform;
+        const Animator* animator;
+    };
+
+    // The transforms the Animator's write jobs set, its own root left to the main thread.
+    static void GatherTransformWrites(const Animator& animator, dynamic_array<TransformWrite>& writes)
+    {
+        if (const SkeletonTransformMap* const exposed = animator.m_ExposedMap)
+        {
+            for (uint32_t i = 0; i < exposed->exposedCount; ++i)
+            {
+                if (exposed->exposed[i].transform != nullptr)
+                    writes.push_back({exposed->exposed[i].transform, &animator});
+            }
+            return;
+        }
+        const Transform* const root = RootOf(animator);
+        if (animator.m_Human && animator.m_SkeletonMap != nullptr)
+        {
+            for (uint32_t node = 1; node < animator.m_SkeletonMap->nodeCount; ++node)
+            {
+                if (const Transform* const transform = animator.m_SkeletonMap->transforms[node])
+                    writes.push_back({transform, &animator});
+            }
+        }
+        const BoundTargetSet& targets = *animator.m_Targets;
+        for (uint32_t i = 0; i < targets.transformTargetCount; ++i)
+        {
+            const Transform* const transform = static_cast<const Transform*>(targets.transformTargets[i].targetObject);
+            if (transform != nullptr && transform != root)
+                writes.push_back({transform, &animator});
+        }
+    }
+
+    static const char* NameOf(const Deroz::GameObject* const gameObject)
+    {
+        return gameObject != nullptr ? gameObject->GetName() : "";
+    }
+
+    // The write jobs of nested Animators run side by side: one transform bound by two of
+    // them would be written from two threads. Reports the first such transform.
+    static void AssertDisjointWrites(const AnimatorList& animators)
+    {
+        if (animators.size() < 2)
+            return;
+        dynamic_array<TransformWrite> writes(MemoryLabel::TempAlloc);
+        for (const Animator* const animator : animators)
+            GatherTransformWrites(*animator, writes);
+        std::sort(writes.begin(), writes.end(),
+                  [](const TransformWrite& a, const TransformWrite& b)
+                  {
+                      return a.transform != b.transform ? std::less<const Transform*>()(a.transform, b.transform)
+                                                        : std::less<const Animator*>()(a.animator, b.animator);
+                  });
+        for (size_t i = 1; i < writes.size(); ++i)
+        {
+            const TransformWrite& previous = writes[i - 1];
+            const TransformWrite& write = writes[i];
+            if (write.transform != previous.transform || write.animator == previous.animator)
+                continue;
+            AssertString(FormatString("Animators on \"%s\" and \"%s\" both write the transform \"%s\" in one pass",
+                                      NameOf(previous.animator->GetGameObjectPtr()),
+                                      NameOf(write.animator->GetGameObjectPtr()),
+                                      NameOf(write.transform->GetGameObjectPtr())));
+            return;
+        }
+    }
+#endif
 
     static void RefreshVisibility(Animator& animator)
     {
@@ -417,6 +492,9 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         }
     }
 
+#ifndef NDEBUG
+    AnimatorPasses::AssertDisjointWrites(animators);
+#endif
     AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::HumanPoseJob);
     AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::IKJob);
     AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::WriteJob);

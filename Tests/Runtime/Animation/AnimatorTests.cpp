@@ -438,6 +438,50 @@ TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
     }
 }
 
+// A "Hero" Animator over an "Inner" one whose child is "Bone": the inner one animates
+// "Bone", the outer one the path given. Debug builds report a transform both write.
+TEST_F(AnimatorTest, NestedAnimatorsThatWriteOneTransformAreReportedInDebugBuilds)
+{
+    AnimationClip& jump = RampClip(1, false);
+    AnimatorController& inner = HeroController({&RampClip(0, false), &jump});
+    const struct
+    {
+        const char* outerPath;
+        bool shared;
+    } cases[] = {{"Inner/Bone", true}, {"Inner", false}};
+    for (const auto& c : cases)
+    {
+        Deroz::GameObject& hero = *MakeGameObject("Hero", {});
+        Deroz::GameObject& middle = *MakeGameObject("Inner", {});
+        Deroz::GameObject& bone = *MakeGameObject("Bone", {});
+        TransformOf(middle).SetParent(&TransformOf(hero), kSetParentWithoutMessages);
+        TransformOf(bone).SetParent(&TransformOf(middle), kSetParentWithoutMessages);
+        Animator* const animators[] = {static_cast<Animator*>(FakeAddComponent(hero, Animator::kClassID)),
+                                       static_cast<Animator*>(FakeAddComponent(middle, Animator::kClassID))};
+        animators[0]->m_Controller = &HeroController({&RampClip(0, false, {}, 0.0f, c.outerPath), &jump});
+        animators[1]->m_Controller = &inner;
+        for (Animator* const animator : animators)
+            animator->Rebind();
+
+        ErrorLogCapture log;
+        for (Animator* const animator : animators)
+            animator->GetGraphState()->Advance(0.25);
+        RunStages(*animators[0]);
+        const std::string first = "Animators on \"Hero\" and \"Inner\" both write the transform \"Bone\" in one pass";
+        const std::string second = "Animators on \"Inner\" and \"Hero\" both write the transform \"Bone\" in one pass";
+#ifndef NDEBUG
+        const size_t expected = c.shared ? 1 : 0;
+#else
+        const size_t expected = 0;
+#endif
+        EXPECT_EQ(log.Count(first) + log.Count(second), expected) << c.outerPath;
+        EXPECT_EQ(log.Messages().size(), expected) << c.outerPath;
+        EXPECT_NEAR(TransformOf(bone).GetLocalPosition().x, 0.25f, 1e-5f) << "the writes themselves go on";
+        for (Animator* const animator : animators)
+            DestroyObjectNow(animator);
+    }
+}
+
 // Idle, left for Jump at once after 0.8 of its second: its event at 0.7 still fires, with
 // Idle's state, the one at 0.9 does not, and the next frame brings nothing more of it.
 TEST_F(AnimatorTest, AStateLeftByATransitionFiresItsEventsUpToWhereItWasLeft)

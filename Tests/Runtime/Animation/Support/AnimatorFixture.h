@@ -55,10 +55,11 @@ protected:
         Base::TearDown();
     }
 
-    // A looping one-second clip ramping one position axis of "Bone" from 0 to 1, a float
-    // curve of the Animator's "Lift" when asked, and root motion along x at a speed.
+    // A looping one-second clip ramping one position axis of "Bone" (or the path given) from
+    // 0 to 1, a float curve of the Animator's "Lift" when asked, and root motion along x at a
+    // speed.
     static AnimationClip& RampClip(const int axis, const bool lift, const AnimationEventList& events = {},
-                                   const float motionSpeed = 0.0f)
+                                   const float motionSpeed = 0.0f, const char* const path = "Bone")
     {
         StoredClip stored;
         ClipBuilder builder;
@@ -74,7 +75,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             builder.AddStreamed(i == axis ? ramp : flat);
         GenericBinding binding;
-        binding.path = zivizad::NameID("Bone");
+        binding.path = zivizad::NameID(path);
         binding.attribute = kTransformPositionAttribute;
         binding.classID = 4;
         stored.m_ClipBindingConstant.genericBindings.push_back(binding);
