@@ -158,6 +158,16 @@ struct ManagedCoreLibrary
     }
 };
 
+ManagedIteratorEnumerator* ManagedIteratorOf(System::Object* const object, const ManagedMethod* const current)
+{
+    using CurrentThunk = ManagedInvokeDetail::Thunk<&ManagedIteratorEnumerator::get_Current>;
+    if (object == nullptr || current == nullptr || ManagedIteratorEnumerator::s_Class == nullptr ||
+        ManagedObjectGetClass(object) != ManagedIteratorEnumerator::s_Class ||
+        current->invoker != &CurrentThunk::Invoke)
+        return nullptr;
+    return static_cast<ManagedIteratorEnumerator*>(object);
+}
+
 ManagedClass* ManagedValueTypeBaseClass()
 {
     return System::ValueType::s_Class;

@@ -37,6 +37,11 @@ private:
     void* m_Frame; // after the interface's vtable word, at 24
 };
 
+// The native iterator the object is, when its class is the iterator class
+// and `current` that class's own get_Current: the caller may then read the
+// iterator where it would call the method. Null otherwise.
+ManagedIteratorEnumerator* ManagedIteratorOf(System::Object* object, const ManagedMethod* current);
+
 class ManagedIterator
 {
 public:

@@ -166,6 +166,10 @@ struct ManagedMethod
     ManagedInvoker invoker = nullptr;
     // Set for void instance methods without parameters registered from a C++ member.
     ManagedCallBinder bindCall = nullptr;
+    // Set for a static (IEnumerator, IntPtr) method that only stores the
+    // enumerator's MoveNext result as a byte at the address: a caller that
+    // holds a native iterator may step it itself inside this method's frame.
+    bool stepsEnumerator = false;
     std::vector<ManagedAttribute> attributes;
 
     bool IsStatic() const { return (flags & kMethodAttributeStatic) != 0; }

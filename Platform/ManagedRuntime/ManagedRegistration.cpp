@@ -108,6 +108,13 @@ ManagedClassBuilder& ManagedClassBuilder::OpenGeneric()
     return *this;
 }
 
+ManagedClassBuilder& ManagedClassBuilder::StepsEnumerator()
+{
+    if (!m_Class->methods.empty())
+        m_Class->methods.back()->stepsEnumerator = true;
+    return *this;
+}
+
 ManagedClassBuilder& ManagedClassBuilder::Attribute(ManagedClass* attributeClass, System::Object* (*create)())
 {
     const ManagedAttribute attribute{attributeClass, create};

@@ -250,6 +250,9 @@ public:
     }
     // Marks the method added last as an open generic method.
     ManagedClassBuilder& OpenGeneric();
+    // Marks the method added last as one that steps its enumerator argument
+    // (see ManagedMethod::stepsEnumerator).
+    ManagedClassBuilder& StepsEnumerator();
 
     ManagedClassBuilder& Attribute(ManagedClass* attributeClass, System::Object* (*create)());
     template <class A>

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "Platform/ManagedRuntime/ManagedInvoke.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
+
 #include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -62,6 +65,45 @@ bool IsInstanceOf(ScriptingClass klass, ScriptingClass base)
     return base != nullptr && (klass == base || ScriptingClassIsSubclassOf(klass, base));
 }
 
+// The three waits, in the order HandleYieldedValue tests them.
+enum class WaitKind : uint8_t
+{
+    kSeconds,
+    kFixedUpdate,
+    kEndOfFrame,
+    kOther,
+};
+
+// Which wait an object of the class counts as. A routine yields the same
+// class step after step: the last class's answer is kept while the wait
+// classes and every class's parents (the layout epoch) are unchanged.
+WaitKind ClassifyWait(const CoreScriptingClasses& core, ScriptingClass const klass)
+{
+    struct Remembered
+    {
+        ScriptingClass klass;
+        ScriptingClass seconds;
+        ScriptingClass fixedUpdate;
+        ScriptingClass endOfFrame;
+        uint32_t epoch;
+        WaitKind kind;
+    };
+    static thread_local Remembered remembered{};
+    const uint32_t epoch = gManagedLayoutEpoch.load(std::memory_order_acquire);
+    if (remembered.klass == klass && remembered.epoch == epoch && remembered.seconds == core.waitForSeconds &&
+        remembered.fixedUpdate == core.waitForFixedUpdate && remembered.endOfFrame == core.waitForEndOfFrame)
+        return remembered.kind;
+    WaitKind kind = WaitKind::kOther;
+    if (IsInstanceOf(klass, core.waitForSeconds))
+        kind = WaitKind::kSeconds;
+    else if (IsInstanceOf(klass, core.waitForFixedUpdate))
+        kind = WaitKind::kFixedUpdate;
+    else if (IsInstanceOf(klass, core.waitForEndOfFrame))
+        kind = WaitKind::kEndOfFrame;
+    remembered = Remembered{klass, core.waitForSeconds, core.waitForFixedUpdate, core.waitForEndOfFrame, epoch, kind};
+    return kind;
+}
+
 int32_t BehaviourInstanceID(const MonoBehaviour* behaviour)
 {
     return behaviour != nullptr ? behaviour->GetInstanceID() : 0;
@@ -96,6 +138,25 @@ void Coroutine::InvokeMoveNext(ScriptingException* exception, bool* keepLooping)
 {
     *keepLooping = false;
     const ScriptingMethod invokeMoveNext = GetCoreScriptingClasses().setupCoroutineInvokeMoveNext;
+    const ManagedMethod* const helper = invokeMoveNext.method;
+    if (m_NativeIterator != nullptr && helper != nullptr && helper->stepsEnumerator && invokeMoveNext.extra == nullptr)
+    {
+        // What the helper's invocation does for a native iterator, inline: its
+        // frame, the iterator's step and the exception boundary.
+        const int32_t contextInstanceID = BehaviourInstanceID(m_Behaviour);
+        *exception = nullptr;
+        try
+        {
+            const ManagedCallFrameScope frame(helper);
+            *keepLooping = m_NativeIterator->MoveNext();
+        }
+        catch (const AotExceptionWrapper& wrapper)
+        {
+            *exception = wrapper.GetException();
+            LogScriptingException(*exception, contextInstanceID, "");
+        }
+        return;
+    }
     if (invokeMoveNext.IsNull())
     {
         // An engine API without the helper: MoveNext directly.
@@ -144,6 +205,19 @@ void Coroutine::Run(Coroutine* coroutine)
 
 void Coroutine::ProcessCurrent()
 {
+    if (m_NativeIterator != nullptr)
+    {
+        // The iterator's own getter only reads the value (no frame sees it).
+        ScriptingObject const current = m_NativeIterator->get_Current();
+        if (current != nullptr)
+            HandleYieldedValue(current);
+        else
+        {
+            ++m_RefCount;
+            ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);
+        }
+        return;
+    }
     ScriptingInvocation invocation(m_Current);
     invocation.target = m_CoroutineEnumerator;
     invocation.contextInstanceID = BehaviourInstanceID(m_Behaviour);
@@ -178,23 +252,22 @@ void Coroutine::HandleYieldedValue(ScriptingObject value)
     ScriptingClass const klass = ScriptingObjectGetClass(value);
     const int32_t behaviourID = BehaviourInstanceID(m_Behaviour);
 
-    if (IsInstanceOf(klass, core.waitForSeconds))
+    switch (ClassifyWait(core, klass))
     {
+    case WaitKind::kSeconds:
         ++m_RefCount;
         ScheduleContinuation(kCoroutineNextFrameMode, ReadFirstInstanceFloat(value));
         return;
-    }
-    if (IsInstanceOf(klass, core.waitForFixedUpdate))
-    {
+    case WaitKind::kFixedUpdate:
         ++m_RefCount;
         ScheduleContinuation(kCoroutineFixedMode, 0.0f);
         return;
-    }
-    if (IsInstanceOf(klass, core.waitForEndOfFrame))
-    {
+    case WaitKind::kEndOfFrame:
         ++m_RefCount;
         ScheduleContinuation(kCoroutineEndOfFrameMode, -1.0f);
         return;
+    case WaitKind::kOther:
+        break;
     }
 
     const ScriptingManager* const manager = GetScriptingManager();
@@ -302,6 +375,7 @@ void Coroutine::Release(void* userData)
         coroutine->m_CoroutineEnumeratorHandle = kScriptingGCHandleNone;
     }
     coroutine->m_CoroutineEnumerator = nullptr;
+    coroutine->m_NativeIterator = nullptr;
     if (!coroutine->m_IsReferencedByManaged)
         coroutine->Free();
 }

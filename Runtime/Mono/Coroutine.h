@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 
 class AsyncOperation;
+class ManagedIteratorEnumerator;
 class MonoBehaviour;
 class Object;
 
@@ -46,6 +47,9 @@ public:
     ScriptingMethod m_CoroutineMethod;
     ScriptingMethod m_MoveNext;
     ScriptingMethod m_Current;
+    // The enumerator as a native iterator whose m_Current is its own getter
+    // (see ManagedIteratorOf), or null: its steps then skip the invokers.
+    ManagedIteratorEnumerator* m_NativeIterator;
     // Null once the coroutine was stopped.
     MonoBehaviour* m_Behaviour;
     int m_RefCount;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Platform/ManagedRuntime/ManagedInvoke.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -930,6 +931,7 @@ Coroutine* MonoBehaviour::CreateCoroutine(const ScriptingObject enumerator, cons
     coroutine->m_CoroutineMethod = method;
     coroutine->m_MoveNext = moveNext;
     coroutine->m_Current = current;
+    coroutine->m_NativeIterator = ManagedIteratorOf(enumerator, current.extra == nullptr ? current.method : nullptr);
     coroutine->m_Behaviour = this;
     coroutine->m_RefCount = 1;
     m_ActiveCoroutines.PushBack(*coroutine);

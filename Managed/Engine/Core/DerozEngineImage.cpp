@@ -129,6 +129,7 @@ void RegisterCoroutineClasses(ManagedImage* image)
         .Field("m_Ptr", offsetof(Coroutine, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate);
     RegisterManagedClass<SetupCoroutine>(image, "DerozEngine", "SetupCoroutine")
         .Method<&SetupCoroutine::InvokeMoveNext>("InvokeMoveNext", kPublicStatic)
+        .StepsEnumerator()
         .Method<&SetupCoroutine::InvokeMember>("InvokeMember", kPublicStatic);
 }
 

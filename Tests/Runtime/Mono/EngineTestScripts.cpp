@@ -3,6 +3,7 @@
 #include "Managed/Engine/Core/Attributes.h"
 #include "Managed/Engine/Core/YieldInstruction.h"
 #include "Managed/Engine/Objects/GameObject.h"
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -107,6 +108,16 @@ ManagedIterator Coroutines::ThrowingBody()
     Record("Throwing 0");
     co_yield nullptr;
     ThrowInvalidOperationException("coroutine failed");
+}
+
+ManagedIterator Coroutines::NameFramesBody()
+{
+    for (int step = 0; step < 2; ++step)
+    {
+        const ManagedMethod* const innermost = ManagedCallFrameAt(0);
+        Record("step in " + (innermost != nullptr ? innermost->name : std::string("none")));
+        co_yield nullptr;
+    }
 }
 
 void Receiver::TakeString(System::String* value)

@@ -63,6 +63,8 @@ public:
     // Waits for the operation in m_Operation.
     IEnumerator* WaitForOperation(System::String* name) { return WaitForOperationBody(name); }
     IEnumerator* Throwing() { return ThrowingBody(); }
+    // Records the innermost managed frame's method at each step.
+    IEnumerator* NameFrames() { return NameFramesBody(); }
 
     DerozEngine::Coroutine* m_Awaited;
     DerozEngine::AsyncOperation* m_Operation;
@@ -76,6 +78,7 @@ private:
     ManagedIterator WaitForHandleBody(System::String* name);
     ManagedIterator WaitForOperationBody(System::String* name);
     ManagedIterator ThrowingBody();
+    ManagedIterator NameFramesBody();
 };
 
 // Receivers of messages by name.

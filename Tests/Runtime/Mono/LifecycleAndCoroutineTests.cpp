@@ -261,6 +261,15 @@ TEST_F(CoroutineTest, AnExceptionEndsTheCoroutine)
     EXPECT_FALSE(m_Behaviour->HasCoroutines());
 }
 
+TEST_F(CoroutineTest, EveryStepRunsInsideTheMoveNextHelpersFrame)
+{
+    m_Script->StartCoroutine(m_Script->NameFrames());
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(Events(), (EventList{"step in InvokeMoveNext", "frame 1", "step in InvokeMoveNext", "frame 2"}));
+    EXPECT_FALSE(m_Behaviour->HasCoroutines());
+}
+
 TEST_F(CoroutineTest, StartFailuresLogTheirMessages)
 {
     LogCapture log;
