@@ -29,6 +29,7 @@ bool InstanceIDToObjectMap::erase(const int32_t instanceID)
     if (m_Table.erase(instanceID) == 0)
         return false;
     m_Index.clear(instanceID);
+    m_Erasures.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -41,5 +42,6 @@ bool InstanceIDToObjectMap::erase(const int32_t instanceID, const Object* object
         return false;
     m_Table.erase(found);
     m_Index.clear(instanceID);
+    m_Erasures.fetch_add(1, std::memory_order_release);
     return true;
 }

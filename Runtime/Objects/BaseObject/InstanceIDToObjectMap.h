@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <sparsehash/dense_hash_map>
@@ -47,6 +48,8 @@ public:
     bool erase(int32_t instanceID);
     // Erases the ID only while it maps to this object, in one probe.
     bool erase(int32_t instanceID, const Object* object);
+    // Advanced after every erase: an answer of find stays right while it is unchanged.
+    uint64_t erase_count() const { return m_Erasures.load(std::memory_order_acquire); }
     size_t size() const { return m_Table.size(); }
     size_t bucket_count() const { return m_Table.bucket_count(); }
     const_iterator begin() const { return m_Table.begin(); }
@@ -55,4 +58,5 @@ public:
 private:
     Table m_Table;
     InstanceIDIndex m_Index;
+    std::atomic<uint64_t> m_Erasures{0};
 };

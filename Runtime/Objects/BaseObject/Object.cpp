@@ -282,6 +282,22 @@ Object* Object::IDToPointer(const int32_t instanceID)
     return map->find(instanceID);
 }
 
+Object* Object::IDToPointer(const int32_t instanceID, IDLookupCache& cache)
+{
+    const InstanceIDToObjectMap* const map = gIDToObjectMap.load(std::memory_order_acquire);
+    if (instanceID == 0 || map == nullptr)
+        return nullptr;
+    // Read before the look-up: an erase after it shows as a new count.
+    const uint64_t erasures = map->erase_count();
+    if (instanceID == cache.instanceID && map == cache.map && erasures == cache.erasures)
+        return cache.object;
+    Object* const object = map->find(instanceID);
+    // Only found objects are kept: an ID not found may be registered later.
+    if (object != nullptr)
+        cache = IDLookupCache{map, erasures, instanceID, object};
+    return object;
+}
+
 bool Object::IsObjectAvailable(const int32_t instanceID)
 {
     if (IDToPointer(instanceID) != nullptr)

@@ -115,6 +115,18 @@ public:
     static Object* IDToPointer(int32_t instanceID);
     // The same for a caller that holds the ID-map lock.
     static Object* IDToPointerNoLock(int32_t instanceID);
+    // The last live object found through a lookup cache, for callers that
+    // look the same ID up many times in a row.
+    struct IDLookupCache
+    {
+        const void* map = nullptr;
+        uint64_t erasures = 0;
+        int32_t instanceID = 0;
+        Object* object = nullptr;
+    };
+    // IDToPointer, answered from the cache while the ID is the cached one and
+    // no object has left the map since it was filled.
+    static Object* IDToPointer(int32_t instanceID, IDLookupCache& cache);
     static bool IsObjectAvailable(int32_t instanceID);
     static void FindObjectsOfType(int32_t classID, dynamic_array<Object*>& out, bool sorted);
     static void FindAllDerivedObjectIDs(int32_t classID, dynamic_array<int32_t>& out, bool sorted);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <type_traits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -173,11 +175,24 @@ void DelayedCallManager::CompactSoon()
 {
     if (m_PassesRunning != 0 || m_SoonLive == m_Soon.size())
         return;
+    // Live entries move down a run at a time (a pass empties its calls in
+    // runs, most often the whole front).
+    static_assert(std::is_trivially_copyable_v<DelayedCall>);
+    const size_t size = m_Soon.size();
+    DelayedCall* const entries = m_Soon.data();
     size_t kept = 0;
-    for (const DelayedCall& entry : m_Soon)
+    while (kept < size && entries[kept].call != nullptr)
+        ++kept;
+    for (size_t index = kept; index < size;)
     {
-        if (entry.call != nullptr)
-            m_Soon[kept++] = entry;
+        while (index < size && entries[index].call == nullptr)
+            ++index;
+        const size_t run = index;
+        while (index < size && entries[index].call != nullptr)
+            ++index;
+        if (index > run)
+            std::memmove(entries + kept, entries + run, (index - run) * sizeof(DelayedCall));
+        kept += index - run;
     }
     m_Soon.resize_uninitialized(kept);
 }
@@ -273,6 +288,8 @@ void DelayedCallManager::Update(const int mask)
     const int pass = ++m_PassCounter;
     ++m_PassesRunning;
 
+    // Calls of one object in a row (a behaviour's coroutines) look it up once.
+    Object::IDLookupCache objects;
     CallSet::iterator entry = m_Calls.begin();
     // Indices of the calls due soon hold while a pass runs: removal only empties an entry.
     size_t soon = 0;
@@ -304,15 +321,33 @@ void DelayedCallManager::Update(const int mask)
             entry = m_NextEntry;
             continue;
         }
-        // A copy: the callbacks may add or remove calls.
+        if (!next.repeat)
+        {
+            // What the calls need, copied: the callbacks may add or remove calls.
+            const CallbackFunction function = next.call;
+            const CleanupFunction cleanup = next.cleanup;
+            void* const userData = next.userData;
+            Object* const object = Object::IDToPointer(next.objectInstanceID, objects);
+            if (fromSoon)
+                EraseSoon(soon++);
+            else
+                Erase(entry);
+            if (object != nullptr)
+                function(object, userData);
+            if (cleanup != nullptr)
+                cleanup(userData);
+            // The callbacks may have cancelled the entry the cursor pointed at; Erase moved it on.
+            entry = m_NextEntry;
+            continue;
+        }
         const DelayedCall call = next;
 
-        Object* object = Object::IDToPointer(call.objectInstanceID);
+        Object* object = Object::IDToPointer(call.objectInstanceID, objects);
         if (fromSoon)
             EraseSoon(soon++);
         else
             Erase(entry);
-        if (object != nullptr && call.repeat)
+        if (object != nullptr)
         {
             // The copy takes this pass's stamp: a repeat shorter than the time
             // that passed runs once per pass instead of catching up in a burst
@@ -326,13 +361,8 @@ void DelayedCallManager::Update(const int mask)
             m_Calls.insert(next);
             call.call(object, call.userData);
         }
-        else
-        {
-            if (object != nullptr)
-                call.call(object, call.userData);
-            if (call.cleanup != nullptr)
-                call.cleanup(call.userData);
-        }
+        else if (call.cleanup != nullptr)
+            call.cleanup(call.userData);
         // The callbacks may have cancelled the entry the cursor pointed at; Erase moved it on.
         entry = m_NextEntry;
     }

@@ -99,6 +99,27 @@ TEST_F(ObjectTests, RegistryLookupsByIDAndName)
     EXPECT_EQ(Object::FindClassInfo(17), nullptr);
 }
 
+TEST_F(ObjectTests, ACachedLookupAnswersOnlyWhileNoObjectLeftTheMap)
+{
+    Object* const first = Create(2);
+    Object* const second = Create(2);
+    const int32_t secondID = second->GetInstanceID();
+    Object::IDLookupCache cache;
+    EXPECT_EQ(Object::IDToPointer(first->GetInstanceID(), cache), first);
+    EXPECT_EQ(Object::IDToPointer(secondID, cache), second);
+    EXPECT_EQ(Object::IDToPointer(secondID, cache), second);
+
+    DestroyObjectNow(second);
+    EXPECT_EQ(Object::IDToPointer(secondID, cache), nullptr);
+
+    // An ID not found is not remembered: registered afterwards, it is found.
+    constexpr int32_t kLaterID = 4242;
+    EXPECT_EQ(Object::IDToPointer(kLaterID, cache), nullptr);
+    Object* const later = Create(2, kLaterID);
+    EXPECT_EQ(Object::IDToPointer(kLaterID, cache), later);
+    EXPECT_EQ(Object::IDToPointer(0, cache), nullptr);
+}
+
 TEST_F(ObjectTests, SecondRegistrationOfAClassIDKeepsTheFirst)
 {
     Object::RegisterClass(224, 2, "Impostor", 1, nullptr, true);
