@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -174,6 +175,7 @@ void TweenRunner::Awake()
     busySlots = nullptr;
     busySlotsFilled = 0;
     busyReleaseSlot = 0;
+    defaultLinear = nullptr;
     runningTargets = NewList<ObjectList>();
     runningActions = NewList<ActionList>();
 }
@@ -234,6 +236,52 @@ bool TweenRunner::IsTweening(Object* const target)
     if (target == nullptr || BusyTargets->get_Count() == 0)
         return BusyTargets->IndexOf(target) >= 0;
     return FindBusySlot(busySlots, target) >= 0;
+}
+
+bool TweenRunner::IsTweeningAt(Object* const target, int32_t& listed)
+{
+    // A listed target other than null is busy, and is hashed.
+    const int32_t count = BusyTargets->get_Count();
+    Object* const* const items = BusyTargets->GetItems()->Data();
+    if (target != nullptr && listed >= 0 && listed < count && items[listed] == target)
+        return true;
+    if (!IsTweening(target))
+    {
+        listed = -1;
+        return false;
+    }
+    // Still busy: releases before it moved it down the list, most often by
+    // one. Farther off, the hint is given up.
+    constexpr int32_t kSearched = 8;
+    const int32_t from = std::min(listed, count) - 1;
+    listed = -1;
+    for (int32_t index = from; index >= 0 && index >= from - kSearched; --index)
+    {
+        if (items[index] == target)
+        {
+            listed = index;
+            break;
+        }
+    }
+    return true;
+}
+
+AnimationCurve* TweenRunner::DefaultLinearCurve()
+{
+    if (defaultLinear == nullptr)
+        defaultLinear = LinearCurve();
+    return defaultLinear;
+}
+
+int32_t TweenRunner::ListedIndexOf(Object* const target)
+{
+    Object* const* const items = BusyTargets->GetItems()->Data();
+    for (int32_t index = BusyTargets->get_Count() - 1; index >= 0; --index)
+    {
+        if (items[index] == target)
+            return index;
+    }
+    return -1;
 }
 
 bool TweenRunner::EndTween(Object* const target, System::Action<>* const callback)
@@ -526,7 +574,7 @@ ManagedIterator TweenSpriteColorBody(TweenRunner* const runner, DerozEngine::Spr
             }
             const float t = (DerozEngine::Time::get_time() - startTime) / duration;
             target->set_color(
-                DerozEngine::Color::Lerp(target->get_color(), colour, TweenRunner::LinearCurve()->Evaluate(t)));
+                DerozEngine::Color::Lerp(target->get_color(), colour, runner->DefaultLinearCurve()->Evaluate(t)));
             elapsed += FrameTime(scaledTime);
             co_yield EndOfFrame();
         }
@@ -575,7 +623,7 @@ ManagedIterator TweenLineColorsBody(TweenRunner* const runner, DerozEngine::Line
         co_return;
     }
     if (curve == nullptr)
-        curve = TweenRunner::LinearCurve();
+        curve = runner->DefaultLinearCurve();
     const float startTime = DerozEngine::Time::get_time();
     float elapsed = 0.0f;
     bool missing = false;
@@ -604,7 +652,7 @@ ManagedIterator TweenMaterialBody(TweenRunner* const runner, DerozEngine::Materi
                                   const DerozEngine::Color endColour, const float endValue)
 {
     if (curve == nullptr)
-        curve = TweenRunner::LinearCurve();
+        curve = runner->DefaultLinearCurve();
     DerozEngine::Color startColour{1.0f, 1.0f, 1.0f, 1.0f};
     float startValue = 0.0f;
     if (mode == 1)
@@ -671,7 +719,7 @@ ManagedIterator TypeTextBody(TweenRunner* const runner, DerozEngine::UI::Text* c
                              const float duration)
 {
     if (curve == nullptr)
-        curve = TweenRunner::LinearCurve();
+        curve = runner->DefaultLinearCurve();
     const int32_t length = text != nullptr ? text->GetLength() : 0;
     target->set_text(System::String::Empty());
     const float startTime = DerozEngine::Time::get_time();
@@ -706,7 +754,7 @@ ManagedIterator FadeAudioVolumeBody(TweenRunner* const runner, DerozEngine::Audi
                                     const float volume)
 {
     if (curve == nullptr)
-        curve = TweenRunner::LinearCurve();
+        curve = runner->DefaultLinearCurve();
     const float startVolume = target->get_volume();
     const float startTime = DerozEngine::Time::get_time();
     // A duration of 0 or below ends at the end volume in the first step.
@@ -744,13 +792,14 @@ ManagedIterator MoveToBody(TweenRunner* const runner, DerozEngine::Transform* co
         co_return;
     }
     if (curve == nullptr)
-        curve = TweenRunner::LinearCurve();
+        curve = runner->DefaultLinearCurve();
     const Vector3 start = PositionOf(target, local);
     const float startTime = DerozEngine::Time::get_time();
+    int32_t listed = runner->ListedIndexOf(target);
     for (;;)
     {
         // Released by other code: it stays where it is, its action is dropped.
-        if (!runner->IsTweening(target))
+        if (!runner->IsTweeningAt(target, listed))
         {
             Untrack(runner, target);
             co_return;
@@ -775,7 +824,7 @@ ManagedIterator MoveToAdditiveBody(TweenRunner* const runner, DerozEngine::Trans
                                    Vector3 end)
 {
     if (curve == nullptr)
-        curve = TweenRunner::LinearCurve();
+        curve = runner->DefaultLinearCurve();
     // Start and watched position in the space the writes go to.
     Vector3 start = PositionOf(target, local);
     Vector3 last = start;
@@ -805,7 +854,7 @@ ManagedIterator ScaleByBody(TweenRunner* const runner, DerozEngine::Transform* c
     const Vector3 start = target->get_localScale();
     const float startTime = DerozEngine::Time::get_time();
     if (curve == nullptr)
-        curve = TweenRunner::LinearCurve();
+        curve = runner->DefaultLinearCurve();
     for (;;)
     {
         if (!DerozEngine::Object::op_Implicit(target))
@@ -835,7 +884,7 @@ ManagedIterator RotateByBody(TweenRunner* const runner, DerozEngine::Transform* 
 {
     const float startTime = DerozEngine::Time::get_time();
     if (curve == nullptr)
-        curve = TweenRunner::LinearCurve();
+        curve = runner->DefaultLinearCurve();
     for (;;)
     {
         if (!DerozEngine::Object::op_Implicit(target))

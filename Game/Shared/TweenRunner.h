@@ -68,6 +68,15 @@ public:
     // Adds the target and answers true; false when it is already busy.
     bool TryBeginTween(DerozEngine::Object* target);
     bool IsTweening(DerozEngine::Object* target);
+    // The same answer for a routine that steps in claim order: `listed` is
+    // where the target was last seen in BusyTargets (-1: not known), looked
+    // at first and kept up to date, so routines stepped one after another
+    // read the list in a row instead of probing the table at random.
+    bool IsTweeningAt(DerozEngine::Object* target, int32_t& listed);
+    // Where the target is in BusyTargets, searched from the end; -1 when absent.
+    int32_t ListedIndexOf(DerozEngine::Object* target);
+    // The shared curve of routines started without one.
+    DerozEngine::AnimationCurve* DefaultLinearCurve();
     // Removes the target (its running tween stops), then the callback when
     // given; whether the target was busy.
     bool EndTween(DerozEngine::Object* target, System::Action<>* callback);
@@ -180,6 +189,9 @@ public:
     int32_t busySlotsFilled; // entries and removal markers
     // Where the last released target left BusyTargets.
     int32_t busyReleaseSlot;
+    // The linear curve the routines use for a null curve, one for all of
+    // them: a routine's curve is only evaluated.
+    DerozEngine::AnimationCurve* defaultLinear;
 
     inline static TweenRunner* Instance = nullptr;
 

@@ -1,4 +1,5 @@
 #include <utility>
+#include <vector>
 
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
@@ -385,6 +386,44 @@ TEST_F(TransformTweenTest, MoveToLandsAtOnceForNoDurationAndStopsWhereItIsWhenRe
     EXPECT_EQ(mover->get_position().x, stopped);
     EXPECT_GT(stopped, 14.0f);
     EXPECT_EQ(RecordedAction::Calls(), (Calls{"landed", "moved"}));
+}
+
+TEST_F(TransformTweenTest, MovesFollowTheirOwnClaimsWhileOtherClaimsEndAndReturn)
+{
+    std::vector<DerozEngine::Transform*> movers;
+    for (int index = 0; index < 12; ++index)
+    {
+        movers.push_back(MakeTransform());
+        m_Runner->MoveTo(movers.back(), false, nullptr, nullptr, 10.0f, 10.0f, 0.0f, 0.0f);
+    }
+    StepFor(0.2);
+    // Releases ahead of a claim move it down the list: by one, and by nine
+    // at once for the last two.
+    m_Runner->EndTween(movers[10], nullptr);
+    for (int index = 0; index < 9; ++index)
+        m_Runner->EndTween(movers[index], nullptr);
+    std::vector<float> before;
+    for (DerozEngine::Transform* const mover : movers)
+        before.push_back(mover->get_position().x);
+    StepFor(0.2);
+    for (int index = 0; index < 12; ++index)
+    {
+        if (index == 9 || index == 11)
+            EXPECT_GT(movers[index]->get_position().x, before[index]) << index;
+        else
+            EXPECT_EQ(movers[index]->get_position().x, before[index]) << index;
+    }
+
+    // Released and claimed again by other code between two steps: the move
+    // goes on; released for good, it stops.
+    m_Runner->EndTween(movers[11], nullptr);
+    ASSERT_TRUE(m_Runner->TryBeginTween(movers[11]));
+    m_Runner->EndTween(movers[9], nullptr);
+    const float kept = movers[11]->get_position().x;
+    const float stopped = movers[9]->get_position().x;
+    StepFor(0.2);
+    EXPECT_GT(movers[11]->get_position().x, kept);
+    EXPECT_EQ(movers[9]->get_position().x, stopped);
 }
 
 TEST_F(TransformTweenTest, AnAdditiveMoveCarriesItsPathAlongAndStopsShort)
