@@ -164,8 +164,10 @@ constexpr DerozEngine::Color kProgressColour{0.35f, 0.7f, 1.0f, 1.0f};
 // A bar's parts.
 constexpr const char* kBarTrackName = "Track";
 constexpr const char* kBarFillName = "BarFill";
-// A control's caption, over the whole control.
+// A control's caption, over the whole control but for a margin at its sides
+// (canvas units) that keeps the widest captions off the control's rim.
 constexpr const char* kCaptionName = "Caption";
+constexpr float kCaptionMargin = 2.0f;
 
 struct UIChild
 {
@@ -979,6 +981,8 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
         Deroz::GameObject* const label =
             AddUIChild(objects, *gameObject, kCaptionName, kText, true, writer, localIdentifier);
         PlaceUIChild(*label, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
+        static_cast<::UI::RectTransform*>(label->QueryTransform())
+            ->SetSizeDelta(Vector2f(-2.0f * kCaptionMargin, 0.0f));
         GameText::Style(*static_cast<DerozEngine::UI::Text*>(ScriptInstanceOn(*label, "Text")), *m_Font, caption,
                         GameText::SizeOf(kCaptionName));
     }

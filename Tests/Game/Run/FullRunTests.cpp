@@ -122,7 +122,8 @@ protected:
     // The session on the device, its texts probed at the pictures of the
     // title, shop, wave, boss banner, boss message and result (tick t is
     // presented in frame t / 2 + 2): each kind of text there draws glyphs,
-    // and no text's glyphs leave its rect.
+    // no text's glyphs leave its rect, and a control's caption keeps a
+    // canvas unit of room at its control's sides.
     static void ExpectEveryKindOfTextInsideItsRect(const std::string& name, const std::string& device)
     {
         struct Shown
@@ -154,9 +155,13 @@ protected:
                 char text[128] = {};
                 int glyphs = 0;
                 int inside = 0;
-                if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d", text, &glyphs, &inside) != 3)
+                float side = 0.0f;
+                if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f", text, &glyphs, &inside,
+                                &side) != 4)
                     continue;
                 EXPECT_EQ(inside, 1) << line;
+                if (std::strcmp(text, "Caption") == 0)
+                    EXPECT_GE(side, 1.0f) << line;
                 if (glyphs > 0)
                     drawn.emplace_back(text);
             }

@@ -1,8 +1,10 @@
 // The game probe's text lines (DEROZ_GAME_PROBE_TEXTS=<frame>,<frame>,...):
 // at those probe frames, every active text with a string logs its glyph run
 // as the text layout last made it: `text <object> glyphs <quads of non-zero
-// area> inside 0|1` (each glyph's corners within the text's rect, a canvas
-// unit of slack for the line's ascent).
+// area> inside 0|1 side <units>` (inside: each glyph's corners within the
+// text's rect, a canvas unit of slack for the line's ascent; side: the least
+// room in canvas units between the glyphs and the left or right edge of the
+// rect of the text's parent).
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,10 +56,14 @@ void LogText(DerozEngine::UI::Text& text)
 {
     DerozEngine::TextGenerator* const generator = text.get_cachedTextGenerator();
     System::Collections::Generic::List<DerozEngine::UIVertex>* const verts = generator->get_verts();
-    const DerozEngine::Rect rect = text.get_rectTransform()->get_rect();
+    DerozEngine::RectTransform* const transform = text.get_rectTransform();
+    const DerozEngine::Rect rect = transform->get_rect();
+    auto* const parent = static_cast<DerozEngine::RectTransform*>(transform->get_parent());
+    const DerozEngine::Rect parentRect = parent != nullptr ? parent->get_rect() : rect;
     const float unitsPerPixel = 1.0f / text.get_pixelsPerUnit();
     int32_t glyphs = 0;
     bool inside = true;
+    float side = 1e9f;
     // The generator's last four vertices are the end-of-text cursor.
     for (int32_t first = 0; first + 4 <= verts->get_Count() - 4; first += 4)
     {
@@ -76,11 +82,17 @@ void LogText(DerozEngine::UI::Text& text)
         if (right <= left || top <= bottom)
             continue;
         ++glyphs;
+        if (parent != nullptr)
+        {
+            const auto inParent = [&](const float x)
+            { return parent->InverseTransformPoint(transform->TransformPoint(DerozEngine::Vector3(x, bottom))).x; };
+            side = std::min({side, inParent(left) - parentRect.get_xMin(), parentRect.get_xMax() - inParent(right)});
+        }
         inside = inside && left >= rect.get_xMin() - kSlack && right <= rect.get_xMax() + kSlack &&
                  bottom >= rect.get_yMin() - kSlack && top <= rect.get_yMax() + kSlack;
     }
     const std::string line = "  text " + Utf8(text.get_gameObject()->get_name()) + " glyphs " + std::to_string(glyphs) +
-                             " inside " + (inside ? "1" : "0");
+                             " inside " + (inside ? "1" : "0") + " side " + std::to_string(side);
     WriteProbeLine(line.c_str());
 }
 } // namespace
