@@ -984,7 +984,7 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
         static_cast<::UI::RectTransform*>(label->QueryTransform())
             ->SetSizeDelta(Vector2f(-2.0f * kCaptionMargin, 0.0f));
         GameText::Style(*static_cast<DerozEngine::UI::Text*>(ScriptInstanceOn(*label, "Text")), *m_Font, caption,
-                        GameText::SizeOf(kCaptionName));
+                        GameText::CaptionSizeOf(name));
     }
     return gameObject;
 }

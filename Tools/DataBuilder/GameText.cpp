@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GameText.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "Managed/Engine/Text/Font.h"
 #include "Managed/UI/Graphics/FontData.h"
@@ -58,6 +59,22 @@ constexpr Size kSizes[] = {
     {"GuideBubbleText", 9}, {"Name", 18},
     {"Line", 12},
 };
+// Captions sized for the longest of their row, so its controls read alike.
+constexpr Size kCaptionSizes[] = {
+    {"ShopTab1", 8},
+    {"ShopTab2", 8},
+    {"ShopTab3", 8},
+};
+
+int32_t SizeIn(const Size* const first, const Size* const last, const char* const name, const int32_t otherwise)
+{
+    for (const Size* size = first; size != last; ++size)
+    {
+        if (std::strcmp(size->text, name) == 0)
+            return size->size;
+    }
+    return otherwise;
+}
 } // namespace
 
 TextRenderingPrivate::Font* MakeFontStandIn()
@@ -107,13 +124,14 @@ const char* CaptionOf(const char* const controlName)
 
 int32_t SizeOf(const char* const textName)
 {
-    for (const Size& size : kSizes)
-    {
-        if (std::strcmp(size.text, textName) == 0)
-            return size.size;
-    }
-    return kDefaultSize;
+    return SizeIn(std::begin(kSizes), std::end(kSizes), textName, kDefaultSize);
 }
+
+int32_t CaptionSizeOf(const char* const controlName)
+{
+    return SizeIn(std::begin(kCaptionSizes), std::end(kCaptionSizes), controlName, kDefaultSize);
+}
+
 DerozEngine::Color ColourOf(const char* const textName)
 {
     for (const char* const coins : {"CoinCounter", "CoinsA", "CoinsB", "ItemPrice", "ResultTotal"})

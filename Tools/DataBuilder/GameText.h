@@ -40,6 +40,8 @@ void ScaleLikeReferenceScreen(DerozEngine::UI::CanvasScaler& scaler);
 // The caption a control of the game UI shows in a label of its own; null
 // when it has none.
 const char* CaptionOf(const char* controlName);
+// The largest size of that caption.
+int32_t CaptionSizeOf(const char* controlName);
 // The largest size of a text of the game UI by its name.
 int32_t SizeOf(const char* textName);
 // Its colour: gold for coins, white for the others.
