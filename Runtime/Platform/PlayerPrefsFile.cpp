@@ -70,6 +70,11 @@ std::string SerializePlayerPrefsEntries(const PrefMap& entries)
     nlohmann::json& out = document["entries"] = nlohmann::json::object();
     for (const auto& [key, value] : entries)
     {
+        // JSON has no number for an infinity or NaN (it would be written as
+        // null, which refuses the whole file when it is read): such an entry
+        // is left out, and reads as the caller's default after a restart.
+        if (value.kind == PrefKind::Float && !std::isfinite(value.floatValue))
+            continue;
         nlohmann::json entry = nlohmann::json::object();
         entry["type"] = kKindNames[static_cast<int>(value.kind)];
         switch (value.kind)

@@ -227,6 +227,25 @@ TEST(PlayerPrefsFile, AFloatPastTheFloatRangeRefusesTheFile)
     }
 }
 
+// An infinite or NaN float has no JSON number: Sync leaves that entry out and
+// the rest of the store reads back after a restart.
+TEST_F(PlayerPrefsTest, ANonFiniteFloatIsLeftOutOfTheFileAndTheRestReadsBack)
+{
+    PlayerPrefs::SetFloat("far", std::numeric_limits<float>::infinity());
+    PlayerPrefs::SetFloat("odd", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    PlayerPrefs::SetInt("coins", 250);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+
+    LogCapture log;
+    PlayerPrefs::Open(m_Path, {});
+    EXPECT_TRUE(log.Entries().empty()) << "the file is not damaged";
+    EXPECT_FALSE(PlayerPrefs::HasKey("far"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("odd"));
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume", 0.0f), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 250);
+}
+
 // A store past 16 MiB is refused unread (parsing it would take many times its
 // size) and kept aside like a damaged one.
 TEST_F(PlayerPrefsTest, AHugeFileIsRefusedUnreadAndKeptAside)
