@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -407,9 +408,13 @@ protected:
         // pools, where the address checks cannot see a freed object.
         const pid_t builder = ::fork();
         if (builder == 0)
-            ::_exit(BuildPlayerDataInFreshEngine(data.c_str(), GetGamePlayerData(), "deroz_player_damaged_level_tests")
-                        ? 0
-                        : 1);
+        {
+            const bool built =
+                BuildPlayerDataInFreshEngine(data.c_str(), GetGamePlayerData(), "deroz_player_damaged_level_tests");
+            // _exit does not write out what the build logged.
+            std::fflush(nullptr);
+            ::_exit(built ? 0 : 1);
+        }
         int status = 0;
         s_Built =
             builder > 0 && ::waitpid(builder, &status, 0) == builder && WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -70,10 +70,26 @@ const InProcessGamePlayer& BuildInProcessGameData(const char* const name)
         if (builder < 0)
             std::abort();
         if (builder == 0)
-            ::_exit(BuildPlayerDataInFreshEngine(started.data.c_str(), GetGamePlayerData(), name) ? 0 : 1);
+        {
+            const bool built = BuildPlayerDataInFreshEngine(started.data.c_str(), GetGamePlayerData(), name);
+            // What the build logged is still in the stream buffers, which
+            // _exit does not write out.
+            std::fflush(nullptr);
+            ::_exit(built ? 0 : 1);
+        }
         int status = 0;
-        if (::waitpid(builder, &status, 0) != builder || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (::waitpid(builder, &status, 0) != builder)
             std::abort();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            if (WIFSIGNALED(status))
+                std::fprintf(stderr, "the game data build in %s stopped on signal %d\n", started.data.c_str(),
+                             WTERMSIG(status));
+            else
+                std::fprintf(stderr, "the game data build in %s failed (exit status %d)\n", started.data.c_str(),
+                             WEXITSTATUS(status));
+            std::abort();
+        }
         gTemporaryFolder = started.folder;
         std::atexit(&RemoveTemporaryFolder);
         if (std::getenv("DEROZ_FUZZ_CONSOLE") == nullptr)
