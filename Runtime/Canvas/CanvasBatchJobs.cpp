@@ -29,7 +29,10 @@ namespace
 {
 // Draw records reserved per element: one per sub-mesh.
 constexpr int32_t kRecordsPerElement = kMaxCanvasElementSubMeshes;
-constexpr int32_t kMinElementsPerFillJob = 1024;
+// Fewest elements a parallel fill block takes (some 35 us of work): a split
+// wakes workers and adds a combine and a hop to the chain, which cost more
+// than the block's share at fewer.
+constexpr int32_t kMinElementsPerFillJob = 2048;
 // A sub-batch's vertices must stay addressable by 16-bit indices.
 constexpr int32_t kMaxSubBatchVertices = 65536;
 constexpr float kClipRectTolerance = 1e-6f;
@@ -491,8 +494,10 @@ void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t
     std::memcpy(rec.textureParameters, element.textureParameters, sizeof(rec.textureParameters));
     rec.meshData = element.meshData;
     rec.matrix = element.matrix;
-    rec.rectVectors[0] = element.rectVectors[0];
-    rec.rectVectors[1] = element.rectVectors[1];
+    const Vector3f& low = element.canvasBounds.m_Min;
+    const Vector3f& high = element.canvasBounds.m_Max;
+    rec.rectVectors[0] = Vector4f(low.x, low.y, -high.x, -high.y);
+    rec.rectVectors[1] = Vector4f(high.x, high.y, -low.x, -low.y);
     rec.canvasBounds = element.canvasBounds;
     rec.color = element.color;
     rec.inheritedAlpha = element.inheritedAlpha;

@@ -27,6 +27,7 @@ struct DrawRecord
     CanvasSubMesh subMesh;
     int32_t sequence;
     Matrix4x4f matrix;
+    // (minX, minY, -maxX, -maxY) and (maxX, maxY, -minX, -minY) of the canvas bounds.
     Vector4f rectVectors[2];
     MinMaxAABB canvasBounds;
     ColorRGBAf color;

@@ -103,8 +103,6 @@ void UpdateCanvasElementBounds(CanvasElement& element)
                                : TransformAABBCorners(local, element.matrix);
     const Vector3f& low = element.canvasBounds.m_Min;
     const Vector3f& high = element.canvasBounds.m_Max;
-    element.rectVectors[0] = Vector4f(low.x, low.y, -high.x, -high.y);
-    element.rectVectors[1] = Vector4f(high.x, high.y, -low.x, -low.y);
     element.flat = std::fabs(low.z) <= kFlatTolerance && std::fabs(high.z) <= kFlatTolerance;
 }
 

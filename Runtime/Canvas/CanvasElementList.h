@@ -63,9 +63,10 @@ struct CanvasElementHandle
 
 // Everything the batch jobs need of one renderer (or of a nested canvas's
 // placeholder), copied so that workers never touch components. The fields
-// every build reads come first and the sub-mesh arrays last, so an element
-// of one sub-mesh spans few cache lines.
-struct alignas(16) CanvasElement
+// every build reads come first and the sub-mesh arrays last; elements start
+// on cache lines, so a sync writes three lines of an element and a build of
+// one sub-mesh reads four.
+struct alignas(64) CanvasElement
 {
     int32_t subMeshCount;
     TextureID texture;
@@ -75,8 +76,6 @@ struct alignas(16) CanvasElement
     Matrix4x4f matrix; // element space to root-canvas space
     MinMaxAABB localBounds;
     MinMaxAABB canvasBounds;
-    // (minX, minY, -maxX, -maxY) and (maxX, maxY, -minX, -minY) of the canvas bounds.
-    Vector4f rectVectors[2];
     ColorRGBAf color;
     float inheritedAlpha;
     Rectf clipRect; // root-canvas space
@@ -98,7 +97,7 @@ inline MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
         Vector3f(std::min(a.m_Min.x, b.m_Min.x), std::min(a.m_Min.y, b.m_Min.y), std::min(a.m_Min.z, b.m_Min.z)),
         Vector3f(std::max(a.m_Max.x, b.m_Max.x), std::max(a.m_Max.y, b.m_Max.y), std::max(a.m_Max.z, b.m_Max.z)));
 }
-// The canvas bounds and rect vectors of an element from its local bounds and matrix.
+// The canvas bounds and flatness of an element from its local bounds and matrix.
 void UpdateCanvasElementBounds(CanvasElement& element);
 
 // A canvas's flat, hierarchy-ordered elements and the handles of the
@@ -151,7 +150,7 @@ private:
 
     Matrix4x4f m_RootMatrix;
     dynamic_array<CanvasElementHandle*> m_Handles;
-    dynamic_array<CanvasElement, 16> m_Elements;
+    dynamic_array<CanvasElement, 64> m_Elements;
     int32_t m_VertexTotal;
     int32_t m_IndexTotal;
     uint16_t m_Flags;

@@ -21,8 +21,9 @@ namespace UI
 
 namespace
 {
-// Fewest draws a parallel block of the geometry writes.
-constexpr int kMinDrawsPerBlock = 1024;
+// Fewest draws a parallel block of the geometry writes (some 60 us of quads):
+// below it the workers' wake-up and the wait cost more than the share.
+constexpr int kMinDrawsPerBlock = 2048;
 
 // The canvas vertex as the geometry job writes it.
 struct CanvasVertex
@@ -271,6 +272,31 @@ struct DrawBlocks
     bool linear;
 };
 
+// Lets go of the valid draws' mesh references, draws of one mesh in a row
+// in one step.
+void ReleaseDrawReferences(const GeometryDraw* const draws, const uint64_t begin, const uint64_t end)
+{
+    SharedMeshData* runMesh = nullptr;
+    int32_t runCount = 0;
+    for (uint64_t i = begin; i < end; ++i)
+    {
+        const GeometryDraw& draw = draws[i];
+        if (!draw.valid || draw.meshData == nullptr)
+            continue;
+        if (draw.meshData != runMesh)
+        {
+            if (runMesh != nullptr)
+                runMesh->Release(MemoryLabel::VertexData, runCount);
+            runMesh = draw.meshData;
+            runCount = 0;
+        }
+        ++runCount;
+    }
+    if (runMesh != nullptr)
+        runMesh->Release(MemoryLabel::VertexData, runCount);
+}
+
+// Writes the block's draws, then lets go of their references.
 void WriteDrawBlock(void* const userData, const uint32_t block)
 {
     const DrawBlocks& blocks = *static_cast<const DrawBlocks*>(userData);
@@ -287,11 +313,12 @@ void WriteDrawBlock(void* const userData, const uint32_t block)
         vertexPosition += draw.vertexCount;
         indexPosition += draw.indexCount;
     }
+    ReleaseDrawReferences(blocks.draws, range.startIndex, range.startIndex + range.rangeSize);
 }
 
-// Writes the first count draws, which all fit, one after another; with job
-// workers in blocks that run in parallel (each draw's bytes depend on the
-// draw alone, so the bytes are the same).
+// Writes the first count draws, which all fit, one after another, and lets
+// go of their references; with job workers in blocks that run in parallel
+// (each draw's bytes depend on the draw alone, so the bytes are the same).
 void WriteDraws(const GeometryDraw* const draws, const int32_t count, CanvasVertex* const vertices,
                 uint16_t* const indices, const bool linear)
 {
@@ -303,6 +330,16 @@ void WriteDraws(const GeometryDraw* const draws, const int32_t count, CanvasVert
     const bool parallel = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
     const int blockCount = parallel ? ConfigureBlockRangesWithMinIndices(blocks.ranges, count, kMinDrawsPerBlock)
                                     : ConfigureBlockRanges(blocks.ranges, count, 1);
+    if (blockCount <= 1)
+    {
+        if (blockCount == 1)
+        {
+            blocks.firstVertex[0] = 0;
+            blocks.firstIndex[0] = 0;
+            WriteDrawBlock(&blocks, 0);
+        }
+        return;
+    }
     int32_t vertexPosition = 0;
     int32_t indexPosition = 0;
     for (int b = 0; b < blockCount; ++b)
@@ -317,12 +354,6 @@ void WriteDraws(const GeometryDraw* const draws, const int32_t count, CanvasVert
             vertexPosition += draws[i].vertexCount;
             indexPosition += draws[i].indexCount;
         }
-    }
-    if (blockCount <= 1)
-    {
-        if (blockCount == 1)
-            WriteDrawBlock(&blocks, 0);
-        return;
     }
     // The waiting job runs blocks itself while workers take the others.
     JobFence written;
@@ -341,6 +372,7 @@ void FillCanvasGeometry(void* const userData)
 
     CanvasVertex* const vertices = static_cast<CanvasVertex*>(fill->head.vertexData);
     uint16_t* const indices = static_cast<uint16_t*>(fill->head.indexData);
+    int32_t written = 0;
     if (vertices != nullptr && indices != nullptr)
     {
         // The mapped ranges bound what is written, whatever the counts say:
@@ -349,7 +381,6 @@ void FillCanvasGeometry(void* const userData)
         const uint64_t indexCapacity = fill->head.indexBytes / 2;
         uint64_t vertexPosition = 0;
         uint64_t indexPosition = 0;
-        int32_t written = 0;
         for (; written < drawCount; ++written)
         {
             const GeometryDraw& draw = jobData->draws[written];
@@ -364,25 +395,9 @@ void FillCanvasGeometry(void* const userData)
         WriteDraws(jobData->draws, written, vertices, indices, fill->linearColorSpace);
     }
 
-    // Draws of one mesh in a row let go of their references in one step.
-    SharedMeshData* runMesh = nullptr;
-    int32_t runCount = 0;
-    for (int32_t i = 0; i < drawCount; ++i)
-    {
-        const GeometryDraw& draw = jobData->draws[i];
-        if (!draw.valid || draw.meshData == nullptr)
-            continue;
-        if (draw.meshData != runMesh)
-        {
-            if (runMesh != nullptr)
-                runMesh->Release(MemoryLabel::VertexData, runCount);
-            runMesh = draw.meshData;
-            runCount = 0;
-        }
-        ++runCount;
-    }
-    if (runMesh != nullptr)
-        runMesh->Release(MemoryLabel::VertexData, runCount);
+    // The written draws let go of their references as they are written.
+    if (drawCount > 0)
+        ReleaseDrawReferences(jobData->draws, uint64_t(written), uint64_t(drawCount));
 
     if (jobData != nullptr)
     {
