@@ -1,6 +1,7 @@
 #include "Runtime/Canvas/CanvasGeometryJob.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE__)
@@ -139,6 +140,21 @@ struct DrawSetup
     }
 };
 
+// One uv channel of the draw's vertices, zeros where the mesh has none.
+void CopyUVs(CanvasVertex* const out, const int32_t count, const StrideIterator& uv, const size_t offset)
+{
+    uint8_t* const target = reinterpret_cast<uint8_t*>(out) + offset;
+    if (uv.pointer == nullptr)
+    {
+        const float zero[2] = {0.0f, 0.0f};
+        for (int32_t k = 0; k < count; ++k)
+            std::memcpy(target + size_t(k) * sizeof(CanvasVertex), zero, sizeof(zero));
+        return;
+    }
+    for (int32_t k = 0; k < count; ++k)
+        std::memcpy(target + size_t(k) * sizeof(CanvasVertex), uv.pointer + size_t(k) * uv.stride, 8);
+}
+
 void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices, uint16_t* const indices,
                const int32_t vertexPosition, const bool linear)
 {
@@ -164,12 +180,13 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
     const __m128 column3 = _mm_loadu_ps(draw.matrix.m_Data + 12);
 #endif
 
-    for (int32_t k = 0; k < draw.vertexCount; ++k)
+    // One channel at a time over the draw's vertices (a few, in the cache):
+    // each loop is short and has no channel tests in it.
+    CanvasVertex* const out = vertices + vertexPosition;
+    const int32_t count = draw.vertexCount;
+    if (position.pointer != nullptr)
     {
-        CanvasVertex& out = vertices[vertexPosition + k];
-        float source[4];
-
-        if (position.pointer != nullptr)
+        for (int32_t k = 0; k < count; ++k)
         {
             const uint8_t* const in = position.pointer + size_t(k) * position.stride;
             float x;
@@ -185,26 +202,39 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(x)), _mm_mul_ps(column1, _mm_set1_ps(y))),
                            _mm_mul_ps(column2, _mm_set1_ps(z))),
                 column3);
-            _mm_storeu_ps(reinterpret_cast<float*>(&out), p);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + k), p);
 #else
-            out.position = draw.matrix.MultiplyPoint3(Vector3f(x, y, z));
+            out[k].position = draw.matrix.MultiplyPoint3(Vector3f(x, y, z));
 #endif
         }
-        else
-            out.position = defaultPosition;
+    }
+    else
+    {
+        for (int32_t k = 0; k < count; ++k)
+            out[k].position = defaultPosition;
+    }
 
-        if (normal.pointer != nullptr)
+    if (normal.pointer != nullptr)
+    {
+        for (int32_t k = 0; k < count; ++k)
         {
+            float source[3];
             std::memcpy(source, normal.pointer + size_t(k) * normal.stride, 12);
-            out.normal = normalMatrix.Multiply(source[0], source[1], source[2]);
+            out[k].normal = normalMatrix.Multiply(source[0], source[1], source[2]);
         }
-        else
-            out.normal = defaultNormal;
+    }
+    else
+    {
+        for (int32_t k = 0; k < count; ++k)
+            out[k].normal = defaultNormal;
+    }
 
+    // Vertices of one colour (most quads) convert it once.
+    for (int32_t k = 0; k < count; ++k)
+    {
         uint8_t bytes[4] = {255, 255, 255, 255};
         if (color.pointer != nullptr)
             std::memcpy(bytes, color.pointer + size_t(k) * color.stride, 4);
-        // Vertices of one colour (most quads) convert it once.
         if (!setup.haveColor || std::memcmp(bytes, setup.colorBytes, 4) != 0)
         {
             std::memcpy(setup.colorBytes, bytes, 4);
@@ -213,31 +243,30 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
                            ColorChannel(bytes[2], linear) * draw.color.b, bytes[3] / 255.0f * draw.color.a));
             setup.haveColor = true;
         }
-        out.color = setup.color;
+        out[k].color = setup.color;
+    }
 
-        out.uv0[0] = out.uv0[1] = 0.0f;
-        if (uv0.pointer != nullptr)
-            std::memcpy(out.uv0, uv0.pointer + size_t(k) * uv0.stride, 8);
-        out.uv1[0] = out.uv1[1] = 0.0f;
-        if (uv1.pointer != nullptr)
-            std::memcpy(out.uv1, uv1.pointer + size_t(k) * uv1.stride, 8);
+    CopyUVs(out, count, uv0, offsetof(CanvasVertex, uv0));
+    CopyUVs(out, count, uv1, offsetof(CanvasVertex, uv1));
 
-        if (tangent.pointer != nullptr)
+    if (tangent.pointer != nullptr)
+    {
+        for (int32_t k = 0; k < count; ++k)
         {
+            float source[4];
             std::memcpy(source, tangent.pointer + size_t(k) * tangent.stride, 16);
             const Vector3f tangentDirection = normalMatrix.Multiply(source[0], source[1], source[2]);
-            out.tangent[0] = tangentDirection.x;
-            out.tangent[1] = tangentDirection.y;
-            out.tangent[2] = tangentDirection.z;
-            out.tangent[3] = source[3];
+            out[k].tangent[0] = tangentDirection.x;
+            out[k].tangent[1] = tangentDirection.y;
+            out[k].tangent[2] = tangentDirection.z;
+            out[k].tangent[3] = source[3];
         }
-        else
-        {
-            out.tangent[0] = defaultTangent.x;
-            out.tangent[1] = defaultTangent.y;
-            out.tangent[2] = defaultTangent.z;
-            out.tangent[3] = -1.0f;
-        }
+    }
+    else
+    {
+        const float fixedTangent[4] = {defaultTangent.x, defaultTangent.y, defaultTangent.z, -1.0f};
+        for (int32_t k = 0; k < count; ++k)
+            std::memcpy(out[k].tangent, fixedTangent, sizeof(fixedTangent));
     }
 
     const uint16_t* const sourceIndices =
