@@ -817,12 +817,13 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
         }
         // The menu root and its panels start closed, the pause panel, its
         // settings and the hint overlays hidden, the goal icon until a stage
-        // gives it its picture.
+        // gives it its picture, the item button until a run gives it an item.
         const auto named = [&child](const char* const name) { return std::strcmp(child.name, name) == 0; };
         const bool closed = named(names::MenuRoot) || named(names::ShopPanel) || named(names::ResultPanel) ||
                             named(names::LevelPanel) || named(names::StagePanel) ||
                             named(game::literals::EnemyIntroAnimatorName) || named(kIntroScreenName) ||
-                            named(names::Curtain) || named(names::InfoPopup) || named(names::GoalIcon);
+                            named(names::Curtain) || named(names::InfoPopup) || named(names::GoalIcon) ||
+                            named(names::ItemButton);
         const bool hidden = named(names::PausePanel) || named(names::SettingsGroup) || named(names::HintOverlayA) ||
                             named(names::HintOverlayB) || named(names::HintOverlayC);
         Deroz::GameObject* const gameObject = AddUIChild(objects, *parentOf(parentPath), child.name, child.parts,

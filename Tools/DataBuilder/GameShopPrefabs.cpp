@@ -198,14 +198,22 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
     if (model == nullptr || prefabs.AddScript<game::gameplay::PaletteColourizer>(*model) == nullptr)
         return false;
     AddModelSprite(prefabs, prefabs.AddChild(*model, "Colour1"), *paint);
+    // The model's white sprite takes the paint's colour on the craft; the
+    // shop's tile and the row of worn items show an icon in that colour.
     const std::pair<const char*, DerozEngine::Color> paints[] = {
         {"Standard", DerozEngine::Color{0.8f, 0.8f, 0.85f, 1.0f}}, {"Red", DerozEngine::Color{0.9f, 0.2f, 0.2f, 1.0f}}};
     for (int index = 0; index < 2; ++index)
     {
-        auto* const item =
-            MakeItem<game::gameplay::ItemDataKind3>(prefabs, 3, (std::string(paints[index].first) + "Paint").c_str(),
-                                                    index + 1, index == 0 ? 0 : 150, index, *model, *paint);
-        auto* const palette = MakePalette(prefabs, paints[index].first, paints[index].second);
+        const std::string name = std::string(paints[index].first) + "Paint";
+        const DerozEngine::Color colour = paints[index].second;
+        const auto byte = [](const float channel) { return uint8_t(channel * 255.0f + 0.5f); };
+        Sprite* const icon = MakeSprite(prefabs, (name + "Icon").c_str(),
+                                        ColorRGBA32(byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a)));
+        auto* const item = icon == nullptr
+                               ? nullptr
+                               : MakeItem<game::gameplay::ItemDataKind3>(prefabs, 3, name.c_str(), index + 1,
+                                                                         index == 0 ? 0 : 150, index, *model, *icon);
+        auto* const palette = MakePalette(prefabs, paints[index].first, colour);
         if (item == nullptr || palette == nullptr)
             return false;
         item->payload = palette;

@@ -161,7 +161,9 @@ protected:
                     continue;
                 EXPECT_EQ(inside, 1) << line;
                 if (std::strcmp(text, "Caption") == 0)
+                {
                     EXPECT_GE(side, 1.0f) << line;
+                }
                 if (glyphs > 0)
                     drawn.emplace_back(text);
             }
@@ -275,6 +277,25 @@ protected:
                 std::sscanf(frames[0].c_str() + body, "  body (%f", &x);
         }
         return x;
+    }
+
+    // The share of the picture's pixels in the rect (fractions of the
+    // picture from the bottom left) that are near white in every channel.
+    static float WhiteShare(const GoldenImage& image, const float left, const float bottom, const float right,
+                            const float top)
+    {
+        int pixels = 0;
+        int white = 0;
+        for (int y = int(bottom * float(image.height)); y < int(top * float(image.height)); ++y)
+        {
+            for (int x = int(left * float(image.width)); x < int(right * float(image.width)); ++x)
+            {
+                const uint8_t* const pixel = image.Pixel(x, y);
+                ++pixels;
+                white += std::min({pixel[0], pixel[1], pixel[2]}) >= 240 ? 1 : 0;
+            }
+        }
+        return pixels == 0 ? 0.0f : float(white) / float(pixels);
     }
 
     // Seconds into a -audio-wav file of a display frame's presentation.
@@ -487,6 +508,13 @@ TEST_F(FullRunTests, OnAPhonesScreenTheSessionPlaysToItsResultAndItsPicturesMatc
         EXPECT_EQ(image.width, 1334);
         EXPECT_EQ(image.height, 750);
         EXPECT_TRUE(MatchesGameGolden(std::string("full-run-phone") + (shot + std::strlen("full-run")), image));
+        // No plain white tile in the HUD's bottom corners: the item button
+        // shows only with an item, each worn item's slot its own icon.
+        EXPECT_LT(WhiteShare(image, 0.78f, 0.02f, 0.98f, 0.14f), 0.05f) << "the item button";
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_LT(WhiteShare(image, 0.07f + 0.05f * float(slot), 0.015f, 0.12f + 0.05f * float(slot), 0.065f),
+                      0.05f)
+                << "the worn items' slot " << slot;
     }
 }
 } // namespace
