@@ -504,7 +504,7 @@ void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t
     rec.clipRect = element.clipRect;
     rec.alphaTexture = element.alphaTexture;
     rec.clipEnabled = element.clipEnabled;
-    rec.flat = element.flat;
+    rec.flat = IsFlatCanvasBounds(element.canvasBounds);
     rec.cull = element.cull;
 
     rec.visible = true;

@@ -35,7 +35,6 @@ CanvasElement MakeDefaultElement()
     element.canvasBounds = EmptyMinMaxAABB();
     element.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     element.inheritedAlpha = 1.0f;
-    element.flat = true;
     return element;
 }
 } // namespace
@@ -101,9 +100,15 @@ void UpdateCanvasElementBounds(CanvasElement& element)
     element.canvasBounds = std::memcmp(&local.m_Min.z, &local.m_Max.z, sizeof(float)) == 0
                                ? TransformFlatBoxCorners(local, element.matrix)
                                : TransformAABBCorners(local, element.matrix);
-    const Vector3f& low = element.canvasBounds.m_Min;
-    const Vector3f& high = element.canvasBounds.m_Max;
-    element.flat = std::fabs(low.z) <= kFlatTolerance && std::fabs(high.z) <= kFlatTolerance;
+}
+
+bool IsFlatCanvasBounds(const MinMaxAABB& bounds)
+{
+    const float low = bounds.m_Min.z;
+    const float high = bounds.m_Max.z;
+    if (low == std::numeric_limits<float>::infinity() && high == -std::numeric_limits<float>::infinity())
+        return true;
+    return std::fabs(low) <= kFlatTolerance && std::fabs(high) <= kFlatTolerance;
 }
 
 CanvasElementList::CanvasElementList()

@@ -62,27 +62,26 @@ struct CanvasElementHandle
 };
 
 // Everything the batch jobs need of one renderer (or of a nested canvas's
-// placeholder), copied so that workers never touch components. The fields
-// every build reads come first and the sub-mesh arrays last; elements start
-// on cache lines, so a sync writes three lines of an element and a build of
-// one sub-mesh reads four.
+// placeholder), copied so that workers never touch components. Elements
+// start on cache lines: the first two hold what moves and fades from frame
+// to frame (matrix, bounds, colour), so such a sync writes two lines; the
+// next holds the rest a build of one sub-mesh reads, the sub-mesh arrays last.
 struct alignas(64) CanvasElement
 {
+    Matrix4x4f matrix; // element space to root-canvas space
+    MinMaxAABB localBounds;
+    MinMaxAABB canvasBounds;
+    ColorRGBAf color;
     int32_t subMeshCount;
     TextureID texture;
     float textureParameters[4]; // texel size x, texel size y, width, height
     SharedMeshData* meshData;   // counted reference
     int32_t orderIndex;
-    Matrix4x4f matrix; // element space to root-canvas space
-    MinMaxAABB localBounds;
-    MinMaxAABB canvasBounds;
-    ColorRGBAf color;
     float inheritedAlpha;
     Rectf clipRect; // root-canvas space
     bool alphaTexture;
     bool clipEnabled;
     bool nestedPlaceholder;
-    bool flat; // both z extremes of the canvas bounds within 0.001 of 0
     bool cull;
     int32_t materials[kMaxCanvasElementSubMeshes];
     CanvasSubMesh subMeshes[kMaxCanvasElementSubMeshes];
@@ -97,8 +96,11 @@ inline MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
         Vector3f(std::min(a.m_Min.x, b.m_Min.x), std::min(a.m_Min.y, b.m_Min.y), std::min(a.m_Min.z, b.m_Min.z)),
         Vector3f(std::max(a.m_Max.x, b.m_Max.x), std::max(a.m_Max.y, b.m_Max.y), std::max(a.m_Max.z, b.m_Max.z)));
 }
-// The canvas bounds and flatness of an element from its local bounds and matrix.
+// The canvas bounds of an element from its local bounds and matrix.
 void UpdateCanvasElementBounds(CanvasElement& element);
+// Whether both z extremes of canvas bounds lie within 0.001 of 0; bounds
+// never worked out (the empty box) count as flat.
+bool IsFlatCanvasBounds(const MinMaxAABB& bounds);
 
 // A canvas's flat, hierarchy-ordered elements and the handles of the
 // renderers attached to them. Detaching leaves dead elements and null handle
