@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace
@@ -38,6 +39,32 @@ uint64_t PosixReadAt(void* handle, const uint64_t position, void* buffer, const 
     while (done < size)
     {
         const ssize_t result = ::pread(descriptor, bytes + done, size - done, static_cast<off_t>(position + done));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            break;
+        done += static_cast<uint64_t>(result);
+    }
+    return done;
+}
+
+uint64_t PosixReadAtInTwo(void* handle, const uint64_t position, void* first, const uint64_t firstSize, void* second,
+                          const uint64_t secondSize)
+{
+    const int descriptor = DescriptorOf(handle);
+    const uint64_t size = firstSize + secondSize;
+    uint64_t done = 0;
+    while (done < size)
+    {
+        // What is left of the two parts.
+        iovec parts[2];
+        int count = 0;
+        if (done < firstSize)
+            parts[count++] = iovec{static_cast<uint8_t*>(first) + done, firstSize - done};
+        const uint64_t secondDone = done > firstSize ? done - firstSize : 0;
+        if (secondSize > secondDone)
+            parts[count++] = iovec{static_cast<uint8_t*>(second) + secondDone, secondSize - secondDone};
+        const ssize_t result = ::preadv(descriptor, parts, count, static_cast<off_t>(position + done));
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0)
@@ -91,6 +118,19 @@ uint64_t AsyncReadFile::ReadAt(const uint64_t position, void* buffer, const uint
     if (m_Handle == nullptr)
         return 0;
     return m_Backend->readAt(m_Handle, position, buffer, size);
+}
+
+uint64_t AsyncReadFile::ReadAtInTwo(const uint64_t position, void* first, const uint64_t firstSize, void* second,
+                                    const uint64_t secondSize)
+{
+    if (m_Handle == nullptr)
+        return 0;
+    if (m_Backend == &kPosixBackend)
+        return PosixReadAtInTwo(m_Handle, position, first, firstSize, second, secondSize);
+    const uint64_t firstDone = m_Backend->readAt(m_Handle, position, first, firstSize);
+    if (firstDone < firstSize || secondSize == 0)
+        return firstDone;
+    return firstDone + m_Backend->readAt(m_Handle, position + firstSize, second, secondSize);
 }
 
 bool AsyncReadFile::Close()

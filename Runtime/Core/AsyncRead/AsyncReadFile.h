@@ -30,6 +30,10 @@ public:
     // mode 0: read. False when the file cannot be opened.
     bool Open(const char* path, int mode);
     uint64_t ReadAt(uint64_t position, void* buffer, uint64_t size);
+    // Reads firstSize bytes at position into first and the secondSize bytes
+    // after them into second, in one read where the backend allows; answers
+    // the bytes read, counted from position.
+    uint64_t ReadAtInTwo(uint64_t position, void* first, uint64_t firstSize, void* second, uint64_t secondSize);
     bool IsOpen() const { return m_Handle != nullptr; }
     bool Close();
 

@@ -7,3 +7,8 @@ const void* CacheReaderBase::GetAddressOfMemory()
     ErrorString("GetAddressOfMemory called on CacheReaderBase which does not support it");
     return nullptr;
 }
+
+CacheReaderBase::DirectReadResult CacheReaderBase::DirectReadIntoEndBlock(void*, uint64_t, size_t)
+{
+    return DirectReadResult::kNotTaken;
+}

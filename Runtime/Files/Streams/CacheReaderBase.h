@@ -16,6 +16,16 @@ public:
     // False (after logging) when they could not all be read; the bytes not
     // read are zero.
     virtual bool DirectRead(void* destination, uint64_t position, size_t size) = 0;
+    // A direct read that ends inside a block and brings the rest of that block
+    // into the cache with the same read, where the source can: kNotTaken (and
+    // nothing read) when it cannot; kFailed as DirectRead's false.
+    enum class DirectReadResult
+    {
+        kNotTaken,
+        kDone,
+        kFailed,
+    };
+    virtual DirectReadResult DirectReadIntoEndBlock(void* destination, uint64_t position, size_t size);
     // Makes the block resident and returns its memory window. A block that cannot
     // be supplied (past the end, failed read) answers an empty window.
     virtual void LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) = 0;

@@ -178,6 +178,21 @@ void CachedReader::ReadSlow(void* destination, size_t size)
     const uint64_t wholeBlocks = streamEnd > position ? (streamEnd - position) / m_BlockSize : 0;
     if (wholeBlocks > 0)
     {
+        // A read ending inside a block brings that block with it where the source can.
+        if (streamEnd % m_BlockSize != 0 && streamEnd == position + size)
+        {
+            const CacheReaderBase::DirectReadResult result = m_Cacher->DirectReadIntoEndBlock(out, position, size);
+            if (result == CacheReaderBase::DirectReadResult::kFailed)
+            {
+                MarkCorrupted();
+                return;
+            }
+            if (result == CacheReaderBase::DirectReadResult::kDone)
+            {
+                SetPosition(position + size);
+                return;
+            }
+        }
         const size_t direct = static_cast<size_t>(wholeBlocks * m_BlockSize);
         if (!m_Cacher->DirectRead(out, position, direct))
         {

@@ -212,10 +212,61 @@ bool FileCacherRead::DirectRead(void* destination, const uint64_t position, cons
     }
     if (!done)
     {
-        std::memset(destination, 0, size);
-        ErrorString(FormatString("Reading %zu bytes at %llu from '%s' failed", size,
-                                 static_cast<unsigned long long>(position), m_Path.c_str()));
+        ReportFailedDirectRead(destination, position, size);
         return false;
     }
     return true;
+}
+
+void FileCacherRead::ReportFailedDirectRead(void* const destination, const uint64_t position, const size_t size) const
+{
+    std::memset(destination, 0, size);
+    ErrorString(FormatString("Reading %zu bytes at %llu from '%s' failed", size,
+                             static_cast<unsigned long long>(position), m_Path.c_str()));
+}
+
+CacheReaderBase::DirectReadResult FileCacherRead::DirectReadIntoEndBlock(void* const destination,
+                                                                         const uint64_t position, const size_t size)
+{
+    const uint64_t end = position + size;
+    const int32_t block = static_cast<int32_t>(end / m_BlockSize);
+    const uint64_t blockStart = static_cast<uint64_t>(block) * m_BlockSize;
+    // Only a block that starts inside the read, is not held or on its way
+    // already, and is read on this thread.
+    if (end > m_FileSize || end < position || blockStart <= position || blockStart >= m_FileSize || !OpenDirectFile())
+        return DirectReadResult::kNotTaken;
+    int chosen = -1;
+    for (int entry = 0; entry < kEntryCount; ++entry)
+    {
+        if (m_Entries[entry].block == block)
+            return DirectReadResult::kNotTaken;
+        if (m_Entries[entry].locked == 0)
+            chosen = entry;
+    }
+    if (chosen < 0)
+        return DirectReadResult::kNotTaken;
+    Wait(chosen);
+
+    // The block's bytes inside the read are copied over from the destination.
+    CacheEntry& cacheEntry = m_Entries[chosen];
+    AsyncReadCommand& command = m_Commands[chosen];
+    const uint64_t blockSize = std::min<uint64_t>(m_BlockSize, m_FileSize - blockStart);
+    const size_t inRead = static_cast<size_t>(end - blockStart);
+    const uint64_t done =
+        m_DirectFile.ReadAtInTwo(position, destination, size, cacheEntry.buffer + inRead, blockSize - inRead);
+    if (done < size)
+    {
+        cacheEntry.block = -1;
+        ReportFailedDirectRead(destination, position, size);
+        return DirectReadResult::kFailed;
+    }
+    std::memcpy(cacheEntry.buffer, static_cast<const uint8_t*>(destination) + (blockStart - position), inRead);
+    command.buffer = cacheEntry.buffer;
+    command.size = blockSize;
+    command.offset = blockStart;
+    cacheEntry.block = block;
+    // A block that came short is answered as an empty window, as after any failed block read.
+    command.status.store(done == size + (blockSize - inRead) ? kAsyncReadDone : kAsyncReadFailed,
+                         std::memory_order_release);
+    return DirectReadResult::kDone;
 }

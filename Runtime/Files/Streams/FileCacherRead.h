@@ -19,6 +19,7 @@ public:
     FileCacherRead& operator=(const FileCacherRead&) = delete;
 
     bool DirectRead(void* destination, uint64_t position, size_t size) override;
+    DirectReadResult DirectReadIntoEndBlock(void* destination, uint64_t position, size_t size) override;
     void LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) override;
     void UnlockCacheBlock(int32_t block) override;
     size_t GetCacheSize() const override { return m_BlockSize; }
@@ -41,6 +42,8 @@ private:
     bool ReadBlockHere(int32_t block, int entry);
     // The calling thread's own handle, opened on first use; false without one.
     bool OpenDirectFile();
+    // Zeros the destination of a direct read that failed and logs it.
+    void ReportFailedDirectRead(void* destination, uint64_t position, size_t size) const;
     bool IsPending(int entry) const;
     void Wait(int entry);
 

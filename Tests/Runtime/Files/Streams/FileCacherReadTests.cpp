@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "Runtime/Core/AsyncRead/AsyncReadFile.h"
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/Streams/CachedReader.h"
@@ -129,6 +131,112 @@ TEST_F(FileCacherReadTests, FailedDirectReadIsLoggedAndReachesTheCorruptedPath)
     EXPECT_EQ(log.Count("Reading 640 bytes at 0 from '" + m_Path + "' failed"), 1u) << log.Messages().size();
     EXPECT_EQ(log.Count(CorruptedFileMessage(m_Path)), 1u);
     reader.End();
+}
+
+namespace
+{
+// A file backend that records the reads it is asked for.
+std::vector<std::pair<uint64_t, uint64_t>> g_BackendReads;
+
+void* RecordingOpen(const char* path)
+{
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    return descriptor < 0 ? nullptr : reinterpret_cast<void*>(static_cast<intptr_t>(descriptor) + 1);
+}
+
+uint64_t RecordingReadAt(void* handle, const uint64_t position, void* buffer, const uint64_t size)
+{
+    g_BackendReads.emplace_back(position, size);
+    const ssize_t result =
+        ::pread(static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1), buffer, size, static_cast<off_t>(position));
+    return result > 0 ? static_cast<uint64_t>(result) : 0;
+}
+
+void RecordingClose(void* handle)
+{
+    ::close(static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1));
+}
+
+const AsyncReadFileBackend kRecordingBackend = {RecordingOpen, RecordingReadAt, RecordingClose};
+
+// Reads 700 bytes from 10 (the head from block 0, blocks 1 to 10 direct, 6
+// bytes of block 11), then 50 more, all inside block 11.
+void ReadAcrossToTheMiddleOfABlock(FileCacherRead& cacher, std::vector<uint8_t>& read)
+{
+    CachedReader reader;
+    reader.Init(&cacher, 0, 1000);
+    read.assign(760, 0xCC);
+    reader.Read(read.data(), 10);
+    reader.Read(read.data() + 10, 700);
+    reader.Read(read.data() + 710, 50);
+    EXPECT_EQ(reader.End(), 760u);
+}
+} // namespace
+
+// The block a direct read ends in comes with it: the bytes after the read
+// need no read of their own.
+TEST_F(FileCacherReadTests, ADirectReadEndingInsideABlockBringsThatBlock)
+{
+    const std::vector<uint8_t> expected(m_Bytes.begin(), m_Bytes.begin() + 760);
+    {
+        FileCacherRead cacher(m_Path.c_str(), 64);
+        std::vector<uint8_t> read;
+        ReadAcrossToTheMiddleOfABlock(cacher, read);
+        EXPECT_EQ(read, expected);
+    }
+
+    // Another backend reads the two parts one after the other.
+    SetAsyncReadFileBackend(&kRecordingBackend);
+    g_BackendReads.clear();
+    {
+        FileCacherRead cacher(m_Path.c_str(), 64);
+        std::vector<uint8_t> read;
+        ReadAcrossToTheMiddleOfABlock(cacher, read);
+        EXPECT_EQ(read, expected);
+    }
+    SetAsyncReadFileBackend(nullptr);
+    // Block 0, block 1 read ahead (waited for before its buffer takes block 11), then the two parts.
+    const std::vector<std::pair<uint64_t, uint64_t>> reads = {{0, 64}, {64, 64}, {64, 646}, {710, 58}};
+    EXPECT_EQ(g_BackendReads, reads);
+}
+
+// A file that shrank after opening: an end block that came short answers as
+// any failed block (zeros after the read, which itself is whole); a direct
+// part that came short fails as a direct read.
+TEST_F(FileCacherReadTests, ADirectReadIntoAnEndBlockOfAShrunkFile)
+{
+    {
+        ErrorLogCapture log;
+        FileCacherRead cacher(m_Path.c_str(), 64);
+        WriteFile(std::vector<uint8_t>(m_Bytes.begin(), m_Bytes.begin() + 730));
+        CachedReader reader;
+        reader.Init(&cacher, 0, 1000);
+        std::vector<uint8_t> read(760, 0xCC);
+        reader.Read(read.data(), 710);
+        EXPECT_TRUE(std::equal(read.begin(), read.begin() + 710, m_Bytes.begin()));
+        EXPECT_FALSE(reader.IsOutOfBounds());
+        reader.Read(read.data() + 710, 4);
+        EXPECT_EQ(std::count(read.begin() + 710, read.begin() + 714, 0), 4);
+        EXPECT_TRUE(reader.IsOutOfBounds());
+        EXPECT_EQ(log.Count(CorruptedFileMessage(m_Path)), 1u);
+        reader.End();
+    }
+    {
+        ErrorLogCapture log;
+        FileCacherRead cacher(m_Path.c_str(), 64);
+        WriteFile(std::vector<uint8_t>(m_Bytes.begin(), m_Bytes.begin() + 100));
+        CachedReader reader;
+        reader.Init(&cacher, 0, 1000);
+        std::vector<uint8_t> read(710, 0xCC);
+        reader.Read(read.data(), 10);
+        reader.Read(read.data() + 10, 700);
+        EXPECT_TRUE(std::equal(read.begin(), read.begin() + 64, m_Bytes.begin()));
+        EXPECT_EQ(std::count(read.begin() + 64, read.end(), 0), 646);
+        EXPECT_TRUE(reader.IsOutOfBounds());
+        EXPECT_EQ(log.Count("Reading 646 bytes at 64 from '" + m_Path + "' failed"), 1u);
+        EXPECT_EQ(log.Count(CorruptedFileMessage(m_Path)), 1u);
+        reader.End();
+    }
 }
 
 size_t OpenDescriptorCount()
