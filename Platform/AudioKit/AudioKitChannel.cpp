@@ -395,14 +395,9 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         const uint64_t firstFrame = channel.position >> 32;
         const uint64_t span = ((step * (end - first) + (channel.position & 0xFFFFFFFFu)) >> 32) + 2;
         const size_t windowFloats = static_cast<size_t>(span) * sourceChannels;
-        if (windowFloats > system.streamWindowFloats)
-        {
-            KitFree(system.streamWindow, kMemoryStreamDecode);
-            system.streamWindow = static_cast<float*>(KitAlloc(sizeof(float) * windowFloats, kMemoryStreamDecode));
-            system.streamWindowFloats = system.streamWindow != nullptr ? windowFloats : 0;
-        }
+        // The play sized the window for any block.
         float* const window = system.streamWindow;
-        if (window == nullptr)
+        if (window == nullptr || windowFloats > system.streamWindowFloats)
             return;
         sound->ReadStreamFrames(firstFrame, static_cast<unsigned int>(span), window);
         uint64_t local = channel.position - (firstFrame << 32);
@@ -441,6 +436,13 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
     }
     if (channel.endClock != 0 && blockStart + frames >= channel.endClock)
         QueueChannelEnd(channel);
+}
+
+unsigned int MaxBlockSourceFrames(const SystemImpl& system)
+{
+    // As the spans MixChannel reads: steps of at most kMaxStep over a block,
+    // from a fraction of a frame, and the next two frames.
+    return static_cast<unsigned int>(kMaxStep) * system.dspBufferLength + 2;
 }
 
 void SystemImpl::TakeChannelParameters()

@@ -92,17 +92,21 @@ constexpr unsigned int kCombLengths[4] = {1116, 1188, 1277, 1356};
 constexpr unsigned int kAllPassLengths[2] = {556, 441};
 constexpr unsigned int kReverbLineTotal = 1116 + 1188 + 1277 + 1356 + 556 + 441;
 
+// The echo's line: its delay in frames, of every output channel.
+unsigned int EchoLineLength(const DSPImpl& unit, const int channels)
+{
+    const double sampleRate = unit.system->sampleRate;
+    const unsigned int delayFrames =
+        static_cast<unsigned int>(std::fmax(1.0, std::fmin(5000.0, unit.parameters[0]) * sampleRate / 1000.0));
+    return delayFrames * channels;
+}
+
 void ProcessReverb(DSPImpl& unit, const float* in, float* out, const unsigned int frames, const int channels)
 {
     if (unit.delayLine == nullptr)
     {
-        unit.delayLine = static_cast<float*>(KitAlloc(kReverbLineTotal * sizeof(float), kMemoryDSPBuffer));
-        if (unit.delayLine == nullptr)
-        {
-            std::memset(out, 0, sizeof(float) * frames * channels);
-            return;
-        }
-        unit.delayLength = kReverbLineTotal;
+        std::memset(out, 0, sizeof(float) * frames * channels);
+        return;
     }
     // Silent input for longer than the tail lasts: nothing left to hear.
     bool silent = true;
@@ -434,6 +438,23 @@ void SetBuiltinDefaults(DSPImpl& unit)
     }
 }
 
+bool PrepareBuiltinLine(DSPImpl& unit)
+{
+    unsigned int needed = 0;
+    if (unit.type == kDSPTypeSfxReverb)
+        needed = kReverbLineTotal;
+    else if (unit.type == kDSPTypeEcho)
+        needed = EchoLineLength(unit, unit.system->outputChannels);
+    if (needed == 0 || (unit.delayLine != nullptr && unit.delayLength == needed))
+        return true;
+    // A new line starts silent, from its start.
+    KitFree(unit.delayLine, kMemoryDSPBuffer);
+    unit.delayLine = static_cast<float*>(KitAlloc(sizeof(float) * needed, kMemoryDSPBuffer));
+    unit.delayLength = unit.delayLine != nullptr ? needed : 0;
+    unit.delayPosition = 0;
+    return unit.delayLine != nullptr;
+}
+
 void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsigned int frames, const int channels)
 {
     const size_t count = static_cast<size_t>(frames) * channels;
@@ -489,17 +510,7 @@ void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsign
     }
     case kDSPTypeEcho:
     {
-        const unsigned int delayFrames =
-            static_cast<unsigned int>(std::fmax(1.0, std::fmin(5000.0, unit.parameters[0]) * sampleRate / 1000.0));
-        const unsigned int needed = delayFrames * channels;
-        if (unit.delayLine == nullptr || unit.delayLength != needed)
-        {
-            KitFree(unit.delayLine, kMemoryDSPBuffer);
-            unit.delayLine = static_cast<float*>(KitAlloc(sizeof(float) * needed, kMemoryDSPBuffer));
-            unit.delayLength = unit.delayLine != nullptr ? needed : 0;
-            unit.delayPosition = 0;
-        }
-        if (unit.delayLine == nullptr)
+        if (unit.delayLine == nullptr || unit.delayLength != EchoLineLength(unit, channels))
         {
             std::memcpy(out, in, sizeof(float) * count);
             return;
@@ -553,7 +564,7 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
     unit->renderedTick = system.tick;
     unit->deferred = nullptr;
     unit->output = nullptr;
-    if (!system.EnsureUnitBuffers(unit))
+    if (!system.HasUnitBuffers(unit))
         return RenderedBlock{nullptr, 1.0f, false};
     const int channels = system.outputChannels;
     const size_t count = static_cast<size_t>(frames) * channels;
@@ -786,7 +797,7 @@ Result DSP::setParameter(const int index, const float value)
     if (index < 0 || index >= BuiltinParameterCount(unit->type))
         return kErrInvalidParam;
     unit->parameters[index] = value;
-    return kOK;
+    return PrepareBuiltinLine(*unit) ? kOK : kErrMemory;
 }
 
 Result DSP::getParameter(const int index, float* const value, char* const valueText, const int valueTextLength)

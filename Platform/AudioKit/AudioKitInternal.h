@@ -451,7 +451,10 @@ struct SoundImpl final : public Sound
     uint64_t streamLength = 0; // frames, UINT64_MAX when endless
     uint64_t windowStart = 0;
     unsigned int windowFrames = 0;
+    // The frames the window reads up to, and the frames allocated for it
+    // (at least as many: a play sizes it for any block).
     unsigned int windowCapacity = 0;
+    unsigned int windowAllocated = 0;
     float* window = nullptr;
     // The read callback's bytes before conversion, kept between reads.
     uint8_t* rawChunk = nullptr;
@@ -476,8 +479,13 @@ struct SoundImpl final : public Sound
     SoundImpl* parent = nullptr;
 
     // Fetches frames [first, first + count) into dest (interleaved, zeros
-    // past the end); streams only.
+    // past the end); streams only. Allocates only when the window or the raw
+    // chunk is smaller than ReserveStreamBuffers made them.
     void ReadStreamFrames(uint64_t first, unsigned int count, float* dest);
+    // Sizes the window for reads of up to frames frames, and the raw chunk.
+    bool ReserveStreamBuffers(unsigned int frames);
+    bool ReserveWindow(unsigned int frames);
+    bool ReserveRawChunk();
 };
 
 struct ChannelImpl final : public Channel
@@ -573,6 +581,8 @@ struct SystemImpl final : public System
     ChannelImpl* channels = nullptr;
     // The channels in use, in no order (lock held).
     dynamic_array<ChannelImpl*> playing{MemoryLabel::FMOD};
+    // Ends the render found, in their order, at most one a channel (a play
+    // drops its channel's earlier one): reserved for every channel at init.
     dynamic_array<PendingChannelEnd> pendingEnds{MemoryLabel::FMOD};
     void* userData = nullptr;
     // Output.
@@ -589,7 +599,7 @@ struct SystemImpl final : public System
     uint32_t sdlDevice = 0;
     float* outputBlock = nullptr;
     // The decoded window a stream mixes from, kept from block to block and
-    // grown when a block needs more (lock held).
+    // sized by the plays of streams for any block (lock held).
     float* streamWindow = nullptr;
     size_t streamWindowFloats = 0;
     float* sdlPending = nullptr;
@@ -610,7 +620,15 @@ struct SystemImpl final : public System
     void DestroyUnit(DSPImpl* unit);
     ChannelGroupImpl* NewGroup(const char* name);
     void DestroyGroup(ChannelGroupImpl* group);
+    // Gives a unit its block buffers (creation and play; the render only
+    // checks them).
     bool EnsureUnitBuffers(DSPImpl* unit);
+    bool HasUnitBuffers(const DSPImpl* unit) const
+    {
+        return unit->buffer != nullptr && unit->bufferFrames == dspBufferLength;
+    }
+    // Readies a stream for its play: its buffers and the system's window.
+    void ReserveStreamPlay(SoundImpl& sound);
     // Copies each playing channel's parameter block for the render and the
     // update (lock held); a block being written keeps the older copy.
     void TakeChannelParameters();
@@ -679,6 +697,11 @@ void MixChannel(ChannelImpl& channel, float* out, unsigned int frames);
 void MixUnitChannel(ChannelImpl& channel, const float* in, float* out, unsigned int frames);
 void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, unsigned int frames, int channels);
 void SetBuiltinDefaults(DSPImpl& unit);
+// Gives a built-in unit the delay line its parameters need (creation and
+// parameter changes; the render only uses it). False when it cannot be had.
+bool PrepareBuiltinLine(DSPImpl& unit);
+// The most source frames a channel reads for one block (the fastest step).
+unsigned int MaxBlockSourceFrames(const SystemImpl& system);
 // Frees a sound, its sub-sounds and its entry in the system's list (lock held).
 void DestroySoundLocked(SoundImpl* sound);
 // Publishes the non-blocking opens that finished (lock held).

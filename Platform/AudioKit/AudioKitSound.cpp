@@ -325,6 +325,12 @@ void ConvertToFloat(const uint8_t* source, const int format, const size_t count,
     }
 }
 
+// The frames a stream's read callback is asked for at a time.
+unsigned int StreamChunkFrames(const SoundImpl& sound)
+{
+    return sound.decodeFrames > 0 ? sound.decodeFrames : 4096;
+}
+
 bool IsTrackerType(const int type)
 {
     return type == kSoundTypeIT || type == kSoundTypeMOD || type == kSoundTypeS3M || type == kSoundTypeXM;
@@ -612,6 +618,37 @@ Result DecodeSoundData(SoundImpl& sound, const uint8_t* data, const size_t size,
     return DecodeWithSndfile(sound, data, size);
 }
 
+bool SoundImpl::ReserveWindow(const unsigned int frames)
+{
+    if (frames <= windowAllocated)
+        return true;
+    float* const grown = static_cast<float*>(
+        KitRealloc(window, sizeof(float) * frames * static_cast<size_t>(channels), kMemoryStreamDecode));
+    if (grown == nullptr)
+        return false;
+    window = grown;
+    windowAllocated = frames;
+    return true;
+}
+
+bool SoundImpl::ReserveRawChunk()
+{
+    const size_t rawBytes = static_cast<size_t>(StreamChunkFrames(*this)) * static_cast<size_t>(channels) *
+                            static_cast<size_t>(BytesPerSample(format));
+    if (rawBytes <= rawChunkBytes)
+        return true;
+    KitFree(rawChunk, kMemoryStreamDecode);
+    rawChunk = static_cast<uint8_t*>(KitAlloc(rawBytes, kMemoryStreamDecode));
+    rawChunkBytes = rawChunk != nullptr ? rawBytes : 0;
+    return rawChunk != nullptr;
+}
+
+bool SoundImpl::ReserveStreamBuffers(const unsigned int frames)
+{
+    const bool window = ReserveWindow(frames);
+    return ReserveRawChunk() && window;
+}
+
 void SoundImpl::ReadStreamFrames(const uint64_t first, const unsigned int count, float* const dest)
 {
     const size_t frameSamples = static_cast<size_t>(channels);
@@ -642,23 +679,13 @@ void SoundImpl::ReadStreamFrames(const uint64_t first, const unsigned int count,
     }
     if (count > windowCapacity)
     {
-        float* const grown =
-            static_cast<float*>(KitRealloc(window, sizeof(float) * count * frameSamples, kMemoryStreamDecode));
-        if (grown == nullptr)
+        if (count > windowAllocated && !ReserveWindow(count))
             return;
-        window = grown;
         windowCapacity = count;
     }
     const int bytesPerSample = BytesPerSample(format);
-    const unsigned int chunkFrames = decodeFrames > 0 ? decodeFrames : 4096;
-    const size_t rawBytes = static_cast<size_t>(chunkFrames) * frameSamples * bytesPerSample;
-    if (rawBytes > rawChunkBytes)
-    {
-        KitFree(rawChunk, kMemoryStreamDecode);
-        rawChunk = static_cast<uint8_t*>(KitAlloc(rawBytes, kMemoryStreamDecode));
-        rawChunkBytes = rawChunk != nullptr ? rawBytes : 0;
-    }
-    uint8_t* const raw = rawChunk;
+    const unsigned int chunkFrames = StreamChunkFrames(*this);
+    uint8_t* const raw = ReserveRawChunk() ? rawChunk : nullptr;
     while (raw != nullptr && !streamEnded && readCallback != nullptr &&
            (windowStart + windowFrames < first + count || first < windowStart))
     {
@@ -773,6 +800,7 @@ Result CreateSoundCommon(SystemImpl* system, const char* nameOrData, uint32_t mo
                 KitFree(sound->window, kMemoryStreamDecode);
                 sound->window = nullptr;
                 sound->windowCapacity = 0;
+                sound->windowAllocated = 0;
             }
         }
     }

@@ -175,8 +175,18 @@ void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, co
     target.doppler = 1.0f;
     target.callback = nullptr;
     target.userData = nullptr;
+    // An end the render found for the channel's last play is stale.
+    for (size_t i = 0; i < system.pendingEnds.size(); ++i)
+    {
+        if (system.pendingEnds[i].channel == &target)
+        {
+            system.pendingEnds.erase(system.pendingEnds.begin() + i);
+            break;
+        }
+    }
     target.playOrder = ++system.playCounter;
     target.group = system.master;
+    system.EnsureUnitBuffers(target.unit);
     ConnectUnits(system.master->mix, target.unit);
     if (target.playingSlot < 0)
     {
@@ -203,6 +213,9 @@ DSPImpl* SystemImpl::NewUnit(const UnitKind kind)
     unit->active = kind != kUnitDescribed && kind != kUnitBuiltin;
     if (kind == kUnitDescribed || kind == kUnitBuiltin)
         units.push_back(unit);
+    // A channel's unit gets its buffers at its first play.
+    if (kind != kUnitChannel)
+        EnsureUnitBuffers(unit);
     return unit;
 }
 
@@ -300,7 +313,7 @@ void SystemImpl::DestroyGroup(ChannelGroupImpl* const group)
 
 bool SystemImpl::EnsureUnitBuffers(DSPImpl* const unit)
 {
-    if (unit->buffer != nullptr && unit->bufferFrames == dspBufferLength)
+    if (HasUnitBuffers(unit))
         return true;
     KitFree(unit->buffer, kMemoryDSPBuffer);
     KitFree(unit->inputBuffer, kMemoryDSPBuffer);
@@ -309,6 +322,18 @@ bool SystemImpl::EnsureUnitBuffers(DSPImpl* const unit)
     unit->inputBuffer = static_cast<float*>(KitAlloc(bytes, kMemoryDSPBuffer));
     unit->bufferFrames = unit->buffer != nullptr && unit->inputBuffer != nullptr ? dspBufferLength : 0;
     return unit->bufferFrames != 0;
+}
+
+void SystemImpl::ReserveStreamPlay(SoundImpl& sound)
+{
+    const unsigned int frames = MaxBlockSourceFrames(*this);
+    sound.ReserveStreamBuffers(frames);
+    const size_t floats = static_cast<size_t>(frames) * sound.channels;
+    if (floats <= streamWindowFloats)
+        return;
+    KitFree(streamWindow, kMemoryStreamDecode);
+    streamWindow = static_cast<float*>(KitAlloc(sizeof(float) * floats, kMemoryStreamDecode));
+    streamWindowFloats = streamWindow != nullptr ? floats : 0;
 }
 
 void SystemImpl::RenderBlockLocked()
@@ -756,6 +781,7 @@ Result System::init(const int maxChannels, unsigned int, void*)
             system->reverb->type = kDSPTypeSfxReverb;
             system->reverb->active = true;
             SetBuiltinDefaults(*system->reverb);
+            PrepareBuiltinLine(*system->reverb);
             ConnectUnits(system->root, system->master->head);
             ConnectUnits(system->root, system->reverb);
         }
@@ -807,7 +833,9 @@ Result System::update()
         system->TakeChannelParameters();
         system->Update3D();
         system->UpdateVirtualVoices();
-        ended.swap(system->pendingEnds);
+        // Copied out: the render's list keeps its room.
+        ended.assign(system->pendingEnds.begin(), system->pendingEnds.end());
+        system->pendingEnds.clear();
     }
     // End callbacks run here, on the caller's thread, without the mixer lock.
     for (const PendingChannelEnd& entry : ended)
@@ -1012,6 +1040,7 @@ Result System::createDSPByType(const int type, DSP** const dsp)
         return kErrMemory;
     unit->type = type;
     SetBuiltinDefaults(*unit);
+    PrepareBuiltinLine(*unit);
     *dsp = unit;
     return kOK;
 }
@@ -1051,6 +1080,7 @@ Result System::playSound(const int channelID, Sound* const sound, const bool pau
             played->windowFrames = 0;
             played->streamEnded = false;
         }
+        system->ReserveStreamPlay(*played);
     }
     ChannelImpl& target = *chosen;
     StartChannel(*system, target, paused, played->mode, played->loopCount, played->frequency);

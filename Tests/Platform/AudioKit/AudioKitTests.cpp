@@ -1,12 +1,16 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <sndfile.h>
 
 #include "AudioKitTestSupport.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Support/Eventually.h"
 
 using namespace AudioKit;
@@ -666,4 +670,131 @@ TEST_F(AudioKitFixture, SilentChannelsKeepTheirPlaceThroughLoopsWithoutSounding)
             ASSERT_EQ(block[i], alone[b * block.size() + i]) << b << " " << i;
     }
     EXPECT_NE(alone[2 * kBlock + 1], 0.0f);
+}
+
+namespace
+{
+// The kit's allocations while counting is on (its memory hooks).
+std::atomic<int> gKitAllocations{0};
+void* CountedAlloc(const unsigned int size, uint32_t)
+{
+    gKitAllocations.fetch_add(1);
+    return std::malloc(size);
+}
+void* CountedRealloc(void* const pointer, const unsigned int size, uint32_t)
+{
+    gKitAllocations.fetch_add(1);
+    return std::realloc(pointer, size);
+}
+void CountedFree(void* const pointer, uint32_t)
+{
+    std::free(pointer);
+}
+
+// An endless mono stream of a slow ramp.
+Result RampStreamRead(Sound*, void* const data, const unsigned int bytes)
+{
+    static unsigned int next = 0;
+    float* const samples = static_cast<float*>(data);
+    for (unsigned int i = 0; i < bytes / sizeof(float); ++i)
+        samples[i] = RampValue(static_cast<int>(next++));
+    return kOK;
+}
+
+class AudioKitCountedMemory : public AudioKitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(MemoryInitialize(&CountedAlloc, &CountedRealloc, &CountedFree, kMemoryAll), kOK);
+        AudioKitFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        AudioKitFixture::TearDown();
+        EXPECT_EQ(MemoryInitialize(nullptr, nullptr, nullptr, kMemoryAll), kOK);
+    }
+
+    // A block pulled; whether the kit took memory while it rendered (through
+    // its hooks, or for its own lists under its label).
+    bool PullTookMemory(std::vector<float>& block)
+    {
+        const BaseAllocator& labelled = *GetMemoryManager().GetAllocator(MemoryLabel::FMOD);
+        const int hooked = gKitAllocations.load();
+        const size_t bytes = labelled.GetAllocatedMemorySize();
+        const int32_t count = labelled.GetNumberOfAllocations();
+        block = Pull();
+        return gKitAllocations.load() != hooked || labelled.GetAllocatedMemorySize() != bytes ||
+               labelled.GetNumberOfAllocations() != count;
+    }
+};
+} // namespace
+
+TEST_F(AudioKitCountedMemory, ABlockAllocatesNothingWhateverItPlaysEndsOrChanges)
+{
+    // Every kind of unit, a stream and samples at the fastest step, a
+    // channel ending twice between updates and a delay changed between
+    // blocks: creation and plays take the memory, the blocks none.
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("effects", &group), kOK);
+    DSP* echo = nullptr;
+    DSP* lowPass = nullptr;
+    DSP* oscillator = nullptr;
+    ASSERT_EQ(system->createDSPByType(kDSPTypeEcho, &echo), kOK);
+    ASSERT_EQ(system->createDSPByType(kDSPTypeLowPass, &lowPass), kOK);
+    ASSERT_EQ(system->createDSPByType(kDSPTypeOscillator, &oscillator), kOK);
+    ASSERT_EQ(group->addDSP(echo, nullptr), kOK);
+    ASSERT_EQ(master->addDSP(lowPass, nullptr), kOK);
+    ReadRecord record;
+    DSPDescription description{};
+    description.read = &RecordingRead;
+    description.userData = &record;
+    DSP* described = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &described), kOK);
+    ASSERT_EQ(group->addDSP(described, nullptr), kOK);
+
+    CreateSoundExInfo info{};
+    info.size = sizeof(info);
+    info.length = 0xFFFFFFFFu;
+    info.numChannels = 1;
+    info.defaultFrequency = sampleRate;
+    info.format = kFormatPCMFloat;
+    info.pcmReadCallback = &RampStreamRead;
+    Sound* stream = nullptr;
+    ASSERT_EQ(system->createSound(nullptr, kModeOpenUser | kModeCreateStream, &info, &stream), kOK);
+    Sound* looped = MakeSound(std::vector<float>(5000, 0.25f), sampleRate, kModeLoopNormal);
+    Sound* once = MakeSound(std::vector<float>(100, 0.5f), sampleRate);
+    Channel* fast = nullptr;
+    Channel* streaming = nullptr;
+    Channel* grouped = nullptr;
+    ASSERT_EQ(system->playSound(-1, stream, false, &streaming), kOK);
+    ASSERT_EQ(system->playSound(-1, looped, false, &fast), kOK);
+    ASSERT_EQ(system->playSound(-1, looped, false, &grouped), kOK);
+    ASSERT_EQ(system->playDSP(-1, oscillator, false, nullptr), kOK);
+    ASSERT_EQ(streaming->setFrequency(static_cast<float>(sampleRate) * 40.0f), kOK);
+    ASSERT_EQ(fast->setFrequency(static_cast<float>(sampleRate) * 40.0f), kOK);
+    ASSERT_EQ(grouped->setChannelGroup(group), kOK);
+    ASSERT_EQ(streaming->setReverbLevel(0.5f), kOK);
+
+    std::vector<float> block;
+    for (int b = 0; b < 12; ++b)
+    {
+        // The same channel plays and ends twice before an update.
+        if (b % 4 == 0 || b % 4 == 1)
+        {
+            ASSERT_EQ(system->playSound(20, once, false, nullptr), kOK);
+        }
+        EXPECT_FALSE(PullTookMemory(block)) << b;
+        if (b % 4 == 2)
+        {
+            ASSERT_EQ(system->update(), kOK);
+        }
+        if (b == 5)
+        {
+            ASSERT_EQ(echo->setParameter(0, 80.0f), kOK);
+        }
+    }
+    EXPECT_EQ(record.length, kBlock);
+    EXPECT_NE(block[1], 0.0f);
 }
