@@ -702,6 +702,9 @@ void SetBuiltinDefaults(DSPImpl& unit);
 bool PrepareBuiltinLine(DSPImpl& unit);
 // The most source frames a channel reads for one block (the fastest step).
 unsigned int MaxBlockSourceFrames(const SystemImpl& system);
+// Stops the channels playing a sound or its sub-sounds and takes it off the
+// system's list (lock held).
+void UnlinkSoundLocked(SoundImpl* sound);
 // Frees a sound, its sub-sounds and its entry in the system's list (lock held).
 void DestroySoundLocked(SoundImpl* sound);
 // Publishes the non-blocking opens that finished (lock held).

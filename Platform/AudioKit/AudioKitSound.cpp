@@ -565,7 +565,7 @@ void FreeSoundMemory(SoundImpl* sound)
 }
 } // namespace
 
-void DestroySoundLocked(SoundImpl* const sound)
+void UnlinkSoundLocked(SoundImpl* const sound)
 {
     SystemImpl* const system = sound->system;
     for (int i = 0; i < system->maxChannels; ++i)
@@ -587,6 +587,11 @@ void DestroySoundLocked(SoundImpl* const sound)
             break;
         }
     }
+}
+
+void DestroySoundLocked(SoundImpl* const sound)
+{
+    UnlinkSoundLocked(sound);
     FreeSoundMemory(sound);
 }
 
@@ -887,8 +892,13 @@ Result Sound::release()
     // Sub-sounds go with their container.
     if (sound->parent != nullptr)
         return kErrInvalidParam;
-    AutoLock guard(system->lock);
-    DestroySoundLocked(sound);
+    {
+        AutoLock guard(system->lock);
+        UnlinkSoundLocked(sound);
+    }
+    // Nothing the render reaches holds the sound now: its memory goes
+    // without keeping the mixer waiting.
+    FreeSoundMemory(sound);
     return kOK;
 }
 
