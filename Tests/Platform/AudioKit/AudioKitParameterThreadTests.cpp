@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/AudioKit/AudioKit.h"
+#include "AudioKitTestSupport.h"
 
 using namespace AudioKit;
 
@@ -27,12 +27,7 @@ struct OnesScene
         ASSERT_EQ(system->setDSPBufferSize(kBlock, 4), kOK);
         ASSERT_EQ(system->setSoftwareFormat(48000, kFormatPCM16, 0, 8, 1), kOK);
         ASSERT_EQ(system->init(8, 0, nullptr), kOK);
-        CreateSoundExInfo info{};
-        info.size = sizeof(info);
-        info.length = static_cast<unsigned int>(ones.size() * sizeof(float));
-        info.numChannels = 1;
-        info.defaultFrequency = 48000;
-        info.format = kFormatPCMFloat;
+        CreateSoundExInfo info = MonoFloatInfo(48000, static_cast<unsigned int>(ones.size() * sizeof(float)));
         Sound* sound = nullptr;
         ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(ones.data()),
                                       kModeOpenMemory | kModeOpenRaw | kModeLoopNormal | kMode3D, &info, &sound),

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/AudioKit/AudioKit.h"
+#include "AudioKitTestSupport.h"
 
 using namespace AudioKit;
 
@@ -90,16 +90,6 @@ Result MeasuringRead(DSPState* state, float* in, float* out, const unsigned int 
     return kOK;
 }
 
-DSP* MakeProbe(System* const system, const DSPReadCallback read, BlockProbes& probes)
-{
-    DSPDescription description{};
-    description.read = read;
-    description.userData = &probes;
-    DSP* unit = nullptr;
-    EXPECT_EQ(system->createDSP(&description, &unit), kOK);
-    return unit;
-}
-
 System* StartNullOutput(const int channels)
 {
     System* system = nullptr;
@@ -112,12 +102,7 @@ System* StartNullOutput(const int channels)
 
 Sound* MakeOnes(System* const system, const std::vector<float>& ones, const uint32_t mode)
 {
-    CreateSoundExInfo info{};
-    info.size = sizeof(info);
-    info.length = static_cast<unsigned int>(ones.size() * sizeof(float));
-    info.numChannels = 1;
-    info.defaultFrequency = 48000;
-    info.format = kFormatPCMFloat;
+    CreateSoundExInfo info = MonoFloatInfo(48000, static_cast<unsigned int>(ones.size() * sizeof(float)));
     Sound* sound = nullptr;
     EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(ones.data()), kModeOpenMemory | kModeOpenRaw | mode,
                                   &info, &sound),
@@ -141,8 +126,8 @@ TEST(AudioKitStructureHandOff, APlayOrStopMadeWhileABlockRendersIsNotHeardInThat
     ASSERT_EQ(system->createChannelGroup("holding", &group), kOK);
     BlockProbes probes;
     probes.system = system;
-    DSP* holder = MakeProbe(system, &HoldingRead, probes);
-    DSP* measurer = MakeProbe(system, &MeasuringRead, probes);
+    DSP* const holder = MakeReadUnit(system, &HoldingRead, &probes);
+    DSP* const measurer = MakeReadUnit(system, &MeasuringRead, &probes);
     ASSERT_EQ(group->addDSP(holder, nullptr), kOK);
     ASSERT_EQ(master->addDSP(measurer, nullptr), kOK);
     const std::vector<float> ones(4096, 1.0f);
@@ -247,11 +232,8 @@ TEST(AudioKitStructureHandOff, NoCallbackRunsOnAUnitOrStreamOnceItsReleaseReturn
         Poisonable& user = users[i];
         if (i % 2 == 0)
         {
-            DSPDescription description{};
-            description.read = &PoisonableUnitRead;
-            description.userData = &user;
-            DSP* unit = nullptr;
-            ASSERT_EQ(system->createDSP(&description, &unit), kOK);
+            DSP* const unit = MakeReadUnit(system, &PoisonableUnitRead, &user);
+            ASSERT_NE(unit, nullptr);
             ASSERT_EQ(master->addDSP(unit, nullptr), kOK);
             WaitForCalls(user, 1 + static_cast<int>(i % 3));
             ASSERT_EQ(unit->remove(), kOK);
@@ -259,14 +241,8 @@ TEST(AudioKitStructureHandOff, NoCallbackRunsOnAUnitOrStreamOnceItsReleaseReturn
         }
         else
         {
-            CreateSoundExInfo info{};
-            info.size = sizeof(info);
-            info.length = 0xFFFFFFFFu;
-            info.numChannels = 1;
-            info.defaultFrequency = 48000;
-            info.format = kFormatPCMFloat;
+            CreateSoundExInfo info = MonoFloatInfo(48000, 0, &PoisonableStreamRead);
             info.decodeBufferSize = 64;
-            info.pcmReadCallback = &PoisonableStreamRead;
             Sound* stream = nullptr;
             ASSERT_EQ(system->createSound(nullptr, kModeOpenUser | kModeCreateStream, &info, &stream), kOK);
             ASSERT_EQ(stream->setUserData(&user), kOK);

@@ -9,6 +9,33 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 
+// The creation info of a mono float sound at rate: a raw memory block of
+// lengthBytes, or an endless stream when read is given.
+inline AudioKit::CreateSoundExInfo MonoFloatInfo(const int rate, const unsigned int lengthBytes,
+                                                 const AudioKit::SoundPCMReadCallback read = nullptr)
+{
+    AudioKit::CreateSoundExInfo info{};
+    info.size = sizeof(info);
+    info.length = read != nullptr ? 0xFFFFFFFFu : lengthBytes;
+    info.numChannels = 1;
+    info.defaultFrequency = rate;
+    info.format = AudioKit::kFormatPCMFloat;
+    info.pcmReadCallback = read;
+    return info;
+}
+
+// A unit of a read callback over user data (null when it cannot be made).
+inline AudioKit::DSP* MakeReadUnit(AudioKit::System* const system, const AudioKit::DSPReadCallback read,
+                                   void* const userData)
+{
+    AudioKit::DSPDescription description{};
+    description.read = read;
+    description.userData = userData;
+    AudioKit::DSP* unit = nullptr;
+    EXPECT_EQ(system->createDSP(&description, &unit), AudioKit::kOK);
+    return unit;
+}
+
 // A kit system on the manual output: tests pull its blocks.
 class AudioKitFixture : public ::testing::Test
 {
@@ -49,12 +76,8 @@ protected:
     // A mono float sound of the given samples at the given rate.
     AudioKit::Sound* MakeSound(const std::vector<float>& samples, const int rate, const uint32_t mode = 0)
     {
-        AudioKit::CreateSoundExInfo info{};
-        info.size = sizeof(info);
-        info.length = static_cast<unsigned int>(samples.size() * sizeof(float));
-        info.numChannels = 1;
-        info.defaultFrequency = rate;
-        info.format = AudioKit::kFormatPCMFloat;
+        AudioKit::CreateSoundExInfo info =
+            MonoFloatInfo(rate, static_cast<unsigned int>(samples.size() * sizeof(float)));
         AudioKit::Sound* sound = nullptr;
         EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(samples.data()),
                                       AudioKit::kModeOpenMemory | AudioKit::kModeOpenRaw | mode, &info, &sound),

@@ -747,20 +747,11 @@ TEST_F(AudioKitCountedMemory, ABlockAllocatesNothingWhateverItPlaysEndsOrChanges
     ASSERT_EQ(group->addDSP(echo, nullptr), kOK);
     ASSERT_EQ(master->addDSP(lowPass, nullptr), kOK);
     ReadRecord record;
-    DSPDescription description{};
-    description.read = &RecordingRead;
-    description.userData = &record;
-    DSP* described = nullptr;
-    ASSERT_EQ(system->createDSP(&description, &described), kOK);
+    DSP* const described = MakeReadUnit(system, &RecordingRead, &record);
+    ASSERT_NE(described, nullptr);
     ASSERT_EQ(group->addDSP(described, nullptr), kOK);
 
-    CreateSoundExInfo info{};
-    info.size = sizeof(info);
-    info.length = 0xFFFFFFFFu;
-    info.numChannels = 1;
-    info.defaultFrequency = sampleRate;
-    info.format = kFormatPCMFloat;
-    info.pcmReadCallback = &RampStreamRead;
+    CreateSoundExInfo info = MonoFloatInfo(sampleRate, 0, &RampStreamRead);
     Sound* stream = nullptr;
     ASSERT_EQ(system->createSound(nullptr, kModeOpenUser | kModeCreateStream, &info, &stream), kOK);
     Sound* looped = MakeSound(std::vector<float>(5000, 0.25f), sampleRate, kModeLoopNormal);
