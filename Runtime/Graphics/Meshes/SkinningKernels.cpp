@@ -386,34 +386,11 @@ uint32_t TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix,
 {
     const float* const m = matrix.m_Data;
     const uint32_t count = sourceBytes / 20;
-#if DEROZ_SKINNING_SSE
     if (!withNormal)
     {
-        // Position, colour, uvs: the position is stored as four floats and its
-        // fourth lane then overwritten by the colour.
-        const __m128 c0 = _mm_loadu_ps(m);
-        const __m128 c1 = _mm_loadu_ps(m + 4);
-        const __m128 c2 = _mm_loadu_ps(m + 8);
-        const __m128 c3 = _mm_loadu_ps(m + 12);
-        const uint8_t* in = source;
-        uint8_t* out = destination;
-        for (uint32_t vertex = 0; vertex < count; ++vertex, in += 20, out += 24)
-        {
-            // x, y, z and u of the 20-byte vertex in one load, each coordinate
-            // spread over the lanes in registers.
-            const __m128 xyzu = _mm_loadu_ps(reinterpret_cast<const float*>(in));
-            const __m128 x = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(0, 0, 0, 0));
-            const __m128 y = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(1, 1, 1, 1));
-            const __m128 z = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(2, 2, 2, 2));
-            const __m128 p =
-                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_mul_ps(c2, z)), c3);
-            _mm_storeu_ps(reinterpret_cast<float*>(out), p);
-            std::memcpy(out + 12, &color, 4);
-            std::memcpy(out + 16, in + 12, 8);
-        }
+        TransformSpriteVerticesUnlit(destination, m, count, source, color);
         return count * 24;
     }
-#endif
     const float normal[3] = {-m[8], -m[9], -m[10]};
     const float tangent[4] = {m[0], m[1], m[2], -1.0f};
     uint8_t* out = destination;

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct Matrix4x4f;
 
@@ -53,6 +58,49 @@ uint32_t TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix
 // Returns the bytes written.
 uint32_t TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix, uint32_t sourceBytes,
                                  const uint8_t* source, uint32_t color, bool withNormal, bool withTangent);
+// The same without normal and tangent (24 bytes a vertex) for count vertices
+// through the matrix's 16 floats; inline, for callers writing many small sprites.
+inline void TransformSpriteVerticesUnlit(uint8_t* destination, const float* m, const uint32_t count,
+                                         const uint8_t* source, const uint32_t color)
+{
+#if defined(__SSE2__)
+    // The position is stored as four floats and its fourth lane then
+    // overwritten by the colour.
+    const __m128 c0 = _mm_loadu_ps(m);
+    const __m128 c1 = _mm_loadu_ps(m + 4);
+    const __m128 c2 = _mm_loadu_ps(m + 8);
+    const __m128 c3 = _mm_loadu_ps(m + 12);
+    const uint8_t* in = source;
+    uint8_t* out = destination;
+    for (uint32_t vertex = 0; vertex < count; ++vertex, in += 20, out += 24)
+    {
+        // x, y, z and u of the 20-byte vertex in one load, each coordinate
+        // spread over the lanes in registers.
+        const __m128 xyzu = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+        const __m128 x = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 y = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 z = _mm_shuffle_ps(xyzu, xyzu, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 p =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_mul_ps(c2, z)), c3);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), p);
+        std::memcpy(out + 12, &color, 4);
+        std::memcpy(out + 16, in + 12, 8);
+    }
+#else
+    for (uint32_t vertex = 0; vertex < count; ++vertex)
+    {
+        float in[5];
+        float position[3];
+        std::memcpy(in, source + size_t(vertex) * 20, 20);
+        for (int row = 0; row < 3; ++row)
+            position[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row];
+        uint8_t* const out = destination + size_t(vertex) * 24;
+        std::memcpy(out, position, 12);
+        std::memcpy(out + 12, &color, 4);
+        std::memcpy(out + 16, in + 3, 8);
+    }
+#endif
+}
 
 // Row i of destination = column i of source.
 void TransposeMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination);

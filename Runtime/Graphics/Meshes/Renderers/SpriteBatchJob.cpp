@@ -12,6 +12,25 @@ namespace
 {
 constexpr uint32_t kChannelNormalBit = 1u << 1;
 constexpr uint32_t kChannelTangentBit = 1u << 7;
+
+// WriteSpriteGeometry, inline in the batch job's loop over its many small
+// sprites (the common channels transformed in place).
+inline void WriteSpriteGeometryInline(uint8_t* const vertexOut, uint16_t* const indexOut, const uint32_t mask,
+                                      const Matrix4x4f& matrix, const SharedSpriteRenderData& data,
+                                      const uint32_t color, const uint32_t baseVertex)
+{
+    const uint32_t vertexCount = static_cast<uint32_t>(data.vertices.size());
+    const uint8_t* const vertices = reinterpret_cast<const uint8_t*>(data.vertices.data());
+    if ((mask & kChannelNormalBit) == 0)
+        TransformSpriteVerticesUnlit(vertexOut, matrix.m_Data, vertexCount, vertices, color);
+    else
+        TransformSpriteVertices(vertexOut, matrix, vertexCount * sizeof(SpriteVertex), vertices, color, true,
+                                (mask & kChannelTangentBit) != 0);
+    const size_t indexCount = data.indices.size();
+    const uint16_t* const indices = data.indices.data();
+    for (size_t i = 0; i < indexCount; ++i)
+        indexOut[i] = static_cast<uint16_t>(indices[i] + baseVertex);
+}
 } // namespace
 
 uint32_t SpriteVertexColor(const ColorRGBAf& color, const bool linear)
@@ -36,13 +55,7 @@ void WriteSpriteGeometry(uint8_t* const vertexOut, uint16_t* const indexOut, con
                          const Matrix4x4f& matrix, const SharedSpriteRenderData& data, const uint32_t color,
                          const uint32_t baseVertex)
 {
-    const uint32_t vertexCount = static_cast<uint32_t>(data.vertices.size());
-    TransformSpriteVertices(vertexOut, matrix, vertexCount * sizeof(SpriteVertex),
-                            reinterpret_cast<const uint8_t*>(data.vertices.data()), color,
-                            (mask & kChannelNormalBit) != 0, (mask & kChannelTangentBit) != 0);
-    const size_t indexCount = data.indices.size();
-    for (size_t i = 0; i < indexCount; ++i)
-        indexOut[i] = static_cast<uint16_t>(data.indices[i] + baseVertex);
+    WriteSpriteGeometryInline(vertexOut, indexOut, mask, matrix, data, color, baseVertex);
 }
 
 void SpriteBatchJob(void* const userData)
@@ -67,7 +80,7 @@ void SpriteBatchJob(void* const userData)
                 lastColor = job->colors[i];
                 color = SpriteVertexColor(lastColor, job->linearColors);
             }
-            WriteSpriteGeometry(vertexOut, indexOut, job->masks[i], job->matrices[i], data, color, baseVertex);
+            WriteSpriteGeometryInline(vertexOut, indexOut, job->masks[i], job->matrices[i], data, color, baseVertex);
             const uint32_t vertexCount = static_cast<uint32_t>(data.vertices.size());
             if (job->masks[i] != strideMask)
             {
