@@ -228,15 +228,16 @@ const SystemFontEntry* FindSystemFontEntry(const FaceKey& key)
     return nullptr;
 }
 
-FontFace FindFaceWithGlyph(TextRenderingPrivate::Font& font, const FaceKey& key, const uint32_t code)
+FontFace FindFaceWithGlyph(TextRenderingPrivate::Font& font, const FaceKey& key, const uint32_t code,
+                           uint32_t& glyphIndex)
 {
     FontFace face = FindFace(font, key);
-    if (face != nullptr && FT_Get_Char_Index(face, code) != 0)
+    if (face != nullptr && (glyphIndex = FT_Get_Char_Index(face, code)) != 0)
         return face;
     if (key.style != 0)
     {
         face = FindFace(font, FaceKey{key.name, 0});
-        if (face != nullptr && FT_Get_Char_Index(face, code) != 0)
+        if (face != nullptr && (glyphIndex = FT_Get_Char_Index(face, code)) != 0)
             return face;
     }
     return nullptr;
@@ -413,29 +414,37 @@ FontFace FindFace(TextRenderingPrivate::Font& font, const FaceKey& key)
     return LoadSystemFace(font.GetFaceCache(), key);
 }
 
-FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, const uint32_t style, const uint32_t code)
+FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, const uint32_t style, const uint32_t code,
+                              uint32_t* const glyphIndex)
 {
+    uint32_t index = 0;
+    const auto found = [&](const FontFace face)
+    {
+        if (glyphIndex != nullptr)
+            *glyphIndex = index;
+        return face;
+    };
     for (const FontName& name : font.m_FontNames)
     {
-        FontFace face = FindFaceWithGlyph(font, FaceKey{name, style}, code);
+        FontFace face = FindFaceWithGlyph(font, FaceKey{name, style}, code, index);
         if (face != nullptr)
-            return face;
+            return found(face);
         FaceKey derived{name, style};
         if (derived.name.size() > 4 && RemoveFirst(derived.name, " Bold"))
             derived.style |= 1;
         if (derived.name.size() > 6 && RemoveFirst(derived.name, " Italic"))
             derived.style |= 2;
-        face = FindFaceWithGlyph(font, derived, code);
+        face = FindFaceWithGlyph(font, derived, code, index);
         if (face != nullptr)
-            return face;
+            return found(face);
     }
     size_t count = 0;
     const FontName* fallbacks = GetFallbackFontNames(count);
     for (size_t i = 0; i < count; ++i)
     {
-        FontFace face = FindFaceWithGlyph(font, FaceKey{fallbacks[i], style}, code);
+        FontFace face = FindFaceWithGlyph(font, FaceKey{fallbacks[i], style}, code, index);
         if (face != nullptr)
-            return face;
+            return found(face);
     }
     return nullptr;
 }

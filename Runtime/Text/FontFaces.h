@@ -52,8 +52,10 @@ void ClearFaceCache(FaceCache& cache);
 FontFace FindCachedFace(const FaceCache& cache, const FaceKey& key, bool& found);
 
 // Searches a font's faces, the system fonts and the fallback families for a
-// face holding code; null when none does.
-FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, uint32_t style, uint32_t code);
+// face holding code; null when none does. glyphIndex (when given) receives the
+// code's glyph index in the face found.
+FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, uint32_t style, uint32_t code,
+                              uint32_t* glyphIndex = nullptr);
 // The face for a key: the font's cache, its fallback fonts' caches, then the system.
 FontFace FindFace(TextRenderingPrivate::Font& font, const FaceKey& key);
 FontFace LoadSystemFace(FaceCache& cache, const FaceKey& key);

@@ -69,12 +69,13 @@ bool RenderGlyph(Font& font, const uint32_t code, int size, const float scale, c
     image = GlyphImage();
     if (size == 0)
         size = font.m_FontSize;
-    FontFace face = FindFaceForCharacter(font, style, code);
+    uint32_t glyphIndex = 0;
+    FontFace face = FindFaceForCharacter(font, style, code, &glyphIndex);
     if (face == nullptr)
     {
         Font* builtin = GetBuiltinFont();
         if (builtin != nullptr && builtin != &font)
-            face = FindFaceForCharacter(*builtin, style, code);
+            face = FindFaceForCharacter(*builtin, style, code, &glyphIndex);
     }
     if (face == nullptr)
         return false;
@@ -94,7 +95,6 @@ bool RenderGlyph(Font& font, const uint32_t code, int size, const float scale, c
     const bool hinted = font.m_FontRenderingMode == 1 || font.m_FontRenderingMode == 2;
     if (!SetFaceCharSize(face, FT_F26Dot6(charSize), hinted))
         return false;
-    const FT_UInt glyphIndex = FT_Get_Char_Index(face, code);
     if (glyphIndex == 0)
         return false;
     const FT_Int32 loadFlags = LoadFlagsForRenderingMode(font.m_FontRenderingMode);
