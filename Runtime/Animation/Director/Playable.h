@@ -40,8 +40,9 @@ public:
     static Playable* Create(ScriptingObject managed);
     static void Destroy(Playable* playable);
 
-    // Animation nodes (native pose producers) answer true.
-    virtual bool IsAnimationPlayable() const { return false; }
+    // Animation nodes (native pose producers) answer true: a flag their base sets, read
+    // without a call.
+    bool IsAnimationPlayable() const { return m_IsAnimationNode; }
     // Only nodes without managed frame callbacks may prepare on a worker.
     virtual bool CanPrepareInJob() const { return m_CallbackSetIndex == -1; }
     virtual void PrepareFrame(const PlayableFrameData& frame);
@@ -99,6 +100,7 @@ public:
 
 protected:
     void SetCallbackSetIndex(const int16_t index) { m_CallbackSetIndex = index; }
+    void MarkAnimationNode() { m_IsAnimationNode = true; }
 
 private:
     friend struct PlayableFields;
@@ -130,6 +132,7 @@ private:
     // -1: no managed frame callbacks (native nodes); 0: not resolved yet; 1 or more:
     // the managed class's callbacks.
     int16_t m_CallbackSetIndex = -1;
+    bool m_IsAnimationNode = false;
     // The flattened form of the subtree, made by the first walk starting at this node.
     PlayableWalkCache* m_WalkCache = nullptr;
     // The record's input ports seen from the node; the input accessors go through it, so

@@ -6,6 +6,7 @@
 
 AnimationPlayable::AnimationPlayable() : Playable(nullptr)
 {
+    MarkAnimationNode();
 }
 
 AnimationPlayable::~AnimationPlayable() = default;

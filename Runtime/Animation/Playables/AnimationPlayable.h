@@ -87,7 +87,6 @@ public:
     AnimationPlayable();
     ~AnimationPlayable() override;
 
-    bool IsAnimationPlayable() const override { return true; }
     bool CanPrepareInJob() const override { return false; }
     void ReleaseResources() override;
     // Marks the node dirty whatever the result.

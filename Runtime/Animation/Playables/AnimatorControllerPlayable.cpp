@@ -275,16 +275,7 @@ void AnimatorControllerPlayable::CollectAnimationEvents(ClipEventList& events, c
         if (states == nullptr)
             continue;
         const float layerWeight = mixerWeight * m_LayerMixer->GetInputWeight(layer);
-        AnimatorStateInfo current{};
-        AnimatorStateInfo next{};
-        AnimatorStateInfo left{};
         const zivizad::StateMachineMemory* const memory = layer < layers ? GetStateMachineMemory(layer) : nullptr;
-        if (memory != nullptr)
-        {
-            GetAnimatorStateInfo(layer, kCurrentState, current);
-            GetAnimatorStateInfo(layer, kNextState, next);
-            GetAnimatorStateInfo(layer, kExitState, left);
-        }
         for (int32_t port = 0; port < states->GetInputCount(); ++port)
         {
             AnimationPlayable* const state = states->GetAnimationInput(port);
@@ -292,15 +283,22 @@ void AnimatorControllerPlayable::CollectAnimationEvents(ClipEventList& events, c
                 continue;
             const size_t first = events.size();
             state->CollectAnimationEvents(events, layerWeight * states->GetInputWeight(port));
-            const AnimatorStateInfo* info = nullptr;
-            if (memory != nullptr && port == memory->m_CurrentStateIndex)
-                info = &current;
-            else if (memory != nullptr && memory->m_InTransition && port == memory->m_NextStateIndex)
-                info = &next;
-            else if (memory != nullptr && port == memory->m_ExitStateIndex)
-                info = &left;
-            for (size_t i = first; info != nullptr && i < events.size(); ++i)
-                events[i].state = *info;
+            // The state's info only for the events it gave.
+            if (memory == nullptr || events.size() == first)
+                continue;
+            int32_t which = -1;
+            if (port == memory->m_CurrentStateIndex)
+                which = kCurrentState;
+            else if (memory->m_InTransition && port == memory->m_NextStateIndex)
+                which = kNextState;
+            else if (port == memory->m_ExitStateIndex)
+                which = kExitState;
+            if (which < 0)
+                continue;
+            AnimatorStateInfo info{};
+            GetAnimatorStateInfo(layer, which, info);
+            for (size_t i = first; i < events.size(); ++i)
+                events[i].state = info;
         }
     }
 }
