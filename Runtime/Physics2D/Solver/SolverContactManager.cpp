@@ -146,6 +146,8 @@ void SolverContactManager::Collide()
         SolverFixture* const fixtureB = contact->GetFixtureB();
         SolverBody* const bodyA = fixtureA->GetBody();
         SolverBody* const bodyB = fixtureB->GetBody();
+        // The step's island search, which follows, starts from clear flags.
+        contact->m_Flags &= ~static_cast<uint32_t>(SolverContact::kIslandFlag);
 
         if ((contact->m_Flags & SolverContact::kFilterFlag) != 0)
         {

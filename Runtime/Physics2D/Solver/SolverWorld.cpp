@@ -374,8 +374,7 @@ void SolverWorld::Solve(const SolverTimeStep& step)
 
     for (SolverBody* body = m_BodyList; body != nullptr; body = body->m_Next)
         body->m_Flags &= static_cast<uint16_t>(~SolverBody::kIslandFlag);
-    for (SolverContact* contact = m_ContactManager.m_ContactList; contact != nullptr; contact = contact->m_Next)
-        contact->m_Flags &= ~static_cast<uint32_t>(SolverContact::kIslandFlag);
+    // The contacts' island flags were cleared by Collide, just before, in its walk over them.
     for (SolverJoint* joint = m_JointList; joint != nullptr; joint = joint->m_Next)
         joint->m_IslandFlag = false;
 
