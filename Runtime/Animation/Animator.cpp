@@ -287,6 +287,7 @@ void Animator::OnGraphTopologyChanged(const PlayableFrameData&, Playable*, int32
         RestoreBoundTargets();
         FreeBindingSet();
         BuildControllerBindings();
+        RefreshJobWork();
         BuildControllerPlayable();
     }
     else if (!m_Bound)
@@ -387,6 +388,7 @@ void Animator::Bind()
     if (!m_HasTransformHierarchy)
         CaptureSkeletonRoot();
     BuildControllerBindings();
+    RefreshJobWork();
     BuildControllerPlayable();
 }
 
@@ -464,6 +466,7 @@ void Animator::FreeBindingSet()
     m_OwnBindingSet = nullptr;
     m_BindingSet = nullptr;
     m_EvaluationConstant = AnimationEvaluationConstant{};
+    RefreshJobWork();
 }
 
 void Animator::BuildControllerBindings()

@@ -188,6 +188,8 @@ private:
     void DestroyOwnControllerPlayable();
     void RestoreBoundTargets();
     void FreeBindingSet();
+    // The work of the Animator's jobs, counted again after its bindings change.
+    void RefreshJobWork();
     void RebuildEvaluationConstant();
     void FillControllerPlayables();
 
@@ -221,6 +223,8 @@ private:
     // Root-motion results of the last evaluation, in world space.
     Vector3f m_RootVelocity;
     Quaternionf m_RootRotationChange;
+    // In units of one bound target, kept beside what the pass reads before its jobs.
+    uint32_t m_JobWork = 0;
     float m_GravityWeight = 0.0f;
     bool m_HasRootMotion = false;
     float m_Speed = 1.0f;

@@ -127,18 +127,16 @@ constexpr uint32_t kHumanJobWork = 256;
 constexpr uint32_t kMinimumWorkPerJob = 2048;
 } // namespace
 
+void Animator::RefreshJobWork()
+{
+    const BoundTargetSet* const targets = m_Targets;
+    const uint32_t bound =
+        targets != nullptr ? targets->transformTargetCount + targets->floatTargetCount + targets->objectTargetCount : 0;
+    m_JobWork = kAnimatorJobBaseWork + bound + (m_Human ? kHumanJobWork : 0);
+}
+
 struct AnimatorPasses
 {
-    // The work of the Animator's jobs, in units of one bound target.
-    static uint32_t JobWorkOf(const Animator& animator)
-    {
-        const BoundTargetSet* const targets = animator.m_Targets;
-        const uint32_t bound =
-            targets != nullptr ? targets->transformTargetCount + targets->floatTargetCount + targets->objectTargetCount
-                               : 0;
-        return kAnimatorJobBaseWork + bound + (animator.m_Human ? kHumanJobWork : 0);
-    }
-
     // One job per Animator of the list in one group, waited for; the calling thread runs them
     // alone when their work is too small to share or there is no job queue.
     static void RunPerAnimator(AnimatorList& animators, JobForEachFunc* const job)
@@ -147,7 +145,7 @@ struct AnimatorPasses
             return;
         uint64_t work = 0;
         for (const Animator* const animator : animators)
-            work += JobWorkOf(*animator);
+            work += std::max(animator->m_JobWork, kAnimatorJobBaseWork);
         const uint64_t perJob = (static_cast<uint64_t>(kMinimumWorkPerJob) * animators.size() + work - 1) / work;
         RunJobForEachAndWait(job, animators.data(), static_cast<uint32_t>(animators.size()),
                              static_cast<uint32_t>(std::max<uint64_t>(perJob, 1)));
@@ -303,6 +301,8 @@ void Animator::WritePass(DirectorBindingList& bindings)
 void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 {
     AnimatorList animators(MemoryLabel::TempAlloc);
+    // One allocation for the pass, not one per doubling.
+    animators.reserve(bindings.size());
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
@@ -463,6 +463,7 @@ void Animator::ApplyRootMotion()
 void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
 {
     AnimatorList animators(MemoryLabel::TempAlloc);
+    animators.reserve(bindings.size());
     AnimatorList humans(MemoryLabel::TempAlloc);
     int32_t ikPasses = 0;
     for (DirectorBinding& binding : bindings)
