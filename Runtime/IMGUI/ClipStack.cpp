@@ -156,7 +156,7 @@ void ClipStack::Apply(InputEvent& event)
     ApplyEntry(event, m_Entries.back());
 }
 
-inline void ClipStack::ApplyEntry(InputEvent& event, const ClipEntry& e)
+[[gnu::always_inline]] inline void ClipStack::ApplyEntry(InputEvent& event, const ClipEntry& e)
 {
     // Clip of the two mouse positions, inline.
     const auto toLocal = [&e](const Vector2f& p)
