@@ -347,8 +347,11 @@ DSPImpl::DSPImpl() = default;
 
 DSPImpl::~DSPImpl()
 {
-    KitFree(buffer, kMemoryDSPBuffer);
-    KitFree(inputBuffer, kMemoryDSPBuffer);
+    if (system != nullptr)
+    {
+        system->GiveUnitBlock(buffer);
+        system->GiveUnitBlock(inputBuffer);
+    }
     KitFree(delayLine, kMemoryDSPBuffer);
 }
 
@@ -375,6 +378,12 @@ DSPConnectionImpl* FindConnection(const DSPImpl* const output, const DSPImpl* co
     return nullptr;
 }
 
+bool ChannelRendersIntoScratch(const DSPImpl& unit)
+{
+    return unit.kind == kUnitChannel && unit.inputs.empty() && unit.outputs.size() == 1 &&
+           unit.outputs[0]->kind != kUnitGroupHead;
+}
+
 DSPConnectionImpl* ConnectUnits(DSPImpl* const output, DSPImpl* const input)
 {
     if (DSPConnectionImpl* const existing = FindConnection(output, input))
@@ -388,6 +397,13 @@ DSPConnectionImpl* ConnectUnits(DSPImpl* const output, DSPImpl* const input)
     output->inputConnections.push_back(connection);
     if (!ContainsUnit(input->outputs, output))
         input->outputs.push_back(output);
+    // Linked units get their buffers now, not in the render (a channel's
+    // unit only when linked past what the scratch block allows).
+    for (DSPImpl* const unit : {output, input})
+    {
+        if (unit->kind != kUnitChannel || !ChannelRendersIntoScratch(*unit))
+            unit->system->EnsureUnitBuffers(unit);
+    }
     return connection;
 }
 
@@ -564,11 +580,16 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
     unit->renderedTick = system.tick;
     unit->deferred = nullptr;
     unit->output = nullptr;
+    float* out = unit->buffer;
     if (!system.HasUnitBuffers(unit))
-        return RenderedBlock{nullptr, 1.0f, false};
+    {
+        if (!ChannelRendersIntoScratch(*unit) || system.channelScratch == nullptr)
+            return RenderedBlock{nullptr, 1.0f, false};
+        out = system.channelScratch;
+        unit->output = out;
+    }
     const int channels = system.outputChannels;
     const size_t count = static_cast<size_t>(frames) * channels;
-    float* const out = unit->buffer;
     const RenderedBlock written{out, 1.0f, false};
     // An inactive unit (an effect, or a suspended group's head) neither pulls its
     // inputs nor makes sound.

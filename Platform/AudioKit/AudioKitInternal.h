@@ -598,6 +598,12 @@ struct SystemImpl final : public System
     void* wavFile = nullptr;
     uint32_t sdlDevice = 0;
     float* outputBlock = nullptr;
+    // The block a channel's unit renders into when it has no buffers of its
+    // own (ChannelRendersIntoScratch): its one consumer sums it at once.
+    float* channelScratch = nullptr;
+    dynamic_array<float*> unitBlockRuns{MemoryLabel::FMOD};
+    dynamic_array<float*> freeUnitBlocks{MemoryLabel::FMOD};
+    size_t unitBlocksMade = 0;
     // The decoded window a stream mixes from, kept from block to block and
     // sized by the plays of streams for any block (lock held).
     float* streamWindow = nullptr;
@@ -620,9 +626,15 @@ struct SystemImpl final : public System
     void DestroyUnit(DSPImpl* unit);
     ChannelGroupImpl* NewGroup(const char* name);
     void DestroyGroup(ChannelGroupImpl* group);
-    // Gives a unit its block buffers (creation and play; the render only
+    // Gives a unit its block buffers when it is linked (the render only
     // checks them).
     bool EnsureUnitBuffers(DSPImpl* unit);
+    // Unit blocks (dspBufferLength x outputChannels floats, silent when
+    // taken) come from runs of many, apart from the engine's allocations for
+    // each sound it plays; taken and given back by kit calls, never the
+    // render.
+    float* TakeUnitBlock();
+    void GiveUnitBlock(float* block);
     bool HasUnitBuffers(const DSPImpl* unit) const
     {
         return unit->buffer != nullptr && unit->bufferFrames == dspBufferLength;
@@ -674,6 +686,10 @@ inline ChannelImpl* Impl(Channel* channel)
     return static_cast<ChannelImpl*>(channel);
 }
 
+// Whether a channel's unit renders into the system's scratch block: it plays
+// a sound (no inputs) into one consumer that sums it before anything else
+// renders (a group head can hand its input on unsummed).
+bool ChannelRendersIntoScratch(const DSPImpl& unit);
 // Graph helpers (lock held).
 // Answers the connection (the existing one when the units are already linked), or null
 // when it cannot be made.

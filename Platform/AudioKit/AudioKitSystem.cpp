@@ -186,7 +186,6 @@ void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, co
     }
     target.playOrder = ++system.playCounter;
     target.group = system.master;
-    system.EnsureUnitBuffers(target.unit);
     ConnectUnits(system.master->mix, target.unit);
     if (target.playingSlot < 0)
     {
@@ -213,9 +212,6 @@ DSPImpl* SystemImpl::NewUnit(const UnitKind kind)
     unit->active = kind != kUnitDescribed && kind != kUnitBuiltin;
     if (kind == kUnitDescribed || kind == kUnitBuiltin)
         units.push_back(unit);
-    // A channel's unit gets its buffers at its first play.
-    if (kind != kUnitChannel)
-        EnsureUnitBuffers(unit);
     return unit;
 }
 
@@ -315,13 +311,43 @@ bool SystemImpl::EnsureUnitBuffers(DSPImpl* const unit)
 {
     if (HasUnitBuffers(unit))
         return true;
-    KitFree(unit->buffer, kMemoryDSPBuffer);
-    KitFree(unit->inputBuffer, kMemoryDSPBuffer);
-    const size_t bytes = sizeof(float) * dspBufferLength * static_cast<size_t>(outputChannels);
-    unit->buffer = static_cast<float*>(KitAlloc(bytes, kMemoryDSPBuffer));
-    unit->inputBuffer = static_cast<float*>(KitAlloc(bytes, kMemoryDSPBuffer));
+    GiveUnitBlock(unit->buffer);
+    GiveUnitBlock(unit->inputBuffer);
+    unit->buffer = TakeUnitBlock();
+    unit->inputBuffer = TakeUnitBlock();
     unit->bufferFrames = unit->buffer != nullptr && unit->inputBuffer != nullptr ? dspBufferLength : 0;
     return unit->bufferFrames != 0;
+}
+
+float* SystemImpl::TakeUnitBlock()
+{
+    const size_t floats = static_cast<size_t>(dspBufferLength) * static_cast<size_t>(outputChannels);
+    if (freeUnitBlocks.empty())
+    {
+        // Each new run holds as many blocks as all before it (16 at first).
+        const size_t blocks = unitBlocksMade != 0 ? unitBlocksMade : 16;
+        float* const run = static_cast<float*>(KitAlloc(sizeof(float) * floats * blocks, kMemoryDSPBuffer));
+        if (run == nullptr)
+            return nullptr;
+        unitBlockRuns.push_back(run);
+        unitBlocksMade += blocks;
+        for (size_t i = blocks; i-- > 0;)
+            freeUnitBlocks.push_back(run + i * floats);
+        // Fresh from the allocation: already silent.
+        float* const block = freeUnitBlocks.back();
+        freeUnitBlocks.pop_back();
+        return block;
+    }
+    float* const block = freeUnitBlocks.back();
+    freeUnitBlocks.pop_back();
+    std::memset(block, 0, sizeof(float) * floats);
+    return block;
+}
+
+void SystemImpl::GiveUnitBlock(float* const block)
+{
+    if (block != nullptr)
+        freeUnitBlocks.push_back(block);
 }
 
 void SystemImpl::ReserveStreamPlay(SoundImpl& sound)
@@ -483,6 +509,14 @@ void SystemImpl::CloseLocked()
     root = nullptr;
     KitFree(reverbSend, kMemoryDSPBuffer);
     reverbSend = nullptr;
+    KitFree(channelScratch, kMemoryDSPBuffer);
+    channelScratch = nullptr;
+    // Every unit is gone: their blocks with them.
+    for (float* const run : unitBlockRuns)
+        KitFree(run, kMemoryDSPBuffer);
+    unitBlockRuns.clear_dealloc();
+    freeUnitBlocks.clear_dealloc();
+    unitBlocksMade = 0;
     KitFree(outputBlock, kMemoryDSPBuffer);
     outputBlock = nullptr;
     KitFree(streamWindow, kMemoryStreamDecode);
@@ -756,9 +790,10 @@ Result System::init(const int maxChannels, unsigned int, void*)
         system->pendingEnds.reserve(static_cast<size_t>(maxChannels));
         system->outputBlock = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->reverbSend = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
+        system->channelScratch = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->root = system->NewUnit(kUnitRoot);
         bool ready = system->channels != nullptr && system->outputBlock != nullptr && system->reverbSend != nullptr &&
-                     system->root != nullptr;
+                     system->channelScratch != nullptr && system->root != nullptr;
         for (int i = 0; ready && i < maxChannels; ++i)
         {
             ChannelImpl* const channel = ::new (&system->channels[i]) ChannelImpl();
