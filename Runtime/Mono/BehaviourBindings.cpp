@@ -125,6 +125,12 @@ ScriptingObject MonoBehaviour_StartCoroutine_Auto(ScriptingObjectArg self, Scrip
     return RequireMonoBehaviour(self, kStartOnMonoBehaviourOnly).StartCoroutineManaged(enumerator);
 }
 
+void MonoBehaviour_StartCoroutineWithoutHandle(ScriptingObjectArg self, ScriptingObject enumerator)
+{
+    ScriptingArgumentCheckNotNull(enumerator);
+    RequireMonoBehaviour(self, kStartOnMonoBehaviourOnly).StartCoroutineWithoutHandle(enumerator);
+}
+
 ScriptingObject MonoBehaviour_StartCoroutine(ScriptingObjectArg self, ScriptingStringArg methodName,
                                              ScriptingObject value)
 {
@@ -199,6 +205,8 @@ void RegisterBehaviourBindings()
     RegisterInternalCall("DerozEngine.MonoBehaviour::IsInvoking", &MonoBehaviour_IsInvoking);
     RegisterInternalCall("DerozEngine.MonoBehaviour::Internal_IsInvokingAll", &MonoBehaviour_Internal_IsInvokingAll);
     RegisterInternalCall("DerozEngine.MonoBehaviour::StartCoroutine_Auto", &MonoBehaviour_StartCoroutine_Auto);
+    RegisterInternalCall("DerozEngine.MonoBehaviour::StartCoroutineWithoutHandle",
+                         &MonoBehaviour_StartCoroutineWithoutHandle);
     RegisterInternalCall("DerozEngine.MonoBehaviour::StartCoroutine", &MonoBehaviour_StartCoroutine);
     RegisterInternalCall("DerozEngine.MonoBehaviour::StopCoroutine", &MonoBehaviour_StopCoroutine);
     RegisterInternalCall("DerozEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",

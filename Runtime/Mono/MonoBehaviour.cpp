@@ -951,7 +951,7 @@ Coroutine* MonoBehaviour::StartCoroutineIfEnumerator(const ScriptingMethod metho
     return CreateCoroutine(result, method);
 }
 
-ScriptingObject MonoBehaviour::StartCoroutineManaged(const ScriptingObject enumerator)
+Coroutine* MonoBehaviour::StartCoroutineOnActiveObject(const ScriptingObject enumerator)
 {
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
@@ -961,7 +961,17 @@ ScriptingObject MonoBehaviour::StartCoroutineManaged(const ScriptingObject enume
             GetInstanceID());
         return nullptr;
     }
-    return Coroutine::CreateManagedCoroutine(CreateCoroutine(enumerator, ScriptingMethod{}));
+    return CreateCoroutine(enumerator, ScriptingMethod{});
+}
+
+ScriptingObject MonoBehaviour::StartCoroutineManaged(const ScriptingObject enumerator)
+{
+    return Coroutine::CreateManagedCoroutine(StartCoroutineOnActiveObject(enumerator));
+}
+
+void MonoBehaviour::StartCoroutineWithoutHandle(const ScriptingObject enumerator)
+{
+    StartCoroutineOnActiveObject(enumerator);
 }
 
 Coroutine* MonoBehaviour::StartCoroutineByName(const char* methodName, const ScriptingObject argument)

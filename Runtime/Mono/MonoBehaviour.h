@@ -132,6 +132,9 @@ public:
     Coroutine* StartCoroutineIfEnumerator(ScriptingMethod method, ScriptingObject result);
     // StartCoroutine(IEnumerator): the managed Coroutine handle or null.
     ScriptingObject StartCoroutineManaged(ScriptingObject enumerator);
+    // The same start for a caller that drops the handle: no managed
+    // Coroutine is made, so the record goes as soon as the routine ends.
+    void StartCoroutineWithoutHandle(ScriptingObject enumerator);
     Coroutine* StartCoroutineByName(const char* methodName, ScriptingObject argument);
     ScriptingObject StartCoroutineByNameManaged(const char* methodName, ScriptingObject argument);
     void StopCoroutineByName(const char* methodName);
@@ -184,6 +187,9 @@ protected:
     void RemoveFromManager() override;
 
 private:
+    // Starts the routine when the game object is active in the hierarchy;
+    // otherwise logs the inactive object's error. The record or null.
+    Coroutine* StartCoroutineOnActiveObject(ScriptingObject enumerator);
     // Guarded assets (unshared state-machine behaviours stored as assets)
     // receive no messages.
     bool IsGuardedAsset() const;

@@ -67,6 +67,13 @@ Coroutine* MonoBehaviour::StartCoroutine_Auto(IEnumerator* routine)
         this, AsObject(routine));
 }
 
+void MonoBehaviour::StartCoroutineWithoutHandle(IEnumerator* routine)
+{
+    DEROZ_EXTERN(void (*)(MonoBehaviour*, System::Object*),
+                 "DerozEngine.MonoBehaviour::StartCoroutineWithoutHandle(System.Collections.IEnumerator)")
+    (this, AsObject(routine));
+}
+
 Coroutine* MonoBehaviour::StartCoroutine(String* methodName, System::Object* value)
 {
     return DEROZ_EXTERN(Coroutine * (*)(MonoBehaviour*, String*, System::Object*),

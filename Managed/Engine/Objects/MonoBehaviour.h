@@ -35,6 +35,9 @@ public:
 
     Coroutine* StartCoroutine(System::Collections::IEnumerator* routine);
     Coroutine* StartCoroutine_Auto(System::Collections::IEnumerator* routine);
+    // C++ only, not a managed member: StartCoroutine for a caller that drops
+    // the handle, without making the managed Coroutine.
+    void StartCoroutineWithoutHandle(System::Collections::IEnumerator* routine);
     Coroutine* StartCoroutine(System::String* methodName, System::Object* value);
     Coroutine* StartCoroutine(System::String* methodName) { return StartCoroutine(methodName, nullptr); }
     void StopCoroutine(System::String* methodName);

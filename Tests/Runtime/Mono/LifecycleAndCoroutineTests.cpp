@@ -146,6 +146,30 @@ TEST_F(CoroutineTest, YieldNullAndWaitForZeroSecondsResumeOncePerFrameAfterTheUp
     EXPECT_FALSE(m_Behaviour->HasCoroutines());
 }
 
+// Without a handle a routine steps as one started with it; one stopped while
+// it waits goes with its pending step, and an inactive object refuses it alike.
+TEST_F(CoroutineTest, AStartWithoutAHandleStepsStopsAndFailsAsAStartWithOne)
+{
+    m_Script->StartCoroutineWithoutHandle(m_Script->YieldNull());
+    m_Script->StartCoroutineWithoutHandle(m_Script->WaitZeroSeconds());
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(Events(), (EventList{"YieldNull 0", "WaitZeroSeconds before", "frame 1", "YieldNull 1",
+                                   "WaitZeroSeconds after", "frame 2", "YieldNull 2"}));
+
+    m_Behaviour->GetGameObjectPtr()->SetActive(false);
+    EXPECT_FALSE(m_Behaviour->HasCoroutines());
+    Events().clear();
+    {
+        LogCapture log;
+        m_Script->StartCoroutineWithoutHandle(m_Script->YieldNull());
+        EXPECT_EQ(
+            CountContaining(log, "Coroutine couldn't be started because the the game object 'runner' is inactive!"), 1);
+    }
+    RunFrame();
+    EXPECT_EQ(Events(), EventList{"frame 3"});
+}
+
 TEST_F(CoroutineTest, AYieldedChildResumesItsParentWithinItsLastStep)
 {
     m_Script->StartCoroutine(m_Script->Parent());
