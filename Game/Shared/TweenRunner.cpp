@@ -370,7 +370,7 @@ void TweenRunner::RebuildBusySlots()
 
 void TweenRunner::DelayedCall(System::Action<>* const action, Object* const owner, const float delay)
 {
-    StartCoroutine(DelayedCallRoutine(action, owner, delay));
+    StartCoroutineWithoutHandle(DelayedCallRoutine(action, owner, delay));
 }
 
 namespace
@@ -380,7 +380,7 @@ ManagedIterator DelayedCallBody(TweenRunner* const runner, System::Action<>* con
 {
     const bool hadOwner = owner != nullptr;
     System::String* const ownerName =
-        hadOwner && DerozEngine::Object::op_Implicit(owner) ? owner->get_name() : System::String::NewUtf8("");
+        hadOwner && DerozEngine::Object::op_Implicit(owner) ? owner->get_name() : System::String::Empty();
     co_yield DerozEngine::WaitForSeconds::New(delay);
 
     if (!hadOwner || DerozEngine::Object::op_Implicit(owner))
@@ -1053,7 +1053,7 @@ void TweenRunner::MoveTo(DerozEngine::Transform* const target, const bool local,
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(MoveToBody(this, target, local, curve, completion, duration, Vector3(x, y, z)));
+    StartCoroutineWithoutHandle(MoveToBody(this, target, local, curve, completion, duration, Vector3(x, y, z)));
 }
 
 void TweenRunner::MoveToAdditive(DerozEngine::Transform* const target, const bool local, AnimationCurve* const curve,
@@ -1063,7 +1063,7 @@ void TweenRunner::MoveToAdditive(DerozEngine::Transform* const target, const boo
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(MoveToAdditiveBody(this, target, local, curve, completion, duration, Vector3(x, y, z)));
+    StartCoroutineWithoutHandle(MoveToAdditiveBody(this, target, local, curve, completion, duration, Vector3(x, y, z)));
 }
 
 void TweenRunner::ScaleBy(DerozEngine::Transform* const target, AnimationCurve* const curve,
@@ -1073,7 +1073,7 @@ void TweenRunner::ScaleBy(DerozEngine::Transform* const target, AnimationCurve* 
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(ScaleByBody(this, target, curve, completion, Vector3(x, y, z), duration));
+    StartCoroutineWithoutHandle(ScaleByBody(this, target, curve, completion, Vector3(x, y, z), duration));
 }
 
 void TweenRunner::RotateBy(DerozEngine::Transform* const target, AnimationCurve* const curve,
@@ -1083,7 +1083,8 @@ void TweenRunner::RotateBy(DerozEngine::Transform* const target, AnimationCurve*
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(RotateByBody(this, target, curve, completion, duration, angle, Vector3(axisX, axisY, axisZ)));
+    StartCoroutineWithoutHandle(
+        RotateByBody(this, target, curve, completion, duration, angle, Vector3(axisX, axisY, axisZ)));
 }
 
 void TweenRunner::TweenFillAmount(DerozEngine::UI::Image* const target, AnimationCurve* const curve,
@@ -1092,7 +1093,8 @@ void TweenRunner::TweenFillAmount(DerozEngine::UI::Image* const target, Animatio
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(ValueTowardsBody(this, target, curve, completion, duration, fill, 0.01f, &FillOf, &SetFill));
+    StartCoroutineWithoutHandle(
+        ValueTowardsBody(this, target, curve, completion, duration, fill, 0.01f, &FillOf, &SetFill));
 }
 
 void TweenRunner::RotateByEuler(DerozEngine::Transform* const target, AnimationCurve* const curve,
@@ -1102,7 +1104,7 @@ void TweenRunner::RotateByEuler(DerozEngine::Transform* const target, AnimationC
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(RotateByEulerBody(this, target, curve, completion, duration, Vector3(x, y, z)));
+    StartCoroutineWithoutHandle(RotateByEulerBody(this, target, curve, completion, duration, Vector3(x, y, z)));
 }
 
 void TweenRunner::MoveAnchoredBy(DerozEngine::RectTransform* const target, AnimationCurve* const curve,
@@ -1111,7 +1113,8 @@ void TweenRunner::MoveAnchoredBy(DerozEngine::RectTransform* const target, Anima
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(MoveAnchoredByBody(this, target, curve, completion, duration, DerozEngine::Vector2(x, y)));
+    StartCoroutineWithoutHandle(
+        MoveAnchoredByBody(this, target, curve, completion, duration, DerozEngine::Vector2(x, y)));
 }
 
 void TweenRunner::TweenSize(DerozEngine::RectTransform* const target, AnimationCurve* const curve,
@@ -1121,7 +1124,7 @@ void TweenRunner::TweenSize(DerozEngine::RectTransform* const target, AnimationC
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(TweenSizeBody(this, target, curve, completion, duration, width, height));
+    StartCoroutineWithoutHandle(TweenSizeBody(this, target, curve, completion, duration, width, height));
 }
 
 void TweenRunner::TweenLayoutHeight(DerozEngine::UI::LayoutElement* const target, AnimationCurve* const curve,
@@ -1130,7 +1133,7 @@ void TweenRunner::TweenLayoutHeight(DerozEngine::UI::LayoutElement* const target
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(
+    StartCoroutineWithoutHandle(
         ValueTowardsBody(this, target, curve, completion, duration, height, 0.5f, &LayoutHeightOf, &SetLayoutHeight));
 }
 
@@ -1140,7 +1143,7 @@ void TweenRunner::TweenSliderValue(DerozEngine::UI::Slider* const target, Animat
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(
+    StartCoroutineWithoutHandle(
         ValueTowardsBody(this, target, curve, completion, duration, value, 0.01f, &SliderValueOf, &SetSliderValue));
 }
 
@@ -1150,7 +1153,7 @@ void TweenRunner::FadeCanvasGroup(DerozEngine::CanvasGroup* const target, const 
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(FadeCanvasGroupBody(this, target, scaledTime, completion, duration, alpha));
+    StartCoroutineWithoutHandle(FadeCanvasGroupBody(this, target, scaledTime, completion, duration, alpha));
 }
 
 void TweenRunner::BlinkCanvasGroup(DerozEngine::CanvasGroup* const target, const int32_t count,
@@ -1190,7 +1193,7 @@ void TweenRunner::BlinkStep(DerozEngine::CanvasGroup* const target, const int32_
 {
     if (count > 0)
     {
-        StartCoroutine(BlinkBody(this, target, count, completion, hiddenTime, shownTime));
+        StartCoroutineWithoutHandle(BlinkBody(this, target, count, completion, hiddenTime, shownTime));
         return;
     }
     EndTween(target, completion);
@@ -1202,8 +1205,9 @@ void TweenRunner::PulseCanvasGroup(DerozEngine::CanvasGroup* const target, const
     if (!TryBeginTween(target))
         return;
     Track(this, target, nullptr);
-    StartCoroutine(PulseCanvasGroupBody(this, target, startAtMinimum, period, DerozEngine::Mathf::Clamp01(minimum),
-                                        DerozEngine::Mathf::Clamp01(maximum), duration < 0.0f ? 0.0f : duration));
+    StartCoroutineWithoutHandle(
+        PulseCanvasGroupBody(this, target, startAtMinimum, period, DerozEngine::Mathf::Clamp01(minimum),
+                             DerozEngine::Mathf::Clamp01(maximum), duration < 0.0f ? 0.0f : duration));
 }
 
 void TweenRunner::TweenLineColors(DerozEngine::LineRenderer* const target,
@@ -1214,7 +1218,7 @@ void TweenRunner::TweenLineColors(DerozEngine::LineRenderer* const target,
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(TweenLineColorsBody(this, target, from, to, curve, scaledTime, completion, duration));
+    StartCoroutineWithoutHandle(TweenLineColorsBody(this, target, from, to, curve, scaledTime, completion, duration));
 }
 
 void TweenRunner::TweenMaterial(DerozEngine::Material* const target, const int32_t mode, System::String* const property,
@@ -1225,7 +1229,8 @@ void TweenRunner::TweenMaterial(DerozEngine::Material* const target, const int32
     if (claimTarget && !TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(TweenMaterialBody(this, target, mode, property, curve, completion, duration, colour, value));
+    StartCoroutineWithoutHandle(
+        TweenMaterialBody(this, target, mode, property, curve, completion, duration, colour, value));
 }
 
 void TweenRunner::FadeSprite(DerozEngine::SpriteRenderer* const target, const bool scaledTime,
@@ -1234,7 +1239,7 @@ void TweenRunner::FadeSprite(DerozEngine::SpriteRenderer* const target, const bo
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(FadeSpriteBody(this, target, scaledTime, completion, duration, alpha));
+    StartCoroutineWithoutHandle(FadeSpriteBody(this, target, scaledTime, completion, duration, alpha));
 }
 
 void TweenRunner::FadeOutSprite(DerozEngine::SpriteRenderer* const target, System::Action<>* const completion,
@@ -1255,7 +1260,7 @@ void TweenRunner::TweenSpriteColor(DerozEngine::SpriteRenderer* const target, co
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(TweenSpriteColorBody(this, target, scaledTime, completion, duration, colour));
+    StartCoroutineWithoutHandle(TweenSpriteColorBody(this, target, scaledTime, completion, duration, colour));
 }
 
 void TweenRunner::FadeAudioVolume(DerozEngine::AudioSource* const target, AnimationCurve* const curve,
@@ -1264,7 +1269,7 @@ void TweenRunner::FadeAudioVolume(DerozEngine::AudioSource* const target, Animat
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(FadeAudioVolumeBody(this, target, curve, completion, duration, volume));
+    StartCoroutineWithoutHandle(FadeAudioVolumeBody(this, target, curve, completion, duration, volume));
 }
 
 void TweenRunner::CountText(DerozEngine::UI::Text* const target, const int32_t start, const int32_t delta,
@@ -1273,7 +1278,7 @@ void TweenRunner::CountText(DerozEngine::UI::Text* const target, const int32_t s
     if (delta == 0 || !TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(CountTextBody(this, target, start, delta, scaleCurve, completion, duration));
+    StartCoroutineWithoutHandle(CountTextBody(this, target, start, delta, scaleCurve, completion, duration));
 }
 
 void TweenRunner::TypeText(DerozEngine::UI::Text* const target, System::String* const text, const bool erase,
@@ -1282,7 +1287,7 @@ void TweenRunner::TypeText(DerozEngine::UI::Text* const target, System::String* 
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(TypeTextBody(this, target, text, erase, curve, completion, duration));
+    StartCoroutineWithoutHandle(TypeTextBody(this, target, text, erase, curve, completion, duration));
 }
 
 void TweenRunner::RegisterMembers()
