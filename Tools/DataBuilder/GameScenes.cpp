@@ -26,6 +26,7 @@
 #include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/Engine/Core/PersistentListener.h"
 #include "Managed/Engine/Math/Color.h"
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/Engine/Objects/Component.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Rendering/Sprite.h"
@@ -36,6 +37,8 @@
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Graphics/Text.h"
 #include "Managed/UI/Layout/CanvasScaler.h"
+#include "Managed/UI/Layout/HorizontalLayoutGroup.h"
+#include "Managed/UI/Layout/LayoutElement.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -168,6 +171,13 @@ constexpr const char* kBarFillName = "BarFill";
 // (canvas units) that keeps the widest captions off the control's rim.
 constexpr const char* kCaptionName = "Caption";
 constexpr float kCaptionMargin = 2.0f;
+// The message box's row, in canvas units: its margins, the portrait's width
+// and the gap after it. A message without a portrait gives its body the
+// whole row, so its text is centred in the box.
+constexpr const char* kMessageLineName = "MessageLine";
+constexpr int kMessageMargin = 5;
+constexpr float kMessagePortraitWidth = 27.0f;
+constexpr float kMessageGap = 4.0f;
 
 struct UIChild
 {
@@ -201,11 +211,14 @@ const UIChild kGameUIChildren[] = {
     {names::MenuRoot, nullptr, kGroup},
     // The message box draws over the menu: results, intros and the guided
     // steps open it while a panel shows.
+    // Its row: the guide's portrait, when a message has one, then the body
+    // (the text's holder) with the line under its title.
     {names::MessagePanel, nullptr, kGroup | kButton | kImage},
     {names::MessageCloseGroup, names::MessagePanel, kGroup},
-    {names::MessageText, names::MessagePanel, kText},
-    {names::MessageTitleText, names::MessagePanel, kText},
     {names::MessageIcon, names::MessagePanel, kImage},
+    {names::MessageText, names::MessagePanel, kPlain},
+    {kMessageLineName, names::MessageText, kText},
+    {names::MessageTitleText, names::MessageText, kText},
     {names::PausePanel, nullptr, kGroup},
     {names::PauseMainGroup, names::PausePanel, kGroup},
     {kResumeButtonName, names::PauseMainGroup, kButton | kImage},
@@ -291,12 +304,11 @@ const UIPlacement kGameUIPlacements[] = {
     {names::ItemButton, 0.78f, 0.02f, 0.98f, 0.14f},
     {names::ItemButtonImage, 0.0f, 0.0f, 1.0f, 1.0f},
     // The message box low in the middle, between the menu's side buttons and
-    // over none of the panels' titles and totals: its title over its text,
-    // the guide's portrait on the left.
+    // over none of the panels' titles and totals: its title over its text in
+    // its body (the box's row lays the portrait and the body out).
     {names::MessagePanel, 0.2f, 0.075f, 0.76f, 0.26f},
-    {names::MessageText, 0.19f, 0.06f, 0.97f, 0.6f},
-    {names::MessageTitleText, 0.19f, 0.6f, 0.97f, 0.96f},
-    {names::MessageIcon, 0.02f, 0.1f, 0.17f, 0.9f},
+    {kMessageLineName, 0.0f, 0.06f, 1.0f, 0.6f},
+    {names::MessageTitleText, 0.0f, 0.6f, 1.0f, 0.96f},
     // The enemy intro's banner across the middle: its warning line over the
     // enemy's name.
     {game::literals::EnemyIntroAnimatorName, 0.15f, 0.45f, 0.85f, 0.7f},
@@ -607,6 +619,8 @@ bool GameScenes::MakeAssets()
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "EventSystem"});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "StandaloneInputModule"});
     scripts.push_back({kUIAssembly, kUINamespace, "GridLayoutGroup"});
+    scripts.push_back({kUIAssembly, kUINamespace, "HorizontalLayoutGroup"});
+    scripts.push_back({kUIAssembly, kUINamespace, "LayoutElement"});
     scripts.push_back({kUIAssembly, kUINamespace, "GraphicRaycaster"});
     scripts.push_back({kUIAssembly, kUINamespace, "CanvasScaler"});
     for (const auto& [nameSpace, className] : kGameSceneryScripts)
@@ -836,6 +850,7 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
             AddBarFill(objects, *gameObject, writer, localIdentifier);
         made.emplace_back(parentPath.empty() ? child.name : parentPath + "/" + child.name, gameObject);
     }
+    LayOutMessageBox(objects, *parentOf(names::MessagePanel), writer, localIdentifier);
     for (const UIBinding& binding : kGameUIBindings)
     {
         Deroz::GameObject* control = nullptr;
@@ -988,6 +1003,43 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
                         GameText::CaptionSizeOf(name));
     }
     return gameObject;
+}
+
+// The message box lays its row out: the portrait (left out while inactive)
+// at a fixed width, the body over the rest; the close hint's group is not
+// part of the row.
+void GameScenes::LayOutMessageBox(BuiltObjects& objects, Deroz::GameObject& panel, SerializedFileWriter& writer,
+                                  int64_t& localIdentifier) const
+{
+    Transform* const closeGroup = ChildTransform(panel, names::MessageCloseGroup);
+    Transform* const portrait = ChildTransform(panel, names::MessageIcon);
+    Transform* const body = ChildTransform(panel, names::MessageText);
+    if (closeGroup == nullptr || portrait == nullptr || body == nullptr)
+    {
+        std::fprintf(stderr, "The message box cannot be laid out\n");
+        return;
+    }
+    auto* const row = static_cast<DerozEngine::UI::HorizontalLayoutGroup*>(
+        AddScriptComponent(objects, panel, *FindScript("HorizontalLayoutGroup"), writer, localIdentifier)
+            ->GetInstance());
+    row->m_Padding->set_left(kMessageMargin);
+    row->m_Padding->set_right(kMessageMargin);
+    row->m_Spacing = kMessageGap;
+    row->m_ChildForceExpandWidth = false;
+    row->m_ChildForceExpandHeight = true;
+    const auto element = [&](Transform& child)
+    {
+        return static_cast<DerozEngine::UI::LayoutElement*>(AddScriptComponent(objects, *child.GetGameObjectPtr(),
+                                                                               *FindScript("LayoutElement"), writer,
+                                                                               localIdentifier)
+                                                                ->GetInstance());
+    };
+    element(*closeGroup)->m_IgnoreLayout = true;
+    DerozEngine::UI::LayoutElement* const portraitSize = element(*portrait);
+    portraitSize->m_MinWidth = kMessagePortraitWidth;
+    portraitSize->m_PreferredWidth = kMessagePortraitWidth;
+    portraitSize->m_FlexibleWidth = 0.0f;
+    element(*body)->m_FlexibleWidth = 1.0f;
 }
 
 // The player's hit circle (a trigger on its kinematic body); its model root

@@ -55,7 +55,7 @@ constexpr Size kSizes[] = {
     {"MessageTitle", 16},   {"ResultTitle", 20},
     {"ResultTotal", 16},    {"DetailName", 14},
     {"CoinCounter", 12},    {"DetailDescription", 9},
-    {"MessageText", 10},    {"UpgradeDescription", 9},
+    {"MessageLine", 10},    {"UpgradeDescription", 9},
     {"GuideBubbleText", 9}, {"Name", 18},
     {"Line", 12},
 };

@@ -136,7 +136,7 @@ protected:
             {"frame 215 ", {"Caption", "CurrentStageName", "CoinsA", "DetailName", "ItemPrice", "GuideBubbleText"}},
             {"frame 545 ", {"CoinCounter", "CompletionText"}},
             {"frame 897 ", {"Line", "Name"}},
-            {"frame 952 ", {"MessageTitle", "MessageText"}},
+            {"frame 952 ", {"MessageTitle", "MessageLine"}},
             {"frame 1837 ", {"ResultTitle", "ResultStageName", "RewardAmount", "ResultTotal"}},
         };
         const GameRunResult run =

@@ -638,12 +638,14 @@ void LogStage()
     static DerozEngine::GameObject* const s_Bullet = LoadPrefab("Bullet");
     LogPool(s_Bullet, "Bullet");
     game::framework::GameUI* const ui = game::framework::GameUI::Instance;
-    if (DerozEngine::Object::op_Implicit(ui) && DerozEngine::Object::op_Implicit(ui->messagePanel))
+    if (DerozEngine::Object::op_Implicit(ui) && DerozEngine::Object::op_Implicit(ui->messagePanel) &&
+        DerozEngine::Object::op_Implicit(ui->messageText))
     {
-        // The title of the message shown, "-" for none.
+        // The title of the message shown (beside its text, as the game finds
+        // it), "-" for none.
         const bool shown = ui->messagePanel->get_gameObject()->get_activeSelf();
-        DerozEngine::Transform* const title =
-            ui->messagePanel->get_transform()->Find(System::String::NewUtf8(game::literals::ui::MessageTitleText));
+        DerozEngine::Transform* const title = ui->messageText->get_transform()->get_parent()->Find(
+            System::String::NewUtf8(game::literals::ui::MessageTitleText));
         DerozEngine::UI::Text* const text =
             DerozEngine::Object::op_Implicit(title) ? title->GetComponent<DerozEngine::UI::Text>() : nullptr;
         const std::string titleText = shown && DerozEngine::Object::op_Implicit(text) ? Text(text->get_text()) : "-";

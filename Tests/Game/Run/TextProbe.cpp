@@ -1,10 +1,13 @@
 // The game probe's text lines (DEROZ_GAME_PROBE_TEXTS=<frame>,<frame>,...):
 // at those probe frames, every active text with a string logs its glyph run
 // as the text layout last made it: `text <object> glyphs <quads of non-zero
-// area> inside 0|1 side <units>` (inside: each glyph's corners within the
-// text's rect, a canvas unit of slack for the line's ascent; side: the least
-// room in canvas units between the glyphs and the left or right edge of the
-// rect of the text's parent).
+// area> inside 0|1 side <units> box 0|1 middle <units>` (inside: each
+// glyph's corners within the text's rect, a canvas unit of slack for the
+// line's ascent; side: the least room in canvas units between the glyphs and
+// the left or right edge of the rect of the text's parent; box: an ancestor
+// draws an image behind the text; middle: how far right of that box's middle
+// in canvas units the glyphs' middle lies, 0 without a box); and `portrait
+// shown` while the message box shows its portrait.
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Text/TextGenerator.h"
 #include "Managed/Engine/Text/UIVertex.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -52,6 +56,18 @@ std::string Utf8(const System::String* const text)
     return buffer;
 }
 
+// The nearest ancestor of the text whose image is drawn; null when none.
+DerozEngine::RectTransform* BoxBehind(DerozEngine::UI::Text& text)
+{
+    for (DerozEngine::Transform* at = text.get_transform()->get_parent(); at != nullptr; at = at->get_parent())
+    {
+        DerozEngine::UI::Image* const image = at->GetComponent<DerozEngine::UI::Image>();
+        if (DerozEngine::Object::op_Implicit(image) && image->get_isActiveAndEnabled() && image->get_color().a > 0.0f)
+            return static_cast<DerozEngine::RectTransform*>(at);
+    }
+    return nullptr;
+}
+
 void LogText(DerozEngine::UI::Text& text)
 {
     DerozEngine::TextGenerator* const generator = text.get_cachedTextGenerator();
@@ -64,6 +80,9 @@ void LogText(DerozEngine::UI::Text& text)
     int32_t glyphs = 0;
     bool inside = true;
     float side = 1e9f;
+    DerozEngine::RectTransform* const box = BoxBehind(text);
+    float runLeft = 1e9f;
+    float runRight = -1e9f;
     // The generator's last four vertices are the end-of-text cursor.
     for (int32_t first = 0; first + 4 <= verts->get_Count() - 4; first += 4)
     {
@@ -82,6 +101,13 @@ void LogText(DerozEngine::UI::Text& text)
         if (right <= left || top <= bottom)
             continue;
         ++glyphs;
+        if (box != nullptr)
+        {
+            const auto inBox = [&](const float x)
+            { return box->InverseTransformPoint(transform->TransformPoint(DerozEngine::Vector3(x, bottom))).x; };
+            runLeft = std::min(runLeft, inBox(left));
+            runRight = std::max(runRight, inBox(right));
+        }
         if (parent != nullptr)
         {
             const auto inParent = [&](const float x)
@@ -91,8 +117,11 @@ void LogText(DerozEngine::UI::Text& text)
         inside = inside && left >= rect.get_xMin() - kSlack && right <= rect.get_xMax() + kSlack &&
                  bottom >= rect.get_yMin() - kSlack && top <= rect.get_yMax() + kSlack;
     }
-    const std::string line = "  text " + Utf8(text.get_gameObject()->get_name()) + " glyphs " + std::to_string(glyphs) +
-                             " inside " + (inside ? "1" : "0") + " side " + std::to_string(side);
+    const std::string line =
+        "  text " + Utf8(text.get_gameObject()->get_name()) + " glyphs " + std::to_string(glyphs) + " inside " +
+        (inside ? "1" : "0") + " side " + std::to_string(side) + " box " + (box != nullptr ? "1" : "0") + " middle " +
+        std::to_string(box != nullptr && glyphs > 0 ? (runLeft + runRight) / 2.0f - box->get_rect().get_center().x
+                                                    : 0.0f);
     WriteProbeLine(line.c_str());
 }
 } // namespace
@@ -108,6 +137,14 @@ void LogTexts(const int32_t frame)
         DerozEngine::UI::Text* const text = (*texts)[index];
         if (text->get_isActiveAndEnabled() && !System::String::IsNullOrEmpty(text->get_text()))
             LogText(*text);
+    }
+    System::ArrayOf<DerozEngine::UI::Image*>* const images =
+        DerozEngine::Object::FindObjectsOfType<DerozEngine::UI::Image>();
+    for (int32_t index = 0; images != nullptr && index < images->Length(); ++index)
+    {
+        DerozEngine::UI::Image* const image = (*images)[index];
+        if (image->get_isActiveAndEnabled() && Utf8(image->get_gameObject()->get_name()) == "MessageIcon")
+            WriteProbeLine("  portrait shown");
     }
 }
 } // namespace DerozGameRun

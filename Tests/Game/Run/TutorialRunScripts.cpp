@@ -64,7 +64,7 @@ std::string ShownMessage(game::framework::GameUI* const ui)
         return "-";
     DerozEngine::Transform* const found =
         ui->messagePanel->get_transform()->Find(System::String::NewUtf8(game::literals::ui::MessageText));
-    DerozEngine::UI::Text* const text = Alive(found) ? found->GetComponent<DerozEngine::UI::Text>() : nullptr;
+    DerozEngine::UI::Text* const text = Alive(found) ? found->GetComponentInChildren<DerozEngine::UI::Text>() : nullptr;
     const std::string shown = Alive(text) ? Utf8(text->get_text()) : "";
     namespace tutorial = game::literals::tutorial;
     const char* const messages[] = {tutorial::MessageOne, tutorial::MessageTwo, tutorial::MessageThree,

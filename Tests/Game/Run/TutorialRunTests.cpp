@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,12 @@ std::string TutorialEvents()
 // the scene, which opens the menu.
 TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatStoresFiftyAndReloadsTheScene)
 {
+    std::string probedTexts;
+    for (int frame = 30; frame <= 1230; frame += 30)
+        probedTexts += (probedTexts.empty() ? "" : ",") + std::to_string(frame);
     const GameRunResult run =
-        Run("tutorial", TutorialEvents(), "-frames 1250", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TUTORIAL=log");
+        Run("tutorial", TutorialEvents(), "-frames 1250",
+            "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TUTORIAL=log DEROZ_GAME_PROBE_TEXTS=" + probedTexts);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 3 Game\n");
@@ -272,5 +277,41 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
         ASSERT_EQ(frames[index].state, 0) << index;
         ASSERT_EQ(frames[index].timeScale, index >= frozen && index < thawed ? 0.0f : 1.0f) << index;
     }
+
+    // A message without a portrait (the steps') has its title and line in
+    // the middle of the box; with the guide's portrait they move right of it.
+    int centred = 0;
+    int beside = 0;
+    for (const std::string& probed : ProbeFrames(run.probeLog, "frame "))
+    {
+        const bool portrait = probed.find("\n  portrait shown") != std::string::npos;
+        std::istringstream lines(probed);
+        for (std::string line; std::getline(lines, line);)
+        {
+            char text[128] = {};
+            int glyphs = 0;
+            int inside = 0;
+            float side = 0.0f;
+            int box = 0;
+            float middle = 0.0f;
+            if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f box %d middle %f", text, &glyphs,
+                            &inside, &side, &box, &middle) != 6 ||
+                glyphs == 0 || (std::string(text) != "MessageLine" && std::string(text) != "MessageTitle"))
+                continue;
+            EXPECT_EQ(box, 1) << line;
+            if (portrait)
+            {
+                EXPECT_GT(middle, 10.0f) << line;
+                ++beside;
+            }
+            else
+            {
+                EXPECT_LT(std::fabs(middle), 2.0f) << line;
+                ++centred;
+            }
+        }
+    }
+    EXPECT_GT(centred, 0) << "no message without a portrait probed";
+    EXPECT_GT(beside, 0) << "no message with a portrait probed";
 }
 } // namespace
