@@ -124,11 +124,10 @@ constexpr Place kPlaces[] = {
     {"MenuRoot/LevelPanel/LevelButtons/Level1", -60.0f, -20.0f, 50.0f, 22.0f},
     {"MenuRoot/LevelPanel/LevelButtons/Level2", 0.0f, -20.0f, 50.0f, 22.0f},
     {"MenuRoot/LevelPanel/LevelButtons/Level3", 60.0f, -20.0f, 50.0f, 22.0f},
-    // The guide's line on the right; the notice and back buttons small.
+    // The guide's line on the right; the notice button small.
     {"MenuRoot/GuideBubble", 130.0f, 15.0f, 56.0f, 56.0f},
     {"MenuRoot/GuideBubble/GuideBubbleText", 0.0f, 0.0f, 56.0f, 56.0f},
     {"MenuRoot/MenuNotice", 140.0f, 50.0f, 30.0f, 14.0f},
-    {"MenuRoot/MenuBack", -125.0f, -46.0f, 50.0f, 16.0f},
     // The result: its title and stage on top, its picture on the left with
     // the awards' rows under it, the reward, the coins collected, the bonus
     // and the total in a column on the right, the suggestions at the bottom.

@@ -160,6 +160,14 @@ constexpr DerozEngine::Color kTrackColour{0.12f, 0.16f, 0.28f, 0.9f};
 constexpr DerozEngine::Color kPanelColour{0.1f, 0.13f, 0.24f, 0.8f};
 // The message box stands out from the panels under it, opaque.
 constexpr DerozEngine::Color kMessageColour{0.13f, 0.2f, 0.42f, 1.0f};
+// The menu's backdrop darkens the play behind the panels.
+constexpr DerozEngine::Color kBackdropColour{0.0f, 0.0f, 0.02f, 0.6f};
+// Where the backdrop's caption shows, from the screen's middle in canvas
+// units.
+constexpr float kBackLookX = -125.0f;
+constexpr float kBackLookY = -46.0f;
+constexpr float kBackLookWidth = 50.0f;
+constexpr float kBackLookHeight = 16.0f;
 constexpr DerozEngine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr DerozEngine::Color kHealthColour{0.3f, 0.9f, 0.4f, 1.0f};
 constexpr DerozEngine::Color kBossHealthColour{0.95f, 0.3f, 0.25f, 1.0f};
@@ -248,8 +256,9 @@ const UIChild kGameUIChildren[] = {
     {names::CurrentStageIcon, nullptr, kImage},
     {names::CurrentStageName, nullptr, kText},
     {names::EquippedItemsRoot, nullptr, kPlain},
-    {names::MenuNoticeButton, names::MenuRoot, kButton | kImage},
+    // The backdrop first: the menu's controls draw over it.
     {names::MenuBack, names::MenuRoot, kGroup | kButton | kImage},
+    {names::MenuNoticeButton, names::MenuRoot, kButton | kImage},
     {names::ShopPanel, names::MenuRoot, kGroup},
     {names::ResultPanel, names::MenuRoot, kGroup},
     {names::LevelPanel, names::MenuRoot, kGroup},
@@ -335,6 +344,10 @@ const UIPlacement kGameUIPlacements[] = {
     {names::WarningSounds, 0.1f, 0.4f, 0.45f, 0.46f},
     {kBackButtonName, 0.25f, 0.1f, 0.75f, 0.18f},
     {kPauseButtonName, 0.86f, 0.86f, 0.98f, 0.98f},
+    // The menu covers the screen; its backdrop dims all of it while a panel
+    // shows.
+    {names::MenuRoot, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::MenuBack, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::GoalIcon, 0.81f, 0.93f, 0.85f, 0.98f},
     {names::CurrentStageIcon, 0.02f, 0.93f, 0.06f, 0.98f},
     {names::CurrentStageName, 0.07f, 0.93f, 0.19f, 0.98f},
@@ -920,6 +933,28 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
             return nullptr;
         },
         [this](const char* const name) { return FindScript(name); }, ui);
+    AddBackdropLook(objects, *parentOf(std::string(names::MenuRoot) + "/" + names::MenuBack), writer, localIdentifier);
+}
+
+// A tap anywhere on the menu's backdrop goes back; its caption shows on a
+// button's look at the bottom left, which lets the tap through to it.
+void GameScenes::AddBackdropLook(BuiltObjects& objects, Deroz::GameObject& backdrop, SerializedFileWriter& writer,
+                                 int64_t& localIdentifier) const
+{
+    Transform* const caption = ChildTransform(backdrop, kCaptionName);
+    if (caption == nullptr)
+    {
+        std::fprintf(stderr, "The menu's backdrop has no caption\n");
+        return;
+    }
+    Deroz::GameObject* const look = AddUIChild(objects, backdrop, "BackLook", kImage, true, writer, localIdentifier);
+    static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*look, "Image"))->m_Color = kButtonColour;
+    auto* const rect = static_cast<::UI::RectTransform*>(look->QueryTransform());
+    rect->SetAnchorMin(Vector2f(0.5f, 0.5f));
+    rect->SetAnchorMax(Vector2f(0.5f, 0.5f));
+    rect->SetAnchoredPosition(Vector2f(kBackLookX, kBackLookY));
+    rect->SetSizeDelta(Vector2f(kBackLookWidth, kBackLookHeight));
+    caption->SetParent(rect, kSetParentWithoutMessages);
 }
 
 // An image of the game UI: the rounded panel, nine-sliced, in the tone of
@@ -943,6 +978,8 @@ void GameScenes::DressImage(DerozEngine::UI::Image& image, const char* const nam
     }
     else if (std::strcmp(name, names::MessagePanel) == 0)
         image.m_Color = kMessageColour;
+    else if (std::strcmp(name, names::MenuBack) == 0)
+        image.m_Color = kBackdropColour;
     else if ((parts & (kButton | kToggle)) != 0)
         image.m_Color = kButtonColour;
     else if ((parts & kSlider) != 0)

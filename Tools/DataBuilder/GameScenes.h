@@ -114,6 +114,8 @@ private:
                   int64_t& localIdentifier) const;
     Deroz::GameObject* AddValuePopupTemplate(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
                                              int64_t& localIdentifier) const;
+    void AddBackdropLook(BuiltObjects& objects, Deroz::GameObject& backdrop, SerializedFileWriter& writer,
+                         int64_t& localIdentifier) const;
     void LayOutMessageBox(BuiltObjects& objects, Deroz::GameObject& panel, SerializedFileWriter& writer,
                           int64_t& localIdentifier) const;
     void AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& image, SerializedFileWriter& writer,

@@ -167,6 +167,12 @@ protected:
                 if (glyphs > 0)
                     drawn.emplace_back(text);
             }
+            // The shop and the result show over the menu's backdrop, which
+            // dims the whole screen behind them.
+            if (picture.frame == std::string("frame 215 ") || picture.frame == std::string("frame 1837 "))
+            {
+                EXPECT_NE(frames[0].find("\n  backdrop covers 1 dims 1"), std::string::npos) << frames[0];
+            }
             for (const char* const text : picture.texts)
                 EXPECT_NE(std::find(drawn.begin(), drawn.end(), text), drawn.end()) << text << " draws no glyphs\n"
                                                                                     << frames[0];

@@ -6,8 +6,10 @@
 // line's ascent; side: the least room in canvas units between the glyphs and
 // the left or right edge of the rect of the text's parent; box: an ancestor
 // draws an image behind the text; middle: how far right of that box's middle
-// in canvas units the glyphs' middle lies, 0 without a box); and `portrait
-// shown` while the message box shows its portrait.
+// in canvas units the glyphs' middle lies, 0 without a box); `portrait
+// shown` while the message box shows its portrait; `backdrop covers 0|1
+// dims 0|1` while the menu's backdrop shows (covers: its rect holds the whole
+// canvas; dims: its colour is dark and at least 30 % opaque).
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,6 +126,25 @@ void LogText(DerozEngine::UI::Text& text)
                                                     : 0.0f);
     WriteProbeLine(line.c_str());
 }
+void LogBackdrop(DerozEngine::UI::Image& image)
+{
+    DerozEngine::RectTransform* const rect = image.get_rectTransform();
+    DerozEngine::Transform* root = rect;
+    while (root->get_parent() != nullptr)
+        root = root->get_parent();
+    auto* const canvas = static_cast<DerozEngine::RectTransform*>(root);
+    const DerozEngine::Rect inner = rect->get_rect();
+    const DerozEngine::Rect whole = canvas->get_rect();
+    const auto inCanvas = [&](const float x, const float y)
+    { return canvas->InverseTransformPoint(rect->TransformPoint(DerozEngine::Vector3(x, y))); };
+    const DerozEngine::Vector3 low = inCanvas(inner.get_xMin(), inner.get_yMin());
+    const DerozEngine::Vector3 high = inCanvas(inner.get_xMax(), inner.get_yMax());
+    const bool covers = low.x <= whole.get_xMin() + kSlack && low.y <= whole.get_yMin() + kSlack &&
+                        high.x >= whole.get_xMax() - kSlack && high.y >= whole.get_yMax() - kSlack;
+    const DerozEngine::Color colour = image.get_color();
+    const bool dims = colour.a >= 0.3f && std::max({colour.r, colour.g, colour.b}) <= 0.2f;
+    WriteProbeLine((std::string("  backdrop covers ") + (covers ? "1" : "0") + " dims " + (dims ? "1" : "0")).c_str());
+}
 } // namespace
 
 void LogTexts(const int32_t frame)
@@ -143,8 +164,13 @@ void LogTexts(const int32_t frame)
     for (int32_t index = 0; images != nullptr && index < images->Length(); ++index)
     {
         DerozEngine::UI::Image* const image = (*images)[index];
-        if (image->get_isActiveAndEnabled() && Utf8(image->get_gameObject()->get_name()) == "MessageIcon")
+        if (!image->get_isActiveAndEnabled())
+            continue;
+        const std::string name = Utf8(image->get_gameObject()->get_name());
+        if (name == "MessageIcon")
             WriteProbeLine("  portrait shown");
+        else if (name == "MenuBack")
+            LogBackdrop(*image);
     }
 }
 } // namespace DerozGameRun
