@@ -4,6 +4,7 @@
 
 #include "Managed/Engine/Core/ScriptEvent.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
+#include "Managed/UI/EventSystem/BaseEventData.h"
 #include "Managed/UI/EventSystem/EventInterfaces.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 

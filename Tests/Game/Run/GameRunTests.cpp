@@ -253,7 +253,7 @@ TEST_F(GameRunTests, TheTitlesFirstTenSecondsHoldTheTuneRepeatingEveryEightSecon
     const auto rms = [&](const double at, const double other)
     {
         const size_t begin = size_t((profile.firstAudibleSeconds + at) * info.samplerate);
-        const size_t shift = size_t((other - at) * info.samplerate);
+        const size_t shift = other < 0.0 ? 0 : size_t((other - at) * info.samplerate);
         double sum = 0.0;
         for (size_t frame = begin; frame < begin + size_t(info.samplerate); ++frame)
         {
