@@ -290,6 +290,7 @@ namespace
 std::map<std::string, AnimatorController*> s_RigControllers;
 
 constexpr const char* kBubbleLine = game::literals::ui::GuideBubbleText;
+constexpr const char* kBubbleBack = "GuideBubbleBack";
 
 // The level map: a state per level of the game's content, entered on "Show" and the
 // level's name.
@@ -391,10 +392,18 @@ const std::vector<AnimatedRole>& GameAnimatedRigs()
          nullptr,
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
           {"ShowHud", game::literals::HudShowTrigger, AnimatedMotion::Hold, 0.5f}}},
-        // The guide's bubble: its line shown or hidden until the other trigger.
+        // The guide's bubble: its line and the bubble behind it shown or
+        // hidden until the other trigger.
         {kGuideBubbleRigName,
          nullptr,
-         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f, nullptr, nullptr, {}, {{kBubbleLine, true}}},
+         {{"Idle",
+           nullptr,
+           AnimatedMotion::Hold,
+           1.0f,
+           nullptr,
+           nullptr,
+           {},
+           {{kBubbleBack, true}, {kBubbleLine, true}}},
           {"ShowBubble",
            game::literals::menu::BubbleShowTrigger,
            AnimatedMotion::Hold,
@@ -402,7 +411,7 @@ const std::vector<AnimatedRole>& GameAnimatedRigs()
            nullptr,
            nullptr,
            {},
-           {{kBubbleLine, true}},
+           {{kBubbleBack, true}, {kBubbleLine, true}},
            true},
           {"HideBubble",
            game::literals::menu::BubbleHideTrigger,
@@ -411,7 +420,7 @@ const std::vector<AnimatedRole>& GameAnimatedRigs()
            nullptr,
            nullptr,
            {},
-           {{kBubbleLine, false}},
+           {{kBubbleBack, false}, {kBubbleLine, false}},
            true}}},
         LevelMapRig(),
         // The carrier's flight in and its drop of the player.

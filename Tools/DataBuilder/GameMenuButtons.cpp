@@ -124,9 +124,11 @@ constexpr Place kPlaces[] = {
     {"MenuRoot/LevelPanel/LevelButtons/Level1", -60.0f, -20.0f, 50.0f, 22.0f},
     {"MenuRoot/LevelPanel/LevelButtons/Level2", 0.0f, -20.0f, 50.0f, 22.0f},
     {"MenuRoot/LevelPanel/LevelButtons/Level3", 60.0f, -20.0f, 50.0f, 22.0f},
-    // The guide's line on the right; the notice button small.
-    {"MenuRoot/GuideBubble", 130.0f, 15.0f, 56.0f, 56.0f},
-    {"MenuRoot/GuideBubble/GuideBubbleText", 0.0f, 0.0f, 56.0f, 56.0f},
+    // The guide's line in its bubble on the right, clear of the screen's
+    // edge; the notice button small.
+    {"MenuRoot/GuideBubble", 126.0f, 15.0f, 56.0f, 56.0f},
+    {"MenuRoot/GuideBubble/GuideBubbleBack", 0.0f, 0.0f, 56.0f, 56.0f},
+    {"MenuRoot/GuideBubble/GuideBubbleText", 0.0f, 0.0f, 48.0f, 48.0f},
     {"MenuRoot/MenuNotice", 140.0f, 50.0f, 30.0f, 14.0f},
     // The result: its title and stage on top, its picture on the left with
     // the awards' rows under it, the reward, the coins collected, the bonus

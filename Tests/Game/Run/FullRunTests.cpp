@@ -156,13 +156,23 @@ protected:
                 int glyphs = 0;
                 int inside = 0;
                 float side = 0.0f;
-                if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f", text, &glyphs, &inside,
-                                &side) != 4)
+                int box = 0;
+                float middle = 0.0f;
+                if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f box %d middle %f", text,
+                                &glyphs, &inside, &side, &box, &middle) != 6)
                     continue;
                 EXPECT_EQ(inside, 1) << line;
                 if (std::strcmp(text, "Caption") == 0)
                 {
                     EXPECT_GE(side, 1.0f) << line;
+                }
+                // The guide's line lies in the middle of its bubble, clear of
+                // its rim.
+                if (std::strcmp(text, "GuideBubbleText") == 0)
+                {
+                    EXPECT_EQ(box, 1) << line;
+                    EXPECT_LT(std::fabs(middle), 2.0f) << line;
+                    EXPECT_GE(side, 2.0f) << line;
                 }
                 if (glyphs > 0)
                     drawn.emplace_back(text);

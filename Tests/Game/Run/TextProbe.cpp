@@ -4,8 +4,9 @@
 // area> inside 0|1 side <units> box 0|1 middle <units>` (inside: each
 // glyph's corners within the text's rect, a canvas unit of slack for the
 // line's ascent; side: the least room in canvas units between the glyphs and
-// the left or right edge of the rect of the text's parent; box: an ancestor
-// draws an image behind the text; middle: how far right of that box's middle
+// the left or right edge of the rect of the text's parent; box: an image is
+// drawn behind the text (an ancestor's, or an earlier sibling's whose rect
+// holds the text's middle, nearest first); middle: how far right of that box's middle
 // in canvas units the glyphs' middle lies, 0 without a box); `portrait
 // shown` while the message box shows its portrait; `backdrop covers 0|1
 // dims 0|1` while the menu's backdrop shows (covers: its rect holds the whole
@@ -58,14 +59,35 @@ std::string Utf8(const System::String* const text)
     return buffer;
 }
 
-// The nearest ancestor of the text whose image is drawn; null when none.
+bool Drawn(DerozEngine::Transform& transform)
+{
+    DerozEngine::UI::Image* const image = transform.GetComponent<DerozEngine::UI::Image>();
+    return DerozEngine::Object::op_Implicit(image) && image->get_isActiveAndEnabled() && image->get_color().a > 0.0f;
+}
+
+// The nearest image drawn behind the text; null when none.
 DerozEngine::RectTransform* BoxBehind(DerozEngine::UI::Text& text)
 {
-    for (DerozEngine::Transform* at = text.get_transform()->get_parent(); at != nullptr; at = at->get_parent())
+    DerozEngine::RectTransform* const own = text.get_rectTransform();
+    const DerozEngine::Vector3 middle =
+        own->TransformPoint(DerozEngine::Vector3(own->get_rect().get_center().x, own->get_rect().get_center().y));
+    for (DerozEngine::Transform* at = own; at->get_parent() != nullptr; at = at->get_parent())
     {
-        DerozEngine::UI::Image* const image = at->GetComponent<DerozEngine::UI::Image>();
-        if (DerozEngine::Object::op_Implicit(image) && image->get_isActiveAndEnabled() && image->get_color().a > 0.0f)
-            return static_cast<DerozEngine::RectTransform*>(at);
+        DerozEngine::Transform* const parent = at->get_parent();
+        for (int32_t index = 0; index < parent->get_childCount(); ++index)
+        {
+            DerozEngine::Transform* const child = parent->GetChild(index);
+            if (child == at)
+                break;
+            auto* const sibling = DerozEngine::SoftCast<DerozEngine::RectTransform>(child);
+            if (sibling == nullptr || !Drawn(*sibling))
+                continue;
+            const DerozEngine::Vector3 inSibling = sibling->InverseTransformPoint(middle);
+            if (sibling->get_rect().Contains(DerozEngine::Vector2(inSibling.x, inSibling.y)))
+                return sibling;
+        }
+        if (auto* const box = DerozEngine::SoftCast<DerozEngine::RectTransform>(parent); box != nullptr && Drawn(*box))
+            return box;
     }
     return nullptr;
 }

@@ -37,6 +37,7 @@ inline std::vector<Row> Rows()
     std::vector<Row> rows;
     const auto add = [&rows](std::string path, const unsigned parts) { rows.push_back({std::move(path), parts}); };
     add("MenuRoot/GuideBubble", kPlain);
+    add("MenuRoot/GuideBubble/GuideBubbleBack", kImage);
     add("MenuRoot/GuideBubble/GuideBubbleText", kText);
     add("MenuRoot/SidePanelArrow", kButton | kImage);
     add("MenuRoot/SidePanel", kPlain);
