@@ -152,30 +152,24 @@ protected:
             std::vector<std::string> drawn;
             for (std::string line; std::getline(lines, line);)
             {
-                char text[128] = {};
-                int glyphs = 0;
-                int inside = 0;
-                float side = 0.0f;
-                int box = 0;
-                float middle = 0.0f;
-                if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f box %d middle %f", text,
-                                &glyphs, &inside, &side, &box, &middle) != 6)
+                ProbedText text;
+                if (!ReadProbedText(line, text))
                     continue;
-                EXPECT_EQ(inside, 1) << line;
-                if (std::strcmp(text, "Caption") == 0)
+                EXPECT_TRUE(text.inside) << line;
+                if (text.name == "Caption")
                 {
-                    EXPECT_GE(side, 1.0f) << line;
+                    EXPECT_GE(text.side, 1.0f) << line;
                 }
                 // The guide's line lies in the middle of its bubble, clear of
                 // its rim.
-                if (std::strcmp(text, "GuideBubbleText") == 0)
+                if (text.name == "GuideBubbleText")
                 {
-                    EXPECT_EQ(box, 1) << line;
-                    EXPECT_LT(std::fabs(middle), 2.0f) << line;
-                    EXPECT_GE(side, 2.0f) << line;
+                    EXPECT_TRUE(text.box) << line;
+                    EXPECT_LT(std::fabs(text.middle), 2.0f) << line;
+                    EXPECT_GE(text.side, 2.0f) << line;
                 }
-                if (glyphs > 0)
-                    drawn.emplace_back(text);
+                if (text.glyphs > 0)
+                    drawn.push_back(text.name);
             }
             // The shop and the result show over the menu's backdrop, which
             // dims the whole screen behind them.

@@ -249,6 +249,32 @@ protected:
         return order;
     }
 
+    // One of the text probe's `text` lines (Tests/Game/Run/TextProbe.cpp).
+    struct ProbedText
+    {
+        std::string name;
+        int glyphs = 0;
+        bool inside = false;
+        float side = 0.0f;
+        bool box = false;
+        float middle = 0.0f;
+    };
+
+    // The line's text probe fields; false when it is no `text` line.
+    static bool ReadProbedText(const std::string& line, ProbedText& probed)
+    {
+        char name[128] = {};
+        int inside = 0;
+        int box = 0;
+        if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f box %d middle %f", name, &probed.glyphs,
+                        &inside, &probed.side, &box, &probed.middle) != 6)
+            return false;
+        probed.name = name;
+        probed.inside = inside != 0;
+        probed.box = box != 0;
+        return true;
+    }
+
     // The probe's lines of the frames whose header line starts with the
     // prefix ("frame 12 ", "frame 40 scene 3 "), each header with the lines
     // below it up to the next frame.

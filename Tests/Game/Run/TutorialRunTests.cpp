@@ -288,25 +288,19 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
         std::istringstream lines(probed);
         for (std::string line; std::getline(lines, line);)
         {
-            char text[128] = {};
-            int glyphs = 0;
-            int inside = 0;
-            float side = 0.0f;
-            int box = 0;
-            float middle = 0.0f;
-            if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f box %d middle %f", text, &glyphs,
-                            &inside, &side, &box, &middle) != 6 ||
-                glyphs == 0 || (std::string(text) != "MessageLine" && std::string(text) != "MessageTitle"))
+            ProbedText text;
+            if (!ReadProbedText(line, text) || text.glyphs == 0 ||
+                (text.name != "MessageLine" && text.name != "MessageTitle"))
                 continue;
-            EXPECT_EQ(box, 1) << line;
+            EXPECT_TRUE(text.box) << line;
             if (portrait)
             {
-                EXPECT_GT(middle, 10.0f) << line;
+                EXPECT_GT(text.middle, 10.0f) << line;
                 ++beside;
             }
             else
             {
-                EXPECT_LT(std::fabs(middle), 2.0f) << line;
+                EXPECT_LT(std::fabs(text.middle), 2.0f) << line;
                 ++centred;
             }
         }
