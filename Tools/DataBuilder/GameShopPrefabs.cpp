@@ -192,12 +192,12 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
     fin->mountFlag = 0;
     pod->MountNumber = 0;
 
-    // The weapon's model: its colourizer tints the child whose name ends in
-    // the palette's first index.
+    // The weapon's model: its colourizer tints the child whose name carries
+    // the palette marker and ends in the palette's first index.
     Deroz::GameObject* const model = prefabs.MakePrefab("WeaponModel");
     if (model == nullptr || prefabs.AddScript<game::gameplay::PaletteColourizer>(*model) == nullptr)
         return false;
-    AddModelSprite(prefabs, prefabs.AddChild(*model, "Colour1"), *paint);
+    AddModelSprite(prefabs, prefabs.AddChild(*model, "Palette1"), *paint);
     // The model's white sprite takes the paint's colour on the craft; the
     // shop's tile and the row of worn items show an icon in that colour.
     const std::pair<const char*, DerozEngine::Color> paints[] = {

@@ -13,7 +13,7 @@
 //    missiles when used (its model a missile launcher);
 //  kind 2 "Pod" (250 coins), on the kind-2 mount's first anchor;
 //  kind 3 "StandardPaint" and "RedPaint" (150 coins): the weapon's model
-//    "WeaponModel" (its sprite child "Colour1" coloured by its palette
+//    "WeaponModel" (its sprite child "Palette1" coloured by its palette
 //    colourizer) with the palettes "ItemPalettes/Standard" and
 //    "ItemPalettes/Red".
 inline constexpr const char* kStarterWeaponName = "Blaster";

@@ -365,9 +365,7 @@ void PlayerWeapon::EquipWeaponItem(InventoryItem* const item)
     transform->set_localScale(RequireAlive(prefab)->get_transform()->get_localScale());
 
     auto* const palette = DerozEngine::StrictCast<gameplay::ItemDataKind3>(item->get_Data())->get_Payload();
-    // The colourizer applies a palette it is given once its own members are
-    // built; until then the palette is stored for its start.
-    NullCheck(model->GetComponentInChildren<gameplay::PaletteColourizer>())->palette = palette;
+    NullCheck(model->GetComponentInChildren<gameplay::PaletteColourizer>())->set_Palette(palette);
     model->set_name(Name(literals::WeaponModelName));
     ScheduleEquipmentRefresh();
 }

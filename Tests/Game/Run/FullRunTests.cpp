@@ -525,6 +525,9 @@ TEST_F(FullRunTests, OnAPhonesScreenTheSessionPlaysToItsResultAndItsPicturesMatc
             EXPECT_LT(WhiteShare(image, 0.07f + 0.05f * float(slot), 0.015f, 0.12f + 0.05f * float(slot), 0.065f),
                       0.05f)
                 << "the worn items' slot " << slot;
+        // The worn paint's model beside the craft takes the paint's colour.
+        if (std::strcmp(shot, "full-run-wave") == 0)
+            EXPECT_LT(WhiteShare(image, 0.079f, 0.48f, 0.102f, 0.525f), 0.05f) << "the paint's model";
     }
 }
 } // namespace
