@@ -33,6 +33,41 @@ void RemoveTemporaryFolder()
     std::error_code ignored;
     std::filesystem::remove_all(gTemporaryFolder, ignored);
 }
+
+// The data is built in a child process: an engine shut down in this one
+// would leave its memory manager serving every label from its fallback
+// pools, where the address checks cannot see freed objects. Answers whether
+// the child built it; says on the error stream how it failed if not.
+bool BuildDataInChild(const std::string& data, const char* const name)
+{
+    const pid_t builder = ::fork();
+    if (builder < 0)
+    {
+        std::fprintf(stderr, "the game data build could not start a process\n");
+        return false;
+    }
+    if (builder == 0)
+    {
+        const bool built = BuildPlayerDataInFreshEngine(data.c_str(), GetGamePlayerData(), name);
+        // What the build logged is still in the stream buffers, which _exit
+        // does not write out.
+        std::fflush(nullptr);
+        ::_exit(built ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(builder, &status, 0) != builder)
+    {
+        std::fprintf(stderr, "the game data build in %s could not be waited for\n", data.c_str());
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    if (WIFSIGNALED(status))
+        std::fprintf(stderr, "the game data build in %s stopped on signal %d\n", data.c_str(), WTERMSIG(status));
+    else
+        std::fprintf(stderr, "the game data build in %s failed (exit status %d)\n", data.c_str(), WEXITSTATUS(status));
+    return false;
+}
 } // namespace
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
@@ -63,33 +98,21 @@ const InProcessGamePlayer& BuildInProcessGameData(const char* const name)
         const std::string home = started.folder + "/home";
         ::mkdir(home.c_str(), 0700);
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-        // The data is built in a child process: an engine shut down in this
-        // one would leave its memory manager serving every label from its
-        // fallback pools, where the address checks cannot see freed objects.
-        const pid_t builder = ::fork();
-        if (builder < 0)
-            std::abort();
-        if (builder == 0)
+        // A build that fails is made once more into an empty folder, with
+        // why it failed on the error stream: a run beside many others can
+        // lose its child to the machine (a kill for memory, say), which says
+        // nothing about the engine the target tests.
+        bool built = BuildDataInChild(started.data, name);
+        if (!built)
         {
-            const bool built = BuildPlayerDataInFreshEngine(started.data.c_str(), GetGamePlayerData(), name);
-            // What the build logged is still in the stream buffers, which
-            // _exit does not write out.
-            std::fflush(nullptr);
-            ::_exit(built ? 0 : 1);
+            std::fprintf(stderr, "building the game data once more\n");
+            std::error_code ignored;
+            std::filesystem::remove_all(started.data, ignored);
+            ::mkdir(started.data.c_str(), 0700);
+            built = BuildDataInChild(started.data, name);
         }
-        int status = 0;
-        if (::waitpid(builder, &status, 0) != builder)
+        if (!built)
             std::abort();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        {
-            if (WIFSIGNALED(status))
-                std::fprintf(stderr, "the game data build in %s stopped on signal %d\n", started.data.c_str(),
-                             WTERMSIG(status));
-            else
-                std::fprintf(stderr, "the game data build in %s failed (exit status %d)\n", started.data.c_str(),
-                             WEXITSTATUS(status));
-            std::abort();
-        }
         gTemporaryFolder = started.folder;
         std::atexit(&RemoveTemporaryFolder);
         if (std::getenv("DEROZ_FUZZ_CONSOLE") == nullptr)
