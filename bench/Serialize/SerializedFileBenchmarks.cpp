@@ -1,6 +1,8 @@
 // Opening and loading serialized files through the persistent manager: a 64 MB file of
 // 1,000 byte-array objects against read() of the same bytes from the warm page cache
-// (the peer), and a file of 100,000 small objects reported in objects per second.
+// (the peer), and a file of 100,000 small objects reported in objects per second. The
+// 64 MB file is loaded both over plain POSIX files and through the file system's
+// backend, as the player reads.
 #include <benchmark/benchmark.h>
 
 #include "bench/Support/RatioReporter.h"
@@ -13,8 +15,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Runtime/Core/AsyncRead/AsyncReadFile.h"
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Files/FileSystem/AsyncReadFileAdapter.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/BaseObject/EventManager.h"
@@ -169,6 +173,14 @@ void BM_LoadWholeFile64MB(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlobCount * kBlobBytes);
 }
 
+void BM_LoadWholeFile64MBThroughFileSystem(benchmark::State& state)
+{
+    RegisterAsyncReadFileAdapter();
+    LoadWholeFile(state, gBlobPath, kBlobCount);
+    UnregisterAsyncReadFileAdapter();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlobCount * kBlobBytes);
+}
+
 void BM_LoadWholeFile100000SmallObjects(benchmark::State& state)
 {
     LoadWholeFile(state, gSmallPath, kSmallCount);
@@ -232,6 +244,7 @@ void BM_BareReadAndCopyPerObject(benchmark::State& state)
 BENCHMARK(BM_BareReadAndCopyPerObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadSyscall64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadWholeFile64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadWholeFile64MBThroughFileSystem)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadWholeFile100000SmallObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -242,6 +255,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Open and load 64 MB of 1,000 byte arrays, vs read()", "BM_LoadWholeFile64MB",
                         "BM_ReadSyscall64MB");
+    reporter.PrintRatio("Open and load 64 MB of 1,000 byte arrays through the file system, vs read()",
+                        "BM_LoadWholeFile64MBThroughFileSystem", "BM_ReadSyscall64MB");
     reporter.PrintRatio("Open and load 64 MB of 1,000 byte arrays, vs read() and a copy into each object",
                         "BM_LoadWholeFile64MB", "BM_BareReadAndCopyPerObject");
     reporter.PrintRatio("read() and a copy into each object (the floor), vs read()", "BM_BareReadAndCopyPerObject",

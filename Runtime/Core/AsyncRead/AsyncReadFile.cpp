@@ -79,7 +79,7 @@ void PosixClose(void* handle)
     ::close(DescriptorOf(handle));
 }
 
-const AsyncReadFileBackend kPosixBackend = {PosixOpen, PosixReadAt, PosixClose};
+const AsyncReadFileBackend kPosixBackend = {PosixOpen, PosixReadAt, PosixClose, PosixReadAtInTwo};
 std::atomic<const AsyncReadFileBackend*> g_Backend{&kPosixBackend};
 
 } // namespace
@@ -125,8 +125,8 @@ uint64_t AsyncReadFile::ReadAtInTwo(const uint64_t position, void* first, const 
 {
     if (m_Handle == nullptr)
         return 0;
-    if (m_Backend == &kPosixBackend)
-        return PosixReadAtInTwo(m_Handle, position, first, firstSize, second, secondSize);
+    if (m_Backend->readAtInTwo != nullptr)
+        return m_Backend->readAtInTwo(m_Handle, position, first, firstSize, second, secondSize);
     const uint64_t firstDone = m_Backend->readAt(m_Handle, position, first, firstSize);
     if (firstDone < firstSize || secondSize == 0)
         return firstDone;

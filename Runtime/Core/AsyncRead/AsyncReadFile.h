@@ -12,6 +12,11 @@ struct AsyncReadFileBackend
     // Bytes read at position; fewer than size at the end of the file or on error.
     uint64_t (*readAt)(void* handle, uint64_t position, void* buffer, uint64_t size);
     void (*close)(void* handle);
+    // Reads firstSize bytes at position into first and the secondSize bytes
+    // after them into second in one read; answers the bytes read, counted
+    // from position. Null: two calls of readAt.
+    uint64_t (*readAtInTwo)(void* handle, uint64_t position, void* first, uint64_t firstSize, void* second,
+                            uint64_t secondSize);
 };
 
 // Null restores the POSIX backend. Call while no read is in flight.

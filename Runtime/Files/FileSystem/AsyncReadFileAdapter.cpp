@@ -25,6 +25,12 @@ uint64_t ReadFileAt(void* handle, const uint64_t position, void* buffer, const u
     return static_cast<File*>(handle)->ReadAt(position, buffer, size);
 }
 
+uint64_t ReadFileAtInTwo(void* handle, const uint64_t position, void* first, const uint64_t firstSize, void* second,
+                         const uint64_t secondSize)
+{
+    return static_cast<File*>(handle)->ReadAtInTwo(position, first, firstSize, second, secondSize);
+}
+
 void CloseFile(void* handle)
 {
     File* const file = static_cast<File*>(handle);
@@ -32,7 +38,7 @@ void CloseFile(void* handle)
     DeleteWithLabel(file, MemoryLabel::File);
 }
 
-const AsyncReadFileBackend kFileBackend = {OpenFile, ReadFileAt, CloseFile};
+const AsyncReadFileBackend kFileBackend = {OpenFile, ReadFileAt, CloseFile, ReadFileAtInTwo};
 
 } // namespace
 

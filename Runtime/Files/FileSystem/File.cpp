@@ -6,6 +6,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/FileSystem/FileAccessor.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
+#include "Runtime/Files/Local/LocalFileSystemPosix.h"
 
 File::File() : m_Entry(nullptr), m_Accessor(nullptr), m_Position(0)
 {
@@ -70,6 +71,29 @@ uint64_t File::ReadAt(const uint64_t position, void* buffer, const uint64_t size
         return 0;
     uint64_t count = 0;
     m_Accessor->ReadAt(position, size, buffer, &count);
+    m_Position = position + count;
+    return count;
+}
+
+uint64_t File::ReadAtInTwo(const uint64_t position, void* first, const uint64_t firstSize, void* second,
+                           const uint64_t secondSize)
+{
+    if (m_Accessor == nullptr)
+        return 0;
+    FileEntry& entry = m_Accessor->GetEntry();
+    uint64_t count = 0;
+    if (auto* const local = dynamic_cast<LocalFileSystemPosix*>(entry.GetAccessHandler()))
+    {
+        local->ReadAtInTwo(entry, position, first, firstSize, second, secondSize, &count);
+    }
+    else
+    {
+        m_Accessor->ReadAt(position, firstSize, first, &count);
+        uint64_t secondCount = 0;
+        if (count == firstSize && secondSize > 0)
+            m_Accessor->ReadAt(position + firstSize, secondSize, second, &secondCount);
+        count += secondCount;
+    }
     m_Position = position + count;
     return count;
 }

@@ -27,6 +27,10 @@ public:
 
     uint64_t ReadAt(uint64_t position, void* buffer, uint64_t size);
     uint64_t Read(void* buffer, uint64_t size);
+    // Reads firstSize bytes at position into first and the secondSize bytes
+    // after them into second, in one read on the local disk; answers the bytes
+    // read, counted from position.
+    uint64_t ReadAtInTwo(uint64_t position, void* first, uint64_t firstSize, void* second, uint64_t secondSize);
     // True only when every byte was written.
     bool Write(const void* data, uint64_t size);
     uint64_t GetFileLength();

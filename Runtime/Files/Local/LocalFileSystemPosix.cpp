@@ -6,9 +6,11 @@
 #include <dirent.h>
 #include <pwd.h>
 #include <set>
+#include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 
@@ -53,6 +55,70 @@ FILE* SeekStream(FileEntry& entry, const uint64_t position)
         return nullptr;
     }
     return stream;
+}
+
+// A stream opened for reading only is read through its descriptor with
+// positioned reads and never through stdio, so its buffer stays empty and the
+// descriptor's offset is the stream's position.
+int ReadOnlyDescriptor(FILE* stream)
+{
+    return __fwritable(stream) ? -1 : fileno(stream);
+}
+
+// Sets the entry's errorCode from a descriptor call's result; true when no error.
+bool UpdateDescriptorError(FileEntry& entry, const bool failed)
+{
+    entry.SetErrorCode(failed ? FileErrorCodeFromErrno(errno) : kFileErrorNone);
+    return !failed;
+}
+
+// Reads the parts one after the other from position with as few calls as the
+// kernel allows; done is the bytes read. False on an error (errno set).
+bool ReadPartsAt(const int descriptor, const uint64_t position, iovec* parts, int count, uint64_t& done)
+{
+    done = 0;
+    while (count > 0)
+    {
+        const ssize_t result =
+            count == 1 ? ::pread(descriptor, parts[0].iov_base, parts[0].iov_len, static_cast<off_t>(position + done))
+                       : ::preadv(descriptor, parts, count, static_cast<off_t>(position + done));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result < 0)
+            return false;
+        if (result == 0)
+            return true;
+        done += static_cast<uint64_t>(result);
+        size_t left = static_cast<size_t>(result);
+        while (count > 0 && left >= parts[0].iov_len)
+        {
+            left -= parts[0].iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0)
+        {
+            parts[0].iov_base = static_cast<uint8_t*>(parts[0].iov_base) + left;
+            parts[0].iov_len -= left;
+        }
+    }
+    return true;
+}
+
+// A positioned read of a read-only stream; the position ends after the bytes
+// read, as after a seek and a read.
+bool ReadOnlyReadAt(FileEntry& entry, const int descriptor, const uint64_t position, iovec* parts, const int count,
+                    uint64_t* bytes)
+{
+    uint64_t done = 0;
+    const bool read = ReadPartsAt(descriptor, position, parts, count, done);
+    const int readError = errno;
+    const bool placed = ::lseek(descriptor, static_cast<off_t>(position + done), SEEK_SET) >= 0;
+    if (!read)
+        errno = readError;
+    if (bytes != nullptr)
+        *bytes = done;
+    return UpdateDescriptorError(entry, !read || !placed);
 }
 
 // Lists one directory. A directory that is already being listed further up
@@ -167,6 +233,12 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, const FileOpenMode mode, uint3
 bool LocalFileSystemPosix::ReadAt(FileEntry& entry, const uint64_t position, const uint64_t size, void* buffer,
                                   uint64_t* count)
 {
+    FILE* const readOnly = GetStream(entry);
+    if (readOnly != nullptr && ReadOnlyDescriptor(readOnly) >= 0)
+    {
+        iovec part{buffer, static_cast<size_t>(size)};
+        return ReadOnlyReadAt(entry, ReadOnlyDescriptor(readOnly), position, &part, 1, count);
+    }
     FILE* stream = SeekStream(entry, position);
     if (stream == nullptr)
         return false;
@@ -176,11 +248,50 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, const uint64_t position, con
     return UpdateStreamError(entry, stream);
 }
 
+bool LocalFileSystemPosix::ReadAtInTwo(FileEntry& entry, const uint64_t position, void* first, const uint64_t firstSize,
+                                       void* second, const uint64_t secondSize, uint64_t* count)
+{
+    FILE* const stream = GetStream(entry);
+    if (stream != nullptr && ReadOnlyDescriptor(stream) >= 0)
+    {
+        iovec parts[2] = {{first, static_cast<size_t>(firstSize)}, {second, static_cast<size_t>(secondSize)}};
+        return ReadOnlyReadAt(entry, ReadOnlyDescriptor(stream), position, parts, secondSize > 0 ? 2 : 1, count);
+    }
+
+    uint64_t firstDone = 0;
+    const bool firstRead = ReadAt(entry, position, firstSize, first, &firstDone);
+    uint64_t secondDone = 0;
+    const bool secondRead = !firstRead || firstDone < firstSize || secondSize == 0 ||
+                            ReadAt(entry, position + firstSize, secondSize, second, &secondDone);
+    if (count != nullptr)
+        *count = firstDone + secondDone;
+    return firstRead && secondRead;
+}
+
 bool LocalFileSystemPosix::Read(FileEntry& entry, const uint64_t size, void* buffer, uint64_t* count)
 {
     FILE* stream = GetStream(entry);
     if (stream == nullptr)
         return false;
+    if (const int descriptor = ReadOnlyDescriptor(stream); descriptor >= 0)
+    {
+        uint8_t* const bytes = static_cast<uint8_t*>(buffer);
+        uint64_t done = 0;
+        bool failed = false;
+        while (done < size)
+        {
+            const ssize_t result = ::read(descriptor, bytes + done, size - done);
+            if (result < 0 && errno == EINTR)
+                continue;
+            failed = result < 0;
+            if (result <= 0)
+                break;
+            done += static_cast<uint64_t>(result);
+        }
+        if (count != nullptr)
+            *count = done;
+        return UpdateDescriptorError(entry, failed) && done > 0;
+    }
     const size_t bytes = fread(buffer, 1, size, stream);
     if (count != nullptr)
         *count = bytes;
@@ -223,6 +334,8 @@ bool LocalFileSystemPosix::Seek(FileEntry& entry, const int64_t offset, const Fi
     if (stream == nullptr)
         return false;
     const int whence = origin == kFileSeekCurrent ? SEEK_CUR : origin == kFileSeekEnd ? SEEK_END : SEEK_SET;
+    if (const int descriptor = ReadOnlyDescriptor(stream); descriptor >= 0)
+        return ::lseek(descriptor, static_cast<off_t>(offset), whence) >= 0;
     return fseeko(stream, static_cast<off_t>(offset), whence) == 0;
 }
 
@@ -231,7 +344,8 @@ uint64_t LocalFileSystemPosix::Position(FileEntry& entry)
     FILE* stream = GetStream(entry);
     if (stream == nullptr)
         return 0;
-    const off_t position = ftello(stream);
+    const int descriptor = ReadOnlyDescriptor(stream);
+    const off_t position = descriptor >= 0 ? ::lseek(descriptor, 0, SEEK_CUR) : ftello(stream);
     return position < 0 ? 0 : static_cast<uint64_t>(position);
 }
 

@@ -10,7 +10,9 @@
 #include "Runtime/Files/Local/LocalFileSystemHandler.h"
 
 // The local disk over stdio and POSIX calls. An open entry's handle is its
-// stdio stream. No lock of its own: streams and the kernel serialise calls.
+// stdio stream; a stream opened for reading only is read through its
+// descriptor with positioned reads. No lock of its own: streams and the kernel
+// serialise calls.
 class LocalFileSystemPosix : public LocalFileSystemHandler
 {
 public:
@@ -20,6 +22,12 @@ public:
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t flags) override;
     bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* count) override;
     bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* count) override;
+    // Reads firstSize bytes at position into first and the secondSize bytes
+    // after them into second: one read of a read-only stream, else ReadAt of
+    // each part (the second only when the first is whole). Out count: the
+    // bytes read from position.
+    bool ReadAtInTwo(FileEntry& entry, uint64_t position, void* first, uint64_t firstSize, void* second,
+                     uint64_t secondSize, uint64_t* count);
     bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t* count) override;
     bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* count) override;
     bool Close(FileEntry& entry) override;

@@ -191,7 +191,7 @@ void BlobClose(void*)
     ++g_BackendCloses;
 }
 
-const AsyncReadFileBackend kBlobBackend = {BlobOpen, BlobReadAt, BlobClose};
+const AsyncReadFileBackend kBlobBackend = {BlobOpen, BlobReadAt, BlobClose, nullptr};
 
 } // namespace
 

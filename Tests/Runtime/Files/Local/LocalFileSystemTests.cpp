@@ -106,6 +106,57 @@ TEST_F(LocalFileSystemTests, ReadWriteOpenCreatesAndAppendWritesAtTheEnd)
     EXPECT_EQ(reader.GetEntry().GetErrorCode(), kFileErrorNone);
 }
 
+// A read-only stream is read with positioned reads; it answers as a stream
+// opened for reading and writing does, and its position follows each read.
+TEST_F(LocalFileSystemTests, PositionedReadsAnswerAlikeInEveryReadingMode)
+{
+    const std::string path = TempPath("letters");
+    WriteText(path, "abcdefghij");
+    auto* const local = dynamic_cast<LocalFileSystemPosix*>(FileEntry(path.c_str()).GetAccessHandler());
+    ASSERT_NE(local, nullptr);
+
+    for (const FileOpenMode mode : {kFileOpenRead, kFileOpenReadWrite})
+    {
+        SCOPED_TRACE(mode);
+        FileAccessor reader;
+        ASSERT_TRUE(reader.Open(path.c_str(), mode));
+        char buffer[8] = {};
+        uint64_t count = 0;
+        ASSERT_TRUE(reader.ReadAt(2, 3, buffer, &count));
+        EXPECT_EQ(std::string(buffer, count), "cde");
+        EXPECT_EQ(reader.Position(), 5u);
+        ASSERT_TRUE(reader.Read(2, buffer, &count));
+        EXPECT_EQ(std::string(buffer, count), "fg");
+
+        char first[4] = {};
+        char second[4] = {};
+        ASSERT_TRUE(local->ReadAtInTwo(reader.GetEntry(), 1, first, 2, second, 3, &count));
+        EXPECT_EQ(count, 5u);
+        EXPECT_EQ(std::string(first, 2) + std::string(second, 3), "bcdef");
+        EXPECT_EQ(reader.Position(), 6u);
+        // Past the end: the bytes there, no error.
+        ASSERT_TRUE(local->ReadAtInTwo(reader.GetEntry(), 8, first, 1, second, 4, &count));
+        EXPECT_EQ(count, 2u);
+        EXPECT_EQ(std::string(first, 1) + std::string(second, 1), "ij");
+        EXPECT_EQ(reader.GetEntry().GetErrorCode(), kFileErrorNone);
+
+        ASSERT_TRUE(reader.Seek(-3, kFileSeekEnd));
+        ASSERT_TRUE(reader.Read(8, buffer, &count));
+        EXPECT_EQ(std::string(buffer, count), "hij");
+        EXPECT_FALSE(reader.Read(8, buffer, &count));
+        EXPECT_EQ(reader.GetEntry().GetErrorCode(), kFileErrorNone);
+    }
+
+    // A directory opens for reading; its reads fail with the error set.
+    FileAccessor folder;
+    ASSERT_TRUE(folder.Open(m_TempFolder.c_str(), kFileOpenRead));
+    char buffer[4];
+    uint64_t count = 1;
+    EXPECT_FALSE(folder.ReadAt(0, 4, buffer, &count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(folder.GetEntry().GetErrorCode(), kFileErrorOther);
+}
+
 TEST_F(LocalFileSystemTests, ToAbsolutePathExpandsHomeAndJoinsTheCurrentDirectory)
 {
     const char* home = getenv("HOME");

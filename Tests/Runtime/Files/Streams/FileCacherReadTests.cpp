@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/AsyncRead/AsyncReadFile.h"
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem/AsyncReadFileAdapter.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/Streams/CachedReader.h"
 #include "Runtime/Files/Streams/FileCacherRead.h"
@@ -52,6 +53,8 @@ protected:
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
     }
+
+    void CheckReadsOfAShrunkFile();
 
     std::string m_Folder;
     std::string m_Path;
@@ -157,7 +160,7 @@ void RecordingClose(void* handle)
     ::close(static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1));
 }
 
-const AsyncReadFileBackend kRecordingBackend = {RecordingOpen, RecordingReadAt, RecordingClose};
+const AsyncReadFileBackend kRecordingBackend = {RecordingOpen, RecordingReadAt, RecordingClose, nullptr};
 
 // Reads 700 bytes from 10 (the head from block 0, blocks 1 to 10 direct, 6
 // bytes of block 11), then 50 more, all inside block 11.
@@ -178,12 +181,17 @@ void ReadAcrossToTheMiddleOfABlock(FileCacherRead& cacher, std::vector<uint8_t>&
 TEST_F(FileCacherReadTests, ADirectReadEndingInsideABlockBringsThatBlock)
 {
     const std::vector<uint8_t> expected(m_Bytes.begin(), m_Bytes.begin() + 760);
+    // POSIX files, then the file system's backend (one scattered read on the local disk).
+    for (const bool throughFileSystem : {false, true})
     {
+        if (throughFileSystem)
+            RegisterAsyncReadFileAdapter();
         FileCacherRead cacher(m_Path.c_str(), 64);
         std::vector<uint8_t> read;
         ReadAcrossToTheMiddleOfABlock(cacher, read);
-        EXPECT_EQ(read, expected);
+        EXPECT_EQ(read, expected) << throughFileSystem;
     }
+    UnregisterAsyncReadFileAdapter();
 
     // Another backend reads the two parts one after the other.
     SetAsyncReadFileBackend(&kRecordingBackend);
@@ -204,6 +212,19 @@ TEST_F(FileCacherReadTests, ADirectReadEndingInsideABlockBringsThatBlock)
 // any failed block (zeros after the read, which itself is whole); a direct
 // part that came short fails as a direct read.
 TEST_F(FileCacherReadTests, ADirectReadIntoAnEndBlockOfAShrunkFile)
+{
+    for (const bool throughFileSystem : {false, true})
+    {
+        SCOPED_TRACE(throughFileSystem ? "file system" : "POSIX");
+        if (throughFileSystem)
+            RegisterAsyncReadFileAdapter();
+        WriteFile(m_Bytes);
+        CheckReadsOfAShrunkFile();
+    }
+    UnregisterAsyncReadFileAdapter();
+}
+
+void FileCacherReadTests::CheckReadsOfAShrunkFile()
 {
     {
         ErrorLogCapture log;
