@@ -105,20 +105,20 @@ bool ReadPartsAt(const int descriptor, const uint64_t position, iovec* parts, in
     return true;
 }
 
-// A positioned read of a read-only stream; the position ends after the bytes
-// read, as after a seek and a read.
+// A positioned read of a read-only stream. When placed, the position ends
+// after the bytes read, as after a seek and a read.
 bool ReadOnlyReadAt(FileEntry& entry, const int descriptor, const uint64_t position, iovec* parts, const int count,
-                    uint64_t* bytes)
+                    uint64_t* bytes, const bool placed)
 {
     uint64_t done = 0;
     const bool read = ReadPartsAt(descriptor, position, parts, count, done);
     const int readError = errno;
-    const bool placed = ::lseek(descriptor, static_cast<off_t>(position + done), SEEK_SET) >= 0;
+    const bool moved = !placed || ::lseek(descriptor, static_cast<off_t>(position + done), SEEK_SET) >= 0;
     if (!read)
         errno = readError;
     if (bytes != nullptr)
         *bytes = done;
-    return UpdateDescriptorError(entry, !read || !placed);
+    return UpdateDescriptorError(entry, !read || !moved);
 }
 
 // Lists one directory. A directory that is already being listed further up
@@ -237,7 +237,7 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, const uint64_t position, con
     if (readOnly != nullptr && ReadOnlyDescriptor(readOnly) >= 0)
     {
         iovec part{buffer, static_cast<size_t>(size)};
-        return ReadOnlyReadAt(entry, ReadOnlyDescriptor(readOnly), position, &part, 1, count);
+        return ReadOnlyReadAt(entry, ReadOnlyDescriptor(readOnly), position, &part, 1, count, true);
     }
     FILE* stream = SeekStream(entry, position);
     if (stream == nullptr)
@@ -255,7 +255,7 @@ bool LocalFileSystemPosix::ReadAtInTwo(FileEntry& entry, const uint64_t position
     if (stream != nullptr && ReadOnlyDescriptor(stream) >= 0)
     {
         iovec parts[2] = {{first, static_cast<size_t>(firstSize)}, {second, static_cast<size_t>(secondSize)}};
-        return ReadOnlyReadAt(entry, ReadOnlyDescriptor(stream), position, parts, secondSize > 0 ? 2 : 1, count);
+        return ReadOnlyReadAt(entry, ReadOnlyDescriptor(stream), position, parts, secondSize > 0 ? 2 : 1, count, false);
     }
 
     uint64_t firstDone = 0;

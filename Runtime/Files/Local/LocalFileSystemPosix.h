@@ -23,9 +23,10 @@ public:
     bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* count) override;
     bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* count) override;
     // Reads firstSize bytes at position into first and the secondSize bytes
-    // after them into second: one read of a read-only stream, else ReadAt of
-    // each part (the second only when the first is whole). Out count: the
-    // bytes read from position.
+    // after them into second: one positioned read of a read-only stream,
+    // which leaves its position as it was, else ReadAt of each part (the
+    // second only when the first is whole). Out count: the bytes read from
+    // position.
     bool ReadAtInTwo(FileEntry& entry, uint64_t position, void* first, uint64_t firstSize, void* second,
                      uint64_t secondSize, uint64_t* count);
     bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t* count) override;
