@@ -35,10 +35,8 @@ void RegisterInternalCall(const char* name, const void* function, const char* si
         FormatString("Internal call '%s' is registered twice; the later registration replaces the earlier one", name));
 }
 
-void* ScriptingPtrArg::GetRefPointer() const
+void* ScriptingPtrArg::GetRefPointerSlow() const
 {
-    // Every property of a style or offset comes through here: the class's
-    // cached field is read in place while current, the lookup made otherwise.
     ManagedClass* const klass = object != nullptr ? object->GetManagedClass() : nullptr;
     ScriptingField field = nullptr;
     if (klass != nullptr)

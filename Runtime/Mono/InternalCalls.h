@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Platform/ManagedRuntime/ManagedCallSignature.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -61,10 +63,35 @@ struct ScriptingPtrArg
     {
         return static_cast<T*>(GetRefPointer());
     }
-    void* GetRefPointer() const;
+    // Inline while the class's cached field is current: every property of
+    // a style or offset comes through here.
+    void* GetRefPointer() const
+    {
+        if (object != nullptr)
+        {
+            const ManagedClass* const klass = object->GetManagedClass();
+            if (klass != nullptr && klass->nativePointerFieldEpoch.load(std::memory_order_acquire) ==
+                                        gManagedLayoutEpoch.load(std::memory_order_acquire))
+            {
+                const ManagedField* const field = klass->nativePointerField.load(std::memory_order_relaxed);
+                if (field != nullptr)
+                {
+                    void* const pointer =
+                        *reinterpret_cast<void* const*>(reinterpret_cast<const uint8_t*>(object) + field->offset);
+                    if (pointer != nullptr) [[likely]]
+                        return pointer;
+                }
+            }
+        }
+        return GetRefPointerSlow();
+    }
     // The m_Ptr field itself, for the calls that create or free the record;
     // null for a null object or a class without the field.
     void** GetPtrSlot() const;
+
+private:
+    // The look-up made when the cached field is stale, and the exception.
+    void* GetRefPointerSlow() const;
 };
 
 struct ScriptingStringArg
