@@ -1,7 +1,9 @@
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 
+#include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
@@ -33,11 +35,23 @@ constexpr uint32_t kSpriteAlwaysChannels = 0x0D;
 // Transform type of every sprite: non-uniform scale (the flips).
 constexpr int kSpriteTransformType = 2;
 constexpr int kTransformTypeLowBits = 7;
-// How many nodes ahead the batching loop asks for a renderer's sprite fields.
-constexpr int kRendererPrefetchDistance = 8;
+// How many nodes ahead the renderer reads ask for a renderer's sprite fields.
+constexpr uint32_t kRendererPrefetchDistance = 8;
+// Renderers are read in blocks of this many nodes, at least this many blocks
+// a job.
+constexpr uint32_t kSpriteNodeBlock = 64;
+constexpr uint32_t kSpriteNodeBlocksPerJob = 8;
 const char* const kExternalAlphaKeyword = "ETC1_EXTERNAL_ALPHA";
 
 int32_t s_DefaultSpriteMaterialID = 0;
+
+struct SpriteNodeRead
+{
+    const RenderNode* nodes;
+    int32_t* ids;
+    SpriteBatchStyle* styles;
+    uint32_t count;
+};
 
 const FastPropertyName& MainTexName()
 {
@@ -307,6 +321,22 @@ void SpriteRenderer::Render(const int subsetIndex, const VertexChannelBindings& 
     data->Release(MemoryLabel::Sprites);
 }
 
+void SpriteRenderer::ReadSpriteNodes(void* const userData, const uint32_t block)
+{
+    const SpriteNodeRead& read = *static_cast<const SpriteNodeRead*>(userData);
+    const uint32_t begin = block * kSpriteNodeBlock;
+    const uint32_t end = std::min(begin + kSpriteNodeBlock, read.count);
+    for (uint32_t i = begin; i < end; ++i)
+    {
+        if (i + kRendererPrefetchDistance < read.count)
+            __builtin_prefetch(
+                &static_cast<const SpriteRenderer*>(read.nodes[i + kRendererPrefetchDistance].renderer)->m_Sprite);
+        const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(read.nodes[i].renderer);
+        read.ids[i] = renderer.m_Sprite.GetInstanceID();
+        read.styles[i] = SpriteBatchStyle{renderer.m_Color, renderer.m_FlipX, renderer.m_FlipY};
+    }
+}
+
 void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int count,
                                     const VertexChannelBindings& channels)
 {
@@ -323,6 +353,19 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
     const bool linearColors = GetActiveColorSpace() == 1;
     MeshVertexFormat* const format = GetMeshVertexFormatManager().GetDefaultMeshVertexFormat(mask);
     VertexDeclaration* const declaration = format->GetVertexDeclaration(channels.channelMask, nullptr);
+
+    // Every renderer is read once, on the job threads: the draws are laid out
+    // from the IDs, the jobs read the styles.
+    dynamic_array<int32_t> spriteIDs(size_t(count), MemoryLabel::TempAlloc);
+    dynamic_array<SpriteBatchStyle> styles(size_t(count), MemoryLabel::TempAlloc);
+    SpriteNodeRead read{nodes, spriteIDs.data(), styles.data(), uint32_t(count)};
+    RunJobForEachAndWait(&ReadSpriteNodes, &read, (uint32_t(count) + kSpriteNodeBlock - 1) / kSpriteNodeBlock,
+                         kSpriteNodeBlocksPerJob);
+
+    // One draw's groups and their runs, kept until its jobs have ended.
+    dynamic_array<SpriteBatchJobData> groups(MemoryLabel::TempAlloc);
+    groups.reserve(kMaxJobsPerDraw);
+    dynamic_array<SpriteBatchRun> runs(MemoryLabel::TempAlloc);
     dynamic_array<DynamicVBOGeometryJobData> requests(MemoryLabel::TempAlloc);
     requests.reserve(kMaxJobsPerDraw);
 
@@ -335,38 +378,36 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
     while (next < count)
     {
         const GeometryJobFence fence = device.CreateGeometryJobFence();
+        groups.clear();
+        runs.clear();
         requests.clear();
         uint32_t totalVertices = 0;
         uint32_t totalIndices = 0;
-        int groupsMade = 0;
         SpriteBatchJobData* group = nullptr;
-        const auto closeGroup = [&]()
-        {
-            requests.push_back(DynamicVBOGeometryJobData{fence, reinterpret_cast<DynamicVBOGeometryJobDataHead*>(group),
-                                                         stride, group->vertexCount, group->indexCount});
-            group = nullptr;
-        };
+        uint32_t groupSprites = 0;
+        // Nodes drawing nothing since the open group's last sprite.
+        uint32_t skipped = 0;
 
-        for (; next < count; ++next)
+        while (next < count)
         {
-            const SpriteRenderer* const renderer = static_cast<const SpriteRenderer*>(nodes[next].renderer);
-            if (next + kRendererPrefetchDistance < count)
-                __builtin_prefetch(
-                    &static_cast<const SpriteRenderer*>(nodes[next + kRendererPrefetchDistance].renderer)->m_Sprite);
             // Nothing runs between two nodes that could change what an ID
             // names, so a run of one sprite is resolved once.
-            const int32_t spriteID = renderer->m_Sprite.GetInstanceID();
+            const int32_t spriteID = spriteIDs[size_t(next)];
             if (spriteID != resolvedID || !resolvedValid)
             {
                 if (resolvedData != nullptr)
                     resolvedData->Release(MemoryLabel::Sprites);
-                resolvedData = renderer->GetSharedSpriteRenderData();
+                resolvedData = static_cast<const SpriteRenderer*>(nodes[next].renderer)->GetSharedSpriteRenderData();
                 resolvedID = spriteID;
                 resolvedValid = true;
             }
             SharedSpriteRenderData* const data = resolvedData;
             if (data == nullptr)
+            {
+                ++skipped;
+                ++next;
                 continue;
+            }
             const uint32_t vertexCount = static_cast<uint32_t>(data->vertices.size());
             const uint32_t indexCount = static_cast<uint32_t>(data->indices.size());
             // A sprite larger than a draw's limit is drawn alone; anything
@@ -375,43 +416,66 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
                 break;
             if (group == nullptr)
             {
-                group = NewWithLabel<SpriteBatchJobData>(MemoryLabel::TempJobAlloc);
+                group = &groups.push_back();
                 group->head = DynamicVBOGeometryJobDataHead{};
+                group->nodes = &nodes[next];
+                group->styles = &styles[size_t(next)];
+                group->runs = nullptr;
+                group->runCount = 0;
+                group->mask = mask;
                 group->firstVertex = totalVertices;
-                group->spriteCount = 0;
                 group->linearColors = linearColors;
                 group->vertexCount = 0;
                 group->indexCount = 0;
-                ++groupsMade;
+                groupSprites = 0;
+                skipped = 0;
             }
-            const uint32_t slot = group->spriteCount++;
+            // The following nodes of this sprite taken at once: as many as
+            // the group holds and the draw's vertices allow; the draw's last
+            // group ends the draw with its first sprite.
+            uint32_t take = kSpritesPerJob - groupSprites;
+            if (groups.size() == size_t(kMaxJobsPerDraw))
+                take = 1;
+            if (vertexCount != 0 && totalVertices + vertexCount <= kMaxBatchVertices)
+                take = std::min<uint32_t>(take, (kMaxBatchVertices - totalVertices) / vertexCount);
+            else if (vertexCount != 0)
+                take = 1;
+            uint32_t taken = 1;
+            while (taken < take && next + int(taken) < count && spriteIDs[size_t(next) + taken] == spriteID)
+                ++taken;
             // A group holds one reference per run of one sprite's data.
-            if (slot == 0 || group->data[slot - 1] != data)
-                data->Retain();
-            group->data[slot] = data;
-            group->colors[slot] = renderer->m_Color;
-            group->masks[slot] = mask;
-            group->matrices[slot] = nodes[next].worldMatrix;
-            if (renderer->m_FlipX || renderer->m_FlipY)
-                group->matrices[slot].Scale(
-                    Vector3f(renderer->m_FlipX ? -1.0f : 1.0f, renderer->m_FlipY ? -1.0f : 1.0f, 1.0f));
-            group->vertexCount += vertexCount;
-            group->indexCount += indexCount;
-            if (group->spriteCount == kSpritesPerJob)
-                closeGroup();
-            totalVertices += vertexCount;
-            totalIndices += indexCount;
-            if (groupsMade == kMaxJobsPerDraw || totalVertices > kMaxBatchVertices)
+            if (group->runCount > 0 && runs.back().data == data && skipped == 0)
+                runs.back().count += taken;
+            else
             {
-                ++next;
-                break;
+                data->Retain();
+                runs.push_back(SpriteBatchRun{data, reinterpret_cast<const uint8_t*>(data->vertices.data()),
+                                              data->indices.data(), vertexCount, indexCount, skipped, taken});
+                ++group->runCount;
+                skipped = 0;
             }
+            group->vertexCount += taken * vertexCount;
+            group->indexCount += taken * indexCount;
+            groupSprites += taken;
+            if (groupSprites == kSpritesPerJob)
+                group = nullptr;
+            totalVertices += taken * vertexCount;
+            totalIndices += taken * indexCount;
+            next += int(taken);
+            if (groups.size() == size_t(kMaxJobsPerDraw) || totalVertices > kMaxBatchVertices)
+                break;
         }
-        if (group != nullptr && group->spriteCount > 0)
-            closeGroup();
-        if (requests.empty())
+        if (groups.empty())
             continue;
 
+        // The runs are in place once the draw is laid out.
+        const SpriteBatchRun* groupRuns = runs.data();
+        for (SpriteBatchJobData& made : groups)
+        {
+            made.runs = groupRuns;
+            groupRuns += made.runCount;
+            requests.push_back(DynamicVBOGeometryJobData{fence, &made.head, stride, made.vertexCount, made.indexCount});
+        }
         DynamicVBOChunkHandle chunk;
         device.ScheduleDynamicVBOGeometryJobs(&SpriteBatchJob, requests.data(), static_cast<int>(requests.size()),
                                               kPrimitiveTriangles, &chunk);

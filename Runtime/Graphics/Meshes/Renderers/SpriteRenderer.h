@@ -68,6 +68,10 @@ public:
     static void SetDefaultSpriteMaterial(int32_t materialInstanceID);
 
 private:
+    // One block of a run's sprite IDs and batch styles, read on the job
+    // threads before the run's draws are laid out.
+    static void ReadSpriteNodes(void* userData, uint32_t block);
+
     PPtr<Sprite> m_Sprite;
     ColorRGBAf m_Color;
     bool m_FlipX;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteBatchJob.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Support/RecordingGfxDevice.h"
@@ -30,65 +31,80 @@ SharedSpriteRenderData* MakeSpriteData(const int quads)
 }
 
 // Groups of 64 sprites, the first half of each on one sprite's data and the
-// second half on the other's, each sprite moved along x by its place; a group
-// holds one reference per run, as the renderer's batching takes them.
-std::vector<SpriteBatchJobData*> MakeGroups(const int groupCount, SharedSpriteRenderData* const first,
-                                            SharedSpriteRenderData* const second)
+// second half on the other's, each sprite moved along x by its place and every
+// eighth flipped upside down; a group holds one reference per run, as the
+// renderer's batching takes them. The nodes, styles and runs stay with the
+// batch until its jobs have run.
+struct SpriteBatch
 {
-    std::vector<SpriteBatchJobData*> groups;
-    uint32_t firstVertex = 0;
-    for (int g = 0; g < groupCount; ++g)
+    std::vector<RenderNode> nodes;
+    std::vector<SpriteBatchStyle> styles;
+    std::vector<SpriteBatchRun> runs;
+    std::vector<SpriteBatchJobData> groups;
+
+    SpriteBatch(const int groupCount, SharedSpriteRenderData* const first, SharedSpriteRenderData* const second)
+        : nodes(size_t(groupCount) * SpriteRenderer::kSpritesPerJob),
+          styles(size_t(groupCount) * SpriteRenderer::kSpritesPerJob)
     {
-        SpriteBatchJobData* const group = NewWithLabel<SpriteBatchJobData>(MemoryLabel::TempJobAlloc);
-        group->head = DynamicVBOGeometryJobDataHead{};
-        group->firstVertex = firstVertex;
-        group->spriteCount = SpriteRenderer::kSpritesPerJob;
-        group->linearColors = g % 2 == 1;
-        group->vertexCount = 0;
-        group->indexCount = 0;
-        for (uint32_t s = 0; s < group->spriteCount; ++s)
+        constexpr uint32_t half = SpriteRenderer::kSpritesPerJob / 2;
+        uint32_t firstVertex = 0;
+        for (int g = 0; g < groupCount; ++g)
         {
-            SharedSpriteRenderData* const data = s < group->spriteCount / 2 ? first : second;
-            if (s == 0 || group->data[s - 1] != data)
+            const size_t firstNode = size_t(g) * SpriteRenderer::kSpritesPerJob;
+            SpriteBatchJobData group{};
+            group.nodes = &nodes[firstNode];
+            group.styles = &styles[firstNode];
+            group.runCount = 2;
+            group.mask = kSpriteChannels;
+            group.firstVertex = firstVertex;
+            group.linearColors = g % 2 == 1;
+            for (SharedSpriteRenderData* const data : {first, second})
+            {
                 data->Retain();
-            group->data[s] = data;
-            group->colors[s] = ColorRGBAf(0.5f, float(s % 4) * 0.25f, 1.0f, 1.0f);
-            group->masks[s] = kSpriteChannels;
-            group->matrices[s].SetTranslate(Vector3f(float(g * 100 + int(s)), 0.0f, 0.0f));
-            group->vertexCount += uint32_t(data->vertices.size());
-            group->indexCount += uint32_t(data->indices.size());
+                runs.push_back(SpriteBatchRun{data, reinterpret_cast<const uint8_t*>(data->vertices.data()),
+                                              data->indices.data(), uint32_t(data->vertices.size()),
+                                              uint32_t(data->indices.size()), 0, half});
+                group.vertexCount += half * uint32_t(data->vertices.size());
+                group.indexCount += half * uint32_t(data->indices.size());
+            }
+            for (uint32_t s = 0; s < SpriteRenderer::kSpritesPerJob; ++s)
+            {
+                styles[firstNode + s] =
+                    SpriteBatchStyle{ColorRGBAf(0.5f, float(s % 4) * 0.25f, 1.0f, 1.0f), false, s % 8 == 3};
+                nodes[firstNode + s].worldMatrix.SetTranslate(Vector3f(float(g * 100 + int(s)), 0.0f, 0.0f));
+            }
+            firstVertex += group.vertexCount;
+            groups.push_back(group);
         }
-        firstVertex += group->vertexCount;
-        groups.push_back(group);
+        for (size_t g = 0; g < groups.size(); ++g)
+            groups[g].runs = &runs[2 * g];
     }
-    return groups;
-}
+};
 
 // What the groups write run inline, one after the other, into one buffer.
-void WriteInline(const std::vector<SpriteBatchJobData*>& groups, std::vector<uint8_t>& vertices,
-                 std::vector<uint16_t>& indices)
+void WriteInline(SpriteBatch& batch, std::vector<uint8_t>& vertices, std::vector<uint16_t>& indices)
 {
     const uint32_t stride = SpriteVertexStride(kSpriteChannels);
     size_t vertexCount = 0;
     size_t indexCount = 0;
-    for (const SpriteBatchJobData* const group : groups)
+    for (const SpriteBatchJobData& group : batch.groups)
     {
-        vertexCount += group->vertexCount;
-        indexCount += group->indexCount;
+        vertexCount += group.vertexCount;
+        indexCount += group.indexCount;
     }
     vertices.assign(vertexCount * stride, 0);
     indices.assign(indexCount, 0);
     size_t vertexAt = 0;
     size_t indexAt = 0;
-    for (SpriteBatchJobData* const group : groups)
+    for (SpriteBatchJobData& group : batch.groups)
     {
-        group->head.vertexData = vertices.data() + vertexAt * stride;
-        group->head.indexData = indices.data() + indexAt;
-        group->head.vertexCount = group->vertexCount;
-        group->head.indexCount = group->indexCount;
-        vertexAt += group->vertexCount;
-        indexAt += group->indexCount;
-        SpriteBatchJob(group);
+        group.head.vertexData = vertices.data() + vertexAt * stride;
+        group.head.indexData = indices.data() + indexAt;
+        group.head.vertexCount = group.vertexCount;
+        group.head.indexCount = group.indexCount;
+        vertexAt += group.vertexCount;
+        indexAt += group.indexCount;
+        SpriteBatchJob(&group);
     }
 }
 } // namespace
@@ -105,19 +121,19 @@ TEST(SpriteBatchJobThreadTest, GroupsWriteTheirSlicesAndDropTheirReferencesOnThe
 
     std::vector<uint8_t> expectedVertices;
     std::vector<uint16_t> expectedIndices;
-    WriteInline(MakeGroups(8, kept, dropped), expectedVertices, expectedIndices);
+    SpriteBatch inlineBatch(8, kept, dropped);
+    WriteInline(inlineBatch, expectedVertices, expectedIndices);
     EXPECT_EQ(kept->GetRefCount(), 1);
     EXPECT_EQ(dropped->GetRefCount(), 1);
 
-    const std::vector<SpriteBatchJobData*> groups = MakeGroups(8, kept, dropped);
+    SpriteBatch batch(8, kept, dropped);
     dropped->Release(MemoryLabel::Sprites);
     RecordingGfxDevice device;
     const uint32_t stride = SpriteVertexStride(kSpriteChannels);
     const GeometryJobFence fence = device.CreateGeometryJobFence();
     std::vector<DynamicVBOGeometryJobData> requests;
-    for (SpriteBatchJobData* const group : groups)
-        requests.push_back(DynamicVBOGeometryJobData{fence, reinterpret_cast<DynamicVBOGeometryJobDataHead*>(group),
-                                                     stride, group->vertexCount, group->indexCount});
+    for (SpriteBatchJobData& group : batch.groups)
+        requests.push_back(DynamicVBOGeometryJobData{fence, &group.head, stride, group.vertexCount, group.indexCount});
     DynamicVBOChunkHandle chunk;
     device.ScheduleDynamicVBOGeometryJobs(&SpriteBatchJob, requests.data(), int(requests.size()), kPrimitiveTriangles,
                                           &chunk);
