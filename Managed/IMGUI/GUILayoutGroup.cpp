@@ -15,6 +15,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace DerozEngine
 {
@@ -65,6 +66,39 @@ double ClampToRange(const double value, const double minimum, const double maxim
     return value;
 }
 
+// Objects a renewed group let go of, for the next layout event to take
+// again (last in, first out). The array is a managed one, so the collector
+// sees what it holds; past its capacity an object is left to the collector.
+template <class T, int32_t kCapacity>
+class SpareObjects
+{
+public:
+    void Put(T* const object)
+    {
+        if (m_Items == nullptr)
+            m_Items = System::ArrayOf<T*>::From(System::Array::New(ManagedClassOf<T*>(), kCapacity));
+        if (m_Items == nullptr || m_Count == kCapacity)
+            return;
+        m_Items->Data()[m_Count++] = object;
+    }
+    T* Take()
+    {
+        if (m_Count == 0)
+            return nullptr;
+        T* const object = m_Items->Data()[--m_Count];
+        m_Items->Data()[m_Count] = nullptr;
+        return object;
+    }
+
+private:
+    System::ArrayOf<T*>* m_Items = nullptr;
+    int32_t m_Count = 0;
+};
+
+SpareObjects<GUILayoutEntry, 8192> gSpareEntries;
+SpareObjects<GUILayoutGroup, 1024> gSpareGroups;
+SpareObjects<RectOffset, 1024> gSpareMargins;
+
 int32_t CurrentRawEventType()
 {
     Event* const current = Event::get_current();
@@ -107,8 +141,53 @@ void GUILayoutGroup::InitGroupValues()
 RectOffset* GUILayoutGroup::get_margin()
 {
     if (m_Margin == nullptr)
-        m_Margin = RectOffset::New();
+    {
+        m_Margin = gSpareMargins.Take();
+        if (m_Margin == nullptr)
+            return m_Margin = RectOffset::New();
+        m_Margin->set_left(0);
+        m_Margin->set_right(0);
+        m_Margin->set_top(0);
+        m_Margin->set_bottom(0);
+    }
     return m_Margin;
+}
+
+void GUILayoutGroup::ReleaseMargin()
+{
+    if (m_Margin != nullptr)
+        gSpareMargins.Put(m_Margin);
+    m_Margin = nullptr;
+}
+
+void GUILayoutGroup::ReleaseEntries()
+{
+    const int32_t count = entries->get_Count();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        GUILayoutEntry* const entry = entries->GetItems()->Data()[index];
+        // A constructed entry always has a style: a null one marks an entry
+        // already let go of (one added twice, or a group inside itself).
+        if (entry == nullptr || entry->m_Style == nullptr)
+            continue;
+        const ManagedClass* const klass = entry->GetManagedClass();
+        if (klass == GUILayoutEntry::s_Class)
+        {
+            entry->m_Style = nullptr;
+            gSpareEntries.Put(entry);
+        }
+        else if (klass == s_Class)
+        {
+            GUILayoutGroup* const group = static_cast<GUILayoutGroup*>(entry);
+            if (group->entries == nullptr)
+                continue;
+            group->m_Style = nullptr;
+            group->ReleaseEntries();
+            group->ReleaseMargin();
+            gSpareGroups.Put(group);
+        }
+    }
+    entries->Clear();
 }
 
 void GUILayoutGroup::Construct()
@@ -128,10 +207,33 @@ GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group)
 {
     if (group == nullptr || group->GetManagedClass() != s_Class || group->entries == nullptr)
         return New();
-    group->entries->Clear();
+    group->ReleaseEntries();
+    group->ReleaseMargin();
     group->InitGroupValues();
     group->GUILayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
     return group;
+}
+
+GUILayoutGroup* GUILayoutGroup::NewPlain()
+{
+    GUILayoutGroup* const group = gSpareGroups.Take();
+    if (group == nullptr)
+        return New();
+    // Let go of with its entries emptied and its margin kept apart.
+    group->InitGroupValues();
+    group->GUILayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    return group;
+}
+
+GUILayoutEntry* GUILayoutGroup::NewEntry(const float minimumWidth, const float maximumWidth, const float minimumHeight,
+                                         const float maximumHeight, GUIStyle* const style,
+                                         GUILayoutOptions* const options)
+{
+    GUILayoutEntry* const entry = gSpareEntries.Take();
+    if (entry == nullptr)
+        return GUILayoutEntry::New(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options);
+    entry->Construct(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options);
+    return entry;
 }
 
 void GUILayoutGroup::ApplyStyleSettings(GUIStyle* const style)

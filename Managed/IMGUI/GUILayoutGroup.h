@@ -21,6 +21,13 @@ public:
     // The group of the last layout event when it is a plain group, in the
     // state New gives (its entries list emptied and kept), else a new one.
     static GUILayoutGroup* Renew(GUILayoutGroup* group);
+    // A plain group as New makes it, and an entry as GUILayoutEntry::New
+    // makes it, each from one a renewed group let go of when there is one:
+    // a layout event shaped as the last one allocates no entries, groups,
+    // lists or margins.
+    static GUILayoutGroup* NewPlain();
+    static GUILayoutEntry* NewEntry(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight,
+                                    GUIStyle* style, GUILayoutOptions* options);
 
     RectOffset* get_margin() override;
     void CalcWidth() override;
@@ -66,6 +73,13 @@ protected:
     void InitGroupFields();
     // The initialisers of every field but the entries list.
     void InitGroupValues();
+
+private:
+    // Empties the entries list, keeping the plain entries and groups (these
+    // emptied in turn, their margins kept apart) for NewEntry and NewPlain.
+    void ReleaseEntries();
+    // Keeps the margin, if any, for get_margin; the group has none after.
+    void ReleaseMargin();
 };
 
 // Layout arithmetic runs in double; positions and sizes of a distributed

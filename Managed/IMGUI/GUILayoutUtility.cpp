@@ -245,6 +245,8 @@ GUILayoutGroup* GUILayoutUtility::CreateGroupOfType(System::Type* const type)
 {
     if (type == nullptr)
         ThrowArgumentNullException("LayoutType");
+    if (type == GetLayoutGroupType())
+        return GUILayoutGroup::NewPlain();
     if (!GetLayoutGroupType()->IsAssignableFrom(type))
         ThrowArgumentException("LayoutType needs to be of type GUILayoutGroup");
     return ManagedCastChecked<GUILayoutGroup*>(System::Activator::CreateInstance(type));
@@ -337,7 +339,7 @@ Rect GUILayoutUtility::GetRect(GUIContent* const content, GUIStyle* const style,
         }
     }
     const Vector2 size = style->CalcSizeWithConstraints(content, constraints);
-    current->topLevel->Add(GUILayoutEntry::New(size.x, size.x, size.y, size.y, style, options));
+    current->topLevel->Add(GUILayoutGroup::NewEntry(size.x, size.x, size.y, size.y, style, options));
     return kDummyRect;
 }
 
@@ -372,7 +374,7 @@ Rect GUILayoutUtility::DoGetRect(const float minWidth, const float maxWidth, con
         return kDummyRect;
     if (type != EventType::Layout)
         return current->topLevel->GetNext()->rect;
-    current->topLevel->Add(GUILayoutEntry::New(minWidth, maxWidth, minHeight, maxHeight, style, options));
+    current->topLevel->Add(GUILayoutGroup::NewEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
     return kDummyRect;
 }
 

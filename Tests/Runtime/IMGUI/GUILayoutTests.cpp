@@ -508,3 +508,58 @@ TEST_F(GUILayoutTest, EveryLayoutEventStartsItsOwnersTopGroupsAfresh)
     ExpectRect(Rect(0, 20, 100, 10), second);
 }
 } // namespace
+
+namespace
+{
+TEST_F(GUILayoutTest, TheLastLayoutsGroupsAndEntriesComeBackAsNewOnes)
+{
+    // The first layout event leaves state everywhere: stretching entries
+    // with options whose margins become the top group's, and a spaced
+    // horizontal area with a height option.
+    ManagedStyle* const fixed = Style(false);
+    GUILayoutGroup* area = nullptr;
+    InOnGUI(
+        EventType::Layout,
+        [&area, fixed]
+        {
+            ManagedStyle* const stretching = Style(true, {8, 9, 3, 4});
+            for (int i = 0; i < 3; ++i)
+                GUILayoutUtility::GetRect(30.0f, 10.0f, stretching,
+                                          OptionArray({GUILayoutOption::NewInt(GUILayoutOption::stretchHeight, 1)}));
+            area = GUILayoutUtility::BeginLayoutArea(ManagedStyle::get_none(), GUILayoutUtility::GetLayoutGroupType());
+            area->isVertical = false;
+            area->spacing = 7.0f;
+            area->ApplyOptions(OptionArray({GUILayoutOption::NewFloat(GUILayoutOption::fixedHeight, 40.0f)}));
+            GUILayoutUtility::GetRect(5.0f, 5.0f, fixed, nullptr);
+            GUILayoutUtility::EndLayoutGroup();
+        });
+    EXPECT_EQ(8, GUILayoutUtility::current->topLevel->get_margin()->get_left());
+
+    // The next one asks for a plain row of two fixed rectangles.
+    const auto onGUI = [fixed](GUILayoutGroup** row, Rect* rects)
+    {
+        *row = GUILayoutUtility::BeginLayoutGroup(fixed, nullptr, GUILayoutUtility::GetLayoutGroupType());
+        (*row)->isVertical = false;
+        rects[0] = GUILayoutUtility::GetRect(30.0f, 10.0f, fixed, nullptr);
+        rects[1] = GUILayoutUtility::GetRect(20.0f, 12.0f, fixed, nullptr);
+        GUILayoutUtility::EndLayoutGroup();
+    };
+    GUILayoutGroup* row = nullptr;
+    Rect rects[2];
+    InOnGUI(EventType::Layout, [&] { onGUI(&row, rects); });
+    InOnGUI(EventType::Repaint, [&] { onGUI(&row, rects); });
+    ExpectRect(Rect(0, 0, 30, 10), rects[0]);
+    ExpectRect(Rect(30, 0, 20, 12), rects[1]);
+    EXPECT_EQ(0.0f, row->spacing);
+    EXPECT_FALSE(row->m_HeightOptionGiven);
+    EXPECT_EQ(2, row->entries->get_Count());
+    EXPECT_EQ(0, row->stretchWidth);
+    EXPECT_EQ(0, row->entries->get_Item(0)->stretchHeight);
+    // A margin taken again is all 0 until set.
+    DerozEngine::RectOffset* const margin = row->get_margin();
+    EXPECT_EQ(0, margin->get_left() + margin->get_right() + margin->get_top() + margin->get_bottom());
+    EXPECT_EQ(0, GUILayoutUtility::current->windows->entries->get_Count());
+    // The row is the first event's area come back.
+    EXPECT_EQ(area, row);
+}
+} // namespace
