@@ -39,6 +39,8 @@ struct GLBenchmarkContext
     GLuint buffers[kStateObjectCount] = {};
     std::vector<StateRequest> requests;
     std::vector<StateRequest> changes;
+    // In step with the requests: whether each changes the state.
+    std::vector<uint8_t> changing;
 };
 
 GLBenchmarkContext* GetGLBenchmarkContext()
@@ -83,8 +85,10 @@ GLBenchmarkContext* GetGLBenchmarkContext()
         uint8_t previous[kRequestKindCount] = {0, 0, 0};
         for (const StateRequest& request : setup->requests)
         {
-            if (request.value != previous[request.kind])
+            const bool changes = request.value != previous[request.kind];
+            if (changes)
                 setup->changes.push_back(request);
+            setup->changing.push_back(changes ? 1 : 0);
             previous[request.kind] = request.value;
         }
         return setup;
@@ -186,4 +190,46 @@ void BM_GLStateChangesOnlyDirect(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kStateRequestCount);
 }
 BENCHMARK(BM_GLStateChangesOnlyDirect)->Unit(benchmark::kMillisecond);
+
+// The limit of a cache that looks at every request: the requests walked in
+// turn, each one's change known in advance, only the changes issued.
+void BM_GLStateRequestsWalkedChangesKnown(benchmark::State& state)
+{
+    GLBenchmarkContext* const setup = GetGLBenchmarkContext();
+    if (setup->callLayer == nullptr)
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const GLFunctionsGLES& gl = setup->callLayer->gl;
+    const GLenum bufferTarget = setup->callLayer->GetEnumTables().GetBufferTarget(kGLBufferCopyWrite);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < setup->requests.size(); ++i)
+        {
+            if (setup->changing[i] == 0)
+                continue;
+            const StateRequest& request = setup->requests[i];
+            switch (request.kind)
+            {
+            case kRequestCapability:
+                if (request.value != 0)
+                    gl.glEnable(GL_BLEND);
+                else
+                    gl.glDisable(GL_BLEND);
+                break;
+            case kRequestTexture:
+                gl.glBindTexture(GL_TEXTURE_2D, setup->textures[request.value]);
+                break;
+            default:
+                gl.glBindBuffer(bufferTarget, setup->buffers[request.value]);
+                break;
+            }
+        }
+        gl.glFinish();
+    }
+    setup->callLayer->ResetState(nullptr);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kStateRequestCount);
+}
+BENCHMARK(BM_GLStateRequestsWalkedChangesKnown)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -51,6 +51,10 @@ int main(int argc, char** argv)
                         "BM_GLStateRequestsThroughCache", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("The same requests, only the changing 10% to Mesa (the limit) vs every request to Mesa",
                         "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
+    reporter.PrintRatio(
+        "The same requests walked in turn, the changing 10% known in advance and sent to Mesa (the limit "
+        "of a cache that looks at every request) vs every request to Mesa",
+        "BM_GLStateRequestsWalkedChangesKnown", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("Vector lookups in a 24-entry property sheet (FindVectorOffset vs std::unordered_map<int,int>)",
                         "BM_SheetFindVectorOffset", "BM_UnorderedMapFindVectorOffset");
     reporter.PrintRatio("Parsing 1 MB of ShaderLab text (whole parse vs scanning alone)", "BM_ShaderLabParse",
