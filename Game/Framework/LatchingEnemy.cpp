@@ -70,7 +70,7 @@ void LatchingEnemy::OnSpawned()
 
     grip = kFullGrip;
     attached = true;
-    StartCoroutine(DamageRoutine());
+    StartCoroutineWithoutHandle(DamageRoutine());
 }
 
 void LatchingEnemy::OnDespawned()

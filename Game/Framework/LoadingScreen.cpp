@@ -42,7 +42,7 @@ void LoadingScreen::Start()
 
 void LoadingScreen::BeginLoad()
 {
-    StartCoroutine(LoadRoutine());
+    StartCoroutineWithoutHandle(LoadRoutine());
 }
 
 System::Collections::IEnumerator* LoadingScreen::LoadRoutine()

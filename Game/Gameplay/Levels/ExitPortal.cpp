@@ -54,7 +54,7 @@ void ExitPortal::LogArrival()
 
 void ExitPortal::GrowAndPull(System::Action<>* const onArrived)
 {
-    StartCoroutine(GrowRoutine(onArrived));
+    StartCoroutineWithoutHandle(GrowRoutine(onArrived));
 }
 
 System::Collections::IEnumerator* ExitPortal::GrowRoutine(System::Action<>* const onArrived)

@@ -29,7 +29,8 @@ void ContactHazard::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
         RequireAlive(ManagerBehaviour::Instance->get_PlayerCharacter())->OnHit(0, kContactDamage);
         playerHitCooldown = true;
         TweenRunner* const runner = NullCheck(TweenRunner::Instance);
-        runner->StartCoroutine(runner->DelayedCallRoutine(MethodAction(this, "ClearCooldown"), nullptr, kCooldown));
+        runner->StartCoroutineWithoutHandle(
+            runner->DelayedCallRoutine(MethodAction(this, "ClearCooldown"), nullptr, kCooldown));
         return;
     }
     if (shot->get_Team() == 0)

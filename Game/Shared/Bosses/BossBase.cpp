@@ -271,7 +271,7 @@ void BossBase::Charge(System::Action<>* const onDone, const bool withDash, float
 
 void BossBase::StartShake(System::Action<>* const onDone, const float duration, const float magnitude)
 {
-    StartCoroutine(ShakeRoutine(onDone, duration, DerozEngine::Mathf::Clamp(magnitude, 0.0f, 1.0f)));
+    StartCoroutineWithoutHandle(ShakeRoutine(onDone, duration, DerozEngine::Mathf::Clamp(magnitude, 0.0f, 1.0f)));
 }
 
 System::Collections::IEnumerator* BossBase::DashRoutine(System::Action<>* const onDone)
@@ -346,7 +346,7 @@ void BossBase::DieDefeated()
 
 void BossStep::StartDash()
 {
-    NullCheck(boss)->StartCoroutine(boss->DashRoutine(onDone));
+    NullCheck(boss)->StartCoroutineWithoutHandle(boss->DashRoutine(onDone));
 }
 
 void BossStep::ExplodeOnce()

@@ -93,7 +93,7 @@ GameObject* EnemySpawner::Spawn()
 
 void EnemySpawner::StartRespawning()
 {
-    StartCoroutine(RespawnRoutine());
+    StartCoroutineWithoutHandle(RespawnRoutine());
 }
 
 System::Collections::IEnumerator* EnemySpawner::RespawnRoutine()

@@ -423,7 +423,7 @@ void GameSceneController::SpawnPickupBurst(const int32_t count, const bool stagg
     if (ManagerBehaviour::Instance == nullptr)
         ThrowNullReferenceException();
     const int32_t bonus = RequireAlive(ManagerBehaviour::Instance->get_GameState())->get_PickupCount();
-    StartCoroutine(PickupBurstRoutine(count + bonus, bonus, staggered, x, y));
+    StartCoroutineWithoutHandle(PickupBurstRoutine(count + bonus, bonus, staggered, x, y));
 }
 
 System::Collections::IEnumerator* GameSceneController::PickupBurstRoutine(const int32_t total, const int32_t bonus,

@@ -408,13 +408,13 @@ void ParallaxSpawner::ApplyBandScale(Transform* const band, ObjectList* const li
 void ParallaxSpawner::RestoreSpeed(const bool animate, const float rate)
 {
     speedTweenActive = false;
-    StartCoroutine(SpeedEasing(this, animate, baseSpeed, rate));
+    StartCoroutineWithoutHandle(SpeedEasing(this, animate, baseSpeed, rate));
 }
 
 void ParallaxSpawner::MultiplySpeed(const bool animate, const float factor, const float rate)
 {
     speedTweenActive = false;
-    StartCoroutine(SpeedEasing(this, animate, factor * speed, rate));
+    StartCoroutineWithoutHandle(SpeedEasing(this, animate, factor * speed, rate));
 }
 
 void ParallaxSpawner::RegisterMembers()

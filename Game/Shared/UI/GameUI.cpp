@@ -328,7 +328,7 @@ void GameUI::UpdateHealth(const float health)
         fade->duration = 0.15f;
         runner->DelayedCall(MethodAction(fade, "FadeLowHealth"), nullptr, kBarStepDelay);
     }
-    StartCoroutine(HealthBarRoutine(health / 100.0f));
+    StartCoroutineWithoutHandle(HealthBarRoutine(health / 100.0f));
 }
 
 namespace
@@ -428,7 +428,7 @@ void GameUI::ShakeCamera(const float duration, const float strength)
     if (shakeBusy)
         return;
     shakeBusy = true;
-    StartCoroutine(ShakeRoutine(duration, DerozEngine::Mathf::Clamp(strength, 0.05f, 1.0f)));
+    StartCoroutineWithoutHandle(ShakeRoutine(duration, DerozEngine::Mathf::Clamp(strength, 0.05f, 1.0f)));
 }
 
 System::Collections::IEnumerator* GameUI::ShakeRoutine(const float duration, const float strength)
