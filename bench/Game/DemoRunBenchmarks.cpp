@@ -11,7 +11,10 @@
 // UI through a full update and a raycast once a frame for 600 frames: every
 // graphic marked dirty, the canvases' scripts' update and batch jobs run to
 // their end, and the event system's raycast at a graphic's point, timed on
-// the wall clock apart from the frame's own work.
+// the wall clock apart from the frame's own work. Two more sides play the
+// first stage of the first level and measure 600 of its frames, the second
+// with the game's own scripts disabled through those frames: the scripts'
+// share of the engine's frame.
 
 #include <benchmark/benchmark.h>
 
@@ -39,9 +42,11 @@
 #include "Game/Shared/Save/SaveFileFormat.h"
 #include "Managed/Engine/Canvas/RectTransform.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
+#include "Managed/Engine/Objects/MonoBehaviour.h"
 #include "Managed/UI/EventSystem/EventSystem.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/Graphics/Graphic.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasManager.h"
@@ -60,6 +65,9 @@ constexpr int kDemoFrames = 2879;
 // and how many frames it measures.
 constexpr long kGameUIFirstFrame = 300;
 constexpr size_t kGameUIFrames = 600;
+// The first-stage sides measure the same frames.
+constexpr long kStageFirstFrame = kGameUIFirstFrame;
+constexpr long kStageFrames = 600;
 
 // The boss side's save: the starter weapon, the first level's first 15
 // stages done with a star each, and the tutorial finished.
@@ -67,6 +75,10 @@ constexpr const char* kBossSave =
     R"({"coins":0,"inventory":{"owned":[[1,[-1,-1,-1]]],"equipped":[1,0,0,0]},)"
     R"("stageStars":[[0,[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]],[1,[]],[2,[]]],"currentLevel":0,)"
     R"("levelsCompleted":[false,false,false]})";
+// The first-stage sides' save: the starter weapon, no stage done.
+constexpr const char* kFirstStageSave =
+    R"({"coins":0,"inventory":{"owned":[[1,[-1,-1,-1]]],"equipped":[1,0,0,0]},)"
+    R"("stageStars":[[0,[]],[1,[]],[2,[]]],"currentLevel":0,"levelsCompleted":[false,false,false]})";
 constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
 
 double CpuSeconds(const clockid_t clock)
@@ -87,6 +99,12 @@ struct FrameClock
     bool probeBoss = false;
     // Whether each frame's tick takes the game UI through an update and a raycast.
     bool measureUI = false;
+    // The first-stage sides: only the frames of the measured window count;
+    // with scriptsOff, the game's scripts are disabled through it. Both
+    // sides look for the game's scripts on every tick of the window, and the
+    // look's CPU time is taken off as the boss probe's is.
+    bool stageWindow = false;
+    bool scriptsOff = false;
     // Each measured frame's UI wall seconds and main-thread CPU seconds.
     std::vector<double> uiSeconds;
     std::vector<double> uiThreadSeconds;
@@ -115,6 +133,27 @@ using GameUIResults = System::Collections::Generic::List<DerozEngine::EventSyste
 // Reachable for the collector: static storage is scanned.
 DerozEngine::EventSystems::PointerEventData* gGameUIPointer = nullptr;
 GameUIResults* gGameUIResults = nullptr;
+
+// Every enabled behaviour of the game's own classes (its image's, not the
+// engine's or the UI toolkit's components), disabled when disable is set.
+// Its count.
+int FindGameScripts(const bool disable)
+{
+    System::ArrayOf<DerozEngine::MonoBehaviour*>* const behaviours =
+        DerozEngine::Object::FindObjectsOfType<DerozEngine::MonoBehaviour>();
+    int count = 0;
+    for (intptr_t index = 0; behaviours != nullptr && index < intptr_t(behaviours->Length()); ++index)
+    {
+        DerozEngine::MonoBehaviour* const behaviour = (*behaviours)[index];
+        const ManagedClass* const type = behaviour->GetManagedClass();
+        if (type->image == nullptr || type->image->name != "DerozGame" || !behaviour->get_enabled())
+            continue;
+        ++count;
+        if (disable)
+            behaviour->set_enabled(false);
+    }
+    return count;
+}
 
 // Every graphic of the scene marked dirty, the canvases updated (scripts'
 // rebuilds, then each canvas's batch jobs, waited for) and the event
@@ -199,6 +238,24 @@ void OnDisplayTick(void*)
             std::printf("deroz_game_demo_bench: a boss is in the scene at frame %ld\n", frames);
         probe = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
     }
+    // The window's frames are marked as the boss side's frames with a boss.
+    if (gFrameClock.stageWindow)
+    {
+        KeepShipAlive();
+        // A tick's flag marks the frames rendered before it: the scripts go
+        // off one tick before the window's first frame.
+        boss = frames >= kStageFirstFrame && frames < kStageFirstFrame + kStageFrames;
+        if (frames >= kStageFirstFrame - 1 && frames < kStageFirstFrame + kStageFrames)
+        {
+            const int scripts = FindGameScripts(gFrameClock.scriptsOff);
+            static bool reported = false;
+            if (!reported)
+                std::printf("deroz_game_demo_bench: %d of the game's scripts enabled at frame %ld%s\n", scripts, frames,
+                            gFrameClock.scriptsOff ? ", disabled from now on" : "");
+            reported = true;
+        }
+        probe = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+    }
     // The first frame's CPU time holds the start-up: it is not counted.
     if (gFrameClock.frames > 0)
     {
@@ -218,7 +275,8 @@ void OnDisplayTick(void*)
     gFrameClock.probeSeconds = probe;
 }
 
-// --player <frame file> <look for a boss: 0 or 1; the UI side: 2> <player
+// --player <frame file> <look for a boss: 0 or 1; the UI side: 2; the
+// first stage: 3, without the game's scripts: 4> <player
 // arguments...>: the player's run, its frames' CPU seconds written one frame
 // a line ("<main thread> <process> <a boss in the scene: 0 or 1>"); the UI
 // side writes its measured frames instead, as "<wall> <wall + main-thread
@@ -227,6 +285,8 @@ int RunPlayerSide(const int argc, char** argv)
 {
     gFrameClock.probeBoss = std::strcmp(argv[3], "1") == 0;
     gFrameClock.measureUI = std::strcmp(argv[3], "2") == 0;
+    gFrameClock.scriptsOff = std::strcmp(argv[3], "4") == 0;
+    gFrameClock.stageWindow = gFrameClock.scriptsOff || std::strcmp(argv[3], "3") == 0;
     std::vector<char*> arguments = {argv[0]};
     for (int index = 4; index < argc; ++index)
         arguments.push_back(argv[index]);
@@ -253,6 +313,10 @@ struct Side
     bool bossWave = false;
     // The UI side: the boss side's start, and only its UI frames count.
     bool gameUI = false;
+    // The first-stage sides: the first stage's start, and only the frames
+    // of the measured window count; the second without the game's scripts.
+    bool stage = false;
+    bool scriptsOff = false;
 };
 
 std::filesystem::path gProgram;
@@ -261,6 +325,8 @@ Side gDemo;
 Side gEmpty;
 Side gBoss;
 Side gGameUI;
+Side gStage;
+Side gStageWithoutScripts;
 bool gBuilt = false;
 // A failed side's folder stays for a look at its console.
 bool gSideFailed = false;
@@ -335,7 +401,9 @@ bool BuildSides()
     const std::filesystem::path demo = DEROZ_GAME_DEMO_FOLDER;
     const std::string device = (demo / "demo-device.json").string();
     if (!MakeSide("demo", GetGamePlayerData(), gDemo) || !MakeSide("empty", EmptySceneData(), gEmpty) ||
-        !MakeSide("boss", GetGamePlayerData(), gBoss) || !MakeSide("ui", GetGamePlayerData(), gGameUI))
+        !MakeSide("boss", GetGamePlayerData(), gBoss) || !MakeSide("ui", GetGamePlayerData(), gGameUI) ||
+        !MakeSide("stage", GetGamePlayerData(), gStage) ||
+        !MakeSide("stage-without-scripts", GetGamePlayerData(), gStageWithoutScripts))
         return false;
     std::filesystem::create_directories(gDemo.folder / "shots");
     gDemo.arguments = {"-batchmode",
@@ -363,6 +431,15 @@ bool BuildSides()
     std::ofstream(uiEvents) << BossWaveEvents(gShortBossRun ? 700 : 2100);
     gGameUI.arguments = {"-batchmode", "-device", device, "-events", uiEvents.string()};
     gGameUI.gameUI = true;
+    // The window ends near tick 1,800, as the UI side's.
+    for (Side* const side : {&gStage, &gStageWithoutScripts})
+    {
+        const std::filesystem::path stageEvents = side->folder / "stage.events";
+        std::ofstream(stageEvents) << BossWaveEvents(gShortBossRun ? 700 : 2100);
+        side->arguments = {"-batchmode", "-device", device, "-events", stageEvents.string()};
+        side->stage = true;
+    }
+    gStageWithoutScripts.scriptsOff = true;
     return true;
 }
 
@@ -383,19 +460,21 @@ SideRun RunSide(const Side& side)
     std::error_code error;
     std::filesystem::remove_all(home, error);
     std::filesystem::remove(frames, error);
-    if (side.bossWave || side.gameUI)
+    if (side.bossWave || side.gameUI || side.stage)
     {
         std::filesystem::create_directories(home / "Deroz" / "Documents");
         std::ofstream(home / "Deroz" / "prefs.json") << kTutorialDone;
         std::ofstream(home / "Deroz" / "Documents" / "progress.sav", std::ios::binary)
-            << game::framework::SaveFileFormat::Encode(kBossSave);
+            << game::framework::SaveFileFormat::Encode(side.stage ? kFirstStageSave : kBossSave);
     }
     const std::string player = (side.folder / "player").string();
     const std::string log = (side.folder / "console.log").string();
     std::vector<std::string> words = {player, "--player", frames.string(),
-                                      side.bossWave ? "1"
-                                      : side.gameUI ? "2"
-                                                    : "0"};
+                                      side.bossWave     ? "1"
+                                      : side.gameUI     ? "2"
+                                      : side.scriptsOff ? "4"
+                                      : side.stage      ? "3"
+                                                        : "0"};
     words.insert(words.end(), side.arguments.begin(), side.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -431,7 +510,7 @@ SideRun RunSide(const Side& side)
     {
         int boss = 0;
         lines >> boss;
-        if (!(side.bossWave || side.gameUI) || boss == 1 || gShortBossRun)
+        if (!(side.bossWave || side.gameUI || side.stage) || boss == 1 || gShortBossRun)
         {
             run.threadSeconds.push_back(thread);
             run.processSeconds.push_back(process);
@@ -517,6 +596,19 @@ void BM_GameUIUpdateAndRaycast(benchmark::State& state)
     MeasureSide(state, gGameUI);
 }
 BENCHMARK(BM_GameUIUpdateAndRaycast)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FirstStageFrame(benchmark::State& state)
+{
+    MeasureSide(state, gStage);
+}
+BENCHMARK(BM_FirstStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Peer: the same frames with the game's scripts disabled.
+void BM_FirstStageFrameWithoutScripts(benchmark::State& state)
+{
+    MeasureSide(state, gStageWithoutScripts);
+}
+BENCHMARK(BM_FirstStageFrameWithoutScripts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace DemoBench
 
 int main(int argc, char** argv)
@@ -561,6 +653,15 @@ int main(int argc, char** argv)
                     reporter.Counter("BM_GameUIUpdateAndRaycast", "frames"),
                     reporter.Counter("BM_GameUIUpdateAndRaycast", "other_threads_ms"),
                     reporter.Counter("BM_GameUIUpdateAndRaycast", "other_threads_p99_ms"));
+    const double stageMean = reporter.Counter("BM_FirstStageFrame", "mean_ms");
+    const double withoutScriptsMean = reporter.Counter("BM_FirstStageFrameWithoutScripts", "mean_ms");
+    if (stageMean > 0.0 && withoutScriptsMean > 0.0)
+        std::printf("First stage frame (main thread CPU, %.0f frames): mean %.3f ms, p99 %.3f ms; with the game's "
+                    "scripts disabled %.3f ms, p99 %.3f ms; the scripts' share %.1f %%\n",
+                    reporter.Counter("BM_FirstStageFrame", "frames"), stageMean,
+                    reporter.Counter("BM_FirstStageFrame", "p99_ms"), withoutScriptsMean,
+                    reporter.Counter("BM_FirstStageFrameWithoutScripts", "p99_ms"),
+                    100.0 * (stageMean - withoutScriptsMean) / stageMean);
     std::error_code error;
     if (!DemoBench::gSideFailed)
         std::filesystem::remove_all(DemoBench::gRoot, error);
