@@ -12,10 +12,13 @@ add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 # The test tree keeps line tables only: enough for sanitizer reports and
 # backtraces, a fraction of the object size and link time of full -g.
 set(DEROZ_DEBUG_INFO "-g1" CACHE STRING "Debug-information flag of Debug builds (-g for full variables)")
+# The fuzz tree's smoke run builds at -O0: half the compile time, fewer runs a
+# second.
+set(DEROZ_DEBUG_OPTIMIZATION "-O1" CACHE STRING "Optimisation flag of Debug builds")
 set(CMAKE_C_FLAGS_DEBUG "")
 set(CMAKE_CXX_FLAGS_DEBUG "")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    add_compile_options(-O1 ${DEROZ_DEBUG_INFO})
+    add_compile_options(${DEROZ_DEBUG_OPTIMIZATION} ${DEROZ_DEBUG_INFO})
     # Every test and benchmark program links the whole engine: compressed line
     # tables take a sixth off each program and many gigabytes off the tree.
     # Sanitizer reports, gdb and addr2line read them as they are.
