@@ -232,6 +232,59 @@ TEST_F(SpriteRendererTest, BatchBytesDoNotDependOnTheWorkerCount)
     EXPECT_EQ(indices[0], indices[1]);
 }
 
+// Irregular runs over two sprites, one of them through two renderers of
+// different colours and flips, broken by renderers that show no sprite: the
+// batch, laid out by the calling thread or by three workers, holds what each
+// sprite writes when drawn alone, one after the other.
+TEST_F(SpriteRendererTest, RunsBrokenByEmptyRenderersWriteWhatEachSpriteWritesAlone)
+{
+    Sprite& quad = MakeSprite(4);
+    Sprite& hexagon = MakeSprite(6);
+    ::SpriteRenderer* const renderers[4] = {&MakeSpriteRenderer(quad, "A"), &MakeSpriteRenderer(hexagon, "B"),
+                                            &MakeSpriteRenderer(quad, "C"), &MakeSpriteRenderer(quad, "Empty")};
+    renderers[0]->SetFlipX(true);
+    renderers[0]->SetColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    renderers[2]->SetFlipY(true);
+    renderers[2]->SetColor(ColorRGBAf(0.0f, 0.5f, 1.0f, 0.5f));
+    renderers[3]->SetSprite(0);
+    std::vector<RenderNode> nodes(1500);
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        nodes[i].renderer = renderers[(i / 37 + i / 101) % 4];
+        nodes[i].worldMatrix.SetTranslate(Vector3f(static_cast<float>(i), 0.25f * static_cast<float>(i % 7), 0));
+    }
+    VertexChannelBindings channels;
+    channels.channelMask = 0x0D;
+
+    std::vector<uint8_t> aloneVertices;
+    std::vector<uint16_t> aloneIndices;
+    uint16_t baseVertex = 0;
+    for (const RenderNode& node : nodes)
+    {
+        const size_t first = device.DynamicChunks().size();
+        ::SpriteRenderer::RenderMultiple(&node, 1, channels);
+        if (device.DynamicChunks().size() == first)
+            continue;
+        const RecordingGfxDevice::DynamicChunk& chunk = *device.DynamicChunks()[first];
+        aloneVertices.insert(aloneVertices.end(), chunk.vertices.begin(), chunk.vertices.end());
+        for (const uint16_t index : chunk.indices)
+            aloneIndices.push_back(static_cast<uint16_t>(index + baseVertex));
+        baseVertex = static_cast<uint16_t>(baseVertex + chunk.vertexCount);
+    }
+    ASSERT_GT(baseVertex, 4000u);
+
+    for (const int workers : {0, 3})
+    {
+        InitializeJobSystem(workers);
+        const size_t first = device.DynamicChunks().size();
+        ::SpriteRenderer::RenderMultiple(nodes.data(), static_cast<int>(nodes.size()), channels);
+        CleanupJobSystem();
+        ASSERT_EQ(device.DynamicChunks().size(), first + 1) << workers << " workers";
+        EXPECT_EQ(device.DynamicChunks()[first]->vertices, aloneVertices) << workers << " workers";
+        EXPECT_EQ(device.DynamicChunks()[first]->indices, aloneIndices) << workers << " workers";
+    }
+}
+
 namespace
 {
 using SpriteRendererMaterialTest = RendererMaterialTest;
