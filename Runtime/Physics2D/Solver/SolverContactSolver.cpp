@@ -177,9 +177,6 @@ SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definitio
         vc->invIB = bodyB->m_InvI;
         vc->contactIndex = i;
         vc->pointCount = pointCount;
-        vc->normal.SetZero();
-        vc->K.SetZero();
-        vc->normalMass.SetZero();
 
         SolverContactPositionConstraint* const pc = m_PositionConstraints + i;
         pc->indexA = indexA;
@@ -201,34 +198,15 @@ SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definitio
                              manifold->points[0].localPoint == zero && pc->localCenterA == zero &&
                              pc->localCenterB == zero;
 
-        for (int32_t j = 0; j < kSolverMaxManifoldPoints; ++j)
+        // The rest of a used point is set by InitializeVelocityConstraints;
+        // nothing reads an unused one.
+        for (int32_t j = 0; j < pointCount; ++j)
         {
             SolverVelocityConstraintPoint* const vcp = vc->points + j;
             const SolverManifoldPoint* const mp = manifold->points + j;
-            const bool used = j < pointCount;
-            if (used && m_Step.warmStarting)
-            {
-                vcp->normalImpulse = m_Step.dtRatio * mp->normalImpulse;
-                vcp->tangentImpulse = m_Step.dtRatio * mp->tangentImpulse;
-            }
-            else
-            {
-                vcp->normalImpulse = 0.0f;
-                vcp->tangentImpulse = 0.0f;
-            }
-            vcp->rA.SetZero();
-            vcp->rB.SetZero();
-            vcp->rnA = 0.0f;
-            vcp->rnB = 0.0f;
-            vcp->rtA = 0.0f;
-            vcp->rtB = 0.0f;
-            vcp->normalMass = 0.0f;
-            vcp->tangentMass = 0.0f;
-            vcp->velocityBias = 0.0f;
-            if (used)
-                pc->localPoints[j] = mp->localPoint;
-            else
-                pc->localPoints[j].SetZero();
+            vcp->normalImpulse = m_Step.warmStarting ? m_Step.dtRatio * mp->normalImpulse : 0.0f;
+            vcp->tangentImpulse = m_Step.warmStarting ? m_Step.dtRatio * mp->tangentImpulse : 0.0f;
+            pc->localPoints[j] = mp->localPoint;
         }
     }
 }
@@ -276,16 +254,16 @@ void SolverContactSolver::InitializeVelocityConstraints()
         for (int32_t j = 0; j < vc->pointCount; ++j)
         {
             SolverVelocityConstraintPoint* const vcp = vc->points + j;
-            vcp->rA = worldManifold.points[j] - cA;
-            vcp->rB = worldManifold.points[j] - cB;
+            const SolverVec2 rA = worldManifold.points[j] - cA;
+            const SolverVec2 rB = worldManifold.points[j] - cB;
 
-            const float rnA = SolverCross(vcp->rA, vc->normal);
-            const float rnB = SolverCross(vcp->rB, vc->normal);
+            const float rnA = SolverCross(rA, vc->normal);
+            const float rnB = SolverCross(rB, vc->normal);
             const float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
             vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
 
-            const float rtA = SolverCross(vcp->rA, tangent);
-            const float rtB = SolverCross(vcp->rB, tangent);
+            const float rtA = SolverCross(rA, tangent);
+            const float rtB = SolverCross(rB, tangent);
             const float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
             vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
 

@@ -8,12 +8,13 @@
 class SolverContact;
 class SolverStackAllocator;
 
+// Laid out for the velocity iterations: the fields they read come first, so
+// that a one-point contact is read from its first 76 bytes.
 struct SolverVelocityConstraintPoint
 {
-    SolverVec2 rA; // from body A's centre of mass to the point
-    SolverVec2 rB;
-    // rA and rB crossed with the normal and the tangent: the angular parts
-    // of the rows, fixed for the island solve.
+    // The vectors from the bodies' centres of mass to the point crossed with
+    // the normal and the tangent: the angular parts of the rows, fixed for
+    // the island solve.
     float rnA;
     float rnB;
     float rtA;
@@ -27,10 +28,6 @@ struct SolverVelocityConstraintPoint
 
 struct SolverContactVelocityConstraint
 {
-    SolverVelocityConstraintPoint points[kSolverMaxManifoldPoints];
-    SolverVec2 normal;
-    SolverMat22 normalMass; // inverse of K (block solver)
-    SolverMat22 K;
     int32_t indexA;
     int32_t indexB;
     float invMassA;
@@ -38,9 +35,13 @@ struct SolverContactVelocityConstraint
     float invIA;
     float invIB;
     float friction;
-    float restitution;
     // 0 for a contact of a body whose state is not finite: it applies nothing.
     int32_t pointCount;
+    SolverVec2 normal;
+    SolverVelocityConstraintPoint points[kSolverMaxManifoldPoints];
+    SolverMat22 normalMass; // inverse of K (block solver)
+    SolverMat22 K;
+    float restitution;
     int32_t contactIndex;
 };
 
