@@ -144,9 +144,9 @@ Transform* FindTransformInActiveList(List<Deroz::GameObject>& list, const std::s
 
 Transform::Transform(const MemoryLabel label)
     : Component(label), m_LocalRotation(Quaternionf::identity()), m_LocalPosition(0.0f, 0.0f, 0.0f),
-      m_LocalScale(1.0f, 1.0f, 1.0f), m_SupportsTransformChanged(false), m_CachedTransformType(0),
-      m_CachedLocalToWorldValid(false), m_PendingChanges(kPendingAtConstruction), m_TransformType(0), m_Children(label),
-      m_Father(nullptr), m_SceneRootNode(this), m_Scene(nullptr)
+      m_LocalScale(1.0f, 1.0f, 1.0f), m_SupportsTransformChanged(false), m_PendingChanges(kPendingAtConstruction),
+      m_CachedLocalToWorldValid(false), m_Children(label), m_Father(nullptr), m_CachedTransformType(0),
+      m_TransformType(0), m_SceneRootNode(this), m_Scene(nullptr)
 {
     m_CachedLocalToWorld.SetIdentity();
 }
@@ -439,6 +439,13 @@ void Transform::SendPendingTransformChanges()
         SendTransformChanged(m_PendingChanges);
         return;
     }
+    // The children's flags were often written on other threads (animation jobs): their lines
+    // are fetched together rather than one miss after another.
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (const Transform* child = m_Children[i])
+            __builtin_prefetch(&child->m_PendingChanges, 1);
+    }
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         if (Transform* child = m_Children[i])
@@ -459,8 +466,10 @@ void Transform::SendTransformChanged(const uint32_t mask, const Component* const
     const uint32_t own = pending != 0 ? changes & ~kTransformChangedByAncestor : changes;
     m_CachedLocalToWorldValid = false;
 
-    Deroz::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && (m_SupportsTransformChanged || (own & kTransformParentChanged) != 0))
+    // The game object is read only when there is something to tell it.
+    Deroz::GameObject* const gameObject =
+        m_SupportsTransformChanged || (own & kTransformParentChanged) != 0 ? GetGameObjectPtr() : nullptr;
+    if (gameObject != nullptr)
     {
         if (m_SupportsTransformChanged)
             gameObject->SendNativeMessage(kOnTransformChanged, IntArgument(own), passedBy);

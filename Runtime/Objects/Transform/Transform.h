@@ -252,20 +252,22 @@ protected:
     // Links a root into the active scene (or the one integrating) unless persistent.
     void AddToActiveSceneRoots();
 
+    // The pose, the flags and the children a change notification reads lie together, right
+    // after the game object link: sending many deferred changes touches few lines.
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     bool m_SupportsTransformChanged;
-    mutable Matrix4x4f m_CachedLocalToWorld;
-    mutable uint8_t m_CachedTransformType;
-    mutable bool m_CachedLocalToWorldValid;
     uint8_t m_PendingChanges;
-    uint8_t m_TransformType;
+    mutable bool m_CachedLocalToWorldValid;
+    bool m_IsRectTransform = false;
     dynamic_array<ResolvedPPtr<Transform>> m_Children;
     ResolvedPPtr<Transform> m_Father;
+    mutable uint8_t m_CachedTransformType;
+    uint8_t m_TransformType;
+    mutable Matrix4x4f m_CachedLocalToWorld;
     ListNode<Transform> m_SceneRootNode;
     RuntimeScene* m_Scene;
-    bool m_IsRectTransform = false;
     // Where the last child left m_Children: children often leave in the
     // order they came (pooled objects), so the next is looked for there first.
     uint32_t m_ErasedChildSlot = 0;
