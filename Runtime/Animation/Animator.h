@@ -134,6 +134,8 @@ public:
     bool IsVisible() const { return m_Visible; }
     int32_t GetBusyFlags() const { return m_BusyFlags; }
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    // The game object's transform, kept while no component list has changed since it was found.
+    Transform* GetRootTransform() const;
     AnimatorControllerPlayable* GetOwnControllerPlayable() const { return m_OwnControllerPlayable; }
     const dynamic_array<int32_t>* GetStateMachineBehaviours() const;
 
@@ -264,6 +266,10 @@ private:
     dynamic_array<const void*> m_TreeLines{MemoryLabel::Animation};
     const AnimatorControllerPlayable* m_TreeLinesRoot = nullptr;
     uint64_t m_TreeLinesHash = 0;
+    // The root transform as last found, for the game object and the list-change count then.
+    mutable Transform* m_Root = nullptr;
+    mutable const Deroz::GameObject* m_RootOwner = nullptr;
+    mutable uint64_t m_RootListChanges = ~uint64_t{0};
 };
 
 // The clip of a firing animation event as scripts read it.

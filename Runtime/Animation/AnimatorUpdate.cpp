@@ -60,8 +60,7 @@ zivizad::math::xform DefaultNodePose(const zivizad::AvatarConstant& avatar, cons
 
 Transform* RootOf(const Animator& animator)
 {
-    Deroz::GameObject* const gameObject = animator.GetGameObjectPtr();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    return animator.GetRootTransform();
 }
 
 float StageDeltaOf(const Animator& animator)
@@ -126,6 +125,22 @@ constexpr uint32_t kHumanJobWork = 256;
 // wake-up and the wait cost more than the jobs.
 constexpr uint32_t kMinimumWorkPerJob = 2048;
 } // namespace
+
+Transform* Animator::GetRootTransform() const
+{
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return nullptr;
+    // A replaced or removed transform changes a component list, and so does a game object's end.
+    const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
+    if (gameObject != m_RootOwner || changes != m_RootListChanges)
+    {
+        m_Root = static_cast<Transform*>(gameObject->QueryTransform());
+        m_RootOwner = gameObject;
+        m_RootListChanges = changes;
+    }
+    return m_Root;
+}
 
 void Animator::RefreshJobWork()
 {
@@ -303,6 +318,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     AnimatorList animators(MemoryLabel::TempAlloc);
     // One allocation for the pass, not one per doubling.
     animators.reserve(bindings.size());
+    bool catchUps = false;
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
@@ -334,25 +350,26 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             animator.m_TreeLinesHash = binding.topologyHash;
         }
         animators.push_back(&animator);
+        // Touches the Animator's own data alone, so it is done while the Animator is at hand.
+        SyncJobFence(animator.m_PoseFence);
+        animator.m_UpdatedThisFrame = false;
+        if (animator.m_AvatarInput != nullptr)
+            animator.m_AvatarInput->m_DeltaTime = StageDeltaOf(animator);
+        catchUps = catchUps || wasHeld;
     }
 
+    // Coming out of a hold, the frame the director's walk passed by runs here, once every
+    // Animator is bound.
     for (Animator* const animator : animators)
     {
-        SyncJobFence(animator->m_PoseFence);
-        animator->m_UpdatedThisFrame = false;
-        if (animator->m_AvatarInput != nullptr)
-            animator->m_AvatarInput->m_DeltaTime = StageDeltaOf(*animator);
-        // Coming out of a hold, the frame the director's walk passed by runs here.
-        if (forced || animator->m_CatchUp)
-        {
-            animator->m_ControllerPlayable->UpdateStateMachines(StageDeltaOf(*animator));
-            if (animator->m_CatchUp)
-                CatchUpHeldClips(*animator);
-            VisitAllocateMemory(*animator->m_ControllerPlayable, animator->m_EvaluationConstant);
-        }
-        // The job reads the root's rotation to turn root motion into world space.
-        if (const Transform* const root = RootOf(*animator))
-            animator->m_RootRotationChange = root->GetRotation();
+        if (!forced && !catchUps)
+            break;
+        if (!forced && !animator->m_CatchUp)
+            continue;
+        animator->m_ControllerPlayable->UpdateStateMachines(StageDeltaOf(*animator));
+        if (animator->m_CatchUp)
+            CatchUpHeldClips(*animator);
+        VisitAllocateMemory(*animator->m_ControllerPlayable, animator->m_EvaluationConstant);
     }
     AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::EvaluateJob);
     for (Animator* const animator : animators)
@@ -398,13 +415,15 @@ void Animator::EvaluateJob()
     playable.Evaluate(constant, input, m_Output);
     FinishAnimationOutput(constant, input, m_Output);
 
-    // The root's rotation, read before the job, turns the motion into world space.
-    const Quaternionf rootRotation = m_RootRotationChange;
     m_RootVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     m_RootRotationChange = Quaternionf::identity();
     m_GravityWeight = 0.0f;
     if (m_HasRootMotion && m_Output.rootMotion != nullptr)
     {
+        // The root's rotation turns the motion into world space; no transform is written
+        // while the evaluation jobs run.
+        const Transform* const root = RootOf(*this);
+        const Quaternionf rootRotation = root != nullptr ? root->GetRotation() : Quaternionf::identity();
         const zivizad::RootMotionOutput& motion = *m_Output.rootMotion;
         // A humanoid's motion is in the units of its human scale.
         const float scale = m_Human ? m_AvatarConstant->m_Human->m_Scale : 1.0f;

@@ -47,6 +47,7 @@ void Component::DropLinksToDeletedObjects()
 
 void Component::UnlinkBeforeDelete()
 {
+    GameObject::NoteComponentListChange();
     // Only a game object known to be alive is touched.
     GameObject* const gameObject = m_GameObject;
     if (gameObject == nullptr || m_GameObjectInstanceID == 0 || IsGameObjectLinkDead())

@@ -73,7 +73,10 @@ GameObject::GameObject(const MemoryLabel label)
 {
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject()
+{
+    NoteComponentListChange();
+}
 
 void GameObject::Reset()
 {
@@ -175,6 +178,7 @@ int GameObject::GetComponentIndex(const Component* component) const
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
+    NoteComponentListChange();
     component->SetGameObjectLink(this);
     component->SetHideFlags(GetHideFlags());
     component->PostLoadSetup(IsActiveInHierarchy() ? 8 : 0);
@@ -184,6 +188,7 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::AppendComponentRaw(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
+    NoteComponentListChange();
     component->SetGameObjectLink(this);
 }
 
@@ -198,6 +203,7 @@ void GameObject::RemoveComponentAtIndex(const int index)
     }
     Component* component = m_Component[index].component;
     m_Component.erase(m_Component.begin() + index);
+    NoteComponentListChange();
     if (component != nullptr)
         component->SetGameObjectLink(nullptr);
 
@@ -212,7 +218,10 @@ void GameObject::ForgetComponent(Component& component)
 {
     const int index = GetComponentIndex(&component);
     if (index >= 0)
+    {
         m_Component.erase(m_Component.begin() + index);
+        NoteComponentListChange();
+    }
     if (component.m_GameObject == this)
         component.SetGameObjectLink(nullptr);
 }
@@ -225,6 +234,7 @@ void GameObject::MoveComponentEntry(const int index, const int newIndex)
     const ComponentPair moved = m_Component[index];
     m_Component.erase(m_Component.begin() + index);
     m_Component.insert(m_Component.begin() + newIndex, moved);
+    NoteComponentListChange();
 }
 
 // Activation
@@ -497,6 +507,7 @@ void GameObject::CheckConsistency()
                                            GetClassName(), GetName(), Object::ClassIDToString(m_Component[j].classID)),
                               instanceID);
             m_Component.erase(m_Component.begin() + j);
+            NoteComponentListChange();
         }
     }
 
@@ -510,6 +521,7 @@ void GameObject::CheckConsistency()
         }
         const int32_t classID = m_Component[i].classID;
         m_Component.erase(m_Component.begin() + i);
+        NoteComponentListChange();
         if (classID == kSilentlyDroppedClassID)
         {
             if (componentID != 0)
@@ -566,6 +578,7 @@ void GameObject::RepairComponentOwnership()
                           instanceID);
         component->SetHideFlags(kHideAndDontSave);
         m_Component.erase(m_Component.begin() + i);
+        NoteComponentListChange();
     }
 }
 
@@ -598,6 +611,7 @@ int GameObject::EnsureUniqueTransform(const bool preferTransform, const bool all
         {
             MergeTransforms(*extra, *kept, false);
             m_Component.erase(m_Component.begin() + i);
+            NoteComponentListChange();
             DestroyObjectNow(extra);
             continue;
         }
@@ -607,12 +621,14 @@ int GameObject::EnsureUniqueTransform(const bool preferTransform, const bool all
         {
             MergeTransforms(*extra, *kept, true);
             m_Component.erase(m_Component.begin() + i);
+            NoteComponentListChange();
             DestroyObjectNow(extra);
         }
         else
         {
             MergeTransforms(*kept, *extra, true);
             m_Component.erase(m_Component.begin() + keeper);
+            NoteComponentListChange();
             DestroyObjectNow(kept);
             // The extra moved down into the gap; it is the keeper now.
             keeper = static_cast<int>(i) - 1;
@@ -655,7 +671,10 @@ template <class TransferFunction>
 void GameObject::Transfer(TransferFunction& transfer)
 {
     if ((transfer.GetFlags() & kTransferOptionCloneObject) == 0)
+    {
         transfer.Transfer(m_Component, "m_Component", kHierarchyLinkMetaFlags);
+        NoteComponentListChange();
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     TransferConstantString(transfer, m_Name, "m_Name", GetMemoryLabel());
     transfer.Transfer(m_Tag, "m_Tag");

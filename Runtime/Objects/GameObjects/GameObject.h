@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/LinkedList.h"
@@ -73,6 +74,13 @@ public:
     int32_t GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
     // Starts loading the component list (passes over many game objects).
     void PrefetchComponentList() const { __builtin_prefetch(m_Component.data()); }
+
+    // Counts the changes of every game object's component list, the end of a game object
+    // included: an answer of a list query holds while the count stands.
+    static uint64_t GetComponentListChanges() { return s_ComponentListChanges.load(std::memory_order_relaxed); }
+    // Right after each change of a list (objects read on the loading thread too), and for each
+    // component going, which a game object being destroyed keeps listed until its own end.
+    static void NoteComponentListChange() { s_ComponentListChanges.fetch_add(1, std::memory_order_relaxed); }
 
     // Appends and sets the component up (hide flags, PostLoadSetup, messages).
     void AddComponentInternal(Component* component);
@@ -157,6 +165,8 @@ private:
     uint32_t m_SupportedMessages;
     ConstantString m_Name;
     ListNode<GameObject> m_ActiveListNode;
+
+    static inline std::atomic<uint64_t> s_ComponentListChanges{0};
 };
 
 // Delivers to one object when its class supports the message.

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/RootMotionData.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 #include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
@@ -134,6 +135,28 @@ TEST_F(AnimatorTest, ATriggerTakesItsTransitionAtTheNextEvaluationAndIsUsedUp)
     float lift = 0.0f;
     EXPECT_EQ(animator.GetFloat(NameID("Lift"), lift), kParameterDone);
     EXPECT_NEAR(lift, 0.6f, 1e-4f) << "the clip's curve drives the parameter";
+}
+
+// The root a pass finds is kept from frame to frame: a rect transform taking the game
+// object's transform over between frames is the root the next frame flushes.
+TEST_F(AnimatorTest, ARootTransformReplacedBetweenFramesIsTheOneTheNextFrameWrites)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Frame(*hero.animator, 0.0);
+    Frame(*hero.animator, 0.25);
+    ASSERT_NEAR(hero.bone->GetLocalPosition().x, 0.25f, 1e-4f);
+
+    ASSERT_NE(FakeAddComponent(*hero.gameObject, UI::RectTransform::kClassID), nullptr);
+    ASSERT_EQ(hero.gameObject->EnsureUniqueTransform(false, false), 2);
+    Transform& root = TransformOf(*hero.gameObject);
+    ASSERT_TRUE(root.IsRectTransform()) << "the first transform was merged into the rect transform and destroyed";
+    ASSERT_EQ(hero.bone->GetParent(), &root);
+
+    Frame(*hero.animator, 0.25);
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.5f, 1e-4f);
+    EXPECT_EQ(hero.bone->GetPendingChanges(), 0) << "the new root's hierarchy was flushed";
 }
 
 TEST_F(AnimatorTest, ParameterCallsAnswerWithResultCodes)
