@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/StateMachine/BlendTreeEvaluation.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
@@ -380,6 +382,19 @@ float EvaluateStateDuration(const StateMachineConstant& constant, const uint32_t
     MotionSetBlendTrees* const trees = workspace.m_BlendTrees;
     if (tree == nullptr || trees == nullptr || trees->m_Count == 0)
         return 1.0f;
+    // A tree of one clip lasts the clip's length at the leaf's duration: the blend's sum
+    // without its walk.
+    if (tree->m_NodeArray.size() == 1 && !tree->m_NodeArray[0].IsNull() && tree->m_NodeArray[0]->m_ClipID != kNoClip &&
+        trees->m_Workspaces[0]->m_NodeCount > 0 && trees->m_Outputs[0]->m_LeafCount > 0)
+    {
+        const BlendTreeNodeConstant& leaf = *tree->m_NodeArray[0];
+        const ClipMuscleConstant* const clip = input.m_Clips != nullptr && leaf.m_ClipID < input.m_ClipCount
+                                                   ? input.m_Clips[leaf.m_ClipID].m_Clip
+                                                   : nullptr;
+        const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+        const float duration = std::fabs(length * leaf.m_Duration);
+        return duration > 0.0f ? duration : 1.0f;
+    }
     BlendTreeInput& treeInput = *trees->m_Inputs[0];
     treeInput.m_Constant = input.m_Parameters;
     treeInput.m_Values = input.m_Values;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
@@ -239,4 +241,51 @@ TEST(ZivizadStateMachineUpdateTest, ASelfTransitionStartsOnlyWhenAllowedOrWhileI
     machine.Update();
     EXPECT_TRUE(machine.output->m_Interrupted);
     EXPECT_EQ(machine.memory->m_NextStateIndex, kA);
+}
+
+// A state of one clip lasts the clip's length at its leaf's duration (its sign dropped); a
+// missing clip, or a duration of nothing, counts one second, as for a blend nothing weighs.
+TEST(ZivizadStateMachineUpdateTest, AOneClipStateLastsItsClipAtTheLeafsDuration)
+{
+    const struct
+    {
+        uint32_t clip;
+        float duration;
+        float expected;
+    } cases[] = {
+        {0, 1.0f, 2.0f}, {1, 0.5f, 0.5f}, {0, -1.5f, 3.0f}, {2, 1.0f, 1.0f}, {5, 1.0f, 1.0f}, {0, 0.0f, 1.0f},
+    };
+    constexpr uint32_t kCount = sizeof(cases) / sizeof(cases[0]);
+    memory::ChainedAllocator blob{8192};
+    memory::ZivizadAllocator heap{MemoryLabel::Animation};
+    ControllerBuilder build(blob);
+    StateMachineConstant* const machine = build.New<StateMachineConstant>();
+    machine->m_MotionSetCount = 1;
+    std::vector<StateConstant*> states = build.Records(machine->m_StateConstantArray, kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        BlendTreeNodeConstant* const leaf = build.Leaf(cases[i].clip);
+        leaf->m_Duration = cases[i].duration;
+        BlendTreeConstant* const tree = build.New<BlendTreeConstant>();
+        build.Array(tree->m_NodeArray, 1)[0].Set(leaf);
+        build.Values(states[i]->m_BlendTreeConstantIndexArray, {0});
+        build.Array(states[i]->m_BlendTreeConstantArray, 1)[0].Set(tree);
+    }
+    // Clip 0 lasts 2 s, clip 1 1 s; clip 2 is missing.
+    ClipMuscleConstant lengths[2];
+    lengths[0].m_StartTime = 1.0f;
+    lengths[0].m_StopTime = 3.0f;
+    lengths[1].m_StartTime = 0.0f;
+    lengths[1].m_StopTime = 1.0f;
+    ControllerClipEntry clips[3] = {};
+    clips[0].m_Clip = &lengths[0];
+    clips[1].m_Clip = &lengths[1];
+    StateMachineWorkspace* const workspace = CreateStateMachineWorkspace(*machine, 1, heap);
+    StateMachineInput input{};
+    input.m_Clips = clips;
+    input.m_ClipCount = 3;
+    for (uint32_t i = 0; i < kCount; ++i)
+        EXPECT_EQ(EvaluateStateDuration(*machine, i, input, *workspace), cases[i].expected)
+            << "clip " << cases[i].clip << " at " << cases[i].duration;
+    DestroyStateMachineWorkspace(workspace, heap);
 }
