@@ -110,7 +110,8 @@ public:
     void SetName(const char* name) override;
     DECLARE_OBJECT_TRANSFERS;
 
-    float GetLength() const override;
+    // Final, so that calls on a clip are direct: the state walk makes one per playing clip a frame.
+    float GetLength() const final;
     float GetAverageAngularSpeed() const override;
     Vector3f GetAverageSpeed() const override;
     bool HasHumanoidCurves() const override;

@@ -422,16 +422,18 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
         }
         if (output.m_Interrupted && pose != nullptr)
             pose->RequestCapture();
-        CaptureEntryPose(machine, memory.m_CurrentStateIndex, set, (output.m_CurrentStateMessages & 1) != 0);
-        if (memory.m_InTransition)
-            CaptureEntryPose(machine, memory.m_NextStateIndex, set, (output.m_NextStateMessages & 1) != 0);
+        const StateNode* const current = GetStateNode(machine, memory.m_CurrentStateIndex, set);
+        const StateNode* const next =
+            memory.m_InTransition ? GetStateNode(machine, memory.m_NextStateIndex, set) : nullptr;
+        CaptureEntryPose(current, (output.m_CurrentStateMessages & 1) != 0);
+        CaptureEntryPose(next, (output.m_NextStateMessages & 1) != 0);
         // Message bit 1 marks a state entered in this update; the director's walk then
         // advances the clips of the states that weigh.
-        DriveStateNode(machine, memory.m_CurrentStateIndex, set, memory.m_CurrentStatePreviousTime,
+        DriveStateNode(current, machine, memory.m_CurrentStateIndex, set, memory.m_CurrentStatePreviousTime,
                        memory.m_CurrentStateDuration, (output.m_CurrentStateMessages & 1) != 0,
                        !frozen && 1.0f - progress > 0.0f, memory.m_CurrentStateSpeedModifier, frameDelta);
         if (memory.m_InTransition)
-            DriveStateNode(machine, memory.m_NextStateIndex, set, memory.m_NextStatePreviousTime,
+            DriveStateNode(next, machine, memory.m_NextStateIndex, set, memory.m_NextStatePreviousTime,
                            memory.m_NextStateDuration, (output.m_NextStateMessages & 1) != 0, progress > 0.0f,
                            memory.m_NextStateSpeedModifier, frameDelta);
         const int32_t left = memory.m_ExitStateIndex;
@@ -441,10 +443,8 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
     }
 }
 
-void AnimatorControllerPlayable::CaptureEntryPose(const uint32_t machine, const int32_t state, const uint32_t set,
-                                                  const bool entered)
+void AnimatorControllerPlayable::CaptureEntryPose(const StateNode* const node, const bool entered)
 {
-    const StateNode* const node = GetStateNode(machine, state, set);
     if (entered && node != nullptr && node->entryPose != nullptr)
         node->entryPose->RequestCapture();
 }
@@ -481,12 +481,11 @@ void AnimatorControllerPlayable::LeaveStateNode(const uint32_t machine, const in
     }
 }
 
-void AnimatorControllerPlayable::DriveStateNode(const uint32_t machine, const int32_t state, const uint32_t set,
-                                                const float normalisedTime, const float stateDuration,
-                                                const bool entered, const bool walked, const float speedModifier,
-                                                const float frameDelta)
+void AnimatorControllerPlayable::DriveStateNode(const StateNode* const node, const uint32_t machine,
+                                                const int32_t state, const uint32_t set, const float normalisedTime,
+                                                const float stateDuration, const bool entered, const bool walked,
+                                                const float speedModifier, const float frameDelta)
 {
-    StateNode* const node = GetStateNode(machine, state, set);
     if (node == nullptr || node->node == nullptr)
         return;
     const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];

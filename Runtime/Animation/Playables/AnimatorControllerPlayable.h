@@ -154,11 +154,12 @@ private:
     // The weights of the machine's motion-set mixers for the states the memory says play,
     // and the playing states' clip rates and blend weights.
     void ConnectStates(uint32_t machine, float frameDelta);
-    void DriveStateNode(uint32_t machine, int32_t state, uint32_t set, float normalisedTime, float stateDuration,
-                        bool entered, bool walked, float speedModifier, float frameDelta);
+    // node: the state's, from GetStateNode.
+    void DriveStateNode(const StateNode* node, uint32_t machine, int32_t state, uint32_t set, float normalisedTime,
+                        float stateDuration, bool entered, bool walked, float speedModifier, float frameDelta);
     StateNode* GetStateNode(uint32_t machine, int32_t state, uint32_t set);
     // A state entered in this update that holds its entry pose takes it.
-    void CaptureEntryPose(uint32_t machine, int32_t state, uint32_t set, bool entered);
+    static void CaptureEntryPose(const StateNode* node, bool entered);
     // The clips of a state the walk passes by: no events of their own this frame.
     void QuietStateNode(uint32_t machine, int32_t state, uint32_t set);
     // The clips of a state its transition has just left.
