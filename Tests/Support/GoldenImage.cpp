@@ -179,3 +179,28 @@ size_t CountImageMismatches(const GoldenImage& expected, const GoldenImage& actu
                                          << "; " << firstMismatch << "; wrote " << actualPath << " and "
                                          << differencePath;
 }
+
+float ColourShare(const GoldenImage& image, const float left, const float bottom, const float right, const float top,
+                  const std::initializer_list<std::array<uint8_t, 3>> colours, const int tolerance)
+{
+    int pixels = 0;
+    int matching = 0;
+    for (int y = int(bottom * float(image.height)); y < int(top * float(image.height)); ++y)
+    {
+        for (int x = int(left * float(image.width)); x < int(right * float(image.width)); ++x)
+        {
+            const uint8_t* const pixel = image.Pixel(x, y);
+            ++pixels;
+            for (const std::array<uint8_t, 3>& colour : colours)
+            {
+                if (std::abs(pixel[0] - colour[0]) <= tolerance && std::abs(pixel[1] - colour[1]) <= tolerance &&
+                    std::abs(pixel[2] - colour[2]) <= tolerance)
+                {
+                    ++matching;
+                    break;
+                }
+            }
+        }
+    }
+    return pixels == 0 ? 0.0f : float(matching) / float(pixels);
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,11 @@ std::string GoldenFailureDirectory();
 // The same with the golden file <name>.png in another folder of goldens.
 ::testing::AssertionResult MatchesGoldenImageIn(const std::string& directory, const std::string& name,
                                                 const GoldenImage& actual, int tolerance = 1);
+// The share of the picture's pixels in the rect (fractions of the picture
+// from the bottom left) that lie within the tolerance of one of the colours
+// in every channel (red, green, blue); 0 for an empty rect.
+float ColourShare(const GoldenImage& image, float left, float bottom, float right, float top,
+                  std::initializer_list<std::array<uint8_t, 3>> colours, int tolerance);
 // Two pictures of the same size that agree channel by channel within the
 // tolerance; the failure names how many pixels differ and the first.
 ::testing::AssertionResult ImagesAgree(const GoldenImage& expected, const GoldenImage& actual, int tolerance);

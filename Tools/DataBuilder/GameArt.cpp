@@ -212,15 +212,15 @@ Shape ShapeFor(const char* const name)
 {
     const auto has = [name](const char* const word) { return std::strstr(name, word) != nullptr; };
     static const std::pair<const char*, Shape> kWords[] = {
-        {"Icon", Shape::Icon},         {"Coin", Shape::Coin},     {"Glow", Shape::Glow},      {"Aura", Shape::Glow},
-        {"Flash", Shape::Glow},        {"Spark", Shape::Glow},    {"Explosion", Shape::Glow}, {"Hit", Shape::Glow},
-        {"Petal", Shape::Glow},        {"Warning", Shape::Glow},  {"Marker", Shape::Glow},    {"Bullet", Shape::Shot},
-        {"Shot", Shape::Shot},         {"Missile", Shape::Shot},  {"Beam", Shape::Shot},      {"Player", Shape::Ship},
-        {"Charger", Shape::Spiked},    {"Hazard", Shape::Spiked}, {"Swarm", Shape::Hex},      {"Node", Shape::Hex},
-        {"Boss", Shape::Hull},         {"Enemy", Shape::Raider},  {"Raider", Shape::Raider},  {"Mine", Shape::Disc},
-        {"Capsule", Shape::Disc},      {"Pickup", Shape::Disc},   {"Attractor", Shape::Disc}, {"Logo", Shape::Ship},
-        {"Panel", Shape::Panel},       {"Model", Shape::Icon},    {"Rock", Shape::Disc},      {"Link", Shape::Ring},
-        {"Portrait", Shape::Portrait},
+        {"Swatch", Shape::Disc}, {"Icon", Shape::Icon},         {"Coin", Shape::Coin},     {"Glow", Shape::Glow},
+        {"Aura", Shape::Glow},   {"Flash", Shape::Glow},        {"Spark", Shape::Glow},    {"Explosion", Shape::Glow},
+        {"Hit", Shape::Glow},    {"Petal", Shape::Glow},        {"Warning", Shape::Glow},  {"Marker", Shape::Glow},
+        {"Bullet", Shape::Shot}, {"Shot", Shape::Shot},         {"Missile", Shape::Shot},  {"Beam", Shape::Shot},
+        {"Player", Shape::Ship}, {"Charger", Shape::Spiked},    {"Hazard", Shape::Spiked}, {"Swarm", Shape::Hex},
+        {"Node", Shape::Hex},    {"Boss", Shape::Hull},         {"Enemy", Shape::Raider},  {"Raider", Shape::Raider},
+        {"Mine", Shape::Disc},   {"Capsule", Shape::Disc},      {"Pickup", Shape::Disc},   {"Attractor", Shape::Disc},
+        {"Logo", Shape::Ship},   {"Panel", Shape::Panel},       {"Model", Shape::Icon},    {"Rock", Shape::Disc},
+        {"Link", Shape::Ring},   {"Portrait", Shape::Portrait},
     };
     for (const auto& [word, shape] : kWords)
     {

@@ -53,8 +53,8 @@ void AddKinematicBody(GamePrefabs& prefabs, Deroz::GameObject& gameObject)
     prefabs.Add<Rigidbody2D>(gameObject).SetIsKinematic(true);
 }
 
-void DescribeItem(game::ItemData& item, Deroz::GameObject& model, Sprite& icon, const int32_t id, const int32_t price,
-                  const char* const text, const char* const title, UpgradeTexts& upgrades)
+void DescribeItem(GamePrefabs& prefabs, game::ItemData& item, Deroz::GameObject& model, Sprite& icon, const int32_t id,
+                  const int32_t price, const char* const text, const char* const title, UpgradeTexts& upgrades)
 {
     item.itemId = id;
     item.prefab = ManagedObject(model);
@@ -63,7 +63,7 @@ void DescribeItem(game::ItemData& item, Deroz::GameObject& model, Sprite& icon, 
     item.price = price;
     item.assetRef3 = System::String::NewUtf8(text);
     item.sortOrder = id;
-    item.upgrades = MakeUpgradeOffers(title, price / 4, upgrades);
+    item.upgrades = MakeUpgradeOffers(prefabs, title, price / 4, upgrades);
 }
 
 // The pickup's body and its two children: a glow and a cross, hidden with
@@ -120,7 +120,7 @@ bool AddMissileLauncher(GamePrefabs& prefabs)
                                                                               kMissileLauncherItemName);
     if (item == nullptr)
         return false;
-    DescribeItem(*item, *root, *icon, kMissileLauncherItemId, kMissileLauncherItemPrice,
+    DescribeItem(prefabs, *item, *root, *icon, kMissileLauncherItemId, kMissileLauncherItemPrice,
                  "Fires homing missiles at the enemies nearest the player.", "Missiles",
                  {"Two more missiles in each salvo.", "Four more missiles in each salvo.", "Boosted missiles."});
     item->floatValue = kMissileLauncherCooldown;
@@ -148,15 +148,15 @@ bool AddItemModels(GamePrefabs& prefabs)
         prefabs.MakeListedAsset<game::gameplay::ItemDataKind1>(game::literals::ItemKindPaths[1], kRegenerationItemName);
     if (receiver == nullptr || regenerator == nullptr || strikeItem == nullptr || regenerationItem == nullptr)
         return false;
-    DescribeItem(*strikeItem, *strike, *strikeIcon, kTargetStrikeItemId, kTargetStrikeItemPrice,
+    DescribeItem(prefabs, *strikeItem, *strike, *strikeIcon, kTargetStrikeItemId, kTargetStrikeItemPrice,
                  "Strikes every enemy on screen two seconds after it is used.", "Strike",
                  {"Ready again a little sooner.", "Ready again much sooner.", "Strikes hit harder."});
     strikeItem->floatValue = kTargetStrikeCooldown;
     // An ability button uses only items of a nonzero value.
     strikeItem->intValue = 1;
     strikeItem->mountFlag = 0;
-    DescribeItem(*regenerationItem, *regeneration, *regenerationIcon, kRegenerationItemId, kRegenerationItemPrice,
-                 "Heals a little every few seconds.", "Regeneration",
+    DescribeItem(prefabs, *regenerationItem, *regeneration, *regenerationIcon, kRegenerationItemId,
+                 kRegenerationItemPrice, "Heals a little every few seconds.", "Regeneration",
                  {"Heals one step more each time.", "Heals two steps more each time.", "Heals a second sooner."});
     regenerationItem->mountFlag = 0;
     return true;

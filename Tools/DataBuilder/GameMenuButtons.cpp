@@ -93,13 +93,13 @@ constexpr Place kPlaces[] = {
     {"MenuRoot/ShopPanel/ShopDetails/ItemPrice", 58.0f, -10.0f, 80.0f, 12.0f},
     {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0", -80.0f, -32.0f, 18.0f, 18.0f},
     {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0/Frame", 0.0f, 0.0f, 18.0f, 18.0f},
-    {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0/Button", 0.0f, 0.0f, 14.0f, 14.0f},
+    {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0/OfferIcon", 0.0f, 0.0f, 14.0f, 14.0f},
     {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1", -60.0f, -32.0f, 18.0f, 18.0f},
     {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1/Frame", 0.0f, 0.0f, 18.0f, 18.0f},
-    {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1/Button", 0.0f, 0.0f, 14.0f, 14.0f},
+    {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1/OfferIcon", 0.0f, 0.0f, 14.0f, 14.0f},
     {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2", -40.0f, -32.0f, 18.0f, 18.0f},
     {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/Frame", 0.0f, 0.0f, 18.0f, 18.0f},
-    {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/Button", 0.0f, 0.0f, 14.0f, 14.0f},
+    {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/OfferIcon", 0.0f, 0.0f, 14.0f, 14.0f},
     {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeIcon", -80.0f, -54.0f, 12.0f, 12.0f},
     {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeName", -25.0f, -50.0f, 62.0f, 9.0f},
     {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeDescription", -25.0f, -59.0f, 62.0f, 9.0f},
@@ -207,8 +207,8 @@ void AddGridLayout(BuiltObjects& objects, SerializedFileWriter& writer, int64_t&
     layout->m_Spacing = spacing;
 }
 
-// Each shop grid lays its tiles out (the tile template's button and icon
-// fill the cell); the result's award rows lie one under the other and its
+// Each shop grid lays its tiles out (a tile fills its cell, its icon inset
+// in it); the result's award rows lie one under the other and its
 // suggestions side by side. The game copies each container's first child.
 void LayOutMenuGrids(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier,
                      const MenuObjectLookup& objectAt, const MenuScriptLookup& sceneScript)
@@ -223,16 +223,14 @@ void LayOutMenuGrids(BuiltObjects& objects, SerializedFileWriter& writer, int64_
     {
         const std::string grid = "MenuRoot/ShopPanel/ShopGrid" + std::to_string(kind);
         Deroz::GameObject* const gridObject = objectAt(grid);
-        Deroz::GameObject* const button = objectAt(grid + "/Tile/TileButton");
-        Deroz::GameObject* const icon = objectAt(grid + "/Tile/TileIcon");
-        if (gridObject == nullptr || button == nullptr || icon == nullptr)
+        Deroz::GameObject* const icon = objectAt(grid + "/Tile/TileIconHolder");
+        if (gridObject == nullptr || icon == nullptr)
         {
             std::fprintf(stderr, "The shop grid '%s' cannot be laid out\n", grid.c_str());
             continue;
         }
         AddGridLayout(objects, writer, localIdentifier, *script, *gridObject,
                       DerozEngine::Vector2(kShopCell, kShopCell), DerozEngine::Vector2(kShopSpacing, kShopSpacing));
-        FillParent(*button, 0.0f);
         FillParent(*icon, 1.5f);
     }
     const struct

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GamePrefabParts.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Game/Shared/Audio/SoundEffect.h"
@@ -10,6 +11,7 @@
 #include "Managed/Engine/Audio/AudioSource.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/Transform.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -123,8 +125,16 @@ game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameOb
     return sound;
 }
 
-System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* const title, const int32_t basePrice,
-                                                               UpgradeTexts& descriptions)
+Sprite* MakeUpgradeIcon(GamePrefabs& prefabs, const char* const item, const int32_t type)
+{
+    constexpr ColorRGBA32 kTypeColours[] = {ColorRGBA32(70, 200, 240, 255), ColorRGBA32(240, 110, 60, 255),
+                                            ColorRGBA32(240, 210, 70, 255)};
+    const std::string name = std::string(item) + "Upgrade" + std::to_string(type) + "Icon";
+    return MakeArtSprite(prefabs, name.c_str(), kTypeColours[(type - 1) % 3], 0.5f);
+}
+
+System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(GamePrefabs& prefabs, const char* const title,
+                                                               const int32_t basePrice, UpgradeTexts& descriptions)
 {
     auto* const offers = System::ArrayOf<game::gameplay::ShopEntry*>::From(
         System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
@@ -137,6 +147,8 @@ System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* const
         entry->amount = 1;
         entry->value = float(type);
         entry->description = System::String::NewUtf8(descriptions[type - 1]);
+        if (Sprite* const icon = MakeUpgradeIcon(prefabs, title, type))
+            entry->icon = ManagedOf<DerozEngine::Sprite>(*icon);
         (*offers)[intptr_t(type - 1)] = entry;
     }
     return offers;

@@ -56,10 +56,13 @@ game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameOb
                                  float frequency);
 // What each of an item's three upgrade types does, as the shop describes it.
 using UpgradeTexts = const char* const[3];
+// The icon of an item's upgrade of type 1..3 (faster, stronger, more often),
+// in the type's colour, so one type looks alike on every item.
+Sprite* MakeUpgradeIcon(GamePrefabs& prefabs, const char* item, int32_t type);
 // Upgrade offers of the three types, type t priced basePrice x t, of value t,
-// each described by its text.
-System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* title, int32_t basePrice,
-                                                               UpgradeTexts& descriptions);
+// each described by its text and shown by its type's icon.
+System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(GamePrefabs& prefabs, const char* title,
+                                                               int32_t basePrice, UpgradeTexts& descriptions);
 
 template <class T>
 T* ManagedOf(Object& object)

@@ -556,9 +556,9 @@ void BindUIControl(Deroz::GameObject& control, game::framework::GameUI* const ui
 
 GameScenes::~GameScenes()
 {
-    for (Object* const asset :
-         std::initializer_list<Object*>{m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture, m_PanelSprite,
-                                        m_PanelTexture, m_TitleMusic, m_TitleClick, m_Font})
+    for (Object* const asset : std::initializer_list<Object*>{m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture,
+                                                              m_PanelSprite, m_PanelTexture, m_StageBadge,
+                                                              m_StageBadgeTexture, m_TitleMusic, m_TitleClick, m_Font})
     {
         if (asset != nullptr)
             DestroyObjectNow(asset);
@@ -666,8 +666,10 @@ bool GameScenes::MakeAssets()
     m_PanelTexture = GameArt::MakeTexture("UIPanel", ColorRGBA32(255, 255, 255, 255));
     m_LogoTexture = GameArt::MakeTexture("Logo", ColorRGBA32(80, 200, 255, 255));
     m_PlayerTexture = GameArt::MakeTexture("Player", ColorRGBA32(80, 200, 255, 255));
+    // In the grey of a stage not yet cleared.
+    m_StageBadgeTexture = GameArt::MakeTexture("StageBadgeIcon", ColorRGBA32(150, 150, 160, 255));
     if (m_TitleMusic == nullptr || m_TitleClick == nullptr || m_LogoTexture == nullptr || m_PlayerTexture == nullptr ||
-        m_Font == nullptr || m_PanelTexture == nullptr)
+        m_Font == nullptr || m_PanelTexture == nullptr || m_StageBadgeTexture == nullptr)
         return false;
     // The interface's panels and buttons stretch the rounded panel by its
     // nine slices, a corner of 12 texels drawn 4 canvas units wide.
@@ -677,7 +679,8 @@ bool GameScenes::MakeAssets()
     m_PanelSprite->SetBorder(Vector4f(kPanelBorder, kPanelBorder, kPanelBorder, kPanelBorder));
     m_Logo = MakeWholeTextureSprite("Logo", m_LogoTexture, GameArt::PixelsPerUnitFor(kLogoWidth));
     m_PlayerSprite = MakeWholeTextureSprite("Player", m_PlayerTexture, GameArt::PixelsPerUnitFor(kPlayerWidth));
-    if (m_Logo == nullptr || m_PlayerSprite == nullptr)
+    m_StageBadge = MakeWholeTextureSprite("StageBadgeIcon", m_StageBadgeTexture, GameArt::PixelsPerUnitFor(1.0f));
+    if (m_Logo == nullptr || m_PlayerSprite == nullptr || m_StageBadge == nullptr)
         return false;
     m_Assets[1].objects.insert(m_Assets[1].objects.begin(), {m_TitleMusic, m_LogoTexture, m_Logo, m_TitleClick});
     m_Assets[1].sounds = {TitleMusic(), TitleClick()};
@@ -685,6 +688,8 @@ bool GameScenes::MakeAssets()
     m_Assets[3].objects.push_back(m_PlayerSprite);
     m_Assets[3].objects.push_back(m_PanelTexture);
     m_Assets[3].objects.push_back(m_PanelSprite);
+    m_Assets[3].objects.push_back(m_StageBadgeTexture);
+    m_Assets[3].objects.push_back(m_StageBadge);
     return true;
 }
 
@@ -857,6 +862,11 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
                                                          !closed && !hidden, writer, localIdentifier);
         if (hidden)
             gameObject->QueryComponent<::UI::CanvasGroup>()->SetAlpha(0.0f);
+        // The current stage's icon shows a stage's badge before the menu
+        // first shows a stage (the tutorial's run) rather than a blank tile.
+        if (named(names::CurrentStageIcon))
+            static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*gameObject, "Image"))->m_Sprite =
+                GamePrefabs::Managed<DerozEngine::Sprite>(*m_StageBadge);
         if ((child.parts & kSlider) != 0 && (child.parts & kImage) != 0)
             AddSliderHandle(objects, *gameObject, writer, localIdentifier);
         else if ((child.parts & kSlider) != 0)
@@ -970,7 +980,7 @@ void GameScenes::DressImage(DerozEngine::UI::Image& image, const char* const nam
         const std::string_view whole(name);
         return whole.size() >= suffix.size() && whole.substr(whole.size() - suffix.size()) == suffix;
     };
-    if (endsWith("Icon") || endsWith("Picture"))
+    if (endsWith("Icon") || endsWith("Picture") || std::strcmp(name, names::TileIconHolder) == 0)
     {
         image.m_Type = DerozEngine::UI::Image::Type::Simple;
         image.m_PreserveAspect = true;
@@ -1028,18 +1038,24 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
     if ((parts & kGroup) != 0)
         AddComponent<::UI::CanvasGroup>(objects, *gameObject, writer, localIdentifier);
     PlaceUIChild(*gameObject);
-    // A button's or a setting's caption, in a label over the whole control.
-    if (const char* const caption = control ? GameText::CaptionOf(name) : nullptr)
-    {
-        Deroz::GameObject* const label =
-            AddUIChild(objects, *gameObject, kCaptionName, kText, true, writer, localIdentifier);
-        PlaceUIChild(*label, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
-        static_cast<::UI::RectTransform*>(label->QueryTransform())
-            ->SetSizeDelta(Vector2f(-2.0f * kCaptionMargin, 0.0f));
-        GameText::Style(*static_cast<DerozEngine::UI::Text*>(ScriptInstanceOn(*label, "Text")), *m_Font, caption,
-                        GameText::CaptionSizeOf(name));
-    }
+    if (control)
+        AddCaption(objects, *gameObject, writer, localIdentifier);
     return gameObject;
+}
+
+// A button's or a setting's caption, in a label over the whole control.
+void GameScenes::AddCaption(BuiltObjects& objects, Deroz::GameObject& control, SerializedFileWriter& writer,
+                            int64_t& localIdentifier) const
+{
+    const char* const name = control.GetName();
+    const char* const caption = GameText::CaptionOf(name);
+    if (caption == nullptr)
+        return;
+    Deroz::GameObject* const label = AddUIChild(objects, control, kCaptionName, kText, true, writer, localIdentifier);
+    PlaceUIChild(*label, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
+    static_cast<::UI::RectTransform*>(label->QueryTransform())->SetSizeDelta(Vector2f(-2.0f * kCaptionMargin, 0.0f));
+    GameText::Style(*static_cast<DerozEngine::UI::Text*>(ScriptInstanceOn(*label, "Text")), *m_Font, caption,
+                    GameText::CaptionSizeOf(name));
 }
 
 // The message box lays its row out: the portrait (left out while inactive)
@@ -1364,10 +1380,16 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         }
         GameTutorialScene::Add(
             objects, writer, localIdentifier, [this](const char* name) { return FindScript(name); }, prefabs, *ui);
-        // The tutorial's tip button on hint 1's overlay: a tap anywhere.
+        // The tutorial's tip button on hint 1's overlay: a tap anywhere. It
+        // dims the frozen play like the menu's backdrop and says what to do.
         if (Transform* const tip = ChildTransform(*ChildTransform(*ui, names::HintOverlayC)->GetGameObjectPtr(),
                                                   GameTutorialScene::kTipButtonName))
-            PlaceUIChild(*tip->GetGameObjectPtr(), UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
+        {
+            Deroz::GameObject& tipObject = *tip->GetGameObjectPtr();
+            PlaceUIChild(tipObject, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
+            static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(tipObject, "Image"))->m_Color = kBackdropColour;
+            AddCaption(objects, tipObject, writer, localIdentifier);
+        }
         PlaceGameScenery(
             objects, prefabs, writer, localIdentifier, [this](const char* name) { return FindScript(name); },
             *scroller);

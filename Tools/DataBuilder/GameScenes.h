@@ -136,6 +136,8 @@ private:
                     int64_t& localIdentifier) const;
     void DressImage(DerozEngine::UI::Image& image, const char* name, unsigned parts) const;
     // One child of the game UI: a rect transform, its controls and group.
+    void AddCaption(BuiltObjects& objects, Deroz::GameObject& control, SerializedFileWriter& writer,
+                    int64_t& localIdentifier) const;
     Deroz::GameObject* AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* name, unsigned parts,
                                   bool active, SerializedFileWriter& writer, int64_t& localIdentifier) const;
 
@@ -152,5 +154,8 @@ private:
     // The interface's rounded panel, which its images stretch.
     Texture2D* m_PanelTexture = nullptr;
     Sprite* m_PanelSprite = nullptr;
+    // The HUD's stage badge until the menu shows a stage's own icon.
+    Texture2D* m_StageBadgeTexture = nullptr;
+    Sprite* m_StageBadge = nullptr;
     SceneAssets m_Assets[kSceneCount];
 };

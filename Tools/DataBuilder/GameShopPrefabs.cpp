@@ -99,7 +99,7 @@ Data* MakeItem(GamePrefabs& prefabs, const int kind, const char* const name, con
 
 // The weapon's upgrades, one of each type: faster shots, more damage, a
 // shorter interval.
-void AddWeaponUpgrades(game::ItemData& item)
+void AddWeaponUpgrades(GamePrefabs& prefabs, const char* const name, game::ItemData& item)
 {
     constexpr const char* kTitles[] = {"Speed", "Damage", "Rate"};
     constexpr const char* kDescriptions[] = {"Shots fly faster.", "Each shot does more damage.",
@@ -115,6 +115,8 @@ void AddWeaponUpgrades(game::ItemData& item)
         entry->amount = 1;
         entry->value = 0.1f;
         entry->description = System::String::NewUtf8(kDescriptions[type - 1]);
+        if (Sprite* const icon = MakeUpgradeIcon(prefabs, name, type))
+            entry->icon = GamePrefabs::Managed<DerozEngine::Sprite>(*icon);
         (*upgrades)[intptr_t(type - 1)] = entry;
     }
     item.upgrades = upgrades;
@@ -136,7 +138,7 @@ bool AddWeapon(GamePrefabs& prefabs, const char* const name, const char* const m
     launcher->muzzle = GamePrefabs::Managed<DerozEngine::Transform>(*muzzle.QueryTransform());
     weapon->projectilePrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*projectile);
     weapon->fireInterval = interval;
-    AddWeaponUpgrades(*weapon);
+    AddWeaponUpgrades(prefabs, name, *weapon);
     return true;
 }
 
@@ -199,7 +201,8 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
         return false;
     AddModelSprite(prefabs, prefabs.AddChild(*model, "Palette1"), *paint);
     // The model's white sprite takes the paint's colour on the craft; the
-    // shop's tile and the row of worn items show an icon in that colour.
+    // shop's tile and the row of worn items show a swatch in that colour (a
+    // ball, unlike the weapons' badges).
     const std::pair<const char*, DerozEngine::Color> paints[] = {
         {"Standard", DerozEngine::Color{0.8f, 0.8f, 0.85f, 1.0f}}, {"Red", DerozEngine::Color{0.9f, 0.2f, 0.2f, 1.0f}}};
     for (int index = 0; index < 2; ++index)
@@ -207,7 +210,7 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
         const std::string name = std::string(paints[index].first) + "Paint";
         const DerozEngine::Color colour = paints[index].second;
         const auto byte = [](const float channel) { return uint8_t(channel * 255.0f + 0.5f); };
-        Sprite* const icon = MakeSprite(prefabs, (name + "Icon").c_str(),
+        Sprite* const icon = MakeSprite(prefabs, (name + "Swatch").c_str(),
                                         ColorRGBA32(byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a)));
         auto* const item = icon == nullptr
                                ? nullptr

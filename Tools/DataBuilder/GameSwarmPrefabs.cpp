@@ -232,8 +232,9 @@ game::ItemData* AddAura(GamePrefabs& prefabs)
     item->assetRef3 = System::String::NewUtf8("A field that hurts what it touches while it is on.");
     item->sortOrder = kAuraItemId;
     item->mountFlag = 0;
-    item->upgrades = MakeUpgradeOffers(
-        "Aura", 100, {"One more pickup drops.", "Two more pickups drop.", "Pickups fly to you for 8 seconds."});
+    item->upgrades =
+        MakeUpgradeOffers(prefabs, "Aura", 100,
+                          {"One more pickup drops.", "Two more pickups drop.", "Pickups fly to you for 8 seconds."});
     return item;
 }
 

@@ -1,6 +1,8 @@
 #include "Tools/DataBuilder/GameTitleScene.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "Game/Framework/TitleMenu.h"
 #include "Game/Shared/Audio/MusicPlayer.h"
@@ -151,7 +153,7 @@ struct TitleCaption
     DerozEngine::Color colour;
 };
 // The camera shows 10 units of height: the start button at (0, -0.5) is at
-// 0.45 of the screen's height, the toggles at -2 at 0.3.
+// 0.45 of the screen's height.
 // The sound bank slots the title menu plays (TitleMenu.cpp).
 constexpr int kTitleTapSounds[] = {0, 1, 4, 5, 6};
 constexpr DerozEngine::Color kTitleGold{1.0f, 0.82f, 0.3f, 1.0f};
@@ -160,14 +162,58 @@ constexpr DerozEngine::Color kCaptionGrey{0.7f, 0.75f, 0.85f, 1.0f};
 constexpr TitleCaption kTitleCaptions[] = {
     {"GameName", "DEROZ", 40, 0.1f, 0.7f, 0.9f, 0.92f, kTitleGold},
     {"StartCaption", "Start", 16, 0.38f, 0.4f, 0.62f, 0.5f, kCaptionWhite},
-    {"TouchOffsetCaption", "Offset", 8, 0.33f, 0.2f, 0.45f, 0.26f, kCaptionGrey},
-    {"TwoWayOnCaption", "On", 8, 0.45f, 0.2f, 0.55f, 0.26f, kCaptionGrey},
-    {"TwoWayOffCaption", "Off", 8, 0.56f, 0.2f, 0.68f, 0.26f, kCaptionGrey},
 };
+
+// The toggles' row, in world units: each toggle takes taps over a unit's
+// square, its caption drawn over it.
+constexpr float kToggleRowY = -2.0f;
+constexpr float kTouchOffsetX = -2.0f;
+constexpr float kTwoWayOnX = 0.0f;
+constexpr float kTwoWayOffX = 2.0f;
+// The canvas keeps 180 units of height over the camera's 10 units: 18
+// canvas units to a world unit.
+constexpr float kCanvasUnitsPerWorldUnit = 18.0f;
+constexpr int32_t kToggleCaptionSize = 8;
+
+// A toggle's caption, centred on the toggle's place; it lights up in gold
+// while the toggle is on (the toggle shows and hides a gold copy drawn over
+// the grey caption).
+struct ToggleCaption
+{
+    const char* name;
+    const char* text;
+    float x;
+    DerozEngine::UI::Toggle* toggle;
+};
+
+// A caption on the title's canvas: its rect between the anchors (fractions of
+// the screen from the bottom left), moved and grown by canvas units.
+DerozEngine::UI::Text* AddCaption(const Builder& builder, Deroz::GameObject& canvasObject,
+                                  TextRenderingPrivate::Font& font, const char* const name, const char* const caption,
+                                  const int32_t size, const DerozEngine::Color& colour, const Vector2f& anchorMin,
+                                  const Vector2f& anchorMax, const Vector2f& position, const Vector2f& grown)
+{
+    Deroz::GameObject& gameObject = builder.RectUnder(canvasObject, name);
+    gameObject.SetActive(true);
+    auto* const rect = static_cast<::UI::RectTransform*>(gameObject.QueryTransform());
+    rect->SetAnchorMin(anchorMin);
+    rect->SetAnchorMax(anchorMax);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(grown);
+    AddComponent<::UI::CanvasRenderer>(builder.objects, gameObject, builder.writer, builder.localIdentifier);
+    auto* const text = builder.Script<DerozEngine::UI::Text>(gameObject, "Text");
+    if (text == nullptr)
+        return nullptr;
+    GameText::Style(*text, font, caption, size);
+    text->m_Color = colour;
+    text->set_raycastTarget(false);
+    return text;
+}
 
 // The screen's canvas with the captions, under the root; nothing on it
 // takes a tap.
-void AddTitleCanvas(const Builder& builder, TextRenderingPrivate::Font& font)
+void AddTitleCanvas(const Builder& builder, TextRenderingPrivate::Font& font,
+                    std::initializer_list<ToggleCaption> toggles)
 {
     Deroz::GameObject& canvasObject = builder.Rect("TitleCanvas");
     canvasObject.SetActive(true);
@@ -175,22 +221,28 @@ void AddTitleCanvas(const Builder& builder, TextRenderingPrivate::Font& font)
         AddComponent<::UI::Canvas>(builder.objects, canvasObject, builder.writer, builder.localIdentifier);
     canvas->SetOwnRenderMode(::UI::kCanvasScreenSpaceOverlay);
     if (auto* const scaler = builder.Script<DerozEngine::UI::CanvasScaler>(canvasObject, "CanvasScaler"))
-        GameText::ScaleLikeReferenceScreen(*scaler);
-    for (const TitleCaption& caption : kTitleCaptions)
     {
-        Deroz::GameObject& gameObject = builder.RectUnder(canvasObject, caption.name);
-        gameObject.SetActive(true);
-        auto* const rect = static_cast<::UI::RectTransform*>(gameObject.QueryTransform());
-        rect->SetAnchorMin(Vector2f(caption.left, caption.bottom));
-        rect->SetAnchorMax(Vector2f(caption.right, caption.top));
-        rect->SetSizeDelta(Vector2f(0.0f, 0.0f));
-        AddComponent<::UI::CanvasRenderer>(builder.objects, gameObject, builder.writer, builder.localIdentifier);
-        auto* const text = builder.Script<DerozEngine::UI::Text>(gameObject, "Text");
-        if (text == nullptr)
-            continue;
-        GameText::Style(*text, font, caption.text, caption.size);
-        text->m_Color = caption.colour;
-        text->set_raycastTarget(false);
+        GameText::ScaleLikeReferenceScreen(*scaler);
+        // Its height follows the camera's on every screen, so the captions
+        // stay on the toggles they name.
+        scaler->m_ScreenMatchMode = DerozEngine::UI::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+        scaler->m_MatchWidthOrHeight = 1.0f;
+    }
+    const Vector2f none(0.0f, 0.0f);
+    for (const TitleCaption& caption : kTitleCaptions)
+        AddCaption(builder, canvasObject, font, caption.name, caption.text, caption.size, caption.colour,
+                   Vector2f(caption.left, caption.bottom), Vector2f(caption.right, caption.top), none, none);
+    // The row's middle is 0.5 + y / 10 of the screen's height up.
+    const Vector2f row(0.5f, 0.5f + kToggleRowY / 10.0f);
+    const Vector2f cell(2.0f * kCanvasUnitsPerWorldUnit, 0.6f * kCanvasUnitsPerWorldUnit);
+    for (const ToggleCaption& toggle : toggles)
+    {
+        const Vector2f place(toggle.x * kCanvasUnitsPerWorldUnit, 0.0f);
+        AddCaption(builder, canvasObject, font, toggle.name, toggle.text, kToggleCaptionSize, kCaptionGrey, row, row,
+                   place, cell);
+        const std::string lit = std::string(toggle.name) + "On";
+        toggle.toggle->graphic = AddCaption(builder, canvasObject, font, lit.c_str(), toggle.text, kToggleCaptionSize,
+                                            kTitleGold, row, row, place, cell);
     }
 }
 } // namespace
@@ -251,13 +303,13 @@ Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int6
     menu->BackgroundMotionToggle = builder.Script<DerozEngine::UI::Toggle>(builder.Rect("BackgroundMotion"), "Toggle");
     menu->OnOffOptionToggle = builder.Script<DerozEngine::UI::Toggle>(builder.Rect("WarningSounds"), "Toggle");
     menu->TouchOffsetToggle = builder.Script<DerozEngine::UI::Toggle>(
-        builder.Tappable("TouchOffsetToggle", Vector3f(-2.0f, -2.0f, 0.0f)), "Toggle");
+        builder.Tappable("TouchOffsetToggle", Vector3f(kTouchOffsetX, kToggleRowY, 0.0f)), "Toggle");
     Deroz::GameObject& twoWay = builder.Rect("TwoWayOption");
     auto* const group = builder.Script<DerozEngine::UI::ToggleGroup>(twoWay, "ToggleGroup");
     menu->TwoWayOptionOnToggle = builder.Script<DerozEngine::UI::Toggle>(
-        builder.Tappable("TwoWayOnToggle", Vector3f(0.0f, -2.0f, 0.0f)), "Toggle");
+        builder.Tappable("TwoWayOnToggle", Vector3f(kTwoWayOnX, kToggleRowY, 0.0f)), "Toggle");
     menu->TwoWayOptionOffToggle = builder.Script<DerozEngine::UI::Toggle>(
-        builder.Tappable("TwoWayOffToggle", Vector3f(2.0f, -2.0f, 0.0f)), "Toggle");
+        builder.Tappable("TwoWayOffToggle", Vector3f(kTwoWayOffX, kToggleRowY, 0.0f)), "Toggle");
     // The start button takes taps over its whole caption.
     Deroz::GameObject& startObject = builder.Tappable("StartButton", Vector3f(0.0f, -0.5f, 0.0f));
     startObject.QueryComponent<BoxCollider2D>()->SetSize(Vector2f(4.0f, 1.0f));
@@ -286,7 +338,10 @@ Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int6
     Bind(menu->TwoWayOptionOnToggle->onValueChanged, menu, "OnTwoWayOptionChosen", Mode::IntArgument, 1);
     Bind(menu->TwoWayOptionOffToggle->onValueChanged, menu, "OnTwoWayOptionChosen", Mode::IntArgument, 0);
     Bind(start->get_onClick(), menu, "StartGame", Mode::NoArguments);
-    AddTitleCanvas(builder, font);
+    AddTitleCanvas(builder, font,
+                   {{"TouchOffsetCaption", "Offset", kTouchOffsetX, menu->TouchOffsetToggle},
+                    {"TwoWayOnCaption", "On", kTwoWayOnX, menu->TwoWayOptionOnToggle},
+                    {"TwoWayOffCaption", "Off", kTwoWayOffX, menu->TwoWayOptionOffToggle}});
     return root;
 }
 } // namespace GameTitleScene

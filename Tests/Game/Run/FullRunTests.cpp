@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Game/Shared/Save/SaveFileFormat.h"
@@ -294,18 +295,7 @@ protected:
     static float WhiteShare(const GoldenImage& image, const float left, const float bottom, const float right,
                             const float top)
     {
-        int pixels = 0;
-        int white = 0;
-        for (int y = int(bottom * float(image.height)); y < int(top * float(image.height)); ++y)
-        {
-            for (int x = int(left * float(image.width)); x < int(right * float(image.width)); ++x)
-            {
-                const uint8_t* const pixel = image.Pixel(x, y);
-                ++pixels;
-                white += std::min({pixel[0], pixel[1], pixel[2]}) >= 240 ? 1 : 0;
-            }
-        }
-        return pixels == 0 ? 0.0f : float(white) / float(pixels);
+        return ColourShare(image, left, bottom, right, top, {{255, 255, 255}}, 15);
     }
 
     // Seconds into a -audio-wav file of a display frame's presentation.
@@ -528,6 +518,21 @@ TEST_F(FullRunTests, OnAPhonesScreenTheSessionPlaysToItsResultAndItsPicturesMatc
         // The worn paint's model beside the craft takes the paint's colour.
         if (std::strcmp(shot, "full-run-wave") == 0)
             EXPECT_LT(WhiteShare(image, 0.079f, 0.48f, 0.102f, 0.525f), 0.05f) << "the paint's model";
+        // An owned or the selected item's shop tile shows its icon over the
+        // tile's colour: the first tile of the weapons, the worn items of
+        // kinds 1 and 2 and the second of the paints (the standard one).
+        if (std::strcmp(shot, "full-run-shop") == 0)
+        {
+            for (const auto& [row, column] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 0}, std::pair{3, 1}})
+            {
+                const float left = (305.0f + 70.8f * float(column)) / 1334.0f;
+                const float top = 1.0f - (184.0f + 70.8f * float(row)) / 750.0f;
+                EXPECT_LT(ColourShare(image, left, top - 58.0f / 750.0f, left + 58.0f / 1334.0f, top,
+                                      {{66, 146, 203}, {171, 241, 255}}, 12),
+                          0.35f)
+                    << "the shop's tile in row " << row << " column " << column;
+            }
+        }
     }
 }
 } // namespace

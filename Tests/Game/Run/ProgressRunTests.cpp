@@ -247,7 +247,7 @@ TEST_F(ProgressRunTests, ShopTapsBuyEquipAndUpgradeAnItemAndTheNextRunWearsIt)
     const char* const details = "MenuRoot/ShopPanel/ShopDetails/";
     const std::string driver = std::string("2 start; 10 panel 1; 20 tile 0 2; 30 press ") + details +
                                "ItemBuyButton; 45 press " + details + "ItemBuyButton; 55 press " + details +
-                               "UpgradeSlots/Upgrade0/Button; 65 press "
+                               "UpgradeSlots/Upgrade0/OfferIcon; 65 press "
                                "MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeBuyButton; 75 panel 2; "
                                "85 press MenuRoot/StagePanel/StageButtons/Slot0/SlotButton";
     const GameRunResult run = RunGame("shop", driver, 100);
@@ -261,7 +261,8 @@ TEST_F(ProgressRunTests, ShopTapsBuyEquipAndUpgradeAnItemAndTheNextRunWearsIt)
     ASSERT_EQ(std::sscanf(run.probeLog.c_str() + at, "  driver tile item %d price %d upgrade %d %d", &id, &price,
                           &upgradeType, &upgradePrice),
               4);
-    for (const char* const press : {"ItemBuyButton ok", "Upgrade0/Button ok", "UpgradeBuyButton ok", "SlotButton ok"})
+    for (const char* const press :
+         {"ItemBuyButton ok", "Upgrade0/OfferIcon ok", "UpgradeBuyButton ok", "SlotButton ok"})
         EXPECT_NE(run.probeLog.find(press), std::string::npos) << press << "\n" << run.probeLog;
 
     const std::string save = SaveText(run);

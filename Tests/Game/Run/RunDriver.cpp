@@ -196,10 +196,7 @@ void PressTile(const std::string& argument)
         DerozEngine::Transform* const tile = root->GetChild(child);
         if (!tile->get_gameObject()->get_activeSelf())
             continue;
-        DerozEngine::UI::Button* const button =
-            Alive(tile->Find(Text("TileButton")))
-                ? tile->Find(Text("TileButton"))->GetComponent<DerozEngine::UI::Button>()
-                : nullptr;
+        DerozEngine::UI::Button* const button = tile->GetComponent<DerozEngine::UI::Button>();
         if (!Alive(button))
             continue;
         button->get_onClick()->Invoke();

@@ -4,8 +4,10 @@
 // are migrated as the title starts.
 
 #include <string>
+#include <utility>
 
 #include "Tests/Game/Run/GameRunTest.h"
+#include "Tests/Support/GoldenImage.h"
 
 namespace
 {
@@ -32,7 +34,8 @@ protected:
 
 TEST_F(TitleRunTests, SettingsTapsLandInThePreferencesAndTheStartButtonLeadsThroughTheLoadingSceneToTheGame)
 {
-    const GameRunResult run = Run("taps", kTitleTaps, "-frames 100");
+    const std::string picture = (RunFolder("taps") / "title.png").string();
+    const GameRunResult run = Run("taps", kTitleTaps, "-frames 100 -screenshot " + picture + " -screenshot-frame 30");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
@@ -54,6 +57,23 @@ TEST_F(TitleRunTests, SettingsTapsLandInThePreferencesAndTheStartButtonLeadsThro
     EXPECT_EQ(StoredValue(prefs, "TutorialProgress"), "0") << prefs;
     EXPECT_EQ(StoredValue(prefs, "QualityLevel"), "2") << prefs;
     EXPECT_EQ(StoredValue(prefs, "MusicVolume"), "1.0") << prefs;
+
+    // Each toggle's caption lies on the toggle and lights up in gold while
+    // it is on: the touch offset and the two-way option's off, not its on.
+    GoldenImage shot;
+    std::string error;
+    ASSERT_TRUE(ReadGoldenPng(picture, shot, error)) << error;
+    const float unit = 0.1f * float(shot.height) / float(shot.width);
+    for (const auto& [x, lit] : {std::pair{-2.0f, true}, std::pair{0.0f, false}, std::pair{2.0f, true}})
+    {
+        const float middle = 0.5f + x * unit;
+        const float gold =
+            ColourShare(shot, middle - 0.5f * unit, 0.27f, middle + 0.5f * unit, 0.33f, {{255, 209, 77}}, 40);
+        if (lit)
+            EXPECT_GT(gold, 0.02f) << "the toggle at " << x;
+        else
+            EXPECT_LT(gold, 0.002f) << "the toggle at " << x;
+    }
 }
 
 TEST_F(TitleRunTests, AnOlderVersionsPreferencesAreMigratedAndTheTitleStaysWithoutATap)

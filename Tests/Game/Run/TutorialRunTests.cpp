@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Tests/Game/Run/GameRunTest.h"
+#include "Tests/Support/GoldenImage.h"
 
 namespace
 {
@@ -126,8 +127,12 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     std::string probedTexts;
     for (int frame = 30; frame <= 1230; frame += 30)
         probedTexts += (probedTexts.empty() ? "" : ",") + std::to_string(frame);
+    // A picture while tip 2 holds the game frozen.
+    constexpr int kFrozenShot = 640;
+    const std::string frozenShot = (RunFolder("tutorial") / "frozen.png").string();
     const GameRunResult run =
-        Run("tutorial", TutorialEvents(), "-frames 1250",
+        Run("tutorial", TutorialEvents(),
+            "-frames 1250 -screenshot " + frozenShot + " -screenshot-frame " + std::to_string(kFrozenShot),
             "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TUTORIAL=log DEROZ_GAME_PROBE_TEXTS=" + probedTexts);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
@@ -216,6 +221,21 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
         ASSERT_EQ(frames[index].message, "-") << "no message while frozen, at " << index;
     EXPECT_EQ(frames[thawed].timeScale, 1.0f);
     EXPECT_LT(at(thawed, [](const TutorialFrame& f) { return f.tips[1] == 0; }), thawed + 15);
+    // Under tip 2 the frozen play shows dimmed behind its caption, not under
+    // a white sheet.
+    const std::vector<std::string> sceneFrames = Frames(run.probeLog);
+    const auto frameNumber = [&sceneFrames](const size_t index)
+    {
+        int number = -1;
+        std::sscanf(sceneFrames[index].c_str(), "frame %d", &number);
+        return number;
+    };
+    EXPECT_LT(frameNumber(frozen), kFrozenShot);
+    EXPECT_GT(frameNumber(thawed), kFrozenShot);
+    GoldenImage frozenPicture;
+    std::string error;
+    ASSERT_TRUE(ReadGoldenPng(frozenShot, frozenPicture, error)) << error;
+    EXPECT_LT(ColourShare(frozenPicture, 0.0f, 0.0f, 1.0f, 1.0f, {{255, 255, 255}}, 15), 0.1f);
     const size_t fourth = at(thawed, [](const TutorialFrame& f) { return f.message != "-"; });
     EXPECT_NEAR(double(fourth - thawed), 15.0, 3.0);
     const size_t fourthTyped = at(fourth, [](const TutorialFrame& f) { return f.message == "m4"; });

@@ -501,10 +501,7 @@ protected:
     {
         return Find(m_UI->shopPanel->get_transform(), game::literals::ui::ShopGrids[kind]);
     }
-    DerozEngine::Transform* TileButton(const int32_t kind, const int32_t position)
-    {
-        return Find(Grid(kind)->GetChild(position), game::literals::ui::TileButton);
-    }
+    DerozEngine::Transform* Tile(const int32_t kind, const int32_t position) { return Grid(kind)->GetChild(position); }
     DerozEngine::Transform* Details()
     {
         return Find(m_UI->shopPanel->get_transform(), game::literals::ui::ShopDetails);
@@ -554,7 +551,7 @@ TEST_F(GameShopTest, TilesShowSelectionOwnershipAndAffordability)
     for (const Case& each :
          {Case{0, 1, selected, 1.0f}, Case{1, 1, owned, 1.0f}, Case{1, 2, dim, 0.5f}, Case{2, 1, dim, 1.0f}})
     {
-        DerozEngine::Transform* const button = TileButton(each.kind, each.position);
+        DerozEngine::Transform* const button = Tile(each.kind, each.position);
         EXPECT_TRUE(SameColour(button->GetComponent<DerozEngine::UI::Image>()->get_color(), each.colour))
             << each.kind << " " << each.position;
         EXPECT_FLOAT_EQ(
@@ -575,20 +572,20 @@ TEST_F(GameShopTest, TappingTheSelectedOwnedItemEquipsItAndTheUnownedOneOnlyRefr
     m_UI->BuildShopGrid(true);
     EXPECT_EQ(BuyLabel(), menu::EquipLabel);
     EXPECT_TRUE(BuyButton()->get_interactable());
-    Click(TileButton(0, 2)->GetComponent<DerozEngine::UI::Button>());
+    Click(Tile(0, 2)->GetComponent<DerozEngine::UI::Button>());
     EXPECT_EQ(Equipped(0), Item(0, 1));
     EXPECT_EQ(BuyLabel(), menu::EquippedLabel);
 
     m_UI->selectedShopItem = Item(2, 0);
     m_UI->BuildShopGrid(false);
-    Click(TileButton(2, 1)->GetComponent<DerozEngine::UI::Button>());
+    Click(Tile(2, 1)->GetComponent<DerozEngine::UI::Button>());
     EXPECT_EQ(Equipped(2), nullptr);
     EXPECT_EQ(BuyLabel(), menu::BuyLabel);
 
     // Another tile selects its item.
     GiveSound(10);
     const int before = OneShots();
-    Click(TileButton(1, 2)->GetComponent<DerozEngine::UI::Button>());
+    Click(Tile(1, 2)->GetComponent<DerozEngine::UI::Button>());
     EXPECT_EQ(m_UI->selectedShopItem, Item(1, 1));
     EXPECT_EQ(OneShots(), before + 1);
     EXPECT_TRUE(

@@ -84,13 +84,13 @@ inline std::vector<Row> Rows()
     {
         const std::string grid = "MenuRoot/ShopPanel/ShopGrid" + std::to_string(kind);
         add(grid, kPlain);
-        add(grid + "/Tile", kInactive);
-        add(grid + "/Tile/TileIcon", kImage);
-        add(grid + "/Tile/TileEquipped", kPlain);
-        add(grid + "/Tile/TileButton", kButton | kImage);
-        add(grid + "/Tile/TileButton/TileLock", kPlain);
-        add(grid + "/Tile/TileButton/TileIconHolder", kGroup);
-        add(grid + "/Tile/TileButton/TileEquippedMark", kPlain);
+        // The tile is its button, whose look draws behind the item's icon
+        // (child 0, in the holder that dims it) and the equipped mark
+        // (child 1).
+        add(grid + "/Tile", kInactive | kButton | kImage);
+        add(grid + "/Tile/TileIconHolder", kGroup | kImage);
+        add(grid + "/Tile/TileEquippedMark", kPlain);
+        add(grid + "/Tile/TileLock", kPlain);
     }
     add("MenuRoot/ShopPanel/ShopTabHolder1/TabSelected", kPlain);
     add("MenuRoot/ShopPanel/ShopTabHolder1/TabUnselected", kPlain);
@@ -111,16 +111,16 @@ inline std::vector<Row> Rows()
     add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots", kPlain);
     add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0", kPlain);
     add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0/Frame", kImage);
-    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0/Button", kButton | kImage);
-    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0/Button/NotBought", kPlain);
+    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0/OfferIcon", kButton | kImage);
+    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade0/OfferIcon/NotBought", kPlain);
     add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1", kPlain);
     add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1/Frame", kImage);
-    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1/Button", kButton | kImage);
-    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1/Button/NotBought", kPlain);
+    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1/OfferIcon", kButton | kImage);
+    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade1/OfferIcon/NotBought", kPlain);
     add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2", kPlain);
     add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/Frame", kImage);
-    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/Button", kButton | kImage);
-    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/Button/NotBought", kPlain);
+    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/OfferIcon", kButton | kImage);
+    add("MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/OfferIcon/NotBought", kPlain);
     add("MenuRoot/ShopPanel/UpgradePopup/UpgradeContent", kPlain);
     add("MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeName", kText);
     add("MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeDescription", kText);

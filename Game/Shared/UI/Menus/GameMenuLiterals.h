@@ -92,11 +92,8 @@ inline constexpr const char* ShopTabHolders[3] = {"ShopTabHolder1", "ShopTabHold
 inline constexpr const char* TabSelected = "TabSelected";     // in a tab holder
 inline constexpr const char* TabUnselected = "TabUnselected"; // in a tab holder
 inline constexpr const char* TabInactive = "TabInactive";     // under the tab button
-// A tile: child 0 its icon, child 1 the equipped marker, then its button
-// with the lock, the icon holder (a CanvasGroup) and the equipped mark.
-inline constexpr const char* TileIcon = "TileIcon";
-inline constexpr const char* TileEquipped = "TileEquipped";
-inline constexpr const char* TileButton = "TileButton";
+// A tile is its button; child 0 is the icon in its holder (a CanvasGroup),
+// child 1 the equipped mark, then the lock.
 inline constexpr const char* TileLock = "TileLock";
 inline constexpr const char* TileIconHolder = "TileIconHolder";
 inline constexpr const char* TileEquippedMark = "TileEquippedMark";

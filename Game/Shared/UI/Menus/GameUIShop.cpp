@@ -188,7 +188,8 @@ void GameUI::BuildShopGrid(const bool rebuild)
         const bool equipped = EquippedOf(data->get_Kind()) == item;
         ms::On<Image>(RequireAlive(tile->GetChild(0)))->set_sprite(data->get_AssetRef1());
         RequireAlive(tile->GetChild(1))->get_gameObject()->SetActive(equipped);
-        Transform* const buttonObject = ms::Child(tile, names::TileButton);
+        // The tile's Button is on the tile itself.
+        Transform* const buttonObject = tile;
         ms::Child(buttonObject, names::TileLock)->get_gameObject()->SetActive(false);
         DerozEngine::CanvasGroup* const holder = ms::At<DerozEngine::CanvasGroup>(buttonObject, names::TileIconHolder);
         ms::ObjectOf(holder)->SetActive(true);
