@@ -76,13 +76,19 @@ EvaluateCentredCirclesPoint(const SolverContactPositionConstraint& pc, const Sol
     return result;
 }
 
+[[gnu::always_inline]] inline SolverTransform
+ContactSolverTransform(const SolverVec2& center, const SolverRot& rotation, const SolverVec2& localCenter)
+{
+    SolverTransform transform;
+    transform.q = rotation;
+    transform.p = center - SolverMul(transform.q, localCenter);
+    return transform;
+}
+
 [[gnu::always_inline]] inline SolverTransform ContactSolverTransform(const SolverPosition& position,
                                                                      const SolverVec2& localCenter)
 {
-    SolverTransform transform;
-    transform.q.Set(position.a);
-    transform.p = position.c - SolverMul(transform.q, localCenter);
-    return transform;
+    return ContactSolverTransform(position.c, SolverRot(position.a), localCenter);
 }
 
 // Masses and inertias of the two bodies as one position pass sees them.
@@ -185,6 +191,8 @@ SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definitio
         pc->invMassB = bodyB->m_InvMass;
         pc->localCenterA = bodyA->m_Sweep.localCenter;
         pc->localCenterB = bodyB->m_Sweep.localCenter;
+        pc->rotationA = bodyA->GetTransform().q;
+        pc->rotationB = bodyB->GetTransform().q;
         pc->invIA = bodyA->m_InvI;
         pc->invIB = bodyB->m_InvI;
         pc->localNormal = manifold->localNormal;
@@ -217,7 +225,7 @@ SolverContactSolver::~SolverContactSolver()
     m_Allocator->Free(m_PositionConstraints);
 }
 
-void SolverContactSolver::InitializeVelocityConstraints()
+void SolverContactSolver::InitializeVelocityConstraints(const bool unmovedPositions)
 {
     const float velocityThreshold = GetSolverTuning().velocityThreshold;
     for (int32_t i = 0; i < m_Count; ++i)
@@ -242,8 +250,14 @@ void SolverContactSolver::InitializeVelocityConstraints()
         const SolverVec2 vB = m_Velocities[indexB].v;
         const float wB = m_Velocities[indexB].w;
 
-        const SolverTransform transformA = ContactSolverTransform(m_Positions[indexA], pc->localCenterA);
-        const SolverTransform transformB = ContactSolverTransform(m_Positions[indexB], pc->localCenterB);
+        // A body's rotation is always that of its angle, which the island's
+        // position starts from.
+        const SolverTransform transformA = unmovedPositions
+                                               ? ContactSolverTransform(cA, pc->rotationA, pc->localCenterA)
+                                               : ContactSolverTransform(m_Positions[indexA], pc->localCenterA);
+        const SolverTransform transformB = unmovedPositions
+                                               ? ContactSolverTransform(cB, pc->rotationB, pc->localCenterB)
+                                               : ContactSolverTransform(m_Positions[indexB], pc->localCenterB);
 
         SolverWorldManifold worldManifold;
         worldManifold.Initialize(manifold, transformA, pc->radiusA, transformB, pc->radiusB);

@@ -65,6 +65,10 @@ struct SolverContactPositionConstraint
     // Two circles centred on their bodies' centres of mass: their points
     // are the centres, whatever the angles, so no rotation is needed.
     bool centredCircles;
+    // The bodies' rotations when the solver was made: those of the island's
+    // angles until the positions are solved.
+    SolverRot rotationA;
+    SolverRot rotationB;
 };
 
 struct SolverContactSolverDef
@@ -89,7 +93,9 @@ public:
     SolverContactSolver(const SolverContactSolver&) = delete;
     SolverContactSolver& operator=(const SolverContactSolver&) = delete;
 
-    void InitializeVelocityConstraints();
+    // unmovedPositions: the positions are still the bodies' own, so their
+    // rotations are taken over instead of computed again.
+    void InitializeVelocityConstraints(bool unmovedPositions);
     void WarmStart();
     void SolveVelocityConstraints();
     void StoreImpulses();

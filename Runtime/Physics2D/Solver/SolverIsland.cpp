@@ -120,7 +120,7 @@ void SolverIsland::Solve(const SolverTimeStep& step, const SolverVec2& gravity, 
     contactSolverDef.velocities = m_Velocities;
     contactSolverDef.allocator = m_Allocator;
     SolverContactSolver contactSolver(contactSolverDef);
-    contactSolver.InitializeVelocityConstraints();
+    contactSolver.InitializeVelocityConstraints(true);
     if (step.warmStarting)
         contactSolver.WarmStart();
 
@@ -251,7 +251,7 @@ void SolverIsland::SolveTOI(const SolverTimeStep& subStep, const int32_t toiInde
 
     // No warm start, and the impulses are not stored: they must not seed
     // the next step.
-    contactSolver.InitializeVelocityConstraints();
+    contactSolver.InitializeVelocityConstraints(false);
     for (int32_t iteration = 0; iteration < subStep.velocityIterations; ++iteration)
         contactSolver.SolveVelocityConstraints();
 
