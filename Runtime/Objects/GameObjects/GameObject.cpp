@@ -465,7 +465,8 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
 bool GameObject::WillHandleMessage(const MessageDefinition& message) const
 {
     const MessageHandler* handler = ::GetMessageHandler();
-    if (handler == nullptr)
+    // A message no class takes needs no look at the components.
+    if (handler == nullptr || !handler->AnyClassSupports(message.messageID))
         return false;
     for (const ComponentPair& entry : m_Component)
     {

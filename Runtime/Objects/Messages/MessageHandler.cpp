@@ -94,6 +94,8 @@ void MessageHandler::ResolveCallbacks(const ClassMessageHandlersList& registrati
     const size_t bitCount = static_cast<size_t>(m_ClassCount) * m_MessageCount;
     m_SupportMatrix.clear();
     m_SupportMatrix.resize_initialized((bitCount + 31) / 32, 0u);
+    m_SupportingClasses.clear();
+    m_SupportingClasses.resize_initialized(static_cast<size_t>(m_MessageCount), 0);
 
     for (int32_t classID = 0; classID < m_ClassCount; ++classID)
     {
@@ -113,6 +115,7 @@ void MessageHandler::ResolveCallbacks(const ClassMessageHandlersList& registrati
             }
             const size_t bit = static_cast<size_t>(messageID) * m_ClassCount + classID;
             m_SupportMatrix[bit >> 5] |= 1u << (bit & 31);
+            ++m_SupportingClasses[messageID];
         }
     }
 }

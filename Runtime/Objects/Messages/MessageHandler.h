@@ -35,10 +35,20 @@ public:
         if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
             return;
         const size_t bit = static_cast<size_t>(messageID) * m_ClassCount + classID;
-        if (enabled)
-            m_SupportMatrix[bit >> 5] |= 1u << (bit & 31);
-        else
-            m_SupportMatrix[bit >> 5] &= ~(1u << (bit & 31));
+        uint32_t& word = m_SupportMatrix[bit >> 5];
+        const uint32_t mask = 1u << (bit & 31);
+        if (((word & mask) != 0) == enabled)
+            return;
+        word ^= mask;
+        if (static_cast<uint32_t>(messageID) < m_SupportingClasses.size())
+            m_SupportingClasses[messageID] += enabled ? 1 : -1;
+    }
+    // Whether the message reaches components of any class: when not, no game object needs to
+    // look at its components for it.
+    bool AnyClassSupports(const int32_t messageID) const
+    {
+        // Nothing is supported before the callbacks are resolved.
+        return static_cast<uint32_t>(messageID) < m_SupportingClasses.size() && m_SupportingClasses[messageID] != 0;
     }
     void Call(int32_t classID, Object* receiver, int32_t messageID, const MessageArgument& argument) const;
     bool WillHandleMessage(Object* receiver, int32_t classID, int32_t messageID) const;
@@ -66,6 +76,8 @@ private:
                                  STLLabelAllocator<std::pair<const char* const, int32_t>, MemoryLabel::Permanent>>;
 
     dynamic_array<uint32_t> m_SupportMatrix{MemoryLabel::Permanent};
+    // Per message, the number of classes whose support bit is set.
+    dynamic_array<int32_t> m_SupportingClasses{MemoryLabel::Permanent};
     ClassMessageHandlersList m_ClassHandlers;
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;

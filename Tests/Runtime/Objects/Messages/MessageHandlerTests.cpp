@@ -248,6 +248,46 @@ TEST_F(MessageHandlerTests, SupportMatrixMatchesTheHandlersOfEveryRegisteredClas
     }
 }
 
+// A message reaches some class while any class's support bit is set, however often the
+// bits are switched (a module silencing its own notifications switches them twice over).
+TEST_F(MessageHandlerTests, AMessageReachesSomeClassWhileAnySupportBitIsSet)
+{
+    RegisterColliderAndScriptHandlers();
+    InitializeMessageHandlers();
+    MessageHandler& handler = *GetMessageHandler();
+    std::vector<int32_t> takers;
+    for (int32_t messageID = 0; messageID < handler.GetMessageCount(); ++messageID)
+    {
+        bool any = false;
+        for (int32_t classID = 0; classID < handler.GetClassCount(); ++classID)
+            any = any || handler.HasSupport(classID, messageID);
+        EXPECT_EQ(handler.AnyClassSupports(messageID), any) << handler.GetMessageName(messageID);
+    }
+    EXPECT_FALSE(handler.AnyClassSupports(-1));
+    EXPECT_FALSE(handler.AnyClassSupports(handler.GetMessageCount()));
+
+    const int32_t message = kOnTransformChanged.messageID;
+    for (int32_t classID = 0; classID < handler.GetClassCount(); ++classID)
+    {
+        if (handler.HasSupport(classID, message))
+            takers.push_back(classID);
+    }
+    ASSERT_GE(takers.size(), 2u) << "the colliders";
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const int32_t classID : takers)
+            handler.SetMessageEnabled(classID, message, false);
+    }
+    EXPECT_FALSE(handler.AnyClassSupports(message));
+    handler.SetMessageEnabled(takers.back(), message, true);
+    handler.SetMessageEnabled(takers.back(), message, true);
+    EXPECT_TRUE(handler.AnyClassSupports(message));
+    handler.SetMessageEnabled(takers.back(), message, false);
+    EXPECT_FALSE(handler.AnyClassSupports(message)) << "switched on twice, off once";
+    handler.SetMessageEnabled(takers.front(), message, true);
+    EXPECT_TRUE(handler.AnyClassSupports(message));
+}
+
 TEST_F(MessageHandlerTests, ScriptFallbackAsksItsPredicateOnlyForScriptMessages)
 {
     RegisterColliderAndScriptHandlers();
