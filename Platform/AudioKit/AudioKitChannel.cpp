@@ -23,11 +23,12 @@ bool IsPositionUnit(const unsigned int timeUnit)
     return timeUnit == kTimeUnitPCM || timeUnit == kTimeUnitMS || timeUnit == kTimeUnitPCMBytes;
 }
 
+// As the render sees the groups.
 bool GroupChainAudible(const ChannelGroupImpl* group)
 {
-    for (; group != nullptr; group = group->parent)
+    for (; group != nullptr; group = group->render.parent)
     {
-        if (group->paused)
+        if (group->render.paused)
             return false;
     }
     return true;
@@ -259,16 +260,15 @@ float RoomSendLevel(const int roomLevel)
 
 void QueueChannelEnd(ChannelImpl& channel)
 {
-    channel.ended = true;
-    channel.system->pendingEnds.push_back(PendingChannelEnd{&channel, channel.playOrder});
+    channel.system->QueueEnd(channel);
 }
 } // namespace
 
 float ChannelImpl::Audibility() const
 {
-    if (!inUse || ended || mixing.mute)
+    if (!inUse || IsEnded() || mainMixing.mute)
         return 0.0f;
-    return mixing.volume * gain3D * (group != nullptr ? group->volume : 1.0f);
+    return mainMixing.volume * gain3D * (group != nullptr ? group->volume : 1.0f);
 }
 
 void ChannelImpl::Release()
@@ -298,6 +298,7 @@ void ChannelImpl::Release()
     group = nullptr;
     callback = nullptr;
     userData = nullptr;
+    system->MarkDirty(this);
 }
 
 void MixUnitChannel(ChannelImpl& channel, const float* const in, float* const out, const unsigned int frames)
@@ -305,19 +306,19 @@ void MixUnitChannel(ChannelImpl& channel, const float* const in, float* const ou
     SystemImpl& system = *channel.system;
     const size_t count = static_cast<size_t>(frames) * system.outputChannels;
     std::memset(out, 0, sizeof(float) * count);
-    if (!channel.inUse || channel.ended || channel.paused || channel.isVirtual || channel.unit->inputs.empty() ||
-        !GroupChainAudible(channel.group))
+    if (!channel.render.inUse || channel.renderEnded || channel.render.stopped || channel.render.paused ||
+        channel.render.isVirtual || channel.unit->render.links->inputCount == 0 || !GroupChainAudible(channel.render.group))
         return;
     const uint64_t blockStart = system.dspClock.load(std::memory_order_relaxed);
     size_t first = 0;
-    if (channel.startClock > blockStart)
+    if (channel.render.startClock > blockStart)
     {
-        if (channel.startClock >= blockStart + frames)
+        if (channel.render.startClock >= blockStart + frames)
             return;
-        first = static_cast<size_t>(channel.startClock - blockStart) * system.outputChannels;
+        first = static_cast<size_t>(channel.render.startClock - blockStart) * system.outputChannels;
     }
     // The unit renders in the output layout: only the channel's gain applies.
-    const float gain = channel.mixing.mute ? 0.0f : channel.mixing.volume * channel.gain3D;
+    const float gain = channel.mixing.mute ? 0.0f : channel.mixing.volume * channel.render.gain3D;
     for (size_t i = first; i < count; ++i)
         out[i] = in[i] * gain;
 }
@@ -325,40 +326,41 @@ void MixUnitChannel(ChannelImpl& channel, const float* const in, float* const ou
 void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frames)
 {
     SystemImpl& system = *channel.system;
-    SoundImpl* const sound = channel.sound;
-    if (sound == nullptr || !channel.inUse || channel.ended || channel.paused || !GroupChainAudible(channel.group))
+    SoundImpl* const sound = channel.render.sound;
+    if (sound == nullptr || !channel.render.inUse || channel.renderEnded || channel.render.stopped || channel.render.paused ||
+        !GroupChainAudible(channel.render.group))
         return;
     const uint64_t blockStart = system.dspClock.load(std::memory_order_relaxed);
     unsigned int first = 0;
     unsigned int end = frames;
-    if (channel.startClock > blockStart)
+    if (channel.render.startClock > blockStart)
     {
-        if (channel.startClock >= blockStart + frames)
+        if (channel.render.startClock >= blockStart + frames)
             return;
-        first = static_cast<unsigned int>(channel.startClock - blockStart);
+        first = static_cast<unsigned int>(channel.render.startClock - blockStart);
     }
-    if (channel.endClock != 0 && channel.endClock < blockStart + frames)
+    if (channel.render.endClock != 0 && channel.render.endClock < blockStart + frames)
     {
-        if (channel.endClock <= blockStart)
+        if (channel.render.endClock <= blockStart)
         {
             QueueChannelEnd(channel);
             return;
         }
-        end = static_cast<unsigned int>(channel.endClock - blockStart);
+        end = static_cast<unsigned int>(channel.render.endClock - blockStart);
     }
-    const double pitch = channel.group != nullptr ? channel.group->EffectivePitch() : 1.0;
-    double ratio = channel.mixing.frequency * channel.doppler * pitch / static_cast<double>(system.sampleRate);
+    const double pitch = channel.render.group != nullptr ? channel.render.group->EffectivePitch() : 1.0;
+    double ratio = channel.mixing.frequency * channel.render.doppler * pitch / static_cast<double>(system.sampleRate);
     if (!(ratio > 0.0))
         return;
     if (ratio > kMaxStep)
         ratio = kMaxStep;
     const uint64_t step = static_cast<uint64_t>(ratio * kFixedOne);
-    const bool looping = (channel.mode & kModeLoopNormal) != 0 && channel.loopCount != 0;
+    const bool looping = (channel.render.mode & kModeLoopNormal) != 0 && channel.loopCount != 0;
     const int outputChannels = system.outputChannels;
     const int sourceChannels = sound->channels;
     const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
 
-    if (channel.isVirtual)
+    if (channel.render.isVirtual)
     {
         // Virtual voices keep their place without being heard.
         channel.position += step * (end - first);
@@ -376,8 +378,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         return;
     }
 
-    const float gain = channel.mixing.mute ? 0.0f : channel.mixing.volume * channel.gain3D;
-    float pan = channel.mixing.pan + channel.pan3D;
+    const float gain = channel.mixing.mute ? 0.0f : channel.mixing.volume * channel.render.gain3D;
+    float pan = channel.mixing.pan + channel.render.pan3D;
     pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
     float gains[16 * 8];
     const int mappedChannels = sourceChannels < 16 ? sourceChannels : 16;
@@ -396,8 +398,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         const uint64_t span = ((step * (end - first) + (channel.position & 0xFFFFFFFFu)) >> 32) + 2;
         const size_t windowFloats = static_cast<size_t>(span) * sourceChannels;
         // The play sized the window for any block.
-        float* const window = system.streamWindow;
-        if (window == nullptr || windowFloats > system.streamWindowFloats)
+        float* const window = system.render.streamWindow;
+        if (window == nullptr || windowFloats > system.render.streamWindowFloats)
             return;
         sound->ReadStreamFrames(firstFrame, static_cast<unsigned int>(span), window);
         uint64_t local = channel.position - (firstFrame << 32);
@@ -412,8 +414,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
     }
 
     // A looping channel runs to the loop end, then back to the loop start.
-    const uint64_t loopEnd = sound->loopEnd != 0 && sound->loopEnd <= length ? sound->loopEnd : length;
-    const uint64_t loopStart = sound->loopStart < loopEnd ? sound->loopStart : 0;
+    const uint64_t loopEnd = sound->render.loopEnd != 0 && sound->render.loopEnd <= length ? sound->render.loopEnd : length;
+    const uint64_t loopStart = sound->render.loopStart < loopEnd ? sound->render.loopStart : 0;
     unsigned int frame = first;
     while (frame < end)
     {
@@ -434,7 +436,7 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         frame += MixRun(sound->samples, sourceChannels, limit, channel.position, step, out, outputChannels, frame, end,
                         gains, wrap, silent);
     }
-    if (channel.endClock != 0 && blockStart + frames >= channel.endClock)
+    if (channel.render.endClock != 0 && blockStart + frames >= channel.render.endClock)
         QueueChannelEnd(channel);
 }
 
@@ -451,7 +453,8 @@ void SystemImpl::TakeChannelParameters()
     {
         ChannelImpl& channel = *playingChannel;
         // A write takes tens of nanoseconds: a few tries see it through.
-        for (int attempt = 0; attempt < 16 && !channel.parameters.TryLoadNewer(channel.mixing, channel.mixingSequence);
+        for (int attempt = 0;
+             attempt < 16 && !channel.parameters.TryLoadNewer(channel.mainMixing, channel.mainMixingSequence);
              ++attempt)
         {
         }
@@ -483,7 +486,10 @@ void SystemImpl::Update3DChannel(ChannelImpl& channel, const Vector& right)
 {
     if ((channel.mode & kMode3D) == 0)
         return;
-    const ChannelParameters& parameters = channel.mixing;
+    const float gain = channel.gain3D;
+    const float pan = channel.pan3D;
+    const float doppler = channel.doppler;
+    const ChannelParameters& parameters = channel.mainMixing;
     const Vector offset = Sub(parameters.position3D, listenerPosition);
     const float distance = std::sqrt(Dot(offset, offset));
     if (rolloff != nullptr)
@@ -521,6 +527,8 @@ void SystemImpl::Update3DChannel(ChannelImpl& channel, const Vector& right)
     channel.doppler = 1.0f + (channel.doppler - 1.0f) * parameters.dopplerLevel;
     channel.gain3D = 1.0f + (channel.gain3D - 1.0f) * parameters.panLevel;
     channel.pan3D *= parameters.panLevel;
+    if (channel.gain3D != gain || channel.pan3D != pan || channel.doppler != doppler)
+        MarkDirty(&channel);
 }
 
 void SystemImpl::UpdateVirtualVoices()
@@ -532,9 +540,15 @@ void SystemImpl::UpdateVirtualVoices()
     if (playing.size() <= static_cast<size_t>(softwareChannels))
     {
         for (ChannelImpl* const channel : playing)
+        {
+            if (channel->isVirtual)
+                MarkDirty(channel);
             channel->isVirtual = false;
+        }
         return;
     }
+    for (ChannelImpl* const channel : playing)
+        channel->wasVirtual = channel->isVirtual;
     int realLeft = softwareChannels;
     for (int i = 0; i < maxChannels; ++i)
         channels[i].isVirtual = true;
@@ -562,6 +576,11 @@ void SystemImpl::UpdateVirtualVoices()
         if (!channels[i].inUse)
             channels[i].isVirtual = false;
     }
+    for (ChannelImpl* const channel : playing)
+    {
+        if (channel->isVirtual != channel->wasVirtual)
+            MarkDirty(channel);
+    }
 }
 } // namespace Detail
 
@@ -574,7 +593,7 @@ namespace
     if (const Result fault = EnterCall(name))                                                                          \
         return fault;                                                                                                  \
     ChannelImpl* const channel = Impl(this);                                                                           \
-    AutoLock guard(channel->system->lock);                                                                             \
+    KitCall guard(*channel->system);                                                                                   \
     if (!channel->inUse)                                                                                               \
         return kErrInvalidHandle;
 
@@ -596,10 +615,11 @@ Result Channel::stop()
     ChannelCallback callback = nullptr;
     uint64_t playOrder = 0;
     {
-        AutoLock guard(channel->system->lock);
+        KitCall guard(*channel->system);
         if (!channel->inUse)
             return kErrInvalidHandle;
         channel->ended = true;
+        channel->system->MarkDirty(channel);
         callback = channel->callback;
         playOrder = channel->playOrder;
     }
@@ -607,7 +627,7 @@ Result Channel::stop()
     // it may stop or reuse the channel itself.
     if (callback != nullptr)
         callback(channel, kChannelCallbackEnd, nullptr, nullptr);
-    AutoLock guard(channel->system->lock);
+    KitCall guard(*channel->system);
     if (channel->inUse && channel->playOrder == playOrder)
         channel->Release();
     return kOK;
@@ -617,6 +637,7 @@ Result Channel::setPaused(const bool paused)
 {
     KIT_CHANNEL_ENTER("Channel::setPaused");
     channel->paused = paused;
+    channel->system->MarkDirty(channel);
     return kOK;
 }
 
@@ -633,7 +654,7 @@ Result Channel::isPlaying(bool* const playing)
     if (playing == nullptr)
         return kErrInvalidParam;
     ChannelImpl* const channel = Impl(this);
-    *playing = channel->inUse && !channel->ended;
+    *playing = channel->inUse && !channel->IsEnded();
     return channel->inUse ? kOK : kErrInvalidHandle;
 }
 
@@ -714,6 +735,7 @@ Result Channel::setDelay(const int delayType, const unsigned int high, const uns
         channel->endClock = clock;
     else
         return kErrInvalidParam;
+    channel->system->MarkDirty(channel);
     return kOK;
 }
 
@@ -739,7 +761,9 @@ Result Channel::setLoopCount(const int loopCount)
     KIT_CHANNEL_ENTER("Channel::setLoopCount");
     if (loopCount < -1)
         return kErrInvalidParam;
-    channel->loopCount = loopCount;
+    channel->requestedLoopCount = loopCount;
+    ++channel->loopCountCount;
+    channel->system->MarkDirty(channel);
     return kOK;
 }
 
@@ -758,6 +782,7 @@ Result Channel::setMode(const uint32_t mode)
         channel->pan3D = 0.0f;
         channel->doppler = 1.0f;
     }
+    channel->system->MarkDirty(channel);
     return kOK;
 }
 
@@ -781,8 +806,16 @@ Result Channel::setPosition(const unsigned int position, const unsigned int time
     if (frame >= length)
         return kErrInvalidParam;
     if (sound->stream && sound->setPositionCallback != nullptr)
-        sound->setPositionCallback(sound, 0, static_cast<unsigned int>(frame), kTimeUnitPCM);
-    channel->position = frame << 32;
+    {
+        // The render moves the reader when it takes the seek.
+        sound->requested.seekFrame = frame;
+        ++sound->requested.seekCount;
+        sound->requested.seekFollowsRestart = true;
+        channel->system->MarkDirty(sound);
+    }
+    channel->requestedPosition = frame << 32;
+    ++channel->positionCount;
+    channel->system->MarkDirty(channel);
     return kOK;
 }
 
@@ -796,7 +829,10 @@ Result Channel::getPosition(unsigned int* const position, const unsigned int tim
         *position = 0;
         return IsPositionUnit(timeUnit) ? kOK : kErrInvalidParam;
     }
-    const uint64_t frame = channel->position >> 32;
+    // The render's place once it has taken the last set position.
+    const ChannelReport report = channel->report.Load();
+    const bool rendered = report.playOrder == channel->playOrder && report.positionCount == channel->positionCount;
+    const uint64_t frame = (rendered ? report.position : channel->requestedPosition) >> 32;
     if (timeUnit == kTimeUnitPCM)
         *position = static_cast<unsigned int>(frame);
     else if (timeUnit == kTimeUnitMS)
@@ -982,6 +1018,7 @@ Result Channel::setChannelGroup(ChannelGroup* const group)
         DisconnectUnits(channel->unit->outputs.back(), channel->unit);
     ConnectUnits(target->mix, channel->unit);
     channel->group = target;
+    channel->system->MarkDirty(channel);
     return kOK;
 }
 
@@ -1028,6 +1065,7 @@ Result Channel::addDSP(DSP* const dsp, void** const connection)
     }
     ConnectUnits(unit, head);
     unit->active = true;
+    channel->system->MarkDirty(unit);
     if (connection != nullptr)
         *connection = nullptr;
     return kOK;

@@ -93,17 +93,17 @@ constexpr unsigned int kAllPassLengths[2] = {556, 441};
 constexpr unsigned int kReverbLineTotal = 1116 + 1188 + 1277 + 1356 + 556 + 441;
 
 // The echo's line: its delay in frames, of every output channel.
-unsigned int EchoLineLength(const DSPImpl& unit, const int channels)
+unsigned int EchoLineLength(const DSPImpl& unit, const float delay, const int channels)
 {
     const double sampleRate = unit.system->sampleRate;
     const unsigned int delayFrames =
-        static_cast<unsigned int>(std::fmax(1.0, std::fmin(5000.0, unit.parameters[0]) * sampleRate / 1000.0));
+        static_cast<unsigned int>(std::fmax(1.0, std::fmin(5000.0, delay) * sampleRate / 1000.0));
     return delayFrames * channels;
 }
 
 void ProcessReverb(DSPImpl& unit, const float* in, float* out, const unsigned int frames, const int channels)
 {
-    if (unit.delayLine == nullptr)
+    if (unit.render.delayLine == nullptr)
     {
         std::memset(out, 0, sizeof(float) * frames * channels);
         return;
@@ -113,7 +113,7 @@ void ProcessReverb(DSPImpl& unit, const float* in, float* out, const unsigned in
     for (size_t i = 0; silent && i < static_cast<size_t>(frames) * channels; ++i)
         silent = in[i] == 0.0f;
     const double tailFrames =
-        (unit.parameters[1] > 0.1f ? unit.parameters[1] : 0.1f) * unit.system->sampleRate * 2.0 + kReverbLineTotal;
+        (unit.render.parameters[1] > 0.1f ? unit.render.parameters[1] : 0.1f) * unit.system->sampleRate * 2.0 + kReverbLineTotal;
     if (silent && unit.phase > tailFrames)
     {
         std::memset(out, 0, sizeof(float) * frames * channels);
@@ -121,10 +121,10 @@ void ProcessReverb(DSPImpl& unit, const float* in, float* out, const unsigned in
     }
     unit.phase = silent ? unit.phase + frames : 0.0;
     // Room level in millibels, decay time in seconds, wet level 0..1.
-    const float roomGain = std::pow(10.0f, unit.parameters[0] / 2000.0f);
-    const float decay = unit.parameters[1] > 0.1f ? unit.parameters[1] : 0.1f;
-    const float wet = unit.parameters[2] * roomGain;
-    float* const lines = unit.delayLine;
+    const float roomGain = std::pow(10.0f, unit.render.parameters[0] / 2000.0f);
+    const float decay = unit.render.parameters[1] > 0.1f ? unit.render.parameters[1] : 0.1f;
+    const float wet = unit.render.parameters[2] * roomGain;
+    float* const lines = unit.render.delayLine;
     // phase counts the silent input frames; linePositions: 0..3 combs, 4..5 all-passes; filterState 4..7: the combs'
     // damping memories.
     const float sampleRate = static_cast<float>(unit.system->sampleRate);
@@ -214,8 +214,9 @@ void ScaleSum(float* __restrict dest, const float* __restrict source, const size
 // straight into that unit's input, saving a buffer pass per voice.
 bool MixesStraightIn(const DSPImpl& input, const float mix)
 {
-    return mix == 1.0f && input.kind == kUnitChannel && input.channel != nullptr && input.inputs.empty() &&
-           input.outputs.size() == 1 && input.channel->mixing.reverbLevel <= 0.0f;
+    return mix == 1.0f && input.kind == kUnitChannel && input.channel != nullptr &&
+           input.render.links->inputCount == 0 && input.render.links->outputCount == 1 &&
+           input.channel->mixing.reverbLevel <= 0.0f;
 }
 
 // A rendered input added to a sum (or starting it) at the connection's mix.
@@ -274,11 +275,12 @@ void ScaleInto(float* __restrict dest, const float* __restrict source, const siz
 
 void RecordHistory(ChannelGroupImpl& group, const float* out, const unsigned int frames, const int channels)
 {
-    if (group.history == nullptr || group.historyChannels != static_cast<unsigned int>(channels))
+    float* const history = group.render.history;
+    if (history == nullptr || group.render.historyChannels != static_cast<unsigned int>(channels))
         return;
     for (unsigned int frame = 0; frame < frames; ++frame)
     {
-        std::memcpy(group.history + static_cast<size_t>(group.historyPosition) * channels,
+        std::memcpy(history + static_cast<size_t>(group.historyPosition) * channels,
                     out + static_cast<size_t>(frame) * channels, sizeof(float) * channels);
         group.historyPosition = (group.historyPosition + 1) % (2 * kSpectrumMaxValues);
     }
@@ -353,19 +355,20 @@ DSPImpl::~DSPImpl()
         system->GiveUnitBlock(inputBuffer);
     }
     KitFree(delayLine, kMemoryDSPBuffer);
+    KitFree(links, kMemoryNormal);
 }
 
 float ChannelGroupImpl::EffectivePitch() const
 {
     float product = 1.0f;
-    for (const ChannelGroupImpl* group = this; group != nullptr; group = group->parent)
-        product *= group->pitch;
+    for (const ChannelGroupImpl* group = this; group != nullptr; group = group->render.parent)
+        product *= group->render.pitch;
     return product;
 }
 
 bool ChannelGroupImpl::IsAudible() const
 {
-    return !paused && !mute;
+    return !render.paused && !render.mute;
 }
 
 DSPConnectionImpl* FindConnection(const DSPImpl* const output, const DSPImpl* const input)
@@ -384,6 +387,12 @@ bool ChannelRendersIntoScratch(const DSPImpl& unit)
            unit.outputs[0]->kind != kUnitGroupHead;
 }
 
+bool RendersIntoScratch(const DSPImpl& unit)
+{
+    const RenderLinks& links = *unit.render.links;
+    return unit.kind == kUnitChannel && links.inputCount == 0 && links.outputCount == 1 && !links.outputIsHead;
+}
+
 DSPConnectionImpl* ConnectUnits(DSPImpl* const output, DSPImpl* const input)
 {
     if (DSPConnectionImpl* const existing = FindConnection(output, input))
@@ -397,6 +406,8 @@ DSPConnectionImpl* ConnectUnits(DSPImpl* const output, DSPImpl* const input)
     output->inputConnections.push_back(connection);
     if (!ContainsUnit(input->outputs, output))
         input->outputs.push_back(output);
+    output->system->MarkLinksChanged(output);
+    output->system->MarkLinksChanged(input);
     // Linked units get their buffers now, not in the render (a channel's
     // unit only when linked past what the scratch block allows).
     for (DSPImpl* const unit : {output, input})
@@ -416,10 +427,12 @@ void DisconnectUnits(DSPImpl* const output, DSPImpl* const input)
             KitDelete(output->inputConnections[i], kMemoryNormal);
             output->inputs.erase(output->inputs.begin() + i);
             output->inputConnections.erase(output->inputConnections.begin() + i);
+            output->system->MarkLinksChanged(output);
             break;
         }
     }
     RemoveUnit(input->outputs, output);
+    input->system->MarkLinksChanged(input);
 }
 
 void SetBuiltinDefaults(DSPImpl& unit)
@@ -460,14 +473,15 @@ bool PrepareBuiltinLine(DSPImpl& unit)
     if (unit.type == kDSPTypeSfxReverb)
         needed = kReverbLineTotal;
     else if (unit.type == kDSPTypeEcho)
-        needed = EchoLineLength(unit, unit.system->outputChannels);
+        needed = EchoLineLength(unit, unit.parameters[0], unit.system->outputChannels);
     if (needed == 0 || (unit.delayLine != nullptr && unit.delayLength == needed))
         return true;
-    // A new line starts silent, from its start.
-    KitFree(unit.delayLine, kMemoryDSPBuffer);
+    // A new line starts silent, from its start (the render's place in it
+    // goes back to 0 when it takes the line).
+    unit.system->Retire(RetiredMemory::kBlock, unit.delayLine, kMemoryDSPBuffer);
     unit.delayLine = static_cast<float*>(KitAlloc(sizeof(float) * needed, kMemoryDSPBuffer));
     unit.delayLength = unit.delayLine != nullptr ? needed : 0;
-    unit.delayPosition = 0;
+    unit.system->MarkDirty(&unit);
     return unit.delayLine != nullptr;
 }
 
@@ -479,8 +493,8 @@ void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsign
     {
     case kDSPTypeOscillator:
     {
-        const double step = unit.parameters[1] / sampleRate;
-        const int waveform = static_cast<int>(unit.parameters[0]);
+        const double step = unit.render.parameters[1] / sampleRate;
+        const int waveform = static_cast<int>(unit.render.parameters[0]);
         for (unsigned int frame = 0; frame < frames; ++frame)
         {
             float value;
@@ -509,7 +523,7 @@ void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsign
     case kDSPTypeLowPass:
     case kDSPTypeHighPass:
     {
-        const float cutoff = unit.parameters[0] > 1.0f ? unit.parameters[0] : 1.0f;
+        const float cutoff = unit.render.parameters[0] > 1.0f ? unit.render.parameters[0] : 1.0f;
         const float a = static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / sampleRate));
         const int stateChannels = channels < 16 ? channels : 16;
         for (unsigned int frame = 0; frame < frames; ++frame)
@@ -526,7 +540,7 @@ void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsign
     }
     case kDSPTypeEcho:
     {
-        if (unit.delayLine == nullptr || unit.delayLength != EchoLineLength(unit, channels))
+        if (unit.render.delayLine == nullptr || unit.render.delayLength != EchoLineLength(unit, unit.render.parameters[0], channels))
         {
             std::memcpy(out, in, sizeof(float) * count);
             return;
@@ -536,13 +550,13 @@ void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsign
             for (int c = 0; c < channels; ++c)
             {
                 const float x = in[frame * channels + c];
-                float& line = unit.delayLine[unit.delayPosition + c];
+                float& line = unit.render.delayLine[unit.delayPosition + c];
                 const float delayed = line;
-                line = x + delayed * unit.parameters[1];
-                out[frame * channels + c] = x * unit.parameters[2] + delayed * unit.parameters[3];
+                line = x + delayed * unit.render.parameters[1];
+                out[frame * channels + c] = x * unit.render.parameters[2] + delayed * unit.render.parameters[3];
             }
             unit.delayPosition += channels;
-            if (unit.delayPosition >= unit.delayLength)
+            if (unit.delayPosition >= unit.render.delayLength)
                 unit.delayPosition = 0;
         }
         return;
@@ -563,9 +577,9 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         return const_cast<float*>(block.samples);
     // Another consumer of a deferred head: its output is written after all.
     const size_t count = static_cast<size_t>(frames) * unit->system->outputChannels;
-    ScaleSum(unit->buffer, block.samples, count, block.scale);
+    ScaleSum(unit->render.buffer, block.samples, count, block.scale);
     unit->deferred = nullptr;
-    return unit->buffer;
+    return unit->render.buffer;
 }
 
 RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
@@ -575,15 +589,16 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
     {
         if (unit->deferred != nullptr)
             return RenderedBlock{unit->deferred, unit->deferredScale, true};
-        return RenderedBlock{unit->output != nullptr ? unit->output : unit->buffer, 1.0f, false};
+        return RenderedBlock{unit->output != nullptr ? unit->output : unit->render.buffer, 1.0f, false};
     }
     unit->renderedTick = system.tick;
+    const RenderLinks& links = *unit->render.links;
     unit->deferred = nullptr;
     unit->output = nullptr;
-    float* out = unit->buffer;
-    if (!system.HasUnitBuffers(unit))
+    float* out = unit->render.buffer;
+    if (!(unit->render.buffer != nullptr && unit->render.bufferFrames == system.dspBufferLength))
     {
-        if (!ChannelRendersIntoScratch(*unit) || system.channelScratch == nullptr)
+        if (!RendersIntoScratch(*unit) || system.channelScratch == nullptr)
             return RenderedBlock{nullptr, 1.0f, false};
         out = system.channelScratch;
         unit->output = out;
@@ -594,7 +609,7 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
     // An inactive unit (an effect, or a suspended group's head) neither pulls its
     // inputs nor makes sound.
     const bool switchable = unit->kind == kUnitDescribed || unit->kind == kUnitBuiltin || unit->kind == kUnitGroupHead;
-    if (switchable && !unit->active)
+    if (switchable && !unit->render.active)
     {
         std::memset(out, 0, sizeof(float) * count);
         return written;
@@ -602,25 +617,25 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
     // The root and a group's mix pass their summed input on: they sum
     // straight into their output.
     const bool passesInput = unit->kind == kUnitRoot || unit->kind == kUnitGroupMix;
-    float* const in = passesInput ? out : unit->inputBuffer;
+    float* const in = passesInput ? out : unit->render.inputBuffer;
     // A group head or an effect over one rendered input at full mix folds
     // that input's sum (0 + x) into its own pass.
-    const bool loneInput = (unit->kind == kUnitGroupHead || unit->kind == kUnitDescribed) && unit->inputs.size() == 1 &&
-                           unit->inputConnections[0]->mix == 1.0f && !MixesStraightIn(*unit->inputs[0], 1.0f);
-    const float* const lone = loneInput ? RenderUnit(unit->inputs[0], frames) : nullptr;
+    const bool loneInput = (unit->kind == kUnitGroupHead || unit->kind == kUnitDescribed) && links.inputCount == 1 &&
+                           links.inputs[0].mix == 1.0f && !MixesStraightIn(*links.inputs[0].unit, 1.0f);
+    const float* const lone = loneInput ? RenderUnit(links.inputs[0].unit, frames) : nullptr;
     // Whether in holds the sum so far: inputs add in their order to zeros
     // (or to the reverb's sends), the first rendered one copied in.
     bool summed = lone != nullptr;
     // The reverb listens to the channels' sends, not to its connections.
-    if (unit == system.reverb && system.reverbSend != nullptr)
+    if (unit == system.render.reverb && system.reverbSend != nullptr)
     {
         std::memcpy(in, system.reverbSend, sizeof(float) * count);
         summed = true;
     }
-    for (size_t i = 0; !loneInput && i < unit->inputs.size(); ++i)
+    for (size_t i = 0; !loneInput && i < links.inputCount; ++i)
     {
-        DSPImpl* const input = unit->inputs[i];
-        const float mix = unit->inputConnections[i]->mix;
+        DSPImpl* const input = links.inputs[i].unit;
+        const float mix = links.inputs[i].mix;
         if (MixesStraightIn(*input, mix))
         {
             input->renderedTick = system.tick;
@@ -641,7 +656,7 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
             SumBlock(in, rendered.samples, count, mix, summed);
         summed = true;
     }
-    if (!summed && (unit->kind != kUnitChannel || !unit->inputs.empty()))
+    if (!summed && (unit->kind != kUnitChannel || links.inputCount != 0))
         std::memset(in, 0, sizeof(float) * count);
     switch (unit->kind)
     {
@@ -649,7 +664,7 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
         std::memset(out, 0, sizeof(float) * count);
         if (unit->channel != nullptr)
         {
-            if (unit->channel->sound != nullptr)
+            if (unit->channel->render.sound != nullptr)
                 MixChannel(*unit->channel, out, frames);
             else
                 MixUnitChannel(*unit->channel, in, out, frames);
@@ -664,8 +679,8 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
     case kUnitGroupHead:
     {
         ChannelGroupImpl& group = *unit->group;
-        const float gain = group.IsAudible() ? group.volume : 0.0f;
-        if (lone != nullptr && group.history == nullptr)
+        const float gain = group.IsAudible() ? group.render.volume : 0.0f;
+        if (lone != nullptr && group.render.history == nullptr)
         {
             // The consumers fold the gain into their own pass.
             unit->deferred = lone;
@@ -681,7 +696,7 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
     }
     case kUnitDescribed:
     {
-        const bool calls = !unit->bypass && unit->description.read != nullptr;
+        const bool calls = !unit->render.bypass && unit->description.read != nullptr;
         const bool pure = calls && (unit->description.flags & kDSPFlagPureRead) != 0;
         // The input passes dry unless the callback writes the output: a
         // callback that returns early or fails leaves the sound untouched.
@@ -689,12 +704,12 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
         // sums start from +0, so 0 + x is x).
         float* source = in;
         float* target = out;
-        if (lone != nullptr && pure && SumsFromZero(*unit->inputs[0]))
+        if (lone != nullptr && pure && SumsFromZero(*links.inputs[0].unit))
         {
             source = const_cast<float*>(lone);
             // An in-place callback over a sum nothing else reads writes
             // over that sum, which keeps one buffer warm instead of two.
-            if ((unit->description.flags & kDSPFlagInPlace) != 0 && unit->inputs[0]->outputs.size() == 1)
+            if ((unit->description.flags & kDSPFlagInPlace) != 0 && links.inputs[0].unit->render.links->outputCount == 1)
                 target = source;
         }
         else if (lone != nullptr && pure)
@@ -720,7 +735,7 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
         break;
     }
     case kUnitBuiltin:
-        if (unit->bypass)
+        if (unit->render.bypass)
             std::memcpy(out, in, sizeof(float) * count);
         else
             ProcessBuiltinUnit(*unit, in, out, frames, channels);
@@ -745,7 +760,13 @@ Result DSP::release()
     if (unit->kind != kUnitDescribed && unit->kind != kUnitBuiltin)
         return kErrInvalidHandle;
     SystemImpl* const system = unit->system;
-    AutoLock guard(system->lock);
+    {
+        KitCall guard(*system);
+        system->DetachUnit(unit);
+    }
+    // The release callback runs once no block renders the unit.
+    system->WaitForRenderPass();
+    KitCall guard(*system);
     system->DestroyUnit(unit);
     return kOK;
 }
@@ -769,8 +790,9 @@ Result DSP::setBypass(const bool bypass)
 {
     if (const Result fault = EnterCall("DSP::setBypass"))
         return fault;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     Impl(this)->bypass = bypass;
+    Impl(this)->system->MarkDirty(Impl(this));
     return kOK;
 }
 
@@ -785,8 +807,9 @@ Result DSP::setActive(const bool active)
 {
     if (const Result fault = EnterCall("DSP::setActive"))
         return fault;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     Impl(this)->active = active;
+    Impl(this)->system->MarkDirty(Impl(this));
     return kOK;
 }
 
@@ -807,7 +830,7 @@ Result DSP::setParameter(const int index, const float value)
     if (const Result fault = EnterCall("DSP::setParameter"))
         return fault;
     DSPImpl* const unit = Impl(this);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     if (unit->kind == kUnitDescribed)
     {
         if (index < 0 || index >= unit->description.numParameters)
@@ -818,6 +841,7 @@ Result DSP::setParameter(const int index, const float value)
     if (index < 0 || index >= BuiltinParameterCount(unit->type))
         return kErrInvalidParam;
     unit->parameters[index] = value;
+    unit->system->MarkDirty(unit);
     return PrepareBuiltinLine(*unit) ? kOK : kErrMemory;
 }
 
@@ -826,7 +850,7 @@ Result DSP::getParameter(const int index, float* const value, char* const valueT
     if (const Result fault = EnterCall("DSP::getParameter"))
         return fault;
     DSPImpl* const unit = Impl(this);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     float result = 0.0f;
     char text[32] = {};
     if (unit->kind == kUnitDescribed)
@@ -870,7 +894,7 @@ Result DSP::getInput(const int index, DSP** const input, void** const connection
     if (const Result fault = EnterCall("DSP::getInput"))
         return fault;
     DSPImpl* const unit = Impl(this);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     if (input == nullptr || index < 0 || static_cast<size_t>(index) >= unit->inputs.size())
         return kErrInvalidParam;
     *input = unit->inputs[static_cast<size_t>(index)];
@@ -884,7 +908,7 @@ Result DSP::getOutput(const int index, DSP** const output, void** const connecti
     if (const Result fault = EnterCall("DSP::getOutput"))
         return fault;
     DSPImpl* const unit = Impl(this);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     if (output == nullptr || index < 0 || static_cast<size_t>(index) >= unit->outputs.size())
         return kErrInvalidParam;
     *output = unit->outputs[static_cast<size_t>(index)];
@@ -899,7 +923,7 @@ Result DSP::getNumInputs(int* const count)
         return fault;
     if (count == nullptr)
         return kErrInvalidParam;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     *count = static_cast<int>(Impl(this)->inputs.size());
     return kOK;
 }
@@ -910,7 +934,7 @@ Result DSP::getNumOutputs(int* const count)
         return fault;
     if (count == nullptr)
         return kErrInvalidParam;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     *count = static_cast<int>(Impl(this)->outputs.size());
     return kOK;
 }
@@ -923,7 +947,7 @@ Result DSP::addInput(DSP* const target, void** const connection)
     if (target == nullptr)
         return kErrInvalidParam;
     DSPImpl* const input = Impl(target);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     if (input->system != unit->system || ReachesThroughInputs(input, unit, 0))
         return kErrDSPConnection;
     DSPConnectionImpl* const made = ConnectUnits(unit, input);
@@ -939,7 +963,7 @@ Result DSP::disconnectFrom(DSP* const target)
     if (const Result fault = EnterCall("DSP::disconnectFrom"))
         return fault;
     DSPImpl* const unit = Impl(this);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     if (target == nullptr)
         return disconnectAll(true, true);
     DisconnectUnits(unit, Impl(target));
@@ -952,7 +976,7 @@ Result DSP::disconnectAll(const bool inputs, const bool outputs)
     if (const Result fault = EnterCall("DSP::disconnectAll"))
         return fault;
     DSPImpl* const unit = Impl(this);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     while (inputs && !unit->inputs.empty())
         DisconnectUnits(unit, unit->inputs.back());
     while (outputs && !unit->outputs.empty())
@@ -965,7 +989,7 @@ Result DSP::remove()
     if (const Result fault = EnterCall("DSP::remove"))
         return fault;
     DSPImpl* const unit = Impl(this);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     // Its outputs take its inputs over, so the chain stays whole.
     for (DSPImpl* const output : unit->outputs)
     {
@@ -984,13 +1008,12 @@ Result DSP::reset()
     if (const Result fault = EnterCall("DSP::reset"))
         return fault;
     DSPImpl* const unit = Impl(this);
-    AutoLock guard(unit->system->lock);
+    KitCall guard(*unit->system);
     if (unit->kind == kUnitDescribed && unit->description.reset != nullptr)
         return unit->description.reset(&unit->state);
-    unit->phase = 0.0;
-    std::memset(unit->filterState, 0, sizeof(unit->filterState));
-    if (unit->delayLine != nullptr)
-        std::memset(unit->delayLine, 0, sizeof(float) * unit->delayLength);
+    // The render clears its state when it takes the new count.
+    ++unit->resetCount;
+    unit->system->MarkDirty(unit);
     return kOK;
 }
 
@@ -1062,7 +1085,7 @@ Result ChannelGroup::release()
     SystemImpl* const system = group->system;
     if (group == system->master)
         return kErrInvalidHandle;
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     system->DestroyGroup(group);
     return kOK;
 }
@@ -1075,7 +1098,7 @@ Result ChannelGroup::addGroup(ChannelGroup* const child)
     if (child == nullptr || child == this)
         return kErrInvalidParam;
     ChannelGroupImpl* const added = Impl(child);
-    AutoLock guard(group->system->lock);
+    KitCall guard(*group->system);
     for (const ChannelGroupImpl* ancestor = group; ancestor != nullptr; ancestor = ancestor->parent)
     {
         if (ancestor == added)
@@ -1085,6 +1108,7 @@ Result ChannelGroup::addGroup(ChannelGroup* const child)
         DisconnectUnits(added->head->outputs.back(), added->head);
     ConnectUnits(group->mix, added->head);
     added->parent = group;
+    group->system->MarkDirty(added);
     return kOK;
 }
 
@@ -1105,7 +1129,7 @@ Result ChannelGroup::addDSP(DSP* const dsp, void** const connection)
     DSPImpl* const unit = Impl(dsp);
     if (unit->kind != kUnitDescribed && unit->kind != kUnitBuiltin)
         return kErrDSPConnection;
-    AutoLock guard(group->system->lock);
+    KitCall guard(*group->system);
     // The unit goes right below the head and takes over the head's inputs.
     DSPImpl* const head = group->head;
     while (!head->inputs.empty())
@@ -1116,6 +1140,7 @@ Result ChannelGroup::addDSP(DSP* const dsp, void** const connection)
     }
     DSPConnectionImpl* const made = ConnectUnits(head, unit);
     unit->active = true;
+    group->system->MarkDirty(unit);
     if (connection != nullptr)
         *connection = static_cast<DSPConnection*>(made);
     return kOK;
@@ -1132,8 +1157,9 @@ Result ChannelGroup::setVolume(const float volume)
 {
     if (const Result fault = EnterCall("ChannelGroup::setVolume"))
         return fault;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     Impl(this)->volume = volume < 0.0f ? 0.0f : volume;
+    Impl(this)->system->MarkDirty(Impl(this));
     return kOK;
 }
 
@@ -1148,8 +1174,9 @@ Result ChannelGroup::setPaused(const bool paused)
 {
     if (const Result fault = EnterCall("ChannelGroup::setPaused"))
         return fault;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     Impl(this)->paused = paused;
+    Impl(this)->system->MarkDirty(Impl(this));
     return kOK;
 }
 
@@ -1164,8 +1191,9 @@ Result ChannelGroup::setMute(const bool mute)
 {
     if (const Result fault = EnterCall("ChannelGroup::setMute"))
         return fault;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     Impl(this)->mute = mute;
+    Impl(this)->system->MarkDirty(Impl(this));
     return kOK;
 }
 
@@ -1186,7 +1214,7 @@ Result ChannelGroup::getNumChannels(int* const count)
     if (count == nullptr)
         return kErrInvalidParam;
     ChannelGroupImpl* const group = Impl(this);
-    AutoLock guard(group->system->lock);
+    KitCall guard(*group->system);
     int playing = 0;
     for (int i = 0; i < group->system->maxChannels; ++i)
     {
@@ -1205,7 +1233,7 @@ Result ChannelGroup::getChannel(const int index, Channel** const channel)
     if (channel == nullptr || index < 0)
         return kErrInvalidParam;
     ChannelGroupImpl* const group = Impl(this);
-    AutoLock guard(group->system->lock);
+    KitCall guard(*group->system);
     int found = 0;
     for (int i = 0; i < group->system->maxChannels; ++i)
     {
@@ -1226,7 +1254,7 @@ Result ChannelGroup::getNumGroups(int* const count)
     if (count == nullptr)
         return kErrInvalidParam;
     ChannelGroupImpl* const group = Impl(this);
-    AutoLock guard(group->system->lock);
+    KitCall guard(*group->system);
     int children = 0;
     for (const ChannelGroupImpl* const candidate : group->system->groups)
         children += candidate->parent == group ? 1 : 0;
@@ -1241,7 +1269,7 @@ Result ChannelGroup::getGroup(const int index, ChannelGroup** const child)
     if (child == nullptr || index < 0)
         return kErrInvalidParam;
     ChannelGroupImpl* const group = Impl(this);
-    AutoLock guard(group->system->lock);
+    KitCall guard(*group->system);
     int found = 0;
     for (ChannelGroupImpl* const candidate : group->system->groups)
     {
@@ -1260,8 +1288,9 @@ Result ChannelGroup::setPitch(const float pitch)
         return fault;
     if (!(pitch >= 0.0f))
         return kErrInvalidFloat;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     Impl(this)->pitch = pitch;
+    Impl(this)->system->MarkDirty(Impl(this));
     return kOK;
 }
 
@@ -1279,8 +1308,9 @@ Result DSPConnection::setMix(const float mix)
     if (!(mix >= 0.0f))
         return kErrInvalidFloat;
     DSPConnectionImpl* const connection = Impl(this);
-    AutoLock guard(connection->output->system->lock);
+    KitCall guard(*connection->output->system);
     connection->mix = mix;
+    connection->output->system->MarkLinksChanged(connection->output);
     return kOK;
 }
 
@@ -1301,7 +1331,7 @@ Result ChannelGroup::getSpectrum(float* const spectrum, const int numValues, con
         return kErrInvalidParam;
     ChannelGroupImpl* const group = Impl(this);
     SystemImpl* const system = group->system;
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     const int channels = system->outputChannels;
     if (channelOffset < 0 || channelOffset >= channels)
         return kErrInvalidParam;
@@ -1309,7 +1339,8 @@ Result ChannelGroup::getSpectrum(float* const spectrum, const int numValues, con
     if (group->history == nullptr || group->historyChannels != static_cast<unsigned int>(channels))
     {
         // Recording starts with the first request: nothing heard yet.
-        KitFree(group->history, kMemoryDSPBuffer);
+        system->Retire(RetiredMemory::kBlock, group->history, kMemoryDSPBuffer);
+        system->MarkDirty(group);
         const size_t bytes = sizeof(float) * 2 * kSpectrumMaxValues * channels;
         group->history = static_cast<float*>(KitAlloc(bytes, kMemoryDSPBuffer));
         group->historyChannels = group->history != nullptr ? static_cast<unsigned int>(channels) : 0;

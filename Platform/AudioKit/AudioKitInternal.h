@@ -363,6 +363,96 @@ enum UnitKind : int
 
 struct DSPImpl;
 
+// A unit's links as the render walks them: its inputs at their mixes, and
+// what it knows of its outputs. Made whole by a kit call, never changed.
+struct RenderInput
+{
+    DSPImpl* unit;
+    float mix;
+};
+
+struct RenderLinks
+{
+    unsigned int inputCount = 0;
+    unsigned int outputCount = 0;
+    // The first output is a group head.
+    bool outputIsHead = false;
+    RenderInput inputs[1] = {};
+};
+
+// What the render reads of a unit, as the last kit call left it.
+struct UnitRenderState
+{
+    const RenderLinks* links = nullptr;
+    float* buffer = nullptr;
+    float* inputBuffer = nullptr;
+    unsigned int bufferFrames = 0;
+    bool active = false;
+    bool bypass = false;
+    float parameters[4] = {};
+    float* delayLine = nullptr;
+    unsigned int delayLength = 0;
+    uint32_t resetCount = 0;
+};
+
+struct GroupRenderState
+{
+    ChannelGroupImpl* parent = nullptr;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool paused = false;
+    bool mute = false;
+    float* history = nullptr;
+    unsigned int historyChannels = 0;
+};
+
+struct ChannelRenderState
+{
+    uint64_t playOrder = 0;
+    bool inUse = false;
+    // Stopped: silent until its release.
+    bool stopped = false;
+    bool paused = false;
+    bool isVirtual = false;
+    SoundImpl* sound = nullptr;
+    ChannelGroupImpl* group = nullptr;
+    uint32_t mode = 0;
+    float gain3D = 1.0f;
+    float pan3D = 0.0f;
+    float doppler = 1.0f;
+    uint64_t startClock = 0;
+    uint64_t endClock = 0;
+    // A position or loop count set by a call, each with the count of such sets.
+    uint64_t position = 0;
+    uint32_t positionCount = 0;
+    int loopCount = -1;
+    uint32_t loopCountCount = 0;
+    // The parameters the play began with.
+    ChannelParameters start;
+};
+
+struct SoundRenderState
+{
+    uint64_t loopStart = 0;
+    uint64_t loopEnd = 0;
+    // Seeks of the stream's reader asked by calls: the last frame with the
+    // count of such seeks, the count of restarts from the start (a play),
+    // and whether the last seek came after the last restart.
+    uint64_t seekFrame = 0;
+    uint32_t seekCount = 0;
+    uint32_t restartCount = 0;
+    bool seekFollowsRestart = false;
+    // Released: no callback of it runs any more.
+    bool released = false;
+};
+
+struct SystemRenderState
+{
+    DSPImpl* reverb = nullptr;
+    float* streamWindow = nullptr;
+    size_t streamWindowFloats = 0;
+};
+
 struct DSPConnectionImpl final : public DSPConnection
 {
     DSPImpl* output = nullptr;
@@ -406,6 +496,13 @@ struct DSPImpl final : public DSP
     unsigned int delayLength = 0;
     unsigned int delayPosition = 0;
     unsigned int linePositions[8] = {};
+    // The render's copy, the links it was last given, and the count of
+    // resets asked (the render clears its state when it sees a new one).
+    UnitRenderState render;
+    RenderLinks* links = nullptr;
+    uint32_t resetCount = 0;
+    bool linksChanged = false;
+    bool dirty = false;
 
     DSPImpl();
     ~DSPImpl();
@@ -427,9 +524,12 @@ struct ChannelGroupImpl final : public ChannelGroup
     float* history = nullptr;
     unsigned int historyPosition = 0;
     unsigned int historyChannels = 0;
+    GroupRenderState render;
+    bool dirty = false;
 
+    // As the render sees it.
     bool IsAudible() const;
-    // The product of the pitches of this group and its ancestors.
+    // The product of the pitches of this group and its ancestors (render).
     float EffectivePitch() const;
 };
 
@@ -477,6 +577,16 @@ struct SoundImpl final : public Sound
     int numSubSounds = 0;
     int initialSubsound = 0;
     SoundImpl* parent = nullptr;
+    // The seeks the calls asked (the copy the render gets) and the render's
+    // copy; the seek count the render carried out last, and the next sound
+    // with a seek waiting for the end of a drain.
+    SoundRenderState requested;
+    SoundRenderState render;
+    uint32_t seeksDone = 0;
+    uint32_t restartsDone = 0;
+    SoundImpl* nextSeek = nullptr;
+    bool seekListed = false;
+    bool dirty = false;
 
     // Fetches frames [first, first + count) into dest (interleaved, zeros
     // past the end); streams only. Allocates only when the window or the raw
@@ -488,6 +598,16 @@ struct SoundImpl final : public Sound
     bool ReserveRawChunk();
 };
 
+// What the render reports of a channel after each block: its place in the
+// play it renders, as of the position set it took last.
+struct ChannelReport
+{
+    uint64_t playOrder = 0;
+    uint64_t position = 0;
+    uint32_t positionCount = 0;
+    uint32_t unused = 0;
+};
+
 struct ChannelImpl final : public Channel
 {
     // Read without the system lock by the parameter setters and getters;
@@ -496,6 +616,8 @@ struct ChannelImpl final : public Channel
     std::atomic<bool> inUse{false};
     std::atomic<bool> ended{false};
     std::atomic<uint32_t> mode{0};
+    // The play the render last found ended (it writes, any thread reads).
+    std::atomic<uint64_t> endedPlayOrder{0};
     // The setters' values, and the copy the render and the update work from
     // (system lock), taken by SystemImpl::TakeChannelParameters.
     ParameterBlock<ChannelParameters> parameters;
@@ -511,9 +633,12 @@ struct ChannelImpl final : public Channel
     uint64_t position = 0;
     uint64_t startClock = 0;
     uint64_t endClock = 0;
+    // The render's copy of the parameters, and the update's; each with the
+    // parameter block's write count at the copy.
     ChannelParameters mixing;
-    // The parameter block's write count at the copy in mixing.
     uint32_t mixingSequence = 1;
+    ChannelParameters mainMixing;
+    uint32_t mainMixingSequence = 1;
     // This channel's place in the system's list of channels in use, or -1.
     int playingSlot = -1;
     // Worked out by System::update for 3D channels.
@@ -523,8 +648,30 @@ struct ChannelImpl final : public Channel
     ChannelCallback callback = nullptr;
     void* userData = nullptr;
     uint64_t playOrder = 0;
+    // The parameters a play starts from, and the position and loop count
+    // last set by a call with their counts.
+    ChannelParameters startParameters;
+    uint64_t requestedPosition = 0;
+    uint32_t positionCount = 0;
+    int requestedLoopCount = -1;
+    uint32_t loopCountCount = 0;
+    // The render's copy; the render's own end of the play it copied.
+    ChannelRenderState render;
+    bool renderEnded = false;
+    int renderPlayingSlot = -1;
+    ParameterBlock<ChannelReport> report;
+    // The render's last report.
+    ChannelReport reported;
+    bool wasVirtual = false;
+    bool dirty = false;
 
     float Audibility() const;
+    // Stopped, or its play ended in the render.
+    bool IsEnded() const
+    {
+        return ended.load(std::memory_order_relaxed) ||
+               endedPlayOrder.load(std::memory_order_acquire) == playOrder;
+    }
     void Release();
 };
 
@@ -532,6 +679,48 @@ struct PendingChannelEnd
 {
     ChannelImpl* channel;
     uint64_t playOrder;
+};
+
+// One object's render copy on its way to the render.
+struct SyncRecord
+{
+    enum Kind : uint8_t
+    {
+        kUnit,
+        kGroup,
+        kChannel,
+        kSound,
+        kSystem,
+    };
+    Kind kind;
+    void* target;
+    union
+    {
+        UnitRenderState unit;
+        GroupRenderState group;
+        ChannelRenderState channel;
+        SoundRenderState sound;
+        SystemRenderState system;
+    };
+    SyncRecord() : kind(kSystem), target(nullptr), system() {}
+};
+
+// Memory the render may still reach: freed once the render has taken the
+// records published up to serial.
+struct RetiredMemory
+{
+    enum Kind : uint8_t
+    {
+        kBlock,      // KitFree of pointer
+        kUnit,       // a unit (its blocks go back)
+        kGroup,      // a group
+        kSound,      // a sound and its sub-sounds
+        kUnitBlocks, // a unit block back to the free list
+    };
+    Kind kind;
+    uint32_t type;
+    void* pointer;
+    uint64_t serial;
 };
 
 struct SystemImpl final : public System
@@ -581,9 +770,6 @@ struct SystemImpl final : public System
     ChannelImpl* channels = nullptr;
     // The channels in use, in no order (lock held).
     dynamic_array<ChannelImpl*> playing{MemoryLabel::FMOD};
-    // Ends the render found, in their order, at most one a channel (a play
-    // drops its channel's earlier one): reserved for every channel at init.
-    dynamic_array<PendingChannelEnd> pendingEnds{MemoryLabel::FMOD};
     void* userData = nullptr;
     // Output.
     Thread* outputThread = nullptr;
@@ -612,11 +798,49 @@ struct SystemImpl final : public System
     unsigned int sdlPendingFrames = 0;
     unsigned int sdlPendingOffset = 0;
 
+    // Kit calls change the objects under the lock and note the ones whose
+    // render copy changed; the outermost call's end hands the copies over
+    // (KitCall). With a mixing thread they go through the sync ring, which
+    // the render drains at a block edge; else they apply at once.
+    int callDepth = 0;
+    bool renderThreaded = false;
+    SystemRenderState render;
+    bool dirty = false;
+    dynamic_array<DSPImpl*> dirtyUnits{MemoryLabel::FMOD};
+    dynamic_array<ChannelGroupImpl*> dirtyGroups{MemoryLabel::FMOD};
+    dynamic_array<ChannelImpl*> dirtyChannels{MemoryLabel::FMOD};
+    dynamic_array<SoundImpl*> dirtySounds{MemoryLabel::FMOD};
+    SyncRecord* ring = nullptr;
+    size_t ringCapacity = 0;
+    uint64_t ringWritten = 0;
+    std::atomic<uint64_t> ringPublished{0};
+    std::atomic<uint64_t> ringTaken{0};
+    // Odd while the render works on a block (or drains the ring).
+    std::atomic<uint64_t> renderPass{0};
+    dynamic_array<RetiredMemory> retiring{MemoryLabel::FMOD};
+    dynamic_array<RetiredMemory> retired{MemoryLabel::FMOD};
+    // The channels the render plays (render's list).
+    ChannelImpl** renderPlaying = nullptr;
+    size_t renderPlayingCount = 0;
+    // Ends the render found, for the next update: a ring the render writes
+    // and the update reads.
+    PendingChannelEnd* endRing = nullptr;
+    size_t endRingCapacity = 0;
+    std::atomic<uint64_t> endsWritten{0};
+    std::atomic<uint64_t> endsRead{0};
+    // The render found an end with the ring full.
+    std::atomic<bool> endsDropped{false};
+
     SystemImpl();
     ~SystemImpl();
 
-    // Renders one block under the lock into outputBlock; advances the clock.
-    void RenderBlockLocked();
+    // Renders one block into outputBlock; advances the clock. The manual
+    // outputs render in a kit call; the mixing thread renders on its own
+    // copies (RenderThreadedBlock), taking the calls' changes first.
+    void RenderBlock();
+    void RenderThreadedBlock();
+    // A pass of the mixing thread between blocks: takes the calls' changes.
+    void DrainBetweenBlocks();
     Result StartOutput();
     void StopOutput();
     // Gives the frame clock up, when this system's writer followed it.
@@ -624,6 +848,8 @@ struct SystemImpl final : public System
     void CloseLocked();
     DSPImpl* NewUnit(UnitKind kind);
     void DestroyUnit(DSPImpl* unit);
+    // Unlinks a unit and takes it off the system's lists.
+    void DetachUnit(DSPImpl* unit);
     ChannelGroupImpl* NewGroup(const char* name);
     void DestroyGroup(ChannelGroupImpl* group);
     // Gives a unit its block buffers when it is linked (the render only
@@ -641,14 +867,66 @@ struct SystemImpl final : public System
     }
     // Readies a stream for its play: its buffers and the system's window.
     void ReserveStreamPlay(SoundImpl& sound);
-    // Copies each playing channel's parameter block for the render and the
-    // update (lock held); a block being written keeps the older copy.
+    // Copies each playing channel's parameter block for the update and the
+    // virtual voices (lock held), and for the render (its own copies); a
+    // block being written keeps the older copy.
     void TakeChannelParameters();
+    void TakeRenderParameters();
     void Update3D();
     // One channel in use's 3D gain, pan and Doppler; right is the listener's
     // right vector.
     void Update3DChannel(ChannelImpl& channel, const Vector& right);
     void UpdateVirtualVoices();
+
+    void MarkDirty(DSPImpl* unit);
+    void MarkLinksChanged(DSPImpl* unit);
+    void MarkDirty(ChannelGroupImpl* group);
+    void MarkDirty(ChannelImpl* channel);
+    void MarkDirty(SoundImpl* sound);
+    void MarkSystemDirty() { dirty = true; }
+    // Memory the render may reach, freed after the render has let go of it.
+    void Retire(RetiredMemory::Kind kind, void* pointer, uint32_t type = 0);
+    // Hands the dirty objects' copies to the render (the outermost call's end).
+    void Commit();
+    // Frees retired memory the render no longer reaches.
+    void CollectRetired(bool all);
+    // Returns once no block begun before the call is under way.
+    void WaitForRenderPass();
+    // The render's side (block edge): applies the published copies.
+    void DrainSyncRing();
+    void ApplyRecord(const SyncRecord& record);
+    // Takes the ends the render found since the last call.
+    void TakeChannelEnds(dynamic_array<PendingChannelEnd>& ends);
+    // The render's: notes a play's end for the next update.
+    void QueueEnd(ChannelImpl& channel);
+    // Carries out the stream seeks the drain took (the render's).
+    void RunSeeks();
+    // Reports the channels' places after a block (the render's).
+    void ReportChannels();
+    SoundImpl* seeks = nullptr;
+};
+
+// A kit call: holds the system lock; the outermost one hands what it
+// changed to the render when it ends.
+class KitCall
+{
+public:
+    explicit KitCall(SystemImpl& system) : m_System(system)
+    {
+        m_System.lock.Lock();
+        ++m_System.callDepth;
+    }
+    ~KitCall()
+    {
+        if (--m_System.callDepth == 0)
+            m_System.Commit();
+        m_System.lock.Unlock();
+    }
+    KitCall(const KitCall&) = delete;
+    KitCall& operator=(const KitCall&) = delete;
+
+private:
+    SystemImpl& m_System;
 };
 
 // A getter's answer: the value through its required out-parameter.
@@ -723,6 +1001,8 @@ unsigned int MaxBlockSourceFrames(const SystemImpl& system);
 void UnlinkSoundLocked(SoundImpl* sound);
 // Frees a sound, its sub-sounds and its entry in the system's list (lock held).
 void DestroySoundLocked(SoundImpl* sound);
+// Frees a sound's memory and its sub-sounds'.
+void FreeSoundMemory(SoundImpl* sound);
 // Publishes the non-blocking opens that finished (lock held).
 void PublishNonBlockingOpensLocked(SystemImpl& system);
 // Decodes a file or memory image; fills the sound's samples.

@@ -553,6 +553,8 @@ Result OpenBankContainer(SystemImpl& system, SoundImpl& container, const uint8_t
     return kOK;
 }
 
+} // namespace
+
 void FreeSoundMemory(SoundImpl* sound)
 {
     for (int i = 0; i < sound->numSubSounds; ++i)
@@ -563,7 +565,6 @@ void FreeSoundMemory(SoundImpl* sound)
     KitFree(sound->rawChunk, kMemoryStreamDecode);
     KitDelete(sound, kMemoryNormal);
 }
-} // namespace
 
 void UnlinkSoundLocked(SoundImpl* const sound)
 {
@@ -579,6 +580,14 @@ void UnlinkSoundLocked(SoundImpl* const sound)
         if (plays)
             channel.Release();
     }
+    // Seeks the render has not run yet stay undone.
+    sound->requested.released = true;
+    system->MarkDirty(sound);
+    for (int s = 0; s < sound->numSubSounds; ++s)
+    {
+        sound->subSounds[s]->requested.released = true;
+        system->MarkDirty(sound->subSounds[s]);
+    }
     for (size_t i = 0; i < system->sounds.size(); ++i)
     {
         if (system->sounds[i] == sound)
@@ -592,7 +601,7 @@ void UnlinkSoundLocked(SoundImpl* const sound)
 void DestroySoundLocked(SoundImpl* const sound)
 {
     UnlinkSoundLocked(sound);
-    FreeSoundMemory(sound);
+    sound->system->Retire(RetiredMemory::kSound, sound);
 }
 
 void PublishNonBlockingOpensLocked(SystemImpl& system)
@@ -862,7 +871,7 @@ Result CreateSoundCommon(SystemImpl* system, const char* nameOrData, uint32_t mo
         sound->openState = kOpenStateLoading;
         sound->openResult = status;
     }
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     system->sounds.push_back(sound);
     *result = sound;
     return kOK;
@@ -893,12 +902,13 @@ Result Sound::release()
     if (sound->parent != nullptr)
         return kErrInvalidParam;
     {
-        AutoLock guard(system->lock);
+        KitCall guard(*system);
         UnlinkSoundLocked(sound);
+        // Freed once the render has let go of it.
+        system->Retire(RetiredMemory::kSound, sound);
     }
-    // Nothing the render reaches holds the sound now: its memory goes
-    // without keeping the mixer waiting.
-    FreeSoundMemory(sound);
+    // No callback of the sound runs after this returns.
+    system->WaitForRenderPass();
     return kOK;
 }
 
@@ -963,7 +973,7 @@ Result Sound::setMode(const uint32_t mode)
 {
     if (const Result fault = EnterCall("Sound::setMode"))
         return fault;
-    AutoLock guard(Impl(this)->system->lock);
+    KitCall guard(*Impl(this)->system);
     Impl(this)->mode = mode;
     return kOK;
 }
@@ -1007,9 +1017,10 @@ Result Sound::setLoopPoints(const unsigned int loopStart, const unsigned int loo
     if (!toFrames(loopStart, loopStartType, start) || !toFrames(loopEnd, loopEndType, end) || start > end ||
         end >= length)
         return kErrInvalidParam;
-    AutoLock guard(sound->system->lock);
+    KitCall guard(*sound->system);
     sound->loopStart = start;
     sound->loopEnd = end + 1;
+    sound->system->MarkDirty(sound);
     return kOK;
 }
 
@@ -1035,7 +1046,7 @@ Result Sound::getOpenState(int* const state, unsigned int* const percentBuffered
     if (const Result fault = EnterCall("Sound::getOpenState"))
         return fault;
     SoundImpl* const sound = Impl(this);
-    AutoLock guard(sound->system->lock);
+    KitCall guard(*sound->system);
     if (state != nullptr)
         *state = sound->openState;
     if (percentBuffered != nullptr)
@@ -1050,7 +1061,7 @@ Result Sound::getNumSubSounds(int* const count)
     if (const Result fault = EnterCall("Sound::getNumSubSounds"))
         return fault;
     SoundImpl* const sound = Impl(this);
-    AutoLock guard(sound->system->lock);
+    KitCall guard(*sound->system);
     if (sound->openState != kOpenStateReady)
         return kErrNotReady;
     return ReturnThrough(count, sound->numSubSounds);
@@ -1064,7 +1075,7 @@ Result Sound::getSubSound(const int index, Sound** const subSound)
         return kErrInvalidParam;
     *subSound = nullptr;
     SoundImpl* const sound = Impl(this);
-    AutoLock guard(sound->system->lock);
+    KitCall guard(*sound->system);
     if (sound->openState != kOpenStateReady)
         return kErrNotReady;
     if (index < 0 || index >= sound->numSubSounds)

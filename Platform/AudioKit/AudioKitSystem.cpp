@@ -82,14 +82,15 @@ void* OutputThreadMain(void* userData)
             const uint64_t limit = FrameClockedSampleLimit(system);
             if (rendered < limit)
             {
-                AutoLock guard(system.lock);
-                system.RenderBlockLocked();
+                system.RenderThreadedBlock();
                 rendered += system.dspBufferLength;
                 system.frameClockedSamples.store(rendered, std::memory_order_release);
                 if (rendered >= limit)
                     system.frameClockCaughtUp.Signal();
                 continue;
             }
+            // Between blocks: what the calls made meanwhile is taken now.
+            system.DrainBetweenBlocks();
             system.frameClockMoved.WaitForSignal();
             continue;
         }
@@ -97,11 +98,11 @@ void* OutputThreadMain(void* userData)
         const uint64_t due = static_cast<uint64_t>(elapsed * system.sampleRate) + system.dspBufferLength;
         if (rendered < due)
         {
-            AutoLock guard(system.lock);
-            system.RenderBlockLocked();
+            system.RenderThreadedBlock();
             rendered += system.dspBufferLength;
             continue;
         }
+        system.DrainBetweenBlocks();
         Thread::Sleep(0.002);
     }
     return nullptr;
@@ -113,12 +114,11 @@ void SDLOutputCallback(void* userData, Uint8* stream, const int length)
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(system.outputChannels);
     size_t written = 0;
     const size_t total = static_cast<size_t>(length);
-    AutoLock guard(system.lock);
     while (written < total)
     {
         if (system.sdlPendingOffset >= system.sdlPendingFrames)
         {
-            system.RenderBlockLocked();
+            system.RenderThreadedBlock();
             std::memcpy(system.sdlPending, system.outputBlock, frameBytes * system.dspBufferLength);
             system.sdlPendingFrames = system.dspBufferLength;
             system.sdlPendingOffset = 0;
@@ -161,13 +161,15 @@ void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, co
     ChannelParameters parameters;
     parameters.frequency = frequency;
     target.parameters.Store(parameters);
-    target.mixing = parameters;
+    target.startParameters = parameters;
+    target.mainMixing = parameters;
+    target.mainMixingSequence = 1;
     target.ended = false;
     target.paused = paused;
     target.sound = nullptr;
     target.mode = mode;
-    target.loopCount = loopCount;
-    target.position = 0;
+    target.requestedLoopCount = loopCount;
+    target.requestedPosition = 0;
     target.startClock = 0;
     target.endClock = 0;
     target.gain3D = 1.0f;
@@ -175,15 +177,8 @@ void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, co
     target.doppler = 1.0f;
     target.callback = nullptr;
     target.userData = nullptr;
-    // An end the render found for the channel's last play is stale.
-    for (size_t i = 0; i < system.pendingEnds.size(); ++i)
-    {
-        if (system.pendingEnds[i].channel == &target)
-        {
-            system.pendingEnds.erase(system.pendingEnds.begin() + i);
-            break;
-        }
-    }
+    // An end the render found for the channel's last play is stale: the
+    // update drops it by its play order.
     target.playOrder = ++system.playCounter;
     target.group = system.master;
     ConnectUnits(system.master->mix, target.unit);
@@ -194,6 +189,7 @@ void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, co
     }
     // Last: the parameter setters take a channel in use as started.
     target.inUse = true;
+    system.MarkDirty(&target);
 }
 } // namespace
 
@@ -221,6 +217,12 @@ void SystemImpl::DestroyUnit(DSPImpl* const unit)
         return;
     if (unit->kind == kUnitDescribed && unit->created && unit->description.release != nullptr)
         unit->description.release(&unit->state);
+    DetachUnit(unit);
+    Retire(RetiredMemory::kUnit, unit);
+}
+
+void SystemImpl::DetachUnit(DSPImpl* const unit)
+{
     while (!unit->inputs.empty())
         DisconnectUnits(unit, unit->inputs.back());
     while (!unit->outputs.empty())
@@ -234,8 +236,10 @@ void SystemImpl::DestroyUnit(DSPImpl* const unit)
         }
     }
     if (unit == reverb)
+    {
         reverb = nullptr;
-    KitDelete(unit, kMemoryNormal);
+        MarkSystemDirty();
+    }
 }
 
 ChannelGroupImpl* SystemImpl::NewGroup(const char* const name)
@@ -259,6 +263,7 @@ ChannelGroupImpl* SystemImpl::NewGroup(const char* const name)
     group->head->active = true;
     ConnectUnits(group->head, group->mix);
     groups.push_back(group);
+    MarkDirty(group);
     return group;
 }
 
@@ -276,6 +281,7 @@ void SystemImpl::DestroyGroup(ChannelGroupImpl* const group)
             channel.group = master != group ? master : nullptr;
             if (channel.group != nullptr)
                 ConnectUnits(master->mix, channel.unit);
+            MarkDirty(&channel);
         }
     }
     for (ChannelGroupImpl* const other : groups)
@@ -283,6 +289,7 @@ void SystemImpl::DestroyGroup(ChannelGroupImpl* const group)
         if (other->parent == group)
         {
             other->parent = nullptr;
+            MarkDirty(other);
             while (!other->head->outputs.empty())
                 DisconnectUnits(other->head->outputs.back(), other->head);
         }
@@ -293,7 +300,7 @@ void SystemImpl::DestroyGroup(ChannelGroupImpl* const group)
             DisconnectUnits(part, part->inputs.back());
         while (!part->outputs.empty())
             DisconnectUnits(part->outputs.back(), part);
-        KitDelete(part, kMemoryNormal);
+        Retire(RetiredMemory::kUnit, part);
     }
     for (size_t i = 0; i < groups.size(); ++i)
     {
@@ -303,8 +310,7 @@ void SystemImpl::DestroyGroup(ChannelGroupImpl* const group)
             break;
         }
     }
-    KitFree(group->history, kMemoryDSPBuffer);
-    KitDelete(group, kMemoryNormal);
+    Retire(RetiredMemory::kGroup, group);
 }
 
 bool SystemImpl::EnsureUnitBuffers(DSPImpl* const unit)
@@ -357,15 +363,16 @@ void SystemImpl::ReserveStreamPlay(SoundImpl& sound)
     const size_t floats = static_cast<size_t>(frames) * sound.channels;
     if (floats <= streamWindowFloats)
         return;
-    KitFree(streamWindow, kMemoryStreamDecode);
+    Retire(RetiredMemory::kBlock, streamWindow, kMemoryStreamDecode);
+    MarkSystemDirty();
     streamWindow = static_cast<float*>(KitAlloc(sizeof(float) * floats, kMemoryStreamDecode));
     streamWindowFloats = streamWindow != nullptr ? floats : 0;
 }
 
-void SystemImpl::RenderBlockLocked()
+void SystemImpl::RenderBlock()
 {
     ++tick;
-    TakeChannelParameters();
+    TakeRenderParameters();
     const size_t count = static_cast<size_t>(dspBufferLength) * outputChannels;
     if (reverbSend != nullptr)
         std::memset(reverbSend, 0, sizeof(float) * count);
@@ -375,6 +382,7 @@ void SystemImpl::RenderBlockLocked()
     else
         std::memset(outputBlock, 0, sizeof(float) * count);
     dspClock.fetch_add(dspBufferLength, std::memory_order_relaxed);
+    ReportChannels();
     if (wavFile != nullptr)
         sf_writef_float(static_cast<SNDFILE*>(wavFile), outputBlock, dspBufferLength);
 }
@@ -406,9 +414,11 @@ Result SystemImpl::StartOutput()
             return kErrMemory;
         outputThread->SetName("AudioKitMixer");
         outputRunning.store(true, std::memory_order_release);
+        renderThreaded = true;
         if (!outputThread->Run(&OutputThreadMain, this))
         {
             outputRunning.store(false);
+            renderThreaded = false;
             KitDelete(outputThread, kMemoryNormal);
             outputThread = nullptr;
             StopFollowingFrameClock();
@@ -441,6 +451,7 @@ Result SystemImpl::StartOutput()
         sdlDevice = device;
         sdlPendingFrames = 0;
         sdlPendingOffset = 0;
+        renderThreaded = true;
         SDL_PauseAudioDevice(device, 0);
     }
     return kOK;
@@ -481,6 +492,14 @@ void SystemImpl::StopOutput()
         sf_close(static_cast<SNDFILE*>(wavFile));
         wavFile = nullptr;
     }
+    if (renderThreaded)
+    {
+        // No render runs now: what the calls left for it applies here.
+        AutoLock guard(lock);
+        DrainSyncRing();
+        renderThreaded = false;
+        CollectRetired(true);
+    }
 }
 
 void SystemImpl::CloseLocked()
@@ -497,6 +516,18 @@ void SystemImpl::CloseLocked()
     master = nullptr;
     while (!units.empty())
         DestroyUnit(units.back());
+    // No render runs: what waits for it goes now.
+    dirty = false;
+    dirtyUnits.clear_dealloc();
+    dirtyGroups.clear_dealloc();
+    dirtyChannels.clear_dealloc();
+    dirtySounds.clear_dealloc();
+    seeks = nullptr;
+    for (const RetiredMemory& entry : retiring)
+        retired.push_back(entry);
+    retiring.clear_dealloc();
+    CollectRetired(true);
+    retired.clear_dealloc();
     for (int i = 0; i < maxChannels; ++i)
     {
         KitDelete(channels[i].unit, kMemoryNormal);
@@ -522,8 +553,17 @@ void SystemImpl::CloseLocked()
     KitFree(streamWindow, kMemoryStreamDecode);
     streamWindow = nullptr;
     streamWindowFloats = 0;
-    pendingEnds.clear_dealloc();
     playing.clear_dealloc();
+    KitFree(ring, kMemoryNormal);
+    ring = nullptr;
+    ringCapacity = 0;
+    KitFree(endRing, kMemoryNormal);
+    endRing = nullptr;
+    endRingCapacity = 0;
+    KitFree(renderPlaying, kMemoryNormal);
+    renderPlaying = nullptr;
+    renderPlayingCount = 0;
+    render = SystemRenderState{};
     initialized = false;
 }
 } // namespace Detail
@@ -553,7 +593,7 @@ Result System::release()
     SystemImpl* const system = Impl(this);
     system->StopOutput();
     {
-        AutoLock guard(system->lock);
+        KitCall guard(*system);
         if (system->initialized)
             system->CloseLocked();
     }
@@ -631,7 +671,7 @@ Result System::setDriver(const int driver)
     const int count = DriverCount(*Impl(this));
     if (driver < -1 || (count > 0 && driver >= count) || (count == 0 && driver > 0))
         return kErrInvalidParam;
-    AutoLock guard(Impl(this)->lock);
+    KitCall guard(*Impl(this));
     Impl(this)->driver = driver < 0 ? 0 : driver;
     return kOK;
 }
@@ -783,17 +823,30 @@ Result System::init(const int maxChannels, unsigned int, void*)
     if (NeedsDevice(system->outputType) && GetSimulatedDriverCount() == 0 && system->activeOutput == kOutputSDL)
         return kErrOutputInit;
     {
-        AutoLock guard(system->lock);
+        KitCall guard(*system);
         const size_t blockSamples = static_cast<size_t>(system->dspBufferLength) * system->outputChannels;
         system->channels = static_cast<ChannelImpl*>(KitAlloc(sizeof(ChannelImpl) * maxChannels, kMemoryNormal));
         system->playing.reserve(static_cast<size_t>(maxChannels));
-        system->pendingEnds.reserve(static_cast<size_t>(maxChannels));
+        system->ringCapacity = 1024;
+        system->ring = static_cast<SyncRecord*>(KitAlloc(sizeof(SyncRecord) * system->ringCapacity, kMemoryNormal));
+        system->ringWritten = 0;
+        system->ringPublished.store(0);
+        system->ringTaken.store(0);
+        system->endRingCapacity = 4 * static_cast<size_t>(maxChannels) + 16;
+        system->endRing = static_cast<PendingChannelEnd*>(
+            KitAlloc(sizeof(PendingChannelEnd) * system->endRingCapacity, kMemoryNormal));
+        system->endsWritten.store(0);
+        system->endsRead.store(0);
+        system->renderPlaying =
+            static_cast<ChannelImpl**>(KitAlloc(sizeof(ChannelImpl*) * static_cast<size_t>(maxChannels), kMemoryNormal));
+        system->renderPlayingCount = 0;
         system->outputBlock = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->reverbSend = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->channelScratch = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->root = system->NewUnit(kUnitRoot);
         bool ready = system->channels != nullptr && system->outputBlock != nullptr && system->reverbSend != nullptr &&
-                     system->channelScratch != nullptr && system->root != nullptr;
+                     system->channelScratch != nullptr && system->root != nullptr && system->ring != nullptr &&
+                     system->endRing != nullptr && system->renderPlaying != nullptr;
         for (int i = 0; ready && i < maxChannels; ++i)
         {
             ChannelImpl* const channel = ::new (&system->channels[i]) ChannelImpl();
@@ -819,6 +872,8 @@ Result System::init(const int maxChannels, unsigned int, void*)
             PrepareBuiltinLine(*system->reverb);
             ConnectUnits(system->root, system->master->head);
             ConnectUnits(system->root, system->reverb);
+            system->MarkDirty(system->reverb);
+            system->MarkSystemDirty();
         }
         system->initialized = true;
         if (!ready)
@@ -833,7 +888,7 @@ Result System::init(const int maxChannels, unsigned int, void*)
     if (started != kOK)
     {
         system->StopOutput();
-        AutoLock guard(system->lock);
+        KitCall guard(*system);
         system->CloseLocked();
         return started;
     }
@@ -846,7 +901,7 @@ Result System::close()
         return fault;
     SystemImpl* const system = Impl(this);
     system->StopOutput();
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     if (system->initialized)
         system->CloseLocked();
     return kOK;
@@ -863,14 +918,12 @@ Result System::update()
         return kOK;
     dynamic_array<PendingChannelEnd> ended(MemoryLabel::FMOD);
     {
-        AutoLock guard(system->lock);
+        KitCall guard(*system);
         PublishNonBlockingOpensLocked(*system);
         system->TakeChannelParameters();
         system->Update3D();
         system->UpdateVirtualVoices();
-        // Copied out: the render's list keeps its room.
-        ended.assign(system->pendingEnds.begin(), system->pendingEnds.end());
-        system->pendingEnds.clear();
+        system->TakeChannelEnds(ended);
     }
     // End callbacks run here, on the caller's thread, without the mixer lock.
     for (const PendingChannelEnd& entry : ended)
@@ -879,11 +932,11 @@ Result System::update()
         if (channel.inUse && channel.playOrder == entry.playOrder && channel.callback != nullptr)
             channel.callback(&channel, kChannelCallbackEnd, nullptr, nullptr);
     }
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     for (const PendingChannelEnd& entry : ended)
     {
         ChannelImpl& channel = *entry.channel;
-        if (channel.inUse && channel.playOrder == entry.playOrder && channel.ended)
+        if (channel.inUse && channel.playOrder == entry.playOrder && channel.IsEnded())
             channel.Release();
     }
     return kOK;
@@ -908,7 +961,7 @@ Result System::set3DRolloffCallback(const RolloffCallback callback)
 {
     if (const Result fault = EnterCall("System::set3DRolloffCallback"))
         return fault;
-    AutoLock guard(Impl(this)->lock);
+    KitCall guard(*Impl(this));
     Impl(this)->rolloff = callback;
     return kOK;
 }
@@ -920,7 +973,7 @@ Result System::set3DSettings(const float dopplerScale, const float distanceFacto
     if (!(dopplerScale >= 0.0f) || !(distanceFactor > 0.0f) || !(rolloffScale >= 0.0f))
         return kErrInvalidParam;
     SystemImpl* const system = Impl(this);
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     system->dopplerScale = dopplerScale;
     system->distanceFactor = distanceFactor;
     system->rolloffScale = rolloffScale;
@@ -949,7 +1002,7 @@ Result System::set3DListenerAttributes(const int listener, const Vector* const p
     if (listener != 0)
         return kErrInvalidParam;
     SystemImpl* const system = Impl(this);
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     if (position != nullptr)
         system->listenerPosition = *position;
     if (velocity != nullptr)
@@ -969,7 +1022,7 @@ Result System::get3DListenerAttributes(const int listener, Vector* const positio
     if (listener != 0)
         return kErrInvalidParam;
     SystemImpl* const system = Impl(this);
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     if (position != nullptr)
         *position = system->listenerPosition;
     if (velocity != nullptr)
@@ -1015,7 +1068,7 @@ Result System::createChannelGroup(const char* const name, ChannelGroup** const g
     SystemImpl* const system = Impl(this);
     if (!system->initialized)
         return kErrUninitialized;
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     ChannelGroupImpl* const created = system->NewGroup(name);
     if (created == nullptr)
         return kErrMemory;
@@ -1036,7 +1089,7 @@ Result System::createDSP(const DSPDescription* const description, DSP** const ds
     SystemImpl* const system = Impl(this);
     if (!system->initialized)
         return kErrUninitialized;
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     DSPImpl* const unit = system->NewUnit(kUnitDescribed);
     if (unit == nullptr)
         return kErrMemory;
@@ -1069,7 +1122,7 @@ Result System::createDSPByType(const int type, DSP** const dsp)
     SystemImpl* const system = Impl(this);
     if (!system->initialized)
         return kErrUninitialized;
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     DSPImpl* const unit = system->NewUnit(kUnitBuiltin);
     if (unit == nullptr)
         return kErrMemory;
@@ -1089,7 +1142,7 @@ Result System::playSound(const int channelID, Sound* const sound, const bool pau
         return kErrInvalidParam;
     if (!system->initialized)
         return kErrUninitialized;
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     SoundImpl* played = Impl(sound);
     if (played->openState != kOpenStateReady)
         return played->openState == kOpenStateLoading ? kErrNotReady : kErrFormat;
@@ -1107,14 +1160,10 @@ Result System::playSound(const int channelID, Sound* const sound, const bool pau
             if (system->channels[i].inUse && system->channels[i].sound == played)
                 system->channels[i].Release();
         }
-        if (played->windowStart != 0 || played->windowFrames != 0)
-        {
-            if (played->setPositionCallback != nullptr)
-                played->setPositionCallback(played, 0, 0, kTimeUnitPCM);
-            played->windowStart = 0;
-            played->windowFrames = 0;
-            played->streamEnded = false;
-        }
+        // The render restarts the reader when it takes the play.
+        ++played->requested.restartCount;
+        played->requested.seekFollowsRestart = false;
+        system->MarkDirty(played);
         system->ReserveStreamPlay(*played);
     }
     ChannelImpl& target = *chosen;
@@ -1140,7 +1189,7 @@ Result System::playDSP(const int channelID, DSP* const dsp, const bool paused, C
     DSPImpl* const unit = Impl(dsp);
     if (unit->kind != kUnitDescribed && unit->kind != kUnitBuiltin)
         return kErrDSPConnection;
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     ChannelImpl* chosen = nullptr;
     if (const Result chosenResult = ChooseChannel(*system, channelID, chosen))
         return chosenResult;
@@ -1148,6 +1197,7 @@ Result System::playDSP(const int channelID, DSP* const dsp, const bool paused, C
     StartChannel(*system, target, paused, 0, -1, static_cast<float>(system->sampleRate));
     ConnectUnits(target.unit, unit);
     unit->active = true;
+    system->MarkDirty(unit);
     system->TakeChannelParameters();
     system->UpdateVirtualVoices();
     if (channel != nullptr)
@@ -1162,11 +1212,11 @@ Result System::getChannelsPlaying(int* const channels)
     if (channels == nullptr)
         return kErrInvalidParam;
     SystemImpl* const system = Impl(this);
-    AutoLock guard(system->lock);
+    KitCall guard(*system);
     int playing = 0;
     for (int i = 0; i < system->maxChannels; ++i)
     {
-        if (system->channels[i].inUse && !system->channels[i].ended)
+        if (system->channels[i].inUse && !system->channels[i].IsEnded())
             ++playing;
     }
     *channels = playing;
@@ -1197,8 +1247,8 @@ Result System::renderBlock(float* const dest)
         return kErrUninitialized;
     if (!IsManualOutput(system->activeOutput))
         return kErrUnsupported;
-    AutoLock guard(system->lock);
-    system->RenderBlockLocked();
+    KitCall guard(*system);
+    system->RenderBlock();
     if (dest != nullptr)
         std::memcpy(dest, system->outputBlock,
                     sizeof(float) * system->dspBufferLength * static_cast<size_t>(system->outputChannels));
