@@ -307,7 +307,8 @@ void MixUnitChannel(ChannelImpl& channel, const float* const in, float* const ou
     const size_t count = static_cast<size_t>(frames) * system.outputChannels;
     std::memset(out, 0, sizeof(float) * count);
     if (!channel.render.inUse || channel.renderEnded || channel.render.stopped || channel.render.paused ||
-        channel.render.isVirtual || channel.unit->render.links->inputCount == 0 || !GroupChainAudible(channel.render.group))
+        channel.render.isVirtual || channel.unit->render.links->inputCount == 0 ||
+        !GroupChainAudible(channel.render.group))
         return;
     const uint64_t blockStart = system.dspClock.load(std::memory_order_relaxed);
     size_t first = 0;
@@ -327,8 +328,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
 {
     SystemImpl& system = *channel.system;
     SoundImpl* const sound = channel.render.sound;
-    if (sound == nullptr || !channel.render.inUse || channel.renderEnded || channel.render.stopped || channel.render.paused ||
-        !GroupChainAudible(channel.render.group))
+    if (sound == nullptr || !channel.render.inUse || channel.renderEnded || channel.render.stopped ||
+        channel.render.paused || !GroupChainAudible(channel.render.group))
         return;
     const uint64_t blockStart = system.dspClock.load(std::memory_order_relaxed);
     unsigned int first = 0;
@@ -358,7 +359,7 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
     const bool looping = (channel.render.mode & kModeLoopNormal) != 0 && channel.loopCount != 0;
     const int outputChannels = system.outputChannels;
     const int sourceChannels = sound->channels;
-    const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
+    const uint64_t length = sound->stream ? sound->streamLength.load(std::memory_order_relaxed) : sound->frames;
 
     if (channel.render.isVirtual)
     {
@@ -414,7 +415,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
     }
 
     // A looping channel runs to the loop end, then back to the loop start.
-    const uint64_t loopEnd = sound->render.loopEnd != 0 && sound->render.loopEnd <= length ? sound->render.loopEnd : length;
+    const uint64_t loopEnd =
+        sound->render.loopEnd != 0 && sound->render.loopEnd <= length ? sound->render.loopEnd : length;
     const uint64_t loopStart = sound->render.loopStart < loopEnd ? sound->render.loopStart : 0;
     unsigned int frame = first;
     while (frame < end)
@@ -560,10 +562,11 @@ void SystemImpl::UpdateVirtualVoices()
             ChannelImpl& channel = channels[i];
             if (!channel.inUse || !channel.isVirtual)
                 continue;
-            if (best == nullptr || channel.mixing.priority < best->mixing.priority ||
-                (channel.mixing.priority == best->mixing.priority && channel.Audibility() > best->Audibility()) ||
-                (channel.mixing.priority == best->mixing.priority && channel.Audibility() == best->Audibility() &&
-                 channel.playOrder < best->playOrder))
+            if (best == nullptr || channel.mainMixing.priority < best->mainMixing.priority ||
+                (channel.mainMixing.priority == best->mainMixing.priority &&
+                 channel.Audibility() > best->Audibility()) ||
+                (channel.mainMixing.priority == best->mainMixing.priority &&
+                 channel.Audibility() == best->Audibility() && channel.playOrder < best->playOrder))
                 best = &channel;
         }
         if (best == nullptr)
@@ -802,7 +805,7 @@ Result Channel::setPosition(const unsigned int position, const unsigned int time
         frame = position / (sizeof(float) * static_cast<unsigned int>(sound->channels));
     else
         return kErrInvalidParam;
-    const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
+    const uint64_t length = sound->stream ? sound->streamLength.load(std::memory_order_relaxed) : sound->frames;
     if (frame >= length)
         return kErrInvalidParam;
     if (sound->stream && sound->setPositionCallback != nullptr)

@@ -113,7 +113,8 @@ void ProcessReverb(DSPImpl& unit, const float* in, float* out, const unsigned in
     for (size_t i = 0; silent && i < static_cast<size_t>(frames) * channels; ++i)
         silent = in[i] == 0.0f;
     const double tailFrames =
-        (unit.render.parameters[1] > 0.1f ? unit.render.parameters[1] : 0.1f) * unit.system->sampleRate * 2.0 + kReverbLineTotal;
+        (unit.render.parameters[1] > 0.1f ? unit.render.parameters[1] : 0.1f) * unit.system->sampleRate * 2.0 +
+        kReverbLineTotal;
     if (silent && unit.phase > tailFrames)
     {
         std::memset(out, 0, sizeof(float) * frames * channels);
@@ -278,12 +279,17 @@ void RecordHistory(ChannelGroupImpl& group, const float* out, const unsigned int
     float* const history = group.render.history;
     if (history == nullptr || group.render.historyChannels != static_cast<unsigned int>(channels))
         return;
+    // The spectrum reads the ring on the caller's thread as it is written.
+    unsigned int position = group.historyPosition.load(std::memory_order_relaxed);
     for (unsigned int frame = 0; frame < frames; ++frame)
     {
-        std::memcpy(history + static_cast<size_t>(group.historyPosition) * channels,
-                    out + static_cast<size_t>(frame) * channels, sizeof(float) * channels);
-        group.historyPosition = (group.historyPosition + 1) % (2 * kSpectrumMaxValues);
+        float* const slot = history + static_cast<size_t>(position) * channels;
+        for (int c = 0; c < channels; ++c)
+            std::atomic_ref<float>(slot[c]).store(out[static_cast<size_t>(frame) * channels + c],
+                                                  std::memory_order_relaxed);
+        position = (position + 1) % (2 * kSpectrumMaxValues);
     }
+    group.historyPosition.store(position, std::memory_order_relaxed);
 }
 
 float WindowWeight(const int windowType, const int index, const int count)
@@ -540,7 +546,8 @@ void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsign
     }
     case kDSPTypeEcho:
     {
-        if (unit.render.delayLine == nullptr || unit.render.delayLength != EchoLineLength(unit, unit.render.parameters[0], channels))
+        if (unit.render.delayLine == nullptr ||
+            unit.render.delayLength != EchoLineLength(unit, unit.render.parameters[0], channels))
         {
             std::memcpy(out, in, sizeof(float) * count);
             return;
@@ -709,7 +716,8 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
             source = const_cast<float*>(lone);
             // An in-place callback over a sum nothing else reads writes
             // over that sum, which keeps one buffer warm instead of two.
-            if ((unit->description.flags & kDSPFlagInPlace) != 0 && links.inputs[0].unit->render.links->outputCount == 1)
+            if ((unit->description.flags & kDSPFlagInPlace) != 0 &&
+                links.inputs[0].unit->render.links->outputCount == 1)
                 target = source;
         }
         else if (lone != nullptr && pure)
@@ -1344,7 +1352,6 @@ Result ChannelGroup::getSpectrum(float* const spectrum, const int numValues, con
         const size_t bytes = sizeof(float) * 2 * kSpectrumMaxValues * channels;
         group->history = static_cast<float*>(KitAlloc(bytes, kMemoryDSPBuffer));
         group->historyChannels = group->history != nullptr ? static_cast<unsigned int>(channels) : 0;
-        group->historyPosition = 0;
         return group->history != nullptr ? kOK : kErrMemory;
     }
     // numValues bins from a transform over the newest 2 x numValues samples.
@@ -1353,10 +1360,12 @@ Result ChannelGroup::getSpectrum(float* const spectrum, const int numValues, con
     if (work == nullptr)
         return kErrMemory;
     const unsigned int ring = 2u * kSpectrumMaxValues;
+    const unsigned int newest = group->historyPosition.load(std::memory_order_relaxed);
     for (unsigned int i = 0; i < size; ++i)
     {
-        const unsigned int frame = (group->historyPosition + ring - size + i) % ring;
-        work[2 * i] = group->history[static_cast<size_t>(frame) * channels + channelOffset] *
+        const unsigned int frame = (newest + ring - size + i) % ring;
+        float& sample = group->history[static_cast<size_t>(frame) * channels + channelOffset];
+        work[2 * i] = std::atomic_ref<float>(sample).load(std::memory_order_relaxed) *
                       WindowWeight(windowType, static_cast<int>(i), static_cast<int>(size));
         work[2 * i + 1] = 0.0f;
     }

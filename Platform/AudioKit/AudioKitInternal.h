@@ -522,7 +522,9 @@ struct ChannelGroupImpl final : public ChannelGroup
     void* userData = nullptr;
     // The newest output frames of the head, kept once a spectrum was asked.
     float* history = nullptr;
-    unsigned int historyPosition = 0;
+    // The next frame of the history the render writes (it starts at 0 with
+    // the history: a group records once).
+    std::atomic<unsigned int> historyPosition{0};
     unsigned int historyChannels = 0;
     GroupRenderState render;
     bool dirty = false;
@@ -548,7 +550,9 @@ struct SoundImpl final : public Sound
     // Streams from a read callback: a window of decoded frames.
     bool stream = false;
     bool streamEnded = false;
-    uint64_t streamLength = 0; // frames, UINT64_MAX when endless
+    // Frames, UINT64_MAX when endless; the render shortens it when the
+    // reader fails.
+    std::atomic<uint64_t> streamLength{0};
     uint64_t windowStart = 0;
     unsigned int windowFrames = 0;
     // The frames the window reads up to, and the frames allocated for it
@@ -669,8 +673,7 @@ struct ChannelImpl final : public Channel
     // Stopped, or its play ended in the render.
     bool IsEnded() const
     {
-        return ended.load(std::memory_order_relaxed) ||
-               endedPlayOrder.load(std::memory_order_acquire) == playOrder;
+        return ended.load(std::memory_order_relaxed) || endedPlayOrder.load(std::memory_order_acquire) == playOrder;
     }
     void Release();
 };

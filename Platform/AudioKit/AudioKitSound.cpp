@@ -707,8 +707,9 @@ void SoundImpl::ReadStreamFrames(const uint64_t first, const unsigned int count,
         unsigned int frames = chunkFrames < room ? chunkFrames : room;
         if (frames == 0)
             break;
-        if (streamLength != UINT64_MAX && windowStart + windowFrames + frames > streamLength)
-            frames = static_cast<unsigned int>(streamLength - (windowStart + windowFrames));
+        const uint64_t length = streamLength.load(std::memory_order_relaxed);
+        if (length != UINT64_MAX && windowStart + windowFrames + frames > length)
+            frames = static_cast<unsigned int>(length - (windowStart + windowFrames));
         if (frames == 0)
         {
             streamEnded = true;
@@ -718,7 +719,7 @@ void SoundImpl::ReadStreamFrames(const uint64_t first, const unsigned int count,
         if (readCallback(this, raw, bytes) != kOK)
         {
             streamEnded = true;
-            streamLength = windowStart + windowFrames;
+            streamLength.store(windowStart + windowFrames, std::memory_order_relaxed);
             break;
         }
         ConvertToFloat(raw, format, frames * frameSamples, window + windowFrames * frameSamples);
@@ -919,7 +920,7 @@ Result Sound::getLength(unsigned int* const length, const unsigned int timeUnit)
     if (length == nullptr)
         return kErrInvalidParam;
     SoundImpl* const sound = Impl(this);
-    const uint64_t frames = sound->stream ? sound->streamLength : sound->frames;
+    const uint64_t frames = sound->stream ? sound->streamLength.load(std::memory_order_relaxed) : sound->frames;
     if (frames == UINT64_MAX)
     {
         *length = 0xFFFFFFFFu;
@@ -1013,7 +1014,7 @@ Result Sound::setLoopPoints(const unsigned int loopStart, const unsigned int loo
     };
     uint64_t start = 0;
     uint64_t end = 0;
-    const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
+    const uint64_t length = sound->stream ? sound->streamLength.load(std::memory_order_relaxed) : sound->frames;
     if (!toFrames(loopStart, loopStartType, start) || !toFrames(loopEnd, loopEndType, end) || start > end ||
         end >= length)
         return kErrInvalidParam;
@@ -1032,7 +1033,7 @@ Result Sound::getLoopPoints(unsigned int* const loopStart, const unsigned int lo
     if (loopStartType != kTimeUnitPCM || loopEndType != kTimeUnitPCM)
         return kErrInvalidParam;
     SoundImpl* const sound = Impl(this);
-    const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
+    const uint64_t length = sound->stream ? sound->streamLength.load(std::memory_order_relaxed) : sound->frames;
     const uint64_t end = sound->loopEnd != 0 ? sound->loopEnd : length;
     if (loopStart != nullptr)
         *loopStart = static_cast<unsigned int>(sound->loopStart);

@@ -479,7 +479,7 @@ void SystemImpl::TakeChannelEnds(dynamic_array<PendingChannelEnd>& ends)
             continue;
         bool listed = false;
         for (const PendingChannelEnd& entry : ends)
-            listed = listed || entry.channel == channel;
+            listed = listed || (entry.channel == channel && entry.playOrder == channel->playOrder);
         if (!listed)
             ends.push_back(PendingChannelEnd{channel, channel->playOrder});
     }

@@ -837,8 +837,8 @@ Result System::init(const int maxChannels, unsigned int, void*)
             KitAlloc(sizeof(PendingChannelEnd) * system->endRingCapacity, kMemoryNormal));
         system->endsWritten.store(0);
         system->endsRead.store(0);
-        system->renderPlaying =
-            static_cast<ChannelImpl**>(KitAlloc(sizeof(ChannelImpl*) * static_cast<size_t>(maxChannels), kMemoryNormal));
+        system->renderPlaying = static_cast<ChannelImpl**>(
+            KitAlloc(sizeof(ChannelImpl*) * static_cast<size_t>(maxChannels), kMemoryNormal));
         system->renderPlayingCount = 0;
         system->outputBlock = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->reverbSend = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));

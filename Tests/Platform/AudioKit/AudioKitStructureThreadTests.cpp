@@ -331,3 +331,91 @@ TEST(AudioKitStructureHandOff, PlayStopAndReleaseStormsOnAFreeRunningMixer)
     setter.join();
     ASSERT_EQ(system->release(), kOK);
 }
+
+namespace
+{
+std::atomic<bool> gMixerMovedDuringCall{false};
+
+// Runs inside DSP::reset, a kit call: waits for the free-running mixer to
+// render blocks meanwhile.
+Result WaitingReset(DSPState* state)
+{
+    System* system = nullptr;
+    state->instance->getSystemObject(&system);
+    unsigned int start = 0;
+    system->getDSPClock(nullptr, &start);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    unsigned int now = start;
+    while (now - start < 8 * kHandOffBlock && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::yield();
+        system->getDSPClock(nullptr, &now);
+    }
+    gMixerMovedDuringCall.store(now - start >= 8 * kHandOffBlock);
+    return kOK;
+}
+} // namespace
+
+// The mixer never waits for a kit call: blocks go on while one is under way.
+TEST(AudioKitStructureHandOff, TheMixerRendersWhileAKitCallIsUnderWay)
+{
+    System* const system = StartNullOutput(8);
+    ASSERT_NE(system, nullptr);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), kOK);
+    DSPDescription description{};
+    description.reset = &WaitingReset;
+    DSP* unit = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &unit), kOK);
+    ASSERT_EQ(master->addDSP(unit, nullptr), kOK);
+    gMixerMovedDuringCall.store(false);
+    ASSERT_EQ(unit->reset(), kOK);
+    EXPECT_TRUE(gMixerMovedDuringCall.load());
+    ASSERT_EQ(system->release(), kOK);
+}
+
+// A call that changes more than the mixer takes at once still lands whole:
+// a group of many channels released moves them all to the master group.
+TEST(AudioKitStructureHandOff, ACallThatChangesManyChannelsLandsOnARunningMixer)
+{
+    // Each channel moved changes its own record and its unit's: more than
+    // the mixer's ring holds.
+    constexpr int kChannels = 700;
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOK);
+    ASSERT_EQ(system->setOutput(kOutputNoSound), kOK);
+    ASSERT_EQ(system->setDSPBufferSize(kHandOffBlock, 4), kOK);
+    ASSERT_EQ(system->setSoftwareChannels(kChannels), kOK);
+    ASSERT_EQ(system->init(kChannels, 0, nullptr), kOK);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("many", &group), kOK);
+    const std::vector<float> ones(512, 1.0f);
+    Sound* const sound = MakeOnes(system, ones, kModeLoopNormal);
+    for (int i = 0; i < kChannels; ++i)
+    {
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(-1, sound, false, &channel), kOK);
+        ASSERT_EQ(channel->setChannelGroup(group), kOK);
+    }
+    ASSERT_EQ(group->release(), kOK);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), kOK);
+    int inMaster = 0;
+    ASSERT_EQ(master->getNumChannels(&inMaster), kOK);
+    EXPECT_EQ(inMaster, kChannels);
+    // Blocks go on after it, every channel still playing.
+    unsigned int before = 0;
+    system->getDSPClock(nullptr, &before);
+    unsigned int now = before;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (now - before < 4 * kHandOffBlock && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::yield();
+        system->getDSPClock(nullptr, &now);
+    }
+    EXPECT_GE(now - before, 4 * kHandOffBlock);
+    int playing = 0;
+    ASSERT_EQ(system->getChannelsPlaying(&playing), kOK);
+    EXPECT_EQ(playing, kChannels);
+    ASSERT_EQ(system->release(), kOK);
+}

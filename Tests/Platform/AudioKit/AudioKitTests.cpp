@@ -174,6 +174,30 @@ TEST_F(AudioKitFixture, EndCallbackRunsOnUpdateAndLoopsWrap)
     EXPECT_TRUE(playing);
 }
 
+// More ends between two updates than the render can list: the update still
+// finds every play that ended, and drops the ends of plays long replaced.
+TEST_F(AudioKitFixture, EveryEndedPlayReachesTheUpdateHoweverManyEndedMeanwhile)
+{
+    gEndedChannels.clear();
+    Sound* once = MakeSound(std::vector<float>(16, 0.5f), sampleRate);
+    Channel* other = nullptr;
+    ASSERT_EQ(system->playSound(1, once, false, &other), kOK);
+    ASSERT_EQ(other->setCallback(&RecordEnd), kOK);
+    Pull();
+    Channel* replayed = nullptr;
+    for (int i = 0; i < 300; ++i)
+    {
+        ASSERT_EQ(system->playSound(0, once, false, &replayed), kOK);
+        Pull();
+    }
+    ASSERT_EQ(replayed->setCallback(&RecordEnd), kOK);
+    ASSERT_EQ(system->update(), kOK);
+    EXPECT_EQ(gEndedChannels, (std::vector<int>{1, 0}));
+    bool playing = true;
+    EXPECT_EQ(replayed->isPlaying(&playing), kErrInvalidHandle);
+    EXPECT_EQ(other->isPlaying(&playing), kErrInvalidHandle);
+}
+
 TEST_F(AudioKitFixture, QuietestChannelsBecomeVirtualBeyondTheRealVoices)
 {
     ASSERT_EQ(system->release(), kOK);
