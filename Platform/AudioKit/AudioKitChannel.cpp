@@ -833,9 +833,16 @@ Result Channel::getPosition(unsigned int* const position, const unsigned int tim
         return IsPositionUnit(timeUnit) ? kOK : kErrInvalidParam;
     }
     // The render's place once it has taken the last set position.
-    const ChannelReport report = channel->report.Load();
-    const bool rendered = report.playOrder == channel->playOrder && report.positionCount == channel->positionCount;
-    const uint64_t frame = (rendered ? report.position : channel->requestedPosition) >> 32;
+    const uint64_t tag = ChannelImpl::ReportTag(channel->playOrder, channel->positionCount);
+    uint64_t place = channel->requestedPosition;
+    if (channel->reportTag.load(std::memory_order_acquire) == tag)
+    {
+        const uint64_t reported = channel->reportPosition.load(std::memory_order_acquire);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (channel->reportTag.load(std::memory_order_relaxed) == tag)
+            place = reported;
+    }
+    const uint64_t frame = place >> 32;
     if (timeUnit == kTimeUnitPCM)
         *position = static_cast<unsigned int>(frame);
     else if (timeUnit == kTimeUnitMS)

@@ -602,16 +602,6 @@ struct SoundImpl final : public Sound
     bool ReserveRawChunk();
 };
 
-// What the render reports of a channel after each block: its place in the
-// play it renders, as of the position set it took last.
-struct ChannelReport
-{
-    uint64_t playOrder = 0;
-    uint64_t position = 0;
-    uint32_t positionCount = 0;
-    uint32_t unused = 0;
-};
-
 struct ChannelImpl final : public Channel
 {
     // Read without the system lock by the parameter setters and getters;
@@ -663,13 +653,21 @@ struct ChannelImpl final : public Channel
     ChannelRenderState render;
     bool renderEnded = false;
     int renderPlayingSlot = -1;
-    ParameterBlock<ChannelReport> report;
-    // The render's last report.
-    ChannelReport reported;
+    // The render's place after each block, under a tag of the play and the
+    // position set it took last (ReportTag): the tag is 0 while the place
+    // of a new tag is written. And the render's last report.
+    std::atomic<uint64_t> reportTag{0};
+    std::atomic<uint64_t> reportPosition{0};
+    uint64_t reportedTag = 0;
+    uint64_t reportedPosition = 0;
     bool wasVirtual = false;
     bool dirty = false;
 
     float Audibility() const;
+    static uint64_t ReportTag(const uint64_t playOrder, const uint32_t positionCount)
+    {
+        return (playOrder << 24) | (positionCount & 0xFFFFFFu);
+    }
     // Stopped, or its play ended in the render.
     bool IsEnded() const
     {

@@ -436,14 +436,22 @@ void SystemImpl::ReportChannels()
     for (size_t i = 0; i < renderPlayingCount; ++i)
     {
         ChannelImpl& channel = *renderPlaying[i];
-        ChannelReport& reported = channel.reported;
-        if (reported.playOrder == channel.render.playOrder && reported.position == channel.position &&
-            reported.positionCount == channel.render.positionCount)
-            continue;
-        reported.playOrder = channel.render.playOrder;
-        reported.position = channel.position;
-        reported.positionCount = channel.render.positionCount;
-        channel.report.Store(reported);
+        const uint64_t tag = ChannelImpl::ReportTag(channel.render.playOrder, channel.render.positionCount);
+        if (tag != channel.reportedTag)
+        {
+            // A reader that meets the new place sees the old tag gone.
+            channel.reportTag.store(0, std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_release);
+            channel.reportPosition.store(channel.position, std::memory_order_relaxed);
+            channel.reportTag.store(tag, std::memory_order_release);
+            channel.reportedTag = tag;
+            channel.reportedPosition = channel.position;
+        }
+        else if (channel.position != channel.reportedPosition)
+        {
+            channel.reportPosition.store(channel.position, std::memory_order_relaxed);
+            channel.reportedPosition = channel.position;
+        }
     }
 }
 
