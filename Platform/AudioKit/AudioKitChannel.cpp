@@ -306,20 +306,20 @@ void MixUnitChannel(ChannelImpl& channel, const float* const in, float* const ou
     SystemImpl& system = *channel.system;
     const size_t count = static_cast<size_t>(frames) * system.outputChannels;
     std::memset(out, 0, sizeof(float) * count);
-    if (!channel.render.inUse || channel.renderEnded || channel.render.stopped || channel.render.paused ||
-        channel.render.isVirtual || channel.unit->render.links->inputCount == 0 ||
-        !GroupChainAudible(channel.render.group))
+    if (!channel.side->render.inUse || channel.side->ended || channel.side->render.stopped ||
+        channel.side->render.paused || channel.side->render.isVirtual || channel.unit->render.links->inputCount == 0 ||
+        !GroupChainAudible(channel.side->render.group))
         return;
     const uint64_t blockStart = system.dspClock.load(std::memory_order_relaxed);
     size_t first = 0;
-    if (channel.render.startClock > blockStart)
+    if (channel.side->render.startClock > blockStart)
     {
-        if (channel.render.startClock >= blockStart + frames)
+        if (channel.side->render.startClock >= blockStart + frames)
             return;
-        first = static_cast<size_t>(channel.render.startClock - blockStart) * system.outputChannels;
+        first = static_cast<size_t>(channel.side->render.startClock - blockStart) * system.outputChannels;
     }
     // The unit renders in the output layout: only the channel's gain applies.
-    const float gain = channel.mixing.mute ? 0.0f : channel.mixing.volume * channel.render.gain3D;
+    const float gain = channel.side->mixing.mute ? 0.0f : channel.side->mixing.volume * channel.side->render.gain3D;
     for (size_t i = first; i < count; ++i)
         out[i] = in[i] * gain;
 }
@@ -327,60 +327,61 @@ void MixUnitChannel(ChannelImpl& channel, const float* const in, float* const ou
 void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frames)
 {
     SystemImpl& system = *channel.system;
-    SoundImpl* const sound = channel.render.sound;
-    if (sound == nullptr || !channel.render.inUse || channel.renderEnded || channel.render.stopped ||
-        channel.render.paused || !GroupChainAudible(channel.render.group))
+    SoundImpl* const sound = channel.side->render.sound;
+    if (sound == nullptr || !channel.side->render.inUse || channel.side->ended || channel.side->render.stopped ||
+        channel.side->render.paused || !GroupChainAudible(channel.side->render.group))
         return;
     const uint64_t blockStart = system.dspClock.load(std::memory_order_relaxed);
     unsigned int first = 0;
     unsigned int end = frames;
-    if (channel.render.startClock > blockStart)
+    if (channel.side->render.startClock > blockStart)
     {
-        if (channel.render.startClock >= blockStart + frames)
+        if (channel.side->render.startClock >= blockStart + frames)
             return;
-        first = static_cast<unsigned int>(channel.render.startClock - blockStart);
+        first = static_cast<unsigned int>(channel.side->render.startClock - blockStart);
     }
-    if (channel.render.endClock != 0 && channel.render.endClock < blockStart + frames)
+    if (channel.side->render.endClock != 0 && channel.side->render.endClock < blockStart + frames)
     {
-        if (channel.render.endClock <= blockStart)
+        if (channel.side->render.endClock <= blockStart)
         {
             QueueChannelEnd(channel);
             return;
         }
-        end = static_cast<unsigned int>(channel.render.endClock - blockStart);
+        end = static_cast<unsigned int>(channel.side->render.endClock - blockStart);
     }
-    const double pitch = channel.render.group != nullptr ? channel.render.group->EffectivePitch() : 1.0;
-    double ratio = channel.mixing.frequency * channel.render.doppler * pitch / static_cast<double>(system.sampleRate);
+    const double pitch = channel.side->render.group != nullptr ? channel.side->render.group->EffectivePitch() : 1.0;
+    double ratio =
+        channel.side->mixing.frequency * channel.side->render.doppler * pitch / static_cast<double>(system.sampleRate);
     if (!(ratio > 0.0))
         return;
     if (ratio > kMaxStep)
         ratio = kMaxStep;
     const uint64_t step = static_cast<uint64_t>(ratio * kFixedOne);
-    const bool looping = (channel.render.mode & kModeLoopNormal) != 0 && channel.loopCount != 0;
+    const bool looping = (channel.side->render.mode & kModeLoopNormal) != 0 && channel.side->loopCount != 0;
     const int outputChannels = system.outputChannels;
     const int sourceChannels = sound->channels;
     const uint64_t length = sound->stream ? sound->streamLength.load(std::memory_order_relaxed) : sound->frames;
 
-    if (channel.render.isVirtual)
+    if (channel.side->render.isVirtual)
     {
         // Virtual voices keep their place without being heard.
-        channel.position += step * (end - first);
-        while ((channel.position >> 32) >= length)
+        channel.side->position += step * (end - first);
+        while ((channel.side->position >> 32) >= length)
         {
             if (!looping || length == 0)
             {
                 QueueChannelEnd(channel);
                 return;
             }
-            channel.position -= length << 32;
-            if (channel.loopCount > 0)
-                --channel.loopCount;
+            channel.side->position -= length << 32;
+            if (channel.side->loopCount > 0)
+                --channel.side->loopCount;
         }
         return;
     }
 
-    const float gain = channel.mixing.mute ? 0.0f : channel.mixing.volume * channel.render.gain3D;
-    float pan = channel.mixing.pan + channel.render.pan3D;
+    const float gain = channel.side->mixing.mute ? 0.0f : channel.side->mixing.volume * channel.side->render.gain3D;
+    float pan = channel.side->mixing.pan + channel.side->render.pan3D;
     pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
     float gains[16 * 8];
     const int mappedChannels = sourceChannels < 16 ? sourceChannels : 16;
@@ -395,21 +396,21 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
     if (sound->stream)
     {
         // Streams decode the window this block needs, then mix from it.
-        const uint64_t firstFrame = channel.position >> 32;
-        const uint64_t span = ((step * (end - first) + (channel.position & 0xFFFFFFFFu)) >> 32) + 2;
+        const uint64_t firstFrame = channel.side->position >> 32;
+        const uint64_t span = ((step * (end - first) + (channel.side->position & 0xFFFFFFFFu)) >> 32) + 2;
         const size_t windowFloats = static_cast<size_t>(span) * sourceChannels;
         // The play sized the window for any block.
         float* const window = system.render.streamWindow;
         if (window == nullptr || windowFloats > system.render.streamWindowFloats)
             return;
         sound->ReadStreamFrames(firstFrame, static_cast<unsigned int>(span), window);
-        uint64_t local = channel.position - (firstFrame << 32);
+        uint64_t local = channel.side->position - (firstFrame << 32);
         const uint64_t available = length - firstFrame < span ? length - firstFrame : span;
         const float* wrap = available == span ? window + (span - 1) * sourceChannels : nullptr;
         const unsigned int mixed = MixRun(window, sourceChannels, available, local, step, out, outputChannels, first,
                                           end, gains, wrap, silent);
-        channel.position = local + (firstFrame << 32);
-        if (first + mixed < end || (channel.position >> 32) >= length)
+        channel.side->position = local + (firstFrame << 32);
+        if (first + mixed < end || (channel.side->position >> 32) >= length)
             QueueChannelEnd(channel);
         return;
     }
@@ -422,23 +423,23 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
     while (frame < end)
     {
         const uint64_t limit = looping ? loopEnd : length;
-        if ((channel.position >> 32) >= limit)
+        if ((channel.side->position >> 32) >= limit)
         {
             if (!looping || limit == 0)
             {
                 QueueChannelEnd(channel);
                 return;
             }
-            channel.position -= (loopEnd - loopStart) << 32;
-            if (channel.loopCount > 0)
-                --channel.loopCount;
+            channel.side->position -= (loopEnd - loopStart) << 32;
+            if (channel.side->loopCount > 0)
+                --channel.side->loopCount;
             continue;
         }
         const float* const wrap = looping ? sound->samples + loopStart * sourceChannels : nullptr;
-        frame += MixRun(sound->samples, sourceChannels, limit, channel.position, step, out, outputChannels, frame, end,
-                        gains, wrap, silent);
+        frame += MixRun(sound->samples, sourceChannels, limit, channel.side->position, step, out, outputChannels, frame,
+                        end, gains, wrap, silent);
     }
-    if (channel.render.endClock != 0 && blockStart + frames >= channel.render.endClock)
+    if (channel.side->render.endClock != 0 && blockStart + frames >= channel.side->render.endClock)
         QueueChannelEnd(channel);
 }
 
@@ -835,11 +836,11 @@ Result Channel::getPosition(unsigned int* const position, const unsigned int tim
     // The render's place once it has taken the last set position.
     const uint64_t tag = ChannelImpl::ReportTag(channel->playOrder, channel->positionCount);
     uint64_t place = channel->requestedPosition;
-    if (channel->reportTag.load(std::memory_order_acquire) == tag)
+    if (channel->side->reportTag.load(std::memory_order_acquire) == tag)
     {
-        const uint64_t reported = channel->reportPosition.load(std::memory_order_acquire);
+        const uint64_t reported = channel->side->reportPosition.load(std::memory_order_acquire);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (channel->reportTag.load(std::memory_order_relaxed) == tag)
+        if (channel->side->reportTag.load(std::memory_order_relaxed) == tag)
             place = reported;
     }
     const uint64_t frame = place >> 32;

@@ -217,7 +217,7 @@ bool MixesStraightIn(const DSPImpl& input, const float mix)
 {
     return mix == 1.0f && input.kind == kUnitChannel && input.channel != nullptr &&
            input.render.links->inputCount == 0 && input.render.links->outputCount == 1 &&
-           input.channel->mixing.reverbLevel <= 0.0f;
+           input.channel->side->mixing.reverbLevel <= 0.0f;
 }
 
 // A rendered input added to a sum (or starting it) at the connection's mix.
@@ -361,7 +361,8 @@ DSPImpl::~DSPImpl()
         system->GiveUnitBlock(inputBuffer);
     }
     KitFree(delayLine, kMemoryDSPBuffer);
-    KitFree(links, kMemoryNormal);
+    if (system != nullptr)
+        system->GiveLinks(links);
 }
 
 float ChannelGroupImpl::EffectivePitch() const
@@ -671,11 +672,11 @@ RenderedBlock RenderUnitBlock(DSPImpl* const unit, const unsigned int frames)
         std::memset(out, 0, sizeof(float) * count);
         if (unit->channel != nullptr)
         {
-            if (unit->channel->render.sound != nullptr)
+            if (unit->channel->side->render.sound != nullptr)
                 MixChannel(*unit->channel, out, frames);
             else
                 MixUnitChannel(*unit->channel, in, out, frames);
-            const float send = unit->channel->mixing.reverbLevel;
+            const float send = unit->channel->side->mixing.reverbLevel;
             if (send > 0.0f && system.reverbSend != nullptr)
             {
                 for (size_t i = 0; i < count; ++i)

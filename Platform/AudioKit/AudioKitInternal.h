@@ -602,6 +602,29 @@ struct SoundImpl final : public Sound
     bool ReserveRawChunk();
 };
 
+// The render's side of a channel, kept apart from the channels the calls
+// walk: its copy, its place, loop count and parameters, and its report.
+struct ChannelRenderSide
+{
+    ChannelRenderState render;
+    // The parameters, with the parameter block's write count at the copy.
+    ChannelParameters mixing;
+    uint32_t mixingSequence = 1;
+    // The render's own end of the play it copied.
+    bool ended = false;
+    int playingSlot = -1;
+    int loopCount = -1;
+    // Position in source frames, 32.32 fixed point.
+    uint64_t position = 0;
+    // The place after each block, under a tag of the play and the position
+    // set it took last (ChannelImpl::ReportTag): the tag is 0 while the place
+    // of a new tag is written. And the last report.
+    std::atomic<uint64_t> reportTag{0};
+    std::atomic<uint64_t> reportPosition{0};
+    uint64_t reportedTag = 0;
+    uint64_t reportedPosition = 0;
+};
+
 struct ChannelImpl final : public Channel
 {
     // Read without the system lock by the parameter setters and getters;
@@ -610,8 +633,6 @@ struct ChannelImpl final : public Channel
     std::atomic<bool> inUse{false};
     std::atomic<bool> ended{false};
     std::atomic<uint32_t> mode{0};
-    // The play the render last found ended (it writes, any thread reads).
-    std::atomic<uint64_t> endedPlayOrder{0};
     // The setters' values, and the copy the render and the update work from
     // (system lock), taken by SystemImpl::TakeChannelParameters.
     ParameterBlock<ChannelParameters> parameters;
@@ -622,15 +643,10 @@ struct ChannelImpl final : public Channel
     SoundImpl* sound = nullptr;
     ChannelGroupImpl* group = nullptr;
     DSPImpl* unit = nullptr;
-    int loopCount = -1;
-    // Position in source frames, 32.32 fixed point.
-    uint64_t position = 0;
     uint64_t startClock = 0;
     uint64_t endClock = 0;
-    // The render's copy of the parameters, and the update's; each with the
-    // parameter block's write count at the copy.
-    ChannelParameters mixing;
-    uint32_t mixingSequence = 1;
+    // The update's copy of the parameters, with the parameter block's write
+    // count at the copy.
     ChannelParameters mainMixing;
     uint32_t mainMixingSequence = 1;
     // This channel's place in the system's list of channels in use, or -1.
@@ -642,24 +658,15 @@ struct ChannelImpl final : public Channel
     ChannelCallback callback = nullptr;
     void* userData = nullptr;
     uint64_t playOrder = 0;
-    // The parameters a play starts from, and the position and loop count
-    // last set by a call with their counts.
-    ChannelParameters startParameters;
+    // The position and loop count last set by a call, with their counts.
     uint64_t requestedPosition = 0;
     uint32_t positionCount = 0;
     int requestedLoopCount = -1;
     uint32_t loopCountCount = 0;
-    // The render's copy; the render's own end of the play it copied.
-    ChannelRenderState render;
-    bool renderEnded = false;
-    int renderPlayingSlot = -1;
-    // The render's place after each block, under a tag of the play and the
-    // position set it took last (ReportTag): the tag is 0 while the place
-    // of a new tag is written. And the render's last report.
-    std::atomic<uint64_t> reportTag{0};
-    std::atomic<uint64_t> reportPosition{0};
-    uint64_t reportedTag = 0;
-    uint64_t reportedPosition = 0;
+    // What the render keeps of the channel, apart from what the calls touch.
+    ChannelRenderSide* side = nullptr;
+    // The play the render last found ended (it writes, any thread reads).
+    std::atomic<uint64_t> endedPlayOrder{0};
     bool wasVirtual = false;
     bool dirty = false;
 
@@ -712,11 +719,11 @@ struct RetiredMemory
 {
     enum Kind : uint8_t
     {
-        kBlock,      // KitFree of pointer
-        kUnit,       // a unit (its blocks go back)
-        kGroup,      // a group
-        kSound,      // a sound and its sub-sounds
-        kUnitBlocks, // a unit block back to the free list
+        kBlock, // KitFree of pointer
+        kUnit,  // a unit (its blocks go back)
+        kGroup, // a group
+        kSound, // a sound and its sub-sounds
+        kLinks, // a unit's links back to the system
     };
     Kind kind;
     uint32_t type;
@@ -769,6 +776,7 @@ struct SystemImpl final : public System
     dynamic_array<DSPImpl*> units{MemoryLabel::FMOD};
     dynamic_array<SoundImpl*> sounds{MemoryLabel::FMOD};
     ChannelImpl* channels = nullptr;
+    ChannelRenderSide* channelSides = nullptr;
     // The channels in use, in no order (lock held).
     dynamic_array<ChannelImpl*> playing{MemoryLabel::FMOD};
     void* userData = nullptr;
@@ -788,6 +796,11 @@ struct SystemImpl final : public System
     // The block a channel's unit renders into when it has no buffers of its
     // own (ChannelRendersIntoScratch): its one consumer sums it at once.
     float* channelScratch = nullptr;
+    // Links of few inputs come from runs of slots of their own, apart from
+    // the engine's allocations; longer ones from the heap.
+    static constexpr unsigned int kLinkSlotInputs = 7;
+    dynamic_array<void*> linkSlotRuns{MemoryLabel::FMOD};
+    dynamic_array<RenderLinks*> freeLinkSlots{MemoryLabel::FMOD};
     dynamic_array<float*> unitBlockRuns{MemoryLabel::FMOD};
     dynamic_array<float*> freeUnitBlocks{MemoryLabel::FMOD};
     size_t unitBlocksMade = 0;
@@ -862,6 +875,8 @@ struct SystemImpl final : public System
     // render.
     float* TakeUnitBlock();
     void GiveUnitBlock(float* block);
+    RenderLinks* TakeLinks(size_t inputs);
+    void GiveLinks(RenderLinks* links);
     bool HasUnitBuffers(const DSPImpl* unit) const
     {
         return unit->buffer != nullptr && unit->bufferFrames == dspBufferLength;

@@ -14,8 +14,7 @@ const RenderLinks kNoLinks{};
 RenderLinks* MakeLinks(const DSPImpl& unit)
 {
     const size_t count = unit.inputs.size();
-    const size_t bytes = sizeof(RenderLinks) + (count > 1 ? count - 1 : 0) * sizeof(RenderInput);
-    RenderLinks* const links = static_cast<RenderLinks*>(KitAllocUnfilled(bytes, kMemoryNormal));
+    RenderLinks* const links = unit.system->TakeLinks(count);
     if (links == nullptr)
         return nullptr;
     links->inputCount = static_cast<unsigned int>(count);
@@ -36,7 +35,7 @@ void FillUnitState(DSPImpl& unit, UnitRenderState& state)
         if (links != nullptr)
         {
             if (unit.links != nullptr)
-                unit.system->Retire(RetiredMemory::kBlock, unit.links, kMemoryNormal);
+                unit.system->Retire(RetiredMemory::kLinks, unit.links);
             unit.links = links;
             unit.linksChanged = false;
         }
@@ -83,7 +82,7 @@ void FillChannelState(const ChannelImpl& channel, ChannelRenderState& state)
     state.positionCount = channel.positionCount;
     state.loopCount = channel.requestedLoopCount;
     state.loopCountCount = channel.loopCountCount;
-    state.start = channel.startParameters;
+    state.start = channel.mainMixing;
 }
 
 void FillSoundState(const SoundImpl& sound, SoundRenderState& state)
@@ -93,6 +92,43 @@ void FillSoundState(const SoundImpl& sound, SoundRenderState& state)
     state.loopEnd = sound.loopEnd;
 }
 } // namespace
+
+namespace
+{
+constexpr size_t kLinkSlotBytes = sizeof(RenderLinks) + (SystemImpl::kLinkSlotInputs - 1) * sizeof(RenderInput);
+constexpr size_t kLinkSlotsPerRun = 64;
+} // namespace
+
+RenderLinks* SystemImpl::TakeLinks(const size_t inputs)
+{
+    if (inputs > kLinkSlotInputs)
+    {
+        const size_t bytes = sizeof(RenderLinks) + (inputs - 1) * sizeof(RenderInput);
+        return static_cast<RenderLinks*>(KitAllocUnfilled(bytes, kMemoryNormal));
+    }
+    if (freeLinkSlots.empty())
+    {
+        char* const run = static_cast<char*>(KitAllocUnfilled(kLinkSlotBytes * kLinkSlotsPerRun, kMemoryNormal));
+        if (run == nullptr)
+            return nullptr;
+        linkSlotRuns.push_back(run);
+        for (size_t i = kLinkSlotsPerRun; i-- > 0;)
+            freeLinkSlots.push_back(reinterpret_cast<RenderLinks*>(run + i * kLinkSlotBytes));
+    }
+    RenderLinks* const links = freeLinkSlots.back();
+    freeLinkSlots.pop_back();
+    return links;
+}
+
+void SystemImpl::GiveLinks(RenderLinks* const links)
+{
+    if (links == nullptr)
+        return;
+    if (links->inputCount > kLinkSlotInputs)
+        KitFree(links, kMemoryNormal);
+    else
+        freeLinkSlots.push_back(links);
+}
 
 void SystemImpl::MarkDirty(DSPImpl* const unit)
 {
@@ -253,8 +289,8 @@ void SystemImpl::CollectRetired(const bool all)
         case RetiredMemory::kSound:
             FreeSoundMemory(static_cast<SoundImpl*>(entry.pointer));
             break;
-        case RetiredMemory::kUnitBlocks:
-            GiveUnitBlock(static_cast<float*>(entry.pointer));
+        case RetiredMemory::kLinks:
+            GiveLinks(static_cast<RenderLinks*>(entry.pointer));
             break;
         }
     }
@@ -365,36 +401,36 @@ void SystemImpl::ApplyRecord(const SyncRecord& record)
     case SyncRecord::kChannel:
     {
         ChannelImpl& channel = *static_cast<ChannelImpl*>(record.target);
+        ChannelRenderSide& side = *channel.side;
         const ChannelRenderState& next = record.channel;
-        const ChannelRenderState previous = channel.render;
-        channel.render = next;
-        if (next.playOrder != previous.playOrder)
+        if (next.playOrder != side.render.playOrder)
         {
             // A new play: from its start, with the parameters it began with.
-            channel.renderEnded = false;
-            channel.position = next.position;
-            channel.loopCount = next.loopCount;
-            channel.mixing = next.start;
-            channel.mixingSequence = 1;
+            side.ended = false;
+            side.position = next.position;
+            side.loopCount = next.loopCount;
+            side.mixing = next.start;
+            side.mixingSequence = 1;
         }
         else
         {
-            if (next.positionCount != previous.positionCount)
-                channel.position = next.position;
-            if (next.loopCountCount != previous.loopCountCount)
-                channel.loopCount = next.loopCount;
+            if (next.positionCount != side.render.positionCount)
+                side.position = next.position;
+            if (next.loopCountCount != side.render.loopCountCount)
+                side.loopCount = next.loopCount;
         }
-        if (next.inUse && channel.renderPlayingSlot < 0)
+        side.render = next;
+        if (next.inUse && channel.side->playingSlot < 0)
         {
-            channel.renderPlayingSlot = static_cast<int>(renderPlayingCount);
+            channel.side->playingSlot = static_cast<int>(renderPlayingCount);
             renderPlaying[renderPlayingCount++] = &channel;
         }
-        else if (!next.inUse && channel.renderPlayingSlot >= 0)
+        else if (!next.inUse && channel.side->playingSlot >= 0)
         {
             ChannelImpl* const last = renderPlaying[--renderPlayingCount];
-            renderPlaying[channel.renderPlayingSlot] = last;
-            last->renderPlayingSlot = channel.renderPlayingSlot;
-            channel.renderPlayingSlot = -1;
+            renderPlaying[channel.side->playingSlot] = last;
+            last->side->playingSlot = channel.side->playingSlot;
+            channel.side->playingSlot = -1;
         }
         return;
     }
@@ -424,7 +460,8 @@ void SystemImpl::TakeRenderParameters()
     {
         ChannelImpl& channel = *renderPlaying[i];
         // A write takes tens of nanoseconds: a few tries see it through.
-        for (int attempt = 0; attempt < 16 && !channel.parameters.TryLoadNewer(channel.mixing, channel.mixingSequence);
+        for (int attempt = 0;
+             attempt < 16 && !channel.parameters.TryLoadNewer(channel.side->mixing, channel.side->mixingSequence);
              ++attempt)
         {
         }
@@ -436,31 +473,31 @@ void SystemImpl::ReportChannels()
     for (size_t i = 0; i < renderPlayingCount; ++i)
     {
         ChannelImpl& channel = *renderPlaying[i];
-        const uint64_t tag = ChannelImpl::ReportTag(channel.render.playOrder, channel.render.positionCount);
-        if (tag != channel.reportedTag)
+        const uint64_t tag = ChannelImpl::ReportTag(channel.side->render.playOrder, channel.side->render.positionCount);
+        if (tag != channel.side->reportedTag)
         {
             // A reader that meets the new place sees the old tag gone.
-            channel.reportTag.store(0, std::memory_order_relaxed);
+            channel.side->reportTag.store(0, std::memory_order_relaxed);
             std::atomic_thread_fence(std::memory_order_release);
-            channel.reportPosition.store(channel.position, std::memory_order_relaxed);
-            channel.reportTag.store(tag, std::memory_order_release);
-            channel.reportedTag = tag;
-            channel.reportedPosition = channel.position;
+            channel.side->reportPosition.store(channel.side->position, std::memory_order_relaxed);
+            channel.side->reportTag.store(tag, std::memory_order_release);
+            channel.side->reportedTag = tag;
+            channel.side->reportedPosition = channel.side->position;
         }
-        else if (channel.position != channel.reportedPosition)
+        else if (channel.side->position != channel.side->reportedPosition)
         {
-            channel.reportPosition.store(channel.position, std::memory_order_relaxed);
-            channel.reportedPosition = channel.position;
+            channel.side->reportPosition.store(channel.side->position, std::memory_order_relaxed);
+            channel.side->reportedPosition = channel.side->position;
         }
     }
 }
 
 void SystemImpl::QueueEnd(ChannelImpl& channel)
 {
-    if (channel.renderEnded)
+    if (channel.side->ended)
         return;
-    channel.renderEnded = true;
-    channel.endedPlayOrder.store(channel.render.playOrder, std::memory_order_release);
+    channel.side->ended = true;
+    channel.endedPlayOrder.store(channel.side->render.playOrder, std::memory_order_release);
     const uint64_t written = endsWritten.load(std::memory_order_relaxed);
     // A full ring: the update looks for the ended plays itself.
     if (written - endsRead.load(std::memory_order_acquire) >= endRingCapacity)
@@ -468,7 +505,7 @@ void SystemImpl::QueueEnd(ChannelImpl& channel)
         endsDropped.store(true, std::memory_order_release);
         return;
     }
-    endRing[written % endRingCapacity] = PendingChannelEnd{&channel, channel.render.playOrder};
+    endRing[written % endRingCapacity] = PendingChannelEnd{&channel, channel.side->render.playOrder};
     endsWritten.store(written + 1, std::memory_order_release);
 }
 

@@ -161,7 +161,6 @@ void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, co
     ChannelParameters parameters;
     parameters.frequency = frequency;
     target.parameters.Store(parameters);
-    target.startParameters = parameters;
     target.mainMixing = parameters;
     target.mainMixingSequence = 1;
     target.ended = false;
@@ -532,9 +531,12 @@ void SystemImpl::CloseLocked()
     {
         KitDelete(channels[i].unit, kMemoryNormal);
         channels[i].~ChannelImpl();
+        channelSides[i].~ChannelRenderSide();
     }
     KitFree(channels, kMemoryNormal);
     channels = nullptr;
+    KitFree(channelSides, kMemoryNormal);
+    channelSides = nullptr;
     maxChannels = 0;
     KitDelete(root, kMemoryNormal);
     root = nullptr;
@@ -546,6 +548,10 @@ void SystemImpl::CloseLocked()
     for (float* const run : unitBlockRuns)
         KitFree(run, kMemoryDSPBuffer);
     unitBlockRuns.clear_dealloc();
+    for (void* const run : linkSlotRuns)
+        KitFree(run, kMemoryNormal);
+    linkSlotRuns.clear_dealloc();
+    freeLinkSlots.clear_dealloc();
     freeUnitBlocks.clear_dealloc();
     unitBlocksMade = 0;
     KitFree(outputBlock, kMemoryDSPBuffer);
@@ -826,6 +832,8 @@ Result System::init(const int maxChannels, unsigned int, void*)
         KitCall guard(*system);
         const size_t blockSamples = static_cast<size_t>(system->dspBufferLength) * system->outputChannels;
         system->channels = static_cast<ChannelImpl*>(KitAlloc(sizeof(ChannelImpl) * maxChannels, kMemoryNormal));
+        system->channelSides =
+            static_cast<ChannelRenderSide*>(KitAlloc(sizeof(ChannelRenderSide) * maxChannels, kMemoryNormal));
         system->playing.reserve(static_cast<size_t>(maxChannels));
         system->ringCapacity = 1024;
         system->ring = static_cast<SyncRecord*>(KitAlloc(sizeof(SyncRecord) * system->ringCapacity, kMemoryNormal));
@@ -844,13 +852,14 @@ Result System::init(const int maxChannels, unsigned int, void*)
         system->reverbSend = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->channelScratch = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->root = system->NewUnit(kUnitRoot);
-        bool ready = system->channels != nullptr && system->outputBlock != nullptr && system->reverbSend != nullptr &&
-                     system->channelScratch != nullptr && system->root != nullptr && system->ring != nullptr &&
-                     system->endRing != nullptr && system->renderPlaying != nullptr;
+        bool ready = system->channels != nullptr && system->channelSides != nullptr && system->outputBlock != nullptr &&
+                     system->reverbSend != nullptr && system->channelScratch != nullptr && system->root != nullptr &&
+                     system->ring != nullptr && system->endRing != nullptr && system->renderPlaying != nullptr;
         for (int i = 0; ready && i < maxChannels; ++i)
         {
             ChannelImpl* const channel = ::new (&system->channels[i]) ChannelImpl();
             system->maxChannels = i + 1;
+            channel->side = ::new (&system->channelSides[i]) ChannelRenderSide();
             channel->system = system;
             channel->index = i;
             channel->unit = system->NewUnit(kUnitChannel);
