@@ -87,6 +87,11 @@ constexpr Place kPlaces[] = {
     {"MenuRoot/ShopPanel/ShopGrid1", -38.5f, 23.0f, 99.0f, 14.0f},
     {"MenuRoot/ShopPanel/ShopGrid2", -38.5f, 6.0f, 99.0f, 14.0f},
     {"MenuRoot/ShopPanel/ShopGrid3", -38.5f, -11.0f, 99.0f, 14.0f},
+    // The equipped item's mark: a small badge in its tile's top right corner.
+    {"MenuRoot/ShopPanel/ShopGrid0/Tile/TileEquippedMark", 4.5f, 4.5f, 5.0f, 5.0f},
+    {"MenuRoot/ShopPanel/ShopGrid1/Tile/TileEquippedMark", 4.5f, 4.5f, 5.0f, 5.0f},
+    {"MenuRoot/ShopPanel/ShopGrid2/Tile/TileEquippedMark", 4.5f, 4.5f, 5.0f, 5.0f},
+    {"MenuRoot/ShopPanel/ShopGrid3/Tile/TileEquippedMark", 4.5f, 4.5f, 5.0f, 5.0f},
     {"MenuRoot/ShopPanel/ShopDetails/DetailIcon", 58.0f, 46.0f, 22.0f, 22.0f},
     {"MenuRoot/ShopPanel/ShopDetails/DetailName", 58.0f, 26.0f, 80.0f, 14.0f},
     {"MenuRoot/ShopPanel/ShopDetails/DetailDescription", 58.0f, 8.0f, 80.0f, 20.0f},

@@ -162,6 +162,8 @@ constexpr DerozEngine::Color kPanelColour{0.1f, 0.13f, 0.24f, 0.8f};
 constexpr DerozEngine::Color kMessageColour{0.13f, 0.2f, 0.42f, 1.0f};
 // The menu's backdrop darkens the play behind the panels.
 constexpr DerozEngine::Color kBackdropColour{0.0f, 0.0f, 0.02f, 0.6f};
+// The badge on the equipped item's shop tile.
+constexpr DerozEngine::Color kEquippedMarkColour{1.0f, 0.84f, 0.3f, 1.0f};
 // Where the backdrop's caption shows, from the screen's middle in canvas
 // units.
 constexpr float kBackLookX = -125.0f;
@@ -990,6 +992,11 @@ void GameScenes::DressImage(DerozEngine::UI::Image& image, const char* const nam
         image.m_Color = kMessageColour;
     else if (std::strcmp(name, names::MenuBack) == 0)
         image.m_Color = kBackdropColour;
+    else if (std::strcmp(name, names::TileEquippedMark) == 0)
+    {
+        image.m_Type = DerozEngine::UI::Image::Type::Simple;
+        image.m_Color = kEquippedMarkColour;
+    }
     else if ((parts & (kButton | kToggle)) != 0)
         image.m_Color = kButtonColour;
     else if ((parts & kSlider) != 0)

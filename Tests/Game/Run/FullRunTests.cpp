@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -519,18 +520,31 @@ TEST_F(FullRunTests, OnAPhonesScreenTheSessionPlaysToItsResultAndItsPicturesMatc
         if (std::strcmp(shot, "full-run-wave") == 0)
             EXPECT_LT(WhiteShare(image, 0.079f, 0.48f, 0.102f, 0.525f), 0.05f) << "the paint's model";
         // An owned or the selected item's shop tile shows its icon over the
-        // tile's colour: the first tile of the weapons, the worn items of
-        // kinds 1 and 2 and the second of the paints (the standard one).
+        // tile's colour, and the equipped item's tile its gold mark in the
+        // top right corner: the first tile of the weapons, the worn items of
+        // kinds 1 and 2 and the second of the paints (the standard one); the
+        // heavy blaster beside the first is not worn.
         if (std::strcmp(shot, "full-run-shop") == 0)
         {
-            for (const auto& [row, column] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 0}, std::pair{3, 1}})
+            const float width = 58.0f / 1334.0f;
+            const float height = 58.0f / 750.0f;
+            for (const auto& [row, column, worn] :
+                 {std::tuple{0, 0, true}, std::tuple{1, 0, true}, std::tuple{2, 0, true}, std::tuple{3, 1, true},
+                  std::tuple{0, 1, false}})
             {
+                SCOPED_TRACE("the shop's tile in row " + std::to_string(row) + " column " + std::to_string(column));
                 const float left = (305.0f + 70.8f * float(column)) / 1334.0f;
                 const float top = 1.0f - (184.0f + 70.8f * float(row)) / 750.0f;
-                EXPECT_LT(ColourShare(image, left, top - 58.0f / 750.0f, left + 58.0f / 1334.0f, top,
-                                      {{66, 146, 203}, {171, 241, 255}}, 12),
-                          0.35f)
-                    << "the shop's tile in row " << row << " column " << column;
+                if (worn)
+                    EXPECT_LT(ColourShare(image, left, top - height, left + width, top,
+                                          {{66, 146, 203}, {171, 241, 255}}, 12),
+                              0.35f);
+                const float mark = ColourShare(image, left + 0.5f * width, top - 0.5f * height, left + width, top,
+                                               {{255, 214, 77}}, 30);
+                if (worn)
+                    EXPECT_GT(mark, 0.2f);
+                else
+                    EXPECT_LT(mark, 0.01f);
             }
         }
     }

@@ -89,7 +89,7 @@ inline std::vector<Row> Rows()
         // (child 1).
         add(grid + "/Tile", kInactive | kButton | kImage);
         add(grid + "/Tile/TileIconHolder", kGroup | kImage);
-        add(grid + "/Tile/TileEquippedMark", kPlain);
+        add(grid + "/Tile/TileEquippedMark", kImage);
         add(grid + "/Tile/TileLock", kPlain);
     }
     add("MenuRoot/ShopPanel/ShopTabHolder1/TabSelected", kPlain);
