@@ -91,7 +91,8 @@ public:
     int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
 
     bool IsValid() const override { return m_Memory != nullptr; }
-    bool HasBehaviours() const override { return !m_Behaviours.empty(); }
+    // Final: the per-frame message steps ask it of every Animator's playables directly.
+    bool HasBehaviours() const final { return !m_Behaviours.empty(); }
     const dynamic_array<int32_t>& GetBehaviours() const override { return m_Behaviours; }
     const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
 
