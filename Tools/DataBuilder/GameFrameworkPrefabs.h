@@ -19,9 +19,9 @@ class GameObject;
 //    body with a trail, leaving the "Explosion" where it hits;
 //  "MissileLauncher": the missile launcher's model firing player missiles
 //    from its "LaunchPoint", the model of the kind-1 item
-//    "Items/Gear/MissileLauncher";
+//    "Items/Gear/Missile Launcher";
 //  "TargetStrike": the target strike's model (the upgrade receiver), the
-//    model of the kind-1 item "Items/Gear/TargetStrike";
+//    model of the kind-1 item "Items/Gear/Target Strike";
 //  (the game UI's one ability button holds the equipped kind-1 item, so the
 //  items with a use are of that kind);
 //  "Regeneration": the regeneration item's model, the model of the kind-1
@@ -54,11 +54,11 @@ inline constexpr float kFrameworkBossHealth = 300.0f;
 inline constexpr float kPlayerMissileTurnRate = 40.0f;
 
 // The items: ids next to the other areas' items of their kinds.
-inline constexpr const char* kTargetStrikeItemName = "TargetStrike";
+inline constexpr const char* kTargetStrikeItemName = "Target Strike";
 inline constexpr int32_t kTargetStrikeItemId = 210;
 inline constexpr int32_t kTargetStrikeItemPrice = 400;
 inline constexpr float kTargetStrikeCooldown = 20.0f;
-inline constexpr const char* kMissileLauncherItemName = "MissileLauncher";
+inline constexpr const char* kMissileLauncherItemName = "Missile Launcher";
 inline constexpr int32_t kMissileLauncherItemId = 212;
 inline constexpr int32_t kMissileLauncherItemPrice = 500;
 inline constexpr float kMissileLauncherCooldown = 12.0f;

@@ -58,12 +58,12 @@ Sprite* MakeSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA
 // What the shop's details say of each item under its name.
 constexpr std::pair<const char*, const char*> kItemDescriptions[] = {
     {"Blaster", "Your craft's own gun: quick, light shots."},
-    {"HeavyBlaster", "Heavier shots, fired at a slower pace."},
+    {"Heavy Blaster", "Heavier shots, fired at a slower pace."},
     {"Wing", "Fires a salvo of missiles now and then."},
     {"Fin", "A swept fin for the back of your craft."},
     {"Pod", "A pod that rides along behind your craft."},
-    {"StandardPaint", "The craft's own silver finish."},
-    {"RedPaint", "A bold red finish for your craft."},
+    {"Standard Paint", "The craft's own silver finish."},
+    {"Red Paint", "A bold red finish for your craft."},
 };
 
 const char* DescriptionOf(const char* const name)
@@ -176,7 +176,7 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
 
     if (!AddWeapon(prefabs, kStarterWeaponName, "PlayerBlaster", kStarterWeaponId, 0, 0, kBulletPrefabNames[0], 0.25f,
                    *gun) ||
-        !AddWeapon(prefabs, "HeavyBlaster", "PlayerHeavyBlaster", 2, 300, 1, kBulletPrefabNames[1], 0.4f, *gun))
+        !AddWeapon(prefabs, "Heavy Blaster", "PlayerHeavyBlaster", 2, 300, 1, kBulletPrefabNames[1], 0.4f, *gun))
         return false;
 
     auto* const wing = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Wing", "WingModel", 1, 0, 0, *gear);
@@ -207,10 +207,10 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
         {"Standard", DerozEngine::Color{0.8f, 0.8f, 0.85f, 1.0f}}, {"Red", DerozEngine::Color{0.9f, 0.2f, 0.2f, 1.0f}}};
     for (int index = 0; index < 2; ++index)
     {
-        const std::string name = std::string(paints[index].first) + "Paint";
+        const std::string name = std::string(paints[index].first) + " Paint";
         const DerozEngine::Color colour = paints[index].second;
         const auto byte = [](const float channel) { return uint8_t(channel * 255.0f + 0.5f); };
-        Sprite* const icon = MakeSprite(prefabs, (name + "Swatch").c_str(),
+        Sprite* const icon = MakeSprite(prefabs, (std::string(paints[index].first) + "PaintSwatch").c_str(),
                                         ColorRGBA32(byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a)));
         auto* const item = icon == nullptr
                                ? nullptr
