@@ -464,6 +464,18 @@ struct DSPImpl final : public DSP
 {
     SystemImpl* system = nullptr;
     UnitKind kind = kUnitDescribed;
+    // What the render reads of every unit each block, together: the tick it
+    // rendered, its output for the tick, and its copy of what the calls set.
+    uint64_t renderedTick = 0;
+    // A group head over one input may leave its output unwritten for the
+    // tick: its consumers read (0 + deferred) x deferredScale instead.
+    const float* deferred = nullptr;
+    float deferredScale = 1.0f;
+    // An in-place effect's output for the tick when it is not its buffer.
+    float* output = nullptr;
+    UnitRenderState render;
+    ChannelGroupImpl* group = nullptr;
+    ChannelImpl* channel = nullptr;
     int type = kDSPTypeUnknown;
     DSPDescription description{};
     DSPState state{};
@@ -475,19 +487,10 @@ struct DSPImpl final : public DSP
     // The connection of each input, at the input's index.
     dynamic_array<DSPConnectionImpl*> inputConnections{MemoryLabel::FMOD};
     dynamic_array<DSPImpl*> outputs{MemoryLabel::FMOD};
-    ChannelGroupImpl* group = nullptr;
-    ChannelImpl* channel = nullptr;
-    // The block render: output and input mix, length x channels floats.
-    uint64_t renderedTick = 0;
+    // The block buffers: output and input mix, length x channels floats.
     float* buffer = nullptr;
     float* inputBuffer = nullptr;
     unsigned int bufferFrames = 0;
-    // A group head over one input may leave its output unwritten for the
-    // tick: its consumers read (0 + deferred) x deferredScale instead.
-    const float* deferred = nullptr;
-    float deferredScale = 1.0f;
-    // An in-place effect's output for the tick when it is not buffer.
-    float* output = nullptr;
     // Built-in unit state.
     float parameters[4] = {};
     double phase = 0.0;
@@ -496,9 +499,8 @@ struct DSPImpl final : public DSP
     unsigned int delayLength = 0;
     unsigned int delayPosition = 0;
     unsigned int linePositions[8] = {};
-    // The render's copy, the links it was last given, and the count of
-    // resets asked (the render clears its state when it sees a new one).
-    UnitRenderState render;
+    // The links the render was last given, and the count of resets asked
+    // (the render clears its state when it sees a new one).
     RenderLinks* links = nullptr;
     uint32_t resetCount = 0;
     bool linksChanged = false;
@@ -600,6 +602,34 @@ struct SoundImpl final : public Sound
     bool ReserveStreamBuffers(unsigned int frames);
     bool ReserveWindow(unsigned int frames);
     bool ReserveRawChunk();
+};
+
+// Objects of one type in runs of their own, apart from the engine's
+// allocations for each sound it plays (kit calls only).
+class ObjectRuns
+{
+public:
+    template <class T>
+    T* New()
+    {
+        void* const slot = Take(sizeof(T));
+        return slot != nullptr ? ::new (slot) T() : nullptr;
+    }
+    template <class T>
+    void Delete(T* const object)
+    {
+        if (object == nullptr)
+            return;
+        object->~T();
+        m_Free.push_back(object);
+    }
+    // Frees the runs (every object in them gone).
+    void Clear();
+
+private:
+    void* Take(size_t size);
+    dynamic_array<void*> m_Runs{MemoryLabel::FMOD};
+    dynamic_array<void*> m_Free{MemoryLabel::FMOD};
 };
 
 // The render's side of a channel, kept apart from the channels the calls
@@ -796,11 +826,17 @@ struct SystemImpl final : public System
     // The block a channel's unit renders into when it has no buffers of its
     // own (ChannelRendersIntoScratch): its one consumer sums it at once.
     float* channelScratch = nullptr;
-    // Links of few inputs come from runs of slots of their own, apart from
-    // the engine's allocations; longer ones from the heap.
+    // Units and groups in runs of their own. Links of few inputs come from
+    // runs of slots; longer ones, by powers of two of inputs, are kept for
+    // reuse once given back (a group's mix gets new ones for every channel
+    // that joins or leaves it): all apart from the engine's allocations.
+    ObjectRuns unitRuns;
+    ObjectRuns groupRuns;
     static constexpr unsigned int kLinkSlotInputs = 7;
+    static constexpr int kLinkSizeClasses = 32;
     dynamic_array<void*> linkSlotRuns{MemoryLabel::FMOD};
     dynamic_array<RenderLinks*> freeLinkSlots{MemoryLabel::FMOD};
+    dynamic_array<RenderLinks*> freeLongLinks[kLinkSizeClasses];
     dynamic_array<float*> unitBlockRuns{MemoryLabel::FMOD};
     dynamic_array<float*> freeUnitBlocks{MemoryLabel::FMOD};
     size_t unitBlocksMade = 0;

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 
 #include "Platform/AudioKit/AudioKitInternal.h"
@@ -97,13 +98,58 @@ namespace
 {
 constexpr size_t kLinkSlotBytes = sizeof(RenderLinks) + (SystemImpl::kLinkSlotInputs - 1) * sizeof(RenderInput);
 constexpr size_t kLinkSlotsPerRun = 64;
+
+// The size class of links of more than kLinkSlotInputs inputs: room for
+// 2^class inputs.
+int LongLinksClass(const size_t inputs)
+{
+    int sizeClass = 3;
+    while ((size_t{1} << sizeClass) < inputs)
+        ++sizeClass;
+    return sizeClass;
+}
 } // namespace
+
+void* ObjectRuns::Take(const size_t size)
+{
+    constexpr size_t kPerRun = 32;
+    // Slots keep the alignment of any kit object.
+    const size_t slot = (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    if (m_Free.empty())
+    {
+        char* const run = static_cast<char*>(KitAllocUnfilled(slot * kPerRun, kMemoryNormal));
+        if (run == nullptr)
+            return nullptr;
+        m_Runs.push_back(run);
+        for (size_t i = kPerRun; i-- > 0;)
+            m_Free.push_back(run + i * slot);
+    }
+    void* const taken = m_Free.back();
+    m_Free.pop_back();
+    return taken;
+}
+
+void ObjectRuns::Clear()
+{
+    for (void* const run : m_Runs)
+        KitFree(run, kMemoryNormal);
+    m_Runs.clear_dealloc();
+    m_Free.clear_dealloc();
+}
 
 RenderLinks* SystemImpl::TakeLinks(const size_t inputs)
 {
     if (inputs > kLinkSlotInputs)
     {
-        const size_t bytes = sizeof(RenderLinks) + (inputs - 1) * sizeof(RenderInput);
+        const int sizeClass = LongLinksClass(inputs);
+        dynamic_array<RenderLinks*>& kept = freeLongLinks[sizeClass];
+        if (!kept.empty())
+        {
+            RenderLinks* const links = kept.back();
+            kept.pop_back();
+            return links;
+        }
+        const size_t bytes = sizeof(RenderLinks) + ((size_t{1} << sizeClass) - 1) * sizeof(RenderInput);
         return static_cast<RenderLinks*>(KitAllocUnfilled(bytes, kMemoryNormal));
     }
     if (freeLinkSlots.empty())
@@ -125,7 +171,7 @@ void SystemImpl::GiveLinks(RenderLinks* const links)
     if (links == nullptr)
         return;
     if (links->inputCount > kLinkSlotInputs)
-        KitFree(links, kMemoryNormal);
+        freeLongLinks[LongLinksClass(links->inputCount)].push_back(links);
     else
         freeLinkSlots.push_back(links);
 }
@@ -280,11 +326,11 @@ void SystemImpl::CollectRetired(const bool all)
             KitFree(entry.pointer, entry.type);
             break;
         case RetiredMemory::kUnit:
-            KitDelete(static_cast<DSPImpl*>(entry.pointer), kMemoryNormal);
+            unitRuns.Delete(static_cast<DSPImpl*>(entry.pointer));
             break;
         case RetiredMemory::kGroup:
             KitFree(static_cast<ChannelGroupImpl*>(entry.pointer)->history, kMemoryDSPBuffer);
-            KitDelete(static_cast<ChannelGroupImpl*>(entry.pointer), kMemoryNormal);
+            groupRuns.Delete(static_cast<ChannelGroupImpl*>(entry.pointer));
             break;
         case RetiredMemory::kSound:
             FreeSoundMemory(static_cast<SoundImpl*>(entry.pointer));

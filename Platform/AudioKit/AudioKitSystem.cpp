@@ -198,7 +198,7 @@ SystemImpl::~SystemImpl() = default;
 
 DSPImpl* SystemImpl::NewUnit(const UnitKind kind)
 {
-    DSPImpl* const unit = KitNew<DSPImpl>(kMemoryNormal);
+    DSPImpl* const unit = unitRuns.New<DSPImpl>();
     if (unit == nullptr)
         return nullptr;
     unit->system = this;
@@ -243,7 +243,7 @@ void SystemImpl::DetachUnit(DSPImpl* const unit)
 
 ChannelGroupImpl* SystemImpl::NewGroup(const char* const name)
 {
-    ChannelGroupImpl* const group = KitNew<ChannelGroupImpl>(kMemoryNormal);
+    ChannelGroupImpl* const group = groupRuns.New<ChannelGroupImpl>();
     if (group == nullptr)
         return nullptr;
     group->system = this;
@@ -252,9 +252,9 @@ ChannelGroupImpl* SystemImpl::NewGroup(const char* const name)
     group->mix = NewUnit(kUnitGroupMix);
     if (group->head == nullptr || group->mix == nullptr)
     {
-        KitDelete(group->head, kMemoryNormal);
-        KitDelete(group->mix, kMemoryNormal);
-        KitDelete(group, kMemoryNormal);
+        unitRuns.Delete(group->head);
+        unitRuns.Delete(group->mix);
+        groupRuns.Delete(group);
         return nullptr;
     }
     group->head->group = group;
@@ -529,7 +529,7 @@ void SystemImpl::CloseLocked()
     retired.clear_dealloc();
     for (int i = 0; i < maxChannels; ++i)
     {
-        KitDelete(channels[i].unit, kMemoryNormal);
+        unitRuns.Delete(channels[i].unit);
         channels[i].~ChannelImpl();
         channelSides[i].~ChannelRenderSide();
     }
@@ -538,7 +538,7 @@ void SystemImpl::CloseLocked()
     KitFree(channelSides, kMemoryNormal);
     channelSides = nullptr;
     maxChannels = 0;
-    KitDelete(root, kMemoryNormal);
+    unitRuns.Delete(root);
     root = nullptr;
     KitFree(reverbSend, kMemoryDSPBuffer);
     reverbSend = nullptr;
@@ -552,6 +552,14 @@ void SystemImpl::CloseLocked()
         KitFree(run, kMemoryNormal);
     linkSlotRuns.clear_dealloc();
     freeLinkSlots.clear_dealloc();
+    for (dynamic_array<RenderLinks*>& kept : freeLongLinks)
+    {
+        for (RenderLinks* const links : kept)
+            KitFree(links, kMemoryNormal);
+        kept.clear_dealloc();
+    }
+    unitRuns.Clear();
+    groupRuns.Clear();
     freeUnitBlocks.clear_dealloc();
     unitBlocksMade = 0;
     KitFree(outputBlock, kMemoryDSPBuffer);
