@@ -162,8 +162,10 @@ constexpr DerozEngine::Color kPanelColour{0.1f, 0.13f, 0.24f, 0.8f};
 constexpr DerozEngine::Color kMessageColour{0.13f, 0.2f, 0.42f, 1.0f};
 // The menu's backdrop darkens the play behind the panels.
 constexpr DerozEngine::Color kBackdropColour{0.0f, 0.0f, 0.02f, 0.6f};
-// The badge on the equipped item's shop tile.
+// The badge on the equipped item's shop tile and on a toggle that is on.
 constexpr DerozEngine::Color kEquippedMarkColour{1.0f, 0.84f, 0.3f, 1.0f};
+// A toggle's check, in canvas units.
+constexpr float kToggleCheckSide = 5.0f;
 // Where the backdrop's caption shows, from the screen's middle in canvas
 // units.
 constexpr float kBackLookX = -125.0f;
@@ -849,17 +851,19 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
             if (child.parent != nullptr && gameObject->GetName() == std::string(child.parent))
                 parentPath = madePath;
         }
-        // The menu root and its panels start closed, the pause panel, its
-        // settings and the hint overlays hidden, the goal icon until a stage
-        // gives it its picture, the item button until a run gives it an item.
+        // The menu root and its panels start closed, the pause panel and the
+        // hint overlays hidden (faded in when shown), the pause panel's
+        // settings closed (switched in without a fade), the goal icon until a
+        // stage gives it its picture, the item button until a run gives it an
+        // item.
         const auto named = [&child](const char* const name) { return std::strcmp(child.name, name) == 0; };
         const bool closed = named(names::MenuRoot) || named(names::ShopPanel) || named(names::ResultPanel) ||
                             named(names::LevelPanel) || named(names::StagePanel) ||
                             named(game::literals::EnemyIntroAnimatorName) || named(kIntroScreenName) ||
                             named(names::Curtain) || named(names::InfoPopup) || named(names::GoalIcon) ||
-                            named(names::ItemButton);
-        const bool hidden = named(names::PausePanel) || named(names::SettingsGroup) || named(names::HintOverlayA) ||
-                            named(names::HintOverlayB) || named(names::HintOverlayC);
+                            named(names::ItemButton) || named(names::SettingsGroup);
+        const bool hidden = named(names::PausePanel) || named(names::HintOverlayA) || named(names::HintOverlayB) ||
+                            named(names::HintOverlayC);
         Deroz::GameObject* const gameObject = AddUIChild(objects, *parentOf(parentPath), child.name, child.parts,
                                                          !closed && !hidden, writer, localIdentifier);
         if (hidden)
@@ -1023,12 +1027,15 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
     // Only a control's own graphic takes taps: the others let a finger
     // through to the play below them.
     const bool control = (parts & (kButton | kSlider | kToggle)) != 0;
+    DerozEngine::UI::Toggle* toggle = nullptr;
     for (const auto& [part, className] : kUIControlScripts)
     {
         if ((parts & part) == 0)
             continue;
         MonoBehaviour* const behaviour =
             AddScriptComponent(objects, *gameObject, *FindScript(className), writer, localIdentifier);
+        if (part == kToggle)
+            toggle = static_cast<DerozEngine::UI::Toggle*>(behaviour->GetInstance());
         if ((part & (kImage | kText)) == 0)
             continue;
         auto* const graphic = static_cast<DerozEngine::UI::Graphic*>(behaviour->GetInstance());
@@ -1047,7 +1054,26 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
     PlaceUIChild(*gameObject);
     if (control)
         AddCaption(objects, *gameObject, writer, localIdentifier);
+    if (toggle != nullptr)
+        AddToggleCheck(objects, *gameObject, *toggle, writer, localIdentifier);
     return gameObject;
+}
+
+// A toggle's check: a gold badge at its right end, which the toggle shows
+// while it is on.
+void GameScenes::AddToggleCheck(BuiltObjects& objects, Deroz::GameObject& control, DerozEngine::UI::Toggle& toggle,
+                                SerializedFileWriter& writer, int64_t& localIdentifier) const
+{
+    Deroz::GameObject* const check = AddUIChild(objects, control, "Check", kImage, true, writer, localIdentifier);
+    auto* const image = static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*check, "Image"));
+    image->m_Type = DerozEngine::UI::Image::Type::Simple;
+    image->m_Color = kEquippedMarkColour;
+    auto* const rect = static_cast<::UI::RectTransform*>(check->QueryTransform());
+    rect->SetAnchorMin(Vector2f(1.0f, 0.5f));
+    rect->SetAnchorMax(Vector2f(1.0f, 0.5f));
+    rect->SetAnchoredPosition(Vector2f(-kToggleCheckSide, 0.0f));
+    rect->SetSizeDelta(Vector2f(kToggleCheckSide, kToggleCheckSide));
+    toggle.graphic = image;
 }
 
 // A button's or a setting's caption, in a label over the whole control.

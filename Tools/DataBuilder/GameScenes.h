@@ -21,7 +21,8 @@ class Font;
 namespace DerozEngine::UI
 {
 class Image;
-}
+class Toggle;
+} // namespace DerozEngine::UI
 namespace game::framework
 {
 class GameUI;
@@ -138,6 +139,8 @@ private:
     // One child of the game UI: a rect transform, its controls and group.
     void AddCaption(BuiltObjects& objects, Deroz::GameObject& control, SerializedFileWriter& writer,
                     int64_t& localIdentifier) const;
+    void AddToggleCheck(BuiltObjects& objects, Deroz::GameObject& control, DerozEngine::UI::Toggle& toggle,
+                        SerializedFileWriter& writer, int64_t& localIdentifier) const;
     Deroz::GameObject* AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* name, unsigned parts,
                                   bool active, SerializedFileWriter& writer, int64_t& localIdentifier) const;
 

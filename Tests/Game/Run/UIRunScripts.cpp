@@ -2,7 +2,7 @@
 // ..."): "message" opens a message, "hint" shows hint 1; taps from the events
 // file press the built scene's controls. Every new touch logs
 // `uirun touch at (<x>, <y>) over UI <0|1> hit <frontmost UI object>`, every
-// game-scene frame `uirun frame <n> time <scale> paused <0|1> settings <0|1>
+// game-scene frame `uirun frame <n> time <scale> paused <0|1> settings <0|1 (drawn)>
 // slider <value> message <0|1> text <typed> hint <0|1>`.
 
 #include "Tests/Game/Run/UIRunScripts.h"
@@ -107,6 +107,13 @@ bool Shown(DerozEngine::CanvasGroup* const group)
 {
     return Object::op_Implicit(group) && group->get_gameObject()->get_activeInHierarchy();
 }
+
+// Shown and drawn: the settings switch in without a fade, so they show only
+// at full alpha.
+bool Opaque(DerozEngine::CanvasGroup* const group)
+{
+    return Shown(group) && group->get_alpha() >= 1.0f;
+}
 } // namespace
 
 void DriveUIRun(const int32_t sceneFrame)
@@ -143,7 +150,7 @@ void DriveUIRun(const int32_t sceneFrame)
                       "  uirun frame %d time %.2f paused %d settings %d slider %.3f message %d "
                       "text '%s' hint %d",
                       sceneFrame, DerozEngine::Time::get_timeScale(), ui->get_IsPaused() ? 1 : 0,
-                      Shown(ui->settingsGroup) ? 1 : 0, Object::op_Implicit(slider) ? slider->get_value() : -1.0f,
+                      Opaque(ui->settingsGroup) ? 1 : 0, Object::op_Implicit(slider) ? slider->get_value() : -1.0f,
                       Shown(ui->messagePanel) ? 1 : 0, Utf8(ui->messageText->get_text()).c_str(),
                       Shown(ui->hintOverlayC) ? 1 : 0);
         WriteProbeLine(line);
