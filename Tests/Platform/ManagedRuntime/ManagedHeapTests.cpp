@@ -184,11 +184,13 @@ TEST_F(ManagedHeapTests, ABurstOfFinalizableObjectsForcesNoCollection)
 }
 
 // The domain's end finalizes what is still held, once, and nothing
-// suppressed. In a child process: it finalizes every object of the process.
+// suppressed. In a child process: it finalizes every object of the process,
+// so the objects earlier tests left behind are finalized before counting.
 TEST_F(ManagedHeapTests, AtTheDomainsEndEveryFinalizerRunsOnceEvenForHeldObjects)
 {
     EXPECT_EXIT(
         {
+            ManagedRunAllFinalizers();
             Finalizable::s_FinalizeCount = 0;
             const uint32_t held = NewFinalizableHeldByHandle(1);
             const uint32_t suppressed = NewFinalizableHeldByHandle(2);
