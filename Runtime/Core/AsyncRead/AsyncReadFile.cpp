@@ -33,44 +33,23 @@ int DescriptorOf(void* handle)
 
 uint64_t PosixReadAt(void* handle, const uint64_t position, void* buffer, const uint64_t size)
 {
-    const int descriptor = DescriptorOf(handle);
-    uint8_t* const bytes = static_cast<uint8_t*>(buffer);
+    iovec part{buffer, size};
     uint64_t done = 0;
-    while (done < size)
-    {
-        const ssize_t result = ::pread(descriptor, bytes + done, size - done, static_cast<off_t>(position + done));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            break;
-        done += static_cast<uint64_t>(result);
-    }
+    ReadDescriptorPartsAt(DescriptorOf(handle), position, &part, size > 0 ? 1 : 0, done);
     return done;
 }
 
 uint64_t PosixReadAtInTwo(void* handle, const uint64_t position, void* first, const uint64_t firstSize, void* second,
                           const uint64_t secondSize)
 {
-    const int descriptor = DescriptorOf(handle);
-    const uint64_t size = firstSize + secondSize;
+    iovec parts[2];
+    int count = 0;
+    if (firstSize > 0)
+        parts[count++] = iovec{first, firstSize};
+    if (secondSize > 0)
+        parts[count++] = iovec{second, secondSize};
     uint64_t done = 0;
-    while (done < size)
-    {
-        // What is left of the two parts.
-        iovec parts[2];
-        int count = 0;
-        if (done < firstSize)
-            parts[count++] = iovec{static_cast<uint8_t*>(first) + done, firstSize - done};
-        const uint64_t secondDone = done > firstSize ? done - firstSize : 0;
-        if (secondSize > secondDone)
-            parts[count++] = iovec{static_cast<uint8_t*>(second) + secondDone, secondSize - secondDone};
-        const ssize_t result = ::preadv(descriptor, parts, count, static_cast<off_t>(position + done));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            break;
-        done += static_cast<uint64_t>(result);
-    }
+    ReadDescriptorPartsAt(DescriptorOf(handle), position, parts, count, done);
     return done;
 }
 
@@ -83,6 +62,37 @@ const AsyncReadFileBackend kPosixBackend = {PosixOpen, PosixReadAt, PosixClose, 
 std::atomic<const AsyncReadFileBackend*> g_Backend{&kPosixBackend};
 
 } // namespace
+
+bool ReadDescriptorPartsAt(const int descriptor, const uint64_t position, iovec* parts, int count, uint64_t& done)
+{
+    done = 0;
+    while (count > 0)
+    {
+        const ssize_t result =
+            count == 1 ? ::pread(descriptor, parts[0].iov_base, parts[0].iov_len, static_cast<off_t>(position + done))
+                       : ::preadv(descriptor, parts, count, static_cast<off_t>(position + done));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result < 0)
+            return false;
+        if (result == 0)
+            return true;
+        done += static_cast<uint64_t>(result);
+        size_t left = static_cast<size_t>(result);
+        while (count > 0 && left >= parts[0].iov_len)
+        {
+            left -= parts[0].iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0)
+        {
+            parts[0].iov_base = static_cast<uint8_t*>(parts[0].iov_base) + left;
+            parts[0].iov_len -= left;
+        }
+    }
+    return true;
+}
 
 void SetAsyncReadFileBackend(const AsyncReadFileBackend* backend)
 {

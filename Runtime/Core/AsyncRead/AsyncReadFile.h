@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct iovec;
+
 // How the asynchronous read thread opens and reads files. The file-system
 // layer installs a backend over its `File` at start-up, so reads reach every
 // mounted file system; until then plain POSIX files are read.
@@ -18,6 +20,12 @@ struct AsyncReadFileBackend
     uint64_t (*readAtInTwo)(void* handle, uint64_t position, void* first, uint64_t firstSize, void* second,
                             uint64_t secondSize);
 };
+
+// Reads the parts one after the other from position on a descriptor with as
+// few positioned reads as the kernel allows, again after an interruption; done
+// is the bytes read (fewer at the end of the file). False on an error (errno
+// set). The parts are consumed as they fill.
+bool ReadDescriptorPartsAt(int descriptor, uint64_t position, iovec* parts, int count, uint64_t& done);
 
 // Null restores the POSIX backend. Call while no read is in flight.
 void SetAsyncReadFileBackend(const AsyncReadFileBackend* backend);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "Runtime/Core/AsyncRead/AsyncReadFile.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Files/FileSystem/FileCopyMove.h"
@@ -72,46 +73,13 @@ bool UpdateDescriptorError(FileEntry& entry, const bool failed)
     return !failed;
 }
 
-// Reads the parts one after the other from position with as few calls as the
-// kernel allows; done is the bytes read. False on an error (errno set).
-bool ReadPartsAt(const int descriptor, const uint64_t position, iovec* parts, int count, uint64_t& done)
-{
-    done = 0;
-    while (count > 0)
-    {
-        const ssize_t result =
-            count == 1 ? ::pread(descriptor, parts[0].iov_base, parts[0].iov_len, static_cast<off_t>(position + done))
-                       : ::preadv(descriptor, parts, count, static_cast<off_t>(position + done));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result < 0)
-            return false;
-        if (result == 0)
-            return true;
-        done += static_cast<uint64_t>(result);
-        size_t left = static_cast<size_t>(result);
-        while (count > 0 && left >= parts[0].iov_len)
-        {
-            left -= parts[0].iov_len;
-            ++parts;
-            --count;
-        }
-        if (count > 0)
-        {
-            parts[0].iov_base = static_cast<uint8_t*>(parts[0].iov_base) + left;
-            parts[0].iov_len -= left;
-        }
-    }
-    return true;
-}
-
 // A positioned read of a read-only stream. When placed, the position ends
 // after the bytes read, as after a seek and a read.
 bool ReadOnlyReadAt(FileEntry& entry, const int descriptor, const uint64_t position, iovec* parts, const int count,
                     uint64_t* bytes, const bool placed)
 {
     uint64_t done = 0;
-    const bool read = ReadPartsAt(descriptor, position, parts, count, done);
+    const bool read = ReadDescriptorPartsAt(descriptor, position, parts, count, done);
     const int readError = errno;
     const bool moved = !placed || ::lseek(descriptor, static_cast<off_t>(position + done), SEEK_SET) >= 0;
     if (!read)
