@@ -379,27 +379,26 @@ void BM_Linecast2DFirstHit10000(benchmark::State& state)
 }
 BENCHMARK(BM_Linecast2DFirstHit10000);
 
-// The floor of the module's ray cast: the solver's cast over the whole
-// segment, every fixture kept (the query finds every collider on the segment
-// before it sorts them), without the filters, the hit records or the sort.
-class CountingRayCast final : public SolverRayCastCallback
+// The floor of the module's first-hit ray cast: the solver's cast clipped at
+// each hit it reports, without the filters or the hit record.
+class NearestRayCast final : public SolverRayCastCallback
 {
 public:
-    float ReportFixture(SolverFixture*, const SolverVec2&, const SolverVec2&, float) override
+    float ReportFixture(SolverFixture*, const SolverVec2&, const SolverVec2&, const float fraction) override
     {
         ++count;
-        return 1.0f;
+        return fraction;
     }
     int count = 0;
 };
 
-void BM_SolverRayCastWholeSegmentFloor10000(benchmark::State& state)
+void BM_SolverRayCastFirstHitFloor10000(benchmark::State& state)
 {
     RaycastScene& scene = GetRaycastScene();
     const SolverWorld& world = *GetPhysics2DWorld();
     for (auto _ : state)
     {
-        CountingRayCast callback;
+        NearestRayCast callback;
         for (int i = 0; i < kRaycasts; ++i)
             world.RayCast(&callback, SolverVec2(scene.starts[i].x, scene.starts[i].y),
                           SolverVec2(scene.ends[i].x, scene.ends[i].y));
@@ -407,7 +406,7 @@ void BM_SolverRayCastWholeSegmentFloor10000(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRaycasts);
 }
-BENCHMARK(BM_SolverRayCastWholeSegmentFloor10000);
+BENCHMARK(BM_SolverRayCastFirstHitFloor10000);
 
 #if DEROZ_BENCH_WITH_CHIPMUNK
 void BM_ChipmunkSegmentQueryFirst10000(benchmark::State& state)
@@ -469,10 +468,10 @@ int main(int argc, char** argv)
     reporter.PrintRatio("10,000 first-hit ray casts over 1,000 boxes (module Linecast2D vs chipmunk "
                         "cpSpaceSegmentQueryFirst)",
                         "BM_Linecast2DFirstHit10000", "BM_ChipmunkSegmentQueryFirst10000");
-    reporter.PrintRatio("The ray-cast floor (the solver's whole-segment cast) against chipmunk",
-                        "BM_SolverRayCastWholeSegmentFloor10000", "BM_ChipmunkSegmentQueryFirst10000");
+    reporter.PrintRatio("The ray-cast floor (the solver's cast clipped at each hit) against chipmunk",
+                        "BM_SolverRayCastFirstHitFloor10000", "BM_ChipmunkSegmentQueryFirst10000");
     reporter.PrintRatio("The module's ray casts against their floor", "BM_Linecast2DFirstHit10000",
-                        "BM_SolverRayCastWholeSegmentFloor10000");
+                        "BM_SolverRayCastFirstHitFloor10000");
     reporter.PrintRatio("The rebuild floor against libtess2's decomposition alone",
                         "BM_StarTessellationAndFixturesFloor", "BM_Libtess2ConvexStar200");
     reporter.PrintRatio("The floor against the plain write loop", "BM_UnavoidablePoseWorkFloor1000Transforms",

@@ -173,6 +173,16 @@ private:
     bool m_PointMode = true;
 };
 
+// The normal of a hit at the start: against the segment, zero for a segment
+// too short to cast.
+Vector2f StartHitNormal(const Vector2f& segment, const float lengthSquared)
+{
+    if (!(lengthSquared > kMinimumSegmentLengthSquared))
+        return Vector2f(0.0f, 0.0f);
+    const float length = std::sqrt(lengthSquared);
+    return Vector2f(-segment.x / length, -segment.y / length);
+}
+
 // The hits of one query: the first few on the stack, so that most queries
 // allocate nothing; more move to the heap.
 class QueryHitList
@@ -221,12 +231,7 @@ public:
         {
             dynamic_array<Collider2D*> inside(MemoryLabel::Physics2D);
             OverlapQuery2D(m_LayerMask, m_Depth, inside).RunPoint(m_Start);
-            Vector2f normal(0.0f, 0.0f);
-            if (lengthSquared > kMinimumSegmentLengthSquared)
-            {
-                const float length = std::sqrt(lengthSquared);
-                normal = Vector2f(-segment.x / length, -segment.y / length);
-            }
+            const Vector2f normal = StartHitNormal(segment, lengthSquared);
             for (Collider2D* const collider : inside)
                 m_Hits.push_back(RaycastHit2D{m_Start, m_Start, normal, 0.0f, 0.0f, collider});
         }
@@ -270,6 +275,79 @@ private:
     Vector2f m_End;
     QueryHitList m_Hits;
 };
+
+// The nearest hit of a ray alone, as the first of Raycast2DQuery's list:
+// every hit clips the rest of the segment, so the tree and the shapes skip
+// what lies beyond it. Of equal fractions the hit met first stays.
+class FirstRaycast2DQuery final : public SolverRayCastCallback
+{
+public:
+    FirstRaycast2DQuery(const int32_t layerMask, const DepthRange& depth, const Vector2f& start, const Vector2f& end)
+        : m_LayerMask(layerMask), m_Depth(depth), m_Start(start), m_End(end)
+    {
+    }
+
+    bool Run(const bool startInColliders, RaycastHit2D& hit)
+    {
+        const Vector2f segment = m_End - m_Start;
+        const float lengthSquared = segment.x * segment.x + segment.y * segment.y;
+        if (StartsInColliders(startInColliders))
+        {
+            // A collider holding the start comes before any hit of the cast.
+            dynamic_array<Collider2D*> inside(MemoryLabel::Physics2D);
+            OverlapQuery2D(m_LayerMask, m_Depth, inside).RunPoint(m_Start);
+            if (!inside.empty())
+            {
+                hit = RaycastHit2D{m_Start, m_Start, StartHitNormal(segment, lengthSquared), 0.0f, 0.0f, inside[0]};
+                return true;
+            }
+        }
+        if (lengthSquared > kMinimumSegmentLengthSquared)
+        {
+            if (const SolverWorld* const world = GetPhysics2DWorld())
+                world->RayCast(this, ToSolver(m_Start), ToSolver(m_End));
+        }
+        if (m_Found)
+            hit = m_Best;
+        return m_Found;
+    }
+
+    float ReportFixture(SolverFixture* const fixture, const SolverVec2& point, const SolverVec2& normal,
+                        const float fraction) override
+    {
+        if (m_Found && !(fraction < m_Best.fraction))
+            return m_Best.fraction;
+        Collider2D* const collider = FilteredCollider(fixture, m_LayerMask, m_Depth);
+        if (collider == nullptr)
+            return -1.0f;
+        const Vector2f hitPoint = FromSolver(point);
+        const Vector2f offset = hitPoint - m_Start;
+        const float distance = fraction > 0.0f ? std::sqrt(offset.x * offset.x + offset.y * offset.y) : 0.0f;
+        m_Best = RaycastHit2D{hitPoint, hitPoint, FromSolver(normal), distance, fraction, collider};
+        m_Found = true;
+        // 0 ends the cast: nothing comes before the start.
+        return fraction;
+    }
+
+private:
+    int32_t m_LayerMask;
+    DepthRange m_Depth;
+    Vector2f m_Start;
+    Vector2f m_End;
+    RaycastHit2D m_Best{};
+    bool m_Found = false;
+};
+
+// The first hit of a ray into hits[0], its fraction scaled as CopyHits does.
+int FirstRayHit(const int32_t layerMask, const DepthRange& depth, const Vector2f& start, const Vector2f& end,
+                const bool startInColliders, RaycastHit2D* const hits, const bool scaleFractions)
+{
+    if (!FirstRaycast2DQuery(layerMask, depth, start, end).Run(startInColliders, hits[0]))
+        return 0;
+    if (scaleFractions)
+        hits[0].fraction *= kInfiniteQueryDistance;
+    return 1;
+}
 
 // A circle swept from start to end at a constant angle.
 class CircleCast2DQuery final : public SolverQueryCallback
@@ -468,7 +546,10 @@ int Linecast2D(const Vector2f& start, const Vector2f& end, const int32_t layerMa
 {
     if (maxHits <= 0)
         return 0;
-    Raycast2DQuery query(layerMask, OrderDepthRange(minDepth, maxDepth), start, end);
+    const DepthRange depth = OrderDepthRange(minDepth, maxDepth);
+    if (maxHits == 1)
+        return FirstRayHit(layerMask, depth, start, end, startInColliders, hits, false);
+    Raycast2DQuery query(layerMask, depth, start, end);
     return CopyHits(query.Run(startInColliders), hits, maxHits, false);
 }
 
@@ -485,7 +566,10 @@ int Raycast2D(const Vector2f& origin, const Vector2f& direction, const int32_t l
     const Vector2f segment = end - origin;
     if (!std::isfinite(std::sqrt(segment.x * segment.x + segment.y * segment.y)))
         end = origin + unit * kInfiniteQueryDistance;
-    Raycast2DQuery query(layerMask, OrderDepthRange(minDepth, maxDepth), origin, end);
+    const DepthRange depth = OrderDepthRange(minDepth, maxDepth);
+    if (maxHits == 1)
+        return FirstRayHit(layerMask, depth, origin, end, startInColliders, hits, infinite);
+    Raycast2DQuery query(layerMask, depth, origin, end);
     return CopyHits(query.Run(startInColliders), hits, maxHits, infinite);
 }
 

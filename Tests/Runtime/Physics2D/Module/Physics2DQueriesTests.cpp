@@ -110,6 +110,70 @@ TEST_F(Physics2DQueriesTests, LongRaysReportEveryColliderOnceInOrder)
     EXPECT_NEAR(hits[kBoxes].point.x, 2.0f * kBoxes + 2.0f, 1e-4f);
 }
 
+// A query for one hit gives the first of the whole list, bit for bit: the
+// nearest of a collider's pieces, colliders the filters drop (a trigger, a
+// box outside the depth range) left out even when nearer, a collider holding
+// the start first when the cast starts in colliders.
+TEST_F(Physics2DQueriesTests, OneHitIsTheFirstOfTheWholeList)
+{
+    MakeBox("A", 3.0f, 0.0f);
+    MakeBox("B", 6.0f, 1.5f, 0.0f, Vector2f(2.0f, 4.0f));
+    MakeBox("Deep", 1.5f, 0.5f, 5.0f);
+    auto& trigger = MakeBox("Trigger", 4.5f, -1.0f);
+    trigger.SetIsTrigger(true);
+    trigger.Recreate(false, nullptr);
+    Deroz::GameObject* const shape = MakeGameObject("L", {});
+    TransformOf(*shape).SetPosition(Vector3f(9.0f, 0.0f, 0.0f));
+    auto& polygon = AddComponent<PolygonCollider2D>(*shape);
+    Polygon2D::Path path(MemoryLabel::DynamicArray);
+    for (const Vector2f& point :
+         {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 0), Vector2f(0, 0), Vector2f(0, 1), Vector2f(-1, 1)})
+        path.push_back(point);
+    polygon.GetPolygon().SetPath(0, path);
+    polygon.Recreate(false, nullptr);
+    m_Settings->m_QueriesHitTriggers = false;
+
+    const auto same = [](const RaycastHit2D& a, const RaycastHit2D& b)
+    {
+        return a.collider == b.collider && a.point == b.point && a.centroid == b.centroid && a.normal == b.normal &&
+               a.distance == b.distance && a.fraction == b.fraction;
+    };
+    constexpr int kAll = 16;
+    int hitRays = 0;
+    for (const Vector2f& origin : {Vector2f(0.0f, 0.5f), Vector2f(3.0f, 0.2f), Vector2f(12.0f, -0.5f),
+                                   Vector2f(9.5f, 0.5f), Vector2f(4.5f, -4.0f)})
+    {
+        for (int step = 0; step < 16; ++step)
+        {
+            const float angle = 0.3926991f * static_cast<float>(step);
+            const Vector2f end = origin + Vector2f(std::cos(angle), std::sin(angle)) * 14.0f;
+            for (const bool startIn : {false, true})
+            {
+                RaycastHit2D one{};
+                RaycastHit2D all[kAll];
+                const int count = Linecast2D(origin, end, kAllLayers, startIn, all, kAll, -1.0f, 1.0f);
+                ASSERT_EQ(Linecast2D(origin, end, kAllLayers, startIn, &one, 1, -1.0f, 1.0f), count > 0 ? 1 : 0)
+                    << origin.x << "," << origin.y << " step " << step << " in " << startIn;
+                if (count > 0)
+                {
+                    ++hitRays;
+                    EXPECT_TRUE(same(one, all[0])) << origin.x << "," << origin.y << " step " << step;
+                }
+                // Infinite rays scale the fraction the same way.
+                const Vector2f direction = end - origin;
+                const int rays = Raycast2D(origin, direction, kAllLayers, startIn, all, kAll, kInf, -1.0f, 1.0f);
+                ASSERT_EQ(Raycast2D(origin, direction, kAllLayers, startIn, &one, 1, kInf, -1.0f, 1.0f),
+                          rays > 0 ? 1 : 0);
+                if (rays > 0)
+                {
+                    EXPECT_TRUE(same(one, all[0])) << origin.x << "," << origin.y << " step " << step;
+                }
+            }
+        }
+    }
+    EXPECT_GT(hitRays, 60);
+}
+
 TEST_F(Physics2DQueriesTests, StartingInsideAColliderDependsOnTheSettingOrTheOverride)
 {
     auto& box = MakeBox("Box", 0.0f, 0.0f);
