@@ -3,10 +3,21 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <sched.h>
 #include <unistd.h>
 
+// The processors the caller may run on: a process confined to fewer
+// processors than are online starts no more threads than it can run.
 int GetProcessorCount()
 {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+    {
+        const int count = CPU_COUNT(&allowed);
+        if (count >= 1)
+            return count;
+    }
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count < 1 ? 1 : static_cast<int>(count);
 }

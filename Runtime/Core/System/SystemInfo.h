@@ -1,6 +1,6 @@
 #pragma once
 
-// Number of processor cores (at least 1).
+// Number of processor cores the caller may run on (at least 1).
 int GetProcessorCount();
 
 // Physical memory of the device in MB, read once; 0 when it cannot be read.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 
@@ -182,6 +183,31 @@ TEST(ThreadTests, MonotonicTicksConvertToNanoseconds)
     EXPECT_GE(MachTicksToNanoseconds(GetMachAbsoluteTime() - before), 2000000u);
     EXPECT_GE(GetProcessorCount(), 1);
     EXPECT_GE(GetTimeSinceStartup(), 0.0);
+}
+
+// The count follows the processors the caller may run on, not those online:
+// a thread confined to one of them counts one.
+TEST(ThreadTests, ProcessorCountIsTheProcessorsTheCallerMayRunOn)
+{
+    int confined = 0;
+    bool confinedOk = false;
+    std::thread(
+        [&]
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            confinedOk = sched_setaffinity(0, sizeof(one), &one) == 0;
+            confined = GetProcessorCount();
+        })
+        .join();
+    ASSERT_TRUE(confinedOk);
+    EXPECT_EQ(confined, 1);
+
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    EXPECT_EQ(GetProcessorCount(), CPU_COUNT(&allowed));
 }
 
 TEST(MutexTests, IsRecursiveAndExclusive)
