@@ -50,6 +50,7 @@ struct FillJobData
     BlockRange ranges[kMaxBlockRanges];
     FillBlock blocks[kMaxBlockRanges];
     int32_t blockCount;
+    int32_t elementCount;
     bool notWorld;
     const CanvasElement* elements;
     BatchJobData* jobData;
@@ -332,16 +333,27 @@ bool IsPlaceable(const DrawRecord& record)
     return record.flat && !record.nestedPlaceholder;
 }
 
-ColorRGBAf DrawColor(const ColorRGBAf& tint, const DrawRecord& record, const bool linear)
+// Whether the record is placeable and of the first record's draw state.
+bool SharesFirstRecordsState(const DrawRecord& first, const DrawRecord& record)
+{
+    if (!IsPlaceable(record) || record.material != first.material || record.texture != first.texture ||
+        record.clipEnabled != first.clipEnabled || record.alphaTexture != first.alphaTexture)
+        return false;
+    // Exact equality: the clip tolerance does not chain from record to record.
+    return !first.clipEnabled || std::memcmp(&record.clipRect, &first.clipRect, sizeof(Rectf)) == 0;
+}
+
+inline ColorRGBAf DrawColor(const ColorRGBAf& tint, const ColorRGBAf& color, const float inheritedAlpha,
+                            const bool linear)
 {
     ColorRGBAf t = tint;
-    ColorRGBAf e = record.color;
+    ColorRGBAf e = color;
     if (linear)
     {
         t = ColorRGBAf(GammaToLinearSpace(t.r), GammaToLinearSpace(t.g), GammaToLinearSpace(t.b), t.a);
         e = ColorRGBAf(GammaToLinearSpace(e.r), GammaToLinearSpace(e.g), GammaToLinearSpace(e.b), e.a);
     }
-    return ColorRGBAf(t.r * e.r, t.g * e.g, t.b * e.b, t.a * e.a * record.inheritedAlpha);
+    return ColorRGBAf(t.r * e.r, t.g * e.g, t.b * e.b, t.a * e.a * inheritedAlpha);
 }
 
 void FillDrawRecordsJob(void* const userData, const uint32_t blockIndex)
@@ -426,6 +438,11 @@ void SortDrawRecordsJob(void* const userData)
     FreeJobMemory(sort);
 }
 
+ColorRGBAf MergeTint(const ColorRGBA32& tint)
+{
+    return ColorRGBAf(tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f);
+}
+
 void MergeBatchesJob(void* const userData)
 {
     MergeJobData* const merge = static_cast<MergeJobData*>(userData);
@@ -435,31 +452,14 @@ void MergeBatchesJob(void* const userData)
     {
         jobData.draws =
             static_cast<GeometryDraw*>(AllocateJobMemory(sizeof(GeometryDraw) * size_t(jobData.recordCount)));
-        const ColorRGBAf tint(merge->tint.r / 255.0f, merge->tint.g / 255.0f, merge->tint.b / 255.0f,
-                              merge->tint.a / 255.0f);
-        BuildBatches(*merge->batchData, jobData.sortedRecords, jobData.draws, jobData.recordCount, tint,
-                     merge->linearColorSpace);
+        BuildBatches(*merge->batchData, jobData.sortedRecords, jobData.draws, jobData.recordCount,
+                     MergeTint(merge->tint), merge->linearColorSpace);
     }
     FreeJobMemory(jobData.sortedRecords);
     jobData.sortedRecords = nullptr;
     FreeJobMemory(merge);
 }
 
-// Sorts and merges, after filling and combining when the chain's fill is
-// its own; frees the chain's data.
-void RunChainJob(void* const userData)
-{
-    ChainJobData* const chain = static_cast<ChainJobData*>(userData);
-    if (chain->fill != nullptr)
-    {
-        for (int32_t b = 0; b < chain->fill->blockCount; ++b)
-            FillDrawRecordsJob(chain->fill, uint32_t(b));
-        CombineDrawRecordsJob(chain->fill);
-    }
-    SortDrawRecordsJob(chain->sort);
-    MergeBatchesJob(chain->merge);
-    FreeJobMemory(chain);
-}
 } // namespace
 
 void MeshReferenceRun::Add(SharedMeshData* const mesh)
@@ -552,17 +552,9 @@ bool DrawRecordsDiffer(const DrawRecord& a, const DrawRecord& b)
 
 bool DrawRecordsShareOneState(const DrawRecord* const records, const int32_t n)
 {
-    if (n <= 0)
-        return true;
-    const DrawRecord& first = records[0];
     for (int32_t i = 0; i < n; ++i)
     {
-        const DrawRecord& record = records[i];
-        if (!IsPlaceable(record) || record.material != first.material || record.texture != first.texture ||
-            record.clipEnabled != first.clipEnabled || record.alphaTexture != first.alphaTexture)
-            return false;
-        // Exact equality: the clip tolerance does not chain from record to record.
-        if (first.clipEnabled && std::memcmp(&record.clipRect, &first.clipRect, sizeof(Rectf)) != 0)
+        if (!SharesFirstRecordsState(records[0], records[i]))
             return false;
     }
     return true;
@@ -614,18 +606,84 @@ void SortDrawRecords(const DrawRecord* const records, const int32_t n, DrawRecor
         out[j] = records[keys[size_t(j)].sequence];
 }
 
+namespace
+{
+// The property names of a sub-batch's sheet.
+struct SubBatchNames
+{
+    FastPropertyName mainTex = InternedName("_MainTex");
+    FastPropertyName textureSampleAdd = InternedName("_TextureSampleAdd");
+    FastPropertyName useClipRect = InternedName("_UseClipRect");
+    FastPropertyName clipRect = InternedName("_ClipRect");
+};
+
+// The tint as its 8-bit form gives it.
+ColorRGBAf EightBitTint(const ColorRGBAf& tint)
+{
+    const ColorRGBA32 tintBytes(tint);
+    return ColorRGBAf(tintBytes.r / 255.0f, tintBytes.g / 255.0f, tintBytes.b / 255.0f, tintBytes.a / 255.0f);
+}
+
+// The next sub-batch, its sheet set from its first record and its ranges
+// starting at the running counts.
+CanvasSubBatch& BeginSubBatch(CanvasBatchData& data, const DrawRecord& first, const SubBatchNames& names,
+                              const int32_t indexRunning, const int32_t vertexRunning)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    CanvasSubBatch& subBatch = data.AddSubBatch();
+    ShaderPropertySheet& sheet = *subBatch.properties;
+    sheet.Clear(true);
+    sheet.ReserveProperties(4);
+    sheet.SetTextureIDWithSize(names.mainTex, first.texture, int(first.textureParameters[2]),
+                               int(first.textureParameters[3]), first.textureParameters[0], first.textureParameters[1]);
+    sheet.SetVector(names.textureSampleAdd,
+                    first.alphaTexture ? Vector4f(1.0f, 1.0f, 1.0f, 0.0f) : Vector4f(0.0f, 0.0f, 0.0f, 0.0f), false);
+    sheet.SetFloat(names.useClipRect, false, first.clipEnabled ? 1.0f : 0.0f);
+    const Rectf& clip = first.clipRect;
+    sheet.SetVector(names.clipRect,
+                    first.clipEnabled ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
+                                      : Vector4f(-inf, -inf, inf, inf),
+                    false);
+
+    std::memset(&subBatch.range, 0, sizeof(subBatch.range));
+    subBatch.range.firstIndexByte = uint32_t(2 * indexRunning);
+    subBatch.range.baseVertex = uint32_t(vertexRunning);
+    return subBatch;
+}
+
+void EndSubBatch(CanvasSubBatch& subBatch, const int32_t indexRunning, const int32_t vertexRunning)
+{
+    subBatch.range.indexCount = uint32_t(indexRunning) - subBatch.range.firstIndexByte / 2;
+    subBatch.range.vertexCount = uint32_t(vertexRunning) - subBatch.range.baseVertex;
+}
+
+// Whether a record of vertexCount vertices must start a new sub-batch; a
+// sub-batch always takes its first record, however many vertices it has.
+bool SubBatchIsFull(const int32_t recordsInSubBatch, const int32_t verticesInSubBatch, const int32_t vertexCount)
+{
+    return recordsInSubBatch > 0 && verticesInSubBatch + vertexCount >= kMaxSubBatchVertices;
+}
+
+void WriteGeometryDraw(GeometryDraw& draw, const DrawRecord& record, const ColorRGBAf& tint8, const bool linear,
+                       const int32_t baseVertex)
+{
+    draw.meshData = record.meshData;
+    draw.firstVertex = int32_t(record.subMesh.firstVertex);
+    draw.vertexCount = int32_t(record.subMesh.vertexCount);
+    draw.firstByte = int32_t(record.subMesh.firstByte);
+    draw.indexCount = int32_t(record.subMesh.indexCount);
+    draw.matrix = record.matrix;
+    draw.color = DrawColor(tint8, record.color, record.inheritedAlpha, linear);
+    draw.baseVertex = baseVertex;
+    draw.valid = true;
+}
+} // namespace
+
 void BuildBatches(CanvasBatchData& data, const DrawRecord* const records, GeometryDraw* const draws, const int32_t n,
                   const ColorRGBAf& tint, const bool linearColorSpace)
 {
-    const FastPropertyName mainTex = InternedName("_MainTex");
-    const FastPropertyName textureSampleAdd = InternedName("_TextureSampleAdd");
-    const FastPropertyName useClipRect = InternedName("_UseClipRect");
-    const FastPropertyName clipRect = InternedName("_ClipRect");
-
-    // The tint as its 8-bit form gives it.
-    const ColorRGBA32 tintBytes(tint);
-    const ColorRGBAf tint8(tintBytes.r / 255.0f, tintBytes.g / 255.0f, tintBytes.b / 255.0f, tintBytes.a / 255.0f);
-    const float inf = std::numeric_limits<float>::infinity();
+    const SubBatchNames names;
+    const ColorRGBAf tint8 = EightBitTint(tint);
 
     MinMaxAABB bounds = EmptyMinMaxAABB();
     int32_t vertexRunning = 0;
@@ -653,26 +711,8 @@ void BuildBatches(CanvasBatchData& data, const DrawRecord* const records, Geomet
         do
         {
             const DrawRecord& first = records[k];
-            CanvasSubBatch& subBatch = data.AddSubBatch();
-            ShaderPropertySheet& sheet = *subBatch.properties;
-            sheet.Clear(true);
-            sheet.ReserveProperties(4);
-            sheet.SetTextureIDWithSize(mainTex, first.texture, int(first.textureParameters[2]),
-                                       int(first.textureParameters[3]), first.textureParameters[0],
-                                       first.textureParameters[1]);
-            sheet.SetVector(textureSampleAdd,
-                            first.alphaTexture ? Vector4f(1.0f, 1.0f, 1.0f, 0.0f) : Vector4f(0.0f, 0.0f, 0.0f, 0.0f),
-                            false);
-            sheet.SetFloat(useClipRect, false, first.clipEnabled ? 1.0f : 0.0f);
-            const Rectf& clip = first.clipRect;
-            sheet.SetVector(clipRect,
-                            first.clipEnabled ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
-                                              : Vector4f(-inf, -inf, inf, inf),
-                            false);
-
-            std::memset(&subBatch.range, 0, sizeof(subBatch.range));
-            subBatch.range.firstIndexByte = uint32_t(2 * indexRunning);
-            subBatch.range.baseVertex = uint32_t(vertexRunning);
+            CanvasSubBatch& subBatch = BeginSubBatch(data, first, names, indexRunning, vertexRunning);
+            const int32_t baseVertex = int32_t(subBatch.range.baseVertex);
 
             int32_t j = k;
             for (; j < n; ++j)
@@ -681,25 +721,15 @@ void BuildBatches(CanvasBatchData& data, const DrawRecord* const records, Geomet
                 if (j > k && !SameSubBatchState(first, record))
                     break;
                 const int32_t vertexCount = int32_t(record.subMesh.vertexCount);
-                if (vertexRunning - int32_t(subBatch.range.baseVertex) + vertexCount >= kMaxSubBatchVertices)
+                if (SubBatchIsFull(j - k, vertexRunning - baseVertex, vertexCount))
                     break;
-                GeometryDraw& draw = draws[drawIndex];
-                draw.meshData = record.meshData;
-                draw.firstVertex = int32_t(record.subMesh.firstVertex);
-                draw.vertexCount = vertexCount;
-                draw.firstByte = int32_t(record.subMesh.firstByte);
-                draw.indexCount = int32_t(record.subMesh.indexCount);
-                draw.matrix = record.matrix;
-                draw.color = DrawColor(tint8, record, linearColorSpace);
-                draw.baseVertex = int32_t(subBatch.range.baseVertex);
-                draw.valid = true;
+                WriteGeometryDraw(draws[drawIndex], record, tint8, linearColorSpace, baseVertex);
                 vertexRunning += vertexCount;
                 indexRunning += int32_t(record.subMesh.indexCount);
                 bounds = UniteMinMaxAABB(bounds, record.canvasBounds);
                 ++drawIndex;
             }
-            subBatch.range.indexCount = uint32_t(indexRunning) - subBatch.range.firstIndexByte / 2;
-            subBatch.range.vertexCount = uint32_t(vertexRunning) - subBatch.range.baseVertex;
+            EndSubBatch(subBatch, indexRunning, vertexRunning);
             k = j;
             ++subBatchCount;
         } while (k < n && !records[k].nestedPlaceholder && records[k].material == records[start].material);
@@ -707,6 +737,198 @@ void BuildBatches(CanvasBatchData& data, const DrawRecord* const records, Geomet
     }
     data.bounds = bounds;
 }
+
+namespace
+{
+// Where one sub-batch of a one-state build starts: the draw state of its
+// first record (the fields a sub-batch's sheet reads) and its ranges.
+struct SubBatchStart
+{
+    DrawRecord first;
+    int32_t firstIndex;
+    int32_t baseVertex;
+};
+
+// The draw state of sub-mesh k of a drawn, placeable element as its record
+// carries it.
+void SetSubBatchState(DrawRecord& state, const CanvasElement& element, const int32_t material)
+{
+    state.material = material;
+    state.texture = element.texture;
+    std::memcpy(state.textureParameters, element.textureParameters, sizeof(state.textureParameters));
+    state.alphaTexture = element.alphaTexture;
+    state.clipEnabled = element.clipEnabled;
+    state.clipRect = element.clipRect;
+    state.flat = true;
+}
+
+// The whole chain in one pass over the elements of a single fill block
+// whose drawn records share one state (most canvases of one atlas): their
+// order is the sorted one and they merge into one batch, so each drawn
+// sub-mesh goes straight from its element into its geometry draw, with the
+// record's tests (MakeDrawRecord) and no record array. At the first drawn
+// record of another state, or one that is not placeable, it gives back what
+// it took and returns false; the build then runs the chain's steps.
+bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
+{
+    BatchJobData& jobData = *fill.jobData;
+    CanvasBatchData& data = *merge.batchData;
+    const BlockRange& range = fill.ranges[0];
+    GeometryDraw* const draws =
+        static_cast<GeometryDraw*>(AllocateJobMemory(sizeof(GeometryDraw) * range.rangeSize * kRecordsPerElement));
+    dynamic_array<SubBatchStart> starts(MemoryLabel::TempJobAlloc);
+    const ColorRGBAf tint8 = EightBitTint(MergeTint(merge.tint));
+    const bool linear = merge.linearColorSpace;
+
+    LoadedMaterialCache materials;
+    MeshReferenceRun references;
+    DrawRecord state = {};
+    bool haveState = false;
+    MinMaxAABB bounds = EmptyMinMaxAABB();
+    int32_t count = 0;
+    int32_t vertexRunning = 0;
+    int32_t indexRunning = 0;
+    int32_t baseVertex = 0;
+    int32_t firstInSubBatch = 0;
+    const auto giveBack = [&]()
+    {
+        references.Flush();
+        ReleaseDrawReferences(draws, 0, uint64_t(count));
+        FreeJobMemory(draws);
+        return false;
+    };
+    for (uint64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
+    {
+        const CanvasElement& element = fill.elements[e];
+        // A placeholder always draws and is never placeable.
+        if (element.nestedPlaceholder)
+            return giveBack();
+        const Vector3f& low = element.canvasBounds.m_Min;
+        const Vector3f& high = element.canvasBounds.m_Max;
+        // Screen-space rectangles must have an area.
+        if ((fill.notWorld && !(low.x < high.x && low.y < high.y)) || element.meshData == nullptr || element.cull ||
+            !(element.color.a > 0.0f) || !(element.inheritedAlpha > 0.0f))
+            continue;
+        const bool flat = IsFlatCanvasBounds(element.canvasBounds);
+
+        const int32_t recordCount = std::max(element.subMeshCount, 1);
+        for (int32_t k = 0; k < recordCount; ++k)
+        {
+            const bool hasSubMesh = k < element.subMeshCount;
+            if (!hasSubMesh)
+                continue; // no vertices: not drawn
+            const CanvasSubMesh& subMesh = element.subMeshes[k];
+            const int32_t material = element.materials[k];
+            if (subMesh.vertexCount == 0 || subMesh.indexCount == 0)
+                continue;
+            // Only a loaded material draws; the lookup never loads.
+            if (materials.material != material)
+            {
+                materials.material = material;
+                materials.loaded = Object::IDToPointer(material) != nullptr;
+            }
+            if (!materials.loaded)
+                continue;
+
+            if (!haveState)
+            {
+                SetSubBatchState(state, element, material);
+                haveState = true;
+            }
+            if (!flat || material != state.material || element.texture != state.texture ||
+                element.clipEnabled != state.clipEnabled || element.alphaTexture != state.alphaTexture ||
+                (state.clipEnabled && std::memcmp(&element.clipRect, &state.clipRect, sizeof(Rectf)) != 0))
+                return giveBack();
+            references.Add(element.meshData);
+
+            const int32_t vertexCount = int32_t(subMesh.vertexCount);
+            if (count == 0 || SubBatchIsFull(count - firstInSubBatch, vertexRunning - baseVertex, vertexCount))
+            {
+                SubBatchStart& start = starts.push_back();
+                start.first = state;
+                // Records of one state differ in their texture parameters alone.
+                std::memcpy(start.first.textureParameters, element.textureParameters,
+                            sizeof(start.first.textureParameters));
+                start.firstIndex = indexRunning;
+                start.baseVertex = vertexRunning;
+                baseVertex = vertexRunning;
+                firstInSubBatch = count;
+            }
+            GeometryDraw& draw = draws[count];
+            draw.meshData = element.meshData;
+            draw.firstVertex = int32_t(subMesh.firstVertex);
+            draw.vertexCount = vertexCount;
+            draw.firstByte = int32_t(subMesh.firstByte);
+            draw.indexCount = int32_t(subMesh.indexCount);
+            draw.matrix = element.matrix;
+            draw.color = DrawColor(tint8, element.color, element.inheritedAlpha, linear);
+            draw.baseVertex = baseVertex;
+            draw.valid = true;
+            vertexRunning += vertexCount;
+            indexRunning += int32_t(subMesh.indexCount);
+            bounds = UniteMinMaxAABB(bounds, element.canvasBounds);
+            ++count;
+        }
+    }
+    references.Flush();
+
+    jobData.recordCount = count;
+    jobData.vertexCount = vertexRunning;
+    jobData.indexCount = indexRunning;
+    jobData.bounds = bounds;
+    if (count == 0)
+    {
+        FreeJobMemory(draws);
+        return true;
+    }
+    jobData.draws = draws;
+
+    const SubBatchNames names;
+    const int32_t batchIndex = data.GetBatchCount();
+    data.AddBatch();
+    data.batches[size_t(batchIndex)].material = state.material;
+    data.batches[size_t(batchIndex)].firstSubBatch = data.subBatchesInUse;
+    data.batches[size_t(batchIndex)].subBatchCount = int32_t(starts.size());
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        const SubBatchStart& start = starts[i];
+        CanvasSubBatch& subBatch = BeginSubBatch(data, start.first, names, start.firstIndex, start.baseVertex);
+        const bool last = i + 1 == starts.size();
+        EndSubBatch(subBatch, last ? indexRunning : starts[i + 1].firstIndex,
+                    last ? vertexRunning : starts[i + 1].baseVertex);
+    }
+    data.bounds = bounds;
+    return true;
+}
+
+// Fills, sorts and merges; the fill only when the chain's fill is its own
+// (a single block, or no job system). Frees the chain's data.
+void RunChainJob(void* const userData)
+{
+    ChainJobData* const chain = static_cast<ChainJobData*>(userData);
+    if (chain->fill != nullptr && chain->fill->blockCount == 1 && FillOneStateBatch(*chain->fill, *chain->merge))
+    {
+        FreeJobMemory(chain->fill);
+        FreeJobMemory(chain->sort);
+        FreeJobMemory(chain->merge);
+        FreeJobMemory(chain);
+        return;
+    }
+    if (chain->fill != nullptr)
+    {
+        BatchJobData& jobData = *chain->fill->jobData;
+        if (jobData.records == nullptr)
+            jobData.records = static_cast<DrawRecord*>(
+                AllocateJobMemory(sizeof(DrawRecord) * size_t(chain->fill->elementCount) * size_t(kRecordsPerElement)));
+        for (int32_t b = 0; b < chain->fill->blockCount; ++b)
+            FillDrawRecordsJob(chain->fill, uint32_t(b));
+        CombineDrawRecordsJob(chain->fill);
+    }
+    SortDrawRecordsJob(chain->sort);
+    MergeBatchesJob(chain->merge);
+    FreeJobMemory(chain);
+}
+} // namespace
 
 void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const CanvasElement* const elements,
                                         const int32_t vertexTotal, const int32_t indexTotal,
@@ -733,12 +955,15 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
     BatchJobData* const jobData = static_cast<BatchJobData*>(AllocateJobMemory(sizeof(BatchJobData)));
     std::memset(static_cast<void*>(jobData), 0, sizeof(BatchJobData));
     jobData->bounds = EmptyMinMaxAABB();
-    jobData->records = static_cast<DrawRecord*>(
-        AllocateJobMemory(sizeof(DrawRecord) * size_t(elementCount) * size_t(kRecordsPerElement)));
 
     FillJobData* const fill = static_cast<FillJobData*>(AllocateJobMemory(sizeof(FillJobData)));
     std::memset(static_cast<void*>(fill), 0, sizeof(FillJobData));
     fill->blockCount = ConfigureBlockRangesWithMinIndices(fill->ranges, elementCount, kMinElementsPerFillJob);
+    fill->elementCount = elementCount;
+    // A single block's chain allocates the records only when it needs them.
+    if (fill->blockCount > 1)
+        jobData->records = static_cast<DrawRecord*>(
+            AllocateJobMemory(sizeof(DrawRecord) * size_t(elementCount) * size_t(kRecordsPerElement)));
     for (FillBlock& block : fill->blocks)
         block.bounds = EmptyMinMaxAABB();
     fill->notWorld = settings.notWorld;

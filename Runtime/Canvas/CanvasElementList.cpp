@@ -17,7 +17,6 @@ namespace UI
 {
 namespace
 {
-constexpr float kFlatTolerance = 0.001f;
 
 void ReleaseElementMesh(CanvasElement& element)
 {
@@ -100,15 +99,6 @@ void UpdateCanvasElementBounds(CanvasElement& element)
     element.canvasBounds = std::memcmp(&local.m_Min.z, &local.m_Max.z, sizeof(float)) == 0
                                ? TransformFlatBoxCorners(local, element.matrix)
                                : TransformAABBCorners(local, element.matrix);
-}
-
-bool IsFlatCanvasBounds(const MinMaxAABB& bounds)
-{
-    const float low = bounds.m_Min.z;
-    const float high = bounds.m_Max.z;
-    if (low == std::numeric_limits<float>::infinity() && high == -std::numeric_limits<float>::infinity())
-        return true;
-    return std::fabs(low) <= kFlatTolerance && std::fabs(high) <= kFlatTolerance;
 }
 
 CanvasElementList::CanvasElementList()

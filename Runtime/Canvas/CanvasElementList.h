@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -99,8 +101,17 @@ inline MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
 // The canvas bounds of an element from its local bounds and matrix.
 void UpdateCanvasElementBounds(CanvasElement& element);
 // Whether both z extremes of canvas bounds lie within 0.001 of 0; bounds
-// never worked out (the empty box) count as flat.
-bool IsFlatCanvasBounds(const MinMaxAABB& bounds);
+// never worked out (the empty box) count as flat. Inline: the batch jobs
+// test every record.
+inline bool IsFlatCanvasBounds(const MinMaxAABB& bounds)
+{
+    constexpr float kFlatTolerance = 0.001f;
+    const float low = bounds.m_Min.z;
+    const float high = bounds.m_Max.z;
+    if (low == std::numeric_limits<float>::infinity() && high == -std::numeric_limits<float>::infinity())
+        return true;
+    return std::fabs(low) <= kFlatTolerance && std::fabs(high) <= kFlatTolerance;
+}
 
 // A canvas's flat, hierarchy-ordered elements and the handles of the
 // renderers attached to them. Detaching leaves dead elements and null handle

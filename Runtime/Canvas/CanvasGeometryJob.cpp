@@ -87,7 +87,8 @@ struct DrawSetup
     const SharedMeshData* mesh = nullptr;
     StrideIterator channels[6] = {};
     bool haveRotation = false;
-    float rotation[3][3] = {};
+    float rotation[3][3] = {}; // the upper 3x3's columns
+
     NormalMatrix normalMatrix;
     Vector3f defaultNormal;
     Vector3f defaultTangent;
@@ -116,13 +117,15 @@ struct DrawSetup
             channels[4] = ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, 0);
             channels[5] = ChannelOf(vertexData, kShaderChannelTangent, kChannelFormatFloat, 4, 0);
         }
-        float upper[3][3];
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                upper[row][column] = draw.matrix.Get(row, column);
-        if (!haveRotation || std::memcmp(upper, rotation, sizeof(upper)) != 0)
+        // Compared column by column straight from the matrix: a copy of the
+        // 3x3 first would make the comparison wait on its stores.
+        const float* const columns = draw.matrix.m_Data;
+        if (!haveRotation || std::memcmp(columns, rotation[0], sizeof(rotation[0])) != 0 ||
+            std::memcmp(columns + 4, rotation[1], sizeof(rotation[1])) != 0 ||
+            std::memcmp(columns + 8, rotation[2], sizeof(rotation[2])) != 0)
         {
-            std::memcpy(rotation, upper, sizeof(upper));
+            for (int column = 0; column < 3; ++column)
+                std::memcpy(rotation[column], columns + 4 * column, sizeof(rotation[column]));
             haveRotation = true;
             normalMatrix = NormalMatrix(draw.matrix);
             defaultNormal = normalMatrix.Multiply(0.0f, 0.0f, -1.0f);
@@ -141,7 +144,8 @@ struct DrawSetup
 };
 
 // One uv channel of the draw's vertices, zeros where the mesh has none.
-void CopyUVs(CanvasVertex* const out, const int32_t count, const StrideIterator& uv, const size_t offset)
+[[gnu::always_inline]] inline void CopyUVs(CanvasVertex* const out, const int32_t count, const StrideIterator& uv,
+                                           const size_t offset)
 {
     uint8_t* const target = reinterpret_cast<uint8_t*>(out) + offset;
     if (uv.pointer == nullptr)
@@ -301,8 +305,8 @@ struct DrawBlocks
     bool linear;
 };
 
-// Lets go of the valid draws' mesh references, draws of one mesh in a row
-// in one step.
+} // namespace
+
 void ReleaseDrawReferences(const GeometryDraw* const draws, const uint64_t begin, const uint64_t end)
 {
     SharedMeshData* runMesh = nullptr;
@@ -324,6 +328,9 @@ void ReleaseDrawReferences(const GeometryDraw* const draws, const uint64_t begin
     if (runMesh != nullptr)
         runMesh->Release(MemoryLabel::VertexData, runCount);
 }
+
+namespace
+{
 
 // Writes the block's draws, then lets go of their references.
 void WriteDrawBlock(void* const userData, const uint32_t block)

@@ -38,6 +38,10 @@ struct CanvasGeometryFillData
     bool linearColorSpace;
 };
 
+// Lets go of the mesh references of the valid draws in [begin, end), draws
+// of one mesh in a row in one step.
+void ReleaseDrawReferences(const GeometryDraw* draws, uint64_t begin, uint64_t end);
+
 // Writes every valid draw's transformed vertices and rebased indices into the
 // mapped buffers, releases the draws' mesh references and frees the chain's
 // data. Nothing is written where a pointer was not mapped.

@@ -45,7 +45,43 @@ TestQuad Nested(TestQuad quad)
 }
 } // namespace
 
-using CanvasBatchJobTests = CanvasBatchTest;
+class CanvasBatchJobTests : public CanvasBatchTest
+{
+protected:
+    // What a build leaves for drawing.
+    struct Result
+    {
+        std::vector<UI::CanvasBatch> batches;
+        std::vector<DrawBuffersRange> ranges;
+        std::vector<uint8_t> vertices;
+        std::vector<uint8_t> indices;
+        MinMaxAABB bounds;
+    };
+
+    // The list batched once with each worker count, in a job system of its own.
+    std::vector<Result> BatchWithWorkers(const UI::CanvasElementList& list, const std::vector<int>& workerCounts,
+                                         const float alpha = 1.0f)
+    {
+        std::vector<Result> results;
+        for (const int workers : workerCounts)
+        {
+            InitializeJobSystem(workers);
+            UI::CanvasBatchData data;
+            Batch(data, list, alpha);
+            Result result;
+            result.batches.assign(data.batches.begin(), data.batches.end());
+            for (int32_t i = 0; i < data.subBatchesInUse; ++i)
+                result.ranges.push_back(data.subBatches[size_t(i)].range);
+            result.vertices = device.BufferBytes(data.vertexBuffer);
+            result.indices = device.BufferBytes(data.indexBuffer);
+            result.bounds = data.bounds;
+            results.push_back(result);
+            data.Clear();
+            CleanupJobSystem();
+        }
+        return results;
+    }
+};
 
 TEST_F(CanvasBatchJobTests, OverlapsDecideTheDrawingOrderAndTheBatches)
 {
@@ -219,29 +255,7 @@ TEST_F(CanvasBatchJobTests, ZeroAndFourWorkersWriteTheSameBytes)
         AddQuadElement(list, quad);
     }
 
-    struct Result
-    {
-        std::vector<UI::CanvasBatch> batches;
-        std::vector<DrawBuffersRange> ranges;
-        std::vector<uint8_t> vertices;
-        std::vector<uint8_t> indices;
-    };
-    std::vector<Result> results;
-    for (const int workers : {0, 4})
-    {
-        InitializeJobSystem(workers);
-        UI::CanvasBatchData data;
-        Batch(data, list);
-        Result result;
-        result.batches.assign(data.batches.begin(), data.batches.end());
-        for (int32_t i = 0; i < data.subBatchesInUse; ++i)
-            result.ranges.push_back(data.subBatches[size_t(i)].range);
-        result.vertices = device.BufferBytes(data.vertexBuffer);
-        result.indices = device.BufferBytes(data.indexBuffer);
-        results.push_back(result);
-        data.Clear();
-        CleanupJobSystem();
-    }
+    const std::vector<Result> results = BatchWithWorkers(list, {0, 4});
 
     ASSERT_GT(results[0].batches.size(), 1u);
     ASSERT_EQ(results[0].batches.size(), results[1].batches.size());
@@ -252,6 +266,40 @@ TEST_F(CanvasBatchJobTests, ZeroAndFourWorkersWriteTheSameBytes)
                              results[0].ranges.size() * sizeof(DrawBuffersRange)));
     EXPECT_EQ(results[0].vertices, results[1].vertices);
     EXPECT_EQ(results[0].indices, results[1].indices);
+    JobFence none;
+    list.Free(none);
+}
+
+TEST_F(CanvasBatchJobTests, OneStateCanvasesWriteTheSameInOneFillBlockAsInSeveral)
+{
+    // 2,500 overlapping quads of one state, some culled, some transparent,
+    // each of its own colour and place: without workers one fill block
+    // writes the draws itself, with four workers the blocks' records are
+    // combined, sorted and merged.
+    UI::CanvasElementList list;
+    for (int i = 0; i < 2500; ++i)
+    {
+        const float x = float(i % 50) * 7.0f;
+        const float y = float(i / 50) * 7.0f;
+        AddQuadElement(list, Quad("q", x, y, x + 10.0f, y + 10.0f, 1));
+        UI::CanvasElement& element = list.GetElement(i);
+        element.color = ColorRGBAf(float(i % 7) / 7.0f, 1.0f, 0.5f, i % 11 == 0 ? 0.0f : float(i % 5 + 1) / 5.0f);
+        element.cull = i % 13 == 0;
+        element.matrix.SetTranslate(Vector3f(0.5f * float(i % 3), 0.0f, 0.0f));
+        UI::UpdateCanvasElementBounds(element);
+    }
+
+    const std::vector<Result> results = BatchWithWorkers(list, {0, 4}, 0.6f);
+
+    ASSERT_EQ(1u, results[0].batches.size());
+    ASSERT_EQ(1u, results[1].batches.size());
+    EXPECT_EQ(0, std::memcmp(results[0].batches.data(), results[1].batches.data(), sizeof(UI::CanvasBatch)));
+    ASSERT_EQ(1u, results[0].ranges.size());
+    ASSERT_EQ(1u, results[1].ranges.size());
+    EXPECT_EQ(0, std::memcmp(&results[0].ranges[0], &results[1].ranges[0], sizeof(DrawBuffersRange)));
+    EXPECT_EQ(results[0].vertices, results[1].vertices);
+    EXPECT_EQ(results[0].indices, results[1].indices);
+    EXPECT_EQ(0, std::memcmp(&results[0].bounds, &results[1].bounds, sizeof(MinMaxAABB)));
     JobFence none;
     list.Free(none);
 }
