@@ -24,7 +24,7 @@ SolverBroadPhase::SolverBroadPhase()
     : m_ProxyCount(0), m_MoveCapacity(kInitialBufferCapacity), m_MoveCount(0), m_PairCapacity(kInitialBufferCapacity),
       m_PairCount(0), m_QueryProxyId(kSolverNullNode), m_MovedFlags(nullptr), m_MovedFlagsCapacity(0)
 {
-    m_PairBuffer = static_cast<SolverPair*>(SolverAlloc(sizeof(SolverPair) * m_PairCapacity));
+    m_PairBuffer = static_cast<uint64_t*>(SolverAlloc(sizeof(uint64_t) * m_PairCapacity));
     m_MoveBuffer = static_cast<int32_t*>(SolverAlloc(sizeof(int32_t) * m_MoveCapacity));
 }
 

@@ -5,15 +5,11 @@
 
 #include "Runtime/Physics2D/Solver/SolverDynamicTree.h"
 
-struct SolverPair
+// A pair of proxies as one key: the smaller id in the high half, so that keys
+// order by the smaller id, then the larger (ids are never negative here).
+inline uint64_t SolverPairKey(const int32_t proxyIdA, const int32_t proxyIdB)
 {
-    int32_t proxyIdA; // proxyIdA <= proxyIdB
-    int32_t proxyIdB;
-};
-
-inline uint64_t PairKey(const SolverPair& pair)
-{
-    return (static_cast<uint64_t>(static_cast<uint32_t>(pair.proxyIdA)) << 32) | static_cast<uint32_t>(pair.proxyIdB);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(proxyIdA)) << 32) | static_cast<uint32_t>(proxyIdB);
 }
 
 // Keeps one fat box per fixture child in a dynamic tree and turns the boxes
@@ -69,9 +65,8 @@ public:
             return true;
         if (m_PairCount == m_PairCapacity)
             GrowPairBuffer();
-        SolverPair* const pair = m_PairBuffer + m_PairCount++;
-        pair->proxyIdA = proxyId < m_QueryProxyId ? proxyId : m_QueryProxyId;
-        pair->proxyIdB = proxyId < m_QueryProxyId ? m_QueryProxyId : proxyId;
+        m_PairBuffer[m_PairCount++] =
+            proxyId < m_QueryProxyId ? SolverPairKey(proxyId, m_QueryProxyId) : SolverPairKey(m_QueryProxyId, proxyId);
         return true;
     }
 
@@ -87,7 +82,7 @@ private:
     int32_t* m_MoveBuffer;
     int32_t m_MoveCapacity;
     int32_t m_MoveCount;
-    SolverPair* m_PairBuffer;
+    uint64_t* m_PairBuffer;
     int32_t m_PairCapacity;
     int32_t m_PairCount;
     int32_t m_QueryProxyId;
@@ -113,18 +108,15 @@ void SolverBroadPhase::UpdatePairs(T* callback)
     MarkMoved(0);
     m_MoveCount = 0;
 
-    // Ids are never negative here, so one 64-bit key orders by A, then B.
-    std::sort(m_PairBuffer, m_PairBuffer + m_PairCount,
-              [](const SolverPair& a, const SolverPair& b) { return PairKey(a) < PairKey(b); });
-
+    std::sort(m_PairBuffer, m_PairBuffer + m_PairCount);
     int32_t i = 0;
     while (i < m_PairCount)
     {
-        const SolverPair primary = m_PairBuffer[i];
-        callback->AddPair(m_Tree.GetUserData(primary.proxyIdA), m_Tree.GetUserData(primary.proxyIdB));
+        const uint64_t key = m_PairBuffer[i];
+        callback->AddPair(m_Tree.GetUserData(static_cast<int32_t>(key >> 32)),
+                          m_Tree.GetUserData(static_cast<int32_t>(key & 0xffffffffu)));
         ++i;
-        while (i < m_PairCount && m_PairBuffer[i].proxyIdA == primary.proxyIdA &&
-               m_PairBuffer[i].proxyIdB == primary.proxyIdB)
+        while (i < m_PairCount && m_PairBuffer[i] == key)
             ++i;
     }
 }

@@ -49,6 +49,23 @@ void PerimetersOf(float out[4], __m128 a, __m128 b, __m128 c, __m128 d)
     _mm_storeu_ps(out, _mm_mul_ps(_mm_set1_ps(2.0f), sum));
 }
 
+SolverTreeNode* AllocateNodes(const int32_t count)
+{
+    return static_cast<SolverTreeNode*>(
+        SolverAllocAligned(sizeof(SolverTreeNode) * static_cast<size_t>(count), alignof(SolverTreeNode)));
+}
+
+// The old array's elements copied into the new one, the rest zeroed; the old
+// array freed.
+template <typename T>
+T* Grown(T* const old, T* const grown, const int32_t oldCount, const int32_t newCount)
+{
+    std::memcpy(static_cast<void*>(grown), old, sizeof(T) * static_cast<size_t>(oldCount));
+    std::memset(static_cast<void*>(grown + oldCount), 0, sizeof(T) * static_cast<size_t>(newCount - oldCount));
+    SolverFree(old);
+    return grown;
+}
+
 // Links nodes [first, last) into a free list in index order.
 void LinkFreeNodes(SolverTreeNode* nodes, const int32_t first, const int32_t last)
 {
@@ -65,28 +82,28 @@ void LinkFreeNodes(SolverTreeNode* nodes, const int32_t first, const int32_t las
 SolverDynamicTree::SolverDynamicTree()
     : m_Root(kSolverNullNode), m_NodeCount(0), m_NodeCapacity(kInitialNodeCapacity), m_FreeList(0)
 {
-    m_Nodes = static_cast<SolverTreeNode*>(SolverAlloc(sizeof(SolverTreeNode) * m_NodeCapacity));
+    m_Nodes = AllocateNodes(m_NodeCapacity);
+    m_UserData = static_cast<void**>(SolverAlloc(sizeof(void*) * m_NodeCapacity));
     std::memset(static_cast<void*>(m_Nodes), 0, sizeof(SolverTreeNode) * m_NodeCapacity);
+    std::memset(static_cast<void*>(m_UserData), 0, sizeof(void*) * m_NodeCapacity);
     LinkFreeNodes(m_Nodes, 0, m_NodeCapacity);
 }
 
 SolverDynamicTree::~SolverDynamicTree()
 {
     SolverFree(m_Nodes);
+    SolverFree(m_UserData);
 }
 
 int32_t SolverDynamicTree::AllocateNode()
 {
     if (m_FreeList == kSolverNullNode)
     {
-        SolverTreeNode* const oldNodes = m_Nodes;
         const int32_t oldCapacity = m_NodeCapacity;
         m_NodeCapacity *= 2;
-        m_Nodes = static_cast<SolverTreeNode*>(SolverAlloc(sizeof(SolverTreeNode) * m_NodeCapacity));
-        std::memcpy(static_cast<void*>(m_Nodes), oldNodes, sizeof(SolverTreeNode) * oldCapacity);
-        std::memset(static_cast<void*>(m_Nodes + oldCapacity), 0,
-                    sizeof(SolverTreeNode) * (m_NodeCapacity - oldCapacity));
-        SolverFree(oldNodes);
+        m_Nodes = Grown(m_Nodes, AllocateNodes(m_NodeCapacity), oldCapacity, m_NodeCapacity);
+        m_UserData = Grown(m_UserData, static_cast<void**>(SolverAlloc(sizeof(void*) * m_NodeCapacity)), oldCapacity,
+                           m_NodeCapacity);
         LinkFreeNodes(m_Nodes, oldCapacity, m_NodeCapacity);
         m_FreeList = oldCapacity;
     }
@@ -98,7 +115,7 @@ int32_t SolverDynamicTree::AllocateNode()
     node->child1 = kSolverNullNode;
     node->child2 = kSolverNullNode;
     node->height = 0;
-    node->userData = nullptr;
+    m_UserData[nodeId] = nullptr;
     ++m_NodeCount;
     return nodeId;
 }
@@ -123,7 +140,7 @@ int32_t SolverDynamicTree::CreateProxy(const SolverAABB& box, void* userData)
         fat = Fatten(zero);
     }
     m_Nodes[proxyId].aabb = fat;
-    m_Nodes[proxyId].userData = userData;
+    m_UserData[proxyId] = userData;
     m_Nodes[proxyId].height = 0;
     InsertLeaf(proxyId);
     return proxyId;
@@ -217,7 +234,6 @@ void SolverDynamicTree::InsertLeaf(const int32_t leaf)
     const int32_t oldParent = m_Nodes[sibling].parentOrNext;
     const int32_t newParent = AllocateNode();
     m_Nodes[newParent].parentOrNext = oldParent;
-    m_Nodes[newParent].userData = nullptr;
     m_Nodes[newParent].aabb.Combine(m_Nodes[leaf].aabb, m_Nodes[sibling].aabb);
     m_Nodes[newParent].height = m_Nodes[sibling].height + 1;
     m_Nodes[newParent].child1 = sibling;

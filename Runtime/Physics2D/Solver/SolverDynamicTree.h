@@ -9,13 +9,13 @@
 constexpr int32_t kSolverNullNode = -1;
 
 // A node of the tree: a leaf holds one proxy's fat box, an inner node the
-// union of its children's.
-struct SolverTreeNode
+// union of its children's. 32 bytes on 32-byte boundaries, so that a node
+// never straddles two cache lines; the proxies' user data lie apart.
+struct alignas(32) SolverTreeNode
 {
     bool IsLeaf() const { return child1 == kSolverNullNode; }
 
     SolverAABB aabb;
-    void* userData;
     // Parent while in the tree, next free node while free.
     int32_t parentOrNext;
     int32_t child1;
@@ -43,7 +43,7 @@ public:
     // leaf with a new fat box stretched along the displacement.
     bool MoveProxy(int32_t proxyId, const SolverAABB& box, const SolverVec2& displacement);
 
-    void* GetUserData(const int32_t proxyId) const { return m_Nodes[proxyId].userData; }
+    void* GetUserData(const int32_t proxyId) const { return m_UserData[proxyId]; }
     const SolverAABB& GetFatAABB(const int32_t proxyId) const { return m_Nodes[proxyId].aabb; }
 
     // Calls callback->QueryCallback(proxyId) for every leaf whose fat box
@@ -87,6 +87,8 @@ private:
 
     int32_t m_Root;
     SolverTreeNode* m_Nodes;
+    // One per node, set for leaves.
+    void** m_UserData;
     int32_t m_NodeCount;
     int32_t m_NodeCapacity;
     int32_t m_FreeList;

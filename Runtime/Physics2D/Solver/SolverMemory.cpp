@@ -10,6 +10,11 @@ void* SolverAlloc(const size_t size)
     return MallocWithLabel(size, 16, MemoryLabel::Physics2D, 0, __FILE__, __LINE__);
 }
 
+void* SolverAllocAligned(const size_t size, const size_t alignment)
+{
+    return MallocWithLabel(size, alignment, MemoryLabel::Physics2D, 0, __FILE__, __LINE__);
+}
+
 void SolverFree(void* pointer)
 {
     FreeWithLabel(pointer, MemoryLabel::Physics2D);
