@@ -305,28 +305,42 @@ struct DrawBlocks
     bool linear;
 };
 
+// References to one mesh let go of by a run of draws, in one step when the
+// run ends.
+struct MeshReleaseRun
+{
+    SharedMeshData* meshData = nullptr;
+    int32_t count = 0;
+
+    void Add(SharedMeshData* const mesh)
+    {
+        if (mesh != meshData)
+        {
+            Flush();
+            meshData = mesh;
+        }
+        ++count;
+    }
+
+    void Flush()
+    {
+        if (meshData != nullptr && count > 0)
+            meshData->Release(MemoryLabel::VertexData, count);
+        meshData = nullptr;
+        count = 0;
+    }
+};
 } // namespace
 
 void ReleaseDrawReferences(const GeometryDraw* const draws, const uint64_t begin, const uint64_t end)
 {
-    SharedMeshData* runMesh = nullptr;
-    int32_t runCount = 0;
+    MeshReleaseRun run;
     for (uint64_t i = begin; i < end; ++i)
     {
-        const GeometryDraw& draw = draws[i];
-        if (!draw.valid || draw.meshData == nullptr)
-            continue;
-        if (draw.meshData != runMesh)
-        {
-            if (runMesh != nullptr)
-                runMesh->Release(MemoryLabel::VertexData, runCount);
-            runMesh = draw.meshData;
-            runCount = 0;
-        }
-        ++runCount;
+        if (draws[i].valid && draws[i].meshData != nullptr)
+            run.Add(draws[i].meshData);
     }
-    if (runMesh != nullptr)
-        runMesh->Release(MemoryLabel::VertexData, runCount);
+    run.Flush();
 }
 
 namespace
@@ -396,6 +410,36 @@ void WriteDraws(const GeometryDraw* const draws, const int32_t count, CanvasVert
     ScheduleJobForEach(written, WriteDrawBlock, &blocks, uint32_t(blockCount));
     SyncJobFence(written);
 }
+
+// What a single block writes, in one pass: each draw in turn is checked
+// against the mapped ranges and its mesh, written while every draw so far
+// fitted, and let go of (draws of one mesh in a row in one step).
+void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, CanvasVertex* const vertices,
+                          uint16_t* const indices, const uint64_t vertexCapacity, const uint64_t indexCapacity,
+                          const bool linear)
+{
+    DrawSetup setup;
+    uint64_t vertexPosition = 0;
+    uint64_t indexPosition = 0;
+    bool fits = true;
+    MeshReleaseRun run;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const GeometryDraw& draw = draws[i];
+        if (!draw.valid || draw.meshData == nullptr)
+            continue;
+        fits = fits && vertexPosition + uint64_t(draw.vertexCount) <= vertexCapacity &&
+               indexPosition + uint64_t(draw.indexCount) <= indexCapacity && DrawFitsMesh(draw);
+        if (fits)
+        {
+            WriteDraw(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
+            vertexPosition += uint64_t(draw.vertexCount);
+            indexPosition += uint64_t(draw.indexCount);
+        }
+        run.Add(draw.meshData);
+    }
+    run.Flush();
+}
 } // namespace
 
 void FillCanvasGeometry(void* const userData)
@@ -408,13 +452,20 @@ void FillCanvasGeometry(void* const userData)
 
     CanvasVertex* const vertices = static_cast<CanvasVertex*>(fill->head.vertexData);
     uint16_t* const indices = static_cast<uint16_t*>(fill->head.indexData);
+    // The mapped ranges bound what is written, whatever the counts say: the
+    // draws up to the first that does not fit are written.
+    const uint64_t vertexCapacity = fill->head.vertexBytes / kCanvasVertexStride;
+    const uint64_t indexCapacity = fill->head.indexBytes / 2;
+    const bool parallel = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
     int32_t written = 0;
-    if (vertices != nullptr && indices != nullptr)
+    if (vertices != nullptr && indices != nullptr && (!parallel || drawCount <= kMinDrawsPerBlock))
     {
-        // The mapped ranges bound what is written, whatever the counts say:
-        // the draws up to the first that does not fit are written.
-        const uint64_t vertexCapacity = fill->head.vertexBytes / kCanvasVertexStride;
-        const uint64_t indexCapacity = fill->head.indexBytes / 2;
+        WriteAndReleaseDraws(jobData->draws, drawCount, vertices, indices, vertexCapacity, indexCapacity,
+                             fill->linearColorSpace);
+        written = drawCount;
+    }
+    else if (vertices != nullptr && indices != nullptr)
+    {
         uint64_t vertexPosition = 0;
         uint64_t indexPosition = 0;
         for (; written < drawCount; ++written)
