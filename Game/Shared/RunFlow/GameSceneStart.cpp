@@ -148,7 +148,13 @@ void GameSceneController::Start()
         StartMenuChain();
     }
     else if (progress == kShopIntroductionProgress)
+    {
+        // A scene load starts without a guide, and the introduction's message
+        // shows the guide's portrait: a start that goes on from an unfinished
+        // introduction chooses the default guide first, as the menu chain does.
+        RequireAlive(framework::GuideCharacter::Instance)->ResetToDefault();
         ui->StartShopIntroduction();
+    }
 
     SetState(kMenuState);
     if (!openMenuAtStart)

@@ -242,6 +242,19 @@ TEST_F(ProgressRunTests, AtTutorialSeventyFourEachStartDeletesTheSave)
     EXPECT_NE(SaveText(deleted).find("\"coins\":500,"), std::string::npos) << SaveText(deleted);
 }
 
+TEST_F(ProgressRunTests, AStartAtTutorialSeventyFiveOpensTheMenuWithTheShopIntroduction)
+{
+    // A player who left during the shop's introduction: the next start has
+    // no guide chosen yet, and its message shows the guide's portrait.
+    const GameRunResult run = Run("tutorial-75", "", "-frames 20", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_DRIVER='2 start'",
+                                  R"({"entries": {"TutorialProgress": {"type": "int", "value": 75}}})");
+    ExpectCleanRun(run);
+    const std::vector<std::string> states = DriverStates(run.probeLog);
+    ASSERT_FALSE(states.empty()) << run.probeLog;
+    EXPECT_EQ(Field(states.back(), "state"), 1) << states.back();
+    EXPECT_EQ(Field(states.back(), "menu"), 1) << states.back();
+}
+
 TEST_F(ProgressRunTests, ShopTapsBuyEquipAndUpgradeAnItemAndTheNextRunWearsIt)
 {
     const char* const details = "MenuRoot/ShopPanel/ShopDetails/";
