@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Device/GeometryJobs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
@@ -30,6 +32,39 @@ uint32_t GreatestCommonDivisor(uint32_t a, uint32_t b)
 uint64_t RoundUpToMultiple(const uint64_t value, const uint64_t multiple)
 {
     return (value + multiple - 1) / multiple * multiple;
+}
+
+// Runs of consecutive requests each thread claims in turn: per thread that
+// runs them, this many claims balance the load, and a draw of many small
+// jobs costs a few claims instead of a job record each.
+constexpr uint32_t kChunkFillSlicesPerThread = 4;
+} // namespace
+
+// The job function and the heads of a dynamic-VBO schedule's requests, cut
+// into runs of perSlice requests.
+struct ChunkFillSlices
+{
+    JobFunc* function;
+    DynamicVBOGeometryJobDataHead** heads;
+    uint32_t count;
+    uint32_t perSlice;
+};
+
+namespace
+{
+void RunChunkFillSlice(void* const userData, const uint32_t slice)
+{
+    const ChunkFillSlices& slices = *static_cast<const ChunkFillSlices*>(userData);
+    const uint32_t begin = slice * slices.perSlice;
+    const uint32_t end = std::min(begin + slices.perSlice, slices.count);
+    for (uint32_t i = begin; i < end; ++i)
+        slices.function(slices.heads[i]);
+}
+
+void FreeChunkFillSlices(ChunkFillSlices*& slices)
+{
+    FreeWithLabel(slices, MemoryLabel::TempJobAlloc);
+    slices = nullptr;
 }
 } // namespace
 
@@ -155,7 +190,14 @@ void GeometryJobTasks::ScheduleDynamicVBO(JobFunc* const jobFunction, const Dyna
     Record& record = GetRecord(jobs[0].fence);
     Finish(record);
 
-    dynamic_array<JobDescription> descriptions(size_t(count), MemoryLabel::TempAlloc);
+    // One block: the record, then the heads.
+    void* const block =
+        MallocWithLabel(sizeof(ChunkFillSlices) + sizeof(DynamicVBOGeometryJobDataHead*) * size_t(count),
+                        alignof(ChunkFillSlices), MemoryLabel::TempJobAlloc, 0, __FILE__, __LINE__);
+    ChunkFillSlices* const slices = new (block) ChunkFillSlices{
+        jobFunction,
+        reinterpret_cast<DynamicVBOGeometryJobDataHead**>(static_cast<uint8_t*>(block) + sizeof(ChunkFillSlices)),
+        uint32_t(count), 1};
     uint64_t vertexOffset = 0;
     uint64_t indexOffset = 0;
     for (int i = 0; i < count; ++i)
@@ -181,7 +223,7 @@ void GeometryJobTasks::ScheduleDynamicVBO(JobFunc* const jobFunction, const Dyna
             head->vertexCount = job.vertexCount;
             head->indexCount = job.indexCount;
         }
-        descriptions[size_t(i)] = JobDescription{jobFunction, head};
+        slices->heads[i] = head;
     }
 
     if (haveChunk)
@@ -197,12 +239,17 @@ void GeometryJobTasks::ScheduleDynamicVBO(JobFunc* const jobFunction, const Dyna
 
     if (!JobQueueExists())
     {
-        for (const JobDescription& description : descriptions)
-            description.function(description.userData);
+        slices->perSlice = uint32_t(count);
+        RunChunkFillSlice(slices, 0);
+        FreeWithLabel(block, MemoryLabel::TempJobAlloc);
         return;
     }
-    ScheduleDifferentJobsConcurrent(record.fence, descriptions.data(), uint32_t(count),
-                                    kJobScheduleNoSentinelDependency);
+    const uint32_t wanted = (GetJobQueueWorkerThreadCount() + 1) * kChunkFillSlicesPerThread;
+    slices->perSlice = (uint32_t(count) + wanted - 1) / wanted;
+    record.slices = slices;
+    ScheduleJobForEach(record.fence, &RunChunkFillSlice, slices,
+                       (uint32_t(count) + slices->perSlice - 1) / slices->perSlice, nullptr,
+                       kJobScheduleNoSentinelDependency);
 }
 
 void GeometryJobTasks::Finish(Record& record)
@@ -210,6 +257,7 @@ void GeometryJobTasks::Finish(Record& record)
     if (record.vertexBuffer != nullptr || record.indexBuffer != nullptr)
     {
         SyncJobFence(record.fence);
+        FreeChunkFillSlices(record.slices);
         if (record.vertexBuffer != nullptr)
             m_Device.EndBufferWrite(record.vertexBuffer, record.vertexSize);
         if (record.indexBuffer != nullptr)
@@ -222,6 +270,7 @@ void GeometryJobTasks::Finish(Record& record)
     else if (record.holdsChunk)
     {
         SyncJobFence(record.fence);
+        FreeChunkFillSlices(record.slices);
         DynamicVBO* const dynamicVBO = m_Device.GetDynamicVBO();
         if (dynamicVBO != nullptr && dynamicVBO->IsHandleValid(m_Chunk))
             dynamicVBO->ReleaseChunk(m_Chunk, record.chunkVertexCount, record.chunkIndexCount);
@@ -233,6 +282,7 @@ void GeometryJobTasks::Finish(Record& record)
     else
     {
         SyncJobFence(record.fence);
+        FreeChunkFillSlices(record.slices);
     }
 }
 

@@ -10,6 +10,7 @@
 
 class GfxBuffer;
 class GfxDevice;
+struct ChunkFillSlices;
 
 // A handle of a geometry-job fence (24-bit index, 8-bit version).
 using GeometryJobFence = uint32_t;
@@ -95,6 +96,8 @@ private:
         uint32_t chunkVertexCount;
         uint32_t chunkIndexCount;
         bool holdsChunk;
+        // The dynamic-VBO jobs' runs of requests, kept until they ended.
+        ChunkFillSlices* slices;
     };
 
     Record& GetRecord(GeometryJobFence fence);

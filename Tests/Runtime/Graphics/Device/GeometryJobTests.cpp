@@ -59,6 +59,19 @@ void FillDynamicSlice(void* data)
         job.head.indexData[i] = uint16_t(job.value * 100 + i);
 }
 
+// A slice job that also counts its runs.
+struct CountedSliceJob
+{
+    SliceJob slice;
+    std::atomic<int> runs{0};
+};
+
+void FillDynamicSliceCounted(void* data)
+{
+    FillDynamicSlice(data);
+    static_cast<CountedSliceJob*>(data)->runs.fetch_add(1);
+}
+
 // Every geometry-job test runs without workers (the waiting thread runs the
 // jobs), with one and with three; all must give the same bytes.
 class GeometryJobTest : public ::testing::TestWithParam<int>
@@ -190,6 +203,35 @@ TEST_P(GeometryJobTest, ASecondDynamicVBOScheduleReleasesThePendingChunkFirst)
     EXPECT_EQ(device.CallsNamed("DynamicVBO.ReleaseChunk"),
               (std::vector<std::string>{"DynamicVBO.ReleaseChunk(0, 4, 6)", "DynamicVBO.ReleaseChunk(1, 2, 3)"}));
     EXPECT_EQ(device.DynamicChunks()[1]->vertices, std::vector<uint8_t>(16, 2));
+}
+
+// A schedule of many small jobs (a count no run length divides) runs each
+// job exactly once, in its own slice of the chunk.
+TEST_P(GeometryJobTest, ManyDynamicVBOJobsRunOnceEachInTheirOwnSlices)
+{
+    RecordingGfxDevice device;
+    constexpr int kJobCount = 37;
+    std::vector<CountedSliceJob> slices(kJobCount);
+    std::vector<DynamicVBOGeometryJobData> jobs;
+    const GeometryJobFence fence = device.CreateGeometryJobFence();
+    for (int i = 0; i < kJobCount; ++i)
+    {
+        slices[size_t(i)].slice = SliceJob{{}, 4, uint8_t(i + 1)};
+        jobs.push_back(DynamicVBOGeometryJobData{fence, &slices[size_t(i)].slice.head, 4, 2, 1});
+    }
+    device.ScheduleDynamicVBOGeometryJobs(&FillDynamicSliceCounted, jobs.data(), kJobCount, kPrimitiveTriangles,
+                                          nullptr);
+    device.EndGeometryJob(fence);
+
+    const RecordingGfxDevice::DynamicChunk& written = *device.DynamicChunks()[0];
+    ASSERT_EQ(written.vertices.size(), size_t(kJobCount) * 8);
+    for (int i = 0; i < kJobCount; ++i)
+    {
+        EXPECT_EQ(slices[size_t(i)].runs.load(), 1) << i;
+        EXPECT_EQ(written.vertices[size_t(i) * 8], uint8_t(i + 1)) << i;
+        EXPECT_EQ(written.vertices[size_t(i) * 8 + 7], uint8_t(i + 1)) << i;
+        EXPECT_EQ(written.indices[size_t(i)], uint16_t((i + 1) * 100)) << i;
+    }
 }
 
 // Many jobs go to the job system in batches; each waits for its
