@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/ManagedRuntime/ManagedBoundCall.h"
+
 namespace System
 {
 class Object;
@@ -143,18 +145,6 @@ struct ManagedField
 // as AotExceptionWrapper; ManagedMethodInvoke catches them.
 using ManagedInvoker = System::Object* (*)(const ManagedMethod* method, void* target, void** args);
 
-// A void instance method without parameters bound to one target: the C++
-// function it runs for that target (a virtual one resolved for the target's
-// class) and the this pointer that function takes. A loop calling the same
-// method on many targets makes one indirect call each instead of two.
-struct ManagedBoundCall
-{
-    void (*function)(void* self) = nullptr;
-    void* self = nullptr;
-};
-// Null function when the target cannot be bound.
-using ManagedCallBinder = ManagedBoundCall (*)(void* target);
-
 struct ManagedMethod
 {
     std::string name;
@@ -166,6 +156,8 @@ struct ManagedMethod
     ManagedInvoker invoker = nullptr;
     // Set for void instance methods without parameters registered from a C++ member.
     ManagedCallBinder bindCall = nullptr;
+    // Set with bindCall: the method's loop over bound entries.
+    ManagedBoundRunner runBound = nullptr;
     // Set for a static (IEnumerator, IntPtr) method that only stores the
     // enumerator's MoveNext result as a byte at the address: a caller that
     // holds a native iterator may step it itself inside this method's frame.

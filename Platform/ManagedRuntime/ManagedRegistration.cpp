@@ -96,9 +96,10 @@ ManagedClassBuilder& ManagedClassBuilder::Method(const char* name, const Managed
     return *this;
 }
 
-void ManagedClassBuilder::SetLastMethodBinder(const ManagedCallBinder binder)
+void ManagedClassBuilder::SetLastMethodBinder(const ManagedCallBinder binder, const ManagedBoundRunner runner)
 {
     m_Class->methods.back()->bindCall = binder;
+    m_Class->methods.back()->runBound = runner;
 }
 
 ManagedClassBuilder& ManagedClassBuilder::OpenGeneric()

@@ -4,6 +4,8 @@
 // classes, fields, methods and attributes here. Field offsets come from
 // offsetof over polymorphic managed classes, which g++ computes exactly.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// Bound and constant member pointers are read as functions (g++ extension).
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
 
 #include <cstddef>
 #include <initializer_list>
@@ -11,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
 #include "Platform/ManagedRuntime/ManagedCrossCast.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
@@ -19,6 +23,7 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemType.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 // Arguments of ManagedClassBuilder::Field for a member of a registered class.
 #define DEROZ_FIELD(Class, member) #member, offsetof(Class, member), TypeOf < decltype(Class::member)>()
@@ -186,6 +191,43 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
         return ManagedBoundCall{reinterpret_cast<void (*)(void*)>(function), self};
 #pragma GCC diagnostic pop
     }
+    // See ManagedBoundRunner. A target whose bound function is the member
+    // itself (no override) gets the member's body inline; an abstract class's
+    // member may have no body.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+    static ManagedBoundRunEnd RunBound(ManagedCallFrameRun& run, const ManagedBoundEntries& entries, size_t index)
+    {
+        using Direct = void (*)(C*);
+        const ManagedMethod* const method = entries[index].method;
+        run.Name(method);
+        do
+        {
+            void (*const function)(void*) = entries[index].function;
+            void* const self = entries[index].self;
+            ++index;
+            try
+            {
+                if constexpr (!std::is_abstract_v<C>)
+                {
+                    const Direct member = (Direct)(Function);
+                    if (function == reinterpret_cast<void (*)(void*)>(member)) [[likely]]
+                    {
+                        member(static_cast<C*>(self));
+                        continue;
+                    }
+                }
+                function(self);
+            }
+            catch (const AotExceptionWrapper& wrapper)
+            {
+                return ManagedBoundRunEnd{index, wrapper.GetException()};
+            }
+        } while (index < entries.size() && entries[index].method == method && entries[index].function != nullptr);
+        return ManagedBoundRunEnd{index, nullptr};
+    }
+#pragma GCC diagnostic pop
     static ManagedCallBinder Binder()
     {
         if constexpr (std::is_void_v<R> && sizeof...(A) == 0)
@@ -193,8 +235,19 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
         else
             return nullptr;
     }
+    static ManagedBoundRunner Runner()
+    {
+        if constexpr (std::is_void_v<R> && sizeof...(A) == 0)
+            return &RunBound;
+        else
+            return nullptr;
+    }
 #else
     static ManagedCallBinder Binder()
+    {
+        return nullptr;
+    }
+    static ManagedBoundRunner Runner()
     {
         return nullptr;
     }
@@ -245,7 +298,7 @@ public:
         const uint16_t staticFlag = T::kStatic ? kMethodAttributeStatic : 0;
         Method(name, &T::Invoke, T::Return(), T::Parameters(), static_cast<uint16_t>(flags | staticFlag));
         if constexpr (requires { T::Binder(); })
-            SetLastMethodBinder(T::Binder());
+            SetLastMethodBinder(T::Binder(), T::Runner());
         return *this;
     }
     // Marks the method added last as an open generic method.
@@ -264,7 +317,7 @@ public:
     ManagedClass* Get() const { return m_Class; }
 
 private:
-    void SetLastMethodBinder(ManagedCallBinder binder);
+    void SetLastMethodBinder(ManagedCallBinder binder, ManagedBoundRunner runner);
 
     enum class Target
     {

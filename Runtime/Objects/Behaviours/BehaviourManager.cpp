@@ -39,24 +39,35 @@ void DeleteManager(Manager*& manager)
 }
 
 // A script past its Start, with its game object active since it registered:
-// the method inline with the engine boundary's exception guard, in the
-// pass's raised run. The instance ID is read by index after a call that
-// raised: the call may have removed the behaviour (its target keeps the ID)
-// or run a pass that moved the arrays (indices hold while a pass runs).
+// the method with the engine boundary's exception guard, in the pass's raised
+// run. The instance ID is read by index after a call that raised: the call
+// may have removed the behaviour (its target keeps the ID) or run a pass that
+// moved the arrays (indices hold while a pass runs).
 [[gnu::always_inline]] inline void CallScript(ManagedCallFrameRun& frames, const BehaviourKeyLists& lists,
                                               const size_t index)
 {
     const BehaviourScriptCall& call = lists.calls[index];
     System::Object* exception = nullptr;
     if (call.function != nullptr)
-        exception = ManagedMethodCallBoundRaised(frames, call.method, ManagedBoundCall{call.function, call.instance});
+        exception = ManagedMethodCallBoundRaised(frames, call.method, ManagedBoundCall{call.function, call.self});
     else
     {
-        ManagedMethodInvokeResolved(frames, call.method, call.instance, nullptr, &exception);
+        ManagedMethodInvokeResolved(frames, call.method, call.self, nullptr, &exception);
         frames.Raise();
     }
     if (exception != nullptr) [[unlikely]]
         LogScriptException(frames, exception, lists.targets[index].instanceID);
+}
+
+// A bound script and the bound scripts of the same method after it, as
+// CallScript calls each (see ManagedBoundRunner). The index to go on with.
+[[gnu::always_inline]] inline size_t CallBoundScripts(ManagedCallFrameRun& frames, const BehaviourKeyLists& lists,
+                                                      const size_t index)
+{
+    const ManagedBoundRunEnd end = lists.calls[index].method->runBound(frames, lists.calls, index);
+    if (end.exception != nullptr) [[unlikely]]
+        LogScriptException(frames, end.exception, lists.targets[end.index - 1].instanceID);
+    return end.index;
 }
 
 // Inside an activation change (a pass run from OnEnable, OnDisable or Awake)
@@ -84,13 +95,13 @@ void BehaviourUpdateSlot::SetScriptCall(const ManagedMethod* const method, void*
     BehaviourScriptCall& call = BaseBehaviourManager::CallOf(*this);
     call = BehaviourScriptCall{nullptr, instance, method};
     BaseBehaviourManager::TargetOf(*this).instanceID = instanceID;
-    if (method != nullptr && method->bindCall != nullptr && instance != nullptr)
+    if (method != nullptr && method->bindCall != nullptr && method->runBound != nullptr && instance != nullptr)
     {
         const ManagedBoundCall bound = method->bindCall(instance);
         if (bound.function != nullptr)
         {
             call.function = bound.function;
-            call.instance = bound.self;
+            call.self = bound.self;
         }
     }
 }
@@ -228,25 +239,33 @@ void BaseBehaviourManager::CommonUpdate()
     {
         for (auto& [key, lists] : m_Lists)
         {
-            for (size_t index = 0; index < lists.calls.size(); ++index)
+            for (size_t index = 0; index < lists.calls.size();)
             {
                 // An emptied entry has no function either.
                 if (!checking && lists.calls[index].function != nullptr) [[likely]]
                 {
-                    CallScript(frames, lists, index);
+                    index = CallBoundScripts(frames, lists, index);
                     continue;
                 }
                 const BehaviourUpdateSlot* const slot = lists.targets[index].slot;
                 if (slot == nullptr)
+                {
+                    ++index;
                     continue;
+                }
                 if (lists.calls[index].method == nullptr)
                 {
                     frames.Lower();
                     (slot->GetOwner()->*Function)();
                     frames.Raise();
+                    ++index;
                 }
-                else if (!checking || ScriptGameObjectActive(*slot->GetOwner()))
-                    CallScript(frames, lists, index);
+                else
+                {
+                    if (!checking || ScriptGameObjectActive(*slot->GetOwner()))
+                        CallScript(frames, lists, index);
+                    ++index;
+                }
             }
         }
     };

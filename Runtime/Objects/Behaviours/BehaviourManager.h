@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "Platform/ManagedRuntime/ManagedBoundCall.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
@@ -15,16 +16,10 @@ using BehaviourScriptExceptionLogger = void (*)(void* exception, int32_t instanc
 BehaviourScriptExceptionLogger SetBehaviourScriptExceptionLogger(BehaviourScriptExceptionLogger logger);
 
 // The call a pass makes for one entry: for a script past its Start, the call
-// made instead of the behaviour's own (method null otherwise). 24 bytes: the
-// pass walks them and reads nothing else for a bound script.
-struct BehaviourScriptCall
-{
-    // The method bound to the target (null: called through its invoker).
-    void (*function)(void* self);
-    // The method's target; with a bound function, the this pointer it takes.
-    void* instance;
-    const ManagedMethod* method;
-};
+// made instead of the behaviour's own (method null otherwise; function null
+// when called through its invoker, self then the method's target). 24 bytes:
+// the pass walks them and reads nothing else for a bound script.
+using BehaviourScriptCall = ManagedBoundEntry;
 
 // The rest of an entry: the behaviour's slot (null once it left during a
 // pass) and its instance ID, kept when the slot leaves so that an exception
