@@ -9,6 +9,7 @@
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Tests/Platform/ManagedRuntime/ManagedTestClasses.h"
 
 using namespace RuntimeTests;
@@ -123,6 +124,56 @@ TEST_F(ManagedInvokeTests, BoundCallsRunTheTargetsOverrideAndRaiseThroughTheBoun
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(exception->GetManagedClass(), System::InvalidOperationException::s_Class);
     EXPECT_EQ(ManagedCallFrameCount(), 0) << "the frame is gone after the throw";
+}
+
+// A method's run over bound entries calls each target's own override (the
+// base's member inline, the derived one through its function), names the
+// run's frame, and ends at an entry of another method, an emptied entry or a
+// call that raises.
+TEST_F(ManagedInvokeTests, ABoundRunCallsEachOverrideAndEndsAtAnotherMethodAnEmptiedEntryOrARaise)
+{
+    RegisterSteppedClasses();
+    const ManagedMethod* const step = FindMethod(SteppedBase::s_Class, "Step");
+    const ManagedMethod* const fail = FindMethod(SteppedBase::s_Class, "Fail");
+    ASSERT_NE(step->runBound, nullptr);
+    ASSERT_NE(fail->runBound, nullptr);
+    EXPECT_EQ(FindMethod(SteppedBase::s_Class, "Count")->runBound, nullptr);
+
+    SteppedDerived* const derived = ManagedNew<SteppedDerived>();
+    SteppedBase* const base = ManagedNew<SteppedBase>();
+    const auto bound = [](const ManagedMethod* const method, SteppedBase* const target)
+    {
+        const ManagedBoundCall call = method->bindCall(target);
+        return ManagedBoundEntry{call.function, call.self, method};
+    };
+    ManagedBoundEntries entries(MemoryLabel::Default);
+    for (const ManagedBoundEntry& entry :
+         {bound(step, base), bound(step, derived), bound(step, base), bound(fail, base), bound(fail, base),
+          bound(step, base), ManagedBoundEntry{nullptr, nullptr, nullptr}, bound(step, base)})
+        entries.push_back(entry);
+
+    ManagedCallFrameRun run;
+    run.Raise();
+    ManagedBoundRunEnd end = step->runBound(run, entries, 0);
+    EXPECT_EQ(end.index, 3u);
+    EXPECT_EQ(end.exception, nullptr);
+    EXPECT_EQ(base->baseSteps, 2);
+    EXPECT_EQ(derived->derivedSteps, 1);
+    EXPECT_EQ(derived->baseSteps, 0);
+    EXPECT_EQ(ManagedCallFrameCount(), 1) << "the run stays raised";
+    EXPECT_EQ(ManagedCallFrameAt(0), step);
+
+    end = fail->runBound(run, entries, 3);
+    EXPECT_EQ(end.index, 4u) << "the raising call ends the run";
+    ASSERT_NE(end.exception, nullptr);
+    EXPECT_EQ(end.exception->GetManagedClass(), System::InvalidOperationException::s_Class);
+    EXPECT_EQ(ManagedCallFrameAt(0), fail);
+
+    end = step->runBound(run, entries, 5);
+    EXPECT_EQ(end.index, 6u);
+    EXPECT_EQ(base->baseSteps, 3);
+    run.Lower();
+    EXPECT_EQ(ManagedCallFrameCount(), 0);
 }
 
 TEST_F(ManagedInvokeTests, InvokePassesValuesByPointerAndBoxesTheResult)

@@ -311,6 +311,35 @@ TEST_F(MonoBehaviourTest, AStartedUpdateThatDestroysItsBehaviourAndThrowsIsLogge
     EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "Update"), 2);
 }
 
+// Started scripts of one class are called as a run: one that throws amid
+// them is logged under its own ID, and the scripts after it are still called.
+TEST_F(MonoBehaviourTest, AStartedUpdateThatThrowsAmidScriptsOfItsClassIsLoggedUnderItsIDAndTheRestRun)
+{
+    static std::vector<int32_t> s_LoggedIDs;
+    static int s_Calls = 0;
+    static void (*const s_ThrowOnSecondCall)() = []
+    {
+        EventLogger::s_OnUpdate = s_ThrowOnSecondCall;
+        if (++s_Calls == 2)
+            ThrowInvalidOperationException("second failed");
+    };
+    MonoBehaviour* const loggers[] = {AddLogger("first"), AddLogger("second"), AddLogger("third")};
+    RunFrame("frame1");
+    s_LoggedIDs.clear();
+    s_Calls = 0;
+    EventLogger::s_OnUpdate = s_ThrowOnSecondCall;
+    const BehaviourScriptExceptionLogger engineLogger =
+        SetBehaviourScriptExceptionLogger([](void*, const int32_t instanceID) { s_LoggedIDs.push_back(instanceID); });
+    GetBehaviourManager().Update();
+    SetBehaviourScriptExceptionLogger(engineLogger);
+    EventLogger::s_OnUpdate = nullptr;
+
+    EXPECT_EQ(s_LoggedIDs, std::vector<int32_t>{loggers[1]->GetInstanceID()});
+    EXPECT_EQ(s_Calls, 3);
+    for (MonoBehaviour* const logger : loggers)
+        FakeDestroyObjectWithChecks(logger->GetGameObjectPtr(), 0);
+}
+
 // Every Update sees its own frame alone, the first one (made by the behaviour)
 // and the later ones (made by the pass), and the pass leaves no frame behind.
 TEST_F(MonoBehaviourTest, EachUpdateSeesItsOwnFrameAloneAndThePassLeavesNone)
