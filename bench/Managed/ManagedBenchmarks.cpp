@@ -95,6 +95,10 @@ int main(int argc, char** argv)
                         "BM_InvocationFloorThreeArguments");
     reporter.PrintRatio("script Update through the method cache vs direct virtual calls",
                         "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateDirectVirtual");
+    reporter.PrintRatio("script Update through the method cache vs actual virtual calls",
+                        "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateVirtualCalls");
+    reporter.PrintRatio("script Update of four mixed classes through the method cache vs their virtual calls",
+                        "BM_MixedScriptUpdateThroughMethodCache", "BM_MixedScriptUpdateVirtualCalls");
     reporter.PrintRatio("script Update through the method cache vs the runtime invoke alone (floor)",
                         "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateRuntimeInvokeFloor");
     reporter.PrintRatio("generic GetComponent<T> vs the native query it reaches (target <= 1.5)",
