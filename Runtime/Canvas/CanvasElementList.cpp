@@ -49,7 +49,7 @@ namespace
 // The bounds of a box with one z transformed: its four corners are the
 // eight corners' distinct ones, in the order the eight-corner fold first
 // meets them, and a repeated run of corners folds to the same min and max.
-MinMaxAABB TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matrix)
+void TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matrix, MinMaxAABB& out)
 {
     const Vector3f& lo = box.m_Min;
     const Vector3f& hi = box.m_Max;
@@ -73,11 +73,13 @@ MinMaxAABB TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matr
     const __m128 p1 = corner(xHi, yLo);
     const __m128 p2 = corner(xHi, yHi);
     const __m128 p3 = corner(xLo, yHi);
-    float low[4];
-    float high[4];
-    _mm_storeu_ps(low, _mm_min_ps(_mm_min_ps(_mm_min_ps(p0, p1), p2), p3));
-    _mm_storeu_ps(high, _mm_max_ps(_mm_max_ps(_mm_max_ps(p0, p1), p2), p3));
-    return MinMaxAABB(Vector3f(low[0], low[1], low[2]), Vector3f(high[0], high[1], high[2]));
+    const __m128 low = _mm_min_ps(_mm_min_ps(_mm_min_ps(p0, p1), p2), p3);
+    const __m128 high = _mm_max_ps(_mm_max_ps(_mm_max_ps(p0, p1), p2), p3);
+    // Stored straight into the corners, x and y together, then z.
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out.m_Min.x), low);
+    _mm_store_ss(&out.m_Min.z, _mm_movehl_ps(low, low));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out.m_Max.x), high);
+    _mm_store_ss(&out.m_Max.z, _mm_movehl_ps(high, high));
 #else
     const Vector3f corners[4] = {Vector3f(lo.x, lo.y, lo.z), Vector3f(hi.x, lo.y, lo.z), Vector3f(hi.x, hi.y, lo.z),
                                  Vector3f(lo.x, hi.y, lo.z)};
@@ -88,7 +90,7 @@ MinMaxAABB TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matr
         bounds.m_Min = Min(bounds.m_Min, p);
         bounds.m_Max = Max(bounds.m_Max, p);
     }
-    return bounds;
+    out = bounds;
 #endif
 }
 } // namespace
@@ -96,9 +98,10 @@ MinMaxAABB TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matr
 void UpdateCanvasElementBounds(CanvasElement& element)
 {
     const MinMaxAABB& local = element.localBounds;
-    element.canvasBounds = std::memcmp(&local.m_Min.z, &local.m_Max.z, sizeof(float)) == 0
-                               ? TransformFlatBoxCorners(local, element.matrix)
-                               : TransformAABBCorners(local, element.matrix);
+    if (std::memcmp(&local.m_Min.z, &local.m_Max.z, sizeof(float)) == 0)
+        TransformFlatBoxCorners(local, element.matrix, element.canvasBounds);
+    else
+        element.canvasBounds = TransformAABBCorners(local, element.matrix);
 }
 
 CanvasElementList::CanvasElementList()
