@@ -71,7 +71,7 @@ GUILayoutUtility::LayoutCache* GUILayoutUtility::LayoutCache::New()
     return cache;
 }
 
-GUILayoutUtility::LayoutCache* GUILayoutUtility::LayoutCacheTable::Find(const int32_t id) const
+GUILayoutUtility::LayoutCache* GUILayoutUtility::LayoutCacheTable::FindInTable(const int32_t id) const
 {
     // IDs are unique in the table, so where the search starts does not
     // change what it finds.

@@ -4,6 +4,7 @@
 
 #include "Managed/Engine/Math/Rect.h"
 #include "Managed/IMGUI/GUILayoutEntry.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System
@@ -51,7 +52,26 @@ public:
         DEROZ_MANAGED_CLASS()
 
     public:
-        LayoutCache* Find(int32_t id) const;
+        // The owner found last or the one after it in line, the rest of the
+        // table out of line.
+        LayoutCache* Find(const int32_t id) const
+        {
+            const int32_t last = m_LastFound;
+            if (last < m_Count) [[likely]]
+            {
+                const int32_t* const ids = m_IDs->Data();
+                if (ids[last] == id)
+                    return m_Caches->Data()[last];
+                const int32_t next = last + 1 < m_Count ? last + 1 : 0;
+                if (ids[next] == id)
+                {
+                    m_LastFound = next;
+                    return m_Caches->Data()[next];
+                }
+            }
+            return FindInTable(id);
+        }
+        LayoutCache* FindInTable(int32_t id) const;
         void Add(int32_t id, LayoutCache* cache);
         int32_t get_Count() const { return m_Count; }
 

@@ -394,11 +394,13 @@ void GUIUtility::EndGUI(const int32_t layoutType)
         Event* const current = Event::get_current();
         if (current == nullptr)
             ThrowNullReferenceException();
-        if (current->get_type() == EventType::Layout)
+        // The type is read only where it decides something: reading it has
+        // no effect of its own.
+        if ((layoutType == 1 || layoutType == 2) && current->get_type() == EventType::Layout)
         {
             if (layoutType == 1)
                 GUILayoutUtility::Layout();
-            else if (layoutType == 2)
+            else
                 GUILayoutUtility::LayoutToScreen();
         }
         GUILayoutUtility::SelectIDList(s_OwningInstanceID, false);

@@ -113,7 +113,8 @@ ControlIDList& MonoBehaviour::GetObjectGUIState()
 bool MonoBehaviour::DoGUI(const bool layout, const int32_t skinMode, const int32_t displayIndex)
 {
     IIMGUI* const imgui = GetIIMGUI();
-    if (imgui == nullptr || GetInstance() == nullptr || GetMethod(kScriptMessageOnGUI).IsNull())
+    // The module looks the OnGUI method up itself and refuses a missing one.
+    if (imgui == nullptr || GetInstance() == nullptr)
         return false;
     return imgui->DoOnGUI(displayIndex, GetObjectGUIState(), layout, skinMode, *this);
 }
