@@ -42,24 +42,25 @@ ClipStack::ClipStack()
 
 void ClipStack::Begin(InputEvent& event)
 {
-    m_AbsoluteMousePosition = event.mousePosition;
-    m_AbsoluteMousePositionPrevious = event.mousePosition - event.delta;
+    // The base entry, the only one: applied from the constants with the
+    // identity matrix Begin sets.
+    static constexpr ClipEntry kBase{Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClipSize, kBaseClipSize),
+                                     Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClipSize, kBaseClipSize),
+                                     Vector2f(-kBaseClipOrigin, -kBaseClipOrigin), Vector2f(0.0f, 0.0f),
+                                     Vector2f(0.0f, 0.0f)};
+    const Vector2f mouse = event.mousePosition;
+    const Vector2f previous = mouse - event.delta;
+    m_AbsoluteMousePosition = mouse;
+    m_AbsoluteMousePositionPrevious = previous;
     if (!m_IdentityMatrix)
     {
         m_Matrix.SetIdentity();
         m_InverseMatrix.SetIdentity();
         m_IdentityMatrix = true;
     }
-    // The base entry, the only one; applied from the constants.
-    ClipEntry base;
-    base.clipRect = Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClipSize, kBaseClipSize);
-    base.rect = base.clipRect;
-    base.scrollOffset = Vector2f(-kBaseClipOrigin, -kBaseClipOrigin);
-    base.globalScrollOffset = Vector2f(0.0f, 0.0f);
-    base.renderOffset = Vector2f(0.0f, 0.0f);
     m_Entries.resize_uninitialized(1);
-    m_Entries[0] = base;
-    ApplyEntry(event, base);
+    m_Entries[0] = kBase;
+    ApplyEntryAt(event, kBase, mouse, previous);
 }
 
 void ClipStack::End(InputEvent& event)
@@ -158,22 +159,30 @@ void ClipStack::Apply(InputEvent& event)
 
 [[gnu::always_inline]] inline void ClipStack::ApplyEntry(InputEvent& event, const ClipEntry& e)
 {
-    // Clip of the two mouse positions, inline.
+    if (m_IdentityMatrix)
+    {
+        ApplyEntryAt(event, e, m_AbsoluteMousePosition, m_AbsoluteMousePositionPrevious);
+        return;
+    }
+    ApplyEntryAt(event, e, ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePosition),
+                 event.type != kScrollWheelEvent ? ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePositionPrevious)
+                                                 : Vector2f(0.0f, 0.0f));
+}
+
+[[gnu::always_inline]] inline void ClipStack::ApplyEntryAt(InputEvent& event, const ClipEntry& e, const Vector2f q,
+                                                           const Vector2f previous)
+{
+    // Clip of the two mouse positions, inline; previous is not read for a
+    // scroll-wheel event.
     const auto toLocal = [&e](const Vector2f& p)
     { return Vector2f(p.x - e.scrollOffset.x - e.clipRect.x, p.y - e.scrollOffset.y - e.clipRect.y); };
 
-    const Vector2f q =
-        m_IdentityMatrix ? m_AbsoluteMousePosition : ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePosition);
     event.mousePosition = toLocal(q);
     const bool inside = e.clipRect.x <= q.x && q.x < e.clipRect.x + e.clipRect.width && e.clipRect.y <= q.y &&
                         q.y < e.clipRect.y + e.clipRect.height;
     m_MouseInside = inside ? -1 : 0;
     if (event.type != kScrollWheelEvent)
-    {
-        const Vector2f previous = m_IdentityMatrix ? m_AbsoluteMousePositionPrevious
-                                                   : ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePositionPrevious);
         event.delta = event.mousePosition - toLocal(previous);
-    }
 
     m_VisibleRect = Rectf(-e.scrollOffset.x, -e.scrollOffset.y, e.clipRect.width, e.clipRect.height);
 

@@ -75,6 +75,9 @@ private:
     void Apply(InputEvent& event);
     // Apply with the top entry given (the one the stack holds at its top).
     void ApplyEntry(InputEvent& event, const ClipEntry& top);
+    // ApplyEntry with the two absolute positions already through the inverse
+    // matrix (as they are with the identity).
+    void ApplyEntryAt(InputEvent& event, const ClipEntry& top, Vector2f mouse, Vector2f previous);
 
     dynamic_array<ClipEntry> m_Entries;
     Matrix4x4f m_Matrix;
