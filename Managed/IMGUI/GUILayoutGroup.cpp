@@ -394,6 +394,8 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
 {
     GUILayoutEntry::SetHorizontal(x, width);
     const int32_t count = entries->get_Count();
+    if (count == 0)
+        return;
     double x0 = resetCoords ? 0.0 : double(x);
     double available = width;
     RectOffset* const padding = m_Style->get_padding();
@@ -425,13 +427,8 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
 
     if (styled)
     {
-        int32_t padLeft = padding->get_left();
-        int32_t padRight = padding->get_right();
-        if (count != 0)
-        {
-            padLeft = std::max(padLeft, HorizontalMargin(entries->get_Item(0)).first);
-            padRight = std::max(padRight, HorizontalMargin(entries->get_Item(count - 1)).second);
-        }
+        const int32_t padLeft = std::max(padding->get_left(), HorizontalMargin(entries->get_Item(0)).first);
+        const int32_t padRight = std::max(padding->get_right(), HorizontalMargin(entries->get_Item(count - 1)).second);
         x0 += padLeft;
         available -= padLeft + padRight;
     }
