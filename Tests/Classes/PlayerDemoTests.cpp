@@ -95,7 +95,7 @@ TEST_F(PlayerDemoTests, TheDemoPlaysToTheFirstStagesResultAndEndsTheSameEveryRun
     // scenery every time.
     std::smatch ran;
     ASSERT_TRUE(std::regex_search(run.output, ran, std::regex("\nRan [^\n]*"))) << tail;
-    EXPECT_EQ(ran.str(), "\nRan 2881 frames; scene 'Game' holds 41 root objects, 593 game objects alive");
+    EXPECT_EQ(ran.str(), "\nRan 2881 frames; scene 'Game' holds 41 root objects, 597 game objects alive");
 
     // The tutorial and the guided first stage finished (progress 75).
     const std::string prefs = ReadFile(kFolder / "home" / "Deroz" / "prefs.json");

@@ -155,6 +155,33 @@ Sample Measure(const Shape shape, const Point p)
         const float eyes = std::min(Circle(p, {-0.12f, 0.18f}, 0.055f), Circle(p, {0.12f, 0.18f}, 0.055f));
         return {RoundBox(p, 0.95f, 0.95f, 0.25f), figure, face, eyes};
     }
+    case Shape::Gun:
+    case Shape::Cannon:
+    {
+        const float bore = shape == Shape::Gun ? 0.2f : 0.32f;
+        const float barrel = RoundBox({p.x - 0.2f, p.y}, 0.75f, bore, 0.5f * bore);
+        const float breech = RoundBox({p.x + 0.6f, p.y}, 0.35f, bore + 0.25f, 0.2f);
+        return {std::min(barrel, breech), RoundBox({p.x - 0.85f, p.y}, 0.08f, bore + 0.04f, 0.04f)};
+    }
+    case Shape::Wing:
+    {
+        static const Point wing[] = {{0.9f, -0.45f}, {-0.15f, 0.9f}, {-0.7f, 0.9f}, {-0.5f, -0.45f}};
+        return {Polygon(p, wing), Capsule({p.x - 0.05f, p.y + 0.2f}, 0.35f, 0.12f)};
+    }
+    case Shape::Fin:
+    {
+        static const Point fin[] = {{0.85f, -0.7f}, {-0.2f, 0.9f}, {-0.7f, 0.9f}, {-0.6f, -0.7f}};
+        static const Point stripe[] = {{0.45f, -0.7f}, {-0.25f, 0.4f}, {-0.45f, 0.4f}, {0.2f, -0.7f}};
+        return {Polygon(p, fin), Polygon(p, stripe)};
+    }
+    case Shape::Pod:
+        return {Capsule(p, 0.45f, 0.45f), Circle(p, {0.35f, 0.1f}, 0.17f)};
+    case Shape::Trim:
+    {
+        static const Point chevron[] = {{0.9f, 0.0f},  {0.0f, 0.8f},    {-0.55f, 0.8f},
+                                        {0.25f, 0.0f}, {-0.55f, -0.8f}, {0.0f, -0.8f}};
+        return {Polygon(p, chevron), kNone};
+    }
     }
     return {kNone, kNone};
 }
@@ -212,15 +239,20 @@ Shape ShapeFor(const char* const name)
 {
     const auto has = [name](const char* const word) { return std::strstr(name, word) != nullptr; };
     static const std::pair<const char*, Shape> kWords[] = {
-        {"Swatch", Shape::Disc}, {"Icon", Shape::Icon},         {"Coin", Shape::Coin},     {"Glow", Shape::Glow},
-        {"Aura", Shape::Glow},   {"Flash", Shape::Glow},        {"Spark", Shape::Glow},    {"Explosion", Shape::Glow},
-        {"Hit", Shape::Glow},    {"Petal", Shape::Glow},        {"Warning", Shape::Glow},  {"Marker", Shape::Glow},
-        {"Bullet", Shape::Shot}, {"Shot", Shape::Shot},         {"Missile", Shape::Shot},  {"Beam", Shape::Shot},
-        {"Player", Shape::Ship}, {"Charger", Shape::Spiked},    {"Hazard", Shape::Spiked}, {"Swarm", Shape::Hex},
-        {"Node", Shape::Hex},    {"Boss", Shape::Hull},         {"Enemy", Shape::Raider},  {"Raider", Shape::Raider},
-        {"Mine", Shape::Disc},   {"Capsule", Shape::Disc},      {"Pickup", Shape::Disc},   {"Attractor", Shape::Disc},
-        {"Logo", Shape::Ship},   {"Panel", Shape::Panel},       {"Model", Shape::Icon},    {"Rock", Shape::Disc},
-        {"Link", Shape::Ring},   {"Portrait", Shape::Portrait},
+        {"Swatch", Shape::Disc},       {"Icon", Shape::Icon},      {"Coin", Shape::Coin},
+        {"Glow", Shape::Glow},         {"Aura", Shape::Glow},      {"Flash", Shape::Glow},
+        {"Spark", Shape::Glow},        {"Explosion", Shape::Glow}, {"Hit", Shape::Glow},
+        {"Petal", Shape::Glow},        {"Warning", Shape::Glow},   {"Marker", Shape::Glow},
+        {"Bullet", Shape::Shot},       {"Shot", Shape::Shot},      {"Missile", Shape::Shot},
+        {"Beam", Shape::Shot},         {"Player", Shape::Ship},    {"Charger", Shape::Spiked},
+        {"Hazard", Shape::Spiked},     {"Swarm", Shape::Hex},      {"Node", Shape::Hex},
+        {"Boss", Shape::Hull},         {"Enemy", Shape::Raider},   {"Raider", Shape::Raider},
+        {"Mine", Shape::Disc},         {"Capsule", Shape::Disc},   {"Pickup", Shape::Disc},
+        {"Attractor", Shape::Disc},    {"Logo", Shape::Ship},      {"Panel", Shape::Panel},
+        {"Model", Shape::Icon},        {"Rock", Shape::Disc},      {"Link", Shape::Ring},
+        {"Portrait", Shape::Portrait}, {"GunPart", Shape::Gun},    {"CannonPart", Shape::Cannon},
+        {"WingPart", Shape::Wing},     {"FinPart", Shape::Fin},    {"PodPart", Shape::Pod},
+        {"TrimPart", Shape::Trim},
     };
     for (const auto& [word, shape] : kWords)
     {

@@ -43,6 +43,15 @@ enum class Shape
     // guides' portraits): the ground in the colour, the suit and helmet in
     // a lighter tone of it.
     Portrait,
+    // The parts worn on the craft, nose to the right: a gun's barrel on its
+    // breech, a heavier cannon, a swept wing with its missile, a tail fin, a
+    // pod with its window and a chevron of trim (the paint's, drawn white).
+    Gun,
+    Cannon,
+    Wing,
+    Fin,
+    Pod,
+    Trim,
 };
 
 // The shape a sprite's name asks for: "Coin", "Bullet", "Player", ... by the

@@ -162,6 +162,9 @@ constexpr DerozEngine::Color kPanelColour{0.1f, 0.13f, 0.24f, 0.8f};
 constexpr DerozEngine::Color kMessageColour{0.13f, 0.2f, 0.42f, 1.0f};
 // The menu's backdrop darkens the play behind the panels.
 constexpr DerozEngine::Color kBackdropColour{0.0f, 0.0f, 0.02f, 0.6f};
+// The bands of the tips that leave the play running.
+constexpr const char* kMovedTipName = "MovedTip";
+constexpr const char* kMissileTipName = "MissileTip";
 // The badge on the equipped item's shop tile and on a toggle that is on.
 constexpr DerozEngine::Color kEquippedMarkColour{1.0f, 0.84f, 0.3f, 1.0f};
 // A toggle's check, in canvas units.
@@ -1422,6 +1425,19 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
             PlaceUIChild(tipObject, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
             static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(tipObject, "Image"))->m_Color = kBackdropColour;
             AddCaption(objects, tipObject, writer, localIdentifier);
+        }
+        // The other two tips say what the player just did, on a band across
+        // the upper middle that lets every finger through to the play.
+        for (const auto& [overlay, band] :
+             {std::pair{names::HintOverlayA, kMovedTipName}, std::pair{names::HintOverlayB, kMissileTipName}})
+        {
+            Deroz::GameObject* const look = AddUIChild(objects, *ChildTransform(*ui, overlay)->GetGameObjectPtr(), band,
+                                                       kImage, true, writer, localIdentifier);
+            PlaceUIChild(*look, UIPlacement{"", 0.2f, 0.62f, 0.8f, 0.76f});
+            static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*look, "Image"))->m_Color = kBackdropColour;
+            AddCaption(objects, *look, writer, localIdentifier);
+            if (Transform* const caption = ChildTransform(*look, kCaptionName))
+                caption->GetGameObjectPtr()->SetName((std::string(band) + "Caption").c_str());
         }
         PlaceGameScenery(
             objects, prefabs, writer, localIdentifier, [this](const char* name) { return FindScript(name); },

@@ -168,20 +168,27 @@ game::gameplay::DecorationPalette* MakePalette(GamePrefabs& prefabs, const char*
 
 bool AddShopPrefabs(GamePrefabs& prefabs)
 {
-    Sprite* const gun = MakeSprite(prefabs, "BlasterModel", ColorRGBA32(200, 200, 210, 255));
-    Sprite* const gear = MakeSprite(prefabs, "GearModel", ColorRGBA32(90, 220, 120, 255));
-    Sprite* const paint = MakeSprite(prefabs, "PaintModel", ColorRGBA32(255, 255, 255, 255));
-    if (gun == nullptr || gear == nullptr || paint == nullptr)
+    // Each part worn on the craft has a sprite of its own shape; the shop
+    // and the row of worn items show it too.
+    const ColorRGBA32 gearColour(90, 220, 120, 255);
+    Sprite* const gun = MakeSprite(prefabs, "BlasterGunPart", ColorRGBA32(200, 200, 210, 255));
+    Sprite* const cannon = MakeSprite(prefabs, "HeavyBlasterCannonPart", ColorRGBA32(150, 155, 175, 255));
+    Sprite* const wingSprite = MakeSprite(prefabs, "WingPart", gearColour);
+    Sprite* const finSprite = MakeSprite(prefabs, "FinPart", gearColour);
+    Sprite* const podSprite = MakeSprite(prefabs, "PodPart", gearColour);
+    Sprite* const paint = MakeSprite(prefabs, "PaintTrimPart", ColorRGBA32(255, 255, 255, 255));
+    if (gun == nullptr || cannon == nullptr || wingSprite == nullptr || finSprite == nullptr || podSprite == nullptr ||
+        paint == nullptr)
         return false;
 
     if (!AddWeapon(prefabs, kStarterWeaponName, "PlayerBlaster", kStarterWeaponId, 0, 0, kBulletPrefabNames[0], 0.25f,
                    *gun) ||
-        !AddWeapon(prefabs, "Heavy Blaster", "PlayerHeavyBlaster", 2, 300, 1, kBulletPrefabNames[1], 0.4f, *gun))
+        !AddWeapon(prefabs, "Heavy Blaster", "PlayerHeavyBlaster", 2, 300, 1, kBulletPrefabNames[1], 0.4f, *cannon))
         return false;
 
-    auto* const wing = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Wing", "WingModel", 1, 0, 0, *gear);
-    auto* const fin = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Fin", "FinModel", 2, 200, 1, *gear);
-    auto* const pod = AddWorn<game::framework::Kind2ItemData>(prefabs, 2, "Pod", "PodModel", 1, 250, 0, *gear);
+    auto* const wing = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Wing", "WingModel", 1, 0, 0, *wingSprite);
+    auto* const fin = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Fin", "FinModel", 2, 200, 1, *finSprite);
+    auto* const pod = AddWorn<game::framework::Kind2ItemData>(prefabs, 2, "Pod", "PodModel", 1, 250, 0, *podSprite);
     if (wing == nullptr || fin == nullptr || pod == nullptr)
         return false;
     wing->mountFlag = 0;

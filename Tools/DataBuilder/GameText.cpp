@@ -64,6 +64,8 @@ constexpr Caption kCaptions[] = {
     {"MenuNotice", "New"},
     {"SidePanelArrow", ">"},
     {"TutorialTipButton", "Enemy down! Tap to go on."},
+    {"MovedTip", "Nice flying! Keep moving."},
+    {"MissileTip", "Missiles away: they home in."},
 };
 
 struct Size

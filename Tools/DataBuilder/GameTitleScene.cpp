@@ -164,12 +164,16 @@ constexpr TitleCaption kTitleCaptions[] = {
     {"StartCaption", "Start", 16, 0.38f, 0.4f, 0.62f, 0.5f, kCaptionWhite},
 };
 
-// The toggles' row, in world units: each toggle takes taps over a unit's
-// square, its caption drawn over it.
-constexpr float kToggleRowY = -2.0f;
-constexpr float kTouchOffsetX = -2.0f;
-constexpr float kTwoWayOnX = 0.0f;
-constexpr float kTwoWayOffX = 2.0f;
+// The settings, one to a row in world units: the touch offset's toggle
+// above the two-way option's pair (left hand for 0, right hand for 1, as the
+// pause panel's settings show it). Each toggle takes taps over its caption.
+constexpr float kTouchOffsetRowY = -2.0f;
+constexpr float kTwoWayRowY = -3.0f;
+constexpr float kTouchOffsetX = 0.0f;
+constexpr float kTwoWayOffX = -1.25f;
+constexpr float kTwoWayOnX = 1.25f;
+constexpr float kToggleWidth = 2.4f;
+constexpr float kToggleHeight = 0.8f;
 // The canvas keeps 180 units of height over the camera's 10 units: 18
 // canvas units to a world unit.
 constexpr float kCanvasUnitsPerWorldUnit = 18.0f;
@@ -183,6 +187,7 @@ struct ToggleCaption
     const char* name;
     const char* text;
     float x;
+    float y;
     DerozEngine::UI::Toggle* toggle;
 };
 
@@ -232,11 +237,11 @@ void AddTitleCanvas(const Builder& builder, TextRenderingPrivate::Font& font,
     for (const TitleCaption& caption : kTitleCaptions)
         AddCaption(builder, canvasObject, font, caption.name, caption.text, caption.size, caption.colour,
                    Vector2f(caption.left, caption.bottom), Vector2f(caption.right, caption.top), none, none);
-    // The row's middle is 0.5 + y / 10 of the screen's height up.
-    const Vector2f row(0.5f, 0.5f + kToggleRowY / 10.0f);
-    const Vector2f cell(2.0f * kCanvasUnitsPerWorldUnit, 0.6f * kCanvasUnitsPerWorldUnit);
+    // A row's middle is 0.5 + y / 10 of the screen's height up.
+    const Vector2f cell(kToggleWidth * kCanvasUnitsPerWorldUnit, 0.6f * kCanvasUnitsPerWorldUnit);
     for (const ToggleCaption& toggle : toggles)
     {
+        const Vector2f row(0.5f, 0.5f + toggle.y / 10.0f);
         const Vector2f place(toggle.x * kCanvasUnitsPerWorldUnit, 0.0f);
         AddCaption(builder, canvasObject, font, toggle.name, toggle.text, kToggleCaptionSize, kCaptionGrey, row, row,
                    place, cell);
@@ -302,14 +307,17 @@ Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int6
     menu->QualitySlider = AddSlider(builder, "Quality", 2.0f, true);
     menu->BackgroundMotionToggle = builder.Script<DerozEngine::UI::Toggle>(builder.Rect("BackgroundMotion"), "Toggle");
     menu->OnOffOptionToggle = builder.Script<DerozEngine::UI::Toggle>(builder.Rect("WarningSounds"), "Toggle");
-    menu->TouchOffsetToggle = builder.Script<DerozEngine::UI::Toggle>(
-        builder.Tappable("TouchOffsetToggle", Vector3f(kTouchOffsetX, kToggleRowY, 0.0f)), "Toggle");
+    const auto toggleAt = [&builder](const char* const name, const float x, const float y)
+    {
+        Deroz::GameObject& gameObject = builder.Tappable(name, Vector3f(x, y, 0.0f));
+        gameObject.QueryComponent<BoxCollider2D>()->SetSize(Vector2f(kToggleWidth, kToggleHeight));
+        return builder.Script<DerozEngine::UI::Toggle>(gameObject, "Toggle");
+    };
+    menu->TouchOffsetToggle = toggleAt("TouchOffsetToggle", kTouchOffsetX, kTouchOffsetRowY);
     Deroz::GameObject& twoWay = builder.Rect("TwoWayOption");
     auto* const group = builder.Script<DerozEngine::UI::ToggleGroup>(twoWay, "ToggleGroup");
-    menu->TwoWayOptionOnToggle = builder.Script<DerozEngine::UI::Toggle>(
-        builder.Tappable("TwoWayOnToggle", Vector3f(kTwoWayOnX, kToggleRowY, 0.0f)), "Toggle");
-    menu->TwoWayOptionOffToggle = builder.Script<DerozEngine::UI::Toggle>(
-        builder.Tappable("TwoWayOffToggle", Vector3f(kTwoWayOffX, kToggleRowY, 0.0f)), "Toggle");
+    menu->TwoWayOptionOnToggle = toggleAt("TwoWayOnToggle", kTwoWayOnX, kTwoWayRowY);
+    menu->TwoWayOptionOffToggle = toggleAt("TwoWayOffToggle", kTwoWayOffX, kTwoWayRowY);
     // The start button takes taps over its whole caption.
     Deroz::GameObject& startObject = builder.Tappable("StartButton", Vector3f(0.0f, -0.5f, 0.0f));
     startObject.QueryComponent<BoxCollider2D>()->SetSize(Vector2f(4.0f, 1.0f));
@@ -339,9 +347,9 @@ Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int6
     Bind(menu->TwoWayOptionOffToggle->onValueChanged, menu, "OnTwoWayOptionChosen", Mode::IntArgument, 0);
     Bind(start->get_onClick(), menu, "StartGame", Mode::NoArguments);
     AddTitleCanvas(builder, font,
-                   {{"TouchOffsetCaption", "Offset", kTouchOffsetX, menu->TouchOffsetToggle},
-                    {"TwoWayOnCaption", "On", kTwoWayOnX, menu->TwoWayOptionOnToggle},
-                    {"TwoWayOffCaption", "Off", kTwoWayOffX, menu->TwoWayOptionOffToggle}});
+                   {{"TouchOffsetCaption", "Touch offset", kTouchOffsetX, kTouchOffsetRowY, menu->TouchOffsetToggle},
+                    {"TwoWayOffCaption", "Left hand", kTwoWayOffX, kTwoWayRowY, menu->TwoWayOptionOffToggle},
+                    {"TwoWayOnCaption", "Right hand", kTwoWayOnX, kTwoWayRowY, menu->TwoWayOptionOnToggle}});
     return root;
 }
 } // namespace GameTitleScene

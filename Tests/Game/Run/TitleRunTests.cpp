@@ -4,7 +4,6 @@
 // are migrated as the title starts.
 
 #include <string>
-#include <utility>
 
 #include "Tests/Game/Run/GameRunTest.h"
 #include "Tests/Support/GoldenImage.h"
@@ -13,12 +12,12 @@ namespace
 {
 // The title's tappable controls in the engine view's points (the 375 x 667
 // view shows 5 units above and below the middle): the touch offset toggle
-// at (-2, -2), the two-way option's off toggle at (2, -2) and the start
+// at (0, -2), the two-way option's off toggle at (-1.25, -3) and the start
 // button at (0, -0.5).
-constexpr const char* kTitleTaps = "#4 touch 1 began 54 467\n"
-                                   "#6 touch 1 ended 54 467\n"
-                                   "#10 touch 2 began 321 467\n"
-                                   "#12 touch 2 ended 321 467\n"
+constexpr const char* kTitleTaps = "#4 touch 1 began 187 467\n"
+                                   "#6 touch 1 ended 187 467\n"
+                                   "#10 touch 2 began 104 534\n"
+                                   "#12 touch 2 ended 104 534\n"
                                    "#16 touch 3 began 187 367\n"
                                    "#18 touch 3 ended 187 367\n";
 
@@ -59,20 +58,28 @@ TEST_F(TitleRunTests, SettingsTapsLandInThePreferencesAndTheStartButtonLeadsThro
     EXPECT_EQ(StoredValue(prefs, "MusicVolume"), "1.0") << prefs;
 
     // Each toggle's caption lies on the toggle and lights up in gold while
-    // it is on: the touch offset and the two-way option's off, not its on.
+    // it is on: the touch offset and the two-way option's off (left hand),
+    // not its on (right hand).
     GoldenImage shot;
     std::string error;
     ASSERT_TRUE(ReadGoldenPng(picture, shot, error)) << error;
     const float unit = 0.1f * float(shot.height) / float(shot.width);
-    for (const auto& [x, lit] : {std::pair{-2.0f, true}, std::pair{0.0f, false}, std::pair{2.0f, true}})
+    struct Lit
     {
-        const float middle = 0.5f + x * unit;
-        const float gold =
-            ColourShare(shot, middle - 0.5f * unit, 0.27f, middle + 0.5f * unit, 0.33f, {{255, 209, 77}}, 40);
-        if (lit)
-            EXPECT_GT(gold, 0.02f) << "the toggle at " << x;
+        float x;
+        float y;
+        bool lit;
+    };
+    for (const Lit& toggle : {Lit{0.0f, -2.0f, true}, Lit{-1.25f, -3.0f, true}, Lit{1.25f, -3.0f, false}})
+    {
+        const float middle = 0.5f + toggle.x * unit;
+        const float row = 0.5f + 0.1f * toggle.y;
+        const float gold = ColourShare(shot, middle - 0.5f * unit, row - 0.03f, middle + 0.5f * unit, row + 0.03f,
+                                       {{255, 209, 77}}, 40);
+        if (toggle.lit)
+            EXPECT_GT(gold, 0.02f) << "the toggle at " << toggle.x << ", " << toggle.y;
         else
-            EXPECT_LT(gold, 0.002f) << "the toggle at " << x;
+            EXPECT_LT(gold, 0.002f) << "the toggle at " << toggle.x << ", " << toggle.y;
     }
 }
 

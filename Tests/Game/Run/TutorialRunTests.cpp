@@ -327,5 +327,26 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     }
     EXPECT_GT(centred, 0) << "no message without a portrait probed";
     EXPECT_GT(beside, 0) << "no message with a portrait probed";
+
+    // Tips 1 and 3 leave the play running and say what the player did: each
+    // shows its caption, within its box, on a band.
+    for (const char* const caption : {"MovedTipCaption", "MissileTipCaption"})
+    {
+        int shown = 0;
+        for (const std::string& probed : ProbeFrames(run.probeLog, "frame "))
+        {
+            std::istringstream lines(probed);
+            for (std::string line; std::getline(lines, line);)
+            {
+                ProbedText text;
+                if (!ReadProbedText(line, text) || text.name != caption || text.glyphs == 0)
+                    continue;
+                EXPECT_TRUE(text.inside) << line;
+                EXPECT_TRUE(text.box) << line;
+                ++shown;
+            }
+        }
+        EXPECT_GT(shown, 0) << caption << " never shown\n" << run.probeLog;
+    }
 }
 } // namespace
