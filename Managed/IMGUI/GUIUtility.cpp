@@ -379,11 +379,10 @@ void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, cons
     s_SkinMode = skinMode;
     s_OwningInstanceID = instanceID;
     GUI::set_skin(nullptr);
+    // Begin selects the owner's layout cache first itself: a selection
+    // before it would be the same one.
     if (useGUILayout != 0)
-    {
-        GUILayoutUtility::SelectIDList(instanceID, false);
         GUILayoutUtility::Begin(instanceID);
-    }
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
 }
 
