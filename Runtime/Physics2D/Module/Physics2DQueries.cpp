@@ -88,6 +88,17 @@ Vector2f FromSolver(const SolverVec2& v)
     return Vector2f(v.x, v.y);
 }
 
+// A hit of a ray from start where the solver reported it, at fraction of the
+// segment; the distance from start is 0 at fraction 0.
+RaycastHit2D RayHitAt(const Vector2f& start, const SolverVec2& point, const SolverVec2& normal, const float fraction,
+                      Collider2D* const collider)
+{
+    const Vector2f hitPoint = FromSolver(point);
+    const Vector2f offset = hitPoint - start;
+    const float distance = fraction > 0.0f ? std::sqrt(offset.x * offset.x + offset.y * offset.y) : 0.0f;
+    return RaycastHit2D{hitPoint, hitPoint, FromSolver(normal), distance, fraction, collider};
+}
+
 void SortByDepth(dynamic_array<Collider2D*>& colliders)
 {
     std::sort(colliders.begin(), colliders.end(),
@@ -251,10 +262,7 @@ public:
         Collider2D* const collider = FilteredCollider(fixture, m_LayerMask, m_Depth);
         if (collider == nullptr)
             return -1.0f;
-        const Vector2f hitPoint = FromSolver(point);
-        const Vector2f offset = hitPoint - m_Start;
-        const float distance = fraction > 0.0f ? std::sqrt(offset.x * offset.x + offset.y * offset.y) : 0.0f;
-        const RaycastHit2D hit{hitPoint, hitPoint, FromSolver(normal), distance, fraction, collider};
+        const RaycastHit2D hit = RayHitAt(m_Start, point, normal, fraction, collider);
         for (RaycastHit2D& known : m_Hits)
         {
             if (known.collider == collider)
@@ -320,10 +328,7 @@ public:
         Collider2D* const collider = FilteredCollider(fixture, m_LayerMask, m_Depth);
         if (collider == nullptr)
             return -1.0f;
-        const Vector2f hitPoint = FromSolver(point);
-        const Vector2f offset = hitPoint - m_Start;
-        const float distance = fraction > 0.0f ? std::sqrt(offset.x * offset.x + offset.y * offset.y) : 0.0f;
-        m_Best = RaycastHit2D{hitPoint, hitPoint, FromSolver(normal), distance, fraction, collider};
+        m_Best = RayHitAt(m_Start, point, normal, fraction, collider);
         m_Found = true;
         // 0 ends the cast: nothing comes before the start.
         return fraction;
