@@ -37,7 +37,7 @@ uint64_t RoundUpToMultiple(const uint64_t value, const uint64_t multiple)
 // Runs of consecutive requests each thread claims in turn: per thread that
 // runs them, this many claims balance the load, and a draw of many small
 // jobs costs a few claims instead of a job record each.
-constexpr uint32_t kChunkFillSlicesPerThread = 4;
+constexpr uint32_t kChunkFillSlicesPerThread = 2;
 } // namespace
 
 // The job function and the heads of a dynamic-VBO schedule's requests, cut
