@@ -134,3 +134,26 @@ struct BareFreeTypeFace
     BareFreeTypeFace(const BareFreeTypeFace&) = delete;
     BareFreeTypeFace& operator=(const BareFreeTypeFace&) = delete;
 };
+
+// The bench font opened on the engine's own FreeType library, whose blocks
+// come from the engine allocator; face is null when it cannot be opened.
+struct EngineFreeTypeFace
+{
+    FT_Face face = nullptr;
+
+    explicit EngineFreeTypeFace(const BenchFontData& data)
+    {
+        GetBenchFontModel();
+        FT_Library library = GetFreeTypeLibrary();
+        if (library == nullptr ||
+            FT_New_Memory_Face(library, data.bytes.data(), FT_Long(data.bytes.size()), 0, &face) != 0)
+            face = nullptr;
+    }
+    ~EngineFreeTypeFace()
+    {
+        if (face != nullptr)
+            FT_Done_Face(face);
+    }
+    EngineFreeTypeFace(const EngineFreeTypeFace&) = delete;
+    EngineFreeTypeFace& operator=(const EngineFreeTypeFace&) = delete;
+};
