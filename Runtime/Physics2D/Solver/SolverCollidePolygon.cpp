@@ -1,9 +1,42 @@
+#include <cstring>
+
 #include "Runtime/Physics2D/Solver/SolverCollision.h"
 #include "Runtime/Physics2D/Solver/SolverPolygonShape.h"
 
 namespace
 {
+typedef float SeparationLanes __attribute__((vector_size(16)));
+
+inline SeparationLanes SplatLanes(const float value)
+{
+    return SeparationLanes{value, value, value, value};
+}
+
+// The x and y of four consecutive vectors, those past count repeating the first.
+inline void LoadLanes(const SolverVec2* vectors, const int32_t first, const int32_t count, SeparationLanes& x,
+                      SeparationLanes& y)
+{
+    if (first + 4 <= count)
+    {
+        SeparationLanes low;
+        SeparationLanes high;
+        std::memcpy(&low, vectors + first, sizeof(low));
+        std::memcpy(&high, vectors + first + 2, sizeof(high));
+        typedef int32_t LaneIndices __attribute__((vector_size(16)));
+        x = __builtin_shuffle(low, high, LaneIndices{0, 2, 4, 6});
+        y = __builtin_shuffle(low, high, LaneIndices{1, 3, 5, 7});
+        return;
+    }
+    for (int32_t lane = 0; lane < 4; ++lane)
+    {
+        const SolverVec2& vector = vectors[first + lane < count ? first + lane : first];
+        x[lane] = vector.x;
+        y[lane] = vector.y;
+    }
+}
+
 // The largest separation of poly2 along poly1's face normals, and the face.
+// Four faces at a time, each lane computing as the one-face form would.
 float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1, const SolverTransform& transform1,
                         const SolverPolygonShape* poly2, const SolverTransform& transform2)
 {
@@ -13,25 +46,44 @@ float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1, con
     const SolverVec2* const v1s = poly1->m_Vertices;
     const SolverVec2* const v2s = poly2->m_Vertices;
     const SolverTransform transform = SolverMulT(transform2, transform1);
+    const SeparationLanes qc = SplatLanes(transform.q.c);
+    const SeparationLanes qs = SplatLanes(transform.q.s);
+    const SeparationLanes px = SplatLanes(transform.p.x);
+    const SeparationLanes py = SplatLanes(transform.p.y);
+
+    float separations[kSolverMaxPolygonVertices];
+    for (int32_t i = 0; i < count1; i += 4)
+    {
+        SeparationLanes nx;
+        SeparationLanes ny;
+        SeparationLanes vx;
+        SeparationLanes vy;
+        LoadLanes(n1s, i, count1, nx, ny);
+        LoadLanes(v1s, i, count1, vx, vy);
+
+        // poly1's faces in poly2's frame.
+        const SeparationLanes normalX = qc * nx - qs * ny;
+        const SeparationLanes normalY = qs * nx + qc * ny;
+        const SeparationLanes pointX = (qc * vx - qs * vy) + px;
+        const SeparationLanes pointY = (qs * vx + qc * vy) + py;
+
+        SeparationLanes si = SplatLanes(kSolverMaxFloat);
+        for (int32_t j = 0; j < count2; ++j)
+        {
+            const SeparationLanes sij =
+                normalX * (SplatLanes(v2s[j].x) - pointX) + normalY * (SplatLanes(v2s[j].y) - pointY);
+            si = sij < si ? sij : si;
+        }
+        std::memcpy(separations + i, &si, sizeof(si));
+    }
 
     int32_t bestIndex = 0;
     float maxSeparation = -kSolverMaxFloat;
     for (int32_t i = 0; i < count1; ++i)
     {
-        // poly1's face in poly2's frame.
-        const SolverVec2 n = SolverMul(transform.q, n1s[i]);
-        const SolverVec2 v1 = SolverMul(transform, v1s[i]);
-
-        float si = kSolverMaxFloat;
-        for (int32_t j = 0; j < count2; ++j)
+        if (separations[i] > maxSeparation)
         {
-            const float sij = SolverDot(n, v2s[j] - v1);
-            if (sij < si)
-                si = sij;
-        }
-        if (si > maxSeparation)
-        {
-            maxSeparation = si;
+            maxSeparation = separations[i];
             bestIndex = i;
         }
     }
