@@ -144,6 +144,7 @@ struct ContactSolverPositionMasses
         positionB.a += iB * SolverCross(rB, P);
     }
 }
+
 } // namespace
 
 SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definition)
@@ -348,131 +349,6 @@ void SolverContactSolver::WarmStart()
             vA -= mA * P;
             wB += iB * (vcp->normalImpulse * vcp->rnB + vcp->tangentImpulse * vcp->rtB);
             vB += mB * P;
-        }
-
-        m_Velocities[indexA].v = vA;
-        m_Velocities[indexA].w = wA;
-        m_Velocities[indexB].v = vB;
-        m_Velocities[indexB].w = wB;
-    }
-}
-
-void SolverContactSolver::SolveVelocityConstraints()
-{
-    for (int32_t i = 0; i < m_Count; ++i)
-    {
-        SolverContactVelocityConstraint* const vc = m_VelocityConstraints + i;
-        if (vc->pointCount == 0)
-            continue;
-
-        const int32_t indexA = vc->indexA;
-        const int32_t indexB = vc->indexB;
-        const float mA = vc->invMassA;
-        const float iA = vc->invIA;
-        const float mB = vc->invMassB;
-        const float iB = vc->invIB;
-        const int32_t pointCount = vc->pointCount;
-
-        SolverVec2 vA = m_Velocities[indexA].v;
-        float wA = m_Velocities[indexA].w;
-        SolverVec2 vB = m_Velocities[indexB].v;
-        float wB = m_Velocities[indexB].w;
-
-        const SolverVec2 normal = vc->normal;
-        const SolverVec2 tangent = SolverCross(normal, 1.0f);
-        const float friction = vc->friction;
-
-        // Friction first: its bound depends on the normal impulse, which is
-        // the more important constraint to leave last.
-        for (int32_t j = 0; j < pointCount; ++j)
-        {
-            SolverVelocityConstraintPoint* const vcp = vc->points + j;
-            // Relative velocity at the point along the tangent.
-            const float vt = SolverDot(vB - vA, tangent) + wB * vcp->rtB - wA * vcp->rtA;
-            float lambda = vcp->tangentMass * (-vt);
-
-            const float maxFriction = friction * vcp->normalImpulse;
-            const float newImpulse = SolverClamp(vcp->tangentImpulse + lambda, -maxFriction, maxFriction);
-            lambda = newImpulse - vcp->tangentImpulse;
-            vcp->tangentImpulse = newImpulse;
-
-            const SolverVec2 P = lambda * tangent;
-            vA -= mA * P;
-            wA -= iA * lambda * vcp->rtA;
-            vB += mB * P;
-            wB += iB * lambda * vcp->rtB;
-        }
-
-        if (pointCount == 1)
-        {
-            SolverVelocityConstraintPoint* const vcp = vc->points + 0;
-            const float vn = SolverDot(vB - vA, normal) + wB * vcp->rnB - wA * vcp->rnA;
-            float lambda = -vcp->normalMass * (vn - vcp->velocityBias);
-
-            const float newImpulse = std::max(vcp->normalImpulse + lambda, 0.0f);
-            lambda = newImpulse - vcp->normalImpulse;
-            vcp->normalImpulse = newImpulse;
-
-            const SolverVec2 P = lambda * normal;
-            vA -= mA * P;
-            wA -= iA * lambda * vcp->rnA;
-            vB += mB * P;
-            wB += iB * lambda * vcp->rnB;
-        }
-        else
-        {
-            // Block solver: find the accumulated impulses x >= 0 with
-            // vn = K x + b >= 0 and x . vn = 0, trying the four cases of which
-            // points are active in turn.
-            SolverVelocityConstraintPoint* const cp1 = vc->points + 0;
-            SolverVelocityConstraintPoint* const cp2 = vc->points + 1;
-            const SolverVec2 a(cp1->normalImpulse, cp2->normalImpulse);
-
-            const float dvn = SolverDot(vB - vA, normal);
-            float vn1 = dvn + wB * cp1->rnB - wA * cp1->rnA;
-            float vn2 = dvn + wB * cp2->rnB - wA * cp2->rnA;
-
-            SolverVec2 b(vn1 - cp1->velocityBias, vn2 - cp2->velocityBias);
-            b -= SolverMul(vc->K, a);
-
-            // The first case whose impulses and resulting normal velocities
-            // are all non-negative; none qualifying leaves the impulses.
-            SolverVec2 x = -SolverMul(vc->normalMass, b);
-            bool found = x.x >= 0.0f && x.y >= 0.0f; // both points active
-            if (!found)
-            {
-                // Only the first point active.
-                x.Set(-cp1->normalMass * b.x, 0.0f);
-                vn2 = vc->K.ex.y * x.x + b.y;
-                found = x.x >= 0.0f && vn2 >= 0.0f;
-            }
-            if (!found)
-            {
-                // Only the second point active.
-                x.Set(0.0f, -cp2->normalMass * b.y);
-                vn1 = vc->K.ey.x * x.y + b.x;
-                found = x.y >= 0.0f && vn1 >= 0.0f;
-            }
-            if (!found)
-            {
-                // Neither active.
-                x.Set(0.0f, 0.0f);
-                vn1 = b.x;
-                vn2 = b.y;
-                found = vn1 >= 0.0f && vn2 >= 0.0f;
-            }
-
-            if (found)
-            {
-                const SolverVec2 d = x - a;
-                const SolverVec2 P = (d.x + d.y) * normal;
-                vA -= mA * P;
-                wA -= iA * (d.x * cp1->rnA + d.y * cp2->rnA);
-                vB += mB * P;
-                wB += iB * (d.x * cp1->rnB + d.y * cp2->rnB);
-                cp1->normalImpulse = x.x;
-                cp2->normalImpulse = x.y;
-            }
         }
 
         m_Velocities[indexA].v = vA;
