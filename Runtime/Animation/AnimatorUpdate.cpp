@@ -462,7 +462,9 @@ void Animator::ApplyRootMotion()
         MessageArgument argument{};
         argument.type = kMessageArgumentRootMotion;
         argument.value.pointerValue = &data;
-        gameObject->SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
+        // Asked first: the answer is kept, while sending walks the components every time.
+        if (gameObject->WillHandleMessage(kOnAnimatorMoveBuiltin))
+            gameObject->SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
         if (!data.didApply)
             root->SetPositionAndRotation(root->GetPosition() + m_RootVelocity * delta, data.targetRotation);
     }

@@ -482,6 +482,8 @@ inline void MonoBehaviour::CallUpdateMessage(const int index, BehaviourUpdateSlo
 
 void MonoBehaviour::SetCachedScriptingObject(void* const wrapper)
 {
+    // Whether the behaviour takes a script message depends on its instance.
+    MessageHandler::NoteReceiverChange();
     m_UpdateNode.ClearScriptCall();
     m_FixedUpdateNode.ClearScriptCall();
     m_LateUpdateNode.ClearScriptCall();
@@ -727,6 +729,7 @@ void MonoBehaviour::WillDestroyComponent()
 void MonoBehaviour::ReleaseScriptCache()
 {
     m_Methods = nullptr;
+    MessageHandler::NoteReceiverChange();
     if (m_ScriptCache != nullptr)
     {
         m_ScriptCache->Release();
@@ -882,6 +885,7 @@ void MonoBehaviour::RebuildInstance(MonoScript* script, const ScriptingClass kla
         return;
     }
     m_Methods = cache->GetMethods();
+    MessageHandler::NoteReceiverChange();
 
     if (existing != nullptr)
         BindScriptingWrapper(existing, this);

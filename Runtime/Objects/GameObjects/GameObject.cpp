@@ -468,13 +468,33 @@ bool GameObject::WillHandleMessage(const MessageDefinition& message) const
     // A message no class takes needs no look at the components.
     if (handler == nullptr || !handler->AnyClassSupports(message.messageID))
         return false;
+    // Both only grow: their sum changes whenever either does.
+    const uint64_t stamp = GetComponentListChanges() + handler->GetMessageStamp(message.messageID);
+    for (const HandledMessage& kept : m_HandledMessages)
+    {
+        if (kept.messageID == message.messageID && kept.stamp == stamp)
+            return kept.handles;
+    }
+    bool handles = false;
     for (const ComponentPair& entry : m_Component)
     {
         if (entry.component != nullptr && handler->HasSupport(entry.component->GetClassID(), message.messageID) &&
             handler->WillHandleMessage(entry.component, entry.component->GetClassID(), message.messageID))
-            return true;
+        {
+            handles = true;
+            break;
+        }
     }
-    return false;
+    // A message asked before takes its own slot again, a new one the older slot.
+    uint8_t slot = m_NextHandledMessage;
+    if (m_HandledMessages[0].messageID == message.messageID)
+        slot = 0;
+    else if (m_HandledMessages[1].messageID == message.messageID)
+        slot = 1;
+    else
+        m_NextHandledMessage ^= 1;
+    m_HandledMessages[slot] = HandledMessage{stamp, message.messageID, handles};
+    return handles;
 }
 
 void SendNativeMessageToObject(Object* object, const MessageDefinition& message, const MessageArgument& argument)

@@ -163,6 +163,16 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_SupportedMessages;
+    // The last two messages WillHandleMessage walked the components for, with the answers,
+    // kept while the component lists and the message's receivers stay as they were then.
+    struct HandledMessage
+    {
+        uint64_t stamp = 0;
+        int32_t messageID = -1;
+        bool handles = false;
+    };
+    mutable HandledMessage m_HandledMessages[2];
+    mutable uint8_t m_NextHandledMessage = 0;
     ConstantString m_Name;
     ListNode<GameObject> m_ActiveListNode;
 

@@ -56,6 +56,7 @@ bool MessageHandler::NameLess::operator()(const char* a, const char* b) const
 
 void MessageHandler::InitializeMessageIDs()
 {
+    NoteReceiverChange();
     DefinitionMap definitions;
     CollectMessageDefinitions(false, definitions);
 
@@ -88,6 +89,7 @@ void MessageHandler::InitializeMessageIDs()
 
 void MessageHandler::ResolveCallbacks(const ClassMessageHandlersList& registrationList)
 {
+    NoteReceiverChange();
     m_ClassHandlers = registrationList;
     m_ClassCount = static_cast<int32_t>(registrationList.size());
     m_MessageCount = static_cast<int32_t>(m_NameToID.size());
@@ -96,6 +98,9 @@ void MessageHandler::ResolveCallbacks(const ClassMessageHandlersList& registrati
     m_SupportMatrix.resize_initialized((bitCount + 31) / 32, 0u);
     m_SupportingClasses.clear();
     m_SupportingClasses.resize_initialized(static_cast<size_t>(m_MessageCount), 0);
+    m_MessageSwitches.clear();
+    m_MessageSwitches.resize_initialized(static_cast<size_t>(m_MessageCount),
+                                         s_SwitchClock.load(std::memory_order_relaxed));
 
     for (int32_t classID = 0; classID < m_ClassCount; ++classID)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -42,6 +43,8 @@ public:
         word ^= mask;
         if (static_cast<uint32_t>(messageID) < m_SupportingClasses.size())
             m_SupportingClasses[messageID] += enabled ? 1 : -1;
+        if (static_cast<uint32_t>(messageID) < m_MessageSwitches.size())
+            m_MessageSwitches[messageID] = s_SwitchClock.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     // Whether the message reaches components of any class: when not, no game object needs to
     // look at its components for it.
@@ -65,6 +68,17 @@ public:
     // name may be kept while the handler and its generation stay the same.
     uint32_t GetGeneration() const { return m_Generation; }
 
+    // Grows with every change to whether a component takes the message, besides changes to
+    // component lists: the message's support bits, message IDs and handler tables, and
+    // script receivers whose class, methods or instance change (noted by their owners).
+    uint64_t GetMessageStamp(const int32_t messageID) const
+    {
+        const uint64_t switched =
+            static_cast<uint32_t>(messageID) < m_MessageSwitches.size() ? m_MessageSwitches[messageID] : 0;
+        return switched + s_ReceiverChanges.load(std::memory_order_relaxed);
+    }
+    static void NoteReceiverChange() { s_ReceiverChanges.fetch_add(1, std::memory_order_relaxed); }
+
 private:
     struct NameLess
     {
@@ -78,6 +92,11 @@ private:
     dynamic_array<uint32_t> m_SupportMatrix{MemoryLabel::Permanent};
     // Per message, the number of classes whose support bit is set.
     dynamic_array<int32_t> m_SupportingClasses{MemoryLabel::Permanent};
+    // Per message, the switch clock's value at its last support-bit change; a new table starts
+    // at the clock, so a message's value never goes back.
+    dynamic_array<uint64_t> m_MessageSwitches{MemoryLabel::Permanent};
+    static inline std::atomic<uint64_t> s_SwitchClock{0};
+    static inline std::atomic<uint64_t> s_ReceiverChanges{0};
     ClassMessageHandlersList m_ClassHandlers;
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;

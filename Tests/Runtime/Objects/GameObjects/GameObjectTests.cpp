@@ -202,6 +202,31 @@ TEST_F(GameObjectTests, SupportedMessagesAreTheComponentsMaskAnnouncedOnChange)
     EXPECT_EQ(hero->GetSupportedMessages(), 0u) << "a game object being destroyed supports nothing";
 }
 
+TEST_F(GameObjectTests, WhetherAComponentTakesAMessageFollowsTheComponentListAndTheSupportBits)
+{
+    // Without a transform, whose own question would come between the ones asked here.
+    GameObject* hero = Create<GameObject>(GameObject::kClassID);
+    hero->Reset();
+    hero->SetName("Hero");
+    hero->PostLoadSetup(4);
+    hero->Activate();
+    FakeAddComponent(*hero, TestRigidbody2D::kClassID);
+    MessageHandler& handler = GameObject::GetMessageHandler();
+    EXPECT_FALSE(hero->WillHandleMessage(kOnLayersChanged));
+    EXPECT_FALSE(hero->WillHandleMessage(kOnLayersChanged)) << "asked again";
+    Component* const filter = FakeAddComponent(*hero, MeshFilter::kClassID);
+    EXPECT_TRUE(hero->WillHandleMessage(kOnLayersChanged)) << "a component that takes it was added";
+    hero->RemoveComponentAtIndex(hero->GetComponentIndex(filter));
+    EXPECT_FALSE(hero->WillHandleMessage(kOnLayersChanged)) << "that component was removed";
+
+    // Two classes take the message; the game object's one is silenced, then heard again.
+    EXPECT_TRUE(hero->WillHandleMessage(kOnDidRemoveComponent));
+    handler.SetMessageEnabled(TestRigidbody2D::kClassID, kOnDidRemoveComponent.messageID, false);
+    EXPECT_FALSE(hero->WillHandleMessage(kOnDidRemoveComponent));
+    handler.SetMessageEnabled(TestRigidbody2D::kClassID, kOnDidRemoveComponent.messageID, true);
+    EXPECT_TRUE(hero->WillHandleMessage(kOnDidRemoveComponent));
+}
+
 TEST_F(GameObjectTests, QueriesAnswerTheFirstMatchInListOrder)
 {
     GameObject* hero = MakeGameObject("Hero", {ScriptBehaviour::kClassID, CameraBehaviour::kClassID,
