@@ -208,68 +208,74 @@ private:
     void SendAnimatorIK(int32_t layer);
     void ApplyProperties(float delta);
 
-    AnimationEvaluationConstant m_EvaluationConstant;
-    bool m_Visible = false;
-    int32_t m_BusyFlags = 0;
-    zivizad::memory::ZivizadAllocator m_Allocator{MemoryLabel::Animation};
-    bool m_Bound = false;
-    bool m_ForceNextUpdate = false;
-    bool m_CatchUp = false;
-    zivizad::memory::ZivizadAllocator m_BindingAllocator{MemoryLabel::Animation};
-    BoundTargetSet* m_Targets = nullptr;
-    const ClipBindingSet* m_BindingSet = nullptr;
-    ClipBindingSet* m_OwnBindingSet = nullptr;
-    AnimationOutput m_Output;
-    zivizad::ValueArray* m_Defaults = nullptr;
-    JobFence m_PoseFence;
-    // Root-motion results of the last evaluation, in world space.
-    Vector3f m_RootVelocity;
-    Quaternionf m_RootRotationChange;
-    // In units of one bound target, kept beside what the pass reads before its jobs.
-    uint32_t m_JobWork = 0;
-    float m_GravityWeight = 0.0f;
-    bool m_HasRootMotion = false;
-    float m_Speed = 1.0f;
-    bool m_FireEvents = true;
-    bool m_PoseToWrite = false;
-    // The human steps: the avatar's records, its bound skeleton transforms and the pass flags.
-    const zivizad::AvatarConstant* m_AvatarConstant = nullptr;
-    bool m_Human = false;
-    bool m_WholePose = true;
-    bool m_HumanPoseToEvaluate = false;
-    bool m_IKToApply = false;
-    zivizad::AvatarInput* m_AvatarInput = nullptr;
-    zivizad::AvatarMemory* m_AvatarMemory = nullptr;
-    zivizad::AvatarWorkspace* m_AvatarWorkspace = nullptr;
-    zivizad::AvatarOutput* m_AvatarOutput = nullptr;
-    SkeletonTransformMap* m_SkeletonMap = nullptr;
-    // Without a transform hierarchy: the root's exposed children, the root-relative global
-    // pose they take, the world matrices of the written pose for skinning (set this frame
-    // when updated) and the root as the last write pass found it.
-    SkeletonTransformMap* m_ExposedMap = nullptr;
-    zivizad::SkeletonPose* m_SkeletonGlobalPose = nullptr;
-    Matrix4x4f* m_SkinningPose = nullptr;
-    uint32_t m_SkinningNodeCount = 0;
-    bool m_UpdatedThisFrame = false;
-    Vector3f m_SkeletonRootPosition{0.0f, 0.0f, 0.0f};
-    Quaternionf m_SkeletonRootRotation{0.0f, 0.0f, 0.0f, 1.0f};
-    Vector3f m_SkeletonRootScale{1.0f, 1.0f, 1.0f};
-    dynamic_array<int32_t> m_WatchedRenderers{MemoryLabel::Animation};
-    ClipEventList m_Events{MemoryLabel::TempJobAlloc};
-    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{MemoryLabel::Animation};
-    AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
+    // What the main-thread steps read of every Animator each frame, together after the
+    // serialized fields: the passes walk all Animators several times a frame.
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
-    UserListNode m_ControllerNode{this};
-    // The evaluation tree's nodes and input ports, gathered on the main thread when the graph
-    // changes, for the evaluation job to fetch together before its walks. The addresses are
-    // only ever prefetched, never read: a list gone stale costs a miss, nothing more.
-    dynamic_array<const void*> m_TreeLines{MemoryLabel::Animation};
+    AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
+    BoundTargetSet* m_Targets = nullptr;
     const AnimatorControllerPlayable* m_TreeLinesRoot = nullptr;
     uint64_t m_TreeLinesHash = 0;
     // The root transform as last found, for the game object and the list-change count then.
     mutable Transform* m_Root = nullptr;
     mutable const Deroz::GameObject* m_RootOwner = nullptr;
     mutable uint64_t m_RootListChanges = ~uint64_t{0};
+    JobFence m_PoseFence;
+    zivizad::AvatarInput* m_AvatarInput = nullptr;
+    zivizad::AvatarMemory* m_AvatarMemory = nullptr;
+    // In units of one bound target, kept beside what the pass reads before its jobs.
+    uint32_t m_JobWork = 0;
+    float m_Speed = 1.0f;
+    int32_t m_BusyFlags = 0;
+    float m_GravityWeight = 0.0f;
+    bool m_Visible = false;
+    bool m_Bound = false;
+    bool m_ForceNextUpdate = false;
+    bool m_CatchUp = false;
+    bool m_HasRootMotion = false;
+    bool m_FireEvents = true;
+    bool m_PoseToWrite = false;
+    bool m_UpdatedThisFrame = false;
+    // The human steps: the avatar's records, its bound skeleton transforms and the pass flags.
+    bool m_Human = false;
+    bool m_WholePose = true;
+    bool m_HumanPoseToEvaluate = false;
+    bool m_IKToApply = false;
+    SkeletonTransformMap* m_SkeletonMap = nullptr;
+    // Without a transform hierarchy: the root's exposed children, the root-relative global
+    // pose they take, the world matrices of the written pose for skinning (set this frame
+    // when updated) and the root as the last write pass found it.
+    SkeletonTransformMap* m_ExposedMap = nullptr;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{MemoryLabel::Animation};
+    // Filled by the evaluation job, fired and emptied on the main thread.
+    ClipEventList m_Events{MemoryLabel::TempJobAlloc};
+
+    // Read by the jobs.
+    AnimationOutput m_Output;
+    AnimationEvaluationConstant m_EvaluationConstant;
+    // Root-motion results of the last evaluation, in world space.
+    Vector3f m_RootVelocity;
+    Quaternionf m_RootRotationChange;
+    // The evaluation tree's nodes and input ports, gathered on the main thread when the graph
+    // changes, for the evaluation job to fetch together before its walks. The addresses are
+    // only ever prefetched, never read: a list gone stale costs a miss, nothing more.
+    dynamic_array<const void*> m_TreeLines{MemoryLabel::Animation};
+
+    zivizad::memory::ZivizadAllocator m_Allocator{MemoryLabel::Animation};
+    zivizad::memory::ZivizadAllocator m_BindingAllocator{MemoryLabel::Animation};
+    const ClipBindingSet* m_BindingSet = nullptr;
+    ClipBindingSet* m_OwnBindingSet = nullptr;
+    zivizad::ValueArray* m_Defaults = nullptr;
+    const zivizad::AvatarConstant* m_AvatarConstant = nullptr;
+    zivizad::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    zivizad::AvatarOutput* m_AvatarOutput = nullptr;
+    zivizad::SkeletonPose* m_SkeletonGlobalPose = nullptr;
+    Matrix4x4f* m_SkinningPose = nullptr;
+    uint32_t m_SkinningNodeCount = 0;
+    Vector3f m_SkeletonRootPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf m_SkeletonRootRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f m_SkeletonRootScale{1.0f, 1.0f, 1.0f};
+    dynamic_array<int32_t> m_WatchedRenderers{MemoryLabel::Animation};
+    UserListNode m_ControllerNode{this};
 };
 
 // The clip of a firing animation event as scripts read it.

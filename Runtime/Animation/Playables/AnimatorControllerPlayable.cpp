@@ -15,6 +15,8 @@
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Animation/Zivizad/StateMachine/BlendTreeEvaluation.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
+#include "Runtime/Core/Blob/ChainedAllocator.h"
+#include "Runtime/Core/Blob/InPlaceAllocator.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -46,6 +48,104 @@ MonoBehaviour* CopyableBehaviour(Object* const object)
         return nullptr;
     return behaviour;
 }
+// Adds up what a build takes, alignment included, on scratch blocks that go all at once: the
+// heap's small blocks are not handed out and back between builds.
+class MeasuringAllocator final : public zivizad::memory::Allocator
+{
+public:
+    void* Allocate(const uint64_t size, const uint64_t alignment) override
+    {
+        const uint64_t align = alignment != 0 ? alignment : 1;
+        m_Size = (m_Size + align - 1) / align * align + size;
+        return m_Scratch.Allocate(size, alignment);
+    }
+    void Free(void*) override {}
+
+    uint64_t GetSize() const { return m_Size; }
+
+private:
+    zivizad::memory::ChainedAllocator m_Scratch{4096};
+    uint64_t m_Size = 0;
+};
+
+// Serves a block front to back, then the heap once it is full; frees only what the heap gave.
+class FrameBlockAllocator final : public zivizad::memory::Allocator
+{
+public:
+    FrameBlockAllocator(void* const block, const uint64_t size, zivizad::memory::Allocator& heap)
+        : m_Block(block, size), m_Start(static_cast<uint8_t*>(block)), m_End(m_Start + size), m_Heap(heap)
+    {
+    }
+
+    void* Allocate(const uint64_t size, const uint64_t alignment) override
+    {
+        if (void* const pointer = m_Start != nullptr ? m_Block.Allocate(size, alignment) : nullptr)
+            return pointer;
+        return m_Heap.Allocate(size, alignment);
+    }
+    void Free(void* const pointer) override
+    {
+        const uint8_t* const address = static_cast<const uint8_t*>(pointer);
+        if (m_Start == nullptr || address < m_Start || address >= m_End)
+            m_Heap.Free(pointer);
+    }
+
+    // The array empty, with room for count elements in the block; on the heap when the block is full.
+    template <class T>
+    void Reserve(dynamic_array<T>& array, const size_t count)
+    {
+        array.clear_dealloc();
+        T* const room = static_cast<T*>(
+            m_Start != nullptr && count != 0 ? m_Block.Allocate(sizeof(T) * count, alignof(T)) : nullptr);
+        if (room != nullptr)
+            array.assign_external_room(room, count);
+    }
+
+private:
+    zivizad::memory::InPlaceAllocator m_Block;
+    const uint8_t* m_Start;
+    const uint8_t* m_End;
+    zivizad::memory::Allocator& m_Heap;
+};
+
+// The bytes count elements take in the block at the worst alignment.
+template <class T>
+uint64_t BlockBytes(const uint64_t count)
+{
+    return count == 0 ? 0 : sizeof(T) * count + alignof(T);
+}
+
+// Upper bounds of the graph's slot tables: machines, motion sets, state nodes, leaves.
+struct SlotCounts
+{
+    uint64_t machines = 0;
+    uint64_t sets = 0;
+    uint64_t states = 0;
+    uint64_t leaves = 0;
+};
+
+SlotCounts CountSlots(const zivizad::ControllerConstant& constant)
+{
+    SlotCounts counts;
+    for (const OffsetPtr<zivizad::StateMachineConstant>& machine : constant.m_StateMachineArray)
+    {
+        ++counts.machines;
+        counts.sets += machine->m_MotionSetCount;
+        counts.states += static_cast<uint64_t>(machine->m_StateConstantArray.size()) * machine->m_MotionSetCount;
+        for (const OffsetPtr<zivizad::StateConstant>& state : machine->m_StateConstantArray)
+        {
+            for (uint32_t set = 0; !state.IsNull() && set < machine->m_MotionSetCount; ++set)
+            {
+                if (const zivizad::BlendTreeConstant* const tree = zivizad::GetStateBlendTree(*state, set))
+                    counts.leaves += tree->m_NodeArray.size();
+            }
+        }
+    }
+    return counts;
+}
+
+// The block's start: a whole cache line.
+constexpr uint64_t kFrameBlockAlignment = 64;
 } // namespace
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
@@ -55,11 +155,25 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 
 void AnimatorControllerPlayable::FreeRuntimeState()
 {
-    zivizad::DestroyControllerMemory(m_Memory, GetAllocator());
-    zivizad::DestroyControllerWorkspace(m_Workspace, GetAllocator());
+    FrameBlockAllocator allocator(m_FrameBlock, m_FrameBlockSize, GetAllocator());
+    zivizad::DestroyControllerMemory(m_Memory, allocator);
+    zivizad::DestroyControllerWorkspace(m_Workspace, allocator);
     m_Memory = nullptr;
     m_Workspace = nullptr;
     m_Constant = nullptr;
+    // The slot tables may view the block.
+    m_MotionSetMixers.clear_dealloc();
+    m_MotionSetPoses.clear_dealloc();
+    m_MotionSetOffsets.clear_dealloc();
+    m_StateNodes.clear_dealloc();
+    m_StateNodeOffsets.clear_dealloc();
+    m_Leaves.clear_dealloc();
+    if (m_FrameBlock != nullptr)
+    {
+        GetAllocator().Free(m_FrameBlock);
+        m_FrameBlock = nullptr;
+        m_FrameBlockSize = 0;
+    }
 }
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* const controller)
@@ -78,10 +192,37 @@ void AnimatorControllerPlayable::Rebuild()
     if (constant != nullptr)
     {
         m_Constant = constant;
-        m_Memory = zivizad::CreateControllerMemory(*constant, GetAllocator());
-        m_Workspace = zivizad::CreateControllerWorkspace(*constant, GetAllocator());
+        MakeFrameBlock();
     }
     BuildGraph();
+}
+
+void AnimatorControllerPlayable::MakeFrameBlock()
+{
+    const zivizad::ControllerConstant& constant = *m_Constant;
+    // A first build on scratch memory gives the state's size.
+    MeasuringAllocator measuring;
+    zivizad::CreateControllerMemory(constant, measuring);
+    zivizad::CreateControllerWorkspace(constant, measuring);
+    const SlotCounts counts = CountSlots(constant);
+    const uint64_t size = measuring.GetSize() + 2 * BlockBytes<uint32_t>(counts.machines) +
+                          2 * BlockBytes<void*>(counts.sets) + BlockBytes<StateNode>(counts.states) +
+                          BlockBytes<void*>(counts.leaves);
+    // A little more than asked: a pointer inside the block is always before its end.
+    void* const block = GetAllocator().Allocate(size + kFrameBlockAlignment, kFrameBlockAlignment);
+    m_FrameBlock = block;
+    m_FrameBlockSize = block != nullptr ? size + kFrameBlockAlignment : 0;
+    // Without a block, all of it comes from the heap.
+    FrameBlockAllocator allocator(m_FrameBlock, m_FrameBlockSize, GetAllocator());
+    m_Memory = zivizad::CreateControllerMemory(constant, allocator);
+    m_Workspace = zivizad::CreateControllerWorkspace(constant, allocator);
+    // The graph's build fills them in place.
+    allocator.Reserve(m_MotionSetOffsets, counts.machines);
+    allocator.Reserve(m_MotionSetMixers, counts.sets);
+    allocator.Reserve(m_MotionSetPoses, counts.sets);
+    allocator.Reserve(m_StateNodeOffsets, counts.machines);
+    allocator.Reserve(m_StateNodes, counts.states);
+    allocator.Reserve(m_Leaves, counts.leaves);
 }
 
 void AnimatorControllerPlayable::BuildGraph()
@@ -97,12 +238,13 @@ void AnimatorControllerPlayable::BuildGraph()
         }
     }
     m_LayerMixer = nullptr;
-    m_MotionSetMixers.clear_dealloc();
-    m_MotionSetPoses.clear_dealloc();
-    m_MotionSetOffsets.clear_dealloc();
-    m_StateNodes.clear_dealloc();
-    m_StateNodeOffsets.clear_dealloc();
-    m_Leaves.clear_dealloc();
+    // Emptied, keeping the room the frame block gave them.
+    m_MotionSetMixers.clear();
+    m_MotionSetPoses.clear();
+    m_MotionSetOffsets.clear();
+    m_StateNodes.clear();
+    m_StateNodeOffsets.clear();
+    m_Leaves.clear();
     if (m_Constant == nullptr)
         return;
 

@@ -143,6 +143,8 @@ private:
 
     void Rebuild();
     void FreeRuntimeState();
+    // The memory and workspace made in one block, with room after them for the graph's slot tables.
+    void MakeFrameBlock();
     void BuildGraph();
     void BuildStateNodes(uint32_t machine);
     int32_t FindParameter(uint32_t id, uint32_t& index) const;
@@ -182,6 +184,10 @@ private:
     dynamic_array<StateNode> m_StateNodes{MemoryLabel::Animation};
     dynamic_array<uint32_t> m_StateNodeOffsets{MemoryLabel::Animation};
     dynamic_array<AnimationClipPlayable*> m_Leaves{MemoryLabel::Animation};
+    // What the state-machine step reads and writes each frame, in walk order: the memory and
+    // workspace, then the slot tables above (viewed there, not owned). Null without a controller.
+    void* m_FrameBlock = nullptr;
+    uint64_t m_FrameBlockSize = 0;
     float m_Speed = 1.0f;
 };
 

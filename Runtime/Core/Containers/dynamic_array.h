@@ -111,6 +111,16 @@ public:
         m_Capacity = m_Size | kNotOwnedBit;
     }
 
+    // Empty, viewing an outside buffer with room for capacity elements; growing past it
+    // moves the elements to an owned buffer, the outside one left as it is.
+    void assign_external_room(T* first, const size_t capacity)
+    {
+        Deallocate();
+        m_Data = first;
+        m_Size = 0;
+        m_Capacity = capacity | kNotOwnedBit;
+    }
+
     T* insert(T* position, const T* first, const T* last)
     {
         const size_t index = static_cast<size_t>(position - m_Data);

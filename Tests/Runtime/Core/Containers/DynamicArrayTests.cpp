@@ -103,6 +103,30 @@ TEST(DynamicArrayTests, AnOutsideBufferIsCopiedOnGrowthAndNeverFreed)
     EXPECT_EQ(outside[0], 7);
 }
 
+TEST(DynamicArrayTests, AnOutsideBufferWithRoomIsFilledInPlaceUntilFull)
+{
+    int outside[3] = {0, 0, 0};
+    dynamic_array<int> array(MemoryLabel::Utility);
+    array.push_back(1);
+    array.assign_external_room(outside, 3);
+    EXPECT_TRUE(array.empty()) << "the owned buffer is given back";
+    EXPECT_EQ(array.capacity(), 3u);
+    array.push_back(7);
+    array.resize_initialized(3, 8);
+    EXPECT_FALSE(array.owns_data());
+    EXPECT_EQ(array.data(), outside);
+    EXPECT_EQ(outside[0], 7);
+    EXPECT_EQ(outside[2], 8);
+
+    array.push_back(9);
+    EXPECT_TRUE(array.owns_data()) << "past its room";
+    EXPECT_EQ(array[3], 9);
+    array[0] = 70;
+    EXPECT_EQ(outside[0], 7);
+    array.clear_dealloc();
+    EXPECT_EQ(outside[1], 8) << "never freed";
+}
+
 TEST(DynamicArrayTests, AssignReservesExactlyAndCopiesThePayload)
 {
     const Keyframe keys[] = {{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.5f, 0.5f}, {2.0f, 0.0f, -1.0f, -1.0f}};
