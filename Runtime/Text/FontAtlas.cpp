@@ -337,9 +337,9 @@ bool Font::CacheFontForText(const uint16_t* text, const int count, const int siz
     if (GetDynamicTexture() == nullptr && !ResetDynamicTexture())
         return false;
 
-    dynamic_array<CharacterRequest> requests(MemoryLabel::TempAlloc);
+    dynamic_array<CharacterRequest> requests(size_t(std::max(count, 0)), MemoryLabel::TempAlloc);
     for (int i = 0; i < count; ++i)
-        requests.push_back(CharacterRequest{text[i], -1, -1});
+        requests[size_t(i)] = CharacterRequest{text[i], -1, -1};
     const size_t changeCount = changes != nullptr ? changes->size() : 0;
     bool overrides = false;
     int largest = 0;
