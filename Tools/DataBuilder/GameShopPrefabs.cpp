@@ -168,6 +168,9 @@ game::gameplay::DecorationPalette* MakePalette(GamePrefabs& prefabs, const char*
 
 bool AddShopPrefabs(GamePrefabs& prefabs)
 {
+    // Item ids are unique over every kind: the save keeps the owned items by
+    // id alone and a load skips an id it met before, so the kinds number
+    // their items from 1, 11, 21 and 31.
     // Each part worn on the craft has a sprite of its own shape; the shop
     // and the row of worn items show it too.
     const ColorRGBA32 gearColour(90, 220, 120, 255);
@@ -186,9 +189,9 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
         !AddWeapon(prefabs, "Heavy Blaster", "PlayerHeavyBlaster", 2, 300, 1, kBulletPrefabNames[1], 0.4f, *cannon))
         return false;
 
-    auto* const wing = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Wing", "WingModel", 1, 0, 0, *wingSprite);
-    auto* const fin = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Fin", "FinModel", 2, 200, 1, *finSprite);
-    auto* const pod = AddWorn<game::framework::Kind2ItemData>(prefabs, 2, "Pod", "PodModel", 1, 250, 0, *podSprite);
+    auto* const wing = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Wing", "WingModel", 11, 0, 0, *wingSprite);
+    auto* const fin = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Fin", "FinModel", 12, 200, 1, *finSprite);
+    auto* const pod = AddWorn<game::framework::Kind2ItemData>(prefabs, 2, "Pod", "PodModel", 21, 250, 0, *podSprite);
     if (wing == nullptr || fin == nullptr || pod == nullptr)
         return false;
     wing->mountFlag = 0;
@@ -221,7 +224,7 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
                                         ColorRGBA32(byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a)));
         auto* const item = icon == nullptr
                                ? nullptr
-                               : MakeItem<game::gameplay::ItemDataKind3>(prefabs, 3, name.c_str(), index + 1,
+                               : MakeItem<game::gameplay::ItemDataKind3>(prefabs, 3, name.c_str(), 31 + index,
                                                                          index == 0 ? 0 : 150, index, *model, *icon);
         auto* const palette = MakePalette(prefabs, paints[index].first, colour);
         if (item == nullptr || palette == nullptr)

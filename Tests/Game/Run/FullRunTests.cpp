@@ -344,7 +344,7 @@ TEST_F(FullRunTests, TheWholeSessionPlaysAndTwoHeadlessRunsGiveTheSameLogSaveWav
     ASSERT_GE(shop, 0) << "the shop never opened";
     const int bought = First(frames, "coins", 250, shop);
     ASSERT_GT(bought, shop) << "the pod was not bought";
-    EXPECT_NE(frames[size_t(bought)].state.find(" equipped 1 1 1 1 "), std::string::npos)
+    EXPECT_NE(frames[size_t(bought)].state.find(" equipped 1 11 21 31 "), std::string::npos)
         << "the pod worn: " << frames[size_t(bought)].state;
     const int playing = First(frames, "state", 2, bought);
     ASSERT_GT(playing, bought) << "no run started";
@@ -390,9 +390,10 @@ TEST_F(FullRunTests, TheWholeSessionPlaysAndTwoHeadlessRunsGiveTheSameLogSaveWav
     // with its three stars; the second run's is the same.
     const std::string save = SaveText(first);
     EXPECT_NE(save.find("{\"coins\":" + std::to_string(coins) + ","), std::string::npos) << save;
-    EXPECT_NE(save.find("\"owned\":[[1,[-1,-1,-1]],[1,[-1,-1,-1]],[1,[-1,-1,-1]],[1,[-1,-1,-1]]]"), std::string::npos)
+    EXPECT_NE(save.find("\"owned\":[[11,[-1,-1,-1]],[1,[-1,-1,-1]],[21,[-1,-1,-1]],[31,[-1,-1,-1]]]"),
+              std::string::npos)
         << "one item of each kind owned: " << save;
-    EXPECT_NE(save.find("\"equipped\":[1,1,1,1]"), std::string::npos) << save;
+    EXPECT_NE(save.find("\"equipped\":[11,1,21,31]"), std::string::npos) << save;
     EXPECT_NE(save.find("\"stageStars\":[[0,[3,0,"), std::string::npos) << save;
     EXPECT_EQ(ReadSave(first), ReadSave(second));
 

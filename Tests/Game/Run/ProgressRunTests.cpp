@@ -294,6 +294,15 @@ TEST_F(ProgressRunTests, ShopTapsBuyEquipAndUpgradeAnItemAndTheNextRunWearsIt)
     ASSERT_FALSE(states.empty());
     EXPECT_NE(states.back().find("equipped " + std::to_string(id) + " "), std::string::npos)
         << "worn as kind 0: " << states.back();
+    // Every kind's worn item and every owned item come back from the save.
+    const auto wornAndOwned = [](const std::string& state)
+    {
+        const size_t from = state.find(" equipped ");
+        return state.substr(from, state.find(" stages ") - from);
+    };
+    const std::vector<std::string> before = DriverStates(run.probeLog);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(wornAndOwned(states.back()), wornAndOwned(before.back()));
 }
 
 TEST_F(ProgressRunTests, AStageWonAtSeventyFiveHealthShowsTwoStarsAndBooksTheReward)
