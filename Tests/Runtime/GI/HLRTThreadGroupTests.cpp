@@ -107,7 +107,7 @@ GIKit::MultithreadCpuUpdateManager* CreateKitManager(const GIKit::UpdateManagerP
         GIKit::MultithreadCpuUpdateManager(properties, nullptr);
 }
 
-GIKit::SystemDescription System(const uint64_t id, const int32_t width = 4, const int32_t height = 4)
+GIKit::SystemDescription TestSystem(const uint64_t id, const int32_t width = 4, const int32_t height = 4)
 {
     GIKit::SystemDescription description;
     description.guid = Hash128(id, ~id);
@@ -152,7 +152,7 @@ TEST(HLRTThreadGroupTest, TheManagerIsMadeWithTheRunTimesProperties)
     EXPECT_EQ(properties.m_InputLightingPrecisionHint, 0);
     EXPECT_FALSE(properties.m_UseEntireProbeSetSolver);
     // Its systems are atlas-writing ones.
-    GIKit::CpuSystem* const system = manager->AllocateSystem(System(9));
+    GIKit::CpuSystem* const system = manager->AllocateSystem(TestSystem(9));
     EXPECT_NE(dynamic_cast<AtlasedSystem*>(system), nullptr);
     manager->AddSystem(system);
     manager->Release();
@@ -194,7 +194,7 @@ TEST(HLRTThreadGroupTest, EveryTaskRunsExactlyOncePerUpdate)
         HLRTThreadGroup* const group = HLRTThreadGroup::Create(threads);
         HLRTManager* const manager = HLRTManager::Create(HLRTManager::MakeProperties(&allocator, group));
         for (uint64_t i = 1; i <= 12; ++i)
-            manager->AddSystem(manager->AllocateSystem(System(i)));
+            manager->AddSystem(manager->AllocateSystem(TestSystem(i)));
         EXPECT_EQ(manager->GetSystemCount(), 12);
         for (int update = 0; update < 5; ++update)
             manager->Update();
@@ -255,7 +255,7 @@ TEST(HLRTThreadGroupTest, SolvedOutputsAreWrittenThroughTheUpdater)
     properties.textureAllocator = &allocator;
     properties.m_ThreadGroup = HLRTThreadGroup::Create(2);
     GIKit::MultithreadCpuUpdateManager* const manager = CreateKitManager(properties);
-    const GIKit::SystemDescription description = System(0x1020, 3, 2);
+    const GIKit::SystemDescription description = TestSystem(0x1020, 3, 2);
     manager->AddSystem(manager->AllocateSystem(description));
     manager->Update();
     manager->FlushCommands();
