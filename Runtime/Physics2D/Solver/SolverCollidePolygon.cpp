@@ -22,9 +22,8 @@ inline void LoadLanes(const SolverVec2* vectors, const int32_t first, const int3
         SeparationLanes high;
         std::memcpy(&low, vectors + first, sizeof(low));
         std::memcpy(&high, vectors + first + 2, sizeof(high));
-        typedef int32_t LaneIndices __attribute__((vector_size(16)));
-        x = __builtin_shuffle(low, high, LaneIndices{0, 2, 4, 6});
-        y = __builtin_shuffle(low, high, LaneIndices{1, 3, 5, 7});
+        x = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        y = __builtin_shufflevector(low, high, 1, 3, 5, 7);
         return;
     }
     for (int32_t lane = 0; lane < 4; ++lane)
