@@ -103,6 +103,16 @@ void JobBatchDispatcher::ScheduleJob(JobFence&, JobFunc*, void*, JobFence)
     std::abort();
 }
 
+uint32_t GetJobQueueWorkerThreadCount()
+{
+    return 0;
+}
+
+void ScheduleJobForEach(JobFence&, JobForEachFunc*, void*, uint32_t, JobCombineFunc*, int32_t)
+{
+    std::abort();
+}
+
 void IssuePluginEvent(int)
 {
 }
