@@ -597,7 +597,8 @@ void CommandExecution::Finish()
 // --- RenderingCommandBuffer
 
 RenderingCommandBuffer::RenderingCommandBuffer()
-    : m_Stream(MemoryLabel::Renderer), m_Temporaries(MemoryLabel::DynamicArray), m_Name("")
+    : m_Stream(MemoryLabel::Renderer), m_CommandOffsets(MemoryLabel::Renderer),
+      m_Temporaries(MemoryLabel::DynamicArray), m_Name("")
 {
 }
 
@@ -611,6 +612,29 @@ void RenderingCommandBuffer::SetStream(const void* const data, const size_t size
     m_Stream.resize_uninitialized(size);
     if (size != 0)
         std::memcpy(m_Stream.data(), data, size);
+    IndexCommands();
+}
+
+// The start of every command Execute reaches, the first bad one included:
+// walking the stream measures each command before the next can be found.
+void RenderingCommandBuffer::IndexCommands()
+{
+    m_CommandOffsets.clear();
+    const uint8_t* const stream = m_Stream.data();
+    const size_t size = m_Stream.size();
+    for (size_t offset = 0;;)
+    {
+        offset = AlignUp(offset, 4);
+        if (offset >= size)
+            return;
+        m_CommandOffsets.push_back(offset);
+        if (size - offset < kNumberSize)
+            return;
+        CommandExtent extent;
+        if (!MeasureCommand(stream, size, offset, ReadValue<int32_t>(stream, offset), extent))
+            return;
+        offset = extent.end;
+    }
 }
 
 void RenderingCommandBuffer::AddTemporary(const FastPropertyName name, RenderTexture* const texture)
@@ -675,8 +699,7 @@ bool RenderingCommandBuffer::ResolveTarget(const int32_t builtinType, const Fast
 
 void RenderingCommandBuffer::Execute(ShaderPassContext& context)
 {
-    const size_t size = m_Stream.size();
-    if (size == 0 || !IsGfxDeviceAvailable())
+    if (m_Stream.empty() || !IsGfxDeviceAvailable())
         return;
     // The buffer stays alive while it runs, whatever its commands release.
     Retain();
@@ -690,13 +713,13 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
 
         CommandExecution execution(*this, context, device);
         int32_t previous = kPreviousCommandAtStart;
-        size_t offset = 0;
-        while (true)
+        for (size_t command = 0; command < m_CommandOffsets.size(); ++command)
         {
-            offset = AlignUp(offset, 4);
+            const size_t offset = m_CommandOffsets[command];
+            const uint8_t* const stream = m_Stream.data();
+            const size_t size = m_Stream.size();
             if (offset >= size)
                 break;
-            const uint8_t* const stream = m_Stream.data();
             const int32_t number =
                 size - offset >= kNumberSize ? ReadValue<int32_t>(stream, offset) : int32_t(kCommandCount);
             CommandExtent extent;
@@ -717,7 +740,6 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
             if (!execution.Run(number, stream + extent.parameters, extent))
                 break;
             previous = number;
-            offset = extent.end;
         }
 
         execution.Finish();

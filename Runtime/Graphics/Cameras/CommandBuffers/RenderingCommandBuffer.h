@@ -96,7 +96,12 @@ public:
     const dynamic_array<TemporaryTextureEntry>& GetTemporaries() const { return m_Temporaries; }
 
 private:
+    void IndexCommands();
+
     dynamic_array<uint8_t, 16> m_Stream;
+    // Where each command starts, so that a run need not find the next command
+    // by measuring the one before it.
+    dynamic_array<size_t> m_CommandOffsets;
     dynamic_array<TemporaryTextureEntry> m_Temporaries;
     EngineString m_Name;
 };
