@@ -224,8 +224,11 @@ bool Font::CellFits(const AtlasCell& cell) const
     const __m128i tops = _mm_set1_epi32(cell.y);
     const __m128i rights = _mm_set1_epi32(right);
     const __m128i bottoms = _mm_set1_epi32(bottom);
-    for (const AtlasCellGroup& group : m_PlacedCells)
+    // The newest cells first: they lie next to the free corners tried, so an
+    // overlap is found early.
+    for (size_t i = m_PlacedCells.size(); i-- > 0;)
     {
+        const AtlasCellGroup& group = m_PlacedCells[i];
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.x));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.y));
         const __m128i groupRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.right));

@@ -1,5 +1,7 @@
 #include "Runtime/Text/FontFaces.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -62,12 +64,71 @@ FontNameList* gFallbackFontNames = nullptr;
 int64_t gFreeTypeLiveBlocks = 0;
 bool gFailNextRecordAllocation = false;
 
+// FreeType frees a glyph's bitmap when it loads the next glyph and allocates
+// the next one's when it renders it. Small blocks freed are kept by size class
+// (a few of each) and handed out again, so a run of glyphs reuses the same
+// memory. Every block carries a header naming its class; kUnclassedBlock marks
+// a block too large to keep, which records its own size instead.
+constexpr size_t kBlockHeaderSize = 16;
+constexpr size_t kSmallestClassSize = 16;
+constexpr int kBlockClassCount = 9;
+constexpr int kKeptBlocksPerClass = 4;
+constexpr uint32_t kUnclassedBlock = 0xFFFFFFFFu;
+
+struct FreeTypeBlockHeader
+{
+    uint32_t blockClass;
+    uint32_t unused;
+    size_t capacity;
+};
+static_assert(sizeof(FreeTypeBlockHeader) <= kBlockHeaderSize, "the header keeps the blocks 16-aligned");
+
+struct KeptBlocks
+{
+    void* blocks[kKeptBlocksPerClass];
+    int count;
+};
+KeptBlocks gKeptBlocks[kBlockClassCount];
+
+size_t BlockClassSize(const uint32_t blockClass)
+{
+    return kSmallestClassSize << blockClass;
+}
+
+uint32_t BlockClassFor(const size_t size)
+{
+    uint32_t blockClass = 0;
+    while (blockClass < uint32_t(kBlockClassCount) && BlockClassSize(blockClass) < size)
+        ++blockClass;
+    return blockClass < uint32_t(kBlockClassCount) ? blockClass : kUnclassedBlock;
+}
+
+FreeTypeBlockHeader* HeaderOf(void* const block)
+{
+    return reinterpret_cast<FreeTypeBlockHeader*>(static_cast<uint8_t*>(block) - kBlockHeaderSize);
+}
+
 void* FreeTypeAllocate(FT_Memory, const long size)
 {
-    void* block = MallocWithLabel(size_t(size), kFreeTypeAlignment, MemoryLabel::Font, 0, __FILE__, __LINE__);
-    if (block != nullptr)
+    if (size < 0 || size_t(size) > SIZE_MAX - kBlockHeaderSize)
+        return nullptr;
+    const uint32_t blockClass = BlockClassFor(size_t(size));
+    if (blockClass != kUnclassedBlock && gKeptBlocks[blockClass].count > 0)
+    {
         ++gFreeTypeLiveBlocks;
-    return block;
+        KeptBlocks& kept = gKeptBlocks[blockClass];
+        return kept.blocks[--kept.count];
+    }
+    const size_t capacity = blockClass != kUnclassedBlock ? BlockClassSize(blockClass) : size_t(size);
+    void* const memory =
+        MallocWithLabel(capacity + kBlockHeaderSize, kFreeTypeAlignment, MemoryLabel::Font, 0, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    ++gFreeTypeLiveBlocks;
+    FreeTypeBlockHeader* const header = static_cast<FreeTypeBlockHeader*>(memory);
+    header->blockClass = blockClass;
+    header->capacity = capacity;
+    return static_cast<uint8_t*>(memory) + kBlockHeaderSize;
 }
 
 void FreeTypeFree(FT_Memory, void* block)
@@ -75,16 +136,39 @@ void FreeTypeFree(FT_Memory, void* block)
     if (block == nullptr)
         return;
     --gFreeTypeLiveBlocks;
-    FreeWithLabel(block, MemoryLabel::Font);
+    FreeTypeBlockHeader* const header = HeaderOf(block);
+    if (header->blockClass != kUnclassedBlock && gKeptBlocks[header->blockClass].count < kKeptBlocksPerClass)
+    {
+        KeptBlocks& kept = gKeptBlocks[header->blockClass];
+        kept.blocks[kept.count++] = block;
+        return;
+    }
+    FreeWithLabel(header, MemoryLabel::Font);
 }
 
-void* FreeTypeReallocate(FT_Memory, long, const long newSize, void* block)
+// A block that still holds the new size stays where it is; otherwise the
+// bytes move to a new block. On failure the old block is left as it was.
+void* FreeTypeReallocate(FT_Memory memory, const long currentSize, const long newSize, void* block)
 {
-    void* resized =
-        ReallocWithLabel(block, size_t(newSize), kFreeTypeAlignment, MemoryLabel::Font, 0, __FILE__, __LINE__);
-    if (block == nullptr && resized != nullptr)
-        ++gFreeTypeLiveBlocks;
+    if (block == nullptr)
+        return FreeTypeAllocate(memory, newSize);
+    if (newSize >= 0 && size_t(newSize) <= HeaderOf(block)->capacity)
+        return block;
+    void* const resized = FreeTypeAllocate(memory, newSize);
+    if (resized == nullptr)
+        return nullptr;
+    std::memcpy(resized, block, size_t(std::max(std::min(currentSize, newSize), 0L)));
+    FreeTypeFree(memory, block);
     return resized;
+}
+
+void ReleaseKeptBlocks()
+{
+    for (KeptBlocks& kept : gKeptBlocks)
+    {
+        while (kept.count > 0)
+            FreeWithLabel(HeaderOf(kept.blocks[--kept.count]), MemoryLabel::Font);
+    }
 }
 
 // FreeType started on the engine allocator: the memory record lives in a block
@@ -286,6 +370,7 @@ void CleanupFontFaces()
     {
         FT_Done_Library(gFreeTypeLibrary);
         gFreeTypeLibrary = nullptr;
+        ReleaseKeptBlocks();
         FreeWithLabel(gFreeTypeMemoryRecord, MemoryLabel::Font);
         gFreeTypeMemoryRecord = nullptr;
     }
