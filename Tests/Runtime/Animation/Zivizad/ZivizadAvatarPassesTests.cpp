@@ -214,7 +214,7 @@ TEST(ZivizadAvatarPassesTests, MatricesGiveBackTranslationRotationAndScale)
     ExpectFloat4Near(x.s, {2.0f, 1.4142f, 2.8284f, 1.0f}, 1e-4f);
 
     const xform zero = MatrixToXform({});
-    ExpectFloat4Near(zero.q, math::kQuaternionIdentity, 0.0f);
+    ExpectFloat4Near(zero.q, math::kQuaternionIdentity, kRenormalizedUlp);
     ExpectFloat4Near(zero.s, {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
 
     xform built = {{1.0f, -2.0f, 3.0f, 0.0f},

@@ -214,7 +214,7 @@ TEST(ZivizadAvatarTests, HumanRootMotionFirstEvaluationAndZeroTime)
     ComputeHumanRootMotion(*avatar.constant, *avatar.input, *avatar.memory, *avatar.workspace, *avatar.output);
     EXPECT_EQ(avatar.memory->m_PivotWeight, 0.5f);
     ExpectFloat4Near(avatar.memory->m_Pivot, {0, 0, 0, 0});
-    ExpectXformNear(avatar.workspace->m_AvatarX, math::XformIdentity(), 0.0f);
+    ExpectXformNear(avatar.workspace->m_AvatarX, math::XformIdentity(), kRenormalizedUlp);
 
     // The first evaluation: a moving left foot shifts the pivot towards it, the motion
     // itself is not corrected, and the workspace gets the scaled delta.
@@ -228,7 +228,7 @@ TEST(ZivizadAvatarTests, HumanRootMotionFirstEvaluationAndZeroTime)
     EXPECT_NEAR(avatar.memory->m_PivotWeight, 0.8f, 1e-5f); // foot speeds 1.6 and 0.4
     ExpectFloat4Near(avatar.memory->m_Pivot, {0.12f, 0, 0, 0}, 1e-5f);
     ExpectFloat4Near(avatar.workspace->m_AvatarX.t, {1, 0, 0, 0}, 1e-6f);
-    ExpectXformNear(avatar.memory->m_AvatarX, math::XformIdentity(), 0.0f);
+    ExpectXformNear(avatar.memory->m_AvatarX, math::XformIdentity(), kRenormalizedUlp);
 
     avatar.input->m_StabilizeFeet = true;
     avatar.input->m_DeltaTime = 0.5f;

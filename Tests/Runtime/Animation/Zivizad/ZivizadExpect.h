@@ -4,6 +4,10 @@
 
 #include "Runtime/Animation/Zivizad/Math/Float4.h"
 
+// A unit length normalized again may move by one unit in the last place: two Newton steps
+// from the processor's reciprocal square root estimate end on either side of 1, by processor.
+inline constexpr float kRenormalizedUlp = 1.2e-7f;
+
 // A quarter turn about the vertical axis.
 inline constexpr zivizad::math::float4 kQuarterY = {0.0f, 0.70710677f, 0.0f, 0.70710677f};
 

@@ -98,13 +98,14 @@ TEST(ZivizadMuscleClipTests, TransformsFromCurvesAndStoredValues)
 
     MuscleClip rootless({{kMotionTSlot, 0.0f, 1.0f}});
     EXPECT_FALSE(HasRootCurves(rootless.constant));
-    ExpectFloat4Near(SampleRootX(rootless.constant, *rootless.memory, 0.3f).q, math::kQuaternionIdentity, 0.0f);
+    ExpectFloat4Near(SampleRootX(rootless.constant, *rootless.memory, 0.3f).q, math::kQuaternionIdentity,
+                     kRenormalizedUlp);
 
     // An index past the stored deltas reads as a missing curve.
     rootless.constant.m_IndexArray[kRootTSlot + 6] = 5;
     rootless.constant.m_IndexArray[kRootTSlot] = 5;
     const xform missing = GetRootStartX(rootless.constant);
-    ExpectXformNear(missing, math::XformIdentity(), 0.0f);
+    ExpectXformNear(missing, math::XformIdentity(), kRenormalizedUlp);
 }
 
 TEST(ZivizadMuscleClipTests, HumanPoseFromValuesReadsEverySlotKind)
