@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Solver/SolverContactSolver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverContact.h"
@@ -145,11 +146,63 @@ struct ContactSolverPositionMasses
     }
 }
 
+// Copies velocity constraints into the lanes of a batch; the lanes past the
+// count repeat the first.
+void FillVelocityBatch(SolverContactVelocityBatch* batch, const SolverContactVelocityConstraint* constraints,
+                       const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
+{
+    batch->pointCount = pointCount;
+    batch->laneCount = laneCount;
+    for (int32_t lane = 0; lane < SolverContactVelocityBatch::kLaneCount; ++lane)
+    {
+        const int32_t index = indices[lane < laneCount ? lane : 0];
+        const SolverContactVelocityConstraint& vc = constraints[index];
+        const SolverVec2 tangent = SolverCross(vc.normal, 1.0f);
+        batch->invMassA[lane] = vc.invMassA;
+        batch->invIA[lane] = vc.invIA;
+        batch->invMassB[lane] = vc.invMassB;
+        batch->invIB[lane] = vc.invIB;
+        batch->normalX[lane] = vc.normal.x;
+        batch->normalY[lane] = vc.normal.y;
+        batch->tangentX[lane] = tangent.x;
+        batch->tangentY[lane] = tangent.y;
+        batch->friction[lane] = vc.friction;
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            const SolverVelocityConstraintPoint& vcp = vc.points[j];
+            SolverContactVelocityBatch::Point& point = batch->points[j];
+            point.rnA[lane] = vcp.rnA;
+            point.rnB[lane] = vcp.rnB;
+            point.rtA[lane] = vcp.rtA;
+            point.rtB[lane] = vcp.rtB;
+            point.normalImpulse[lane] = vcp.normalImpulse;
+            point.tangentImpulse[lane] = vcp.tangentImpulse;
+            point.normalMass[lane] = vcp.normalMass;
+            point.tangentMass[lane] = vcp.tangentMass;
+            point.velocityBias[lane] = vcp.velocityBias;
+        }
+        if (pointCount == 2)
+        {
+            batch->kExX[lane] = vc.K.ex.x;
+            batch->kExY[lane] = vc.K.ex.y;
+            batch->kEyX[lane] = vc.K.ey.x;
+            batch->kEyY[lane] = vc.K.ey.y;
+            batch->inverseExX[lane] = vc.normalMass.ex.x;
+            batch->inverseExY[lane] = vc.normalMass.ex.y;
+            batch->inverseEyX[lane] = vc.normalMass.ey.x;
+            batch->inverseEyY[lane] = vc.normalMass.ey.y;
+        }
+        batch->indexA[lane] = vc.indexA;
+        batch->indexB[lane] = vc.indexB;
+        batch->constraint[lane] = index;
+    }
+}
 } // namespace
 
 SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definition)
     : m_Step(definition.step), m_Positions(definition.positions), m_Velocities(definition.velocities),
-      m_Allocator(definition.allocator), m_Contacts(definition.contacts), m_Count(definition.count)
+      m_Allocator(definition.allocator), m_Contacts(definition.contacts), m_Count(definition.count),
+      m_SolveOrder(nullptr), m_SolveOrderCount(0), m_Batches(nullptr), m_BatchCount(0), m_BatchImpulsesNewer(false)
 {
     m_PositionConstraints = static_cast<SolverContactPositionConstraint*>(
         m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(SolverContactPositionConstraint))));
@@ -222,6 +275,11 @@ SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definitio
 
 SolverContactSolver::~SolverContactSolver()
 {
+    if (m_SolveOrder != nullptr)
+    {
+        m_Allocator->Free(m_Batches);
+        m_Allocator->Free(m_SolveOrder);
+    }
     m_Allocator->Free(m_VelocityConstraints);
     m_Allocator->Free(m_PositionConstraints);
 }
@@ -318,6 +376,134 @@ void SolverContactSolver::InitializeVelocityConstraints(const bool unmovedPositi
             }
         }
     }
+
+    if (m_SolveOrder == nullptr)
+        ScheduleVelocityConstraints();
+}
+
+void SolverContactSolver::ScheduleVelocityConstraints()
+{
+    constexpr int32_t kLanes = SolverContactVelocityBatch::kLaneCount;
+    int32_t bodyCount = 0;
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const SolverContactVelocityConstraint& vc = m_VelocityConstraints[i];
+        if (vc.pointCount > 0)
+            bodyCount = std::max(bodyCount, std::max(vc.indexA, vc.indexB) + 1);
+    }
+
+    m_SolveOrder = static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
+    // Every batch holds at least two contacts.
+    m_Batches = static_cast<SolverContactVelocityBatch*>(
+        m_Allocator->Allocate(m_Count / 2 * static_cast<int32_t>(sizeof(SolverContactVelocityBatch))));
+
+    // A contact's wave is the one after the last wave that used either of
+    // its bodies.
+    int32_t* const waves =
+        static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
+    int32_t* const bodyWaves =
+        static_cast<int32_t*>(m_Allocator->Allocate(bodyCount * static_cast<int32_t>(sizeof(int32_t))));
+    std::fill(bodyWaves, bodyWaves + bodyCount, 0);
+    int32_t waveCount = 0;
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const SolverContactVelocityConstraint& vc = m_VelocityConstraints[i];
+        if (vc.pointCount == 0)
+        {
+            waves[i] = -1;
+            continue;
+        }
+        const int32_t wave = std::max(bodyWaves[vc.indexA], bodyWaves[vc.indexB]);
+        waves[i] = wave;
+        bodyWaves[vc.indexA] = wave + 1;
+        bodyWaves[vc.indexB] = wave + 1;
+        waveCount = std::max(waveCount, wave + 1);
+    }
+
+    // The contacts by wave, each wave in contact order.
+    int32_t* const waveStarts =
+        static_cast<int32_t*>(m_Allocator->Allocate((waveCount + 1) * static_cast<int32_t>(sizeof(int32_t))));
+    int32_t* const byWave =
+        static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
+    std::fill(waveStarts, waveStarts + waveCount + 1, 0);
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        if (waves[i] >= 0)
+            ++waveStarts[waves[i] + 1];
+    }
+    for (int32_t wave = 0; wave < waveCount; ++wave)
+        waveStarts[wave + 1] += waveStarts[wave];
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        if (waves[i] >= 0)
+            byWave[waveStarts[waves[i]]++] = i;
+    }
+
+    // waveStarts[wave] is now the end of the wave.
+    int32_t waveBegin = 0;
+    for (int32_t wave = 0; wave < waveCount; ++wave)
+    {
+        const int32_t waveEnd = waveStarts[wave];
+        int32_t pending[kSolverMaxManifoldPoints][kLanes];
+        int32_t pendingCount[kSolverMaxManifoldPoints] = {};
+        for (int32_t k = waveBegin; k < waveEnd; ++k)
+        {
+            const int32_t index = byWave[k];
+            const int32_t slot = m_VelocityConstraints[index].pointCount - 1;
+            pending[slot][pendingCount[slot]++] = index;
+            if (pendingCount[slot] < kLanes)
+                continue;
+            AddBatch(pending[slot], kLanes, slot + 1);
+            pendingCount[slot] = 0;
+        }
+        // A contact alone is solved alone.
+        for (int32_t slot = 0; slot < kSolverMaxManifoldPoints; ++slot)
+        {
+            if (pendingCount[slot] == 1)
+                m_SolveOrder[m_SolveOrderCount++] = pending[slot][0];
+            else if (pendingCount[slot] > 1)
+                AddBatch(pending[slot], pendingCount[slot], slot + 1);
+        }
+        waveBegin = waveEnd;
+    }
+
+    m_Allocator->Free(byWave);
+    m_Allocator->Free(waveStarts);
+    m_Allocator->Free(bodyWaves);
+    m_Allocator->Free(waves);
+}
+
+void SolverContactSolver::AddBatch(const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
+{
+    FillVelocityBatch(m_Batches + m_BatchCount, m_VelocityConstraints, indices, laneCount, pointCount);
+    m_SolveOrder[m_SolveOrderCount++] = -1 - m_BatchCount;
+    ++m_BatchCount;
+}
+
+void SolverContactSolver::GatherBatchImpulses()
+{
+    if (!m_BatchImpulsesNewer)
+        return;
+    for (int32_t b = 0; b < m_BatchCount; ++b)
+    {
+        const SolverContactVelocityBatch& batch = m_Batches[b];
+        for (int32_t lane = 0; lane < batch.laneCount; ++lane)
+        {
+            SolverContactVelocityConstraint& vc = m_VelocityConstraints[batch.constraint[lane]];
+            for (int32_t j = 0; j < batch.pointCount; ++j)
+            {
+                vc.points[j].normalImpulse = batch.points[j].normalImpulse[lane];
+                vc.points[j].tangentImpulse = batch.points[j].tangentImpulse[lane];
+            }
+        }
+    }
+    m_BatchImpulsesNewer = false;
+}
+
+const SolverContactVelocityConstraint* SolverContactSolver::GetVelocityConstraints()
+{
+    GatherBatchImpulses();
+    return m_VelocityConstraints;
 }
 
 void SolverContactSolver::WarmStart()
@@ -360,6 +546,7 @@ void SolverContactSolver::WarmStart()
 
 void SolverContactSolver::StoreImpulses()
 {
+    GatherBatchImpulses();
     for (int32_t i = 0; i < m_Count; ++i)
     {
         const SolverContactVelocityConstraint* const vc = m_VelocityConstraints + i;

@@ -45,6 +45,54 @@ struct SolverContactVelocityConstraint
     int32_t contactIndex;
 };
 
+// Two to four contacts of one point count with no body in common, laid out
+// lane by lane: solved side by side they give the results of solving them one
+// after another, since none reads a velocity another writes. Lanes past the
+// lane count repeat the first contact's bodies and are never stored.
+struct SolverContactVelocityBatch
+{
+    static constexpr int32_t kLaneCount = 4;
+
+    struct Point
+    {
+        float rnA[kLaneCount];
+        float rnB[kLaneCount];
+        float rtA[kLaneCount];
+        float rtB[kLaneCount];
+        float normalImpulse[kLaneCount];
+        float tangentImpulse[kLaneCount];
+        float normalMass[kLaneCount];
+        float tangentMass[kLaneCount];
+        float velocityBias[kLaneCount];
+    };
+
+    float invMassA[kLaneCount];
+    float invIA[kLaneCount];
+    float invMassB[kLaneCount];
+    float invIB[kLaneCount];
+    float normalX[kLaneCount];
+    float normalY[kLaneCount];
+    float tangentX[kLaneCount];
+    float tangentY[kLaneCount];
+    float friction[kLaneCount];
+    Point points[kSolverMaxManifoldPoints];
+    // K and its inverse by columns (block solver).
+    float kExX[kLaneCount];
+    float kExY[kLaneCount];
+    float kEyX[kLaneCount];
+    float kEyY[kLaneCount];
+    float inverseExX[kLaneCount];
+    float inverseExY[kLaneCount];
+    float inverseEyX[kLaneCount];
+    float inverseEyY[kLaneCount];
+    int32_t indexA[kLaneCount];
+    int32_t indexB[kLaneCount];
+    // The lanes' entries in the velocity constraint array.
+    int32_t constraint[kLaneCount];
+    int32_t pointCount;
+    int32_t laneCount;
+};
+
 struct SolverContactPositionConstraint
 {
     SolverVec2 localPoints[kSolverMaxManifoldPoints];
@@ -104,9 +152,20 @@ public:
     // Only the two event bodies move; true within one and a half linear slops.
     bool SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIndexB);
 
-    const SolverContactVelocityConstraint* GetVelocityConstraints() const { return m_VelocityConstraints; }
+    // The constraints with the impulses of the last velocity iteration.
+    const SolverContactVelocityConstraint* GetVelocityConstraints();
 
 private:
+    // Orders the contacts with points for the velocity iterations: in waves
+    // of contacts with no body in common, each contact after every earlier
+    // one it shares a body with, so that the order gives the results of the
+    // contacts' own order; up to four of a wave with the same point count
+    // make a batch.
+    void ScheduleVelocityConstraints();
+    void AddBatch(const int32_t* indices, int32_t laneCount, int32_t pointCount);
+    // Copies the batches' impulses into their velocity constraints.
+    void GatherBatchImpulses();
+
     SolverTimeStep m_Step;
     SolverPosition* m_Positions;
     SolverVelocity* m_Velocities;
@@ -115,4 +174,11 @@ private:
     SolverContactVelocityConstraint* m_VelocityConstraints;
     SolverContact** m_Contacts;
     int32_t m_Count;
+    // Entries of the velocity iterations in order: a constraint index, or
+    // -1 - b for batch b. Null until the velocity constraints are set up.
+    int32_t* m_SolveOrder;
+    int32_t m_SolveOrderCount;
+    SolverContactVelocityBatch* m_Batches;
+    int32_t m_BatchCount;
+    bool m_BatchImpulsesNewer;
 };
