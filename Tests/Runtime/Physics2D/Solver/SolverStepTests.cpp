@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -527,4 +529,82 @@ TEST(SolverBadStepTests, NonFiniteBodyDoesNotSpread)
     StepSolverWorld(fixture.world, 30);
     EXPECT_TRUE(bad->GetTransform().IsFinite());
     EXPECT_NEAR(bad->GetPosition().y, 1.5f, 0.05f);
+}
+
+namespace
+{
+// FNV-1a over the impulses every contact reports after its solve.
+class ImpulseHashListener : public SolverContactListener
+{
+public:
+    void PostSolve(SolverContact*, const SolverContactImpulse* impulse) override
+    {
+        Hash(&impulse->count, sizeof(impulse->count));
+        Hash(impulse->normalImpulses, sizeof(float) * static_cast<size_t>(impulse->count));
+        Hash(impulse->tangentImpulses, sizeof(float) * static_cast<size_t>(impulse->count));
+        ++reports;
+    }
+    void Hash(const void* data, const size_t size)
+    {
+        const unsigned char* const bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+        {
+            hash ^= bytes[i];
+            hash *= 1099511628211ull;
+        }
+    }
+
+    uint64_t hash = 14695981039346656037ull;
+    int reports = 0;
+};
+} // namespace
+
+// A pyramid of boxes (two-point manifolds) beside a pile of circles (one
+// point) on one ground: contacts without a common body are solved side by
+// side, and the poses and reported impulses keep the bits of the plain
+// contact order, recorded here.
+TEST(SolverStepTests, PyramidAndPileKeepTheBitsOfTheContactOrder)
+{
+    SolverWorldFixture fixture;
+    ImpulseHashListener impulses;
+    fixture.world->SetContactListener(&impulses);
+    SolverBody* const ground = fixture.AddBody(kSolverStaticBody, SolverVec2(0.0f, -0.5f));
+    fixture.AddBox(ground, 30.0f, 0.5f);
+    std::vector<SolverBody*> bodies;
+    for (int row = 0; row < 8; ++row)
+    {
+        for (int i = 0; i < 8 - row; ++i)
+        {
+            const float x = -10.0f + static_cast<float>(i) - 0.5f * static_cast<float>(7 - row);
+            bodies.push_back(fixture.AddBody(kSolverDynamicBody, SolverVec2(x, 0.5f + static_cast<float>(row))));
+            fixture.AddBox(bodies.back(), 0.5f, 0.5f);
+        }
+    }
+    for (int row = 0; row < 6; ++row)
+    {
+        for (int column = 0; column < 7; ++column)
+        {
+            const float x = 5.0f + 1.1f * static_cast<float>(column) + 0.3f * static_cast<float>(row % 2);
+            bodies.push_back(
+                fixture.AddBody(kSolverDynamicBody, SolverVec2(x, 0.6f + 1.05f * static_cast<float>(row))));
+            fixture.AddCircle(bodies.back(), 0.5f);
+        }
+    }
+
+    StepSolverWorld(fixture.world, 180);
+
+    ImpulseHashListener poses;
+    for (const SolverBody* body : bodies)
+    {
+        const PoseBytes pose = PoseBytes::Of(body);
+        poses.Hash(&pose, sizeof(pose));
+        const SolverVec2 velocity = body->GetLinearVelocity();
+        const float angularVelocity = body->GetAngularVelocity();
+        poses.Hash(&velocity, sizeof(velocity));
+        poses.Hash(&angularVelocity, sizeof(angularVelocity));
+    }
+    std::printf("poses 0x%016llx, impulses 0x%016llx, %d reports\n", static_cast<unsigned long long>(poses.hash),
+                static_cast<unsigned long long>(impulses.hash), impulses.reports);
+    EXPECT_EQ(poses.hash, 0xbe547511c11fcb9dull);
+    EXPECT_EQ(impulses.hash, 0x616436dfd0b01ee3ull);
 }
