@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -299,12 +300,17 @@ TEST_F(SubstanceSystemTests, AMissingTextureRequestGivesOpaqueRedSilently)
 {
     OwnedImage image(2, 2, TextureFormat::RGBA32);
     std::memset(image.GetData(), 0x11, 16);
-    std::thread worker([&] { system->RequestTextureImage(0, 987654, &image); });
-    for (int i = 0; i < 10000 && worker.joinable(); ++i)
+    // The main thread serves until the request returns, however late the worker posts it.
+    std::atomic<bool> answered{false};
+    std::thread worker(
+        [&]
+        {
+            system->RequestTextureImage(0, 987654, &image);
+            answered.store(true);
+        });
+    while (!answered.load())
     {
         system->ServiceTextureRequest();
-        if (image.GetData()[0] == 255)
-            break;
         std::this_thread::yield();
     }
     worker.join();
