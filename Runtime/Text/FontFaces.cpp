@@ -68,7 +68,8 @@ bool gFailNextRecordAllocation = false;
 // the next one's when it renders it. Small blocks freed are kept by size class
 // (a few of each) and handed out again, so a run of glyphs reuses the same
 // memory. Every block carries a header naming its class; kUnclassedBlock marks
-// a block too large to keep, which records its own size instead.
+// a block too large to keep, which records its own size instead. Fonts run on
+// the main thread only, so the kept blocks take no lock.
 constexpr size_t kBlockHeaderSize = 16;
 constexpr size_t kSmallestClassSize = 16;
 constexpr int kBlockClassCount = 9;
