@@ -96,6 +96,8 @@ void Physics2DManager::AddRigidbody(Rigidbody2D& rigidbody)
         const size_t room = std::max(m_FiledBodyCount, 2 * m_PoseBodies.capacity());
         m_PoseBodies.reserve(room);
         m_InterpolatedPoseBodies.reserve(room);
+        m_PoseTransforms.reserve(room);
+        m_InterpolatedPoseTransforms.reserve(room);
     }
 }
 
@@ -377,6 +379,19 @@ void Physics2DManager::RebuildPoseBodies()
             m_PoseBodies.push_back(node->GetOwner());
     }
     m_PoseBodiesValid = true;
+    m_PoseTransformsStamp = kNoPoseTransforms;
+}
+
+void Physics2DManager::RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& bodies,
+                                             dynamic_array<Transform*>& transforms, uint64_t& stamp)
+{
+    const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
+    if (stamp == changes && transforms.size() == bodies.size())
+        return;
+    transforms.resize_uninitialized(bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i)
+        transforms[i] = TransformOfRigidbody(*bodies[i]);
+    stamp = changes;
 }
 
 void Physics2DManager::WriteBackPoses()
@@ -388,6 +403,7 @@ void Physics2DManager::WriteBackPoses()
         m_InterpolatedBodies.clear();
         m_InterpolatedPoseBodies.clear();
         m_InterpolatedPoseBodiesValid = true;
+        m_InterpolatedPoseTransformsStamp = kNoPoseTransforms;
     }
     // Another manager than the module's own has its bodies told of each write
     // (their handlers act on them): one at a time, as the lists stand.
@@ -400,6 +416,7 @@ void Physics2DManager::WriteBackPoses()
     {
         if (!m_PoseBodiesValid)
             RebuildPoseBodies();
+        RefreshPoseTransforms(m_PoseBodies, m_PoseTransforms, m_PoseTransformsStamp);
         Physics2DPoseWrite run[kPoseRunLength];
         size_t count = 0;
         for (size_t i = 0; i < m_PoseBodies.size(); ++i)
@@ -415,7 +432,10 @@ void Physics2DManager::WriteBackPoses()
                 continue;
             }
             PrefetchPoseChain(m_PoseBodies.data(), m_PoseBodies.size(), i);
-            Transform* const transform = TransformOfRigidbody(rigidbody);
+            // A handler that changed a component list leaves the rest to be looked up.
+            Transform* const transform = m_PoseTransformsStamp == Deroz::GameObject::GetComponentListChanges()
+                                             ? m_PoseTransforms[i]
+                                             : TransformOfRigidbody(rigidbody);
             if (count == kPoseRunLength || !JoinsPoseRun(transform, run, count))
             {
                 WriteBackPoseRun(run, count);
@@ -491,13 +511,26 @@ bool JoinsPoseRun(const Transform* const transform, const Physics2DPoseWrite* co
 }
 
 // Rotation: only the turn about Z follows the body; a tilt about X or Y stays.
+// The turn Rz(body angle - current angle) is built without the current angle:
+// the half of the current angle, atan2(z, w), has cosine and sine (w, z) / |(z, w)|,
+// so the half turn's cosine and sine come from those of half the body angle by
+// the difference formulas (the length in double, which no float underflows).
 void ComputeWriteBackPose(const SolverBody& body, const Transform& transform, Vector3f& position, Quaternionf& rotation)
 {
     transform.GetPositionAndRotation(position, rotation);
     if (rotation.w < 0.0f)
         rotation = -rotation;
-    const float currentAngle = 2.0f * std::atan2(rotation.z, rotation.w);
-    rotation = RotationAboutZ(body.GetAngle() - currentAngle) * rotation;
+    const double z = rotation.z;
+    const double w = rotation.w;
+    const double length = std::sqrt(z * z + w * w);
+    const float currentCos = length > 0.0 ? static_cast<float>(w / length) : 1.0f;
+    const float currentSin = length > 0.0 ? static_cast<float>(z / length) : 0.0f;
+    const float halfAngle = 0.5f * body.GetAngle();
+    const float bodySin = std::sin(halfAngle);
+    const float bodyCos = std::cos(halfAngle);
+    const float turnSin = bodySin * currentCos - bodyCos * currentSin;
+    const float turnCos = bodyCos * currentCos + bodySin * currentSin;
+    rotation = Quaternionf(0.0f, 0.0f, turnSin, turnCos) * rotation;
     position.x = body.GetPosition().x;
     position.y = body.GetPosition().y;
 }
@@ -640,6 +673,8 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     };
     if (m_InterpolatedPoseBodiesValid)
     {
+        RefreshPoseTransforms(m_InterpolatedPoseBodies, m_InterpolatedPoseTransforms,
+                              m_InterpolatedPoseTransformsStamp);
         const size_t bodyCount = m_InterpolatedPoseBodies.size();
         for (size_t i = 0; i < bodyCount; ++i)
         {
@@ -648,7 +683,9 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
             if (m_InterpolatedPoseBodiesValid)
             {
                 PrefetchPoseChain(m_InterpolatedPoseBodies.data(), bodyCount, i);
-                interpolate(rigidbody, TransformOfRigidbody(rigidbody));
+                interpolate(rigidbody, m_InterpolatedPoseTransformsStamp == Deroz::GameObject::GetComponentListChanges()
+                                           ? m_InterpolatedPoseTransforms[i]
+                                           : TransformOfRigidbody(rigidbody));
             }
             else if (rigidbody.GetMotionState().interpolationNode.IsInList())
                 interpolate(rigidbody, TransformOfRigidbody(rigidbody));

@@ -10,6 +10,7 @@
 class Collider2D;
 class Joint2D;
 class Rigidbody2D;
+class Transform;
 struct Physics2DPoseWrite;
 enum ContactState2D : int32_t;
 
@@ -96,6 +97,10 @@ private:
     void WriteBackPosesOneByOne();
     // The depth lists' and the interpolation list's bodies in their order.
     void RebuildPoseBodies();
+    // Finds the Transforms of the bodies again unless no component list has
+    // changed since they were found.
+    static void RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& bodies, dynamic_array<Transform*>& transforms,
+                                      uint64_t& stamp);
     // Sends "OnJointBreak2D" for each joint past its break force or torque
     // over the step h, then destroys it.
     void BreakJoints(float h);
@@ -113,6 +118,13 @@ private:
     // the pose passes; valid until a body is filed or removed.
     dynamic_array<Rigidbody2D*> m_PoseBodies;
     dynamic_array<Rigidbody2D*> m_InterpolatedPoseBodies;
+    // Their Transforms, valid while the count of component-list changes is
+    // the stamp (kNoPoseTransforms: not found yet).
+    static constexpr uint64_t kNoPoseTransforms = ~uint64_t(0);
+    dynamic_array<Transform*> m_PoseTransforms;
+    dynamic_array<Transform*> m_InterpolatedPoseTransforms;
+    uint64_t m_PoseTransformsStamp = kNoPoseTransforms;
+    uint64_t m_InterpolatedPoseTransformsStamp = kNoPoseTransforms;
     size_t m_FiledBodyCount = 0;
     bool m_PoseBodiesValid = false;
     bool m_InterpolatedPoseBodiesValid = false;

@@ -171,6 +171,49 @@ TEST_F(Physics2DManagerTests, WriteBackTurnsOnlyAboutZAndKeepsTheTilt)
     EXPECT_NEAR(untilted.w, tilt.w, 1e-5f);
 }
 
+// The written rotation is Rz(body angle - current angle) * q, current angle
+// 2 atan2(z, w) of q with w made non-negative, whatever q was turned to before
+// and however far the body has turned (the half angle's sign shows past 2 pi).
+TEST_F(Physics2DManagerTests, WriteBackTurnMatchesTheAngleDifferenceForAnyStartingRotation)
+{
+    struct Case
+    {
+        Quaternionf start;
+        float bodyAngle;
+    };
+    const float s = std::sin(0.3f);
+    const float c = std::cos(0.3f);
+    const Case cases[] = {
+        {Quaternionf(0.0f, 0.0f, s, c), 1.0f},           // turned about Z already
+        {Quaternionf(0.0f, 0.0f, -s, -c), -2.0f},        // the same turn with w < 0
+        {Quaternionf(0.1f, -0.1f, 0.7f, 0.7f), 7.5f},    // tilted and turned, body past 2 pi
+        {Quaternionf(0.0f, 0.0f, 1.0f, 0.0f), 0.5f},     // half a turn about Z
+        {Quaternionf(1.0f, 0.0f, 0.0f, 0.0f), -9.0f},    // flipped about X: no turn about Z to read
+        {Quaternionf(0.6f, 0.8f, 1e-30f, 1e-30f), 3.0f}, // a turn about Z too small to square in float
+    };
+    for (const Case& entry : cases)
+    {
+        Rigidbody2D& body = MakeBody("Turned", 0.0f, 0.0f);
+        body.SetGravityScale(0.0f);
+        TransformOfBody(body).SetRotation(entry.start);
+        const Quaternionf start = TransformOfBody(body).GetRotation();
+        body.GetBody()->SetTransform(SolverVec2(0.0f, 0.0f), entry.bodyAngle);
+
+        m_Manager->SimulateStep(0.02f);
+        const float angle = body.GetBody()->GetAngle();
+        Quaternionf q = start.w < 0.0f ? -start : start;
+        const double current = 2.0 * std::atan2(static_cast<double>(q.z), static_cast<double>(q.w));
+        const double half = 0.5 * (angle - current);
+        const Quaternionf expected =
+            Quaternionf(0.0f, 0.0f, static_cast<float>(std::sin(half)), static_cast<float>(std::cos(half))) * q;
+        const Quaternionf written = TransformOfBody(body).GetRotation();
+        EXPECT_NEAR(written.x, expected.x, 2e-6f) << entry.bodyAngle;
+        EXPECT_NEAR(written.y, expected.y, 2e-6f) << entry.bodyAngle;
+        EXPECT_NEAR(written.z, expected.z, 2e-6f) << entry.bodyAngle;
+        EXPECT_NEAR(written.w, expected.w, 2e-6f) << entry.bodyAngle;
+    }
+}
+
 TEST_F(Physics2DManagerTests, InterpolationBlendsTheLastTwoStepsAndExtrapolationRunsOnByVelocity)
 {
     Rigidbody2D& interpolated = MakeBody("Interpolated", 0.0f, 0.0f);
