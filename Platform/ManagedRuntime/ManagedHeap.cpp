@@ -118,10 +118,15 @@ void* ManagedAllocate(const size_t size)
     return GC_MALLOC(size); // the collector hands out cleared memory
 }
 
-void* ManagedAllocateAtomic(const size_t size)
+void* ManagedAllocateAtomicUncleared(const size_t size)
 {
     s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    void* const memory = GC_MALLOC_ATOMIC(size);
+    return GC_MALLOC_ATOMIC(size);
+}
+
+void* ManagedAllocateAtomic(const size_t size)
+{
+    void* const memory = ManagedAllocateAtomicUncleared(size);
     if (memory != nullptr)
         std::memset(memory, 0, size);
     return memory;

@@ -20,8 +20,9 @@ struct ManagedClass;
 // The allocation functions give null when the heap is exhausted (after the
 // out-of-memory report); ManagedNew raises OutOfMemoryException instead.
 
-void* ManagedAllocate(size_t size);       // zeroed, scanned for references
-void* ManagedAllocateAtomic(size_t size); // zeroed, never scanned (strings, plain arrays)
+void* ManagedAllocate(size_t size);                // zeroed, scanned for references
+void* ManagedAllocateAtomic(size_t size);          // zeroed, never scanned (strings, plain arrays)
+void* ManagedAllocateAtomicUncleared(size_t size); // as ManagedAllocateAtomic, the bytes left as they are
 // Runtime-typed objects (arrays, boxed values) keep their class in a hidden
 // word in front of the header; returns the object address.
 void* ManagedAllocateWithClassWord(size_t size, ManagedClass* klass, bool scanned);

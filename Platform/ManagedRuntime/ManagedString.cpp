@@ -1,5 +1,6 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,26 +11,113 @@
 
 namespace
 {
+constexpr uint64_t kLowBits = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t LoadWord(const char* const bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// The lowest set high bit marks the first zero byte (the marks above it may be false).
+uint64_t ZeroByteMarks(const uint64_t word)
+{
+    return (word - kLowBits) & ~word & kHighBits;
+}
+
+// The mask of a word's lowest count bytes (count below eight).
+uint64_t BytesBelow(const int count)
+{
+    return (uint64_t(1) << (8 * count)) - 1;
+}
+
 // The count of bytes before the first zero; ascii tells whether they are all
-// below 0x80. Eight bytes a step.
+// below 0x80. Eight bytes a step; a tail of a text of eight bytes or more is
+// the last eight bytes, read again where they overlap.
 size_t ScanUpToZero(const char* bytes, const size_t byteCount, bool& ascii)
 {
-    constexpr uint64_t kLowBits = 0x0101010101010101ull;
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
     uint64_t high = 0;
     size_t index = 0;
     for (; index + sizeof(uint64_t) <= byteCount; index += sizeof(uint64_t))
     {
-        uint64_t word;
-        std::memcpy(&word, bytes + index, sizeof(word));
-        if (((word - kLowBits) & ~word & kHighBits) != 0)
-            break; // a zero byte in this word
+        const uint64_t word = LoadWord(bytes + index);
+        const uint64_t zeros = ZeroByteMarks(word);
+        if (zeros != 0)
+        {
+            const int before = std::countr_zero(zeros) / 8;
+            ascii = ((high | (word & BytesBelow(before))) & kHighBits) == 0;
+            return index + static_cast<size_t>(before);
+        }
         high |= word;
+    }
+    if (index < byteCount && byteCount >= sizeof(uint64_t))
+    {
+        const size_t start = byteCount - sizeof(uint64_t);
+        const uint64_t word = LoadWord(bytes + start);
+        const uint64_t zeros = ZeroByteMarks(word);
+        // Bytes before index were read already and held no zero.
+        if (zeros == 0)
+        {
+            ascii = ((high | word) & kHighBits) == 0;
+            return byteCount;
+        }
+        const int before = std::countr_zero(zeros) / 8;
+        ascii = ((high | (word & BytesBelow(before))) & kHighBits) == 0;
+        return start + static_cast<size_t>(before);
     }
     for (; index < byteCount && bytes[index] != 0; ++index)
         high |= static_cast<uint8_t>(bytes[index]);
     ascii = (high & kHighBits) == 0;
     return index;
+}
+
+// Whether all count bytes are below 0x80.
+bool IsAscii(const char* const bytes, const size_t count)
+{
+    uint64_t high = 0;
+    size_t index = 0;
+    for (; index + sizeof(uint64_t) <= count; index += sizeof(uint64_t))
+        high |= LoadWord(bytes + index);
+    for (; index < count; ++index)
+        high |= static_cast<uint8_t>(bytes[index]);
+    return (high & kHighBits) == 0;
+}
+
+// Four bytes spread into the four 16-bit lanes of a word, lowest first.
+uint64_t SpreadFourBytes(uint64_t bytes)
+{
+    bytes = (bytes | (bytes << 16)) & 0x0000FFFF0000FFFFull;
+    return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// ASCII bytes become their UTF-16 units eight at a time (the last eight again
+// where they overlap); shorter texts byte for byte.
+void WidenAscii(const char* const bytes, const size_t count, char16_t* const units)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (count >= sizeof(uint64_t))
+        {
+            const auto widenEight = [&](const size_t at)
+            {
+                const uint64_t word = LoadWord(bytes + at);
+                const uint64_t low = SpreadFourBytes(word & 0xFFFFFFFFu);
+                const uint64_t high = SpreadFourBytes(word >> 32);
+                std::memcpy(units + at, &low, sizeof(low));
+                std::memcpy(units + at + 4, &high, sizeof(high));
+            };
+            size_t index = 0;
+            for (; index + sizeof(uint64_t) <= count; index += sizeof(uint64_t))
+                widenEight(index);
+            if (index < count)
+                widenEight(count - sizeof(uint64_t));
+            return;
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]));
 }
 } // namespace
 
@@ -45,6 +133,20 @@ String* String::Allocate(const int32_t length)
         ThrowOutOfMemoryException();
     String* const text = new (memory) String();
     text->m_Length = length;
+    return text;
+}
+
+String* String::AllocateToFill(const size_t length)
+{
+    // Only the header and the terminating unit are cleared: the caller writes every unit.
+    const size_t size = kCharsOffset + (length + 1) * sizeof(char16_t);
+    uint8_t* const memory = static_cast<uint8_t*>(ManagedAllocateAtomicUncleared(size));
+    if (memory == nullptr)
+        ThrowOutOfMemoryException();
+    std::memset(memory, 0, kCharsOffset);
+    String* const text = new (memory) String();
+    text->m_Length = static_cast<int32_t>(length);
+    text->GetChars()[length] = u'\0';
     return text;
 }
 
@@ -73,19 +175,11 @@ String* String::NewUtf8(const char* bytes, const size_t byteCount)
 {
     // ASCII, the common case, decodes byte for byte: one pass instead of
     // counting and then decoding.
-    if (byteCount <= static_cast<size_t>(INT32_MAX))
+    if (byteCount <= static_cast<size_t>(INT32_MAX) && IsAscii(bytes, byteCount))
     {
-        uint8_t high = 0;
-        for (size_t i = 0; i < byteCount; ++i)
-            high |= static_cast<uint8_t>(bytes[i]);
-        if (high < 0x80)
-        {
-            String* const text = Allocate(static_cast<int32_t>(byteCount));
-            char16_t* const units = text->GetChars();
-            for (size_t i = 0; i < byteCount; ++i)
-                units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]));
-            return text;
-        }
+        String* const text = AllocateToFill(byteCount);
+        WidenAscii(bytes, byteCount, text->GetChars());
+        return text;
     }
     const size_t length = ConvertUTF8ToUTF16(bytes, byteCount, nullptr);
     if (length > static_cast<size_t>(INT32_MAX))
@@ -101,10 +195,8 @@ String* String::NewUtf8UpToZero(const char* bytes, const size_t byteCount)
     const size_t length = ScanUpToZero(bytes, byteCount, ascii);
     if (!ascii || length > static_cast<size_t>(INT32_MAX))
         return NewUtf8(bytes, length);
-    String* const text = Allocate(static_cast<int32_t>(length));
-    char16_t* const units = text->GetChars();
-    for (size_t i = 0; i < length; ++i)
-        units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]));
+    String* const text = AllocateToFill(length);
+    WidenAscii(bytes, length, text->GetChars());
     return text;
 }
 

@@ -45,6 +45,8 @@ public:
 
 private:
     friend struct ::ManagedLayoutChecks;
+    // A string of length units (at most INT32_MAX) whose units the caller writes.
+    static String* AllocateToFill(size_t length);
     int32_t m_Length;
     char16_t m_FirstChar;
 };

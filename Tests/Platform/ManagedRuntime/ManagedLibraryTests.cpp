@@ -74,6 +74,14 @@ TEST_F(ManagedLibraryTests, Utf8TextBecomesItsUtf16UnitsWithReplacementsAndPairs
         {"abcdefg\xff", 8, u"abcdefg\ufffd", u"abcdefg\ufffd"},
         {"abc\0\xff\xff\xff\xff", 8, std::u16string(u"abc\0\ufffd\ufffd\ufffd\ufffd", 8), u"abc"},
         {"caf\xc3\xa9 au lait\0x", 15, std::u16string(u"caf\u00e9 au lait\0x", 14), u"caf\u00e9 au lait"},
+        // Around the eight-byte steps: the last eight bytes are read again where they overlap.
+        {"seven b", 7, u"seven b", u"seven b"},
+        {"nine byte", 9, u"nine byte", u"nine byte"},
+        {"seventeen bytes!!", 17, u"seventeen bytes!!", u"seventeen bytes!!"},
+        {"twelve by\0es", 12, std::u16string(u"twelve by\0es", 12), u"twelve by"},
+        {"eleven byt\xc3\xa9", 12, u"eleven byt\u00e9", u"eleven byt\u00e9"},
+        {"ab\xc3\xa9\0fgh", 8, std::u16string(u"ab\u00e9\0fgh", 7), u"ab\u00e9"},
+        {"\xc3\xa9" "abcdefgh\0j", 12, std::u16string(u"\u00e9abcdefgh\0j", 11), u"\u00e9abcdefgh"},
     };
     for (const Case& test : cases)
     {
