@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <xmmintrin.h>
 
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverContact.h"
@@ -146,6 +147,264 @@ struct ContactSolverPositionMasses
     }
 }
 
+// Copies face position constraints into the lanes of a batch; the lanes past
+// the count repeat the first.
+void FillPositionBatch(SolverContactPositionBatch* batch, const SolverContactPositionConstraint* constraints,
+                       const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
+{
+    batch->pointCount = pointCount;
+    batch->laneCount = laneCount;
+    for (int32_t lane = 0; lane < SolverContactPositionBatch::kLaneCount; ++lane)
+    {
+        const SolverContactPositionConstraint& pc = constraints[indices[lane < laneCount ? lane : 0]];
+        batch->localNormalX[lane] = pc.localNormal.x;
+        batch->localNormalY[lane] = pc.localNormal.y;
+        batch->localPointX[lane] = pc.localPoint.x;
+        batch->localPointY[lane] = pc.localPoint.y;
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            batch->localPointsX[j][lane] = pc.localPoints[j].x;
+            batch->localPointsY[j][lane] = pc.localPoints[j].y;
+        }
+        batch->localCenterAX[lane] = pc.localCenterA.x;
+        batch->localCenterAY[lane] = pc.localCenterA.y;
+        batch->localCenterBX[lane] = pc.localCenterB.x;
+        batch->localCenterBY[lane] = pc.localCenterB.y;
+        batch->invMassA[lane] = pc.invMassA;
+        batch->invIA[lane] = pc.invIA;
+        batch->invMassB[lane] = pc.invMassB;
+        batch->invIB[lane] = pc.invIB;
+        batch->radiusA[lane] = pc.radiusA;
+        batch->radiusB[lane] = pc.radiusB;
+        batch->referenceB[lane] = pc.type == SolverManifold::kFaceB ? ~0u : 0u;
+        batch->indexA[lane] = pc.indexA;
+        batch->indexB[lane] = pc.indexB;
+    }
+}
+
+[[gnu::always_inline]] inline __m128 Lanes(const float* lanes)
+{
+    return _mm_loadu_ps(lanes);
+}
+
+// mask ? a : b, lane by lane.
+[[gnu::always_inline]] inline __m128 SelectLanes(const __m128 mask, const __m128 a, const __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// SolveContactPositionPoints on the lanes of a batch: the same operations in
+// the same order on each lane, the sines and cosines from the same library
+// calls. minSeparation holds a running minimum per lane.
+void SolveBatchPositionPoints(const SolverContactPositionBatch& batch, SolverPosition* positions,
+                              SolverRotationCache* rotations, const float baumgarte, const float maxLinearCorrection,
+                              __m128& minSeparation)
+{
+    constexpr int32_t kLanes = SolverContactPositionBatch::kLaneCount;
+    const int32_t laneCount = batch.laneCount;
+    alignas(16) float lanes[6][kLanes];
+    for (int32_t lane = 0; lane < kLanes; ++lane)
+    {
+        const SolverPosition& a = positions[batch.indexA[lane]];
+        const SolverPosition& b = positions[batch.indexB[lane]];
+        lanes[0][lane] = a.c.x;
+        lanes[1][lane] = a.c.y;
+        lanes[2][lane] = a.a;
+        lanes[3][lane] = b.c.x;
+        lanes[4][lane] = b.c.y;
+        lanes[5][lane] = b.a;
+    }
+    __m128 cAx = _mm_load_ps(lanes[0]);
+    __m128 cAy = _mm_load_ps(lanes[1]);
+    __m128 aA = _mm_load_ps(lanes[2]);
+    __m128 cBx = _mm_load_ps(lanes[3]);
+    __m128 cBy = _mm_load_ps(lanes[4]);
+    __m128 aB = _mm_load_ps(lanes[5]);
+
+    const __m128 mA = Lanes(batch.invMassA);
+    const __m128 iA = Lanes(batch.invIA);
+    const __m128 mB = Lanes(batch.invMassB);
+    const __m128 iB = Lanes(batch.invIB);
+    const __m128 referenceB = _mm_loadu_ps(reinterpret_cast<const float*>(batch.referenceB));
+    const __m128 signB = _mm_and_ps(referenceB, _mm_set1_ps(-0.0f));
+    const __m128 active = _mm_cmplt_ps(_mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), _mm_set1_ps(static_cast<float>(laneCount)));
+    const __m128 zero = _mm_setzero_ps();
+
+    for (int32_t j = 0; j < batch.pointCount; ++j)
+    {
+        // The rotations of the current angles.
+        alignas(16) float laneRotations[4][kLanes] = {
+            {0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+        _mm_store_ps(lanes[2], aA);
+        _mm_store_ps(lanes[5], aB);
+        for (int32_t lane = 0; lane < laneCount; ++lane)
+        {
+            const SolverRot& qA = rotations[batch.indexA[lane]].Of(lanes[2][lane]);
+            laneRotations[0][lane] = qA.s;
+            laneRotations[1][lane] = qA.c;
+            const SolverRot& qB = rotations[batch.indexB[lane]].Of(lanes[5][lane]);
+            laneRotations[2][lane] = qB.s;
+            laneRotations[3][lane] = qB.c;
+        }
+        const __m128 sA = _mm_load_ps(laneRotations[0]);
+        const __m128 cosA = _mm_load_ps(laneRotations[1]);
+        const __m128 sB = _mm_load_ps(laneRotations[2]);
+        const __m128 cosB = _mm_load_ps(laneRotations[3]);
+
+        // Transforms: p = c - q * localCenter.
+        const __m128 lcAx = Lanes(batch.localCenterAX);
+        const __m128 lcAy = Lanes(batch.localCenterAY);
+        const __m128 lcBx = Lanes(batch.localCenterBX);
+        const __m128 lcBy = Lanes(batch.localCenterBY);
+        const __m128 pAx = _mm_sub_ps(cAx, _mm_sub_ps(_mm_mul_ps(cosA, lcAx), _mm_mul_ps(sA, lcAy)));
+        const __m128 pAy = _mm_sub_ps(cAy, _mm_add_ps(_mm_mul_ps(sA, lcAx), _mm_mul_ps(cosA, lcAy)));
+        const __m128 pBx = _mm_sub_ps(cBx, _mm_sub_ps(_mm_mul_ps(cosB, lcBx), _mm_mul_ps(sB, lcBy)));
+        const __m128 pBy = _mm_sub_ps(cBy, _mm_add_ps(_mm_mul_ps(sB, lcBx), _mm_mul_ps(cosB, lcBy)));
+
+        // The reference face's body and the incident one.
+        const __m128 refS = SelectLanes(referenceB, sB, sA);
+        const __m128 refC = SelectLanes(referenceB, cosB, cosA);
+        const __m128 refPx = SelectLanes(referenceB, pBx, pAx);
+        const __m128 refPy = SelectLanes(referenceB, pBy, pAy);
+        const __m128 incS = SelectLanes(referenceB, sA, sB);
+        const __m128 incC = SelectLanes(referenceB, cosA, cosB);
+        const __m128 incPx = SelectLanes(referenceB, pAx, pBx);
+        const __m128 incPy = SelectLanes(referenceB, pAy, pBy);
+
+        const __m128 lnx = Lanes(batch.localNormalX);
+        const __m128 lny = Lanes(batch.localNormalY);
+        const __m128 lpx = Lanes(batch.localPointX);
+        const __m128 lpy = Lanes(batch.localPointY);
+        const __m128 lqx = Lanes(batch.localPointsX[j]);
+        const __m128 lqy = Lanes(batch.localPointsY[j]);
+        __m128 nx = _mm_sub_ps(_mm_mul_ps(refC, lnx), _mm_mul_ps(refS, lny));
+        __m128 ny = _mm_add_ps(_mm_mul_ps(refS, lnx), _mm_mul_ps(refC, lny));
+        const __m128 planeX = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(refC, lpx), _mm_mul_ps(refS, lpy)), refPx);
+        const __m128 planeY = _mm_add_ps(_mm_add_ps(_mm_mul_ps(refS, lpx), _mm_mul_ps(refC, lpy)), refPy);
+        const __m128 clipX = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(incC, lqx), _mm_mul_ps(incS, lqy)), incPx);
+        const __m128 clipY = _mm_add_ps(_mm_add_ps(_mm_mul_ps(incS, lqx), _mm_mul_ps(incC, lqy)), incPy);
+        const __m128 separation = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(clipX, planeX), nx), _mm_mul_ps(_mm_sub_ps(clipY, planeY), ny)),
+                       Lanes(batch.radiusA)),
+            Lanes(batch.radiusB));
+        // The normal points from A to B.
+        nx = _mm_xor_ps(nx, signB);
+        ny = _mm_xor_ps(ny, signB);
+
+        const __m128 rAx = _mm_sub_ps(clipX, cAx);
+        const __m128 rAy = _mm_sub_ps(clipY, cAy);
+        const __m128 rBx = _mm_sub_ps(clipX, cBx);
+        const __m128 rBy = _mm_sub_ps(clipY, cBy);
+        minSeparation = SelectLanes(active, _mm_min_ps(separation, minSeparation), minSeparation);
+
+        // SolverClamp: min(high, value), then max(that, low).
+        const __m128 C =
+            _mm_max_ps(_mm_min_ps(zero, _mm_mul_ps(_mm_set1_ps(baumgarte),
+                                                   _mm_add_ps(separation, _mm_set1_ps(kSolverLinearSlop)))),
+                       _mm_set1_ps(-maxLinearCorrection));
+
+        const __m128 rnA = _mm_sub_ps(_mm_mul_ps(rAx, ny), _mm_mul_ps(rAy, nx));
+        const __m128 rnB = _mm_sub_ps(_mm_mul_ps(rBx, ny), _mm_mul_ps(rBy, nx));
+        const __m128 K = _mm_add_ps(_mm_add_ps(_mm_add_ps(mA, mB), _mm_mul_ps(_mm_mul_ps(iA, rnA), rnA)),
+                                    _mm_mul_ps(_mm_mul_ps(iB, rnB), rnB));
+        const __m128 impulse =
+            SelectLanes(_mm_cmpgt_ps(K, zero), _mm_div_ps(_mm_xor_ps(C, _mm_set1_ps(-0.0f)), K), zero);
+        const __m128 Px = _mm_mul_ps(impulse, nx);
+        const __m128 Py = _mm_mul_ps(impulse, ny);
+
+        cAx = _mm_sub_ps(cAx, _mm_mul_ps(mA, Px));
+        cAy = _mm_sub_ps(cAy, _mm_mul_ps(mA, Py));
+        aA = _mm_sub_ps(aA, _mm_mul_ps(iA, _mm_sub_ps(_mm_mul_ps(rAx, Py), _mm_mul_ps(rAy, Px))));
+        cBx = _mm_add_ps(cBx, _mm_mul_ps(mB, Px));
+        cBy = _mm_add_ps(cBy, _mm_mul_ps(mB, Py));
+        aB = _mm_add_ps(aB, _mm_mul_ps(iB, _mm_sub_ps(_mm_mul_ps(rBx, Py), _mm_mul_ps(rBy, Px))));
+    }
+
+    _mm_store_ps(lanes[0], cAx);
+    _mm_store_ps(lanes[1], cAy);
+    _mm_store_ps(lanes[2], aA);
+    _mm_store_ps(lanes[3], cBx);
+    _mm_store_ps(lanes[4], cBy);
+    _mm_store_ps(lanes[5], aB);
+    for (int32_t lane = 0; lane < laneCount; ++lane)
+    {
+        SolverPosition& a = positions[batch.indexA[lane]];
+        SolverPosition& b = positions[batch.indexB[lane]];
+        a.c.x = lanes[0][lane];
+        a.c.y = lanes[1][lane];
+        a.a = lanes[2][lane];
+        b.c.x = lanes[3][lane];
+        b.c.y = lanes[4][lane];
+        b.a = lanes[5][lane];
+    }
+}
+
+// Splits the waves into entries: up to four constraints of one kind in a wave
+// make a batch (addBatch(indices, laneCount, kind) answers its number, written
+// as -1 - number); a constraint of kind 0, or alone of its kind in its wave,
+// is written as its own index. kindOf(index) is 0 for a constraint solved
+// alone and k > 0 for one that may share a batch with others of kind k.
+// Answers the count written.
+template <typename KindOf, typename AddBatch>
+int32_t SplitWaves(const int32_t* waveOrder, const int32_t* waveEnds, const int32_t waveCount, const KindOf kindOf,
+                   const AddBatch addBatch, int32_t* order)
+{
+    constexpr int32_t kLanes = 4;
+    constexpr int32_t kKinds = kSolverMaxManifoldPoints + 1;
+    int32_t written = 0;
+    int32_t waveBegin = 0;
+    for (int32_t wave = 0; wave < waveCount; ++wave)
+    {
+        const int32_t waveEnd = waveEnds[wave];
+        int32_t pending[kKinds][kLanes];
+        int32_t pendingCount[kKinds] = {};
+        for (int32_t k = waveBegin; k < waveEnd; ++k)
+        {
+            const int32_t index = waveOrder[k];
+            const int32_t kind = kindOf(index);
+            if (kind == 0)
+            {
+                order[written++] = index;
+                continue;
+            }
+            pending[kind][pendingCount[kind]++] = index;
+            if (pendingCount[kind] < kLanes)
+                continue;
+            order[written++] = -1 - addBatch(pending[kind], kLanes, kind);
+            pendingCount[kind] = 0;
+        }
+        for (int32_t kind = 1; kind < kKinds; ++kind)
+        {
+            if (pendingCount[kind] == 1)
+                order[written++] = pending[kind][0];
+            else if (pendingCount[kind] > 1)
+                order[written++] = -1 - addBatch(pending[kind], pendingCount[kind], kind);
+        }
+        waveBegin = waveEnd;
+    }
+    return written;
+}
+
+// One contact's position pass on the island's positions.
+void SolveContactPosition(const SolverContactPositionConstraint& pc, const ContactSolverPositionMasses& masses,
+                          const float baumgarte, const float maxLinearCorrection, SolverPosition* positions,
+                          float& minSeparation)
+{
+    SolverPosition positionA = positions[pc.indexA];
+    SolverPosition positionB = positions[pc.indexB];
+    SolveContactPositionPoints(pc, masses, baumgarte, maxLinearCorrection, positionA, positionB, minSeparation);
+    positions[pc.indexA] = positionA;
+    positions[pc.indexB] = positionB;
+}
+
+// The same with the contact's own masses, as the main solve moves them.
+void SolveContactPosition(const SolverContactPositionConstraint& pc, const SolverTuning& tuning,
+                          SolverPosition* positions, float& minSeparation)
+{
+    SolveContactPosition(pc, ContactSolverPositionMasses{pc.invMassA, pc.invIA, pc.invMassB, pc.invIB},
+                         tuning.baumgarte, tuning.maxLinearCorrection, positions, minSeparation);
+}
+
 // Copies velocity constraints into the lanes of a batch; the lanes past the
 // count repeat the first.
 void FillVelocityBatch(SolverContactVelocityBatch* batch, const SolverContactVelocityConstraint* constraints,
@@ -202,7 +461,9 @@ void FillVelocityBatch(SolverContactVelocityBatch* batch, const SolverContactVel
 SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definition)
     : m_Step(definition.step), m_Positions(definition.positions), m_Velocities(definition.velocities),
       m_Allocator(definition.allocator), m_Contacts(definition.contacts), m_Count(definition.count),
-      m_SolveOrder(nullptr), m_SolveOrderCount(0), m_Batches(nullptr), m_BatchCount(0), m_BatchImpulsesNewer(false)
+      m_SolveOrder(nullptr), m_SolveOrderCount(0), m_Batches(nullptr), m_BatchCount(0), m_BatchImpulsesNewer(false),
+      m_PositionOrder(nullptr), m_PositionOrderCount(0), m_PositionBatches(nullptr), m_PositionBatchCount(0),
+      m_Rotations(nullptr), m_WaveOrder(nullptr), m_WaveEnds(nullptr), m_WaveCount(0), m_BodyCount(0)
 {
     m_PositionConstraints = static_cast<SolverContactPositionConstraint*>(
         m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(SolverContactPositionConstraint))));
@@ -275,10 +536,18 @@ SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definitio
 
 SolverContactSolver::~SolverContactSolver()
 {
+    if (m_PositionOrder != nullptr)
+    {
+        m_Allocator->Free(m_Rotations);
+        m_Allocator->Free(m_PositionBatches);
+        m_Allocator->Free(m_PositionOrder);
+    }
     if (m_SolveOrder != nullptr)
     {
         m_Allocator->Free(m_Batches);
         m_Allocator->Free(m_SolveOrder);
+        m_Allocator->Free(m_WaveEnds);
+        m_Allocator->Free(m_WaveOrder);
     }
     m_Allocator->Free(m_VelocityConstraints);
     m_Allocator->Free(m_PositionConstraints);
@@ -381,103 +650,104 @@ void SolverContactSolver::InitializeVelocityConstraints(const bool unmovedPositi
         ScheduleVelocityConstraints();
 }
 
-void SolverContactSolver::ScheduleVelocityConstraints()
+void SolverContactSolver::ComputeWaves()
 {
-    constexpr int32_t kLanes = SolverContactVelocityBatch::kLaneCount;
-    int32_t bodyCount = 0;
+    m_WaveOrder = static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
+    m_WaveEnds = static_cast<int32_t*>(m_Allocator->Allocate((m_Count + 1) * static_cast<int32_t>(sizeof(int32_t))));
+    m_BodyCount = 0;
     for (int32_t i = 0; i < m_Count; ++i)
     {
-        const SolverContactVelocityConstraint& vc = m_VelocityConstraints[i];
-        if (vc.pointCount > 0)
-            bodyCount = std::max(bodyCount, std::max(vc.indexA, vc.indexB) + 1);
+        const SolverContactPositionConstraint& pc = m_PositionConstraints[i];
+        m_BodyCount = std::max(m_BodyCount, std::max(pc.indexA, pc.indexB) + 1);
     }
 
-    m_SolveOrder = static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
-    // Every batch holds at least two contacts.
-    m_Batches = static_cast<SolverContactVelocityBatch*>(
-        m_Allocator->Allocate(m_Count / 2 * static_cast<int32_t>(sizeof(SolverContactVelocityBatch))));
-
     // A contact's wave is the one after the last wave that used either of
-    // its bodies.
+    // its bodies; contacts without points are left out.
     int32_t* const waves =
         static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
     int32_t* const bodyWaves =
-        static_cast<int32_t*>(m_Allocator->Allocate(bodyCount * static_cast<int32_t>(sizeof(int32_t))));
-    std::fill(bodyWaves, bodyWaves + bodyCount, 0);
-    int32_t waveCount = 0;
+        static_cast<int32_t*>(m_Allocator->Allocate(m_BodyCount * static_cast<int32_t>(sizeof(int32_t))));
+    std::fill(bodyWaves, bodyWaves + m_BodyCount, 0);
+    m_WaveCount = 0;
     for (int32_t i = 0; i < m_Count; ++i)
     {
-        const SolverContactVelocityConstraint& vc = m_VelocityConstraints[i];
-        if (vc.pointCount == 0)
+        const SolverContactPositionConstraint& pc = m_PositionConstraints[i];
+        if (pc.pointCount == 0)
         {
             waves[i] = -1;
             continue;
         }
-        const int32_t wave = std::max(bodyWaves[vc.indexA], bodyWaves[vc.indexB]);
+        const int32_t wave = std::max(bodyWaves[pc.indexA], bodyWaves[pc.indexB]);
         waves[i] = wave;
-        bodyWaves[vc.indexA] = wave + 1;
-        bodyWaves[vc.indexB] = wave + 1;
-        waveCount = std::max(waveCount, wave + 1);
+        bodyWaves[pc.indexA] = wave + 1;
+        bodyWaves[pc.indexB] = wave + 1;
+        m_WaveCount = std::max(m_WaveCount, wave + 1);
     }
 
-    // The contacts by wave, each wave in contact order.
-    int32_t* const waveStarts =
-        static_cast<int32_t*>(m_Allocator->Allocate((waveCount + 1) * static_cast<int32_t>(sizeof(int32_t))));
-    int32_t* const byWave =
-        static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
-    std::fill(waveStarts, waveStarts + waveCount + 1, 0);
+    // The contacts by wave, each wave in contact order; each wave's start
+    // moves on to its end.
+    std::fill(m_WaveEnds, m_WaveEnds + m_WaveCount + 1, 0);
     for (int32_t i = 0; i < m_Count; ++i)
     {
         if (waves[i] >= 0)
-            ++waveStarts[waves[i] + 1];
+            ++m_WaveEnds[waves[i] + 1];
     }
-    for (int32_t wave = 0; wave < waveCount; ++wave)
-        waveStarts[wave + 1] += waveStarts[wave];
+    for (int32_t wave = 0; wave < m_WaveCount; ++wave)
+        m_WaveEnds[wave + 1] += m_WaveEnds[wave];
     for (int32_t i = 0; i < m_Count; ++i)
     {
         if (waves[i] >= 0)
-            byWave[waveStarts[waves[i]]++] = i;
+            m_WaveOrder[m_WaveEnds[waves[i]]++] = i;
     }
 
-    // waveStarts[wave] is now the end of the wave.
-    int32_t waveBegin = 0;
-    for (int32_t wave = 0; wave < waveCount; ++wave)
-    {
-        const int32_t waveEnd = waveStarts[wave];
-        int32_t pending[kSolverMaxManifoldPoints][kLanes];
-        int32_t pendingCount[kSolverMaxManifoldPoints] = {};
-        for (int32_t k = waveBegin; k < waveEnd; ++k)
-        {
-            const int32_t index = byWave[k];
-            const int32_t slot = m_VelocityConstraints[index].pointCount - 1;
-            pending[slot][pendingCount[slot]++] = index;
-            if (pendingCount[slot] < kLanes)
-                continue;
-            AddBatch(pending[slot], kLanes, slot + 1);
-            pendingCount[slot] = 0;
-        }
-        // A contact alone is solved alone.
-        for (int32_t slot = 0; slot < kSolverMaxManifoldPoints; ++slot)
-        {
-            if (pendingCount[slot] == 1)
-                m_SolveOrder[m_SolveOrderCount++] = pending[slot][0];
-            else if (pendingCount[slot] > 1)
-                AddBatch(pending[slot], pendingCount[slot], slot + 1);
-        }
-        waveBegin = waveEnd;
-    }
-
-    m_Allocator->Free(byWave);
-    m_Allocator->Free(waveStarts);
     m_Allocator->Free(bodyWaves);
     m_Allocator->Free(waves);
 }
 
-void SolverContactSolver::AddBatch(const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
+void SolverContactSolver::ScheduleVelocityConstraints()
 {
-    FillVelocityBatch(m_Batches + m_BatchCount, m_VelocityConstraints, indices, laneCount, pointCount);
-    m_SolveOrder[m_SolveOrderCount++] = -1 - m_BatchCount;
-    ++m_BatchCount;
+    ComputeWaves();
+    m_SolveOrder = static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
+    // Every batch holds at least two contacts.
+    m_Batches = static_cast<SolverContactVelocityBatch*>(
+        m_Allocator->Allocate(m_Count / 2 * static_cast<int32_t>(sizeof(SolverContactVelocityBatch))));
+    // The velocity constraints leave out the same contacts (no points, or a
+    // body that is not finite) and may have dropped a point.
+    m_SolveOrderCount = SplitWaves(
+        m_WaveOrder, m_WaveEnds, m_WaveCount,
+        [this](const int32_t index) { return m_VelocityConstraints[index].pointCount; },
+        [this](const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
+        {
+            FillVelocityBatch(m_Batches + m_BatchCount, m_VelocityConstraints, indices, laneCount, pointCount);
+            return m_BatchCount++;
+        },
+        m_SolveOrder);
+}
+
+void SolverContactSolver::SchedulePositionConstraints()
+{
+    m_PositionOrder = static_cast<int32_t*>(m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(int32_t))));
+    m_PositionBatches = static_cast<SolverContactPositionBatch*>(
+        m_Allocator->Allocate(m_Count / 2 * static_cast<int32_t>(sizeof(SolverContactPositionBatch))));
+    m_Rotations = static_cast<SolverRotationCache*>(
+        m_Allocator->Allocate(m_BodyCount * static_cast<int32_t>(sizeof(SolverRotationCache))));
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+        m_Rotations[i].Reset();
+    // Face manifolds are batched; circles are solved alone.
+    m_PositionOrderCount = SplitWaves(
+        m_WaveOrder, m_WaveEnds, m_WaveCount,
+        [this](const int32_t index)
+        {
+            const SolverContactPositionConstraint& pc = m_PositionConstraints[index];
+            return pc.type == SolverManifold::kCircles ? 0 : pc.pointCount;
+        },
+        [this](const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
+        {
+            FillPositionBatch(m_PositionBatches + m_PositionBatchCount, m_PositionConstraints, indices, laneCount,
+                              pointCount);
+            return m_PositionBatchCount++;
+        },
+        m_PositionOrder);
 }
 
 void SolverContactSolver::GatherBatchImpulses()
@@ -564,25 +834,31 @@ bool SolverContactSolver::SolvePositionConstraints()
     const SolverTuning& tuning = GetSolverTuning();
     float minSeparation = 0.0f;
 
-    for (int32_t i = 0; i < m_Count; ++i)
+    // Batched once the velocity iterations' order exists, so that the
+    // scratch blocks are freed in reverse order.
+    if (m_PositionOrder == nullptr && m_SolveOrder != nullptr)
+        SchedulePositionConstraints();
+    if (m_PositionOrder == nullptr)
     {
-        const SolverContactPositionConstraint* const pc = m_PositionConstraints + i;
-        const int32_t indexA = pc->indexA;
-        const int32_t indexB = pc->indexB;
-        const float mA = pc->invMassA;
-        const float iA = pc->invIA;
-        const float mB = pc->invMassB;
-        const float iB = pc->invIB;
-
-        SolverPosition positionA = m_Positions[indexA];
-        SolverPosition positionB = m_Positions[indexB];
-
-        SolveContactPositionPoints(*pc, ContactSolverPositionMasses{mA, iA, mB, iB}, tuning.baumgarte,
-                                   tuning.maxLinearCorrection, positionA, positionB, minSeparation);
-
-        m_Positions[indexA] = positionA;
-        m_Positions[indexB] = positionB;
+        for (int32_t i = 0; i < m_Count; ++i)
+            SolveContactPosition(m_PositionConstraints[i], tuning, m_Positions, minSeparation);
+        return minSeparation >= kContactSolverAllowedPenetration;
     }
+
+    __m128 laneMinSeparation = _mm_setzero_ps();
+    for (int32_t k = 0; k < m_PositionOrderCount; ++k)
+    {
+        const int32_t entry = m_PositionOrder[k];
+        if (entry >= 0)
+            SolveContactPosition(m_PositionConstraints[entry], tuning, m_Positions, minSeparation);
+        else
+            SolveBatchPositionPoints(m_PositionBatches[-1 - entry], m_Positions, m_Rotations, tuning.baumgarte,
+                                     tuning.maxLinearCorrection, laneMinSeparation);
+    }
+    alignas(16) float laneMinima[SolverContactPositionBatch::kLaneCount];
+    _mm_store_ps(laneMinima, laneMinSeparation);
+    for (const float laneMinimum : laneMinima)
+        minSeparation = std::min(minSeparation, laneMinimum);
 
     return minSeparation >= kContactSolverAllowedPenetration;
 }
@@ -614,14 +890,8 @@ bool SolverContactSolver::SolveTOIPositionConstraints(const int32_t toiIndexA, c
             iB = pc->invIB;
         }
 
-        SolverPosition positionA = m_Positions[indexA];
-        SolverPosition positionB = m_Positions[indexB];
-
-        SolveContactPositionPoints(*pc, ContactSolverPositionMasses{mA, iA, mB, iB}, tuning.toiBaumgarte,
-                                   tuning.maxLinearCorrection, positionA, positionB, minSeparation);
-
-        m_Positions[indexA] = positionA;
-        m_Positions[indexB] = positionB;
+        SolveContactPosition(*pc, ContactSolverPositionMasses{mA, iA, mB, iB}, tuning.toiBaumgarte,
+                             tuning.maxLinearCorrection, m_Positions, minSeparation);
     }
 
     return minSeparation >= kContactSolverAllowedTOIPenetration;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Physics2D/Solver/SolverCollision.h"
 #include "Runtime/Physics2D/Solver/SolverTimeStep.h"
@@ -93,6 +94,63 @@ struct SolverContactVelocityBatch
     int32_t laneCount;
 };
 
+// Two to four face manifolds of one point count with no body in common, lane
+// by lane, for the position passes (as SolverContactVelocityBatch). A lane's
+// reference face is body B's where referenceB is set.
+struct SolverContactPositionBatch
+{
+    static constexpr int32_t kLaneCount = 4;
+
+    float localNormalX[kLaneCount];
+    float localNormalY[kLaneCount];
+    float localPointX[kLaneCount];
+    float localPointY[kLaneCount];
+    float localPointsX[kSolverMaxManifoldPoints][kLaneCount];
+    float localPointsY[kSolverMaxManifoldPoints][kLaneCount];
+    float localCenterAX[kLaneCount];
+    float localCenterAY[kLaneCount];
+    float localCenterBX[kLaneCount];
+    float localCenterBY[kLaneCount];
+    float invMassA[kLaneCount];
+    float invIA[kLaneCount];
+    float invMassB[kLaneCount];
+    float invIB[kLaneCount];
+    float radiusA[kLaneCount];
+    float radiusB[kLaneCount];
+    // All bits set for a lane whose reference face is B's.
+    uint32_t referenceB[kLaneCount];
+    int32_t indexA[kLaneCount];
+    int32_t indexB[kLaneCount];
+    int32_t pointCount;
+    int32_t laneCount;
+};
+
+// A body's rotation for the angle it was last computed at: the sine and
+// cosine are computed again only when the angle's bits change.
+struct SolverRotationCache
+{
+    void Reset()
+    {
+        angleBits = 0;
+        rotation.SetIdentity();
+    }
+    const SolverRot& Of(const float angle)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &angle, sizeof(bits));
+        if (bits != angleBits)
+        {
+            angleBits = bits;
+            rotation.Set(angle);
+        }
+        return rotation;
+    }
+
+    // The identity is the rotation of +0.
+    uint32_t angleBits;
+    SolverRot rotation;
+};
+
 struct SolverContactPositionConstraint
 {
     SolverVec2 localPoints[kSolverMaxManifoldPoints];
@@ -162,7 +220,10 @@ private:
     // contacts' own order; up to four of a wave with the same point count
     // make a batch.
     void ScheduleVelocityConstraints();
-    void AddBatch(const int32_t* indices, int32_t laneCount, int32_t pointCount);
+    // The waves, shared by both orders.
+    void ComputeWaves();
+    // The same for the position passes of the main solve, made at the first.
+    void SchedulePositionConstraints();
     // Copies the batches' impulses into their velocity constraints.
     void GatherBatchImpulses();
 
@@ -181,4 +242,16 @@ private:
     SolverContactVelocityBatch* m_Batches;
     int32_t m_BatchCount;
     bool m_BatchImpulsesNewer;
+    // The position passes' entries, as m_SolveOrder; made only after it.
+    int32_t* m_PositionOrder;
+    int32_t m_PositionOrderCount;
+    SolverContactPositionBatch* m_PositionBatches;
+    int32_t m_PositionBatchCount;
+    SolverRotationCache* m_Rotations;
+    // The contacts with points by wave (see ScheduleVelocityConstraints),
+    // the end of each wave, and one past the largest island index used.
+    int32_t* m_WaveOrder;
+    int32_t* m_WaveEnds;
+    int32_t m_WaveCount;
+    int32_t m_BodyCount;
 };
