@@ -192,8 +192,11 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
             behaviour->DoGUI(true, 0, display);
             m_DepthList.push_back(DepthNode{state->depth, participant});
         }
-        std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
-                         [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; });
+        // Most passes leave every depth as it was (in order): a stable sort
+        // of an ordered list changes nothing, and would take a buffer.
+        const auto shallower = [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; };
+        if (!std::is_sorted(m_DepthList.begin(), m_DepthList.end(), shallower))
+            std::stable_sort(m_DepthList.begin(), m_DepthList.end(), shallower);
         current.type = typeBeforeLayout;
     }
 
