@@ -605,13 +605,21 @@ ScriptingObject ReadReference(const ScriptingObject object, const int offset)
     return value;
 }
 
+// False, after the warning, for a null content.
+bool IsContentGiven(const ScriptingObject content)
+{
+    WarningAndReturnValueIf(content == nullptr, "GUIContent is null. Use GUIContent.none.", false);
+    return true;
+}
+
 // The content of one call; the strings borrow the managed characters.
 void ConvertContent(const ScriptingObject content, GUIContentData& data)
 {
     data.text.SetFromManagedString(nullptr);
     data.tooltip.SetFromManagedString(nullptr);
     data.image = 0;
-    WarningAndReturnIf(content == nullptr, "GUIContent is null. Use GUIContent.none.");
+    if (!IsContentGiven(content))
+        return;
     const ContentLayout& layout = GetContentLayout();
     data.text.SetFromManagedString(ReadReference(content, layout.text));
     data.tooltip.SetFromManagedString(ReadReference(content, layout.tooltip));
@@ -624,6 +632,18 @@ GUIContentData& Content(const ScriptingObject content)
     static GUIContentData data;
     ConvertContent(content, data);
     return data;
+}
+
+// The content of a label, button or toggle, which only a repaint reads (to
+// draw it): any other event leaves it unconverted and reports a null one.
+GUIContentData& ControlContent(const ScriptingObject content)
+{
+    const DisplayGUIState* const state = GetCurrentGUIState();
+    if (state != nullptr && state->GetCurrentEvent().type == InputEvent::kRepaint)
+        return Content(content);
+    static GUIContentData unread;
+    IsContentGiven(content);
+    return unread;
 }
 
 float GUIStyle_Internal_GetLineHeight(const ScriptingPtrArg self)
@@ -771,14 +791,14 @@ void GUI_INTERNAL_CALL_DoLabel(const Rectf* const position, const ScriptingObjec
 {
     const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
     const GUIStyle& record = StyleOf(style);
-    DoGUILabel(rect, Content(content), record);
+    DoGUILabel(rect, ControlContent(content), record);
 }
 
 bool GUI_INTERNAL_CALL_DoButton(const Rectf* const position, const ScriptingObject content, const ScriptingPtrArg style)
 {
     const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
     const GUIStyle& record = StyleOf(style);
-    return DoGUIButton(rect, Content(content), record);
+    return DoGUIButton(rect, ControlContent(content), record);
 }
 
 bool GUI_INTERNAL_CALL_DoToggle(const Rectf* const position, const int32_t controlID, const bool value,
@@ -786,7 +806,7 @@ bool GUI_INTERNAL_CALL_DoToggle(const Rectf* const position, const int32_t contr
 {
     const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
     const GUIStyle& record = StyleOf(style);
-    return DoGUIToggle(rect, controlID, value, Content(content), record);
+    return DoGUIToggle(rect, controlID, value, ControlContent(content), record);
 }
 } // namespace
 

@@ -362,6 +362,31 @@ TEST_F(GUIBindingTest, CallsOutsideOnGUIRaiseAndInsideTheyReachTheState)
     EXPECT_EQ("", Utf8(GUIUtility::get_systemCopyBuffer()));
 }
 
+// Labels, buttons and toggles read their content only to draw it on a
+// repaint; a null one is reported on every event all the same.
+TEST_F(GUIBindingTest, ControlsReportANullContentOnEveryEvent)
+{
+    using DerozEngine::GUI;
+    using DerozEngine::Rect;
+    DerozEngine::Event::Internal_MakeMasterEventCurrent(0);
+    ManagedStyle* const style = ManagedStyle::New();
+    const Rect away(0.0f, 100000.0f, 10.0f, 10.0f);
+    GUIContent* const none = nullptr;
+    for (const int32_t type : {InputEvent::kLayout, InputEvent::kKeyDown, InputEvent::kRepaint})
+    {
+        LogCapture log;
+        Current().type = type;
+        InOnGUI(
+            [&]
+            {
+                GUI::Label(away, none, style);
+                EXPECT_FALSE(GUI::Button(away, none, style));
+                EXPECT_TRUE(GUI::Toggle(away, true, none, style));
+            });
+        EXPECT_EQ(3, Count(log, "GUIContent is null. Use GUIContent.none.")) << type;
+    }
+}
+
 TEST_F(GUIBindingTest, StyleWrappersAreCachedAndCopiesAreIndependent)
 {
     ManagedStyle* const style = ManagedStyle::New();
