@@ -159,8 +159,11 @@ struct DrawSetup
         std::memcpy(target + size_t(k) * sizeof(CanvasVertex), uv.pointer + size_t(k) * uv.stride, 8);
 }
 
-void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices, uint16_t* const indices,
-               const int32_t vertexPosition, const bool linear)
+// kVertexCount and kIndexCount, when not 0, are the draw's counts known at
+// compile time: the loops over its vertices and indices unroll.
+template <int32_t kVertexCount, int32_t kIndexCount>
+void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices, uint16_t* const indices,
+                 const int32_t vertexPosition, const bool linear)
 {
     setup.Prepare(draw);
     const SharedMeshData& mesh = *draw.meshData;
@@ -187,7 +190,7 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
     // One channel at a time over the draw's vertices (a few, in the cache):
     // each loop is short and has no channel tests in it.
     CanvasVertex* const out = vertices + vertexPosition;
-    const int32_t count = draw.vertexCount;
+    const int32_t count = kVertexCount != 0 ? kVertexCount : draw.vertexCount;
     if (position.pointer != nullptr)
     {
         for (int32_t k = 0; k < count; ++k)
@@ -276,12 +279,23 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
     const uint16_t* const sourceIndices =
         reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data() + size_t(draw.firstByte));
     const int32_t shift = vertexPosition - draw.firstVertex - draw.baseVertex;
-    for (int32_t k = 0; k < draw.indexCount; ++k)
+    const int32_t indexCount = kIndexCount != 0 ? kIndexCount : draw.indexCount;
+    for (int32_t k = 0; k < indexCount; ++k)
     {
         uint16_t index;
         std::memcpy(&index, sourceIndices + k, 2);
         indices[k] = uint16_t(shift + int32_t(index));
     }
+}
+
+// Quads, most of a canvas's draws, take the unrolled form.
+void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices, uint16_t* const indices,
+               const int32_t vertexPosition, const bool linear)
+{
+    if (draw.vertexCount == 4 && draw.indexCount == 6)
+        WriteDrawOf<4, 6>(draw, setup, vertices, indices, vertexPosition, linear);
+    else
+        WriteDrawOf<0, 0>(draw, setup, vertices, indices, vertexPosition, linear);
 }
 
 // Whether the draw's ranges lie inside its mesh's data.
