@@ -87,8 +87,14 @@ protected:
     static GameRunResult RecordTapInWindow(const std::string& name, const std::string& arguments, const int x,
                                            const int y)
     {
-        const std::string tap = "w=$(xdotool search --sync --name '^Deroz$' | head -1); sleep 1; xdotool mousemove "
-                                "--window $w " +
+        // The tap waits for the title in the run's probe log (at most a minute), as a person waits for the
+        // screen: on a busy machine the title can come later than a second after the window.
+        const std::string probe = (RunFolder(name) / "probe.log").string();
+        const std::string tap = "w=$(xdotool search --sync --name '^Deroz$' | head -1); i=0; until grep -q ' scene 1 "
+                                "Title$' " +
+                                probe +
+                                " 2>/dev/null || [ $i -ge 300 ]; do i=$((i + 1)); sleep 0.2; done; sleep 1; "
+                                "xdotool mousemove --window $w " +
                                 std::to_string(x) + " " + std::to_string(y) +
                                 " mousedown 1; sleep 0.1; xdotool mouseup 1";
         return RunLaunched(name, "",
