@@ -81,7 +81,7 @@ TEST_F(ManagedLibraryTests, Utf8TextBecomesItsUtf16UnitsWithReplacementsAndPairs
         {"twelve by\0es", 12, std::u16string(u"twelve by\0es", 12), u"twelve by"},
         {"eleven byt\xc3\xa9", 12, u"eleven byt\u00e9", u"eleven byt\u00e9"},
         {"ab\xc3\xa9\0fgh", 8, std::u16string(u"ab\u00e9\0fgh", 7), u"ab\u00e9"},
-        {"\xc3\xa9" "abcdefgh\0j", 12, std::u16string(u"\u00e9abcdefgh\0j", 11), u"\u00e9abcdefgh"},
+        {"\303\251abcdefgh\0j", 12, std::u16string(u"\u00e9abcdefgh\0j", 11), u"\u00e9abcdefgh"},
     };
     for (const Case& test : cases)
     {
