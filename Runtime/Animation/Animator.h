@@ -195,6 +195,9 @@ private:
     void RebuildEvaluationConstant();
     void FillControllerPlayables();
 
+    // The messages of SendStateMachineMessages once some controller playable has behaviours.
+    bool SendBehaviourMessages(int32_t messages);
+
     // Pass steps.
     void EvaluateJob();
     void ApplyRootMotion();
@@ -251,6 +254,9 @@ private:
 
     // Read by the jobs.
     AnimationOutput m_Output;
+    // The tree the last evaluation job found allocated, and the memory epoch then.
+    const AnimatorControllerPlayable* m_AllocatedTree = nullptr;
+    uint64_t m_AllocatedEpoch = 0;
     AnimationEvaluationConstant m_EvaluationConstant;
     // Root-motion results of the last evaluation, in world space.
     Vector3f m_RootVelocity;

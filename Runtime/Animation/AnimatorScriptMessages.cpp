@@ -345,11 +345,18 @@ bool Animator::SendStateMachineMessages(const int32_t messages)
 {
     if (m_ControllerPlayable == nullptr)
         return false;
-    bool anyBehaviours = false;
     for (const AnimatorControllerPlayable* const playable : m_ControllerPlayables)
-        anyBehaviours = anyBehaviours || playable->HasBehaviours();
-    if (!anyBehaviours)
-        return false;
+    {
+        if (playable->HasBehaviours())
+            return SendBehaviourMessages(messages);
+    }
+    return false;
+}
+
+// Apart from the check above, which every Animator makes several times a frame, so that the
+// check stays a short call.
+[[gnu::noinline]] bool Animator::SendBehaviourMessages(const int32_t messages)
+{
     bool called = false;
     // A behaviour may rebind the animator, which refills the list.
     dynamic_array<AnimatorControllerPlayable*> playables(m_ControllerPlayables);

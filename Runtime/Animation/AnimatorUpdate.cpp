@@ -408,7 +408,14 @@ void Animator::EvaluateJob()
         __builtin_prefetch(line);
     AnimatorControllerPlayable& playable = *m_ControllerPlayable;
     const AnimationEvaluationConstant& constant = m_EvaluationConstant;
-    VisitAllocateMemory(playable, constant);
+    // An allocated node's AllocateMemory does nothing: the walk is needed only after a change.
+    const uint64_t memoryEpoch = AnimationMemoryEpoch();
+    if (m_AllocatedTree != &playable || m_AllocatedEpoch != memoryEpoch)
+    {
+        VisitAllocateMemory(playable, constant);
+        m_AllocatedTree = &playable;
+        m_AllocatedEpoch = memoryEpoch;
+    }
     const AnimationEvaluationInput input;
     playable.PreEvaluate(constant, m_Output);
     ClearAnimationOutput(constant, input, m_Output);

@@ -1,19 +1,40 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+#include <atomic>
+
 #include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
 #include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 
+namespace
+{
+std::atomic<uint64_t> g_AnimationMemoryEpoch{1};
+} // namespace
+
+uint64_t AnimationMemoryEpoch()
+{
+    return g_AnimationMemoryEpoch.load(std::memory_order_relaxed);
+}
+
+void AdvanceAnimationMemoryEpoch()
+{
+    g_AnimationMemoryEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 AnimationPlayable::AnimationPlayable() : Playable(nullptr)
 {
     MarkAnimationNode();
+    AdvanceAnimationMemoryEpoch();
 }
 
-AnimationPlayable::~AnimationPlayable() = default;
+AnimationPlayable::~AnimationPlayable()
+{
+    AdvanceAnimationMemoryEpoch();
+}
 
 void AnimationPlayable::ReleaseResources()
 {
-    m_Allocated = false;
+    SetAllocated(false);
     Playable::ReleaseResources();
 }
 
@@ -21,6 +42,7 @@ bool AnimationPlayable::SetInputConnection(Playable* const node, const int32_t p
 {
     const bool connected = Playable::SetInputConnection(node, port);
     m_Dirty = true;
+    AdvanceAnimationMemoryEpoch();
     return connected;
 }
 

@@ -25,6 +25,11 @@ class Allocator;
 }
 } // namespace zivizad
 
+// Advanced whenever an animation node is made or destroyed, loses its memory or takes an
+// input: a tree found allocated at one value is still allocated while the value holds.
+uint64_t AnimationMemoryEpoch();
+void AdvanceAnimationMemoryEpoch();
+
 // What an animator's evaluation pass hands every node, read-only during the pass.
 struct AnimationEvaluationConstant
 {
@@ -130,8 +135,11 @@ protected:
     zivizad::memory::ZivizadAllocator& GetAllocator() { return m_Allocator; }
     void SetAllocated(const bool allocated)
     {
-        if (m_Allocated != allocated)
-            m_Allocated = allocated;
+        if (m_Allocated == allocated)
+            return;
+        m_Allocated = allocated;
+        if (!allocated)
+            AdvanceAnimationMemoryEpoch();
     }
 
 private:

@@ -159,6 +159,23 @@ TEST_F(AnimatorTest, ARootTransformReplacedBetweenFramesIsTheOneTheNextFrameWrit
     EXPECT_EQ(hero.bone->GetPendingChanges(), 0) << "the new root's hierarchy was flushed";
 }
 
+// The evaluation job walks the tree for its memory only after a node changed: a clip whose
+// memory went between frames is allocated again and plays on.
+TEST_F(AnimatorTest, ATreeWhoseMemoryWentIsAllocatedAgainByTheNextEvaluation)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Frame(*hero.animator, 0.0);
+    Frame(*hero.animator, 0.25);
+    Frame(*hero.animator, 0.25);
+    ASSERT_NEAR(hero.bone->GetLocalPosition().x, 0.5f, 1e-4f);
+
+    hero.animator->GetOwnControllerPlayable()->InvalidateMemory();
+    Frame(*hero.animator, 0.25);
+    EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.75f, 1e-4f);
+}
+
 TEST_F(AnimatorTest, ParameterCallsAnswerWithResultCodes)
 {
     AnimationClip& idle = RampClip(0, false);
