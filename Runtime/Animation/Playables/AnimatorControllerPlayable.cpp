@@ -408,6 +408,12 @@ void AnimatorControllerPlayable::CollectAnimationEvents(ClipEventList& events, c
         AnimationPlayable::CollectAnimationEvents(events, weight);
         return;
     }
+    // The tree below the layer mixer is the graph's own, and only its clips give events.
+    bool anyEvents = false;
+    for (const AnimationClipPlayable* const leaf : m_Leaves)
+        anyEvents = anyEvents || (leaf->GetClip() != nullptr && !leaf->GetClip()->m_Events.empty());
+    if (!anyEvents)
+        return;
     // The walk of the base, layer by layer and state by state, in port order.
     const float mixerWeight = weight * GetInputWeight(0);
     const int32_t layers = static_cast<int32_t>(m_Constant->m_LayerArray.size());
@@ -563,7 +569,10 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
                 QuietStateNode(machine, port, set);
         }
         if (output.m_Interrupted && pose != nullptr)
+        {
             pose->RequestCapture();
+            m_CaptureRequested = true;
+        }
         const StateNode* const current = GetStateNode(machine, memory.m_CurrentStateIndex, set);
         const StateNode* const next =
             memory.m_InTransition ? GetStateNode(machine, memory.m_NextStateIndex, set) : nullptr;
@@ -588,7 +597,10 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
 void AnimatorControllerPlayable::CaptureEntryPose(const StateNode* const node, const bool entered)
 {
     if (entered && node != nullptr && node->entryPose != nullptr)
+    {
         node->entryPose->RequestCapture();
+        m_CaptureRequested = true;
+    }
 }
 
 void AnimatorControllerPlayable::QuietStateNode(const uint32_t machine, const int32_t state, const uint32_t set)
@@ -686,6 +698,14 @@ void AnimatorControllerPlayable::PreEvaluate(const AnimationEvaluationConstant& 
         AnimationPlayable::PreEvaluate(constant, output);
         return;
     }
+    // The walk clears dirty marks, which only a connection sets (advancing the memory epoch),
+    // takes the poses the state machines asked for and sets the layers' masks, which change
+    // with the graph only: with none of these since the last walk it would do nothing.
+    const uint64_t epoch = AnimationMemoryEpoch();
+    if (!m_CaptureRequested && epoch == m_PreEvaluatedEpoch)
+        return;
+    m_CaptureRequested = false;
+    m_PreEvaluatedEpoch = epoch;
     m_LayerMixer->ClearDirty();
     for (int32_t layer = 0; layer < m_LayerMixer->GetInputCount(); ++layer)
     {

@@ -162,7 +162,7 @@ private:
                         float stateDuration, bool entered, bool walked, float speedModifier, float frameDelta);
     StateNode* GetStateNode(uint32_t machine, int32_t state, uint32_t set);
     // A state entered in this update that holds its entry pose takes it.
-    static void CaptureEntryPose(const StateNode* node, bool entered);
+    void CaptureEntryPose(const StateNode* node, bool entered);
     // The clips of a state the walk passes by: no events of their own this frame.
     void QuietStateNode(uint32_t machine, int32_t state, uint32_t set);
     // The clips of a state its transition has just left.
@@ -189,6 +189,9 @@ private:
     void* m_FrameBlock = nullptr;
     uint64_t m_FrameBlockSize = 0;
     float m_Speed = 1.0f;
+    // A pose capture asked for since the last PreEvaluate walk, and the memory epoch then.
+    bool m_CaptureRequested = false;
+    uint64_t m_PreEvaluatedEpoch = 0;
 };
 
 // The identifier of a parameter, state or tag name: CRC-32 of the UTF-8 name up to its

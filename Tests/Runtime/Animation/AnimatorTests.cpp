@@ -661,3 +661,27 @@ TEST_F(AnimatorTest, EventRequestsCarryTheStateThatPlaysTheirClip)
     ASSERT_EQ(jumping.clip, &jump);
     EXPECT_EQ(jumping.state.fullPathHash, static_cast<int32_t>(NameID("Base Layer.Jump")));
 }
+
+// Whether a controller's clips have events is asked every frame: events a clip takes while
+// it plays are requested from then on.
+TEST_F(AnimatorTest, EventsAClipTakesWhileItPlaysAreRequested)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    Animator& animator = *hero.animator;
+    Frame(animator, 0.0);
+    Frame(animator, 0.25);
+    ClipEventList requests(MemoryLabel::TempAlloc);
+    animator.GetControllerPlayable()->CollectAnimationEvents(requests, 1.0f);
+    EXPECT_TRUE(requests.empty());
+
+    AnimationEvent mark;
+    mark.time = 0.5f;
+    mark.functionName = "Mark";
+    idle.m_Events.push_back(mark);
+    Frame(animator, 0.25);
+    animator.GetControllerPlayable()->CollectAnimationEvents(requests, 1.0f);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].clip, &idle);
+}
