@@ -91,11 +91,17 @@ void DestroySectionedRecord(Record* const record, Allocator& allocator)
 template <class Record, class T>
 void FillFiveSections(Record& record, const T value)
 {
-    std::fill_n(record.m_IntValues.Get(), record.m_IntCount, value);
-    std::fill_n(record.m_FloatValues.Get(), record.m_FloatCount, value);
-    std::fill_n(record.m_PositionValues.Get(), record.m_PositionCount, value);
-    std::fill_n(record.m_QuaternionValues.Get(), record.m_QuaternionCount, value);
-    std::fill_n(record.m_ScaleValues.Get(), record.m_ScaleCount, value);
+    // Most records have empty sections: those are passed by without a fill call.
+    const auto fill = [value](const auto& values, const uint32_t count)
+    {
+        if (count != 0)
+            std::fill_n(values.Get(), count, value);
+    };
+    fill(record.m_IntValues, record.m_IntCount);
+    fill(record.m_FloatValues, record.m_FloatCount);
+    fill(record.m_PositionValues, record.m_PositionCount);
+    fill(record.m_QuaternionValues, record.m_QuaternionCount);
+    fill(record.m_ScaleValues, record.m_ScaleCount);
 }
 
 // Applies op(destination byte, source byte) over the destination's count of every section.
