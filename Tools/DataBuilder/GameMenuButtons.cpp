@@ -107,7 +107,7 @@ constexpr Place kPlaces[] = {
     {"MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade2/OfferIcon", 0.0f, 0.0f, 14.0f, 14.0f},
     {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeIcon", -80.0f, -54.0f, 12.0f, 12.0f},
     {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeName", -25.0f, -50.0f, 62.0f, 9.0f},
-    {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeDescription", -25.0f, -61.0f, 62.0f, 13.0f},
+    {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeDescription", -25.0f, -64.0f, 62.0f, 20.0f},
     {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeStatus", 30.0f, -54.0f, 40.0f, 9.0f},
     {"MenuRoot/ShopPanel/UpgradePopup/UpgradeContent/UpgradeBuyButton", 70.0f, -54.0f, 36.0f, 14.0f},
     // The stage panel's details under its slots.

@@ -258,6 +258,7 @@ protected:
         float side = 0.0f;
         bool box = false;
         float middle = 0.0f;
+        bool whole = false;
     };
 
     // The line's text probe fields; false when it is no `text` line.
@@ -266,12 +267,14 @@ protected:
         char name[128] = {};
         int inside = 0;
         int box = 0;
-        if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f box %d middle %f", name, &probed.glyphs,
-                        &inside, &probed.side, &box, &probed.middle) != 6)
+        int whole = 0;
+        if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d side %f box %d middle %f whole %d", name,
+                        &probed.glyphs, &inside, &probed.side, &box, &probed.middle, &whole) != 7)
             return false;
         probed.name = name;
         probed.inside = inside != 0;
         probed.box = box != 0;
+        probed.whole = whole != 0;
         return true;
     }
 

@@ -255,6 +255,35 @@ TEST_F(ProgressRunTests, AStartAtTutorialSeventyFiveOpensTheMenuWithTheShopIntro
     EXPECT_EQ(Field(states.back(), "menu"), 1) << states.back();
 }
 
+TEST_F(ProgressRunTests, EachUpgradeOfTheStarterWeaponShowsItsWholeDescription)
+{
+    // The popup of each upgrade in turn, its texts probed a few frames after
+    // the press: the longest description takes two lines and none is cut.
+    const std::string slot = "MenuRoot/ShopPanel/ShopDetails/UpgradeSlots/Upgrade";
+    const std::string driver = "2 start; 10 panel 1; 20 tile 0 1; 30 press " + slot + "0/OfferIcon; 40 press " + slot +
+                               "1/OfferIcon; 50 press " + slot + "2/OfferIcon";
+    const GameRunResult run = RunGame("upgrade-texts", driver, 60, "", {}, "DEROZ_GAME_PROBE_TEXTS=36,46,56");
+    ExpectCleanRun(run);
+    for (const char* const frame : {"frame 36 ", "frame 46 ", "frame 56 "})
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<std::string> frames = ProbeFrames(run.probeLog, frame);
+        ASSERT_EQ(frames.size(), 1u) << run.probeLog;
+        std::istringstream lines(frames[0]);
+        int descriptions = 0;
+        for (std::string line; std::getline(lines, line);)
+        {
+            ProbedText text;
+            if (!ReadProbedText(line, text) || (text.name != "UpgradeDescription" && text.name != "UpgradeName"))
+                continue;
+            descriptions += text.name == "UpgradeDescription" ? 1 : 0;
+            EXPECT_TRUE(text.inside) << line;
+            EXPECT_TRUE(text.whole) << line;
+        }
+        EXPECT_EQ(descriptions, 1) << frames[0];
+    }
+}
+
 TEST_F(ProgressRunTests, ShopTapsBuyEquipAndUpgradeAnItemAndTheNextRunWearsIt)
 {
     const char* const details = "MenuRoot/ShopPanel/ShopDetails/";

@@ -1,13 +1,14 @@
 // The game probe's text lines (DEROZ_GAME_PROBE_TEXTS=<frame>,<frame>,...):
 // at those probe frames, every active text with a string logs its glyph run
 // as the text layout last made it: `text <object> glyphs <quads of non-zero
-// area> inside 0|1 side <units> box 0|1 middle <units>` (inside: each
-// glyph's corners within the text's rect, a canvas unit of slack for the
+// area> inside 0|1 side <units> box 0|1 middle <units> whole 0|1` (inside:
+// each glyph's corners within the text's rect, a canvas unit of slack for the
 // line's ascent; side: the least room in canvas units between the glyphs and
 // the left or right edge of the rect of the text's parent; box: an image is
 // drawn behind the text (an ancestor's, or an earlier sibling's whose rect
 // holds the text's middle, nearest first); middle: how far right of that box's middle
-// in canvas units the glyphs' middle lies, 0 without a box); `portrait
+// in canvas units the glyphs' middle lies, 0 without a box; whole: a glyph
+// was drawn for every character but spaces, so the rect truncated no line); `portrait
 // shown` while the message box shows its portrait; `backdrop covers 0|1
 // dims 0|1` while the menu's backdrop shows (covers: its rect holds the whole
 // canvas; dims: its colour is dark and at least 30 % opaque).
@@ -57,6 +58,19 @@ std::string Utf8(const System::String* const text)
     char buffer[256] = {};
     ManagedStringToUtf8(text, buffer, sizeof(buffer));
     return buffer;
+}
+
+// The characters of the text that draw a glyph: every code point but spaces.
+int32_t VisibleCharacters(const std::string& text)
+{
+    int32_t count = 0;
+    for (const char byte : text)
+    {
+        const auto unit = static_cast<unsigned char>(byte);
+        if ((unit & 0xC0u) != 0x80u && unit != ' ' && unit != '\n' && unit != '\t' && unit != '\r')
+            ++count;
+    }
+    return count;
 }
 
 bool Drawn(DerozEngine::Transform& transform)
@@ -145,7 +159,8 @@ void LogText(DerozEngine::UI::Text& text)
         "  text " + Utf8(text.get_gameObject()->get_name()) + " glyphs " + std::to_string(glyphs) + " inside " +
         (inside ? "1" : "0") + " side " + std::to_string(side) + " box " + (box != nullptr ? "1" : "0") + " middle " +
         std::to_string(box != nullptr && glyphs > 0 ? (runLeft + runRight) / 2.0f - box->get_rect().get_center().x
-                                                    : 0.0f);
+                                                    : 0.0f) +
+        " whole " + (glyphs >= VisibleCharacters(Utf8(text.get_text())) ? "1" : "0");
     WriteProbeLine(line.c_str());
 }
 void LogBackdrop(DerozEngine::UI::Image& image)
