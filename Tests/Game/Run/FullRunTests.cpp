@@ -124,8 +124,8 @@ protected:
     // The session on the device, its texts probed at the pictures of the
     // title, shop, wave, boss banner, boss message and result (tick t is
     // presented in frame t / 2 + 2): each kind of text there draws glyphs,
-    // no text's glyphs leave its rect, and a control's caption keeps a
-    // canvas unit of room at its control's sides.
+    // no text's glyphs leave its rect, none loses a line to it, and a
+    // control's caption keeps a canvas unit of room at its control's sides.
     static void ExpectEveryKindOfTextInsideItsRect(const std::string& name, const std::string& device)
     {
         struct Shown
@@ -158,6 +158,12 @@ protected:
                 if (!ReadProbedText(line, text))
                     continue;
                 EXPECT_TRUE(text.inside) << line;
+                // The message's line is typed out a letter a frame, its
+                // glyphs a frame behind its text.
+                if (text.name != "MessageLine")
+                {
+                    EXPECT_TRUE(text.whole) << line;
+                }
                 if (text.name == "Caption")
                 {
                     EXPECT_GE(text.side, 1.0f) << line;
