@@ -144,6 +144,9 @@ Sample Measure(const Shape shape, const Point p)
         return {RoundBox(p, 0.95f, 0.95f, 0.45f), kNone};
     case Shape::Ring:
         return {std::fabs(Circle(p, {0.0f, 0.0f}, 0.62f)) - 0.3f, kNone};
+    case Shape::Star:
+        // Turned a quarter so that a point, not a notch, is up.
+        return {Star({p.y, -p.x}, 5, 0.95f, 0.42f), kNone};
     case Shape::Portrait:
     {
         // Shoulders cut off by the frame, the helmet round the head, the
@@ -239,20 +242,20 @@ Shape ShapeFor(const char* const name)
 {
     const auto has = [name](const char* const word) { return std::strstr(name, word) != nullptr; };
     static const std::pair<const char*, Shape> kWords[] = {
-        {"Swatch", Shape::Disc},       {"Icon", Shape::Icon},      {"Coin", Shape::Coin},
-        {"Glow", Shape::Glow},         {"Aura", Shape::Glow},      {"Flash", Shape::Glow},
-        {"Spark", Shape::Glow},        {"Explosion", Shape::Glow}, {"Hit", Shape::Glow},
-        {"Petal", Shape::Glow},        {"Warning", Shape::Glow},   {"Marker", Shape::Glow},
-        {"Bullet", Shape::Shot},       {"Shot", Shape::Shot},      {"Missile", Shape::Shot},
-        {"Beam", Shape::Shot},         {"Player", Shape::Ship},    {"Charger", Shape::Spiked},
-        {"Hazard", Shape::Spiked},     {"Swarm", Shape::Hex},      {"Node", Shape::Hex},
-        {"Boss", Shape::Hull},         {"Enemy", Shape::Raider},   {"Raider", Shape::Raider},
-        {"Mine", Shape::Disc},         {"Capsule", Shape::Disc},   {"Pickup", Shape::Disc},
-        {"Attractor", Shape::Disc},    {"Logo", Shape::Ship},      {"Panel", Shape::Panel},
-        {"Model", Shape::Icon},        {"Rock", Shape::Disc},      {"Link", Shape::Ring},
-        {"Portrait", Shape::Portrait}, {"GunPart", Shape::Gun},    {"CannonPart", Shape::Cannon},
-        {"WingPart", Shape::Wing},     {"FinPart", Shape::Fin},    {"PodPart", Shape::Pod},
-        {"TrimPart", Shape::Trim},
+        {"Swatch", Shape::Disc},       {"Icon", Shape::Icon},       {"Coin", Shape::Coin},
+        {"Glow", Shape::Glow},         {"Aura", Shape::Glow},       {"Flash", Shape::Glow},
+        {"Spark", Shape::Glow},        {"Explosion", Shape::Glow},  {"Hit", Shape::Glow},
+        {"Petal", Shape::Glow},        {"Warning", Shape::Glow},    {"Marker", Shape::Glow},
+        {"Bullet", Shape::Shot},       {"Shot", Shape::Shot},       {"Missile", Shape::Shot},
+        {"Beam", Shape::Shot},         {"Player", Shape::Ship},     {"Charger", Shape::Spiked},
+        {"Hazard", Shape::Spiked},     {"Swarm", Shape::Hex},       {"Node", Shape::Hex},
+        {"Boss", Shape::Hull},         {"Enemy", Shape::Raider},    {"Raider", Shape::Raider},
+        {"Mine", Shape::Disc},         {"Capsule", Shape::Disc},    {"Pickup", Shape::Disc},
+        {"Attractor", Shape::Disc},    {"Logo", Shape::Ship},       {"Panel", Shape::Panel},
+        {"Model", Shape::Icon},        {"Rock", Shape::Disc},       {"Link", Shape::Ring},
+        {"Portrait", Shape::Portrait}, {"GunPart", Shape::Gun},     {"CannonPart", Shape::Cannon},
+        {"WingPart", Shape::Wing},     {"FinPart", Shape::Fin},     {"PodPart", Shape::Pod},
+        {"TrimPart", Shape::Trim},     {"RatingStar", Shape::Star},
     };
     for (const auto& [word, shape] : kWords)
     {

@@ -39,6 +39,8 @@ enum class Shape
     Panel,
     // A metal ring (the links of a chain).
     Ring,
+    // A five-pointed star, a point up (a stage's rating).
+    Star,
     // A pilot's head and shoulders in a helmet on a framed ground (the
     // guides' portraits): the ground in the colour, the suit and helmet in
     // a lighter tone of it.

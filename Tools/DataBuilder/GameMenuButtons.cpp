@@ -139,6 +139,11 @@ constexpr Place kPlaces[] = {
     // the awards' rows under it, the reward, the coins collected, the bonus
     // and the total in a column on the right, the suggestions at the bottom.
     {"MenuRoot/ResultPanel/ResultTitle", 0.0f, 52.0f, 180.0f, 18.0f},
+    // The stars earned in a row beside the picture.
+    {"MenuRoot/ResultPanel/ResultStars", -20.0f, 12.0f, 34.0f, 10.0f},
+    {"MenuRoot/ResultPanel/ResultStars/Star1", -11.0f, 0.0f, 10.0f, 10.0f},
+    {"MenuRoot/ResultPanel/ResultStars/Star2", 0.0f, 0.0f, 10.0f, 10.0f},
+    {"MenuRoot/ResultPanel/ResultStars/Star3", 11.0f, 0.0f, 10.0f, 10.0f},
     {"MenuRoot/ResultPanel/ResultWon/ResultStageName", 0.0f, 36.0f, 180.0f, 12.0f},
     {"MenuRoot/ResultPanel/ResultWon/ResultWonPicture", -60.0f, 12.0f, 30.0f, 30.0f},
     {"MenuRoot/ResultPanel/ResultLost", -60.0f, 12.0f, 30.0f, 30.0f},

@@ -167,6 +167,9 @@ constexpr const char* kMovedTipName = "MovedTip";
 constexpr const char* kMissileTipName = "MissileTip";
 // The badge on the equipped item's shop tile and on a toggle that is on.
 constexpr DerozEngine::Color kEquippedMarkColour{1.0f, 0.84f, 0.3f, 1.0f};
+// A rating's stars: gold when earned, dim while still to earn.
+constexpr DerozEngine::Color kStarColour{1.0f, 0.84f, 0.3f, 1.0f};
+constexpr DerozEngine::Color kStarToEarnColour{0.25f, 0.28f, 0.4f, 1.0f};
 // A toggle's check, in canvas units.
 constexpr float kToggleCheckSide = 5.0f;
 // Where the backdrop's caption shows, from the screen's middle in canvas
@@ -563,9 +566,9 @@ void BindUIControl(Deroz::GameObject& control, game::framework::GameUI* const ui
 
 GameScenes::~GameScenes()
 {
-    for (Object* const asset : std::initializer_list<Object*>{m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture,
-                                                              m_PanelSprite, m_PanelTexture, m_StageBadge,
-                                                              m_StageBadgeTexture, m_TitleMusic, m_TitleClick, m_Font})
+    for (Object* const asset : std::initializer_list<Object*>{
+             m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture, m_PanelSprite, m_PanelTexture, m_StageBadge,
+             m_StageBadgeTexture, m_StarSprite, m_StarTexture, m_TitleMusic, m_TitleClick, m_Font})
     {
         if (asset != nullptr)
             DestroyObjectNow(asset);
@@ -675,8 +678,9 @@ bool GameScenes::MakeAssets()
     m_PlayerTexture = GameArt::MakeTexture("Player", ColorRGBA32(80, 200, 255, 255));
     // In the grey of a stage not yet cleared.
     m_StageBadgeTexture = GameArt::MakeTexture("StageBadgeIcon", ColorRGBA32(150, 150, 160, 255));
+    m_StarTexture = GameArt::MakeTexture("RatingStar", ColorRGBA32(255, 255, 255, 255));
     if (m_TitleMusic == nullptr || m_TitleClick == nullptr || m_LogoTexture == nullptr || m_PlayerTexture == nullptr ||
-        m_Font == nullptr || m_PanelTexture == nullptr || m_StageBadgeTexture == nullptr)
+        m_Font == nullptr || m_PanelTexture == nullptr || m_StageBadgeTexture == nullptr || m_StarTexture == nullptr)
         return false;
     // The interface's panels and buttons stretch the rounded panel by its
     // nine slices, a corner of 12 texels drawn 4 canvas units wide.
@@ -687,7 +691,8 @@ bool GameScenes::MakeAssets()
     m_Logo = MakeWholeTextureSprite("Logo", m_LogoTexture, GameArt::PixelsPerUnitFor(kLogoWidth));
     m_PlayerSprite = MakeWholeTextureSprite("Player", m_PlayerTexture, GameArt::PixelsPerUnitFor(kPlayerWidth));
     m_StageBadge = MakeWholeTextureSprite("StageBadgeIcon", m_StageBadgeTexture, GameArt::PixelsPerUnitFor(1.0f));
-    if (m_Logo == nullptr || m_PlayerSprite == nullptr || m_StageBadge == nullptr)
+    m_StarSprite = MakeWholeTextureSprite("RatingStar", m_StarTexture, GameArt::PixelsPerUnitFor(1.0f));
+    if (m_Logo == nullptr || m_PlayerSprite == nullptr || m_StageBadge == nullptr || m_StarSprite == nullptr)
         return false;
     m_Assets[1].objects.insert(m_Assets[1].objects.begin(), {m_TitleMusic, m_LogoTexture, m_Logo, m_TitleClick});
     m_Assets[1].sounds = {TitleMusic(), TitleClick()};
@@ -697,6 +702,8 @@ bool GameScenes::MakeAssets()
     m_Assets[3].objects.push_back(m_PanelSprite);
     m_Assets[3].objects.push_back(m_StageBadgeTexture);
     m_Assets[3].objects.push_back(m_StageBadge);
+    m_Assets[3].objects.push_back(m_StarTexture);
+    m_Assets[3].objects.push_back(m_StarSprite);
     return true;
 }
 
@@ -918,6 +925,7 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
                                                          (row.parts & layout::kInactive) == 0, writer, localIdentifier);
         made.emplace_back(row.path, gameObject);
     }
+    DressRatingStars(made);
     // The UI's rigs: the root's HUD, the guide's bubble, the level map and the
     // enemy intro's banner, each an Animator playing its rig's controller.
     const std::pair<const char*, const char*> rigs[] = {
@@ -1010,6 +1018,28 @@ void GameScenes::DressImage(DerozEngine::UI::Image& image, const char* const nam
         image.m_Color = kTrackColour;
     else
         image.m_Color = kPanelColour;
+}
+
+// The stars of a rating: the stage details' earned stars gold over dim ones
+// for those still to earn, the result's stars gold as they fade in.
+void GameScenes::DressRatingStars(const std::vector<std::pair<std::string, Deroz::GameObject*>>& made) const
+{
+    const std::string resultStars = std::string(names::MenuRoot) + "/ResultPanel/ResultStars/";
+    const std::string detailStars = std::string(names::MenuRoot) + "/StagePanel/StageDetails/DetailStars/";
+    for (const auto& [path, gameObject] : made)
+    {
+        const bool detail = path.rfind(detailStars, 0) == 0;
+        if (!detail && path.rfind(resultStars, 0) != 0)
+            continue;
+        auto* const image = static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*gameObject, "Image"));
+        if (image == nullptr)
+            continue;
+        image->m_Sprite = GamePrefabs::Managed<DerozEngine::Sprite>(*m_StarSprite);
+        image->m_Type = DerozEngine::UI::Image::Type::Simple;
+        image->m_PreserveAspect = true;
+        const bool toEarn = detail && path.find('/', detailStars.size()) == std::string::npos;
+        image->m_Color = toEarn ? kStarToEarnColour : kStarColour;
+    }
 }
 
 Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* const name,

@@ -136,6 +136,7 @@ private:
     void AddBarFill(BuiltObjects& objects, Deroz::GameObject& bar, SerializedFileWriter& writer,
                     int64_t& localIdentifier) const;
     void DressImage(DerozEngine::UI::Image& image, const char* name, unsigned parts) const;
+    void DressRatingStars(const std::vector<std::pair<std::string, Deroz::GameObject*>>& made) const;
     // One child of the game UI: a rect transform, its controls and group.
     void AddCaption(BuiltObjects& objects, Deroz::GameObject& control, SerializedFileWriter& writer,
                     int64_t& localIdentifier) const;
@@ -160,5 +161,8 @@ private:
     // The HUD's stage badge until the menu shows a stage's own icon.
     Texture2D* m_StageBadgeTexture = nullptr;
     Sprite* m_StageBadge = nullptr;
+    // The star of a stage's rating, white for its images to tint.
+    Texture2D* m_StarTexture = nullptr;
+    Sprite* m_StarSprite = nullptr;
     SceneAssets m_Assets[kSceneCount];
 };

@@ -504,7 +504,13 @@ TEST_F(FullRunTests, OnAPhonesScreenTheSessionPlaysToItsResultAndItsPicturesMatc
     const std::vector<SessionFrame> frames = SessionFrames(run.probeLog);
     ASSERT_FALSE(frames.empty());
     const std::string& last = frames.back().state;
-    EXPECT_NE(last.find(" level 0 stage 1 result 0 stars 3 menu 1 "), std::string::npos) << last;
+    EXPECT_NE(last.find(" level 0 stage 1 result 0 "), std::string::npos) << last;
+    EXPECT_NE(last.find(" menu 1 "), std::string::npos) << last;
+    // Its result drew the three stars it earned.
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                            [](const SessionFrame& frame)
+                            { return frame.state.find(" result 1 stars 3 ") != std::string::npos; }))
+        << run.probeLog;
     // The stage's reward booked over the 250 coins the pod left and the coins
     // collected (the boss's shots can cost the untouched award here).
     EXPECT_GT(Field(last, "coins"), 250 + Field(last, "collected")) << last;

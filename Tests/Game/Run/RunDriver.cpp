@@ -318,6 +318,8 @@ void Run(const Command& command)
     Log("ran " + command.name + (command.argument.empty() ? "" : " " + command.argument));
 }
 
+// The result's stars faded in that draw a picture: a group at full alpha
+// whose image is enabled, has a sprite and is not clear.
 int32_t ShownStars(GameUI* const ui)
 {
     DerozEngine::Transform* const stars =
@@ -325,8 +327,12 @@ int32_t ShownStars(GameUI* const ui)
     int32_t shown = 0;
     for (int32_t index = 0; Alive(stars) && index < stars->get_childCount(); ++index)
     {
-        DerozEngine::CanvasGroup* const group = stars->GetChild(index)->GetComponent<DerozEngine::CanvasGroup>();
-        shown += Alive(group) && group->get_alpha() > 0.99f ? 1 : 0;
+        DerozEngine::Transform* const star = stars->GetChild(index);
+        DerozEngine::CanvasGroup* const group = star->GetComponent<DerozEngine::CanvasGroup>();
+        DerozEngine::UI::Image* const image = star->GetComponent<DerozEngine::UI::Image>();
+        const bool drawn = Alive(image) && image->get_isActiveAndEnabled() && image->get_sprite() != nullptr &&
+                           image->get_color().a > 0.0f;
+        shown += Alive(group) && group->get_alpha() > 0.99f && drawn ? 1 : 0;
     }
     return shown;
 }

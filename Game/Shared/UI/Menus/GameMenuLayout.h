@@ -60,11 +60,11 @@ inline std::vector<Row> Rows()
     add("MenuRoot/StagePanel/StageDetails/DetailEnemyLevel", kText);
     add("MenuRoot/StagePanel/StageDetails/DetailDifficulty", kText);
     add("MenuRoot/StagePanel/StageDetails/DetailStars", kPlain);
-    add("MenuRoot/StagePanel/StageDetails/DetailStars/Star0", kPlain);
+    add("MenuRoot/StagePanel/StageDetails/DetailStars/Star0", kImage);
     add("MenuRoot/StagePanel/StageDetails/DetailStars/Star0/Fill", kImage);
-    add("MenuRoot/StagePanel/StageDetails/DetailStars/Star1", kPlain);
+    add("MenuRoot/StagePanel/StageDetails/DetailStars/Star1", kImage);
     add("MenuRoot/StagePanel/StageDetails/DetailStars/Star1/Fill", kImage);
-    add("MenuRoot/StagePanel/StageDetails/DetailStars/Star2", kPlain);
+    add("MenuRoot/StagePanel/StageDetails/DetailStars/Star2", kImage);
     add("MenuRoot/StagePanel/StageDetails/DetailStars/Star2/Fill", kImage);
     add("MenuRoot/StagePanel/StageHint", kInactive);
     add("MenuRoot/StagePanel/StageHint/StageHintClose", kButton | kImage);
@@ -133,9 +133,9 @@ inline std::vector<Row> Rows()
     add("EquippedItems/Equipped3", kImage);
     add("MenuRoot/ResultPanel/ResultTitle", kText);
     add("MenuRoot/ResultPanel/ResultStars", kPlain);
-    add("MenuRoot/ResultPanel/ResultStars/Star1", kGroup);
-    add("MenuRoot/ResultPanel/ResultStars/Star2", kGroup);
-    add("MenuRoot/ResultPanel/ResultStars/Star3", kGroup);
+    add("MenuRoot/ResultPanel/ResultStars/Star1", kGroup | kImage);
+    add("MenuRoot/ResultPanel/ResultStars/Star2", kGroup | kImage);
+    add("MenuRoot/ResultPanel/ResultStars/Star3", kGroup | kImage);
     add("MenuRoot/ResultPanel/ResultWon", kPlain);
     add("MenuRoot/ResultPanel/ResultWon/ResultStageName", kText);
     add("MenuRoot/ResultPanel/ResultWon/ResultWonPicture", kImage);
