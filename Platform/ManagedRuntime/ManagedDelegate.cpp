@@ -103,16 +103,9 @@ Delegate* Delegate::Remove(Delegate* source, Delegate* value)
     return source;
 }
 
-Object* Delegate::InvokeSingle(void** args)
-{
-    const ManagedCallFrameScope frame(m_Method);
-    return m_Method->invoker(m_Method, m_Target, args);
-}
 
-Object* Delegate::DynamicInvoke(void** args)
+Object* Delegate::InvokeList(void** args)
 {
-    if (m_InvocationList == nullptr)
-        return InvokeSingle(args);
     Object* result = nullptr;
     for (int32_t index = 0; index < m_InvocationList->Length(); ++index)
         result = m_InvocationList->Data()[index]->InvokeSingle(args);

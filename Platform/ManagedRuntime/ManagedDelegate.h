@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
-
-struct ManagedMethod;
 
 struct ManagedCoreLibrary;
 struct ManagedLayoutChecks;
@@ -30,8 +30,14 @@ public:
     static Delegate* Remove(Delegate* source, Delegate* value);
 
     // Calls every target in order and returns the last result; exceptions
-    // propagate to the caller.
-    Object* DynamicInvoke(void** args);
+    // propagate to the caller. A single call is inline: its frame and the
+    // method's invoker.
+    Object* DynamicInvoke(void** args)
+    {
+        if (m_InvocationList == nullptr)
+            return InvokeSingle(args);
+        return InvokeList(args);
+    }
 
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
@@ -40,7 +46,12 @@ private:
     friend struct ::ManagedCoreLibrary;
     friend struct ::ManagedLayoutChecks;
     static Delegate* FromList(ManagedClass* delegateClass, Delegate* const* entries, intptr_t count);
-    Object* InvokeSingle(void** args);
+    Object* InvokeSingle(void** args)
+    {
+        const ManagedCallFrameScope frame(m_Method);
+        return m_Method->invoker(m_Method, m_Target, args);
+    }
+    Object* InvokeList(void** args);
 
     Object* m_Target;
     const ManagedMethod* m_Method;

@@ -13,11 +13,6 @@ bool ListenerCall::AllowEngineObjectTarget(System::Object* target)
     return DerozEngine::Object::op_Implicit(static_cast<DerozEngine::Object*>(target));
 }
 
-ManagedClass* ListenerCall::EngineObjectClass()
-{
-    return DerozEngine::Object::s_Class;
-}
-
 void ListenerCall::CheckArgumentClass(System::Object* argument, ManagedClass* expected)
 {
     if (ManagedIsAssignableTo(argument->GetManagedClass(), expected))

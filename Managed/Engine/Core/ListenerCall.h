@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Managed/Engine/Objects/Object.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -72,7 +73,7 @@ public:
         if (target == nullptr)
             return true;
         // A class walk: every call makes this test, a dynamic_cast costs more.
-        const ManagedClass* const engineObject = EngineObjectClass();
+        const ManagedClass* const engineObject = DerozEngine::Object::s_Class;
         for (const ManagedClass* klass = target->GetManagedClass(); klass != nullptr; klass = klass->parent)
         {
             if (klass == engineObject)
@@ -93,8 +94,11 @@ public:
         CheckArgument(argument, ManagedClassOf<T>());
     }
 
+    // Set by a call that is exactly ActionCall<T...> to that class's tag: an
+    // event of arguments T... runs it inline.
+    const void* m_DirectTag;
+
 protected:
-    static ManagedClass* EngineObjectClass();
     static bool AllowEngineObjectTarget(System::Object* target);
     static void CheckArgumentClass(System::Object* argument, ManagedClass* expected);
     // The checks of the (target, method) constructor: ArgumentNullException
@@ -123,14 +127,24 @@ public:
     {
         ManagedClass* const classes[] = {ManagedClassOf<T>()..., nullptr};
         ConstructWithArgumentClasses(target, method, classes);
+        MarkDirect();
     }
-    void Construct(Action* action) { m_Delegate = static_cast<Action*>(System::Delegate::Combine(m_Delegate, action)); }
+    void Construct(Action* action)
+    {
+        m_Delegate = static_cast<Action*>(System::Delegate::Combine(m_Delegate, action));
+        MarkDirect();
+    }
 
-    void Invoke(ObjectArray* arguments) override
+    static bool IsDirect(const ListenerCall* call) { return call->m_DirectTag == &s_DirectTag; }
+    // The call with the event's arguments: the class test is skipped for an
+    // argument that is still the box the event filled for it (boxes[i], of
+    // class T by making); Invoke passes no boxes.
+    void InvokeDirect(ObjectArray* arguments, System::Object* const* boxes)
     {
         if constexpr (sizeof...(T) == 0)
         {
             (void)arguments;
+            (void)boxes;
             if (AllowInvoke(m_Delegate))
                 m_Delegate->Invoke();
         }
@@ -138,8 +152,14 @@ public:
         {
             if (NullCheck(arguments)->Length() != static_cast<int32_t>(sizeof...(T)))
                 ThrowArgumentException("Passed argument 'args' is invalid size.", "args");
-            InvokeChecked(arguments, std::index_sequence_for<T...>{});
+            InvokeBoxed(arguments, boxes, std::index_sequence_for<T...>{});
         }
+    }
+
+    void Invoke(ObjectArray* arguments) override
+    {
+        System::Object* const noBoxes[sizeof...(T) + 1] = {};
+        InvokeDirect(arguments, noBoxes);
     }
 
     bool Find(System::Object* target, const ManagedMethod* method) override
@@ -174,6 +194,14 @@ protected:
     }
 
 private:
+    // A derived class overrides Invoke: only the class itself is marked.
+    void MarkDirect()
+    {
+        if (s_Class != nullptr && GetManagedClass() == s_Class)
+            m_DirectTag = &s_DirectTag;
+    }
+    inline static const char s_DirectTag = 0;
+
     template <class U>
     static U Convert(System::Object* argument)
     {
@@ -184,10 +212,10 @@ private:
     }
 
     template <size_t... I>
-    void InvokeChecked(ObjectArray* arguments, std::index_sequence<I...>)
+    void InvokeBoxed(ObjectArray* arguments, System::Object* const* boxes, std::index_sequence<I...>)
     {
         System::Object** const elements = arguments->Data();
-        (CheckArgument<T>(elements[I]), ...);
+        ((elements[I] == boxes[I] && boxes[I] != nullptr ? void() : CheckArgument<T>(elements[I])), ...);
         if (AllowInvoke(m_Delegate))
             m_Delegate->Invoke(Convert<T>(elements[I])...);
     }

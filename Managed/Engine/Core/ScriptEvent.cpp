@@ -114,15 +114,19 @@ void ListenerCallList::ClearPersistent()
     m_SnapshotDirty = true;
 }
 
+void ListenerCallList::RefreshSnapshot()
+{
+    if (!m_SnapshotDirty)
+        return;
+    m_Snapshot->Clear();
+    AppendCalls(m_Snapshot, m_FromPersistent);
+    AppendCalls(m_Snapshot, m_FromRuntime);
+    m_SnapshotDirty = false;
+}
+
 void ListenerCallList::Invoke(ObjectArray* arguments)
 {
-    if (m_SnapshotDirty)
-    {
-        m_Snapshot->Clear();
-        AppendCalls(m_Snapshot, m_FromPersistent);
-        AppendCalls(m_Snapshot, m_FromRuntime);
-        m_SnapshotDirty = false;
-    }
+    RefreshSnapshot();
     for (int32_t index = 0; index < m_Snapshot->get_Count(); ++index)
         NullCheck(m_Snapshot->_items->Data()[index])->Invoke(arguments);
 }

@@ -32,12 +32,33 @@ public:
     // Persistent calls in stored order, then runtime calls in added order.
     // The count is read again before each call, and nothing is caught.
     void Invoke(ObjectArray* arguments);
+    // The same for an event of arguments T...: its own runtime calls run
+    // inline, where an argument still in the box the invocation filled
+    // (boxes[i], null for a reference) needs no class test.
+    template <class... T>
+    void InvokeWith(ObjectArray* arguments, System::Object* const* boxes);
+    // Refills the snapshot after a change.
+    void RefreshSnapshot();
 
     ListenerCallListOf* m_FromPersistent;
     ListenerCallListOf* m_FromRuntime;
     ListenerCallListOf* m_Snapshot;
     bool m_SnapshotDirty;
 };
+
+template <class... T>
+void ListenerCallList::InvokeWith(ObjectArray* const arguments, System::Object* const* const boxes)
+{
+    RefreshSnapshot();
+    for (int32_t index = 0; index < m_Snapshot->get_Count(); ++index)
+    {
+        ListenerCall* const call = NullCheck(m_Snapshot->_items->Data()[index]);
+        if (ActionCall<T...>::IsDirect(call))
+            static_cast<ActionCall<T...>*>(call)->InvokeDirect(arguments, boxes);
+        else
+            call->Invoke(arguments);
+    }
+}
 
 // Base of the events components expose. Persistent listeners come from the
 // serialized group and are resolved into calls by the first invocation after
@@ -126,13 +147,17 @@ public:
 
     void Invoke(T... arguments)
     {
+        System::Object* boxes[sizeof...(T) + 1] = {};
         if constexpr (sizeof...(T) > 0)
         {
             System::Object** const slots = m_ArgumentArray->Data();
             int32_t index = 0;
-            ((slots[index] = Box(slots[index], arguments), ++index), ...);
+            ((slots[index] = Box(slots[index], arguments),
+              boxes[index] = std::is_pointer_v<T> ? nullptr : slots[index], ++index),
+             ...);
         }
-        ScriptEventBase::Invoke(m_ArgumentArray);
+        RebuildPersistentCalls();
+        m_ListenerCalls->InvokeWith<T...>(m_ArgumentArray, boxes);
     }
 
     const ManagedMethod* FindEventMethod(System::String* name, System::Object* target) override
