@@ -49,7 +49,7 @@ const GameTimeHooks& GetGameTimeHooks()
 }
 
 DelayedCallManager::DelayedCallManager(const MemoryLabel label)
-    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonLive(0), m_SoonLivePerBit{},
+    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonHead(0), m_SoonLive(0), m_SoonLivePerBit{},
       m_NextEntry(m_Calls.end()), m_PassCounter(0), m_NextOrder(0), m_PassesRunning(0)
 {
 }
@@ -173,14 +173,24 @@ size_t DelayedCallManager::SkipSoon(size_t index, const int mask, const double n
 
 void DelayedCallManager::CompactSoon()
 {
-    if (m_PassesRunning != 0 || m_SoonLive == m_Soon.size())
+    if (m_PassesRunning != 0 || m_SoonLive + m_SoonHead == m_Soon.size())
         return;
-    // Live entries move down a run at a time (a pass empties its calls in
-    // runs, most often the whole front).
+    if (m_SoonLive == 0)
+    {
+        m_Soon.resize_uninitialized(0);
+        m_SoonHead = 0;
+        return;
+    }
+    // A pass empties its calls in runs, most often the whole front: the head
+    // moves past the emptied front, and live entries behind it move down a
+    // run at a time.
     static_assert(std::is_trivially_copyable_v<DelayedCall>);
     const size_t size = m_Soon.size();
     DelayedCall* const entries = m_Soon.data();
-    size_t kept = 0;
+    size_t head = m_SoonHead;
+    while (entries[head].call == nullptr)
+        ++head;
+    size_t kept = head;
     while (kept < size && entries[kept].call != nullptr)
         ++kept;
     for (size_t index = kept; index < size;)
@@ -194,12 +204,22 @@ void DelayedCallManager::CompactSoon()
             std::memmove(entries + kept, entries + run, (index - run) * sizeof(DelayedCall));
         kept += index - run;
     }
+    // Moved to the start once the emptied front outgrows them: each live entry
+    // is copied about once every few passes instead of once a pass.
+    constexpr size_t kFrontPerLiveEntry = 3;
+    if (head > kFrontPerLiveEntry * m_SoonLive)
+    {
+        std::memmove(entries, entries + head, m_SoonLive * sizeof(DelayedCall));
+        kept = m_SoonLive;
+        head = 0;
+    }
     m_Soon.resize_uninitialized(kept);
+    m_SoonHead = head;
 }
 
 bool DelayedCallManager::TakeFirst(DelayedCall& call)
 {
-    size_t soon = 0;
+    size_t soon = m_SoonHead;
     while (soon < m_Soon.size() && m_Soon[soon].call == nullptr)
         ++soon;
     const bool haveSet = !m_Calls.empty();
@@ -232,7 +252,7 @@ void DelayedCallManager::CancelMatching(Matches matches)
         cancelled.push_back(*entry);
         Erase(entry);
     }
-    for (size_t index = 0; index < m_Soon.size(); ++index)
+    for (size_t index = m_SoonHead; index < m_Soon.size(); ++index)
     {
         if (m_Soon[index].call == nullptr || !matches(m_Soon[index]))
             continue;
@@ -276,7 +296,7 @@ bool DelayedCallManager::HasDelayedCall(const int32_t objectInstanceID, const Ca
                (predicate == nullptr || predicate(entry.userData, predicateData));
     };
     return std::any_of(m_Calls.begin(), m_Calls.end(), matches) ||
-           (call != nullptr && std::any_of(m_Soon.begin(), m_Soon.end(), matches));
+           (call != nullptr && std::any_of(m_Soon.begin() + m_SoonHead, m_Soon.end(), matches));
 }
 
 // The set and the calls due soon are walked together, the earlier by time,
@@ -292,7 +312,12 @@ void DelayedCallManager::Update(const int mask)
     Object::IDLookupCache objects;
     CallSet::iterator entry = m_Calls.begin();
     // Indices of the calls due soon hold while a pass runs: removal only empties an entry.
-    size_t soon = 0;
+    size_t soon = m_SoonHead;
+    // The calls this pass schedules carry its stamp and wait for the next one:
+    // the walk of the flat array ends where it ended when the pass began. Calls
+    // scheduled after a nested pass carry that pass's stamp, so from then on
+    // the walk goes to the end.
+    const size_t soonAtStart = m_Soon.size();
     for (;;)
     {
         // No live call due soon runs in this pass: the flat array is left alone
@@ -301,7 +326,7 @@ void DelayedCallManager::Update(const int mask)
         if (SoonMayMatch(mask))
         {
             soon = SkipSoon(soon, mask, now);
-            haveSoon = soon < m_Soon.size();
+            haveSoon = soon < (m_PassCounter == pass ? std::min(soonAtStart, m_Soon.size()) : m_Soon.size());
         }
         const bool haveSet = entry != m_Calls.end();
         if (!haveSet && !haveSoon)
@@ -386,6 +411,7 @@ void DelayedCallManager::ClearAll()
     m_Calls.clear();
     m_NextEntry = m_Calls.end();
     m_Soon.clear();
+    m_SoonHead = 0;
     m_SoonLive = 0;
     std::fill(std::begin(m_SoonLivePerBit), std::end(m_SoonLivePerBit), 0u);
     for (const DelayedCall& entry : clearing)

@@ -97,7 +97,8 @@ private:
     void Erase(CallSet::iterator entry);
     // Empties an entry of the calls due soon (a walk skips it).
     void EraseSoon(size_t index);
-    // Drops the emptied entries of the calls due soon, unless a pass walks them.
+    // Drops the emptied entries of the calls due soon (the front by moving the
+    // head), unless a pass walks them.
     void CompactSoon();
     void CountSoon(int mode, int change);
     // Whether a live call due soon may run in a pass of the mask.
@@ -116,6 +117,9 @@ private:
     // pass merges them with the set by time, then order. Emptied entries have
     // no callback.
     dynamic_array<DelayedCall> m_Soon;
+    // Entries before it are all emptied: the front a pass used up is skipped,
+    // and the live entries move down only once it is several times their number.
+    size_t m_SoonHead;
     size_t m_SoonLive;
     // Live calls due soon per mode bit: a pass whose mask meets none of them
     // leaves the flat array unwalked.

@@ -46,6 +46,11 @@ void Cleanup(void* userData)
     gCalls.push_back(std::string("cleanup ") + static_cast<const char*>(userData));
 }
 
+bool CallNamed(void* callUserData, void* name)
+{
+    return std::string(static_cast<const char*>(callUserData)) == static_cast<const char*>(name);
+}
+
 class DelayedCallManagerTests : public SceneObjectTest
 {
 protected:
@@ -242,6 +247,44 @@ TEST_F(DelayedCallManagerTests, PassesPassOverTheCallsWithoutDelayOfOtherPasses)
     EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call added", "cleanup added", "call late", "cleanup late"}));
     EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"call fixed1", "cleanup fixed1", "call fixed2", "cleanup fixed2"}));
     EXPECT_EQ(manager->GetCallCount(), 0u);
+}
+
+// Calls that schedule themselves again each pass (coroutine steps) run once a
+// pass in their order while the used-up front of the calls without delay is
+// skipped and, passes later, dropped; a cancelled one and a delayed one take
+// their places among them.
+TEST_F(DelayedCallManagerTests, CallsRescheduledEveryPassKeepTheirOrderOverManyPasses)
+{
+    struct Again
+    {
+        static void Run(Object* object, void* userData)
+        {
+            gCalls.push_back(std::string("call ") + static_cast<const char*>(userData));
+            GetDelayedCallManager()->CallDelayed(&Run, object->GetInstanceID(), userData, nullptr,
+                                                 kRunDynamicFrameRate, 0.0f, 0.0f);
+        }
+    };
+    static const char* const kNames[] = {"a", "b", "c", "d", "e"};
+    for (const char* const name : kNames)
+        manager->CallDelayed(&Again::Run, target->GetInstanceID(), const_cast<char*>(name), nullptr,
+                             kRunDynamicFrameRate, 0.0f, 0.0f);
+
+    Calls expected = {"call a", "call b", "call c", "call d", "call e"};
+    for (int pass = 0; pass < 30; ++pass)
+    {
+        FakeClock::NextFrame(0.1);
+        if (pass == 8)
+        {
+            manager->CancelCallDelayed(target->GetInstanceID(), &Again::Run, &CallNamed, const_cast<char*>("c"));
+            expected.erase(expected.begin() + 2);
+            Schedule("late", kRunDynamicFrameRate, 0.25f);
+        }
+        Calls ran = expected;
+        if (pass == 11)
+            ran.insert(ran.end(), {"call late", "cleanup late"});
+        ASSERT_EQ(Pass(kRunDynamicFrameRate), ran) << "pass " << pass;
+        ASSERT_EQ(manager->GetCallCount(), expected.size() + (pass >= 8 && pass < 11 ? 1 : 0));
+    }
 }
 
 TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
