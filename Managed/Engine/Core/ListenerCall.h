@@ -70,16 +70,18 @@ public:
     static bool AllowInvoke(System::Delegate* delegate)
     {
         System::Object* const target = NullCheck(delegate)->get_Target();
-        if (target == nullptr)
-            return true;
-        // A class walk: every call makes this test, a dynamic_cast costs more.
+        return target == nullptr || !IsEngineObject(target) || AllowEngineObjectTarget(target);
+    }
+    // A class walk: every call makes this test, a dynamic_cast costs more.
+    static bool IsEngineObject(const System::Object* target)
+    {
         const ManagedClass* const engineObject = DerozEngine::Object::s_Class;
         for (const ManagedClass* klass = target->GetManagedClass(); klass != nullptr; klass = klass->parent)
         {
             if (klass == engineObject)
-                return AllowEngineObjectTarget(target);
+                return true;
         }
-        return true;
+        return false;
     }
     // Returns when the argument is null or of class expected; raises
     // ArgumentException naming both classes otherwise.
@@ -145,7 +147,7 @@ public:
         {
             (void)arguments;
             (void)boxes;
-            if (AllowInvoke(m_Delegate))
+            if (AllowCall())
                 m_Delegate->Invoke();
         }
         else
@@ -181,6 +183,9 @@ public:
     }
 
     Action* m_Delegate;
+    // The delegate's target once it was found to be no engine object: a
+    // class never changes, so later calls skip the walk.
+    System::Object* m_PlainTarget;
 
 protected:
     // argumentClasses: one class per type argument, as the method receives
@@ -202,6 +207,18 @@ private:
     }
     inline static const char s_DirectTag = 0;
 
+    // AllowInvoke for the call's delegate.
+    bool AllowCall()
+    {
+        System::Object* const target = NullCheck(m_Delegate)->get_Target();
+        if (target == nullptr || target == m_PlainTarget)
+            return true;
+        if (IsEngineObject(target))
+            return AllowEngineObjectTarget(target);
+        m_PlainTarget = target;
+        return true;
+    }
+
     template <class U>
     static U Convert(System::Object* argument)
     {
@@ -216,7 +233,7 @@ private:
     {
         System::Object** const elements = arguments->Data();
         ((elements[I] == boxes[I] && boxes[I] != nullptr ? void() : CheckArgument<T>(elements[I])), ...);
-        if (AllowInvoke(m_Delegate))
+        if (AllowCall())
             m_Delegate->Invoke(Convert<T>(elements[I])...);
     }
 };

@@ -225,9 +225,13 @@ TEST_F(ManagedEventTests, RuntimeListenersTwiceRemovalDuringInvocationAndDestroy
     event->Invoke();
     EXPECT_EQ(s_EventJournal, (Journal{"D"}));
 
-    // A destroyed target is skipped and stays registered.
+    // A destroyed target is skipped and stays registered, also after calls
+    // made while it was there.
     EventTarget* const doomed = NewBound<EventTarget>(3);
     event->AddListener(ActionOf<>(doomed, "A"));
+    s_EventJournal.clear();
+    event->Invoke();
+    EXPECT_EQ(s_EventJournal, (Journal{"D", "A"}));
     Destroy(doomed);
     s_EventJournal.clear();
     event->Invoke();
