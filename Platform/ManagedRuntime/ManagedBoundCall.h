@@ -12,10 +12,10 @@ class ManagedCallFrameRun;
 template <typename T, size_t kAlignment>
 class dynamic_array;
 
-// A void instance method without parameters bound to one target: the C++
-// function it runs for that target (a virtual one resolved for the target's
-// class) and the this pointer that function takes. A loop calling the same
-// method on many targets makes one indirect call each instead of two.
+// A void instance method without parameters bound to one target: a function
+// that runs the C++ member on its class part and that class part. A loop
+// calling the same method on many targets skips the invoker's argument and
+// target conversion for each.
 struct ManagedBoundCall
 {
     void (*function)(void* self) = nullptr;
@@ -49,7 +49,6 @@ struct ManagedBoundRunEnd
 // frame it names once; the run stays raised. Each call has the engine
 // boundary's exception guard, and a call that raises ends the run. The array
 // is read again after every call, which may grow it or empty entries. The
-// method's own C++ member is called inline, a target's override through its
-// bound function.
+// method's C++ member call is inline for the entries the method bound.
 using ManagedBoundRunner = ManagedBoundRunEnd (*)(ManagedCallFrameRun& run, const ManagedBoundEntries& entries,
                                                   size_t index);

@@ -4,8 +4,6 @@
 // classes, fields, methods and attributes here. Field offsets come from
 // offsetof over polymorphic managed classes, which g++ computes exactly.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-// Bound and constant member pointers are read as functions (g++ extension).
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
 
 #include <cstddef>
 #include <initializer_list>
@@ -175,31 +173,21 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
     {
         return MemberThunk<R, C, A...>::Call(Function, TargetFrom<C>(target), args, std::index_sequence_for<A...>{});
     }
-#if defined(__GNUC__) && !defined(__clang__)
-    // The member's function for the target's class through g++'s extraction
-    // of a bound member function pointer (which resolves a virtual member).
+    // The bound form of a void member without parameters: every target of the
+    // method binds to this function with its class part; a virtual member
+    // dispatches here to the target's override.
+    static void CallBound(void* self) { (static_cast<C*>(self)->*Function)(); }
     static ManagedBoundCall Bind(void* target)
     {
         C* const self = TargetFrom<C>(target);
         if (self == nullptr)
             return ManagedBoundCall{};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#pragma GCC diagnostic ignored "-Wcast-function-type"
-        using Direct = void (*)(C*);
-        const Direct function = (Direct)(self->*Function);
-        return ManagedBoundCall{reinterpret_cast<void (*)(void*)>(function), self};
-#pragma GCC diagnostic pop
+        return ManagedBoundCall{&CallBound, self};
     }
-    // See ManagedBoundRunner. A target whose bound function is the member
-    // itself (no override) gets the member's body inline; an abstract class's
-    // member may have no body.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#pragma GCC diagnostic ignored "-Wcast-function-type"
+    // See ManagedBoundRunner. An entry bound by this method gets the member
+    // call inline (a plain member's body, a virtual one's dispatch).
     static ManagedBoundRunEnd RunBound(ManagedCallFrameRun& run, const ManagedBoundEntries& entries, size_t index)
     {
-        using Direct = void (*)(C*);
         const ManagedMethod* const method = entries[index].method;
         run.Name(method);
         do
@@ -209,16 +197,10 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
             ++index;
             try
             {
-                if constexpr (!std::is_abstract_v<C>)
-                {
-                    const Direct member = (Direct)(Function);
-                    if (function == reinterpret_cast<void (*)(void*)>(member)) [[likely]]
-                    {
-                        member(static_cast<C*>(self));
-                        continue;
-                    }
-                }
-                function(self);
+                if (function == &CallBound) [[likely]]
+                    (static_cast<C*>(self)->*Function)();
+                else
+                    function(self);
             }
             catch (const AotExceptionWrapper& wrapper)
             {
@@ -227,7 +209,6 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
         } while (index < entries.size() && entries[index].method == method && entries[index].function != nullptr);
         return ManagedBoundRunEnd{index, nullptr};
     }
-#pragma GCC diagnostic pop
     static ManagedCallBinder Binder()
     {
         if constexpr (std::is_void_v<R> && sizeof...(A) == 0)
@@ -242,16 +223,6 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
         else
             return nullptr;
     }
-#else
-    static ManagedCallBinder Binder()
-    {
-        return nullptr;
-    }
-    static ManagedBoundRunner Runner()
-    {
-        return nullptr;
-    }
-#endif
 };
 
 template <class R, class C, class... A, R (C::*Function)(A...) const>

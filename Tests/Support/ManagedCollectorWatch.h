@@ -33,8 +33,9 @@ private:
 };
 
 // Full collections with a cleared stack below the caller's frame, so that
-// stale slots of earlier calls keep nothing alive.
-__attribute__((noinline)) inline void ManagedCollectWithClearStack()
+// stale slots of earlier calls keep nothing alive. Without the address checks
+// here: their redzones around the scratch array would keep old slots unwritten.
+__attribute__((noinline, no_sanitize("address"))) inline void ManagedCollectWithClearStack()
 {
     volatile char scratch[16384];
     std::memset(const_cast<char*>(scratch), 0, sizeof(scratch));

@@ -3,7 +3,17 @@
 #include <cstdint>
 #include <cstring>
 
+// GCC says ThreadSanitizer is on with __SANITIZE_THREAD__, clang through
+// __has_feature.
 #if defined(__SANITIZE_THREAD__)
+#define DEROZ_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DEROZ_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(DEROZ_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -20,7 +30,7 @@ struct alignas(16) AtomicWord128
 inline bool CompareAndSwap128(AtomicWord128* target, AtomicWord128& expected, const AtomicWord128 desired)
 {
     static_assert(sizeof(AtomicWord128) == 16);
-#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#if defined(__x86_64__) && !defined(DEROZ_THREAD_SANITIZER)
     bool swapped;
     __asm__ __volatile__("lock cmpxchg16b %1"
                          : "=@ccz"(swapped), "+m"(*target), "+a"(expected.pointer), "+d"(expected.counter)
@@ -33,7 +43,7 @@ inline bool CompareAndSwap128(AtomicWord128* target, AtomicWord128& expected, co
     unsigned __int128 desiredBits;
     std::memcpy(&expectedBits, &expected, sizeof(expectedBits));
     std::memcpy(&desiredBits, &desired, sizeof(desiredBits));
-#if defined(__SANITIZE_THREAD__)
+#if defined(DEROZ_THREAD_SANITIZER)
     // ThreadSanitizer ties synchronisation to addresses: releasing the
     // counter's own address stands for what the swap's full barrier gives a
     // later 8-byte load of the counter. It comes first, as a load that sees the

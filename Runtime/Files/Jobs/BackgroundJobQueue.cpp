@@ -15,6 +15,11 @@ constexpr int32_t kBackgroundQueueFlags = 2;
 
 std::mutex s_InstanceLock;
 std::atomic<BackgroundJobQueue*> s_Instance{nullptr};
+
+void DestroyBackgroundJobQueue(void*)
+{
+    BackgroundJobQueue::Destroy();
+}
 } // namespace
 
 BackgroundJobQueue& BackgroundJobQueue::Get()
@@ -36,8 +41,7 @@ void BackgroundJobQueue::Destroy()
 
 void BackgroundJobQueue::RegisterCleanup()
 {
-    RegisterInitCleanupCallbacks(
-        nullptr, [](void*) { BackgroundJobQueue::Destroy(); }, 0, nullptr);
+    RegisterInitCleanupCallbacks(nullptr, &DestroyBackgroundJobQueue, 0, nullptr);
 }
 
 BackgroundJobQueue::BackgroundJobQueue() : m_Workers(nullptr), m_WorkersCreated(false)

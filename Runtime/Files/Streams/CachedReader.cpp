@@ -89,7 +89,7 @@ void CachedReader::SetPosition(const uint64_t position)
         LockBlock(false);
     }
     // Without a locked window (at the very end of the stream) the cursor is only a position.
-    m_Cursor = m_BlockStart + (position - static_cast<uint64_t>(m_BlockIndex) * m_BlockSize);
+    m_Cursor = CursorAt(position - static_cast<uint64_t>(m_BlockIndex) * m_BlockSize);
 }
 
 void CachedReader::CheckBounds(const uint64_t position, const uint64_t size)
@@ -206,7 +206,7 @@ void CachedReader::ReadSlow(void* destination, size_t size)
         size -= direct;
         position += direct;
         // The cursor now points past the locked block; the next access recomputes the block.
-        m_Cursor = m_BlockStart + (position - static_cast<uint64_t>(m_BlockIndex) * m_BlockSize);
+        m_Cursor = CursorAt(position - static_cast<uint64_t>(m_BlockIndex) * m_BlockSize);
     }
 
     while (size > 0)

@@ -34,7 +34,8 @@ public:
     void SetPosition(uint64_t position);
     uint64_t GetPosition() const
     {
-        return static_cast<uint64_t>(m_BlockIndex) * m_BlockSize + static_cast<uint64_t>(m_Cursor - m_BlockStart);
+        return static_cast<uint64_t>(m_BlockIndex) * m_BlockSize +
+               static_cast<uint64_t>(reinterpret_cast<uintptr_t>(m_Cursor) - reinterpret_cast<uintptr_t>(m_BlockStart));
     }
 
     // Logs the corrupted-file message (once per read) when [position, position + size)
@@ -120,8 +121,8 @@ public:
     // Absolute 4-byte alignment (block sizes are multiples of 4). Never changes block.
     void Align4()
     {
-        const size_t offset = static_cast<size_t>(m_Cursor - m_BlockStart);
-        m_Cursor = m_BlockStart + ((offset + 3) & ~static_cast<size_t>(3));
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(m_Cursor) - reinterpret_cast<uintptr_t>(m_BlockStart);
+        m_Cursor = CursorAt((offset + 3) & ~static_cast<uintptr_t>(3));
     }
 
     CacheReaderBase* GetCacher() const { return m_Cacher; }
@@ -144,6 +145,13 @@ public:
     void UpdateReadCache(void* destination, size_t size, uint64_t position);
 
 private:
+    // The cursor offset bytes past the window's start. Without a locked window
+    // (at the very end of the stream), or past its end, the cursor is only a
+    // position, never read through: the address is computed as an integer.
+    const uint8_t* CursorAt(const uint64_t offset) const
+    {
+        return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(m_BlockStart) + offset);
+    }
     void ReadSlow(void* destination, size_t size);
     void LockBlock(bool clipToRange);
     void UnlockBlock();

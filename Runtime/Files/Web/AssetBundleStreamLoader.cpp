@@ -195,8 +195,15 @@ void InstallAssetBundleStreamLoaderHook()
     GetPlayerLoopHooks().updateAssetBundleStreamLoaders = &UpdateStreamLoaders;
 }
 
+namespace
+{
+void CleanupStreamLoaders(void*)
+{
+    AssetBundleStreamLoader::CleanupAll();
+}
+} // namespace
+
 void RegisterAssetBundleStreamLoaderInitCleanup()
 {
-    RegisterInitCleanupCallbacks(
-        nullptr, [](void*) { AssetBundleStreamLoader::CleanupAll(); }, 0, nullptr);
+    RegisterInitCleanupCallbacks(nullptr, &CleanupStreamLoaders, 0, nullptr);
 }

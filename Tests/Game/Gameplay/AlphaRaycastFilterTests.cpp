@@ -70,7 +70,7 @@ protected:
     {
         GameplayTest::SetUp();
         s_Destroyed.clear();
-        m_Texture = MakeTexture(256, 64, DerozEngine::Color(1, 1, 1, 0));
+        m_Texture = MakeTexture(256, 64, DerozEngine::Color{1, 1, 1, 0});
         auto* const sprite = static_cast<DerozEngine::Sprite*>(MakeSceneObject(DerozEngine::Sprite::s_Class));
         s_Sprites[sprite->GetInstanceID()] =
             FakeSprite{m_Texture, DerozEngine::Rect(16, 8, 200, 32), DerozEngine::Vector4(10, 10, 10, 10)};
@@ -80,7 +80,7 @@ protected:
 
     void Mark(const int x, const int y, const float alpha)
     {
-        m_Texture->SetPixel(x, y, DerozEngine::Color(1, 1, 1, alpha));
+        m_Texture->SetPixel(x, y, DerozEngine::Color{1, 1, 1, alpha});
     }
 
     DerozEngine::Texture2D* m_Texture = nullptr;

@@ -171,7 +171,7 @@ TEST_F(BulletVariantTest, ATintedBulletColoursItsFirstSpriteAndItsParticlesFromI
         if (withParticles)
             TransformOf(*MakeGameObject("Sparks", {198})).SetParent(&TransformOf(*object), false);
         auto* const bullet = AddGameScript<game::gameplay::TintedBullet>(*object, "Gameplay", "TintedBullet");
-        bullet->tintGradient = Blend(Color(1.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 0.0f, 1.0f, 1.0f));
+        bullet->tintGradient = Blend(Color{1.0f, 0.0f, 0.0f, 1.0f}, Color{0.0f, 0.0f, 1.0f, 1.0f});
         object->Activate();
 
         const Color tint =

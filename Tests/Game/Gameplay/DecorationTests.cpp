@@ -76,11 +76,11 @@ protected:
 TEST_F(DecorationTest, SpriteVariantsAreHiddenCopiesDarkenedByDepthFromOnePaletteEntry)
 {
     for (int32_t i = 5; i <= 8; ++i)
-        (*m_Palette->colors)[i] = Color(0.5f, 0.5f, 0.5f, 1.0f);
+        (*m_Palette->colors)[i] = Color{0.5f, 0.5f, 0.5f, 1.0f};
     Decoration* const piece = Build(MakeDefinition<DecorationDefinitionKind1>("Shape"));
-    EXPECT_TRUE(SameColour(RootColour(piece->get_ShallowVariant()), Color(0.3f, 0.3f, 0.3f, 0.8f)));
-    EXPECT_TRUE(SameColour(RootColour(piece->get_DeepVariant()), Color(0.4f, 0.4f, 0.4f, 0.9f)));
-    EXPECT_TRUE(SameColour(RootColour(piece->get_DefaultVariant()), Color(0.5f, 0.5f, 0.5f, 1.0f)));
+    EXPECT_TRUE(SameColour(RootColour(piece->get_ShallowVariant()), Color{0.3f, 0.3f, 0.3f, 0.8f}));
+    EXPECT_TRUE(SameColour(RootColour(piece->get_DeepVariant()), Color{0.4f, 0.4f, 0.4f, 0.9f}));
+    EXPECT_TRUE(SameColour(RootColour(piece->get_DefaultVariant()), Color{0.5f, 0.5f, 0.5f, 1.0f}));
     for (GameObject* const variant :
          {piece->get_ShallowVariant(), piece->get_DeepVariant(), piece->get_DefaultVariant()})
     {
@@ -209,16 +209,16 @@ TEST_F(DecorationTest, TheCyclerColoursTheChildSpritesInOrderAndStepsThroughTheS
     {
         auto* const set = System::ArrayOf<Color>::From(System::Array::New(ManagedClassOf<Color>(), 3));
         for (int32_t i = 0; i < 3; ++i)
-            (*set)[i] = Color(static_cast<float>(i) / 10.0f, g, 0.0f, 1.0f);
+            (*set)[i] = Color{static_cast<float>(i) / 10.0f, g, 0.0f, 1.0f};
         return set;
     };
     cycler->setA = makeSet(0.0f);
     cycler->setB = makeSet(0.5f);
     cycler->setC = makeSet(1.0f);
     Step();
-    EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[0]), Color(1.0f, 1.0f, 1.0f, 1.0f))) << "its own kept";
+    EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[0]), Color{1.0f, 1.0f, 1.0f, 1.0f})) << "its own kept";
     for (int32_t i = 1; i <= 3; ++i)
-        EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[i]), Color((i - 1) / 10.0f, 0.0f, 0.0f, 1.0f))) << i;
+        EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[i]), Color{(i - 1) / 10.0f, 0.0f, 0.0f, 1.0f})) << i;
 
     struct Case
     {
@@ -253,10 +253,10 @@ TEST_F(DecorationTest, TheColourizerGivesAMarkedSpriteThePaletteColourItsNameCou
     auto* const colourizer = AddGameScript<game::gameplay::PaletteColourizer>(*root, "Gameplay", "PaletteColourizer");
     colourizer->set_Palette(MakePalette("Four", 4));
 
-    EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[0]), Color(2.0f / 20.0f, 0.5f, 0.5f, 1.0f)))
+    EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[0]), Color{2.0f / 20.0f, 0.5f, 0.5f, 1.0f}))
         << "index 3 takes the third colour";
     for (size_t i = 1; i < sprites.size(); ++i)
-        EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[i]), Color(1.0f, 1.0f, 1.0f, 1.0f))) << names[i];
+        EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[i]), Color{1.0f, 1.0f, 1.0f, 1.0f})) << names[i];
 }
 
 class BackgroundLayerTest : public DecorationTest

@@ -170,7 +170,7 @@ TEST_F(EffectBehaviourTest, APooledFadingBulletRestartsItsFadeInItsFirstColour)
     bullet->SetupFade();
     const Color first = bullet->fadeColor;
     bullet->elapsed = 0.7f;
-    bullet->fadeSprite->set_color(Color(0.2f, 0.3f, 0.4f, 0.1f));
+    bullet->fadeSprite->set_color(Color{0.2f, 0.3f, 0.4f, 0.1f});
     bullet->OnSpawned();
     EXPECT_FLOAT_EQ(bullet->elapsed, 0.0f);
     EXPECT_FLOAT_EQ(bullet->fadeColor.r, first.r) << "the colour of its first set-up";
@@ -387,8 +387,8 @@ DerozEngine::Gradient* OneColour(const Color colour)
 
 TEST_F(EffectBehaviourTest, TriColourParticlesStartEachChildInItsOwnGradientAndSkipAThirdWithoutParticles)
 {
-    const Color colours[] = {Color(1.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 1.0f, 0.0f, 1.0f),
-                             Color(0.0f, 0.0f, 1.0f, 1.0f)};
+    const Color colours[] = {Color{1.0f, 0.0f, 0.0f, 1.0f}, Color{0.0f, 1.0f, 0.0f, 1.0f},
+                             Color{0.0f, 0.0f, 1.0f, 1.0f}};
     for (const bool thirdHasParticles : {true, false})
     {
         Deroz::GameObject* const object = MakeGameObject("TriColour", {}, false);

@@ -72,7 +72,7 @@ struct EffectStandIns
     {
         Lines().clear();
         Systems().clear();
-        materialColour = DerozEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        materialColour = DerozEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
         hitCollider = nullptr;
         linecasts = 0;
         forces.clear();

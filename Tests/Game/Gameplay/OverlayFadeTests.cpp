@@ -136,7 +136,7 @@ TEST_F(OverlayFadeTest, ShowingHidesTheLayerAndCallsBackAtOnceHidingCallsBackAft
 {
     DerozEngine::Material* const material = OverlayStandIns::material;
     material->SetFloat(System::String::NewUtf8(game::literals::OverlayAmountProperty), 0.7f);
-    material->SetColor(System::String::NewUtf8(game::literals::OverlayColourProperty), Color(0.2f, 0.4f, 0.6f, 0.8f));
+    material->SetColor(System::String::NewUtf8(game::literals::OverlayColourProperty), Color{0.2f, 0.4f, 0.6f, 0.8f});
     Deroz::GameObject* const object = MakeGameObject("Overlay", {212});
     ScreenOverlayFade* const fade = AddGameScript<ScreenOverlayFade>(*object, "Gameplay", "ScreenOverlayFade");
     ASSERT_EQ(ScreenOverlayFade::Instance, fade);

@@ -124,7 +124,7 @@ struct PieceStandIns
     static DerozEngine::Color ColourOf(DerozEngine::Object* const renderer)
     {
         const auto found = Colours().find(renderer->GetInstanceID());
-        return found != Colours().end() ? found->second : DerozEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        return found != Colours().end() ? found->second : DerozEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
     }
 
 private:
@@ -242,7 +242,7 @@ protected:
         palette->colors = System::ArrayOf<DerozEngine::Color>::From(
             System::Array::New(ManagedClassOf<DerozEngine::Color>(), static_cast<uintptr_t>(count)));
         for (int32_t i = 0; i < count; ++i)
-            (*palette->colors)[i] = DerozEngine::Color(static_cast<float>(i) / 20.0f, 0.5f, 0.5f, 1.0f);
+            (*palette->colors)[i] = DerozEngine::Color{static_cast<float>(i) / 20.0f, 0.5f, 0.5f, 1.0f};
         return palette;
     }
 

@@ -141,7 +141,7 @@ TEST_F(SmallBehaviourTest, APooledSparkFliesOffInAColourOfItsGradientAndComesBac
     auto* const spark = AddGameScript<SparkDebris>(*prefab, "Gameplay", "SparkDebris");
     auto* const keys = System::ArrayOf<DerozEngine::GradientColorKey>::From(
         System::Array::New(ManagedClassOf<DerozEngine::GradientColorKey>(), 1));
-    (*keys)[0] = DerozEngine::GradientColorKey::New(Color(1.0f, 0.0f, 0.0f, 1.0f), 0.0f);
+    (*keys)[0] = DerozEngine::GradientColorKey::New(Color{1.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
     spark->colors = DerozEngine::Gradient::New();
     spark->colors->set_colorKeys(keys);
     DerozEngine::GameObject* const prefabObject = WrapperOf<DerozEngine::GameObject>(prefab);

@@ -26,10 +26,10 @@ TEST_F(SmallMoverTest, HueShiftsWrapRoundTheCircleAndKeepAlphaOne)
         Color to;
     };
     const Case cases[] = {
-        {Color(1.0f, 0.0f, 0.0f, 1.0f), 120.0f, Color(0.0f, 1.0f, 0.0f, 1.0f)},
-        {Color(1.0f, 0.0f, 0.0f, 1.0f), 480.0f, Color(0.0f, 1.0f, 0.0f, 1.0f)},
-        {Color(1.0f, 0.0f, 0.0f, 0.3f), -240.0f, Color(0.0f, 1.0f, 0.0f, 1.0f)},
-        {Color(0.0f, 1.0f, 0.0f, 1.0f), 240.0f, Color(1.0f, 0.0f, 0.0f, 1.0f)},
+        {Color{1.0f, 0.0f, 0.0f, 1.0f}, 120.0f, Color{0.0f, 1.0f, 0.0f, 1.0f}},
+        {Color{1.0f, 0.0f, 0.0f, 1.0f}, 480.0f, Color{0.0f, 1.0f, 0.0f, 1.0f}},
+        {Color{1.0f, 0.0f, 0.0f, 0.3f}, -240.0f, Color{0.0f, 1.0f, 0.0f, 1.0f}},
+        {Color{0.0f, 1.0f, 0.0f, 1.0f}, 240.0f, Color{1.0f, 0.0f, 0.0f, 1.0f}},
     };
     for (const Case& c : cases)
     {
@@ -39,7 +39,7 @@ TEST_F(SmallMoverTest, HueShiftsWrapRoundTheCircleAndKeepAlphaOne)
         EXPECT_NEAR(shifted.b, c.to.b, 1e-4f) << c.degrees;
         EXPECT_FLOAT_EQ(shifted.a, 1.0f);
     }
-    const Color opposite = Orbiter::ComplementaryColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const Color opposite = Orbiter::ComplementaryColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_NEAR(opposite.g, 1.0f, 1e-4f);
     EXPECT_NEAR(opposite.b, 1.0f, 1e-4f);
 }
@@ -49,7 +49,7 @@ TEST_F(SmallMoverTest, AnOrbiterTintsItsChildrenAndClosesInOnItsOrbitWhileItTurn
     Deroz::GameObject* const object = MakeGameObject("Orbiter", {::SpriteRenderer::kClassID}, false);
     for (const char* name : {"A", "B", "C"})
         TransformOf(*MakeGameObject(name, {::SpriteRenderer::kClassID})).SetParent(&TransformOf(*object), false);
-    Wrap(object)->GetComponent<DerozEngine::SpriteRenderer>()->set_color(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    Wrap(object)->GetComponent<DerozEngine::SpriteRenderer>()->set_color(Color{1.0f, 0.0f, 0.0f, 1.0f});
     Orbiter* const orbiter = AddGameScript<Orbiter>(*object, "Gameplay", "Orbiter");
     orbiter->radius = 2.0f;
     object->Activate();

@@ -44,7 +44,7 @@ protected:
         for (int32_t i = 0; i < 2; ++i)
             (i == 0 ? actor->get_transform() : actor->get_transform()->GetChild(0))
                 ->template GetComponent<DerozEngine::SpriteRenderer>()
-                ->set_color(Color(0.0f, 0.0f, 1.0f, 1.0f));
+                ->set_color(Color{0.0f, 0.0f, 1.0f, 1.0f});
         object->Activate();
         Step();
         return actor;

@@ -56,7 +56,7 @@ protected:
         TetherNode* const node = AddGameScript<TetherNode>(*object, "Gameplay", "TetherNode");
         node->flashSprite = Wrap(flash)->GetComponent<DerozEngine::SpriteRenderer>();
         node->bodySprite = Wrap(body)->GetComponent<DerozEngine::SpriteRenderer>();
-        node->bodySprite->set_color(Color(0.0f, 0.0f, 1.0f, 1.0f));
+        node->bodySprite->set_color(Color{0.0f, 0.0f, 1.0f, 1.0f});
         node->bodySprite->set_sortingOrder(7);
         node->edge = Wrap(object)->GetComponent<DerozEngine::EdgeCollider2D>();
         node->get_transform()->set_position(Vector3(x, y, 0.0f));

@@ -271,8 +271,8 @@ TEST_F(FrameworkPickupTest, AColourPulseFollowsTheSineOfGameTimeOnlyWhileActive)
     Deroz::GameObject* const object = MakeRect("Pulse");
     DerozEngine::UI::Image* const image = AddUIScript<DerozEngine::UI::Image>(*object, "Image");
     auto* const pulse = AddGameScript<game::framework::ColorPulse>(*object, "Framework", "ColorPulse");
-    pulse->colorA = DerozEngine::Color(0.0f, 0.0f, 0.0f, 1.0f);
-    pulse->colorB = DerozEngine::Color(1.0f, 0.5f, 0.0f, 1.0f);
+    pulse->colorA = DerozEngine::Color{0.0f, 0.0f, 0.0f, 1.0f};
+    pulse->colorB = DerozEngine::Color{1.0f, 0.5f, 0.0f, 1.0f};
     Clock::gameTime = 1.5707963;
     pulse->Update();
     EXPECT_NEAR(image->get_color().r, 1.0f, 1e-4f);

@@ -400,12 +400,12 @@ TEST_F(GameMenuTest, ReturningToNoPanelShowsASpecialStagesIntroductionOnceAndLog
 TEST_F(GameMenuTest, StageSlotsTakeTheirColourFromCompletionStarsAndSelection)
 {
     using DerozEngine::Color;
-    const Color bronze(56.0f / 255.0f, 16.0f / 255.0f, 0.0f, 1.0f);
-    const Color silver(0.5f, 0.5f, 0.5f, 1.0f);
-    const Color gold(1.0f, 0.92156863f, 0.015686275f, 1.0f);
-    const Color open(217.0f / 255.0f, 83.0f / 255.0f, 30.0f / 255.0f, 1.0f);
-    const Color selected(216.0f / 255.0f, 236.0f / 255.0f, 138.0f / 255.0f, 1.0f);
-    const Color base(149.0f / 255.0f, 57.0f / 255.0f, 20.0f / 255.0f, 1.0f);
+    const Color bronze{56.0f / 255.0f, 16.0f / 255.0f, 0.0f, 1.0f};
+    const Color silver{0.5f, 0.5f, 0.5f, 1.0f};
+    const Color gold{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+    const Color open{217.0f / 255.0f, 83.0f / 255.0f, 30.0f / 255.0f, 1.0f};
+    const Color selected{216.0f / 255.0f, 236.0f / 255.0f, 138.0f / 255.0f, 1.0f};
+    const Color base{149.0f / 255.0f, 57.0f / 255.0f, 20.0f / 255.0f, 1.0f};
     struct Case
     {
         int32_t completions;
@@ -451,7 +451,7 @@ TEST_F(GameMenuTest, LevelButtonsSelectUnlockedLevelsShowTheLockedMessageAndLeav
     m_UI->BuildLevelButtons();
     DerozEngine::Transform* const buttons = Find(m_UI->levelPanel->get_transform(), game::literals::ui::LevelButtons);
     EXPECT_TRUE(SameColour(buttons->GetChild(0)->GetComponent<DerozEngine::UI::Image>()->get_color(),
-                           DerozEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+                           DerozEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
     Click(buttons->GetChild(0)->GetComponent<DerozEngine::UI::Button>());
     EXPECT_EQ(m_Levels->get_CurrentLevel(), m_Levels->get_Levels()->get_Item(0))
         << "the current level's button is idle";
@@ -538,9 +538,9 @@ TEST_F(GameShopTest, TilesShowSelectionOwnershipAndAffordability)
     Own(Item(1, 0));
     m_UI->selectedShopItem = Item(0, 0);
     m_UI->BuildShopGrid(true);
-    const DerozEngine::Color selected(171.0f / 255.0f, 241.0f / 255.0f, 1.0f, 1.0f);
-    const DerozEngine::Color owned(66.0f / 255.0f, 146.0f / 255.0f, 203.0f / 255.0f, 1.0f);
-    const DerozEngine::Color dim(0.0f, 0.0f, 0.0f, 0.6f);
+    const DerozEngine::Color selected{171.0f / 255.0f, 241.0f / 255.0f, 1.0f, 1.0f};
+    const DerozEngine::Color owned{66.0f / 255.0f, 146.0f / 255.0f, 203.0f / 255.0f, 1.0f};
+    const DerozEngine::Color dim{0.0f, 0.0f, 0.0f, 0.6f};
     struct Case
     {
         int32_t kind;
@@ -590,7 +590,7 @@ TEST_F(GameShopTest, TappingTheSelectedOwnedItemEquipsItAndTheUnownedOneOnlyRefr
     EXPECT_EQ(OneShots(), before + 1);
     EXPECT_TRUE(
         SameColour(Find(Details(), game::literals::ui::ItemPrice)->GetComponent<DerozEngine::UI::Text>()->get_color(),
-                   DerozEngine::Color(1.0f, 0.0f, 0.0f, 1.0f)))
+                   DerozEngine::Color{1.0f, 0.0f, 0.0f, 1.0f}))
         << "900 coins: a red price";
 }
 
@@ -628,7 +628,7 @@ TEST_F(GameShopTest, BuyingLowersTheCoinsRewritesTheSaveFileAndTheUpgradeNeedsEn
     m_UI->ShowUpgradePopup(Item(1, 0), (*Item(1, 0)->get_Data()->get_Upgrades())[1], nullptr);
     EXPECT_TRUE(SameColour(
         Find(content, game::literals::ui::UpgradeBuyButton)->GetComponent<DerozEngine::UI::Image>()->get_color(),
-        DerozEngine::Color(124.0f / 255.0f, 0.0f, 0.0f, 1.0f)));
+        DerozEngine::Color{124.0f / 255.0f, 0.0f, 0.0f, 1.0f}));
     before = OneShots();
     Click(ButtonAt(content, game::literals::ui::UpgradeBuyButton));
     EXPECT_EQ(OneShots(), before + 1) << "sound 12";

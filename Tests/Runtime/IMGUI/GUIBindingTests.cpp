@@ -249,8 +249,8 @@ TEST_F(GUIBindingTest, TheInternalCallsAreRegisteredByTheirNames)
     expectGetRef([&] { style->get_fontSize(); });
     expectGetRef([&] { style->set_name(System::String::NewUtf8("x")); });
     expectGetRef([&] { state->get_textColor(); });
-    const auto getWordWrap =
-        reinterpret_cast<bool (*)(System::Object*)>(ManagedResolveInternalCall("DerozEngine.GUIStyle::get_wordWrap"));
+    const auto getWordWrap = reinterpret_cast<bool (*)(System::Object*)>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.GUIStyle::get_wordWrap")));
     expectGetRef([&] { getWordWrap(nullptr); });
 }
 
@@ -395,7 +395,7 @@ TEST_F(GUIBindingTest, StyleWrappersAreCachedAndCopiesAreIndependent)
     EXPECT_EQ(&static_cast<::GUIStyle*>(style->GetNativePointer())->m_Normal, normal->GetNativePointer());
 
     ManagedStyle* const other = ManagedStyle::New();
-    other->get_normal()->set_textColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    other->get_normal()->set_textColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
     style->set_normal(other->get_normal());
     EXPECT_EQ(normal, style->get_normal());
     EXPECT_FLOAT_EQ(1.0f, normal->get_textColor().r);

@@ -160,7 +160,7 @@ TEST_F(GUISkinTest, SettingsReportThePlatformFlashPeriodAndTheCursorBlinks)
     EXPECT_FLOAT_EQ(0.5f, settings->get_selectionColor().r);
     EXPECT_TRUE(settings->get_wordOnDoubleClick());
 
-    const DerozEngine::Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const DerozEngine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
     struct Case
     {
         float speed;

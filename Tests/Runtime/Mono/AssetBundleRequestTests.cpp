@@ -66,10 +66,10 @@ std::vector<ScriptingObject> ArrayElements(ScriptingArray array)
 TEST_F(AssetBundleRequestTests, ScriptCallsAnswerTheRequestedClassInLoadOrder)
 {
     RegisterAssetBundleBindings();
-    const auto getAsset =
-        reinterpret_cast<GetAsset>(ManagedResolveInternalCall("DerozEngine.AssetBundleRequest::get_asset"));
-    const auto getAllAssets =
-        reinterpret_cast<GetAllAssets>(ManagedResolveInternalCall("DerozEngine.AssetBundleRequest::get_allAssets"));
+    const auto getAsset = reinterpret_cast<GetAsset>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.AssetBundleRequest::get_asset")));
+    const auto getAllAssets = reinterpret_cast<GetAllAssets>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.AssetBundleRequest::get_allAssets")));
     ASSERT_EQ(getAsset, &AssetBundleRequest_get_asset);
     ASSERT_EQ(getAllAssets, &AssetBundleRequest_get_allAssets);
 

@@ -303,8 +303,8 @@ TEST_F(CoreBindingTest, StartCoroutineChecksItsArgumentBeforeTheBehaviour)
 
     // A Transform's wrapper as `this`: no MonoBehaviour.
     using StartFunction = ScriptingObject (*)(ScriptingObject, ScriptingObject);
-    const auto start =
-        reinterpret_cast<StartFunction>(ManagedResolveInternalCall("DerozEngine.MonoBehaviour::StartCoroutine_Auto"));
+    const auto start = reinterpret_cast<StartFunction>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.MonoBehaviour::StartCoroutine_Auto")));
     ASSERT_NE(start, nullptr);
     const ScriptingObject transform = GetOrCreateScriptingWrapper(behaviour->GetGameObjectPtr()->QueryTransform());
     ScriptingObject const enumerator = dynamic_cast<System::Object*>(script->YieldNull());

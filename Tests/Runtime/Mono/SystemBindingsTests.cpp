@@ -24,7 +24,7 @@ protected:
         RegisterAllInternalCalls();
     }
 
-    static const void* InternalCall(const char* name) { return ManagedResolveInternalCall(name); }
+    static void* InternalCall(const char* name) { return const_cast<void*>(ManagedResolveInternalCall(name)); }
 
     static std::string TextOf(const char* name)
     {

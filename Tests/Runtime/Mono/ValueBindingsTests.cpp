@@ -359,7 +359,7 @@ namespace
 TEST_F(ValueBindingsTest, RectOffsetRecordsShrinkRectanglesAndCleanupClearsThePointer)
 {
     using SetEdge = void (*)(DerozEngine::RectOffset*, int32_t);
-    const auto call = [](const char* name) { return ManagedResolveInternalCall(name); };
+    const auto call = [](const char* name) { return const_cast<void*>(ManagedResolveInternalCall(name)); };
     DerozEngine::RectOffset* const offset = DerozEngine::RectOffset::New(2, 3, 4, 5);
     ASSERT_NE(offset->GetNativePointer(), nullptr);
     // The managed getters each read their own edge of the record.

@@ -102,7 +102,7 @@ protected:
     template <class Function>
     static Function InternalCall(const char* name)
     {
-        return reinterpret_cast<Function>(ManagedResolveInternalCall(name));
+        return reinterpret_cast<Function>(const_cast<void*>(ManagedResolveInternalCall(name)));
     }
 
     static DerozEngine::BitStream* StreamOver(ScriptBitStream* native)

@@ -499,12 +499,15 @@ TEST_F(QualitySettingsTests, ScriptCallsReachTheScreenAndTheLevelInForce)
 {
     RegisterApplicationBindings();
     const auto setVSyncCount = reinterpret_cast<void (*)(int32_t)>(
-        ManagedResolveInternalCall("DerozEngine.QualitySettings::set_vSyncCount(System.Int32)"));
-    const auto width = reinterpret_cast<int32_t (*)()>(ManagedResolveInternalCall("DerozEngine.Screen::get_width()"));
-    const auto height = reinterpret_cast<int32_t (*)()>(ManagedResolveInternalCall("DerozEngine.Screen::get_height()"));
-    const auto dpi = reinterpret_cast<float (*)()>(ManagedResolveInternalCall("DerozEngine.Screen::get_dpi()"));
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.QualitySettings::set_vSyncCount(System.Int32)")));
+    const auto width = reinterpret_cast<int32_t (*)()>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Screen::get_width()")));
+    const auto height = reinterpret_cast<int32_t (*)()>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Screen::get_height()")));
+    const auto dpi =
+        reinterpret_cast<float (*)()>(const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Screen::get_dpi()")));
     const auto setSleepTimeout = reinterpret_cast<void (*)(int32_t)>(
-        ManagedResolveInternalCall("DerozEngine.Screen::set_sleepTimeout(System.Int32)"));
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Screen::set_sleepTimeout(System.Int32)")));
     ASSERT_TRUE(setVSyncCount != nullptr && width != nullptr && height != nullptr && dpi != nullptr &&
                 setSleepTimeout != nullptr);
 

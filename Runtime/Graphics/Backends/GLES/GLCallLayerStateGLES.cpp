@@ -12,8 +12,14 @@
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
 #define DEROZ_DRIVER_LEAKS_IGNORED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEROZ_DRIVER_LEAKS_IGNORED 1
+#endif
+#endif
+#if defined(DEROZ_DRIVER_LEAKS_IGNORED)
+#include <sanitizer/lsan_interface.h>
 #endif
 
 void GLCallLayerGLES::SendEnable(const GLCapability capability)

@@ -79,10 +79,10 @@ TEST_F(AssetBundleCreateRequestTests, ScriptCallsDisableTheChecksAndAnswerTheLoa
     RegisterAssetBundleBindings();
     using Disable = void (*)(ScriptingPtrArg);
     using GetBundle = ScriptingObject (*)(ScriptingPtrArg);
-    const auto disable = reinterpret_cast<Disable>(
-        ManagedResolveInternalCall("DerozEngine.AssetBundleCreateRequest::DisableCompatibilityChecks"));
+    const auto disable = reinterpret_cast<Disable>(const_cast<void*>(
+        ManagedResolveInternalCall("DerozEngine.AssetBundleCreateRequest::DisableCompatibilityChecks")));
     const auto getBundle = reinterpret_cast<GetBundle>(
-        ManagedResolveInternalCall("DerozEngine.AssetBundleCreateRequest::get_assetBundle"));
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.AssetBundleCreateRequest::get_assetBundle")));
     ASSERT_EQ(disable, &AssetBundleCreateRequest_DisableCompatibilityChecks);
     ASSERT_EQ(getBundle, &AssetBundleCreateRequest_get_assetBundle);
 

@@ -16,9 +16,9 @@ TEST(CameraEffectBindingTests, BlitWithoutAMaterialRaisesArgumentException)
         RegisterCameraEffectBindings();
     }
     using BlitMaterial = void (*)(ScriptingObjectArg, ScriptingObjectArg, ScriptingObjectArg, int32_t, bool);
-    const BlitMaterial call = reinterpret_cast<BlitMaterial>(ManagedResolveInternalCall(
+    const BlitMaterial call = reinterpret_cast<BlitMaterial>(const_cast<void*>(ManagedResolveInternalCall(
         "DerozEngine.Graphics::Internal_BlitMaterial",
-        ManagedCallSignature<void(ScriptingObjectArg, ScriptingObjectArg, ScriptingObjectArg, int32_t, bool)>::kText));
+        ManagedCallSignature<void(ScriptingObjectArg, ScriptingObjectArg, ScriptingObjectArg, int32_t, bool)>::kText)));
     ASSERT_NE(call, nullptr);
 
     System::Exception* const raised = RaisedManagedException(

@@ -53,17 +53,17 @@ TEST_F(MeshBindingsTests, CallsResolveAndRefuseUnreadableMeshesUnchanged)
     RegisterMeshBindings();
     using SetArray = void (*)(ScriptingObjectArg, ScriptingObject);
     using SetTriangles = void (*)(ScriptingObjectArg, ScriptingObject, int);
-    const auto setVertices =
-        reinterpret_cast<SetArray>(ManagedResolveInternalCall("DerozEngine.Mesh::SetVerticesInternal"));
-    const auto setColors =
-        reinterpret_cast<SetArray>(ManagedResolveInternalCall("DerozEngine.Mesh::SetColors32Internal"));
-    const auto setTriangles =
-        reinterpret_cast<SetTriangles>(ManagedResolveInternalCall("DerozEngine.Mesh::SetTrianglesInternal"));
+    const auto setVertices = reinterpret_cast<SetArray>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Mesh::SetVerticesInternal")));
+    const auto setColors = reinterpret_cast<SetArray>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Mesh::SetColors32Internal")));
+    const auto setTriangles = reinterpret_cast<SetTriangles>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Mesh::SetTrianglesInternal")));
     ASSERT_EQ(setVertices, &Mesh_SetVerticesInternal);
     ASSERT_EQ(setColors, &Mesh_SetColors32Internal);
     ASSERT_EQ(setTriangles, &Mesh_SetTrianglesInternal);
-    const auto setNormals =
-        reinterpret_cast<SetArray>(ManagedResolveInternalCall("DerozEngine.Mesh::SetNormalsInternal"));
+    const auto setNormals = reinterpret_cast<SetArray>(
+        const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Mesh::SetNormalsInternal")));
     ASSERT_EQ(setNormals, &Mesh_SetNormalsInternal);
 
     struct Case
@@ -393,7 +393,8 @@ TEST_F(MeshCreateBindingTests, CreateBindsANewReadableSetUpMesh)
 {
     RegisterMeshBindings();
     using Create = void (*)(ScriptingObject);
-    const auto create = reinterpret_cast<Create>(ManagedResolveInternalCall("DerozEngine.Mesh::Internal_Create"));
+    const auto create =
+        reinterpret_cast<Create>(const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Mesh::Internal_Create")));
     ASSERT_EQ(create, &Mesh_Internal_Create);
 
     const ScriptingObject wrapper = ScriptingObjectNew(ScriptingFindClass("", "DerozEngine", "Object"));

@@ -253,13 +253,13 @@ TEST_F(MaterialTests, InternalCallsReachTheMaterial)
     SetCachedPtrOfScriptingWrapper(wrapper, material);
     using SetFloat = void (*)(ScriptingObjectArg, int32_t, float);
     using GetColor = void (*)(ScriptingObjectArg, int32_t, ColorRGBAf*);
-    reinterpret_cast<SetFloat>(ManagedResolveInternalCall("DerozEngine.Material::SetFloat"))(
+    reinterpret_cast<SetFloat>(const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Material::SetFloat")))(
         ScriptingObjectArg{wrapper}, Name("_Glow").index, 4.5f);
     EXPECT_FLOAT_EQ(material->GetFloat(Name("_Glow")), 4.5f);
     material->SetColor(Name("_Tint"), ColorRGBAf{0.25f, 0.5f, 0.75f, 1.0f});
     ColorRGBAf color{};
-    reinterpret_cast<GetColor>(ManagedResolveInternalCall("DerozEngine.Material::INTERNAL_CALL_GetColor"))(
-        ScriptingObjectArg{wrapper}, Name("_Tint").index, &color);
+    reinterpret_cast<GetColor>(const_cast<void*>(ManagedResolveInternalCall(
+        "DerozEngine.Material::INTERNAL_CALL_GetColor")))(ScriptingObjectArg{wrapper}, Name("_Tint").index, &color);
     EXPECT_TRUE(SameColor(color, ColorRGBAf{0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_TRUE(Material_HasProperty(ScriptingObjectArg{wrapper}, Name("_Glow").index));
     SetCachedPtrOfScriptingWrapper(wrapper, nullptr);

@@ -102,7 +102,8 @@ TEST_F(ScriptMapperTests, ScriptFindGivesTheWrapperOfTheMappedShaderOrNull)
     ScriptingInitializeRuntime();
     RegisterShaderBindings();
     using FindFunction = ScriptingObject (*)(ScriptingStringArg);
-    const auto find = reinterpret_cast<FindFunction>(ManagedResolveInternalCall("DerozEngine.Shader::Find"));
+    const auto find =
+        reinterpret_cast<FindFunction>(const_cast<void*>(ManagedResolveInternalCall("DerozEngine.Shader::Find")));
     ASSERT_EQ(find, &Shader_Find);
     const auto name = [](const char* text) { return ScriptingStringArg{System::String::NewUtf8(text)}; };
 

@@ -50,6 +50,13 @@ public:
     float Unit() { return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f); }
     float Range(const float low, const float high) { return low + (high - low) * Unit(); }
     bool Chance(const float probability) { return Unit() < probability; }
+    // x drawn before y: a call's arguments come in the compiler's order.
+    SolverVec2 Point(const float lowX, const float highX, const float lowY, const float highY)
+    {
+        const float x = Range(lowX, highX);
+        return SolverVec2(x, Range(lowY, highY));
+    }
+    SolverVec2 Point(const float low, const float high) { return Point(low, high, low, high); }
 
 private:
     uint32_t m_State;
@@ -187,7 +194,8 @@ private:
         for (int32_t i = 0; i < 3; ++i)
         {
             SolverPolygonShape block;
-            block.SetAsBox(random.Range(0.3f, 1.5f), random.Range(0.2f, 0.6f));
+            const SolverVec2 half = random.Point(0.3f, 1.5f, 0.2f, 0.6f);
+            block.SetAsBox(half.x, half.y);
             for (SolverVec2& vertex : block.m_Vertices)
                 vertex += SolverVec2(random.Range(-15.0f, 15.0f), 3.0f + 4.0f * static_cast<float>(i));
             block.Set(block.m_Vertices, block.m_Count);
@@ -216,7 +224,7 @@ private:
     {
         const bool sensor = random.Chance(0.1f);
         const float density = random.Range(0.2f, 3.0f);
-        const SolverVec2 offset(random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f));
+        const SolverVec2 offset = random.Point(-0.5f, 0.5f);
         switch (random.Index(4))
         {
         case 0:
@@ -230,7 +238,8 @@ private:
         case 1:
         {
             SolverPolygonShape box;
-            box.SetAsBox(random.Range(0.1f, 0.8f), random.Range(0.1f, 0.8f));
+            const SolverVec2 half = random.Point(0.1f, 0.8f, 0.1f, 0.8f);
+            box.SetAsBox(half.x, half.y);
             AddFixture(body, &box, density, sensor);
             break;
         }
@@ -239,7 +248,7 @@ private:
             SolverVec2 points[8];
             const int32_t count = 3 + random.Index(6);
             for (int32_t i = 0; i < count; ++i)
-                points[i] = offset + SolverVec2(random.Range(-0.8f, 0.8f), random.Range(-0.8f, 0.8f));
+                points[i] = offset + random.Point(-0.8f, 0.8f);
             SolverPolygonShape polygon;
             polygon.Set(points, count);
             AddFixture(body, &polygon, density, sensor);
@@ -248,7 +257,7 @@ private:
         default:
         {
             SolverEdgeShape edge;
-            edge.Set(offset, offset + SolverVec2(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)));
+            edge.Set(offset, offset + random.Point(-1.0f, 1.0f));
             AddFixture(body, &edge, density, sensor);
             break;
         }
@@ -261,9 +270,9 @@ private:
             return;
         SolverBodyDef definition;
         definition.type = random.Chance(0.08f) ? kSolverKinematicBody : kSolverDynamicBody;
-        definition.position = SolverVec2(random.Range(-17.0f, 17.0f), random.Range(2.0f, 30.0f));
+        definition.position = random.Point(-17.0f, 17.0f, 2.0f, 30.0f);
         definition.angle = random.Range(-3.0f, 3.0f);
-        definition.linearVelocity = SolverVec2(random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f));
+        definition.linearVelocity = random.Point(-3.0f, 3.0f);
         definition.angularVelocity = random.Range(-2.0f, 2.0f);
         definition.linearDamping = random.Chance(0.3f) ? random.Range(0.0f, 2.0f) : 0.0f;
         definition.angularDamping = random.Chance(0.3f) ? random.Range(0.0f, 2.0f) : 0.0f;
@@ -272,7 +281,7 @@ private:
         definition.bullet = random.Chance(0.15f);
         definition.gravityScale = random.Chance(0.8f) ? 1.0f : random.Range(-0.5f, 2.0f);
         if (definition.bullet)
-            definition.linearVelocity = SolverVec2(random.Range(-150.0f, 150.0f), random.Range(-150.0f, 150.0f));
+            definition.linearVelocity = random.Point(-150.0f, 150.0f);
         SolverBody* const body = world->CreateBody(&definition);
         const int32_t fixtures = 1 + random.Index(3);
         for (int32_t i = 0; i < fixtures; ++i)
@@ -305,8 +314,8 @@ private:
     {
         SolverBody* const bodyA = random.Chance(0.3f) ? ground : RandomBody();
         SolverBody* const bodyB = RandomBody();
-        const SolverVec2 anchorA(random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f));
-        const SolverVec2 anchorB(random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f));
+        const SolverVec2 anchorA = random.Point(-0.5f, 0.5f);
+        const SolverVec2 anchorB = random.Point(-0.5f, 0.5f);
         const bool collide = random.Chance(0.5f);
         const float length = random.Range(0.5f, 4.0f);
         const int32_t kind = 1 + random.Index(11);
@@ -385,7 +394,7 @@ private:
             SolverMouseJointDef definition;
             definition.bodyA = ground;
             definition.bodyB = bodyB;
-            definition.target = SolverVec2(random.Range(-15.0f, 15.0f), random.Range(1.0f, 20.0f));
+            definition.target = random.Point(-15.0f, 15.0f, 1.0f, 20.0f);
             definition.localAnchorB = anchorB;
             definition.maxForce = random.Range(0.0f, 500.0f);
             definition.frequencyHz = random.Chance(0.2f) ? 0.0f : random.Range(0.5f, 5.0f);
@@ -407,8 +416,7 @@ private:
         case kSolverWheelJoint:
         {
             SolverWheelJointDef definition;
-            definition.Initialize(bodyA, bodyB, bodyB->GetWorldCenter(),
-                                  SolverVec2(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)));
+            definition.Initialize(bodyA, bodyB, bodyB->GetWorldCenter(), random.Point(-1.0f, 1.0f));
             definition.collideConnected = collide;
             definition.enableMotor = random.Chance(0.5f);
             definition.motorSpeed = random.Range(-5.0f, 5.0f);
@@ -463,7 +471,7 @@ private:
             definition.bodyA = bodyA;
             definition.bodyB = bodyB;
             definition.collideConnected = collide;
-            definition.linearOffset = SolverVec2(random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f));
+            definition.linearOffset = random.Point(-2.0f, 2.0f);
             definition.angularOffset = random.Range(-1.0f, 1.0f);
             definition.maxForce = random.Range(0.0f, 100.0f);
             definition.maxTorque = random.Range(0.0f, 100.0f);
@@ -528,7 +536,7 @@ private:
         if (random.Chance(0.1f))
         {
             SolverBody* const body = RandomBody();
-            body->m_Force += SolverVec2(random.Range(-200.0f, 200.0f), random.Range(-50.0f, 400.0f));
+            body->m_Force += random.Point(-200.0f, 200.0f, -50.0f, 400.0f);
             body->m_Torque += random.Range(-50.0f, 50.0f);
         }
         if (random.Chance(0.02f))

@@ -35,4 +35,4 @@ SolverStressResult RunSolverStressWorld(uint32_t seed, int32_t steps);
 // stress test, check the new values are the same in the release tree (the
 // physics benchmark prints them) and update them here.
 constexpr int32_t kSolverStressSteps = 1500;
-constexpr uint64_t kSolverStressGoldenHashes[3] = {0x07a41520fbd120dbull, 0xa6ad539f79fe419cull, 0x4a22f68b5da9f990ull};
+constexpr uint64_t kSolverStressGoldenHashes[3] = {0xdf9152cf64d737f6ull, 0x55bbd0e7477d693cull, 0xd679c27f03b92477ull};
