@@ -48,7 +48,7 @@ set(DEROZ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo translation unit")
 if(DEROZ_UNITY_BUILD)
     # In a jumbo unit every source is an included file, so GCC reports each
     # test fixture in an anonymous namespace as a subobject-linkage problem.
-    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
 # The test tree links its many test and benchmark programs against shared
@@ -62,6 +62,13 @@ set(DEROZ_SANITIZER_FLAGS "")
 if(DEROZ_SANITIZE)
     string(REPLACE ";" "," _deroz_sanitize_list "${DEROZ_SANITIZE}")
     set(DEROZ_SANITIZER_FLAGS -fsanitize=${_deroz_sanitize_list} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # clang's undefined-behaviour set also checks the type of each function
+    # called through a pointer (GCC has no such check); clang 14 cannot
+    # assemble that check's prologue data in the managed code ("a difference
+    # across sections"), so it stays off.
+    if("undefined" IN_LIST DEROZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        list(APPEND DEROZ_SANITIZER_FLAGS -fno-sanitize=function)
+    endif()
 endif()
 
 function(deroz_apply_sanitizers target)

@@ -119,14 +119,28 @@ function(deroz_gather_engine_library)
         set_target_properties(deroz_engine_tsan PROPERTIES UNITY_BUILD_MODE GROUP)
         target_include_directories(deroz_engine_tsan PUBLIC ${PROJECT_SOURCE_DIR})
         target_compile_options(deroz_engine_tsan PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+        # clang inlines the instrumented 16-byte swap only with cmpxchg16b allowed
+        # (else it calls libatomic, which the build does not link).
+        target_compile_options(deroz_engine_tsan PUBLIC $<$<CXX_COMPILER_ID:Clang>:-mcx16>)
         target_link_options(deroz_engine_tsan PUBLIC -fsanitize=thread)
         target_link_libraries(deroz_engine_tsan PUBLIC ${_links})
     endif()
 endfunction()
 
 # The headers every test includes, precompiled once per sanitizer flavour and
-# reused by every test executable of that flavour (the flags must match).
+# reused by every test executable of that flavour (the flags must match). GCC
+# only: a clang precompiled header names the folder it was built in, so one a
+# compiler cache restored into another clone fails every unit compiled against
+# it once that folder is gone.
+set(DEROZ_TEST_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(DEROZ_TEST_PCH ON)
+endif()
+
 function(deroz_add_test_pch name engine)
+    if(NOT DEROZ_TEST_PCH)
+        return()
+    endif()
     add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/Tests/Support/TestPrecompiled.cpp)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
     target_link_libraries(${name} PRIVATE ${engine} GTest::gtest GTest::gtest_main)
@@ -154,11 +168,15 @@ function(deroz_add_test name)
         target_link_libraries(${name} PRIVATE deroz_engine_tsan ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
         target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
         target_link_options(${name} PRIVATE -fsanitize=thread)
-        target_precompile_headers(${name} REUSE_FROM deroz_test_pch_tsan)
+        if(DEROZ_TEST_PCH)
+            target_precompile_headers(${name} REUSE_FROM deroz_test_pch_tsan)
+        endif()
     else()
         target_link_libraries(${name} PRIVATE deroz_engine ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
         deroz_apply_sanitizers(${name})
-        target_precompile_headers(${name} REUSE_FROM deroz_test_pch)
+        if(DEROZ_TEST_PCH)
+            target_precompile_headers(${name} REUSE_FROM deroz_test_pch)
+        endif()
         # A position-dependent executable carries no dynamic relocations for
         # the engine's pointer tables: a quarter of each test program's size.
         target_link_options(${name} PRIVATE -no-pie)
