@@ -103,7 +103,6 @@ Delegate* Delegate::Remove(Delegate* source, Delegate* value)
     return source;
 }
 
-
 Object* Delegate::InvokeList(void** args)
 {
     Object* result = nullptr;

@@ -152,8 +152,8 @@ public:
         {
             System::Object** const slots = m_ArgumentArray->Data();
             int32_t index = 0;
-            ((slots[index] = Box(slots[index], arguments),
-              boxes[index] = std::is_pointer_v<T> ? nullptr : slots[index], ++index),
+            ((slots[index] = Box(slots[index], arguments), boxes[index] = std::is_pointer_v<T> ? nullptr : slots[index],
+              ++index),
              ...);
         }
         RebuildPersistentCalls();

@@ -260,8 +260,8 @@ TEST_F(DelayedCallManagerTests, CallsRescheduledEveryPassKeepTheirOrderOverManyP
         static void Run(Object* object, void* userData)
         {
             gCalls.push_back(std::string("call ") + static_cast<const char*>(userData));
-            GetDelayedCallManager()->CallDelayed(&Run, object->GetInstanceID(), userData, nullptr,
-                                                 kRunDynamicFrameRate, 0.0f, 0.0f);
+            GetDelayedCallManager()->CallDelayed(&Run, object->GetInstanceID(), userData, nullptr, kRunDynamicFrameRate,
+                                                 0.0f, 0.0f);
         }
     };
     static const char* const kNames[] = {"a", "b", "c", "d", "e"};
