@@ -4,6 +4,10 @@
 // classes, fields, methods and attributes here. Field offsets come from
 // offsetof over polymorphic managed classes, which g++ computes exactly.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#if defined(__GNUC__) && !defined(__clang__)
+// Bound and constant member pointers are read as functions (g++ extension).
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#endif
 
 #include <cstddef>
 #include <initializer_list>
@@ -173,10 +177,68 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
     {
         return MemberThunk<R, C, A...>::Call(Function, TargetFrom<C>(target), args, std::index_sequence_for<A...>{});
     }
+#if defined(__GNUC__) && !defined(__clang__)
+    // g++ resolves a member for its target's class (a virtual one to the
+    // override) through its extraction of a bound member function pointer, so
+    // a target without an override gets the member's body inline in the run.
+    static ManagedBoundCall Bind(void* target)
+    {
+        C* const self = TargetFrom<C>(target);
+        if (self == nullptr)
+            return ManagedBoundCall{};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+        using Direct = void (*)(C*);
+        const Direct function = (Direct)(self->*Function);
+        return ManagedBoundCall{reinterpret_cast<void (*)(void*)>(function), self};
+#pragma GCC diagnostic pop
+    }
+    // See ManagedBoundRunner. A target whose bound function is the member
+    // itself (no override) gets the member's body inline; an abstract class's
+    // member may have no body.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+    static ManagedBoundRunEnd RunBound(ManagedCallFrameRun& run, const ManagedBoundEntries& entries, size_t index)
+    {
+        using Direct = void (*)(C*);
+        const ManagedMethod* const method = entries[index].method;
+        run.Name(method);
+        do
+        {
+            void (*const function)(void*) = entries[index].function;
+            void* const self = entries[index].self;
+            ++index;
+            try
+            {
+                if constexpr (!std::is_abstract_v<C>)
+                {
+                    const Direct member = (Direct)(Function);
+                    if (function == reinterpret_cast<void (*)(void*)>(member)) [[likely]]
+                    {
+                        member(static_cast<C*>(self));
+                        continue;
+                    }
+                }
+                function(self);
+            }
+            catch (const AotExceptionWrapper& wrapper)
+            {
+                return ManagedBoundRunEnd{index, wrapper.GetException()};
+            }
+        } while (index < entries.size() && entries[index].method == method && entries[index].function != nullptr);
+        return ManagedBoundRunEnd{index, nullptr};
+    }
+#pragma GCC diagnostic pop
+#else
     // The bound form of a void member without parameters: every target of the
     // method binds to this function with its class part; a virtual member
     // dispatches here to the target's override.
-    static void CallBound(void* self) { (static_cast<C*>(self)->*Function)(); }
+    static void CallBound(void* self)
+    {
+        (static_cast<C*>(self)->*Function)();
+    }
     static ManagedBoundCall Bind(void* target)
     {
         C* const self = TargetFrom<C>(target);
@@ -209,6 +271,7 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
         } while (index < entries.size() && entries[index].method == method && entries[index].function != nullptr);
         return ManagedBoundRunEnd{index, nullptr};
     }
+#endif
     static ManagedCallBinder Binder()
     {
         if constexpr (std::is_void_v<R> && sizeof...(A) == 0)
