@@ -181,60 +181,37 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
     // g++ resolves a member for its target's class (a virtual one to the
     // override) through its extraction of a bound member function pointer, so
     // a target without an override gets the member's body inline in the run.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+    using Direct = void (*)(C*);
     static ManagedBoundCall Bind(void* target)
     {
         C* const self = TargetFrom<C>(target);
         if (self == nullptr)
             return ManagedBoundCall{};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#pragma GCC diagnostic ignored "-Wcast-function-type"
-        using Direct = void (*)(C*);
         const Direct function = (Direct)(self->*Function);
         return ManagedBoundCall{reinterpret_cast<void (*)(void*)>(function), self};
-#pragma GCC diagnostic pop
     }
-    // See ManagedBoundRunner. A target whose bound function is the member
-    // itself (no override) gets the member's body inline; an abstract class's
-    // member may have no body.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#pragma GCC diagnostic ignored "-Wcast-function-type"
-    static ManagedBoundRunEnd RunBound(ManagedCallFrameRun& run, const ManagedBoundEntries& entries, size_t index)
+    // Runs the member's body for a target whose bound function is the member
+    // itself (no override); an abstract class's member may have no body.
+    [[gnu::always_inline]] static bool RunInline(void (*const function)(void*), void* const self)
     {
-        using Direct = void (*)(C*);
-        const ManagedMethod* const method = entries[index].method;
-        run.Name(method);
-        do
+        if constexpr (!std::is_abstract_v<C>)
         {
-            void (*const function)(void*) = entries[index].function;
-            void* const self = entries[index].self;
-            ++index;
-            try
+            const Direct member = (Direct)(Function);
+            if (function == reinterpret_cast<void (*)(void*)>(member)) [[likely]]
             {
-                if constexpr (!std::is_abstract_v<C>)
-                {
-                    const Direct member = (Direct)(Function);
-                    if (function == reinterpret_cast<void (*)(void*)>(member)) [[likely]]
-                    {
-                        member(static_cast<C*>(self));
-                        continue;
-                    }
-                }
-                function(self);
+                member(static_cast<C*>(self));
+                return true;
             }
-            catch (const AotExceptionWrapper& wrapper)
-            {
-                return ManagedBoundRunEnd{index, wrapper.GetException()};
-            }
-        } while (index < entries.size() && entries[index].method == method && entries[index].function != nullptr);
-        return ManagedBoundRunEnd{index, nullptr};
+        }
+        return false;
     }
 #pragma GCC diagnostic pop
 #else
-    // The bound form of a void member without parameters: every target of the
-    // method binds to this function with its class part; a virtual member
-    // dispatches here to the target's override.
+    // Every target of the method binds to this function with its class part;
+    // a virtual member dispatches here to the target's override.
     static void CallBound(void* self)
     {
         (static_cast<C*>(self)->*Function)();
@@ -246,8 +223,16 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
             return ManagedBoundCall{};
         return ManagedBoundCall{&CallBound, self};
     }
-    // See ManagedBoundRunner. An entry bound by this method gets the member
-    // call inline (a plain member's body, a virtual one's dispatch).
+    // Runs the member call for an entry this method bound.
+    [[gnu::always_inline]] static bool RunInline(void (*const function)(void*), void* const self)
+    {
+        if (function != &CallBound) [[unlikely]]
+            return false;
+        (static_cast<C*>(self)->*Function)();
+        return true;
+    }
+#endif
+    // See ManagedBoundRunner.
     static ManagedBoundRunEnd RunBound(ManagedCallFrameRun& run, const ManagedBoundEntries& entries, size_t index)
     {
         const ManagedMethod* const method = entries[index].method;
@@ -259,9 +244,7 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
             ++index;
             try
             {
-                if (function == &CallBound) [[likely]]
-                    (static_cast<C*>(self)->*Function)();
-                else
+                if (!RunInline(function, self))
                     function(self);
             }
             catch (const AotExceptionWrapper& wrapper)
@@ -271,7 +254,6 @@ struct Thunk<Function> : MemberThunk<R, C, A...>
         } while (index < entries.size() && entries[index].method == method && entries[index].function != nullptr);
         return ManagedBoundRunEnd{index, nullptr};
     }
-#endif
     static ManagedCallBinder Binder()
     {
         if constexpr (std::is_void_v<R> && sizeof...(A) == 0)
