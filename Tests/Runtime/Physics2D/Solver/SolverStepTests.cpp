@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -603,8 +602,6 @@ TEST(SolverStepTests, PyramidAndPileKeepTheBitsOfTheContactOrder)
         poses.Hash(&velocity, sizeof(velocity));
         poses.Hash(&angularVelocity, sizeof(angularVelocity));
     }
-    std::printf("poses 0x%016llx, impulses 0x%016llx, %d reports\n", static_cast<unsigned long long>(poses.hash),
-                static_cast<unsigned long long>(impulses.hash), impulses.reports);
     EXPECT_EQ(poses.hash, 0xbe547511c11fcb9dull);
     EXPECT_EQ(impulses.hash, 0x616436dfd0b01ee3ull);
 }
