@@ -22,7 +22,7 @@ T* GrowBuffer(T* old, const int32_t count, int32_t* capacity)
 
 SolverBroadPhase::SolverBroadPhase()
     : m_ProxyCount(0), m_MoveCapacity(kInitialBufferCapacity), m_MoveCount(0), m_PairCapacity(kInitialBufferCapacity),
-      m_PairCount(0), m_QueryProxyId(kSolverNullNode), m_MovedFlags(nullptr), m_MovedFlagsCapacity(0)
+      m_PairCount(0), m_MovedFlags(nullptr), m_MovedFlagsCapacity(0)
 {
     m_PairBuffer = static_cast<uint64_t*>(SolverAlloc(sizeof(uint64_t) * m_PairCapacity));
     m_MoveBuffer = static_cast<int32_t*>(SolverAlloc(sizeof(int32_t) * m_MoveCapacity));

@@ -58,16 +58,15 @@ public:
     const SolverDynamicTree& GetTree() const { return m_Tree; }
 
     // Tree query callback of the pair update. A pair of two moved proxies is
-    // found from both; only the query from the larger id keeps it.
-    bool QueryCallback(const int32_t proxyId)
+    // found from both; only the query from the larger id keeps it. The pair
+    // is written either way and kept by the count, without a branch.
+    void OverlapCallback(const int32_t proxyId, const int32_t queryProxyId)
     {
-        if (proxyId == m_QueryProxyId || (m_MovedFlags[proxyId] != 0 && proxyId > m_QueryProxyId))
-            return true;
         if (m_PairCount == m_PairCapacity)
             GrowPairBuffer();
-        m_PairBuffer[m_PairCount++] =
-            proxyId < m_QueryProxyId ? SolverPairKey(proxyId, m_QueryProxyId) : SolverPairKey(m_QueryProxyId, proxyId);
-        return true;
+        m_PairBuffer[m_PairCount] =
+            proxyId < queryProxyId ? SolverPairKey(proxyId, queryProxyId) : SolverPairKey(queryProxyId, proxyId);
+        m_PairCount += m_MovedFlags[proxyId] != 0 && proxyId > queryProxyId ? 0 : 1;
     }
 
 private:
@@ -85,11 +84,11 @@ private:
     uint64_t* m_PairBuffer;
     int32_t m_PairCapacity;
     int32_t m_PairCount;
-    int32_t m_QueryProxyId;
     // One flag per tree node during a pair update: the proxy is in the move
     // buffer.
     uint8_t* m_MovedFlags;
     int32_t m_MovedFlagsCapacity;
+    SolverTreeWalkBuffer m_WalkBuffer;
 };
 
 template <typename T>
@@ -97,14 +96,8 @@ void SolverBroadPhase::UpdatePairs(T* callback)
 {
     m_PairCount = 0;
     MarkMoved(1);
-    for (int32_t i = 0; i < m_MoveCount; ++i)
-    {
-        m_QueryProxyId = m_MoveBuffer[i];
-        if (m_QueryProxyId == kSolverNullNode)
-            continue;
-        // The same leaves as a query of the tree with the proxy's fat box.
-        m_Tree.QueryOtherLeaves(this, m_QueryProxyId);
-    }
+    // The same leaves as a query of the tree with each proxy's fat box.
+    m_Tree.QueryOtherLeaves(this, m_MoveBuffer, m_MoveCount, &m_WalkBuffer);
     MarkMoved(0);
     m_MoveCount = 0;
 

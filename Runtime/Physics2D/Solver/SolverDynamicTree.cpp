@@ -79,6 +79,25 @@ void LinkFreeNodes(SolverTreeNode* nodes, const int32_t first, const int32_t las
 }
 } // namespace
 
+SolverTreeWalkBuffer::~SolverTreeWalkBuffer()
+{
+    SolverFree(m_Items);
+}
+
+void SolverTreeWalkBuffer::Grow(const int32_t used, const int32_t count)
+{
+    int32_t capacity = m_Capacity > 0 ? m_Capacity : 256;
+    while (capacity < count)
+        capacity *= 2;
+    SolverTreeWalkItem* const grown =
+        static_cast<SolverTreeWalkItem*>(SolverAlloc(sizeof(SolverTreeWalkItem) * static_cast<size_t>(capacity)));
+    if (used > 0)
+        std::memcpy(static_cast<void*>(grown), m_Items, sizeof(SolverTreeWalkItem) * static_cast<size_t>(used));
+    SolverFree(m_Items);
+    m_Items = grown;
+    m_Capacity = capacity;
+}
+
 SolverDynamicTree::SolverDynamicTree()
     : m_Root(kSolverNullNode), m_NodeCount(0), m_NodeCapacity(kInitialNodeCapacity), m_FreeList(0)
 {

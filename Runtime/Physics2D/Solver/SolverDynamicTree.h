@@ -8,6 +8,39 @@
 
 constexpr int32_t kSolverNullNode = -1;
 
+// A node still to search for leaves that overlap a query leaf's fat box.
+struct SolverTreeWalkItem
+{
+    int32_t node;
+    int32_t queryLeaf;
+};
+
+// Scratch items of the batched leaf queries. Its owner keeps it between
+// walks, so a walk allocates only when it needs more items than any before.
+class SolverTreeWalkBuffer
+{
+public:
+    SolverTreeWalkBuffer() = default;
+    ~SolverTreeWalkBuffer();
+    SolverTreeWalkBuffer(const SolverTreeWalkBuffer&) = delete;
+    SolverTreeWalkBuffer& operator=(const SolverTreeWalkBuffer&) = delete;
+
+    // Room for at least `count` items, the first `used` of them kept.
+    SolverTreeWalkItem* Reserve(const int32_t used, const int32_t count)
+    {
+        if (count > m_Capacity)
+            Grow(used, count);
+        return m_Items;
+    }
+    int32_t GetCapacity() const { return m_Capacity; }
+
+private:
+    void Grow(int32_t used, int32_t count);
+
+    SolverTreeWalkItem* m_Items = nullptr;
+    int32_t m_Capacity = 0;
+};
+
 // A node of the tree: a leaf holds one proxy's fat box, an inner node the
 // union of its children's. 32 bytes on 32-byte boundaries, so that a node
 // never straddles two cache lines; the proxies' user data lie apart.
@@ -51,12 +84,13 @@ public:
     template <typename T>
     void Query(T* callback, const SolverAABB& box) const;
 
-    // Calls callback->QueryCallback(proxyId) for every other leaf whose fat
+    // Calls callback->OverlapCallback(proxyId, leaf) for every leaf of the
+    // list (kSolverNullNode entries skipped) and every other leaf whose fat
     // box overlaps the leaf's: the leaves a query with the leaf's box finds,
-    // in another order. Walks up from the leaf and searches each sibling
-    // subtree, so the path from the root is not tested again.
+    // in another order. Walks up from each leaf and searches the sibling
+    // subtrees, so the path from the root is not tested again.
     template <typename T>
-    void QueryOtherLeaves(T* callback, int32_t leaf) const;
+    void QueryOtherLeaves(T* callback, const int32_t* leaves, int32_t leafCount, SolverTreeWalkBuffer* buffer) const;
 
     // Calls callback->RayCastCallback(input, proxyId) for every leaf whose box
     // the segment may cross: 0 ends the cast, a positive answer clips the
@@ -145,35 +179,60 @@ void SolverDynamicTree::Query(T* callback, const SolverAABB& box) const
 }
 
 template <typename T>
-void SolverDynamicTree::QueryOtherLeaves(T* callback, const int32_t leaf) const
+void SolverDynamicTree::QueryOtherLeaves(T* callback, const int32_t* leaves, const int32_t leafCount,
+                                         SolverTreeWalkBuffer* buffer) const
 {
+    // The walks of a batch of leaves share one first-in first-out list: the
+    // node taken next was found long before, so its loads need not wait for
+    // the test just made, and the walks overlap instead of each waiting on
+    // its own chain of loads. Nodes are kept by adding 0 or 1 to the tail,
+    // without a branch on the test.
+    constexpr int32_t kBatchSize = 64;
+    if (m_Root == kSolverNullNode)
+        return;
     const SolverTreeNode* const nodes = m_Nodes;
-    const SolverTreeOverlapTest test(nodes[leaf].aabb);
-    SolverGrowableStack::InlineEntries stackEntries;
-    SolverGrowableStack stack(stackEntries);
-    int32_t child = leaf;
-    for (int32_t parent = nodes[leaf].parentOrNext; parent != kSolverNullNode; parent = nodes[parent].parentOrNext)
+    const int32_t maxDepth = nodes[m_Root].height;
+    for (int32_t first = 0; first < leafCount; first += kBatchSize)
     {
-        const int32_t sibling = nodes[parent].child1 == child ? nodes[parent].child2 : nodes[parent].child1;
-        child = parent;
-        if (!test.Overlaps(nodes[sibling].aabb))
-            continue;
-        stack.Push(sibling);
-        while (stack.GetCount() > 0)
+        const int32_t last = leafCount - first < kBatchSize ? leafCount : first + kBatchSize;
+        SolverTreeWalkItem* items = buffer->Reserve(0, 2 * kBatchSize);
+        int32_t tail = 0;
+        for (int32_t i = first; i < last; ++i)
         {
-            const int32_t nodeId = stack.Pop();
-            const SolverTreeNode* const node = nodes + nodeId;
+            const int32_t leaf = leaves[i];
+            if (leaf == kSolverNullNode)
+                continue;
+            items = buffer->Reserve(tail, tail + maxDepth);
+            const SolverTreeOverlapTest test(nodes[leaf].aabb);
+            int32_t child = leaf;
+            for (int32_t parent = nodes[leaf].parentOrNext; parent != kSolverNullNode;
+                 parent = nodes[parent].parentOrNext)
+            {
+                const int32_t sibling = nodes[parent].child1 == child ? nodes[parent].child2 : nodes[parent].child1;
+                child = parent;
+                items[tail] = {sibling, leaf};
+                tail += test.Overlaps(nodes[sibling].aabb) ? 1 : 0;
+            }
+        }
+
+        for (int32_t head = 0; head < tail; ++head)
+        {
+            if (tail + 2 > buffer->GetCapacity())
+                items = buffer->Reserve(tail, tail + 2);
+            const SolverTreeWalkItem item = items[head];
+            const SolverTreeNode* const node = nodes + item.node;
             if (node->IsLeaf())
             {
-                callback->QueryCallback(nodeId);
+                callback->OverlapCallback(item.node, item.queryLeaf);
                 continue;
             }
+            const SolverTreeOverlapTest test(nodes[item.queryLeaf].aabb);
             const int32_t child1 = node->child1;
             const int32_t child2 = node->child2;
-            if (test.Overlaps(nodes[child1].aabb))
-                stack.Push(child1);
-            if (test.Overlaps(nodes[child2].aabb))
-                stack.Push(child2);
+            items[tail] = {child1, item.queryLeaf};
+            tail += test.Overlaps(nodes[child1].aabb) ? 1 : 0;
+            items[tail] = {child2, item.queryLeaf};
+            tail += test.Overlaps(nodes[child2].aabb) ? 1 : 0;
         }
     }
 }

@@ -48,6 +48,25 @@ struct LeafCollector
     float answer = -1.0f;
     std::vector<int32_t> ids;
 };
+
+// The pairs a pair update must report: every moved proxy against every live
+// one by a plain fat-box test, each pair once, in ascending order.
+std::vector<std::pair<int32_t, int32_t>>
+BruteForcePairs(const SolverBroadPhase& broadPhase, const std::vector<int32_t>& moved, const std::vector<int32_t>& live)
+{
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (const int32_t a : moved)
+    {
+        for (const int32_t b : live)
+        {
+            if (a != b && SolverTestOverlap(broadPhase.GetFatAABB(a), broadPhase.GetFatAABB(b)))
+                expected.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    return expected;
+}
 } // namespace
 
 // Seeded create/move/touch/destroy operations; after every pair update the
@@ -120,22 +139,12 @@ TEST(SolverBroadPhaseTests, PairUpdatesMatchABruteForceFatBoxTest)
         if (operation % 20 != 19)
             continue;
 
-        std::vector<std::pair<int32_t, int32_t>> expected;
-        for (const int32_t a : moved)
-        {
-            for (const Live& other : live)
-            {
-                const int32_t b = other.id;
-                if (a != b && SolverTestOverlap(broadPhase.GetFatAABB(a), broadPhase.GetFatAABB(b)))
-                    expected.emplace_back(std::min(a, b), std::max(a, b));
-            }
-        }
-        std::sort(expected.begin(), expected.end());
-        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-
+        std::vector<int32_t> liveIds;
+        for (const Live& item : live)
+            liveIds.push_back(item.id);
         PairRecorder recorder;
         broadPhase.UpdatePairs(&recorder);
-        ASSERT_EQ(recorder.pairs, expected) << "after operation " << operation;
+        ASSERT_EQ(recorder.pairs, BruteForcePairs(broadPhase, moved, liveIds)) << "after operation " << operation;
         moved.clear();
         ++updates;
 
@@ -146,6 +155,52 @@ TEST(SolverBroadPhaseTests, PairUpdatesMatchABruteForceFatBoxTest)
         ASSERT_EQ(broadPhase.GetProxyCount(), static_cast<int32_t>(live.size()));
     }
     EXPECT_EQ(updates, 500);
+}
+
+// Hundreds of proxies in the move buffer at once, crowded so that each
+// overlaps dozens: the walks run in several batches and the scratch and pair
+// buffers grow during one update. A proxy buffered twice and a hole change
+// nothing.
+TEST(SolverBroadPhaseTests, ACrowdMovedAtOnceIsPairedLikeABruteForceTest)
+{
+    SolverBroadPhase broadPhase;
+    std::mt19937 random(20261231u);
+    std::uniform_real_distribution<float> position(0.0f, 12.0f);
+    std::uniform_real_distribution<float> size(0.2f, 1.5f);
+    std::vector<ProxyRecord> records(450);
+    std::vector<int32_t> live;
+    for (ProxyRecord& record : records)
+    {
+        record.id =
+            broadPhase.CreateProxy(MakeBox(position(random), position(random), size(random), size(random)), &record);
+        live.push_back(record.id);
+    }
+    broadPhase.TouchProxy(live[7]);
+    broadPhase.DestroyProxy(live[100]);
+    live.erase(live.begin() + 100);
+
+    PairRecorder created;
+    broadPhase.UpdatePairs(&created);
+    const std::vector<std::pair<int32_t, int32_t>> expectedCreated = BruteForcePairs(broadPhase, live, live);
+    ASSERT_GT(expectedCreated.size(), 4000u);
+    EXPECT_EQ(created.pairs, expectedCreated);
+
+    // Every other proxy jumps out of its fat box.
+    std::vector<int32_t> moved;
+    for (size_t i = 0; i < live.size(); i += 2)
+    {
+        const SolverVec2 jump(position(random) - 6.0f, position(random) - 6.0f);
+        SolverAABB box = broadPhase.GetFatAABB(live[i]);
+        box.lowerBound += jump;
+        box.upperBound += jump;
+        broadPhase.MoveProxy(live[i], box, jump);
+        moved.push_back(live[i]);
+    }
+    ASSERT_EQ(broadPhase.GetMoveCount(), static_cast<int32_t>(moved.size()));
+    PairRecorder jumped;
+    broadPhase.UpdatePairs(&jumped);
+    EXPECT_EQ(jumped.pairs, BruteForcePairs(broadPhase, moved, live));
+    EXPECT_TRUE(broadPhase.GetTree().Validate());
 }
 
 TEST(SolverBroadPhaseTests, SmallMovesStayInsideTheFatBox)
