@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/Physics2D/Solver/SolverDynamicTree.h"
@@ -73,6 +72,8 @@ private:
     void BufferMove(int32_t proxyId);
     void UnBufferMove(int32_t proxyId);
     void GrowPairBuffer();
+    // Sorts the pair buffer ascending.
+    void SortPairs();
     // Sets or clears the moved flag of every proxy in the move buffer.
     void MarkMoved(uint8_t value);
 
@@ -84,6 +85,9 @@ private:
     uint64_t* m_PairBuffer;
     int32_t m_PairCapacity;
     int32_t m_PairCount;
+    // Second array of the pair sort's passes.
+    uint64_t* m_SortScratch;
+    int32_t m_SortScratchCapacity;
     // One flag per tree node during a pair update: the proxy is in the move
     // buffer.
     uint8_t* m_MovedFlags;
@@ -101,7 +105,7 @@ void SolverBroadPhase::UpdatePairs(T* callback)
     MarkMoved(0);
     m_MoveCount = 0;
 
-    std::sort(m_PairBuffer, m_PairBuffer + m_PairCount);
+    SortPairs();
     int32_t i = 0;
     while (i < m_PairCount)
     {
