@@ -22,7 +22,8 @@ namespace DerozEngine
 namespace
 {
 // The two edges of an entry's margin that one axis uses, read once per
-// entry and pass: every edge is an internal call.
+// entry and pass: every read is an internal call, so all four edges come in
+// one.
 struct Edges
 {
     int32_t first;  // left or top
@@ -41,14 +42,14 @@ RectOffset* MarginObject(GUILayoutEntry* const entry)
 
 Edges HorizontalMargin(GUILayoutEntry* const entry)
 {
-    RectOffset* const margin = MarginObject(entry);
-    return Edges{margin->get_left(), margin->get_right()};
+    const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
+    return Edges{margin.left, margin.right};
 }
 
 Edges VerticalMargin(GUILayoutEntry* const entry)
 {
-    RectOffset* const margin = MarginObject(entry);
-    return Edges{margin->get_top(), margin->get_bottom()};
+    const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
+    return Edges{margin.top, margin.bottom};
 }
 
 bool IsSpace(const GUILayoutEntry* const entry)
@@ -203,14 +204,21 @@ GUILayoutGroup* GUILayoutGroup::New()
     return group;
 }
 
-GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group)
+GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group, const GUIStyleLayoutSettings& noneSettings)
 {
     if (group == nullptr || group->GetManagedClass() != s_Class || group->entries == nullptr)
         return New();
     group->ReleaseEntries();
     group->ReleaseMargin();
     group->InitGroupValues();
-    group->GUILayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    // What the entry constructor with the empty style does, its settings given.
+    group->rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    group->minWidth = 0.0f;
+    group->maxWidth = 0.0f;
+    group->minHeight = 0.0f;
+    group->maxHeight = 0.0f;
+    group->m_Style = GUIStyle::get_none();
+    group->ApplyLayoutSettings(group->m_Style, noneSettings);
     return group;
 }
 
@@ -240,7 +248,11 @@ void GUILayoutGroup::ApplyStyleSettings(GUIStyle* const style)
 {
     if (style == nullptr)
         ThrowNullReferenceException();
-    const GUIStyleLayoutSettings settings = style->GetLayoutSettings();
+    ApplyLayoutSettings(style, style->GetLayoutSettings());
+}
+
+void GUILayoutGroup::ApplyLayoutSettings(GUIStyle* const style, const GUIStyleLayoutSettings& settings)
+{
     ApplyStretchSettings(style, settings);
     const int32_t left = settings.marginLeft;
     const int32_t right = settings.marginRight;
@@ -356,8 +368,9 @@ void GUILayoutGroup::CalcWidth()
     int32_t padRight = 0;
     if (m_Style != GUIStyle::get_none() || m_HeightOptionGiven)
     {
-        padLeft = std::max(padding->get_left(), left);
-        padRight = std::max(padding->get_right(), right);
+        const RectOffsetEdges pad = padding->GetEdges();
+        padLeft = std::max(pad.left, left);
+        padRight = std::max(pad.right, right);
     }
     else
     {
@@ -403,8 +416,9 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
 
     if (isVertical)
     {
-        const int32_t padLeft = padding->get_left();
-        const int32_t padRight = padding->get_right();
+        const RectOffsetEdges pad = padding->GetEdges();
+        const int32_t padLeft = pad.left;
+        const int32_t padRight = pad.right;
         const double groupX = styled ? x0 : x0 - (m_Margin != nullptr ? m_Margin->get_left() : 0);
         const double groupWidth =
             styled ? available : available + (m_Margin != nullptr ? m_Margin->get_horizontal() : 0);
@@ -427,8 +441,9 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
 
     if (styled)
     {
-        const int32_t padLeft = std::max(padding->get_left(), HorizontalMargin(entries->get_Item(0)).first);
-        const int32_t padRight = std::max(padding->get_right(), HorizontalMargin(entries->get_Item(count - 1)).second);
+        const RectOffsetEdges pad = padding->GetEdges();
+        const int32_t padLeft = std::max(pad.left, HorizontalMargin(entries->get_Item(0)).first);
+        const int32_t padRight = std::max(pad.right, HorizontalMargin(entries->get_Item(count - 1)).second);
         x0 += padLeft;
         available -= padLeft + padRight;
     }
@@ -532,8 +547,9 @@ void GUILayoutGroup::CalcHeight()
     int32_t padBottom = 0;
     if (m_Style != GUIStyle::get_none() || m_WidthOptionGiven)
     {
-        padTop = std::max(padding->get_top(), top);
-        padBottom = std::max(padding->get_bottom(), bottom);
+        const RectOffsetEdges pad = padding->GetEdges();
+        padTop = std::max(pad.top, top);
+        padBottom = std::max(pad.bottom, bottom);
     }
     else
     {
@@ -576,8 +592,9 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
 
     if (!isVertical)
     {
-        const int32_t padTop = padding->get_top();
-        const int32_t padBottom = padding->get_bottom();
+        const RectOffsetEdges pad = padding->GetEdges();
+        const int32_t padTop = pad.top;
+        const int32_t padBottom = pad.bottom;
         const double groupY = styled ? y0 : y0 - (m_Margin != nullptr ? m_Margin->get_top() : 0);
         const double groupHeight =
             styled ? available : available + (m_Margin != nullptr ? m_Margin->get_vertical() : 0);
@@ -600,8 +617,9 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
 
     if (styled)
     {
-        const int32_t padTop = std::max(padding->get_top(), VerticalMargin(entries->get_Item(0)).first);
-        const int32_t padBottom = std::max(padding->get_bottom(), VerticalMargin(entries->get_Item(count - 1)).second);
+        const RectOffsetEdges pad = padding->GetEdges();
+        const int32_t padTop = std::max(pad.top, VerticalMargin(entries->get_Item(0)).first);
+        const int32_t padBottom = std::max(pad.bottom, VerticalMargin(entries->get_Item(count - 1)).second);
         y0 += padTop;
         available -= padTop + padBottom;
     }

@@ -20,7 +20,9 @@ public:
     static GUILayoutGroup* New();
     // The group of the last layout event when it is a plain group, in the
     // state New gives (its entries list emptied and kept), else a new one.
-    static GUILayoutGroup* Renew(GUILayoutGroup* group);
+    // The empty style's settings are the caller's: one read serves the
+    // groups it renews together.
+    static GUILayoutGroup* Renew(GUILayoutGroup* group, const GUIStyleLayoutSettings& noneSettings);
     // A plain group as New makes it, and an entry as GUILayoutEntry::New
     // makes it, each from one a renewed group let go of when there is one:
     // a layout event shaped as the last one allocates no entries, groups,
@@ -73,6 +75,8 @@ protected:
     void InitGroupFields();
     // The initialisers of every field but the entries list.
     void InitGroupValues();
+    // ApplyStyleSettings with the style's settings already read.
+    void ApplyLayoutSettings(GUIStyle* style, const GUIStyleLayoutSettings& settings);
 
 private:
     // Empties the entries list, keeping the plain entries and groups (these

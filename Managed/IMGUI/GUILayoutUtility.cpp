@@ -146,10 +146,11 @@ void GUILayoutUtility::Begin(const int32_t instanceID)
     {
         // Only the cache holds the last layout's top groups: they are renewed
         // in place rather than made again on every layout event.
-        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel);
+        const GUIStyleLayoutSettings noneSettings = GUIStyle::get_none()->GetLayoutSettings();
+        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel, noneSettings);
         current->layoutGroups->Clear();
         current->layoutGroups->Push(current->topLevel);
-        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows);
+        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows, noneSettings);
         return;
     }
     current->topLevel = cache->topLevel;

@@ -198,6 +198,11 @@ int32_t RectOffset_get_vertical(const ScriptingPtrArg self)
     return offset.m_Top + offset.m_Bottom;
 }
 
+void RectOffset_Internal_GetEdges(const ScriptingPtrArg self, RectOffset* const value)
+{
+    *ScriptingArgumentCheckNotNull(value) = *self.GetRef<RectOffset>();
+}
+
 void RectOffset_INTERNAL_CALL_Remove(const ScriptingPtrArg self, const Rectf* const rect, Rectf* const value)
 {
     const RectOffset& offset = *self.GetRef<RectOffset>();
@@ -326,6 +331,7 @@ void RegisterValueBindings()
     RegisterInternalCall("DerozEngine.RectOffset::set_bottom", &RectOffset_set_bottom);
     RegisterInternalCall("DerozEngine.RectOffset::get_horizontal", &RectOffset_get_horizontal);
     RegisterInternalCall("DerozEngine.RectOffset::get_vertical", &RectOffset_get_vertical);
+    RegisterInternalCall("DerozEngine.RectOffset::Internal_GetEdges", &RectOffset_Internal_GetEdges);
     RegisterInternalCall("DerozEngine.RectOffset::INTERNAL_CALL_Remove", &RectOffset_INTERNAL_CALL_Remove);
     RegisterInternalCall("DerozEngine.LayerMask::NameToLayer", &LayerMask_NameToLayer);
     RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_AngleAxis", &Quaternion_INTERNAL_CALL_AngleAxis);

@@ -89,6 +89,15 @@ int32_t RectOffset::get_vertical()
     return DEROZ_EXTERN(int32_t(*)(RectOffset*), "DerozEngine.RectOffset::get_vertical()")(this);
 }
 
+RectOffsetEdges RectOffset::GetEdges()
+{
+    RectOffsetEdges edges;
+    DEROZ_EXTERN(void (*)(RectOffset*, RectOffsetEdges*),
+                 "DerozEngine.RectOffset::Internal_GetEdges(DerozEngine.RectOffsetEdges&)")
+    (this, &edges);
+    return edges;
+}
+
 void RectOffset::set_left(const int32_t value)
 {
     DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_left(System.Int32)")(this, value);

@@ -7,6 +7,15 @@
 
 namespace DerozEngine
 {
+// The four edges of an offset as one value, in the record's order.
+struct RectOffsetEdges
+{
+    int32_t left;
+    int32_t right;
+    int32_t top;
+    int32_t bottom;
+};
+
 // Four integer edge offsets in a native record. A wrapper made by Construct
 // owns its record and frees it once, from its finalizer at the main thread's
 // drain point; one made over a style's record (source style set) borrows it
@@ -36,6 +45,8 @@ public:
     // Left + right, and top + bottom.
     int32_t get_horizontal();
     int32_t get_vertical();
+    // All four edges in one internal call, for code that reads several.
+    RectOffsetEdges GetEdges();
     // rect shrunk by the four edges.
     Rect Remove(Rect rect);
     // "RectOffset (l:L r:R t:T b:B)".

@@ -391,6 +391,11 @@ int32_t FakeGetOffsetVertical(DerozEngine::RectOffset* self)
 {
     return OffsetEdge(self, 2) + OffsetEdge(self, 3);
 }
+void FakeGetOffsetEdges(DerozEngine::RectOffset* self, DerozEngine::RectOffsetEdges* edges)
+{
+    *edges = DerozEngine::RectOffsetEdges{OffsetEdge(self, 0), OffsetEdge(self, 1), OffsetEdge(self, 2),
+                                          OffsetEdge(self, 3)};
+}
 
 void FakeSetOffsetLeft(DerozEngine::RectOffset* self, const int32_t value)
 {
@@ -682,6 +687,7 @@ void RegisterFakeStyleCalls()
     RegisterInternalCall("DerozEngine.RectOffset::get_bottom", &FakeGetOffsetBottom);
     RegisterInternalCall("DerozEngine.RectOffset::get_horizontal", &FakeGetOffsetHorizontal);
     RegisterInternalCall("DerozEngine.RectOffset::get_vertical", &FakeGetOffsetVertical);
+    RegisterInternalCall("DerozEngine.RectOffset::Internal_GetEdges", &FakeGetOffsetEdges);
     RegisterInternalCall("DerozEngine.RectOffset::set_right", &FakeSetOffsetRight);
     RegisterInternalCall("DerozEngine.RectOffset::set_top", &FakeSetOffsetTop);
     RegisterInternalCall("DerozEngine.RectOffset::set_bottom", &FakeSetOffsetBottom);

@@ -369,6 +369,11 @@ TEST_F(ValueBindingsTest, RectOffsetRecordsShrinkRectanglesAndCleanupClearsThePo
     EXPECT_EQ(offset->get_bottom(), 5);
     EXPECT_EQ(offset->get_horizontal(), 5);
     EXPECT_EQ(offset->get_vertical(), 9);
+    const DerozEngine::RectOffsetEdges edges = offset->GetEdges();
+    EXPECT_EQ(edges.left, 2);
+    EXPECT_EQ(edges.right, 3);
+    EXPECT_EQ(edges.top, 4);
+    EXPECT_EQ(edges.bottom, 5);
     offset->set_bottom(-1);
     EXPECT_EQ(offset->get_bottom(), -1);
     EXPECT_EQ(offset->get_vertical(), 3);
@@ -391,6 +396,7 @@ TEST_F(ValueBindingsTest, RectOffsetRecordsShrinkRectanglesAndCleanupClearsThePo
     System::Exception* const raised = RaisedManagedException([&] { empty->get_left(); });
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(ManagedExceptionMessage(raised), "GetRef");
+    EXPECT_NE(RaisedManagedException([&] { empty->GetEdges(); }), nullptr);
     EXPECT_NE(
         RaisedManagedException([&] { reinterpret_cast<SetEdge>(call("DerozEngine.RectOffset::set_top"))(empty, 1); }),
         nullptr);
