@@ -58,6 +58,12 @@ public:
     int32_t stretchWidth;
     int32_t stretchHeight;
     GUIStyle* m_Style;
+    // The margin edges the sizing passes of a layout run read (left and right
+    // on the width pass, top and bottom on the height pass), each pair stamped
+    // with its run (0: none), for that run's placing passes.
+    uint64_t m_WidthPassRun = 0;
+    uint64_t m_HeightPassRun = 0;
+    int32_t m_RunMargin[4] = {};
 
     inline static Rect kDummyRect = Rect(0.0f, 0.0f, 1.0f, 1.0f);
     // Depth of the diagnostic text's indentation.

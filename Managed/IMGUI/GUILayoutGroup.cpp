@@ -52,6 +52,50 @@ Edges VerticalMargin(GUILayoutEntry* const entry)
     return Edges{margin.top, margin.bottom};
 }
 
+// The layout run in progress (0: none) and the last one begun.
+uint64_t gLayoutRun = 0;
+uint64_t gLastLayoutRun = 0;
+
+// A sizing pass's read, kept for the run's placing passes.
+Edges MeasureHorizontalMargin(GUILayoutEntry* const entry)
+{
+    const Edges margin = HorizontalMargin(entry);
+    if (gLayoutRun != 0)
+    {
+        entry->m_WidthPassRun = gLayoutRun;
+        entry->m_RunMargin[0] = margin.first;
+        entry->m_RunMargin[1] = margin.second;
+    }
+    return margin;
+}
+
+Edges MeasureVerticalMargin(GUILayoutEntry* const entry)
+{
+    const Edges margin = VerticalMargin(entry);
+    if (gLayoutRun != 0)
+    {
+        entry->m_HeightPassRun = gLayoutRun;
+        entry->m_RunMargin[2] = margin.first;
+        entry->m_RunMargin[3] = margin.second;
+    }
+    return margin;
+}
+
+// What this run's sizing pass read, else a read.
+Edges MeasuredHorizontalMargin(GUILayoutEntry* const entry)
+{
+    if (gLayoutRun != 0 && entry->m_WidthPassRun == gLayoutRun)
+        return Edges{entry->m_RunMargin[0], entry->m_RunMargin[1]};
+    return HorizontalMargin(entry);
+}
+
+Edges MeasuredVerticalMargin(GUILayoutEntry* const entry)
+{
+    if (gLayoutRun != 0 && entry->m_HeightPassRun == gLayoutRun)
+        return Edges{entry->m_RunMargin[2], entry->m_RunMargin[3]};
+    return VerticalMargin(entry);
+}
+
 bool IsSpace(const GUILayoutEntry* const entry)
 {
     return entry->m_Style == GUILayoutUtility::s_SpaceStyle;
@@ -106,6 +150,16 @@ int32_t CurrentRawEventType()
     return current != nullptr ? static_cast<int32_t>(current->get_rawType()) : -1;
 }
 } // namespace
+
+GUILayoutRunScope::GUILayoutRunScope() : m_Outer(gLayoutRun)
+{
+    gLayoutRun = ++gLastLayoutRun;
+}
+
+GUILayoutRunScope::~GUILayoutRunScope()
+{
+    gLayoutRun = m_Outer;
+}
 
 double RoundLayoutValue(const double value)
 {
@@ -321,7 +375,7 @@ void GUILayoutGroup::CalcWidth()
             entry->CalcWidth();
             if (!IsSpace(entry))
             {
-                const Edges margin = HorizontalMargin(entry);
+                const Edges margin = MeasureHorizontalMargin(entry);
                 left = first ? margin.first : std::min(margin.first, left);
                 right = first ? margin.second : std::min(margin.second, right);
                 childMin = std::max(double(entry->minWidth) + margin.Sum(), childMin);
@@ -347,7 +401,7 @@ void GUILayoutGroup::CalcWidth()
             }
             else
             {
-                const Edges margin = HorizontalMargin(entry);
+                const Edges margin = MeasureHorizontalMargin(entry);
                 const int32_t gap = first ? 0 : std::max(lastRight, margin.first);
                 childMin += double(gap) + entry->minWidth + spacing;
                 childMax += double(gap) + entry->maxWidth + spacing;
@@ -358,7 +412,7 @@ void GUILayoutGroup::CalcWidth()
         }
         childMin -= spacing;
         childMax -= spacing;
-        left = HorizontalMargin(entries->get_Item(0)).first;
+        left = MeasuredHorizontalMargin(entries->get_Item(0)).first;
         right = lastRight;
     }
     m_ChildMinWidth = static_cast<float>(childMin);
@@ -425,7 +479,7 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
-            const Edges margin = HorizontalMargin(entry);
+            const Edges margin = MeasuredHorizontalMargin(entry);
             const int32_t leftEdge = styled ? std::max(margin.first, padLeft) : margin.first;
             const int32_t rightEdge = styled ? std::max(margin.second, padRight) : margin.second;
             const double childX = groupX + leftEdge;
@@ -442,8 +496,8 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
     if (styled)
     {
         const RectOffsetEdges pad = padding->GetEdges();
-        const int32_t padLeft = std::max(pad.left, HorizontalMargin(entries->get_Item(0)).first);
-        const int32_t padRight = std::max(pad.right, HorizontalMargin(entries->get_Item(count - 1)).second);
+        const int32_t padLeft = std::max(pad.left, MeasuredHorizontalMargin(entries->get_Item(0)).first);
+        const int32_t padRight = std::max(pad.right, MeasuredHorizontalMargin(entries->get_Item(count - 1)).second);
         x0 += padLeft;
         available -= padLeft + padRight;
     }
@@ -465,7 +519,7 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
         double childWidth = entry->minWidth + (double(entry->maxWidth) - entry->minWidth) * interpolation;
         if (!IsSpace(entry))
         {
-            const Edges margin = HorizontalMargin(entry);
+            const Edges margin = MeasuredHorizontalMargin(entry);
             x0 += std::max(lastRight, first ? 0 : margin.first);
             lastRight = margin.second;
             first = false;
@@ -507,7 +561,7 @@ void GUILayoutGroup::CalcHeight()
             }
             else
             {
-                const Edges margin = VerticalMargin(entry);
+                const Edges margin = MeasureVerticalMargin(entry);
                 const int32_t gap = first ? 0 : std::max(lastBottom, margin.first);
                 childMin += double(gap) + entry->minHeight + spacing;
                 childMax += double(gap) + entry->maxHeight + spacing;
@@ -518,7 +572,7 @@ void GUILayoutGroup::CalcHeight()
         }
         childMin -= spacing;
         childMax -= spacing;
-        top = VerticalMargin(entries->get_Item(0)).first;
+        top = MeasuredVerticalMargin(entries->get_Item(0)).first;
         bottom = lastBottom;
     }
     else
@@ -530,7 +584,7 @@ void GUILayoutGroup::CalcHeight()
             entry->CalcHeight();
             if (!IsSpace(entry))
             {
-                const Edges margin = VerticalMargin(entry);
+                const Edges margin = MeasureVerticalMargin(entry);
                 top = first ? margin.first : std::min(margin.first, top);
                 bottom = first ? margin.second : std::min(margin.second, bottom);
                 childMin = std::max(double(entry->minHeight), childMin);
@@ -601,7 +655,7 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
-            const Edges margin = VerticalMargin(entry);
+            const Edges margin = MeasuredVerticalMargin(entry);
             const int32_t topEdge = styled ? std::max(margin.first, padTop) : margin.first;
             const int32_t bottomEdge = styled ? std::max(margin.second, padBottom) : margin.second;
             const double childY = groupY + topEdge;
@@ -618,8 +672,8 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
     if (styled)
     {
         const RectOffsetEdges pad = padding->GetEdges();
-        const int32_t padTop = std::max(pad.top, VerticalMargin(entries->get_Item(0)).first);
-        const int32_t padBottom = std::max(pad.bottom, VerticalMargin(entries->get_Item(count - 1)).second);
+        const int32_t padTop = std::max(pad.top, MeasuredVerticalMargin(entries->get_Item(0)).first);
+        const int32_t padBottom = std::max(pad.bottom, MeasuredVerticalMargin(entries->get_Item(count - 1)).second);
         y0 += padTop;
         available -= padTop + padBottom;
     }
@@ -641,7 +695,7 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
         double childHeight = entry->minHeight + (double(entry->maxHeight) - entry->minHeight) * interpolation;
         if (!IsSpace(entry))
         {
-            const Edges margin = VerticalMargin(entry);
+            const Edges margin = MeasuredVerticalMargin(entry);
             y0 += std::max(lastBottom, first ? 0 : margin.first);
             lastBottom = margin.second;
             first = false;

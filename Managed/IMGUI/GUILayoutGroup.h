@@ -86,6 +86,21 @@ private:
     void ReleaseMargin();
 };
 
+// Brackets one layout run (the sizing and placing passes over a tree): inside
+// it the placing passes take the margins the sizing passes read, as nothing
+// between them changes one. Runs nest; outside any, every pass reads afresh.
+class GUILayoutRunScope
+{
+public:
+    GUILayoutRunScope();
+    ~GUILayoutRunScope();
+    GUILayoutRunScope(const GUILayoutRunScope&) = delete;
+    GUILayoutRunScope& operator=(const GUILayoutRunScope&) = delete;
+
+private:
+    uint64_t m_Outer;
+};
+
 // Layout arithmetic runs in double; positions and sizes of a distributed
 // axis are rounded half to even.
 double RoundLayoutValue(double value);

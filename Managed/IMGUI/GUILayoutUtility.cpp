@@ -183,6 +183,7 @@ void GUILayoutUtility::BeginWindow(const int32_t windowID, GUIStyle* const style
 void GUILayoutUtility::Layout()
 {
     StaticConstruct();
+    const GUILayoutRunScope run;
     GUILayoutGroup* const top = current->topLevel;
     if (top->windowID == -1)
     {
@@ -202,6 +203,7 @@ void GUILayoutUtility::Layout()
 void GUILayoutUtility::LayoutToScreen()
 {
     StaticConstruct();
+    const GUILayoutRunScope run;
     GUILayoutGroup* const top = current->topLevel;
     const float pixelsPerPoint = GUIUtility::get_pixelsPerPoint();
     top->CalcWidth();
@@ -224,6 +226,7 @@ void GUILayoutUtility::LayoutSingleGroup(GUILayoutGroup* const group)
 {
     if (group == nullptr)
         ThrowNullReferenceException();
+    const GUILayoutRunScope run;
     // A group given no range (0..0) before the pass ends with size 0.
     const float givenMinWidth = group->minWidth;
     const float givenMaxWidth = group->maxWidth;

@@ -260,6 +260,69 @@ TEST_F(GUILayoutTest, GroupWidthsFollowMarginsPaddingAndSpaces)
     EXPECT_EQ(8, heights->get_margin()->get_top());
 }
 
+TEST_F(GUILayoutTest, ALayoutRunPlacesByTheMarginsItMeasuredAndTheNextRunReadsThemAgain)
+{
+    // Two copies of one tree: a column of two rows (the empty style, so the
+    // rows and the column take their children's outer margins) of margined
+    // entries and a space. One copy is laid out as a run, the other by the
+    // four passes called one by one, outside any run.
+    ManagedStyle* const margined = Style(false, {5, 6, 3, 4});
+    ManagedStyle* const wide = Style(true, {2, 1, 7, 0});
+    const auto makeTree = [&]
+    {
+        GUILayoutEntry* const space =
+            GUILayoutEntry::New(10.0f, 10.0f, 0.0f, 0.0f, GUILayoutUtility::get_spaceStyle(), nullptr);
+        GUILayoutGroup* const column = GUILayoutGroup::New();
+        column->Add(Row({Entry(20, 40, margined), space, Entry(30, 30, wide)}));
+        column->Add(Row({Entry(15, 15, wide), Entry(25, 60, margined)}));
+        column->minWidth = 0.0f;
+        column->maxWidth = 150.0f;
+        column->minHeight = 0.0f;
+        column->maxHeight = 100.0f;
+        return column;
+    };
+    const auto layOutByPasses = [](GUILayoutGroup* const group)
+    {
+        group->CalcWidth();
+        group->SetHorizontal(group->rect.m_XMin, std::clamp(group->maxWidth, 0.0f, 150.0f));
+        group->CalcHeight();
+        group->SetVertical(group->rect.m_YMin, std::clamp(group->maxHeight, 0.0f, 100.0f));
+    };
+    const auto expectSameRects = [](GUILayoutGroup* const a, GUILayoutGroup* const b)
+    {
+        ExpectRect(a->rect, b->rect);
+        for (int32_t row = 0; row < 2; ++row)
+        {
+            auto* const rowA = static_cast<GUILayoutGroup*>(a->entries->get_Item(row));
+            auto* const rowB = static_cast<GUILayoutGroup*>(b->entries->get_Item(row));
+            ExpectRect(rowA->rect, rowB->rect);
+            for (int32_t entry = 0; entry < rowA->entries->get_Count(); ++entry)
+                ExpectRect(rowA->entries->get_Item(entry)->rect, rowB->entries->get_Item(entry)->rect);
+        }
+    };
+
+    GUILayoutGroup* const run = makeTree();
+    GUILayoutGroup* const passes = makeTree();
+    GUILayoutUtility::LayoutSingleGroup(run);
+    layOutByPasses(passes);
+    expectSameRects(run, passes);
+    const Rect before = run->entries->get_Item(0)->rect;
+
+    // A margin changed between runs moves what the next run places.
+    margined->get_margin()->set_left(9);
+    wide->get_margin()->set_top(1);
+    GUILayoutUtility::LayoutSingleGroup(run);
+    layOutByPasses(passes);
+    expectSameRects(run, passes);
+    EXPECT_NE(before.m_XMin, run->entries->get_Item(0)->rect.m_XMin);
+
+    // A placing pass called outside a run after a change reads it too.
+    margined->get_margin()->set_left(2);
+    run->SetHorizontal(0.0f, 150.0f);
+    passes->SetHorizontal(0.0f, 150.0f);
+    expectSameRects(run, passes);
+}
+
 TEST_F(GUILayoutTest, EqualChildRangesGiveEachItsMinimumPlusItsShare)
 {
     ManagedStyle* const stretching = Style(true);
