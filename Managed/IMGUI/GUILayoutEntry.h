@@ -34,6 +34,9 @@ public:
     void Construct(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight, GUIStyle* style);
     void Construct(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight, GUIStyle* style,
                    GUILayoutOptions* options);
+    // The constructor with options for a style whose settings are read.
+    void Construct(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight, GUIStyle* style,
+                   GUILayoutOptions* options, const GUIStyleLayoutSettings& settings);
     static GUILayoutEntry* New(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight,
                                GUIStyle* style, GUILayoutOptions* options);
 
@@ -61,8 +64,7 @@ public:
     // The margin edges the sizing passes of a layout run read (left and right
     // on the width pass, top and bottom on the height pass), each pair stamped
     // with its run (0: none), for that run's placing passes.
-    uint64_t m_WidthPassRun = 0;
-    uint64_t m_HeightPassRun = 0;
+    uint64_t m_PassRun[2] = {};
     int32_t m_RunMargin[4] = {};
 
     inline static Rect kDummyRect = Rect(0.0f, 0.0f, 1.0f, 1.0f);

@@ -40,60 +40,54 @@ RectOffset* MarginObject(GUILayoutEntry* const entry)
     return margin;
 }
 
-Edges HorizontalMargin(GUILayoutEntry* const entry)
+// The two edges of one axis: 0 left and right, 1 top and bottom.
+Edges MarginOf(GUILayoutEntry* const entry, const int axis)
 {
     const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
-    return Edges{margin.left, margin.right};
+    return axis == 0 ? Edges{margin.left, margin.right} : Edges{margin.top, margin.bottom};
 }
 
-Edges VerticalMargin(GUILayoutEntry* const entry)
+// A sizing pass's read of one axis, kept for the run's placing passes.
+Edges MeasureMargin(GUILayoutEntry* const entry, const int axis)
 {
-    const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
-    return Edges{margin.top, margin.bottom};
-}
-
-// The layout run in progress (0: none) and the last one begun.
-uint64_t gLayoutRun = 0;
-uint64_t gLastLayoutRun = 0;
-
-// A sizing pass's read, kept for the run's placing passes.
-Edges MeasureHorizontalMargin(GUILayoutEntry* const entry)
-{
-    const Edges margin = HorizontalMargin(entry);
-    if (gLayoutRun != 0)
+    const Edges margin = MarginOf(entry, axis);
+    const uint64_t run = GUILayoutRunScope::Current();
+    if (run != 0)
     {
-        entry->m_WidthPassRun = gLayoutRun;
-        entry->m_RunMargin[0] = margin.first;
-        entry->m_RunMargin[1] = margin.second;
+        entry->m_PassRun[axis] = run;
+        entry->m_RunMargin[2 * axis] = margin.first;
+        entry->m_RunMargin[2 * axis + 1] = margin.second;
     }
     return margin;
+}
+
+// What this run's sizing pass read of the axis, else a read.
+Edges MeasuredMargin(GUILayoutEntry* const entry, const int axis)
+{
+    const uint64_t run = GUILayoutRunScope::Current();
+    if (run != 0 && entry->m_PassRun[axis] == run)
+        return Edges{entry->m_RunMargin[2 * axis], entry->m_RunMargin[2 * axis + 1]};
+    return MarginOf(entry, axis);
+}
+
+Edges MeasureHorizontalMargin(GUILayoutEntry* const entry)
+{
+    return MeasureMargin(entry, 0);
 }
 
 Edges MeasureVerticalMargin(GUILayoutEntry* const entry)
 {
-    const Edges margin = VerticalMargin(entry);
-    if (gLayoutRun != 0)
-    {
-        entry->m_HeightPassRun = gLayoutRun;
-        entry->m_RunMargin[2] = margin.first;
-        entry->m_RunMargin[3] = margin.second;
-    }
-    return margin;
+    return MeasureMargin(entry, 1);
 }
 
-// What this run's sizing pass read, else a read.
 Edges MeasuredHorizontalMargin(GUILayoutEntry* const entry)
 {
-    if (gLayoutRun != 0 && entry->m_WidthPassRun == gLayoutRun)
-        return Edges{entry->m_RunMargin[0], entry->m_RunMargin[1]};
-    return HorizontalMargin(entry);
+    return MeasuredMargin(entry, 0);
 }
 
 Edges MeasuredVerticalMargin(GUILayoutEntry* const entry)
 {
-    if (gLayoutRun != 0 && entry->m_HeightPassRun == gLayoutRun)
-        return Edges{entry->m_RunMargin[2], entry->m_RunMargin[3]};
-    return VerticalMargin(entry);
+    return MeasuredMargin(entry, 1);
 }
 
 bool IsSpace(const GUILayoutEntry* const entry)
@@ -150,16 +144,6 @@ int32_t CurrentRawEventType()
     return current != nullptr ? static_cast<int32_t>(current->get_rawType()) : -1;
 }
 } // namespace
-
-GUILayoutRunScope::GUILayoutRunScope() : m_Outer(gLayoutRun)
-{
-    gLayoutRun = ++gLastLayoutRun;
-}
-
-GUILayoutRunScope::~GUILayoutRunScope()
-{
-    gLayoutRun = m_Outer;
-}
 
 double RoundLayoutValue(const double value)
 {
@@ -295,6 +279,17 @@ GUILayoutEntry* GUILayoutGroup::NewEntry(const float minimumWidth, const float m
     if (entry == nullptr)
         return GUILayoutEntry::New(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options);
     entry->Construct(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options);
+    return entry;
+}
+
+GUILayoutEntry* GUILayoutGroup::NewEntry(const float minimumWidth, const float maximumWidth, const float minimumHeight,
+                                         const float maximumHeight, GUIStyle* const style,
+                                         GUILayoutOptions* const options, const GUIStyleLayoutSettings& settings)
+{
+    GUILayoutEntry* entry = gSpareEntries.Take();
+    if (entry == nullptr)
+        entry = ManagedNew<GUILayoutEntry>();
+    entry->Construct(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options, settings);
     return entry;
 }
 

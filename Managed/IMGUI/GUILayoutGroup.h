@@ -30,6 +30,9 @@ public:
     static GUILayoutGroup* NewPlain();
     static GUILayoutEntry* NewEntry(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight,
                                     GUIStyle* style, GUILayoutOptions* options);
+    // The same for a style whose settings the caller read.
+    static GUILayoutEntry* NewEntry(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight,
+                                    GUIStyle* style, GUILayoutOptions* options, const GUIStyleLayoutSettings& settings);
 
     RectOffset* get_margin() override;
     void CalcWidth() override;
@@ -92,13 +95,18 @@ private:
 class GUILayoutRunScope
 {
 public:
-    GUILayoutRunScope();
-    ~GUILayoutRunScope();
+    GUILayoutRunScope() : m_Outer(s_Current) { s_Current = ++s_Last; }
+    ~GUILayoutRunScope() { s_Current = m_Outer; }
     GUILayoutRunScope(const GUILayoutRunScope&) = delete;
     GUILayoutRunScope& operator=(const GUILayoutRunScope&) = delete;
 
+    // The run in progress; 0 outside any.
+    static uint64_t Current() { return s_Current; }
+
 private:
     uint64_t m_Outer;
+    inline static uint64_t s_Current = 0;
+    inline static uint64_t s_Last = 0;
 };
 
 // Layout arithmetic runs in double; positions and sizes of a distributed

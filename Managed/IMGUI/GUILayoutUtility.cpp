@@ -323,7 +323,9 @@ Rect GUILayoutUtility::GetRect(GUIContent* const content, GUIStyle* const style,
 
     if (style == nullptr)
         ThrowNullReferenceException();
-    if (style->get_heightDependsOnWidth())
+    // One read serves the test and the entry: measuring changes no style.
+    const GUIStyleLayoutSettings settings = style->GetLayoutSettings();
+    if (settings.HeightDependsOnWidth())
     {
         current->topLevel->Add(GUIWordWrapSizer::New(style, content, options));
         return kDummyRect;
@@ -343,7 +345,7 @@ Rect GUILayoutUtility::GetRect(GUIContent* const content, GUIStyle* const style,
         }
     }
     const Vector2 size = style->CalcSizeWithConstraints(content, constraints);
-    current->topLevel->Add(GUILayoutGroup::NewEntry(size.x, size.x, size.y, size.y, style, options));
+    current->topLevel->Add(GUILayoutGroup::NewEntry(size.x, size.x, size.y, size.y, style, options, settings));
     return kDummyRect;
 }
 

@@ -49,7 +49,8 @@ private:
 };
 
 // What automatic layout reads of a style, in one call: the fixed sizes, the
-// stretch flags and the margin.
+// stretch flags, the margin, and what decides whether the height depends on
+// the width.
 struct GUIStyleLayoutSettings
 {
     float fixedWidth;
@@ -60,6 +61,11 @@ struct GUIStyleLayoutSettings
     int32_t marginRight;
     int32_t marginTop;
     int32_t marginBottom;
+    int32_t wordWrap;
+    int32_t imagePosition;
+
+    // GUIStyle::get_heightDependsOnWidth of these settings.
+    bool HeightDependsOnWidth() const { return fixedHeight == 0.0f && wordWrap != 0 && imagePosition != 2; }
 };
 
 // The managed face of a native style record (m_Ptr, owned from the

@@ -471,7 +471,8 @@ void GUIStyle_AssignRectOffset(const ScriptingPtrArg self, const int32_t index, 
 }
 
 // What automatic layout reads of a style, in the managed side's layout of
-// the struct: the fixed sizes, the stretch flags and the margin.
+// the struct: the fixed sizes, the stretch flags, the margin, the word wrap
+// and the image position.
 struct GUIStyleLayoutSettings
 {
     float fixedWidth;
@@ -479,6 +480,8 @@ struct GUIStyleLayoutSettings
     int32_t stretchWidth;
     int32_t stretchHeight;
     RectOffset margin;
+    int32_t wordWrap;
+    int32_t imagePosition;
 };
 
 void GUIStyle_Internal_GetLayoutSettings(const ScriptingPtrArg self, GUIStyleLayoutSettings* const settings)
@@ -489,6 +492,8 @@ void GUIStyle_Internal_GetLayoutSettings(const ScriptingPtrArg self, GUIStyleLay
     settings->stretchWidth = style.m_StretchWidth ? 1 : 0;
     settings->stretchHeight = style.m_StretchHeight ? 1 : 0;
     settings->margin = style.m_Margin;
+    settings->wordWrap = style.m_WordWrap ? 1 : 0;
+    settings->imagePosition = style.m_ImagePosition;
 }
 
 // clang-format off

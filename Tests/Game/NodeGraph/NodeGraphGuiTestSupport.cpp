@@ -346,6 +346,8 @@ void FakeGetLayoutSettings(DerozEngine::GUIStyle* self, DerozEngine::GUIStyleLay
     settings->marginRight = style.offsets[1][1];
     settings->marginTop = style.offsets[1][2];
     settings->marginBottom = style.offsets[1][3];
+    settings->wordWrap = style.wordWrap ? 1 : 0;
+    settings->imagePosition = style.imagePosition;
 }
 
 // A rect offset made by managed code owns four edges here; the record's

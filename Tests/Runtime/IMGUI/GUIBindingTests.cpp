@@ -433,6 +433,9 @@ TEST_F(GUIBindingTest, LayoutSettingsAreWhatThePropertiesRead)
         EXPECT_EQ(margin->get_right(), settings.marginRight);
         EXPECT_EQ(margin->get_top(), settings.marginTop);
         EXPECT_EQ(margin->get_bottom(), settings.marginBottom);
+        EXPECT_EQ(style->get_wordWrap() ? 1 : 0, settings.wordWrap);
+        EXPECT_EQ(style->get_imagePosition(), settings.imagePosition);
+        EXPECT_EQ(style->get_heightDependsOnWidth(), settings.HeightDependsOnWidth());
     };
     expectSettingsOfProperties();
     style->set_fixedWidth(12.5f);
@@ -444,6 +447,15 @@ TEST_F(GUIBindingTest, LayoutSettingsAreWhatThePropertiesRead)
     style->get_border()->set_top(7);
     expectSettingsOfProperties();
     EXPECT_EQ(3, style->GetLayoutSettings().marginTop);
+    // The height depends on the width only when wrapped, not fixed and not
+    // image only.
+    style->set_fixedHeight(0.0f);
+    style->set_wordWrap(true);
+    expectSettingsOfProperties();
+    EXPECT_TRUE(style->GetLayoutSettings().HeightDependsOnWidth());
+    style->set_imagePosition(2);
+    expectSettingsOfProperties();
+    EXPECT_FALSE(style->GetLayoutSettings().HeightDependsOnWidth());
 }
 
 TEST_F(GUIBindingTest, PaddedSizesRoundUpUnlessFixed)
