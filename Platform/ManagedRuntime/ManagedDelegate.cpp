@@ -1,6 +1,7 @@
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 
 #include "Platform/ManagedRuntime/ManagedCallFrames.h"
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
@@ -18,7 +19,8 @@ bool SameSingle(const Delegate* first, const Delegate* second)
 Delegate* Delegate::Create(ManagedClass* delegateClass, Object* target, const ManagedMethod* method)
 {
     Object* const object = ManagedObjectNew(delegateClass);
-    Delegate* const delegate = object != nullptr ? dynamic_cast<Delegate*>(object) : nullptr;
+    // Every delegate of one class is the same C++ type: the cast is remembered.
+    Delegate* const delegate = ManagedCrossCast<Delegate*>(object);
     if (delegate == nullptr)
         return nullptr;
     delegate->m_Target = target;

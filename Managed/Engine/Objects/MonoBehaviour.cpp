@@ -2,6 +2,7 @@
 
 #include "Managed/Engine/Core/Coroutine.h"
 #include "Managed/Engine/Core/Debug.h"
+#include "Platform/ManagedRuntime/ManagedCrossCast.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 
@@ -12,10 +13,11 @@ using System::Collections::IEnumerator;
 
 namespace
 {
-// The engine takes managed objects at their start, not at an interface part.
+// The engine takes managed objects at their start, not at an interface part;
+// a routine's type repeats start after start, so the cast is remembered.
 System::Object* AsObject(IEnumerator* routine)
 {
-    return routine != nullptr ? dynamic_cast<System::Object*>(routine) : nullptr;
+    return ManagedCrossCast<System::Object*>(routine);
 }
 } // namespace
 
