@@ -109,18 +109,64 @@ HandleTable& GetHandleTable()
 
 namespace
 {
-std::atomic<uint64_t> s_AllocatedBytes{0};
+// Each thread counts the bytes it requests in a counter of its own, written by
+// it alone (no locked add per allocation); readers sum the threads' counters.
+struct ThreadAllocationCounter
+{
+    ThreadAllocationCounter() = default;
+    ThreadAllocationCounter(const ThreadAllocationCounter&) = delete;
+    ThreadAllocationCounter& operator=(const ThreadAllocationCounter&) = delete;
+    ~ThreadAllocationCounter();
+
+    std::atomic<uint64_t> bytes{0};
+    ThreadAllocationCounter* previous = nullptr;
+    ThreadAllocationCounter* next = nullptr;
+    bool listed = false;
+};
+
+// The threads' counters, and what threads that ended had requested.
+std::mutex s_CountersMutex;
+ThreadAllocationCounter* s_Counters = nullptr;
+uint64_t s_EndedThreadsBytes = 0;
+
+thread_local ThreadAllocationCounter t_AllocationCounter;
+
+ThreadAllocationCounter::~ThreadAllocationCounter()
+{
+    if (!listed)
+        return;
+    std::lock_guard<std::mutex> lock(s_CountersMutex);
+    s_EndedThreadsBytes += bytes.load(std::memory_order_relaxed);
+    (previous != nullptr ? previous->next : s_Counters) = next;
+    if (next != nullptr)
+        next->previous = previous;
+}
+
+void CountAllocation(const size_t size)
+{
+    ThreadAllocationCounter& counter = t_AllocationCounter;
+    if (!counter.listed)
+    {
+        std::lock_guard<std::mutex> lock(s_CountersMutex);
+        counter.next = s_Counters;
+        if (s_Counters != nullptr)
+            s_Counters->previous = &counter;
+        s_Counters = &counter;
+        counter.listed = true;
+    }
+    counter.bytes.store(counter.bytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+}
 } // namespace
 
 void* ManagedAllocate(const size_t size)
 {
-    s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    CountAllocation(size);
     return GC_MALLOC(size); // the collector hands out cleared memory
 }
 
 void* ManagedAllocateAtomicUncleared(const size_t size)
 {
-    s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    CountAllocation(size);
     return GC_MALLOC_ATOMIC(size);
 }
 
@@ -205,7 +251,11 @@ bool ManagedHasPendingFinalizers()
 
 uint64_t ManagedHeapAllocatedBytes()
 {
-    return s_AllocatedBytes.load(std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(s_CountersMutex);
+    uint64_t bytes = s_EndedThreadsBytes;
+    for (const ThreadAllocationCounter* counter = s_Counters; counter != nullptr; counter = counter->next)
+        bytes += counter->bytes.load(std::memory_order_relaxed);
+    return bytes;
 }
 
 size_t ManagedHeapSize()

@@ -251,6 +251,39 @@ TEST_F(ManagedHeapTests, ObjectsOnAnAttachedThreadStackSurviveCollectionsOfOther
     EXPECT_EQ(seen, 42);
 }
 
+TEST_F(ManagedHeapTests, AllocatedBytesCountEveryThreadsRequestsWhileItRunsAndAfterItEnds)
+{
+    const uint64_t before = ManagedHeapAllocatedBytes();
+    std::atomic<int> stage{0};
+    std::vector<std::thread> workers;
+    for (int index = 0; index < 3; ++index)
+    {
+        workers.emplace_back(
+            [&, index]
+            {
+                ManagedThread* const thread = ManagedThreadAttach();
+                ASSERT_NE(thread, nullptr);
+                ManagedAllocateAtomic(100 + index);
+                ManagedAllocate(1000);
+                ++stage;
+                // The first worker ends at once; the others wait to be read while alive.
+                while (index != 0 && stage < 4)
+                    std::this_thread::yield();
+                ManagedThreadDetach(thread);
+            });
+    }
+    while (stage < 3)
+        std::this_thread::yield();
+    workers[0].join();
+    ManagedAllocateAtomicUncleared(7);
+    EXPECT_EQ(ManagedHeapAllocatedBytes() - before, 3u * 1000u + 100u + 101u + 102u + 7u);
+    stage = 4;
+    for (size_t index = 1; index < workers.size(); ++index)
+        workers[index].join();
+    EXPECT_EQ(ManagedHeapAllocatedBytes() - before, 3u * 1000u + 100u + 101u + 102u + 7u)
+        << "the bytes of ended threads stay counted";
+}
+
 namespace
 {
 struct Reported
