@@ -518,6 +518,22 @@ bool JoinsPoseRun(const Transform* const transform, const Physics2DPoseWrite* co
 void ComputeWriteBackPose(const SolverBody& body, const Transform& transform, Vector3f& position, Quaternionf& rotation)
 {
     transform.GetPositionAndRotation(position, rotation);
+    position.x = body.GetPosition().x;
+    position.y = body.GetPosition().y;
+    const float halfAngle = 0.5f * body.GetAngle();
+    const float bodySin = std::sin(halfAngle);
+    const float bodyCos = std::cos(halfAngle);
+
+    // A rotation about Z alone, of about unit length (the 2D case), becomes the
+    // body's own: Rz(b - current) x Rz(current) = Rz(b), up to the length the
+    // write normalises away. NaN and infinite parts fail the range test.
+    const float zw = std::fabs(rotation.z) + std::fabs(rotation.w);
+    if (rotation.x == 0.0f && rotation.y == 0.0f && zw >= 0.5f && zw <= 2.0f)
+    {
+        rotation = Quaternionf(0.0f, 0.0f, bodySin, bodyCos);
+        return;
+    }
+
     if (rotation.w < 0.0f)
         rotation = -rotation;
     const double z = rotation.z;
@@ -525,14 +541,9 @@ void ComputeWriteBackPose(const SolverBody& body, const Transform& transform, Ve
     const double length = std::sqrt(z * z + w * w);
     const float currentCos = length > 0.0 ? static_cast<float>(w / length) : 1.0f;
     const float currentSin = length > 0.0 ? static_cast<float>(z / length) : 0.0f;
-    const float halfAngle = 0.5f * body.GetAngle();
-    const float bodySin = std::sin(halfAngle);
-    const float bodyCos = std::cos(halfAngle);
     const float turnSin = bodySin * currentCos - bodyCos * currentSin;
     const float turnCos = bodyCos * currentCos + bodySin * currentSin;
     rotation = Quaternionf(0.0f, 0.0f, turnSin, turnCos) * rotation;
-    position.x = body.GetPosition().x;
-    position.y = body.GetPosition().y;
 }
 } // namespace
 

@@ -214,6 +214,39 @@ TEST_F(Physics2DManagerTests, WriteBackTurnMatchesTheAngleDifferenceForAnyStarti
     }
 }
 
+TEST_F(Physics2DManagerTests, WriteBackOfATurnAboutZAloneGivesTheBodysTurnWhateverItsLength)
+{
+    struct Case
+    {
+        Quaternionf start;
+        float bodyAngle;
+        Quaternionf expected;
+    };
+    const float half = 0.5f * 2.5f;
+    const Quaternionf turned(0.0f, 0.0f, std::sin(half), std::cos(half));
+    const Case cases[] = {
+        {Quaternionf(0.0f, 0.0f, 0.3f, 0.4f), 2.5f, turned},                    // half the unit length
+        {Quaternionf(0.0f, 0.0f, -1.2f, -1.4f), 2.5f, turned},                  // longer, w < 0
+        {Quaternionf(0.0f, 0.0f, 3e-6f, 4e-6f), 2.5f, Quaternionf::identity()}, // too short to normalise
+        {Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 9.0f,                             // past 2 pi: w < 0 kept
+         Quaternionf(0.0f, 0.0f, std::sin(4.5f), std::cos(4.5f))},
+    };
+    for (const Case& entry : cases)
+    {
+        Rigidbody2D& body = MakeBody("TurnedAboutZ", 0.0f, 0.0f);
+        body.SetGravityScale(0.0f);
+        TransformOfBody(body).SetRotation(entry.start);
+        body.GetBody()->SetTransform(SolverVec2(0.0f, 0.0f), entry.bodyAngle);
+
+        m_Manager->SimulateStep(0.02f);
+        const Quaternionf written = TransformOfBody(body).GetRotation();
+        EXPECT_EQ(written.x, 0.0f) << entry.start.z;
+        EXPECT_EQ(written.y, 0.0f) << entry.start.z;
+        EXPECT_NEAR(written.z, entry.expected.z, 2e-6f) << entry.start.z;
+        EXPECT_NEAR(written.w, entry.expected.w, 2e-6f) << entry.start.z;
+    }
+}
+
 TEST_F(Physics2DManagerTests, InterpolationBlendsTheLastTwoStepsAndExtrapolationRunsOnByVelocity)
 {
     Rigidbody2D& interpolated = MakeBody("Interpolated", 0.0f, 0.0f);
