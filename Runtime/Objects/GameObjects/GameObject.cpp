@@ -443,6 +443,7 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
     if (handler == nullptr)
         return;
     const int32_t messageID = message.messageID;
+    MessageHandler::SupportRow support = handler->GetSupportRow(messageID);
     // The count is read again after every call: components added during the
     // delivery are reached, removals shorten the walk.
     for (size_t i = 0; i < m_Component.size(); ++i)
@@ -454,11 +455,15 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
         // without being touched. The handlers cast by class: the component's
         // own, never the stored one, which only the load-time check corrects.
         const int32_t storedClassID = m_Component[i].classID;
-        if (!handler->HasSupport(storedClassID, messageID))
+        if (!support.Has(storedClassID))
             continue;
         const int32_t classID = component->GetClassID();
-        if (classID == storedClassID || handler->HasSupport(classID, messageID))
+        if (classID == storedClassID || support.Has(classID))
+        {
             handler->Call(classID, component, messageID, argument);
+            // A handler may have rebuilt the table.
+            support = handler->GetSupportRow(messageID);
+        }
     }
 }
 

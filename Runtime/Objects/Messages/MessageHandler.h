@@ -28,6 +28,30 @@ public:
         const size_t bit = static_cast<size_t>(messageID) * m_ClassCount + classID;
         return (m_SupportMatrix[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // One message's support bits, for testing the classes of many components
+    // against it: Has(classID) answers HasSupport(classID, messageID).
+    struct SupportRow
+    {
+        const uint32_t* bits;
+        size_t firstBit;
+        uint32_t classCount;
+
+        bool Has(const int32_t classID) const
+        {
+            if (static_cast<uint32_t>(classID) >= classCount)
+                return false;
+            const size_t bit = firstBit + static_cast<uint32_t>(classID);
+            return (bits[bit >> 5] >> (bit & 31)) & 1u;
+        }
+    };
+    // No class has support in the row of a message outside the table.
+    SupportRow GetSupportRow(const int32_t messageID) const
+    {
+        if (messageID < 0 || messageID >= m_MessageCount || m_ClassCount <= 0)
+            return SupportRow{nullptr, 0, 0};
+        return SupportRow{m_SupportMatrix.data(), static_cast<size_t>(messageID) * m_ClassCount,
+                          static_cast<uint32_t>(m_ClassCount)};
+    }
     // Lets a message reach components of the class, or keeps it away from
     // them, until changed again (modules silence their own notifications
     // while they write many objects).
