@@ -217,8 +217,8 @@ public:
     {
     }
 
-    // False stops the buffer.
-    bool Run(int32_t number, const uint8_t* parameters, const CommandExtent& extent);
+    // A command the stream's index measured, at its offset; false stops the buffer.
+    bool Run(int32_t number, size_t offset);
     void Finish();
     bool TargetChanged() const { return m_TargetChanged; }
 
@@ -240,6 +240,7 @@ private:
     bool ResolveRenderTarget(const TargetRef& target, const char* label, RenderTexture*& out);
     // The block read into the scratch sheet; false without one.
     bool ReadPropertyBlock(const CommandExtent& extent);
+    CommandExtent MeasureIndexed(int32_t number, size_t offset) const;
 
     void DrawRenderer(const uint8_t* parameters);
     void DrawMesh(const uint8_t* parameters, const CommandExtent& extent);
@@ -286,6 +287,14 @@ bool CommandExecution::ResolveRenderTarget(const TargetRef& target, const char* 
         return false;
     }
     return true;
+}
+
+CommandExtent CommandExecution::MeasureIndexed(const int32_t number, const size_t offset) const
+{
+    // The index measured this command already: it fits.
+    CommandExtent extent;
+    MeasureCommand(m_Buffer.GetStream(), m_Buffer.GetStreamSize(), offset, number, extent);
+    return extent;
 }
 
 bool CommandExecution::ReadPropertyBlock(const CommandExtent& extent)
@@ -509,19 +518,20 @@ bool CommandExecution::IssuePluginCallback(const uint8_t* const parameters)
     return true;
 }
 
-bool CommandExecution::Run(const int32_t number, const uint8_t* const parameters, const CommandExtent& extent)
+bool CommandExecution::Run(const int32_t number, const size_t offset)
 {
+    const uint8_t* const parameters = m_Buffer.GetStream() + offset + kNumberSize;
     switch (number)
     {
     case kCommandDrawRenderer:
         DrawRenderer(parameters);
         return true;
     case kCommandDrawMesh:
-        DrawMesh(parameters, extent);
+        DrawMesh(parameters, MeasureIndexed(number, offset));
         return true;
     case kCommandDrawProcedural:
     case kCommandDrawProceduralIndirect:
-        DrawProcedural(number, parameters, extent);
+        DrawProcedural(number, parameters, MeasureIndexed(number, offset));
         return true;
     case kCommandSetRenderTarget:
         SetRenderTarget(parameters);
@@ -578,7 +588,7 @@ bool CommandExecution::Run(const int32_t number, const uint8_t* const parameters
         SetShadowSamplingMode(parameters);
         return true;
     case kCommandIssuePluginCallback:
-        return IssuePluginCallback(parameters);
+        return IssuePluginCallback(m_Buffer.GetStream() + MeasureIndexed(number, offset).parameters);
     default:
         return false;
     }
@@ -597,8 +607,8 @@ void CommandExecution::Finish()
 // --- RenderingCommandBuffer
 
 RenderingCommandBuffer::RenderingCommandBuffer()
-    : m_Stream(MemoryLabel::Renderer), m_CommandOffsets(MemoryLabel::Renderer),
-      m_Temporaries(MemoryLabel::DynamicArray), m_Name("")
+    : m_Stream(MemoryLabel::Renderer), m_Commands(MemoryLabel::Renderer), m_Temporaries(MemoryLabel::DynamicArray),
+      m_Name("")
 {
 }
 
@@ -615,11 +625,11 @@ void RenderingCommandBuffer::SetStream(const void* const data, const size_t size
     IndexCommands();
 }
 
-// The start of every command Execute reaches, the first bad one included:
-// walking the stream measures each command before the next can be found.
+// Every command Execute reaches, the first bad one included: walking the
+// stream measures each command before the next can be found.
 void RenderingCommandBuffer::IndexCommands()
 {
-    m_CommandOffsets.clear();
+    m_Commands.clear();
     const uint8_t* const stream = m_Stream.data();
     const size_t size = m_Stream.size();
     for (size_t offset = 0;;)
@@ -627,14 +637,33 @@ void RenderingCommandBuffer::IndexCommands()
         offset = AlignUp(offset, 4);
         if (offset >= size)
             return;
-        m_CommandOffsets.push_back(offset);
-        if (size - offset < kNumberSize)
-            return;
         CommandExtent extent;
-        if (!MeasureCommand(stream, size, offset, ReadValue<int32_t>(stream, offset), extent))
+        const int32_t number = size - offset >= kNumberSize ? ReadValue<int32_t>(stream, offset) : kUnmeasuredCommand;
+        if (number == kUnmeasuredCommand || !MeasureCommand(stream, size, offset, number, extent))
+        {
+            m_Commands.push_back(IndexedCommand{offset, kUnmeasuredCommand});
             return;
+        }
+        m_Commands.push_back(IndexedCommand{offset, number});
         offset = extent.end;
     }
+}
+
+void RenderingCommandBuffer::ReportBadCommand(const size_t offset, const int32_t previous) const
+{
+    const uint8_t* const stream = m_Stream.data();
+    const size_t size = m_Stream.size();
+    const int32_t number = size - offset >= kNumberSize ? ReadValue<int32_t>(stream, offset) : int32_t(kCommandCount);
+    if (number < 0 || number >= kCommandCount)
+    {
+        LogOnce(FormatString("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", number,
+                             previous, GetName()),
+                kLogModeError);
+        return;
+    }
+    LogOnce(FormatString("Truncated RenderingCommandBuffer command: %d (previous command: %d) in %s", number, previous,
+                         GetName()),
+            kLogModeError);
 }
 
 void RenderingCommandBuffer::AddTemporary(const FastPropertyName name, RenderTexture* const texture)
@@ -713,33 +742,18 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
 
         CommandExecution execution(*this, context, device);
         int32_t previous = kPreviousCommandAtStart;
-        for (size_t command = 0; command < m_CommandOffsets.size(); ++command)
+        // The index is read again for every command: a command may set the stream anew.
+        for (size_t command = 0; command < m_Commands.size(); ++command)
         {
-            const size_t offset = m_CommandOffsets[command];
-            const uint8_t* const stream = m_Stream.data();
-            const size_t size = m_Stream.size();
-            if (offset >= size)
-                break;
-            const int32_t number =
-                size - offset >= kNumberSize ? ReadValue<int32_t>(stream, offset) : int32_t(kCommandCount);
-            CommandExtent extent;
-            if (number < 0 || number >= kCommandCount)
+            const IndexedCommand entry = m_Commands[command];
+            if (entry.number == kUnmeasuredCommand)
             {
-                LogOnce(FormatString("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", number,
-                                     previous, GetName()),
-                        kLogModeError);
+                ReportBadCommand(entry.offset, previous);
                 break;
             }
-            if (!MeasureCommand(stream, size, offset, number, extent))
-            {
-                LogOnce(FormatString("Truncated RenderingCommandBuffer command: %d (previous command: %d) in %s",
-                                     number, previous, GetName()),
-                        kLogModeError);
+            if (!execution.Run(entry.number, entry.offset))
                 break;
-            }
-            if (!execution.Run(number, stream + extent.parameters, extent))
-                break;
-            previous = number;
+            previous = entry.number;
         }
 
         execution.Finish();

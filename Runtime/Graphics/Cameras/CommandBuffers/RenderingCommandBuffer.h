@@ -96,12 +96,22 @@ public:
     const dynamic_array<TemporaryTextureEntry>& GetTemporaries() const { return m_Temporaries; }
 
 private:
+    // A command of the stream, measured when the stream was set: a run
+    // neither finds the next command from the one before nor checks it again.
+    // The first bad command, if any, is the last entry, with number
+    // kUnmeasuredCommand; a run checks that one to report it.
+    struct IndexedCommand
+    {
+        size_t offset;
+        int32_t number;
+    };
+    static constexpr int32_t kUnmeasuredCommand = -1;
+
     void IndexCommands();
+    void ReportBadCommand(size_t offset, int32_t previous) const;
 
     dynamic_array<uint8_t, 16> m_Stream;
-    // Where each command starts, so that a run need not find the next command
-    // by measuring the one before it.
-    dynamic_array<size_t> m_CommandOffsets;
+    dynamic_array<IndexedCommand> m_Commands;
     dynamic_array<TemporaryTextureEntry> m_Temporaries;
     EngineString m_Name;
 };
