@@ -71,6 +71,15 @@ if(DEROZ_SANITIZE)
     endif()
 endif()
 
+# A test tree that also builds the fuzz targets gives the engine's libraries
+# edge coverage (a counter per branch, no calls), so a fuzz target linking the
+# whole engine is guided by the engine's code as well as its own.
+option(DEROZ_FUZZ_COVERAGE "Compile the engine libraries with the fuzzers' edge coverage (clang)" OFF)
+set(DEROZ_FUZZ_COVERAGE_FLAGS "")
+if(DEROZ_FUZZ_COVERAGE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(DEROZ_FUZZ_COVERAGE_FLAGS -fsanitize-coverage=inline-8bit-counters,pc-table)
+endif()
+
 function(deroz_apply_sanitizers target)
     if(DEROZ_SANITIZER_FLAGS)
         target_compile_options(${target} PRIVATE ${DEROZ_SANITIZER_FLAGS})

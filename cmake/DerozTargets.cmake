@@ -27,6 +27,7 @@ function(deroz_add_engine_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ${ARG_LIBRARIES})
     deroz_apply_sanitizers(${name})
+    target_compile_options(${name} PRIVATE ${DEROZ_FUZZ_COVERAGE_FLAGS})
     deroz_apply_unity_build(${name})
     deroz_apply_shared_engine(${name})
     set_property(GLOBAL APPEND PROPERTY DEROZ_ENGINE_OBJECT_LIBRARIES ${name})
@@ -44,11 +45,12 @@ function(deroz_add_managed_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_LIBRARIES})
     deroz_apply_sanitizers(${name})
+    target_compile_options(${name} PRIVATE ${DEROZ_FUZZ_COVERAGE_FLAGS})
     deroz_apply_unity_build(${name})
     # With the fuzzer's coverage, clang 14 cannot assemble managed code that
     # also carries the undefined-behaviour checks ("a difference across
     # sections"): in the fuzz tree it keeps the address checks only.
-    if(DEROZ_BUILD_FUZZERS)
+    if("fuzzer-no-link" IN_LIST DEROZ_SANITIZE)
         target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
     endif()
     deroz_apply_shared_engine(${name})
@@ -128,14 +130,8 @@ function(deroz_gather_engine_library)
 endfunction()
 
 # The headers every test includes, precompiled once per sanitizer flavour and
-# reused by every test executable of that flavour (the flags must match). GCC
-# only: a clang precompiled header names the folder it was built in, so one a
-# compiler cache restored into another clone fails every unit compiled against
-# it once that folder is gone.
-set(DEROZ_TEST_PCH OFF)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(DEROZ_TEST_PCH ON)
-endif()
+# reused by every test executable of that flavour (the flags must match).
+set(DEROZ_TEST_PCH ON)
 
 function(deroz_add_test_pch name engine)
     if(NOT DEROZ_TEST_PCH)
@@ -146,6 +142,12 @@ function(deroz_add_test_pch name engine)
     target_link_libraries(${name} PRIVATE ${engine} GTest::gtest GTest::gtest_main)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests/Support/TestPrecompiled.h)
     target_compile_options(${name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
+    # A clang precompiled header names the folder it was built in: one that a
+    # compiler cache restored from another clone would fail every unit
+    # compiled against it once that folder is gone, so it is always built here.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
+    endif()
     if(NOT engine STREQUAL "deroz_engine_tsan")
         deroz_apply_sanitizers(${name})
     endif()
