@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -86,6 +87,9 @@ struct DrawSetup
 {
     const SharedMeshData* mesh = nullptr;
     StrideIterator channels[6] = {};
+    // The channels from the last draw's first vertex on.
+    uint32_t firstVertex = 0;
+    StrideIterator fromFirst[6] = {};
     bool haveRotation = false;
     float rotation[3][3] = {}; // the upper 3x3's columns
 
@@ -106,7 +110,8 @@ struct DrawSetup
             std::memcpy(drawColor, &draw.color, sizeof(drawColor));
             haveColor = false;
         }
-        if (draw.meshData != mesh)
+        const bool meshChanged = draw.meshData != mesh;
+        if (meshChanged)
         {
             mesh = draw.meshData;
             const VertexData& vertexData = mesh->vertexData;
@@ -116,6 +121,12 @@ struct DrawSetup
             channels[3] = ChannelOf(vertexData, kShaderChannelTexCoord0, kChannelFormatFloat, 2, 0);
             channels[4] = ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, 0);
             channels[5] = ChannelOf(vertexData, kShaderChannelTangent, kChannelFormatFloat, 4, 0);
+        }
+        if (meshChanged || uint32_t(draw.firstVertex) != firstVertex)
+        {
+            firstVertex = uint32_t(draw.firstVertex);
+            for (int c = 0; c < 6; ++c)
+                fromFirst[c] = Channel(c, firstVertex);
         }
         // Compared column by column straight from the matrix: a copy of the
         // 3x3 first would make the comparison wait on its stores.
@@ -134,16 +145,37 @@ struct DrawSetup
     }
 
     // Channel c of the prepared mesh from the draw's first vertex on.
-    StrideIterator Channel(const int c, const uint32_t firstVertex) const
+    StrideIterator Channel(const int c, const uint32_t first) const
     {
         const StrideIterator& base = channels[c];
         if (base.pointer == nullptr)
             return StrideIterator{nullptr, 0};
-        return StrideIterator{base.pointer + size_t(firstVertex) * base.stride, base.stride};
+        return StrideIterator{base.pointer + size_t(first) * base.stride, base.stride};
     }
 };
 
+// Calls body(k) for k from 0 to count - 1; unrolled into kCount calls when
+// kCount, the count known at compile time, is not 0.
+template <int32_t kCount, typename Body>
+[[gnu::always_inline]] inline void ForEachOf(const int32_t count, const Body& body)
+{
+    if constexpr (kCount != 0)
+    {
+        [&]<int32_t... k>(std::integer_sequence<int32_t, k...>)
+        {
+            (body(k), ...);
+        }
+        (std::make_integer_sequence<int32_t, kCount>());
+    }
+    else
+    {
+        for (int32_t k = 0; k < count; ++k)
+            body(k);
+    }
+}
+
 // One uv channel of the draw's vertices, zeros where the mesh has none.
+template <int32_t kVertexCount>
 [[gnu::always_inline]] inline void CopyUVs(CanvasVertex* const out, const int32_t count, const StrideIterator& uv,
                                            const size_t offset)
 {
@@ -151,12 +183,13 @@ struct DrawSetup
     if (uv.pointer == nullptr)
     {
         const float zero[2] = {0.0f, 0.0f};
-        for (int32_t k = 0; k < count; ++k)
-            std::memcpy(target + size_t(k) * sizeof(CanvasVertex), zero, sizeof(zero));
+        ForEachOf<kVertexCount>(count, [&](const int32_t k)
+                                { std::memcpy(target + size_t(k) * sizeof(CanvasVertex), zero, sizeof(zero)); });
         return;
     }
-    for (int32_t k = 0; k < count; ++k)
-        std::memcpy(target + size_t(k) * sizeof(CanvasVertex), uv.pointer + size_t(k) * uv.stride, 8);
+    ForEachOf<kVertexCount>(
+        count, [&](const int32_t k)
+        { std::memcpy(target + size_t(k) * sizeof(CanvasVertex), uv.pointer + size_t(k) * uv.stride, 8); });
 }
 
 // kVertexCount and kIndexCount, when not 0, are the draw's counts known at
@@ -167,13 +200,12 @@ void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const
 {
     setup.Prepare(draw);
     const SharedMeshData& mesh = *draw.meshData;
-    const uint32_t first = uint32_t(draw.firstVertex);
-    const StrideIterator position = setup.Channel(0, first);
-    const StrideIterator normal = setup.Channel(1, first);
-    const StrideIterator color = setup.Channel(2, first);
-    const StrideIterator uv0 = setup.Channel(3, first);
-    const StrideIterator uv1 = setup.Channel(4, first);
-    const StrideIterator tangent = setup.Channel(5, first);
+    const StrideIterator& position = setup.fromFirst[0];
+    const StrideIterator& normal = setup.fromFirst[1];
+    const StrideIterator& color = setup.fromFirst[2];
+    const StrideIterator& uv0 = setup.fromFirst[3];
+    const StrideIterator& uv1 = setup.fromFirst[4];
+    const StrideIterator& tangent = setup.fromFirst[5];
     const NormalMatrix& normalMatrix = setup.normalMatrix;
     // A missing channel gives every vertex the same value: computed once.
     const Vector3f defaultPosition =
@@ -193,99 +225,121 @@ void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const
     const int32_t count = kVertexCount != 0 ? kVertexCount : draw.vertexCount;
     if (position.pointer != nullptr)
     {
-        for (int32_t k = 0; k < count; ++k)
-        {
-            const uint8_t* const in = position.pointer + size_t(k) * position.stride;
-            float x;
-            float y;
-            float z;
-            std::memcpy(&x, in, 4);
-            std::memcpy(&y, in + 4, 4);
-            std::memcpy(&z, in + 8, 4);
+        ForEachOf<kVertexCount>(count,
+                                [&](const int32_t k)
+                                {
+                                    const uint8_t* const in = position.pointer + size_t(k) * position.stride;
+                                    float x;
+                                    float y;
+                                    float z;
+                                    std::memcpy(&x, in, 4);
+                                    std::memcpy(&y, in + 4, 4);
+                                    std::memcpy(&z, in + 8, 4);
 #if defined(__SSE__)
-            // Lane r is MultiplyPoint3's row r: the same products and sums in
-            // the same order. The fourth lane lands on the normal's x, written next.
-            const __m128 p = _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(x)), _mm_mul_ps(column1, _mm_set1_ps(y))),
-                           _mm_mul_ps(column2, _mm_set1_ps(z))),
-                column3);
-            _mm_storeu_ps(reinterpret_cast<float*>(out + k), p);
+                                    // Lane r is MultiplyPoint3's row r: the same products and sums in
+                                    // the same order. The fourth lane lands on the normal's x, written next.
+                                    const __m128 p =
+                                        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(x)),
+                                                                         _mm_mul_ps(column1, _mm_set1_ps(y))),
+                                                              _mm_mul_ps(column2, _mm_set1_ps(z))),
+                                                   column3);
+                                    _mm_storeu_ps(reinterpret_cast<float*>(out + k), p);
 #else
-            out[k].position = draw.matrix.MultiplyPoint3(Vector3f(x, y, z));
+                                    out[k].position = draw.matrix.MultiplyPoint3(Vector3f(x, y, z));
 #endif
-        }
+                                });
     }
     else
     {
-        for (int32_t k = 0; k < count; ++k)
-            out[k].position = defaultPosition;
+        ForEachOf<kVertexCount>(count, [&](const int32_t k) { out[k].position = defaultPosition; });
     }
 
     if (normal.pointer != nullptr)
     {
-        for (int32_t k = 0; k < count; ++k)
-        {
-            float source[3];
-            std::memcpy(source, normal.pointer + size_t(k) * normal.stride, 12);
-            out[k].normal = normalMatrix.Multiply(source[0], source[1], source[2]);
-        }
+        ForEachOf<kVertexCount>(count,
+                                [&](const int32_t k)
+                                {
+                                    float source[3];
+                                    std::memcpy(source, normal.pointer + size_t(k) * normal.stride, 12);
+                                    out[k].normal = normalMatrix.Multiply(source[0], source[1], source[2]);
+                                });
     }
     else
     {
-        for (int32_t k = 0; k < count; ++k)
-            out[k].normal = defaultNormal;
+        ForEachOf<kVertexCount>(count, [&](const int32_t k) { out[k].normal = defaultNormal; });
     }
 
-    // Vertices of one colour (most quads) convert it once.
-    for (int32_t k = 0; k < count; ++k)
+    // Vertices of one colour (most quads) convert it once: the colour bytes
+    // are compared as one word with the last converted ones.
+    const auto convert = [&](const uint32_t word)
     {
-        uint8_t bytes[4] = {255, 255, 255, 255};
-        if (color.pointer != nullptr)
-            std::memcpy(bytes, color.pointer + size_t(k) * color.stride, 4);
-        if (!setup.haveColor || std::memcmp(bytes, setup.colorBytes, 4) != 0)
-        {
-            std::memcpy(setup.colorBytes, bytes, 4);
-            setup.color = ColorRGBA32(
-                ColorRGBAf(ColorChannel(bytes[0], linear) * draw.color.r, ColorChannel(bytes[1], linear) * draw.color.g,
-                           ColorChannel(bytes[2], linear) * draw.color.b, bytes[3] / 255.0f * draw.color.a));
-            setup.haveColor = true;
-        }
+        uint8_t bytes[4];
+        std::memcpy(bytes, &word, 4);
+        std::memcpy(setup.colorBytes, bytes, 4);
+        setup.color = ColorRGBA32(
+            ColorRGBAf(ColorChannel(bytes[0], linear) * draw.color.r, ColorChannel(bytes[1], linear) * draw.color.g,
+                       ColorChannel(bytes[2], linear) * draw.color.b, bytes[3] / 255.0f * draw.color.a));
+        setup.haveColor = true;
+    };
+    const auto storeColor = [&](const int32_t k, const uint32_t word)
+    {
+        uint32_t last;
+        std::memcpy(&last, setup.colorBytes, 4);
+        if (!setup.haveColor || word != last)
+            convert(word);
         out[k].color = setup.color;
+    };
+    if (color.pointer != nullptr)
+    {
+        ForEachOf<kVertexCount>(count,
+                                [&](const int32_t k)
+                                {
+                                    uint32_t word;
+                                    std::memcpy(&word, color.pointer + size_t(k) * color.stride, 4);
+                                    storeColor(k, word);
+                                });
+    }
+    else
+    {
+        ForEachOf<kVertexCount>(count, [&](const int32_t k) { storeColor(k, 0xFFFFFFFFu); });
     }
 
-    CopyUVs(out, count, uv0, offsetof(CanvasVertex, uv0));
-    CopyUVs(out, count, uv1, offsetof(CanvasVertex, uv1));
+    CopyUVs<kVertexCount>(out, count, uv0, offsetof(CanvasVertex, uv0));
+    CopyUVs<kVertexCount>(out, count, uv1, offsetof(CanvasVertex, uv1));
 
     if (tangent.pointer != nullptr)
     {
-        for (int32_t k = 0; k < count; ++k)
-        {
-            float source[4];
-            std::memcpy(source, tangent.pointer + size_t(k) * tangent.stride, 16);
-            const Vector3f tangentDirection = normalMatrix.Multiply(source[0], source[1], source[2]);
-            out[k].tangent[0] = tangentDirection.x;
-            out[k].tangent[1] = tangentDirection.y;
-            out[k].tangent[2] = tangentDirection.z;
-            out[k].tangent[3] = source[3];
-        }
+        ForEachOf<kVertexCount>(count,
+                                [&](const int32_t k)
+                                {
+                                    float source[4];
+                                    std::memcpy(source, tangent.pointer + size_t(k) * tangent.stride, 16);
+                                    const Vector3f tangentDirection =
+                                        normalMatrix.Multiply(source[0], source[1], source[2]);
+                                    out[k].tangent[0] = tangentDirection.x;
+                                    out[k].tangent[1] = tangentDirection.y;
+                                    out[k].tangent[2] = tangentDirection.z;
+                                    out[k].tangent[3] = source[3];
+                                });
     }
     else
     {
         const float fixedTangent[4] = {defaultTangent.x, defaultTangent.y, defaultTangent.z, -1.0f};
-        for (int32_t k = 0; k < count; ++k)
-            std::memcpy(out[k].tangent, fixedTangent, sizeof(fixedTangent));
+        ForEachOf<kVertexCount>(count, [&](const int32_t k)
+                                { std::memcpy(out[k].tangent, fixedTangent, sizeof(fixedTangent)); });
     }
 
     const uint16_t* const sourceIndices =
         reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data() + size_t(draw.firstByte));
     const int32_t shift = vertexPosition - draw.firstVertex - draw.baseVertex;
     const int32_t indexCount = kIndexCount != 0 ? kIndexCount : draw.indexCount;
-    for (int32_t k = 0; k < indexCount; ++k)
-    {
-        uint16_t index;
-        std::memcpy(&index, sourceIndices + k, 2);
-        indices[k] = uint16_t(shift + int32_t(index));
-    }
+    ForEachOf<kIndexCount>(indexCount,
+                           [&](const int32_t k)
+                           {
+                               uint16_t index;
+                               std::memcpy(&index, sourceIndices + k, 2);
+                               indices[k] = uint16_t(shift + int32_t(index));
+                           });
 }
 
 // Quads, most of a canvas's draws, take the unrolled form.
