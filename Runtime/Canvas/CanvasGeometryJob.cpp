@@ -8,6 +8,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Canvas/CanvasBatchData.h"
 #include "Runtime/Canvas/CanvasBatchJobs.h"
@@ -103,7 +106,7 @@ struct DrawSetup
     float drawColor[4] = {};
     ColorRGBA32 color{0, 0, 0, 0};
 
-    void Prepare(const GeometryDraw& draw)
+    [[gnu::always_inline]] void Prepare(const GeometryDraw& draw)
     {
         if (std::memcmp(drawColor, &draw.color, sizeof(drawColor)) != 0)
         {
@@ -195,8 +198,8 @@ template <int32_t kVertexCount>
 // kVertexCount and kIndexCount, when not 0, are the draw's counts known at
 // compile time: the loops over its vertices and indices unroll.
 template <int32_t kVertexCount, int32_t kIndexCount>
-void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices, uint16_t* const indices,
-                 const int32_t vertexPosition, const bool linear)
+[[gnu::always_inline]] inline void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices,
+                                               uint16_t* const indices, const int32_t vertexPosition, const bool linear)
 {
     setup.Prepare(draw);
     const SharedMeshData& mesh = *draw.meshData;
@@ -332,6 +335,20 @@ void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const
     const uint16_t* const sourceIndices =
         reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data() + size_t(draw.firstByte));
     const int32_t shift = vertexPosition - draw.firstVertex - draw.baseVertex;
+#if defined(__SSE2__)
+    if constexpr (kIndexCount == 6)
+    {
+        // Six 16-bit adds at once; they wrap as uint16_t(shift + index) does.
+        const __m128i add = _mm_set1_epi16(static_cast<int16_t>(shift));
+        uint32_t lastTwo;
+        std::memcpy(&lastTwo, sourceIndices + 4, 4);
+        const __m128i firstFour = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sourceIndices)), add);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(indices), firstFour);
+        const uint32_t rebased = uint32_t(_mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(int32_t(lastTwo)), add)));
+        std::memcpy(indices + 4, &rebased, 4);
+        return;
+    }
+#endif
     const int32_t indexCount = kIndexCount != 0 ? kIndexCount : draw.indexCount;
     ForEachOf<kIndexCount>(indexCount,
                            [&](const int32_t k)
@@ -343,8 +360,8 @@ void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const
 }
 
 // Quads, most of a canvas's draws, take the unrolled form.
-void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices, uint16_t* const indices,
-               const int32_t vertexPosition, const bool linear)
+[[gnu::always_inline]] inline void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices,
+                                             uint16_t* const indices, const int32_t vertexPosition, const bool linear)
 {
     if (draw.vertexCount == 4 && draw.indexCount == 6)
         WriteDrawOf<4, 6>(draw, setup, vertices, indices, vertexPosition, linear);
@@ -356,7 +373,7 @@ void WriteDraw(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const v
 bool DrawFitsMesh(const GeometryDraw& draw)
 {
     const SharedMeshData& mesh = *draw.meshData;
-    return draw.firstVertex >= 0 && draw.vertexCount >= 0 && draw.firstByte >= 0 && draw.indexCount >= 0 &&
+    return (draw.firstVertex | draw.vertexCount | draw.firstByte | draw.indexCount) >= 0 &&
            uint64_t(draw.firstVertex) + uint64_t(draw.vertexCount) <= mesh.vertexData.GetVertexCount() &&
            uint64_t(draw.firstByte) + 2 * uint64_t(draw.indexCount) <= mesh.indexBuffer.size();
 }

@@ -102,6 +102,46 @@ TEST_F(CanvasGeometryJobTests, IndicesAreRebasedOnTheirSubBatch)
     data->Release(MemoryLabel::VertexData);
 }
 
+// Quads take a path of their own: their six indices rebase and wrap at 16
+// bits exactly as those of other draws do, below zero included.
+TEST_F(CanvasGeometryJobTests, QuadIndicesRebaseAndWrapAsOtherDraws)
+{
+    Mesh& mesh = *Create<Mesh>(Mesh::kClassID);
+    mesh.Reset();
+    std::vector<Vector3f> positions(200);
+    mesh.SetVertices(positions.data(), 200);
+    std::vector<uint32_t> triangles;
+    for (uint32_t i = 0; i < 12; ++i)
+        triangles.push_back(i);
+    mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    SharedMeshData* const data = mesh.AcquireSharedMeshData();
+
+    struct Case
+    {
+        int32_t firstVertex, vertexCount, firstIndex, indexCount, baseVertex;
+    };
+    // A triangle, then quads rebased up, below zero and below zero from
+    // their sub-mesh's second half of indices.
+    const Case cases[] = {{100, 30, 0, 3, 0}, {8, 4, 0, 6, 0}, {0, 4, 6, 6, 100}, {150, 4, 2, 6, 0}};
+    std::vector<UI::GeometryDraw> draws;
+    std::vector<uint16_t> expected;
+    int32_t vertexPosition = 0;
+    for (const Case& c : cases)
+    {
+        draws.push_back(MakeDraw(data, c.firstVertex, c.vertexCount, c.firstIndex, c.indexCount, c.baseVertex));
+        for (int32_t k = 0; k < c.indexCount; ++k)
+            expected.push_back(uint16_t(vertexPosition - c.firstVertex - c.baseVertex + c.firstIndex + k));
+        vertexPosition += c.vertexCount;
+    }
+    Fill(draws, false);
+
+    ASSERT_EQ(21u, expected.size());
+    EXPECT_EQ(expected, std::vector<uint16_t>(indices.begin(), indices.begin() + 21));
+    EXPECT_EQ(65436, indices[0]);
+    EXPECT_EQ(0xFFFF, indices[21]);
+    data->Release(MemoryLabel::VertexData);
+}
+
 TEST_F(CanvasGeometryJobTests, MissingChannelsTakeTheirDefaultsTransformed)
 {
     const TestQuad quad = {"A", 0, 0, 1, 1};
