@@ -94,7 +94,8 @@ struct DrawSetup
     uint32_t firstVertex = 0;
     StrideIterator fromFirst[6] = {};
     bool haveRotation = false;
-    float rotation[3][3] = {}; // the upper 3x3's columns
+    // The first three columns whole; their first three rows are the upper 3x3.
+    float rotation[3][4] = {};
 
     NormalMatrix normalMatrix;
     Vector3f defaultNormal;
@@ -134,17 +135,34 @@ struct DrawSetup
         // Compared column by column straight from the matrix: a copy of the
         // 3x3 first would make the comparison wait on its stores.
         const float* const columns = draw.matrix.m_Data;
-        if (!haveRotation || std::memcmp(columns, rotation[0], sizeof(rotation[0])) != 0 ||
-            std::memcmp(columns + 4, rotation[1], sizeof(rotation[1])) != 0 ||
-            std::memcmp(columns + 8, rotation[2], sizeof(rotation[2])) != 0)
+        if (!haveRotation || !SameUpper3x3(columns))
         {
-            for (int column = 0; column < 3; ++column)
-                std::memcpy(rotation[column], columns + 4 * column, sizeof(rotation[column]));
+            std::memcpy(rotation, columns, sizeof(rotation));
             haveRotation = true;
             normalMatrix = NormalMatrix(draw.matrix);
             defaultNormal = normalMatrix.Multiply(0.0f, 0.0f, -1.0f);
             defaultTangent = normalMatrix.Multiply(1.0f, 0.0f, 0.0f);
         }
+    }
+
+    // Whether the first three rows of the matrix's first three columns hold
+    // the bits of the last upper 3x3.
+    bool SameUpper3x3(const float* const columns) const
+    {
+#if defined(__SSE2__)
+        const auto same = [&](const int column)
+        {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * column)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(rotation[column])));
+        };
+        const __m128i all = _mm_and_si128(_mm_and_si128(same(0), same(1)), same(2));
+        return (_mm_movemask_ps(_mm_castsi128_ps(all)) & 7) == 7;
+#else
+        for (int column = 0; column < 3; ++column)
+            if (std::memcmp(columns + 4 * column, rotation[column], 3 * sizeof(float)) != 0)
+                return false;
+        return true;
+#endif
     }
 
     // Channel c of the prepared mesh from the draw's first vertex on.

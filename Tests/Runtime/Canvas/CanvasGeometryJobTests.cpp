@@ -176,6 +176,42 @@ TEST_F(CanvasGeometryJobTests, MissingChannelsTakeTheirDefaultsTransformed)
     data->Release(MemoryLabel::VertexData);
 }
 
+// Consecutive draws share the last normal matrix only while their upper
+// 3x3 is the same: a turn, or one column turned alone, is picked up.
+TEST_F(CanvasGeometryJobTests, EachDrawsNormalsFollowItsOwnTurn)
+{
+    const TestQuad quad = {"A", 0, 0, 1, 1};
+    SharedMeshData* const data = MakeQuadMesh(quad).AcquireSharedMeshData();
+    Matrix4x4f turned;
+    QuaternionToMatrix(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f), turned);
+    // Only the third column turned: the default normal (0, 0, -1) reads it.
+    Matrix4x4f thirdColumn;
+    thirdColumn.SetIdentity();
+    thirdColumn.Get(0, 2) = 1.0f;
+    thirdColumn.Get(2, 2) = 0.0f;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    Matrix4x4f translated;
+    translated.SetTranslate(Vector3f(5.0f, 0.0f, 0.0f));
+    const Matrix4x4f matrices[] = {identity, turned, turned, thirdColumn, translated};
+    const float expectedX[] = {0.0f, -1.0f, -1.0f, -1.0f, 0.0f};
+    std::vector<UI::GeometryDraw> draws;
+    for (int i = 0; i < 5; ++i)
+    {
+        draws.push_back(MakeDraw(data, 0, 4, 0, 6, 4 * i));
+        draws.back().matrix = matrices[i];
+    }
+    Fill(draws, false);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(expectedX[i], vertices[size_t(4 * i + 3)].normal.x, 1e-6f);
+        EXPECT_NEAR(expectedX[i] == 0.0f ? -1.0f : 0.0f, vertices[size_t(4 * i + 3)].normal.z, 1e-6f);
+    }
+    data->Release(MemoryLabel::VertexData);
+}
+
 TEST_F(CanvasGeometryJobTests, WithoutAMappedBufferNothingIsWrittenAndNothingIsKept)
 {
     const TestQuad quad = {"A", 0, 0, 1, 1};
