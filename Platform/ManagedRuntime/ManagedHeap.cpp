@@ -111,13 +111,10 @@ namespace
 {
 // Each thread counts the bytes it requests in a counter of its own, written by
 // it alone (no locked add per allocation); readers sum the threads' counters.
+// Constant-initialised and trivially destroyed, so reaching it costs no guard;
+// a second thread-local object, set up once it is listed, unlists it at exit.
 struct ThreadAllocationCounter
 {
-    ThreadAllocationCounter() = default;
-    ThreadAllocationCounter(const ThreadAllocationCounter&) = delete;
-    ThreadAllocationCounter& operator=(const ThreadAllocationCounter&) = delete;
-    ~ThreadAllocationCounter();
-
     std::atomic<uint64_t> bytes{0};
     ThreadAllocationCounter* previous = nullptr;
     ThreadAllocationCounter* next = nullptr;
@@ -131,29 +128,37 @@ uint64_t s_EndedThreadsBytes = 0;
 
 thread_local ThreadAllocationCounter t_AllocationCounter;
 
-ThreadAllocationCounter::~ThreadAllocationCounter()
+struct ThreadAllocationCounterExit
 {
-    if (!listed)
-        return;
+    ~ThreadAllocationCounterExit()
+    {
+        ThreadAllocationCounter& counter = t_AllocationCounter;
+        std::lock_guard<std::mutex> lock(s_CountersMutex);
+        s_EndedThreadsBytes += counter.bytes.load(std::memory_order_relaxed);
+        (counter.previous != nullptr ? counter.previous->next : s_Counters) = counter.next;
+        if (counter.next != nullptr)
+            counter.next->previous = counter.previous;
+        // Still marked listed: what a later exit handler requests is not counted, nor listed again.
+    }
+};
+
+[[gnu::noinline]] void ListAllocationCounter(ThreadAllocationCounter& counter)
+{
+    static thread_local ThreadAllocationCounterExit exit;
+    (void)exit;
     std::lock_guard<std::mutex> lock(s_CountersMutex);
-    s_EndedThreadsBytes += bytes.load(std::memory_order_relaxed);
-    (previous != nullptr ? previous->next : s_Counters) = next;
-    if (next != nullptr)
-        next->previous = previous;
+    counter.next = s_Counters;
+    if (s_Counters != nullptr)
+        s_Counters->previous = &counter;
+    s_Counters = &counter;
+    counter.listed = true;
 }
 
 void CountAllocation(const size_t size)
 {
     ThreadAllocationCounter& counter = t_AllocationCounter;
     if (!counter.listed)
-    {
-        std::lock_guard<std::mutex> lock(s_CountersMutex);
-        counter.next = s_Counters;
-        if (s_Counters != nullptr)
-            s_Counters->previous = &counter;
-        s_Counters = &counter;
-        counter.listed = true;
-    }
+        ListAllocationCounter(counter);
     counter.bytes.store(counter.bytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
 }
 } // namespace
