@@ -442,8 +442,14 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
     const MessageHandler* handler = ::GetMessageHandler();
     if (handler == nullptr)
         return;
-    const int32_t messageID = message.messageID;
-    MessageHandler::SupportRow support = handler->GetSupportRow(messageID);
+    SendNativeMessage(*handler, handler->GetSupportRow(message.messageID), message.messageID, argument, passedBy);
+}
+
+bool GameObject::SendNativeMessage(const MessageHandler& handler, MessageHandler::SupportRow support,
+                                   const int32_t messageID, const MessageArgument& argument,
+                                   const Component* const passedBy)
+{
+    bool called = false;
     // The count is read again after every call: components added during the
     // delivery are reached, removals shorten the walk.
     for (size_t i = 0; i < m_Component.size(); ++i)
@@ -460,11 +466,13 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
         const int32_t classID = component->GetClassID();
         if (classID == storedClassID || support.Has(classID))
         {
-            handler->Call(classID, component, messageID, argument);
+            handler.Call(classID, component, messageID, argument);
+            called = true;
             // A handler may have rebuilt the table.
-            support = handler->GetSupportRow(messageID);
+            support = handler.GetSupportRow(messageID);
         }
     }
+    return called;
 }
 
 bool GameObject::WillHandleMessage(const MessageDefinition& message) const

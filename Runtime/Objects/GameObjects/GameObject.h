@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
+#include "Runtime/Objects/Messages/MessageHandler.h"
 #include "Runtime/Objects/Strings/ConstantString.h"
 
 class AwakeFromLoadQueue;
@@ -124,6 +125,11 @@ public:
     // order; a passed-by component (one that made the change) is left out.
     void SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument,
                            const Component* passedBy = nullptr);
+    // The same, with the table and the message's support row read by a caller that sends to
+    // many game objects in a row; true when a component was called (which may have changed
+    // the table: the caller reads both again).
+    bool SendNativeMessage(const MessageHandler& handler, MessageHandler::SupportRow support, int32_t messageID,
+                           const MessageArgument& argument, const Component* passedBy);
     bool WillHandleMessage(const MessageDefinition& message) const;
 
     // Number of Transform and RectTransform components found before the repair.

@@ -139,6 +139,12 @@ void MessageHandler::Call(const int32_t classID, Object* receiver, const int32_t
         handlers->Call(receiver, messageID, argument);
 }
 
+bool MessageHandler::CanCall(const int32_t classID, const int32_t messageID) const
+{
+    const ClassMessageHandlers* handlers = GetClassHandlers(classID);
+    return handlers != nullptr && (handlers->GetHandler(messageID) != nullptr || handlers->GetFallback() != nullptr);
+}
+
 bool MessageHandler::WillHandleMessage(Object* receiver, const int32_t classID, const int32_t messageID) const
 {
     const ClassMessageHandlers* handlers = GetClassHandlers(classID);

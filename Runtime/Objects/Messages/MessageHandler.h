@@ -78,6 +78,9 @@ public:
         return static_cast<uint32_t>(messageID) < m_SupportingClasses.size() && m_SupportingClasses[messageID] != 0;
     }
     void Call(int32_t classID, Object* receiver, int32_t messageID, const MessageArgument& argument) const;
+    // Whether Call reaches a function for a receiver of the class: the class's handler of the
+    // message or its fallback. Unchanged while GetReceiverChanges stays the same.
+    bool CanCall(int32_t classID, int32_t messageID) const;
     bool WillHandleMessage(Object* receiver, int32_t classID, int32_t messageID) const;
     const ClassMessageHandlers* GetClassHandlers(int32_t classID) const;
 
@@ -102,6 +105,8 @@ public:
         return switched + s_ReceiverChanges.load(std::memory_order_relaxed);
     }
     static void NoteReceiverChange() { s_ReceiverChanges.fetch_add(1, std::memory_order_relaxed); }
+    // Grows with every change of the handler tables (each resolve) and of script receivers.
+    static uint64_t GetReceiverChanges() { return s_ReceiverChanges.load(std::memory_order_relaxed); }
 
 private:
     struct NameLess

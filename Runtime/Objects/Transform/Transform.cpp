@@ -9,6 +9,7 @@
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 
@@ -486,6 +487,57 @@ void Transform::SendTransformChanged(const uint32_t mask, const Component* const
     {
         if (Transform* child = m_Children[i])
             child->SendTransformChanged(changes | kDescendantChange);
+    }
+}
+
+void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
+                                                   const Quaternionf& rotation, const Deroz::Component* const passedBy,
+                                                   const Deroz::Component* const soleReceiver)
+{
+    // A child's write converts into its parent's space, a pending change joins the message:
+    // both go the usual way.
+    if (transform.m_Father != nullptr || transform.m_PendingChanges != 0)
+    {
+        transform.SetPositionAndRotationWithoutNotification(position, rotation);
+        transform.SendTransformChanged(kTransformPositionChanged | kTransformRotationChanged, passedBy);
+        m_Stale = true;
+        return;
+    }
+    transform.NoteWrite();
+    transform.m_LocalPosition = position;
+    transform.m_LocalRotation = NormalizeSafe(rotation);
+    transform.m_CachedLocalToWorldValid = false;
+
+    constexpr uint32_t changes = kTransformPositionChanged | kTransformRotationChanged;
+    if (transform.m_SupportsTransformChanged && (soleReceiver == nullptr || soleReceiver != passedBy))
+    {
+        if (m_Stale)
+        {
+            m_Handler = GetMessageHandler();
+            m_MessageID = kOnTransformChanged.messageID;
+            if (m_Handler != nullptr)
+                m_Support = m_Handler->GetSupportRow(m_MessageID);
+            m_Stale = false;
+        }
+        // A sole receiver whose class is not reached by the message leaves no one to tell.
+        Deroz::GameObject* const gameObject =
+            m_Handler != nullptr && (soleReceiver == nullptr || m_Support.Has(soleReceiver->GetClassID()))
+                ? transform.GetGameObjectPtr()
+                : nullptr;
+        if (gameObject != nullptr &&
+            gameObject->SendNativeMessage(*m_Handler, m_Support, m_MessageID, IntArgument(changes), passedBy))
+            m_Stale = true;
+    }
+
+    // As SendTransformChanged walks them, children a handler added included.
+    const size_t count = transform.m_Children.size();
+    for (size_t i = 0; i < count && i < transform.m_Children.size(); ++i)
+    {
+        if (Transform* child = transform.m_Children[i])
+        {
+            child->SendTransformChanged(changes | kDescendantChange);
+            m_Stale = true;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/Messages/MessageHandler.h"
 #include "Runtime/Objects/PPtr/ResolvedPPtr.h"
 #include "Runtime/Objects/Transform/TransformType.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
@@ -220,6 +221,7 @@ public:
 protected:
     // Merges the hierarchy and, with copyLocal, the local pose of one transform into another.
     friend void MergeTransforms(Transform& from, Transform& into, bool copyLocal);
+    friend class TransformChangeSender;
 
     // TRS, or TR when the own scale type is 0; returns the own scale type.
     uint8_t CalculateLocalMatrix(Matrix4x4f& matrix) const;
@@ -273,6 +275,25 @@ protected:
     uint32_t m_ErasedChildSlot = 0;
 
     static inline TransformWriteCounts s_WriteCounts{};
+};
+
+// Writes poses into many transforms in a row, each write and its change message as
+// SetPositionAndRotation makes them; the message table is read once for all of them
+// until a handler runs. Main thread only; for one short run of writes at a time.
+class TransformChangeSender
+{
+public:
+    // SetPositionAndRotation(position, rotation), or with *passedBy as the writer. A sole
+    // receiver is the caller's word that no other component of the transform's game object
+    // can be called with "OnTransformChanged": the others are not looked at.
+    void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
+                                const Deroz::Component* passedBy, const Deroz::Component* soleReceiver = nullptr);
+
+private:
+    const MessageHandler* m_Handler = nullptr;
+    MessageHandler::SupportRow m_Support{nullptr, 0, 0};
+    int32_t m_MessageID = -1;
+    bool m_Stale = true;
 };
 
 // Lookup from the game objects active in the hierarchy (tagged ones first):

@@ -318,6 +318,8 @@ struct Physics2DPoseWrite
     Transform* transform;
     Vector3f position;
     Quaternionf rotation;
+    // No other component of the game object than the body can take the change message.
+    bool onlyBodyListens;
 };
 
 namespace
@@ -382,16 +384,40 @@ void Physics2DManager::RebuildPoseBodies()
     m_PoseTransformsStamp = kNoPoseTransforms;
 }
 
+namespace
+{
+// Whether no component of the body's game object but the body itself can be called with
+// "OnTransformChanged" (so that its delivery looks at the body alone).
+bool OnlyBodyListens(const Rigidbody2D& rigidbody, const MessageHandler* const handler)
+{
+    const Deroz::GameObject* const gameObject = rigidbody.GetGameObjectPtr();
+    if (gameObject == nullptr || handler == nullptr)
+        return false;
+    const int32_t messageID = kOnTransformChanged.messageID;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        const Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+        if (component != nullptr && component != &rigidbody && handler->CanCall(component->GetClassID(), messageID))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void Physics2DManager::RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& bodies,
-                                             dynamic_array<Transform*>& transforms, uint64_t& stamp)
+                                             dynamic_array<Physics2DPoseTarget>& targets, uint64_t& stamp,
+                                             uint64_t& receiverStamp)
 {
     const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
-    if (stamp == changes && transforms.size() == bodies.size())
+    const uint64_t receiverChanges = MessageHandler::GetReceiverChanges();
+    if (stamp == changes && receiverStamp == receiverChanges && targets.size() == bodies.size())
         return;
-    transforms.resize_uninitialized(bodies.size());
+    const MessageHandler* const handler = GetMessageHandler();
+    targets.resize_uninitialized(bodies.size());
     for (size_t i = 0; i < bodies.size(); ++i)
-        transforms[i] = TransformOfRigidbody(*bodies[i]);
+        targets[i] = Physics2DPoseTarget{TransformOfRigidbody(*bodies[i]), OnlyBodyListens(*bodies[i], handler)};
     stamp = changes;
+    receiverStamp = receiverChanges;
 }
 
 void Physics2DManager::WriteBackPoses()
@@ -416,7 +442,7 @@ void Physics2DManager::WriteBackPoses()
     {
         if (!m_PoseBodiesValid)
             RebuildPoseBodies();
-        RefreshPoseTransforms(m_PoseBodies, m_PoseTransforms, m_PoseTransformsStamp);
+        RefreshPoseTransforms(m_PoseBodies, m_PoseTransforms, m_PoseTransformsStamp, m_PoseReceiverStamp);
         Physics2DPoseWrite run[kPoseRunLength];
         size_t count = 0;
         for (size_t i = 0; i < m_PoseBodies.size(); ++i)
@@ -432,10 +458,12 @@ void Physics2DManager::WriteBackPoses()
                 continue;
             }
             PrefetchPoseChain(m_PoseBodies.data(), m_PoseBodies.size(), i);
-            // A handler that changed a component list leaves the rest to be looked up.
-            Transform* const transform = m_PoseTransformsStamp == Deroz::GameObject::GetComponentListChanges()
-                                             ? m_PoseTransforms[i]
-                                             : TransformOfRigidbody(rigidbody);
+            // A handler that changed a component list leaves the rest to be looked up, one
+            // that changed a receiver leaves them to be told in full.
+            const bool listsKept = m_PoseTransformsStamp == Deroz::GameObject::GetComponentListChanges();
+            Transform* const transform = listsKept ? m_PoseTransforms[i].transform : TransformOfRigidbody(rigidbody);
+            const bool onlyBodyListens = listsKept && m_PoseTransforms[i].onlyBodyListens &&
+                                         m_PoseReceiverStamp == MessageHandler::GetReceiverChanges();
             if (count == kPoseRunLength || !JoinsPoseRun(transform, run, count))
             {
                 WriteBackPoseRun(run, count);
@@ -447,7 +475,7 @@ void Physics2DManager::WriteBackPoses()
                 }
             }
             if (PrepareWriteBack(rigidbody))
-                run[count++] = Physics2DPoseWrite{&rigidbody, transform, Vector3f(), Quaternionf()};
+                run[count++] = Physics2DPoseWrite{&rigidbody, transform, Vector3f(), Quaternionf(), onlyBodyListens};
         }
         WriteBackPoseRun(run, count);
     }
@@ -551,6 +579,7 @@ void Physics2DManager::WriteBackPoseRun(Physics2DPoseWrite* const run, const siz
 {
     for (size_t i = 0; i < count; ++i)
         ComputeWriteBackPose(*run[i].rigidbody->GetBody(), *run[i].transform, run[i].position, run[i].rotation);
+    TransformChangeSender sender;
     for (size_t i = 0; i < count; ++i)
     {
         Rigidbody2D& rigidbody = *run[i].rigidbody;
@@ -558,7 +587,8 @@ void Physics2DManager::WriteBackPoseRun(Physics2DPoseWrite* const run, const siz
         motion.writingTransform = 1;
         // The body's own handler ignores its write while this manager's sync is
         // off: it is passed by, the other components are told as before.
-        run[i].transform->SetPositionAndRotation(run[i].position, run[i].rotation, rigidbody);
+        sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody,
+                                      run[i].onlyBodyListens ? &rigidbody : nullptr);
         motion.latestPosition = motion.currentPosition = run[i].position;
         motion.latestRotation = motion.currentRotation = run[i].rotation;
         motion.writingTransform = 0;
@@ -637,11 +667,13 @@ void Physics2DManager::InterpolatePoseRun(Physics2DPoseWrite* const run, const s
 {
     for (size_t i = 0; i < count; ++i)
         ComputeInterpolatedPose(*run[i].rigidbody, *run[i].transform, elapsed, t, run[i].position, run[i].rotation);
+    TransformChangeSender sender;
     for (size_t i = 0; i < count; ++i)
     {
         Rigidbody2DMotionState& motion = run[i].rigidbody->GetMotionState();
         motion.writingTransform = 1;
-        run[i].transform->SetPositionAndRotation(run[i].position, run[i].rotation);
+        sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr,
+                                      run[i].onlyBodyListens ? run[i].rigidbody : nullptr);
         motion.currentPosition = run[i].position;
         motion.currentRotation = run[i].rotation;
         motion.writingTransform = 0;
@@ -666,7 +698,7 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     // first, then written in order; any other body is read and written alone.
     Physics2DPoseWrite run[kPoseRunLength];
     size_t count = 0;
-    const auto interpolate = [&](Rigidbody2D& rigidbody, Transform* const transform)
+    const auto interpolate = [&](Rigidbody2D& rigidbody, Transform* const transform, const bool onlyBodyListens)
     {
         if (!InterpolatesThisFrame(rigidbody) || transform == nullptr)
             return;
@@ -675,7 +707,7 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
             InterpolatePoseRun(run, count, elapsed, t);
             count = 0;
         }
-        run[count++] = Physics2DPoseWrite{&rigidbody, transform, Vector3f(), Quaternionf()};
+        run[count++] = Physics2DPoseWrite{&rigidbody, transform, Vector3f(), Quaternionf(), onlyBodyListens};
         if (transform->GetChildrenCount() != 0)
         {
             InterpolatePoseRun(run, count, elapsed, t);
@@ -684,8 +716,8 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     };
     if (m_InterpolatedPoseBodiesValid)
     {
-        RefreshPoseTransforms(m_InterpolatedPoseBodies, m_InterpolatedPoseTransforms,
-                              m_InterpolatedPoseTransformsStamp);
+        RefreshPoseTransforms(m_InterpolatedPoseBodies, m_InterpolatedPoseTransforms, m_InterpolatedPoseTransformsStamp,
+                              m_InterpolatedPoseReceiverStamp);
         const size_t bodyCount = m_InterpolatedPoseBodies.size();
         for (size_t i = 0; i < bodyCount; ++i)
         {
@@ -694,19 +726,22 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
             if (m_InterpolatedPoseBodiesValid)
             {
                 PrefetchPoseChain(m_InterpolatedPoseBodies.data(), bodyCount, i);
-                interpolate(rigidbody, m_InterpolatedPoseTransformsStamp == Deroz::GameObject::GetComponentListChanges()
-                                           ? m_InterpolatedPoseTransforms[i]
-                                           : TransformOfRigidbody(rigidbody));
+                const bool listsKept =
+                    m_InterpolatedPoseTransformsStamp == Deroz::GameObject::GetComponentListChanges();
+                interpolate(rigidbody,
+                            listsKept ? m_InterpolatedPoseTransforms[i].transform : TransformOfRigidbody(rigidbody),
+                            listsKept && m_InterpolatedPoseTransforms[i].onlyBodyListens &&
+                                m_InterpolatedPoseReceiverStamp == MessageHandler::GetReceiverChanges());
             }
             else if (rigidbody.GetMotionState().interpolationNode.IsInList())
-                interpolate(rigidbody, TransformOfRigidbody(rigidbody));
+                interpolate(rigidbody, TransformOfRigidbody(rigidbody), false);
         }
     }
     else
     {
         for (ListNode<Rigidbody2D>* node = m_InterpolatedBodies.first();
              node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
-            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()));
+            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()), false);
     }
     InterpolatePoseRun(run, count, elapsed, t);
 

@@ -12,6 +12,14 @@ class Joint2D;
 class Rigidbody2D;
 class Transform;
 struct Physics2DPoseWrite;
+
+// A body's Transform, and whether no other component of its game object than the body
+// can be called with "OnTransformChanged".
+struct Physics2DPoseTarget
+{
+    Transform* transform;
+    bool onlyBodyListens;
+};
 enum ContactState2D : int32_t;
 
 // The 2D physics module object behind IPhysics2D. It files every rigid body
@@ -97,10 +105,11 @@ private:
     void WriteBackPosesOneByOne();
     // The depth lists' and the interpolation list's bodies in their order.
     void RebuildPoseBodies();
-    // Finds the Transforms of the bodies again unless no component list has
-    // changed since they were found.
-    static void RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& bodies, dynamic_array<Transform*>& transforms,
-                                      uint64_t& stamp);
+    // Finds the Transforms of the bodies again unless no component list and
+    // no message handler table has changed since they were found.
+    static void RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& bodies,
+                                      dynamic_array<Physics2DPoseTarget>& targets, uint64_t& stamp,
+                                      uint64_t& receiverStamp);
     // Sends "OnJointBreak2D" for each joint past its break force or torque
     // over the step h, then destroys it.
     void BreakJoints(float h);
@@ -119,12 +128,15 @@ private:
     dynamic_array<Rigidbody2D*> m_PoseBodies;
     dynamic_array<Rigidbody2D*> m_InterpolatedPoseBodies;
     // Their Transforms, valid while the count of component-list changes is
-    // the stamp (kNoPoseTransforms: not found yet).
+    // the stamp (kNoPoseTransforms: not found yet); who listens, while also
+    // the count of receiver changes is the receiver stamp.
     static constexpr uint64_t kNoPoseTransforms = ~uint64_t(0);
-    dynamic_array<Transform*> m_PoseTransforms;
-    dynamic_array<Transform*> m_InterpolatedPoseTransforms;
+    dynamic_array<Physics2DPoseTarget> m_PoseTransforms;
+    dynamic_array<Physics2DPoseTarget> m_InterpolatedPoseTransforms;
     uint64_t m_PoseTransformsStamp = kNoPoseTransforms;
     uint64_t m_InterpolatedPoseTransformsStamp = kNoPoseTransforms;
+    uint64_t m_PoseReceiverStamp = kNoPoseTransforms;
+    uint64_t m_InterpolatedPoseReceiverStamp = kNoPoseTransforms;
     size_t m_FiledBodyCount = 0;
     bool m_PoseBodiesValid = false;
     bool m_InterpolatedPoseBodiesValid = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/Rotations.h"
@@ -379,6 +380,54 @@ TEST_F(Physics2DManagerTests, WritingPosesGivesTheTransformMessageBackOnlyToClas
     EXPECT_TRUE(handler.HasSupport(CircleCollider2D::kClassID, message));
     EXPECT_TRUE(handler.HasSupport(Rigidbody2D::kClassID, message));
     EXPECT_TRUE(m_Manager->IsTransformSyncEnabled());
+}
+
+// Bodies whose game objects carry a component (class 33) that records "OnTransformChanged".
+class Physics2DPoseMessageTests : public Physics2DManagerTests
+{
+protected:
+    static constexpr int32_t kListenerClassID = 33;
+    static inline std::vector<std::string> messages;
+
+    void SetUp() override
+    {
+        Physics2DManagerTests::SetUp();
+        messages.clear();
+    }
+
+    void RegisterHandlers() override
+    {
+        Deroz::GameObject::RegisterMessageHandler(kListenerClassID, kOnTransformChanged, &Record, kMessageArgumentInt);
+    }
+
+    static void Record(Object* receiver, int32_t, const MessageArgument& argument)
+    {
+        messages.push_back(std::string(receiver->GetName()) + " " + std::to_string(argument.value.intValue));
+    }
+};
+
+TEST_F(Physics2DPoseMessageTests, EachPoseWriteTellsTheOtherListenersOnceAndALateListenerToo)
+{
+    std::vector<Rigidbody2D*> bodies;
+    for (const char* name : {"Quiet", "Heard", "Late"})
+    {
+        Rigidbody2D& body = MakeBody(name, static_cast<float>(bodies.size()) * 3.0f, 0.0f);
+        body.SetInterpolation(kRigidbodyInterpolate);
+        bodies.push_back(&body);
+    }
+    FakeAddComponent(bodies[1]->GetGameObject(), kListenerClassID);
+
+    m_Manager->SimulateStep(0.02f);
+    m_Manager->SimulateStep(0.02f);
+    m_Manager->InterpolatePoses(0.01f, 0.02f);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Heard 3", "Heard 3", "Heard 3"}));
+
+    // A listener added after the module has walked the bodies is told from the next write on.
+    messages.clear();
+    FakeAddComponent(bodies[2]->GetGameObject(), kListenerClassID);
+    m_Manager->SimulateStep(0.02f);
+    m_Manager->InterpolatePoses(0.01f, 0.02f);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Heard 3", "Late 3", "Heard 3", "Late 3"}));
 }
 
 TEST_F(Physics2DManagerTests, ANonFinitePoseIsResetToTheOriginAtRestWhileOthersStepOn)
