@@ -7,6 +7,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/Canvas/CanvasBatchData.h"
 #include "Runtime/Canvas/CanvasElementList.h"
 #include "Runtime/Canvas/CanvasGeometryJob.h"
@@ -740,6 +744,48 @@ void BuildBatches(CanvasBatchData& data, const DrawRecord* const records, Geomet
 
 namespace
 {
+static_assert(sizeof(MinMaxAABB) == 6 * sizeof(float), "the bounds' corners are six floats in a row");
+
+// The running union UniteMinMaxAABB folds, kept in two registers: minps(b, a)
+// and maxps(b, a) choose as std::min(a, b) and std::max(a, b) do.
+struct BoundsUnion
+{
+#if defined(__SSE__)
+    __m128 low = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 high = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+
+    void Add(const MinMaxAABB& bounds)
+    {
+        const float* const corners = &bounds.m_Min.x;
+        const __m128 minimum = _mm_loadu_ps(corners);  // min x, y, z, max x
+        const __m128 tail = _mm_loadu_ps(corners + 2); // min z, max x, y, z
+        const __m128 maximum = _mm_shuffle_ps(tail, tail, _MM_SHUFFLE(3, 3, 2, 1));
+        low = _mm_min_ps(minimum, low);
+        high = _mm_max_ps(maximum, high);
+    }
+
+    MinMaxAABB Get() const
+    {
+        float l[4];
+        float h[4];
+        _mm_storeu_ps(l, low);
+        _mm_storeu_ps(h, high);
+        return MinMaxAABB(Vector3f(l[0], l[1], l[2]), Vector3f(h[0], h[1], h[2]));
+    }
+#else
+    MinMaxAABB united = EmptyMinMaxAABB();
+
+    void Add(const MinMaxAABB& bounds)
+    {
+        united = UniteMinMaxAABB(united, bounds);
+    }
+    MinMaxAABB Get() const
+    {
+        return united;
+    }
+#endif
+};
+
 // Where one sub-batch of a one-state build starts: the draw state of its
 // first record (the fields a sub-batch's sheet reads) and its ranges.
 struct SubBatchStart
@@ -784,7 +830,7 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
     MeshReferenceRun references;
     DrawRecord state = {};
     bool haveState = false;
-    MinMaxAABB bounds = EmptyMinMaxAABB();
+    BoundsUnion bounds;
     int32_t count = 0;
     int32_t vertexRunning = 0;
     int32_t indexRunning = 0;
@@ -866,7 +912,7 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
             draw.valid = true;
             vertexRunning += vertexCount;
             indexRunning += int32_t(subMesh.indexCount);
-            bounds = UniteMinMaxAABB(bounds, element.canvasBounds);
+            bounds.Add(element.canvasBounds);
             ++count;
         }
     }
@@ -875,7 +921,7 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
     jobData.recordCount = count;
     jobData.vertexCount = vertexRunning;
     jobData.indexCount = indexRunning;
-    jobData.bounds = bounds;
+    jobData.bounds = bounds.Get();
     if (count == 0)
     {
         FreeJobMemory(draws);
@@ -897,7 +943,7 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
         EndSubBatch(subBatch, last ? indexRunning : starts[i + 1].firstIndex,
                     last ? vertexRunning : starts[i + 1].baseVertex);
     }
-    data.bounds = bounds;
+    data.bounds = jobData.bounds;
     return true;
 }
 
