@@ -320,6 +320,14 @@ struct Physics2DPoseWrite
     Quaternionf rotation;
     // No other component of the game object than the body can take the change message.
     bool onlyBodyListens;
+
+    // The pose is left to the pass that reads it.
+    void Set(Rigidbody2D& body, Transform& target, const bool onlyBody)
+    {
+        rigidbody = &body;
+        transform = &target;
+        onlyBodyListens = onlyBody;
+    }
 };
 
 namespace
@@ -475,7 +483,7 @@ void Physics2DManager::WriteBackPoses()
                 }
             }
             if (PrepareWriteBack(rigidbody))
-                run[count++] = Physics2DPoseWrite{&rigidbody, transform, Vector3f(), Quaternionf(), onlyBodyListens};
+                run[count++].Set(rigidbody, *transform, onlyBodyListens);
         }
         WriteBackPoseRun(run, count);
     }
@@ -543,9 +551,21 @@ bool JoinsPoseRun(const Transform* const transform, const Physics2DPoseWrite* co
 // the half of the current angle, atan2(z, w), has cosine and sine (w, z) / |(z, w)|,
 // so the half turn's cosine and sine come from those of half the body angle by
 // the difference formulas (the length in double, which no float underflows).
+// The world pose of a Transform, a root's read in line.
+void ReadWorldPose(const Transform& transform, Vector3f& position, Quaternionf& rotation)
+{
+    if (transform.GetParent() == nullptr)
+    {
+        position = transform.GetLocalPosition();
+        rotation = transform.GetLocalRotation();
+    }
+    else
+        transform.GetPositionAndRotation(position, rotation);
+}
+
 void ComputeWriteBackPose(const SolverBody& body, const Transform& transform, Vector3f& position, Quaternionf& rotation)
 {
-    transform.GetPositionAndRotation(position, rotation);
+    ReadWorldPose(transform, position, rotation);
     position.x = body.GetPosition().x;
     position.y = body.GetPosition().y;
     const float halfAngle = 0.5f * body.GetAngle();
@@ -658,7 +678,7 @@ void ComputeInterpolatedPose(const Rigidbody2D& rigidbody, const Transform& tran
         if (std::fabs(angularVelocity) > 1e-6f)
             rotation = RotationAboutZ(elapsed * angularVelocity * 0.017453292f) * rotation;
     }
-    position.z = transform.GetPosition().z;
+    position.z = transform.GetParent() == nullptr ? transform.GetLocalPosition().z : transform.GetPosition().z;
 }
 } // namespace
 
@@ -707,7 +727,7 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
             InterpolatePoseRun(run, count, elapsed, t);
             count = 0;
         }
-        run[count++] = Physics2DPoseWrite{&rigidbody, transform, Vector3f(), Quaternionf(), onlyBodyListens};
+        run[count++].Set(rigidbody, *transform, onlyBodyListens);
         if (transform->GetChildrenCount() != 0)
         {
             InterpolatePoseRun(run, count, elapsed, t);
