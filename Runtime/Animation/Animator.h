@@ -236,6 +236,8 @@ private:
     bool m_CatchUp = false;
     bool m_HasRootMotion = false;
     bool m_FireEvents = true;
+    // Whether this pass's evaluation job fetches its tree's lines ahead.
+    bool m_PrefetchTree = true;
     bool m_PoseToWrite = false;
     bool m_UpdatedThisFrame = false;
     // The human steps: the avatar's records, its bound skeleton transforms and the pass flags.

@@ -124,6 +124,10 @@ constexpr uint32_t kHumanJobWork = 256;
 // A worker is woken for no less work than this (some 20 us of evaluation): below it the
 // wake-up and the wait cost more than the jobs.
 constexpr uint32_t kMinimumWorkPerJob = 2048;
+// The trees of a pass smaller than this stay in a core's cache from frame to frame: fetching
+// their lines ahead would only cost the instructions.
+constexpr size_t kPrefetchedPassBytes = size_t{1} << 20;
+constexpr size_t kCacheLineBytes = 64;
 } // namespace
 
 Transform* Animator::GetRootTransform() const
@@ -319,6 +323,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     // One allocation for the pass, not one per doubling.
     animators.reserve(bindings.size());
     bool catchUps = false;
+    size_t treeLines = 0;
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
@@ -350,6 +355,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             animator.m_TreeLinesHash = binding.topologyHash;
         }
         animators.push_back(&animator);
+        treeLines += animator.m_TreeLines.size();
         // Touches the Animator's own data alone, so it is done while the Animator is at hand.
         SyncJobFence(animator.m_PoseFence);
         animator.m_UpdatedThisFrame = false;
@@ -371,6 +377,9 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             CatchUpHeldClips(*animator);
         VisitAllocateMemory(*animator->m_ControllerPlayable, animator->m_EvaluationConstant);
     }
+    const bool prefetch = treeLines * kCacheLineBytes >= kPrefetchedPassBytes;
+    for (Animator* const animator : animators)
+        animator->m_PrefetchTree = prefetch;
     AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::EvaluateJob);
     for (Animator* const animator : animators)
     {
@@ -404,8 +413,11 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 
 void Animator::EvaluateJob()
 {
-    for (const void* const line : m_TreeLines)
-        __builtin_prefetch(line);
+    if (m_PrefetchTree)
+    {
+        for (const void* const line : m_TreeLines)
+            __builtin_prefetch(line);
+    }
     AnimatorControllerPlayable& playable = *m_ControllerPlayable;
     const AnimationEvaluationConstant& constant = m_EvaluationConstant;
     // An allocated node's AllocateMemory does nothing: the walk is needed only after a change.

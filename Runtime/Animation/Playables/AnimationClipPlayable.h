@@ -24,7 +24,7 @@ struct ClipExitRecord
 
 // A leaf sampling one clip into the output through the clip's binding maps. Driven by
 // the director's time (PrepareFrame) or, with play state 0, by SetTime alone.
-class AnimationClipPlayable : public AnimationPlayable
+class AnimationClipPlayable final : public AnimationPlayable
 {
 public:
     // Event state: never advanced, first advancing frame, running.

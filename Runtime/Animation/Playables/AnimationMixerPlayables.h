@@ -19,7 +19,7 @@ void CopyAnimationOutput(const AnimationOutput& source, const AnimationOutput& d
 
 // Blends its inputs by their weights, unnormalised: a total below 1 is filled up with the
 // defaults, above 1 scales the linear values; integers come from the heaviest input.
-class AnimationMixerPlayable : public AnimationPlayable
+class AnimationMixerPlayable final : public AnimationPlayable
 {
 public:
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
@@ -37,7 +37,7 @@ struct LayerMixerLayer
 
 // Stacks its inputs as layers, override or additive, each restricted by its value mask;
 // every layer's result is kept in an output of its own between passes.
-class AnimationLayerMixerPlayable : public AnimationPlayable
+class AnimationLayerMixerPlayable final : public AnimationPlayable
 {
 public:
     ~AnimationLayerMixerPlayable() override;
@@ -61,7 +61,7 @@ private:
 };
 
 // Replays the pose it captured at the PreEvaluate after a capture was requested.
-class AnimationPosePlayable : public AnimationPlayable
+class AnimationPosePlayable final : public AnimationPlayable
 {
 public:
     ~AnimationPosePlayable() override;

@@ -546,13 +546,23 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
     const float progress = memory.m_InTransition ? memory.m_TransitionTime : 0.0f;
     // An interrupted transition blends from the pose it had reached, not from its source.
     const bool frozen = memory.m_InTransition && memory.m_InInterruptedTransition;
-    for (uint32_t set = 0; set < constant.m_MotionSetCount; ++set)
+    const uint32_t states = constant.m_StateConstantArray.size();
+    const uint32_t sets = constant.m_MotionSetCount;
+    // The machine's state nodes, states x motion sets.
+    const StateNode* const nodes = m_StateNodes.data() + m_StateNodeOffsets[machine];
+    const auto nodeOf = [nodes, states, sets](const int32_t state, const uint32_t set) -> const StateNode*
+    {
+        return state >= 0 && static_cast<uint32_t>(state) < states ? &nodes[static_cast<uint32_t>(state) * sets + set]
+                                                                   : nullptr;
+    };
+    for (uint32_t set = 0; set < sets; ++set)
     {
         AnimationMixerPlayable* const mixer = m_MotionSetMixers[m_MotionSetOffsets[machine] + set];
         if (mixer == nullptr)
             continue;
         AnimationPosePlayable* const pose = m_MotionSetPoses[m_MotionSetOffsets[machine] + set];
-        for (int32_t port = 0; port < mixer->GetInputCount(); ++port)
+        const int32_t ports = mixer->GetInputCount();
+        for (int32_t port = 0; port < ports; ++port)
         {
             float weight = 0.0f;
             // The port itself names the pose: no need to read the node behind it.
@@ -566,16 +576,15 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
             // The walk passes by a state that weighs nothing: its clips' events of this
             // frame (a first frame's, a left state's) are over.
             if (weight == 0.0f)
-                QuietStateNode(machine, port, set);
+                QuietLeaves(nodeOf(port, set));
         }
         if (output.m_Interrupted && pose != nullptr)
         {
             pose->RequestCapture();
             m_CaptureRequested = true;
         }
-        const StateNode* const current = GetStateNode(machine, memory.m_CurrentStateIndex, set);
-        const StateNode* const next =
-            memory.m_InTransition ? GetStateNode(machine, memory.m_NextStateIndex, set) : nullptr;
+        const StateNode* const current = nodeOf(memory.m_CurrentStateIndex, set);
+        const StateNode* const next = memory.m_InTransition ? nodeOf(memory.m_NextStateIndex, set) : nullptr;
         CaptureEntryPose(current, (output.m_CurrentStateMessages & 1) != 0);
         CaptureEntryPose(next, (output.m_NextStateMessages & 1) != 0);
         // Message bit 1 marks a state entered in this update; the director's walk then
@@ -603,9 +612,8 @@ void AnimatorControllerPlayable::CaptureEntryPose(const StateNode* const node, c
     }
 }
 
-void AnimatorControllerPlayable::QuietStateNode(const uint32_t machine, const int32_t state, const uint32_t set)
+void AnimatorControllerPlayable::QuietLeaves(const StateNode* const node)
 {
-    const StateNode* const node = GetStateNode(machine, state, set);
     for (uint32_t leaf = 0; node != nullptr && leaf < node->leafCount; ++leaf)
         m_Leaves[node->firstLeaf + leaf]->SetEventFlags(AnimationClipPlayable::kEventFlagNone);
 }

@@ -164,7 +164,7 @@ private:
     // A state entered in this update that holds its entry pose takes it.
     void CaptureEntryPose(const StateNode* node, bool entered);
     // The clips of a state the walk passes by: no events of their own this frame.
-    void QuietStateNode(uint32_t machine, int32_t state, uint32_t set);
+    void QuietLeaves(const StateNode* node);
     // The clips of a state its transition has just left.
     void LeaveStateNode(uint32_t machine, int32_t state, uint32_t set, float frameDelta);
 

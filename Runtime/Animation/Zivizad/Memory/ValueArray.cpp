@@ -108,8 +108,13 @@ void FillFiveSections(Record& record, const T value)
 template <class Op>
 void CombineMasks(ValueArrayMask& destination, const ValueArrayMask& source, const Op op)
 {
+    // Most masks have empty sections: those are passed by before their pointers are made.
     const auto combine = [&op](const uint32_t count, const OffsetPtr<uint8_t>& to, const OffsetPtr<uint8_t>& from)
     {
+        if (count == 0)
+        {
+            return;
+        }
         uint8_t* const target = to.Get();
         const uint8_t* const bytes = from.Get();
         for (uint32_t i = 0; i < count; ++i)
@@ -139,6 +144,10 @@ template <class T>
 void CopyMasked(const uint32_t count, const OffsetPtr<T>& source, const OffsetPtr<T>& destination,
                 const OffsetPtr<uint8_t>& mask)
 {
+    if (count == 0)
+    {
+        return;
+    }
     const T* const from = source.Get();
     T* const to = destination.Get();
     const uint8_t* const selected = mask.Get();
