@@ -164,6 +164,7 @@ void AnimatorControllerPlayable::FreeRuntimeState()
     // The slot tables may view the block.
     m_MotionSetMixers.clear_dealloc();
     m_MotionSetPoses.clear_dealloc();
+    m_SettledStates.clear_dealloc();
     m_MotionSetOffsets.clear_dealloc();
     m_StateNodes.clear_dealloc();
     m_StateNodeOffsets.clear_dealloc();
@@ -206,8 +207,8 @@ void AnimatorControllerPlayable::MakeFrameBlock()
     zivizad::CreateControllerWorkspace(constant, measuring);
     const SlotCounts counts = CountSlots(constant);
     const uint64_t size = measuring.GetSize() + 2 * BlockBytes<uint32_t>(counts.machines) +
-                          2 * BlockBytes<void*>(counts.sets) + BlockBytes<StateNode>(counts.states) +
-                          BlockBytes<void*>(counts.leaves);
+                          2 * BlockBytes<void*>(counts.sets) + BlockBytes<int32_t>(counts.sets) +
+                          BlockBytes<StateNode>(counts.states) + BlockBytes<void*>(counts.leaves);
     // A little more than asked: a pointer inside the block is always before its end.
     void* const block = GetAllocator().Allocate(size + kFrameBlockAlignment, kFrameBlockAlignment);
     m_FrameBlock = block;
@@ -220,6 +221,7 @@ void AnimatorControllerPlayable::MakeFrameBlock()
     allocator.Reserve(m_MotionSetOffsets, counts.machines);
     allocator.Reserve(m_MotionSetMixers, counts.sets);
     allocator.Reserve(m_MotionSetPoses, counts.sets);
+    allocator.Reserve(m_SettledStates, counts.sets);
     allocator.Reserve(m_StateNodeOffsets, counts.machines);
     allocator.Reserve(m_StateNodes, counts.states);
     allocator.Reserve(m_Leaves, counts.leaves);
@@ -241,6 +243,7 @@ void AnimatorControllerPlayable::BuildGraph()
     // Emptied, keeping the room the frame block gave them.
     m_MotionSetMixers.clear();
     m_MotionSetPoses.clear();
+    m_SettledStates.clear();
     m_MotionSetOffsets.clear();
     m_StateNodes.clear();
     m_StateNodeOffsets.clear();
@@ -259,6 +262,7 @@ void AnimatorControllerPlayable::BuildGraph()
     }
     m_MotionSetMixers.resize_initialized(total, nullptr);
     m_MotionSetPoses.resize_initialized(total, nullptr);
+    m_SettledStates.resize_initialized(total, -1);
     const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
     for (uint32_t layer = 0; layer < constant.m_LayerArray.size(); ++layer)
     {
@@ -536,6 +540,7 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
         if (m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive != additive)
             m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive = additive;
     }
+    m_SettledEpoch = AnimationMemoryEpoch();
 }
 
 void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const float frameDelta)
@@ -546,6 +551,16 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
     const float progress = memory.m_InTransition ? memory.m_TransitionTime : 0.0f;
     // An interrupted transition blends from the pose it had reached, not from its source.
     const bool frozen = memory.m_InTransition && memory.m_InInterruptedTransition;
+    const int32_t current = memory.m_CurrentStateIndex;
+    const int32_t left = memory.m_ExitStateIndex;
+    const bool leaving = output.m_ExitStateMessages == zivizad::kStateExitMessages && left >= 0 && left != current &&
+                         !(memory.m_InTransition && left == memory.m_NextStateIndex);
+    // One state playing alone, neither entered nor interrupted in this update: when the last
+    // update left the same state so, with no node connected, made or destroyed since (each
+    // advances the memory epoch), its mixer's weights are the ones set then and the clips of
+    // its other states, which no walk reached, are still quiet.
+    const bool alone = !memory.m_InTransition && !output.m_Interrupted && current >= 0;
+    const bool kept = alone && (output.m_CurrentStateMessages & 1) == 0 && AnimationMemoryEpoch() == m_SettledEpoch;
     const uint32_t states = constant.m_StateConstantArray.size();
     const uint32_t sets = constant.m_MotionSetCount;
     // The machine's state nodes, states x motion sets.
@@ -560,46 +575,50 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
         AnimationMixerPlayable* const mixer = m_MotionSetMixers[m_MotionSetOffsets[machine] + set];
         if (mixer == nullptr)
             continue;
-        AnimationPosePlayable* const pose = m_MotionSetPoses[m_MotionSetOffsets[machine] + set];
-        const int32_t ports = mixer->GetInputCount();
-        for (int32_t port = 0; port < ports; ++port)
+        int32_t& settled = m_SettledStates[m_MotionSetOffsets[machine] + set];
+        const StateNode* const playing = nodeOf(current, set);
+        if (!kept || settled != current)
         {
-            float weight = 0.0f;
-            // The port itself names the pose: no need to read the node behind it.
-            if (pose != nullptr && mixer->GetInput(port) == pose)
-                weight = frozen ? 1.0f - progress : 0.0f;
-            else if (port == memory.m_CurrentStateIndex)
-                weight = frozen ? 0.0f : 1.0f - progress;
-            else if (memory.m_InTransition && port == memory.m_NextStateIndex)
-                weight = progress;
-            mixer->SetInputWeight(port, weight);
-            // The walk passes by a state that weighs nothing: its clips' events of this
-            // frame (a first frame's, a left state's) are over.
-            if (weight == 0.0f)
-                QuietLeaves(nodeOf(port, set));
+            AnimationPosePlayable* const pose = m_MotionSetPoses[m_MotionSetOffsets[machine] + set];
+            const int32_t ports = mixer->GetInputCount();
+            for (int32_t port = 0; port < ports; ++port)
+            {
+                float weight = 0.0f;
+                // The port itself names the pose: no need to read the node behind it.
+                if (pose != nullptr && mixer->GetInput(port) == pose)
+                    weight = frozen ? 1.0f - progress : 0.0f;
+                else if (port == current)
+                    weight = frozen ? 0.0f : 1.0f - progress;
+                else if (memory.m_InTransition && port == memory.m_NextStateIndex)
+                    weight = progress;
+                mixer->SetInputWeight(port, weight);
+                // The walk passes by a state that weighs nothing: its clips' events of this
+                // frame (a first frame's, a left state's) are over.
+                if (weight == 0.0f)
+                    QuietLeaves(nodeOf(port, set));
+            }
+            if (output.m_Interrupted && pose != nullptr)
+            {
+                pose->RequestCapture();
+                m_CaptureRequested = true;
+            }
+            CaptureEntryPose(playing, (output.m_CurrentStateMessages & 1) != 0);
         }
-        if (output.m_Interrupted && pose != nullptr)
-        {
-            pose->RequestCapture();
-            m_CaptureRequested = true;
-        }
-        const StateNode* const current = nodeOf(memory.m_CurrentStateIndex, set);
         const StateNode* const next = memory.m_InTransition ? nodeOf(memory.m_NextStateIndex, set) : nullptr;
-        CaptureEntryPose(current, (output.m_CurrentStateMessages & 1) != 0);
         CaptureEntryPose(next, (output.m_NextStateMessages & 1) != 0);
         // Message bit 1 marks a state entered in this update; the director's walk then
         // advances the clips of the states that weigh.
-        DriveStateNode(current, machine, memory.m_CurrentStateIndex, set, memory.m_CurrentStatePreviousTime,
-                       memory.m_CurrentStateDuration, (output.m_CurrentStateMessages & 1) != 0,
-                       !frozen && 1.0f - progress > 0.0f, memory.m_CurrentStateSpeedModifier, frameDelta);
+        DriveStateNode(playing, machine, current, set, memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration,
+                       (output.m_CurrentStateMessages & 1) != 0, !frozen && 1.0f - progress > 0.0f,
+                       memory.m_CurrentStateSpeedModifier, frameDelta);
         if (memory.m_InTransition)
             DriveStateNode(next, machine, memory.m_NextStateIndex, set, memory.m_NextStatePreviousTime,
                            memory.m_NextStateDuration, (output.m_NextStateMessages & 1) != 0, progress > 0.0f,
                            memory.m_NextStateSpeedModifier, frameDelta);
-        const int32_t left = memory.m_ExitStateIndex;
-        if (output.m_ExitStateMessages == zivizad::kStateExitMessages && left >= 0 &&
-            left != memory.m_CurrentStateIndex && !(memory.m_InTransition && left == memory.m_NextStateIndex))
+        // A left state's clips take their exit step now and are quieted by the next update.
+        if (leaving)
             LeaveStateNode(machine, left, set, frameDelta);
+        settled = alone && !leaving ? current : -1;
     }
 }
 

@@ -179,6 +179,11 @@ private:
     dynamic_array<AnimationMixerPlayable*> m_MotionSetMixers{MemoryLabel::Animation};
     // Per motion set, the frozen pose of an interrupted transition (the mixer's last input).
     dynamic_array<AnimationPosePlayable*> m_MotionSetPoses{MemoryLabel::Animation};
+    // Per motion set, the state the last update left playing alone with its mixer's weights
+    // set and its other states' clips quiet, or -1; trusted while the memory epoch is the
+    // one that update ended with.
+    dynamic_array<int32_t> m_SettledStates{MemoryLabel::Animation};
+    uint64_t m_SettledEpoch = 0;
     dynamic_array<uint32_t> m_MotionSetOffsets{MemoryLabel::Animation};
     // Per state machine, states x motion sets from m_StateNodeOffsets[machine].
     dynamic_array<StateNode> m_StateNodes{MemoryLabel::Animation};

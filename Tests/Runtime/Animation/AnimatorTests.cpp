@@ -4,7 +4,11 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineEvaluation.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
@@ -476,6 +480,97 @@ TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
         EXPECT_NE(serial[0].y, 0.0f) << "the triggered ones jumped";
         EXPECT_EQ(serial[1].y, 0.0f);
     }
+}
+
+namespace
+{
+void AppendBytes(std::vector<uint8_t>& bytes, const void* const data, const size_t size)
+{
+    const uint8_t* const first = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), first, first + size);
+}
+
+// What an update leaves of an Animator's first layer: its state machine's memory (from the
+// current state's index to its flags, a run without padding), the layer's kept output,
+// every state's weight with its clip's time, rate and event flags, and the bone's pose.
+void AppendLayerState(std::vector<uint8_t>& bytes, Animator& animator, const Transform& bone)
+{
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    const zivizad::StateMachineMemory& memory = *playable.GetStateMachineMemory(0);
+    const uint8_t* const first = reinterpret_cast<const uint8_t*>(&memory.m_CurrentStateIndex);
+    AppendBytes(bytes, first, static_cast<size_t>(reinterpret_cast<const uint8_t*>(&memory.m_PromotePending) - first));
+    const auto& layers = static_cast<const AnimationLayerMixerPlayable&>(*playable.GetAnimationInput(0));
+    const zivizad::ValueArray& kept = *layers.GetLayerOutput(0)->values;
+    AppendBytes(bytes, kept.m_PositionValues.Get(), kept.m_PositionCount * sizeof(zivizad::math::float4));
+    const AnimationPlayable& states = *layers.GetAnimationInput(0);
+    for (int32_t port = 0; port < states.GetInputCount(); ++port)
+    {
+        const float weight = states.GetInputWeight(port);
+        AppendBytes(bytes, &weight, sizeof(weight));
+        if (const auto* const clip = dynamic_cast<const AnimationClipPlayable*>(states.GetAnimationInput(port)))
+        {
+            const double time = clip->GetTime();
+            const float rate = clip->GetSpeed();
+            const uint32_t flags = clip->GetEventFlags();
+            AppendBytes(bytes, &time, sizeof(time));
+            AppendBytes(bytes, &rate, sizeof(rate));
+            AppendBytes(bytes, &flags, sizeof(flags));
+        }
+    }
+    const Vector3f position = bone.GetLocalPosition();
+    AppendBytes(bytes, &position, sizeof(position));
+}
+} // namespace
+
+// An update that leaves a state playing alone as the last one did connects nothing again:
+// frame for frame, through a trigger, bools starting and interrupting a transition, a
+// parameter and the speed changing, the graph and memory are those of updates that each
+// connect in full (the memory epoch moved before every frame).
+TEST_F(AnimatorTest, AnUpdateThatChangesNothingLeavesTheGraphAsAFullOneWould)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, true);
+    AnimationClip& run = RampClip(2, false);
+    AnimatorController& heroController = HeroController({&idle, &jump});
+    AnimatorController& walkerController = InterruptingController({&idle, &jump, &run});
+    const auto play = [&](const bool full)
+    {
+        const Hero hero = MakeHero(&heroController);
+        const Hero walker = MakeHero(&walkerController);
+        std::vector<std::vector<uint8_t>> frames;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            if (frame == 10)
+                hero.animator->SetTrigger(NameID("Jump"));
+            if (frame == 14)
+                hero.animator->SetFloat(NameID("Speed"), 2.0f);
+            if (frame == 20)
+                hero.animator->SetSpeed(0.5f);
+            if (frame == 8)
+                walker.animator->SetBool(NameID("Walk"), true);
+            if (frame == 11)
+                walker.animator->SetBool(NameID("Run"), true);
+            const double delta = frame == 0 ? 0.0 : 0.07 + 0.01 * (frame % 3);
+            hero.animator->GetGraphState()->Advance(delta);
+            walker.animator->GetGraphState()->Advance(delta);
+            if (full)
+                AdvanceAnimationMemoryEpoch();
+            RunStages(*hero.animator);
+            frames.emplace_back();
+            AppendLayerState(frames.back(), *hero.animator, *hero.bone);
+            AppendLayerState(frames.back(), *walker.animator, *walker.bone);
+        }
+        DestroyObjectNow(hero.animator);
+        DestroyObjectNow(walker.animator);
+        GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+        return frames;
+    };
+    const std::vector<std::vector<uint8_t>> settled = play(false);
+    const std::vector<std::vector<uint8_t>> full = play(true);
+    ASSERT_EQ(settled.size(), full.size());
+    for (size_t frame = 0; frame < settled.size(); ++frame)
+        EXPECT_EQ(settled[frame], full[frame]) << "frame " << frame;
+    EXPECT_NE(settled[12], settled[11]) << "the frames differ as the states change";
 }
 
 // A "Hero" Animator over an "Inner" one whose child is "Bone": the inner one animates
