@@ -271,9 +271,13 @@ void AnimatorControllerPlayable::BuildGraph()
         ConnectQuiet(mixer, m_LayerMixer, -1, -1);
         LayerMixerLayer& layerRecord = m_LayerMixer->GetLayer(static_cast<int32_t>(layer));
         layerRecord.additive = record.m_LayerBlendingMode == 1;
-        layerRecord.valueMask = clipSet != nullptr && clipSet->m_LayerMasks != nullptr && layer < clipSet->m_LayerCount
-                                    ? clipSet->m_LayerMasks[layer]
-                                    : nullptr;
+        const zivizad::ValueArrayMask* const mask =
+            clipSet != nullptr && clipSet->m_LayerMasks != nullptr && layer < clipSet->m_LayerCount
+                ? clipSet->m_LayerMasks[layer]
+                : nullptr;
+        // A mask that selects every value restricts nothing (the masks it would narrow hold
+        // only 0 and 1): the layer goes without, and its evaluations skip the pass over it.
+        layerRecord.valueMask = mask != nullptr && !zivizad::ValueArrayMaskSelectsAll(*mask) ? mask : nullptr;
         // Validation keeps the layer's state machine and motion set inside the blob.
         const uint32_t slot = m_MotionSetOffsets[record.m_StateMachineIndex] + record.m_StateMachineMotionSetIndex;
         if (m_MotionSetMixers[slot] == nullptr)

@@ -356,6 +356,18 @@ void InvertValueArrayMask(ValueArrayMask& mask)
     CombineMasks(mask, mask, [](const uint8_t to, const uint8_t) { return static_cast<uint8_t>(to ^ 1); });
 }
 
+bool ValueArrayMaskSelectsAll(const ValueArrayMask& mask)
+{
+    const auto all = [](const uint32_t count, const OffsetPtr<uint8_t>& values)
+    {
+        const uint8_t* const bytes = count != 0 ? values.Get() : nullptr;
+        return std::all_of(bytes, bytes + count, [](const uint8_t selected) { return selected != 0; });
+    };
+    return all(mask.m_IntCount, mask.m_IntValues) && all(mask.m_FloatCount, mask.m_FloatValues) &&
+           all(mask.m_PositionCount, mask.m_PositionValues) && all(mask.m_QuaternionCount, mask.m_QuaternionValues) &&
+           all(mask.m_ScaleCount, mask.m_ScaleValues);
+}
+
 ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant& constant, Allocator& allocator)
 {
     return CreatePerValueRecord<ValueArrayWeight>(constant, allocator, 4);

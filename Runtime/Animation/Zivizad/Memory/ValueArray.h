@@ -130,6 +130,8 @@ void ClearValueArrayMask(ValueArrayMask& mask);
 void CopyValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source);
 void AndValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source);
 void InvertValueArrayMask(ValueArrayMask& mask);
+// Whether the mask selects every value of the sections the mask helpers combine.
+bool ValueArrayMaskSelectsAll(const ValueArrayMask& mask);
 ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant& constant, memory::Allocator& allocator);
 void DestroyValueArrayWeight(ValueArrayWeight* weights, memory::Allocator& allocator);
 void SetValueArrayWeight(ValueArrayWeight& weights, float value);

@@ -185,6 +185,13 @@ TEST_F(ZivizadValueArrayTest, MaskOperations)
     EXPECT_EQ(b.m_FloatValues[0], 1);
     ClearValueArrayMask(b);
     EXPECT_EQ(b.m_IntValues[0], 0);
+    // Selecting all: one unselected value in any section says no; an empty mask selects all.
+    EXPECT_FALSE(ValueArrayMaskSelectsAll(a));
+    SetValueArrayMask(a, 1);
+    EXPECT_TRUE(ValueArrayMaskSelectsAll(a));
+    a.m_IntValues[0] = 0;
+    EXPECT_FALSE(ValueArrayMaskSelectsAll(a));
+    EXPECT_TRUE(ValueArrayMaskSelectsAll(Mask(*Constant({kBoolValue}))));
 }
 
 TEST_F(ZivizadValueArrayTest, ValidationRefusesSlotsPastTheirSection)
