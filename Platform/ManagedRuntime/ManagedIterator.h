@@ -91,3 +91,27 @@ struct ManagedIteratorPromise
     // The exception leaves through MoveNext; the iterator is then finished.
     void unhandled_exception() { throw; }
 };
+
+// Inline: a coroutine scheduler steps native iterators through these directly.
+inline std::coroutine_handle<ManagedIteratorPromise> ManagedIteratorEnumerator::GetHandle() const
+{
+    return std::coroutine_handle<ManagedIteratorPromise>::from_address(m_Frame);
+}
+
+inline bool ManagedIteratorEnumerator::IsFinished() const
+{
+    return m_Frame == nullptr || GetHandle().done();
+}
+
+inline bool ManagedIteratorEnumerator::MoveNext()
+{
+    if (IsFinished())
+        return false;
+    GetHandle().resume();
+    return !GetHandle().done();
+}
+
+inline System::Object* ManagedIteratorEnumerator::get_Current()
+{
+    return m_Frame != nullptr ? GetHandle().promise().m_Current : nullptr;
+}

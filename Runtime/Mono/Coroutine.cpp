@@ -249,8 +249,7 @@ void Coroutine::ScheduleContinuation(const int mode, const float delay)
 void Coroutine::HandleYieldedValue(ScriptingObject value)
 {
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    ScriptingClass const klass = ScriptingObjectGetClass(value);
-    const int32_t behaviourID = BehaviourInstanceID(m_Behaviour);
+    ScriptingClass const klass = value->GetManagedClass();
 
     switch (ClassifyWait(core, klass))
     {
@@ -302,7 +301,7 @@ void Coroutine::HandleYieldedValue(ScriptingObject value)
         {
             LogMessageString("Another coroutine is already waiting for this coroutine!\n"
                              "Currently only one coroutine can wait for another coroutine!",
-                             kLogModeMessage, __LINE__, behaviourID);
+                             kLogModeMessage, __LINE__, BehaviourInstanceID(m_Behaviour));
             return;
         }
         ++m_RefCount;
@@ -328,7 +327,7 @@ void Coroutine::HandleYieldedValue(ScriptingObject value)
             }
             ErrorStringObject("This asynchronous operation is already being yielded from another coroutine. An "
                               "asynchronous operation can only be yielded once.",
-                              behaviourID);
+                              BehaviourInstanceID(m_Behaviour));
         }
     }
     ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);

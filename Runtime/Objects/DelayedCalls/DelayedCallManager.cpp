@@ -103,31 +103,32 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
         baseTime = ReadClock(gGameTimeHooks.getCurrentTime);
 
     const double time = baseTime + static_cast<double>(delay);
-    const bool repeat = repeatRate != 0.0f;
-    // Filled where it is kept: a copy of a just-written entry stalls on its stores.
-    const auto fill = [&](DelayedCall& entry)
+    const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+    if (delay == 0.0f && repeatRate == 0.0f && call != nullptr && (m_Soon.empty() || !(time < m_Soon.back().time)))
     {
+        // Filled where it is kept: a copy of a just-written entry stalls on its stores.
+        DelayedCall& entry = m_Soon.push_back();
         entry.time = time;
-        entry.frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
-        entry.repeatRate = repeatRate;
-        entry.repeat = repeat;
+        entry.order = m_NextOrder++;
         entry.userData = userData;
         entry.call = call;
         entry.cleanup = cleanup;
+        entry.frame = frame;
+        entry.repeatRate = 0.0f;
         entry.objectInstanceID = objectInstanceID;
         entry.mode = mode;
         entry.timeStamp = m_PassCounter;
-        entry.order = m_NextOrder++;
-    };
-    if (delay == 0.0f && !repeat && call != nullptr && (m_Soon.empty() || !(time < m_Soon.back().time)))
-    {
-        fill(m_Soon.push_back());
+        entry.repeat = false;
         ++m_SoonLive;
         CountSoon(mode, 1);
         return;
     }
-    DelayedCall entry;
-    fill(entry);
+    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, repeatRate, objectInstanceID, mode,
+                       m_PassCounter, repeatRate != 0.0f});
+}
+
+void DelayedCallManager::Insert(const DelayedCall& entry)
+{
     m_Calls.insert(entry);
 }
 

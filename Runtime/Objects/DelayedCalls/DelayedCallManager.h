@@ -66,20 +66,21 @@ public:
     static Object* Produce(MemoryLabel label, CreationMode mode);
 
 private:
+    // Laid out without padding: the calls due soon are copied down in bulk.
     struct DelayedCall
     {
         double time;
         // Scheduling order: equal times run in it.
         uint64_t order;
-        int frame;
-        float repeatRate;
-        bool repeat;
         void* userData;
         CallbackFunction call;
         CleanupFunction cleanup;
+        int frame;
+        float repeatRate;
         int32_t objectInstanceID;
         int mode;
         int timeStamp;
+        bool repeat;
     };
     struct EarlierTime
     {
@@ -93,6 +94,8 @@ private:
     // Equal times keep the order of scheduling: a multiset inserts after its equals.
     using CallSet = std::multiset<DelayedCall, EarlierTime, STLLabelAllocator<DelayedCall, MemoryLabel::BaseObject>>;
 
+    // Adds a call to the set (kept out of CallDelayed's path for the calls due soon).
+    [[gnu::noinline]] void Insert(const DelayedCall& entry);
     // Removes an entry, moving the running pass's cursor past it first.
     void Erase(CallSet::iterator entry);
     // Empties an entry of the calls due soon (a walk skips it).
