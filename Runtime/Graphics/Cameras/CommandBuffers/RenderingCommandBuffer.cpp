@@ -208,6 +208,41 @@ RenderTexture* GetCommandBufferTarget(Camera* const camera, const int32_t type)
     return camera->GetRenderLoop().GetTexture(type);
 }
 
+// The commands that only clear or set global state, made without calling out
+// of the buffer (nothing they call can set its stream anew), from the stream's
+// index; false for any other command.
+inline bool RunStateCommand(const int32_t number, const uint8_t* const stream, const size_t offset, GfxDevice& device,
+                            ShaderPropertySheet& globals)
+{
+    const size_t at = offset + kNumberSize;
+    FastPropertyName name;
+    switch (number)
+    {
+    case kCommandClearTarget:
+    {
+        const ColorRGBAf color = ReadValue<ColorRGBAf>(stream, at);
+        const float rgba[4] = {color.r, color.g, color.b, color.a};
+        device.Clear(ReadValue<uint32_t>(stream, at + 16) & 7u, rgba, ReadValue<float>(stream, at + 20),
+                     ReadValue<int32_t>(stream, at + 24));
+        return true;
+    }
+    case kCommandSetGlobalFloat:
+        name.index = ReadValue<int32_t>(stream, at);
+        globals.SetFloat(name, false, ReadValue<float>(stream, at + 4));
+        return true;
+    case kCommandSetGlobalVector:
+        name.index = ReadValue<int32_t>(stream, at);
+        globals.SetVector(name, ReadValue<Vector4f>(stream, at + 4), false);
+        return true;
+    case kCommandSetGlobalMatrix:
+        name.index = ReadValue<int32_t>(stream, at);
+        globals.SetMatrix(name, ReadValue<Matrix4x4f>(stream, at + 4));
+        return true;
+    default:
+        return false;
+    }
+}
+
 // One execution of a buffer: the pass context and what has to be undone at the end.
 class CommandExecution
 {
@@ -217,7 +252,8 @@ public:
     {
     }
 
-    // A command the stream's index measured, at its offset; false stops the buffer.
+    // A command the stream's index measured, at its offset, other than the
+    // state commands RunStateCommand makes; false stops the buffer.
     bool Run(int32_t number, size_t offset);
     void Finish();
     bool TargetChanged() const { return m_TargetChanged; }
@@ -541,40 +577,11 @@ bool CommandExecution::Run(const int32_t number, const size_t offset)
     case kCommandBlit:
         Blit(parameters);
         return true;
-    case kCommandClearTarget:
-    {
-        const ColorRGBAf color = ReadValue<ColorRGBAf>(parameters, 0);
-        const float rgba[4] = {color.r, color.g, color.b, color.a};
-        m_Device.Clear(ReadValue<uint32_t>(parameters, 16) & 7u, rgba, ReadValue<float>(parameters, 20),
-                       ReadValue<int32_t>(parameters, 24));
-        return true;
-    }
     case kCommandGetTemporaryTexture:
         return GetTemporaryTexture(parameters);
     case kCommandReleaseTemporaryTexture:
         ReleaseTemporaryTexture(parameters);
         return true;
-    case kCommandSetGlobalFloat:
-    {
-        FastPropertyName name;
-        name.index = ReadValue<int32_t>(parameters, 0);
-        m_Context.properties.SetFloat(name, false, ReadValue<float>(parameters, 4));
-        return true;
-    }
-    case kCommandSetGlobalVector:
-    {
-        FastPropertyName name;
-        name.index = ReadValue<int32_t>(parameters, 0);
-        m_Context.properties.SetVector(name, ReadValue<Vector4f>(parameters, 4), false);
-        return true;
-    }
-    case kCommandSetGlobalMatrix:
-    {
-        FastPropertyName name;
-        name.index = ReadValue<int32_t>(parameters, 0);
-        m_Context.properties.SetMatrix(name, ReadValue<Matrix4x4f>(parameters, 4));
-        return true;
-    }
     case kCommandSetGlobalTexture:
     {
         FastPropertyName name;
@@ -741,19 +748,33 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
         context.applyStencilState = true;
 
         CommandExecution execution(*this, context, device);
-        int32_t previous = kPreviousCommandAtStart;
-        // The index is read again for every command: a command may set the stream anew.
-        for (size_t command = 0; command < m_Commands.size(); ++command)
+        ShaderPropertySheet& globals = context.properties;
+        // A command that calls out of the buffer may set its stream anew: the
+        // index and the stream are read again after each. The command before
+        // an entry is the entry before it, but for the first entry after a
+        // read: that one follows the command that called out.
+        const IndexedCommand* commands = m_Commands.data();
+        size_t count = m_Commands.size();
+        const uint8_t* stream = m_Stream.data();
+        size_t resumed = 0;
+        int32_t beforeResumed = kPreviousCommandAtStart;
+        for (size_t command = 0; command < count; ++command)
         {
-            const IndexedCommand entry = m_Commands[command];
+            const IndexedCommand entry = commands[command];
+            if (RunStateCommand(entry.number, stream, entry.offset, device, globals))
+                continue;
             if (entry.number == kUnmeasuredCommand)
             {
-                ReportBadCommand(entry.offset, previous);
+                ReportBadCommand(entry.offset, command == resumed ? beforeResumed : commands[command - 1].number);
                 break;
             }
             if (!execution.Run(entry.number, entry.offset))
                 break;
-            previous = entry.number;
+            commands = m_Commands.data();
+            count = m_Commands.size();
+            stream = m_Stream.data();
+            resumed = command + 1;
+            beforeResumed = entry.number;
         }
 
         execution.Finish();

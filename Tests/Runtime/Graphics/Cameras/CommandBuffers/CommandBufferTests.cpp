@@ -347,6 +347,66 @@ TEST_F(CommandBufferTests, OnlyRegisteredPluginCallbacksAreCalled)
     EXPECT_EQ(device.CountCalls("Clear"), 1u);
 }
 
+TEST_F(CommandBufferTests, ACallbackThatSetsTheStreamAnewGoesOnFromTheNextPositionOfTheNewStream)
+{
+    struct Case
+    {
+        const char* what;
+        void (*write)(CommandBufferWriter& writer);
+        const char* clears;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a longer stream",
+         [](CommandBufferWriter& w)
+         {
+             w.ClearTarget(ColorRGBAf(0, 0, 0, 1), 2, 1.0f, 0);
+             w.ClearTarget(ColorRGBAf(0, 0, 0, 1), 4, 1.0f, 0);
+             w.RawNumber(16);
+         },
+         "4", "Unknown RenderingCommandBuffer command: 16 (previous command: 7)"},
+        {"a bad command right after the callback",
+         [](CommandBufferWriter& w)
+         {
+             w.ClearTarget(ColorRGBAf(0, 0, 0, 1), 2, 1.0f, 0);
+             w.RawNumber(16);
+         },
+         "", "Unknown RenderingCommandBuffer command: 16 (previous command: 15)"},
+        {"a shorter stream", [](CommandBufferWriter& w) { w.ClearTarget(ColorRGBAf(0, 0, 0, 1), 2, 1.0f, 0); }, "",
+         nullptr},
+    };
+    static RenderingCommandBuffer* s_Running = nullptr;
+    static std::vector<uint8_t> s_Replacement;
+    const auto replace = [](int) { s_Running->SetStream(s_Replacement.data(), s_Replacement.size()); };
+    ASSERT_TRUE(RegisterPluginRenderEventCallback(replace));
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.what);
+        ClearOnceLoggedMessages();
+        CommandBufferWriter replacement;
+        testCase.write(replacement);
+        s_Replacement = replacement.Bytes();
+        CommandBufferWriter writer;
+        writer.IssuePluginCallback(replace, 0);
+        for (int i = 0; i < 3; ++i)
+            writer.ClearTarget(ColorRGBAf(0, 0, 0, 1), 1, 1.0f, 0);
+        s_Running = &NewBuffer(writer);
+        LogCapture log;
+        device.ClearCalls();
+        Execute(*s_Running);
+
+        std::string clears;
+        for (const std::string& call : device.CallsNamed("Clear"))
+            clears += call.substr(6, 1);
+        EXPECT_EQ(clears, testCase.clears);
+        if (testCase.message != nullptr)
+            EXPECT_NE(log.Text().find(testCase.message), std::string::npos) << log.Text();
+        else
+            EXPECT_TRUE(log.Text().empty()) << log.Text();
+    }
+    UnregisterPluginRenderEventCallback(replace);
+}
+
 TEST_F(CommandBufferTests, PassMinusOneDrawsEveryPassAndABadPassLogsOnce)
 {
     Deroz::Material* const material = NewMaterial(3);
