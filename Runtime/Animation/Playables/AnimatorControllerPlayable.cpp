@@ -298,9 +298,9 @@ void AnimatorControllerPlayable::BuildStateNodes(const uint32_t machine)
     {
         for (uint32_t set = 0; set < sets; ++set)
         {
-            StateNode node{nullptr, static_cast<uint32_t>(m_Leaves.size()), 0, nullptr};
             const zivizad::BlendTreeConstant* const tree =
                 zivizad::GetStateBlendTree(*constant.m_StateConstantArray[state], set);
+            StateNode node{nullptr, static_cast<uint32_t>(m_Leaves.size()), 0, nullptr, tree};
             AnimationMixerPlayable* blend = nullptr;
             if (tree != nullptr && zivizad::CountBlendTreeLeaves(*tree) > 1)
             {
@@ -675,7 +675,7 @@ void AnimatorControllerPlayable::DriveStateNode(const StateNode* const node, con
         return;
     const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
     const zivizad::StateConstant& record = *constant.m_StateConstantArray[static_cast<uint32_t>(state)];
-    const zivizad::BlendTreeConstant* const tree = zivizad::GetStateBlendTree(record, set);
+    const zivizad::BlendTreeConstant* const tree = node->tree;
     zivizad::MotionSetBlendTrees* const trees = m_Workspace->m_StateMachineWorkspace[machine]->m_BlendTrees;
     if (tree == nullptr || trees == nullptr || set >= trees->m_Count)
         return;

@@ -16,6 +16,7 @@ class AnimationPosePlayable;
 class RuntimeAnimatorController;
 namespace zivizad
 {
+struct BlendTreeConstant;
 struct ControllerConstant;
 struct ControllerMemory;
 struct ControllerWorkspace;
@@ -139,6 +140,9 @@ private:
         uint32_t firstLeaf; // into m_Leaves
         uint32_t leafCount;
         AnimationPosePlayable* entryPose;
+        // The state's blend tree for the motion set, or null: the graph lives no longer than
+        // the constant it was built from.
+        const zivizad::BlendTreeConstant* tree;
     };
 
     void Rebuild();
