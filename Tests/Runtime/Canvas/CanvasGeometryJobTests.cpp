@@ -44,6 +44,23 @@ UI::GeometryDraw MakeDraw(SharedMeshData* mesh, const int32_t firstVertex, const
 class CanvasGeometryJobTests : public CanvasBatchTest
 {
 protected:
+    // A 200-vertex mesh (vertex i at x = i) whose 12 indices are 0..11; the
+    // caller releases the data it acquires.
+    SharedMeshData* AcquireCountingMesh()
+    {
+        Mesh& mesh = *Create<Mesh>(Mesh::kClassID);
+        mesh.Reset();
+        std::vector<Vector3f> positions(200);
+        for (size_t i = 0; i < positions.size(); ++i)
+            positions[i] = Vector3f(float(i), 0.0f, 0.0f);
+        mesh.SetVertices(positions.data(), 200);
+        std::vector<uint32_t> triangles;
+        for (uint32_t i = 0; i < 12; ++i)
+            triangles.push_back(i);
+        mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+        return mesh.AcquireSharedMeshData();
+    }
+
     // Hands the draws to the job as the merge job leaves them; each valid
     // draw carries one reference to its mesh data, as the records took.
     void Fill(const std::vector<UI::GeometryDraw>& draws, const bool linear, const bool mapped = true)
@@ -78,17 +95,7 @@ protected:
 TEST_F(CanvasGeometryJobTests, IndicesAreRebasedOnTheirSubBatch)
 {
     // A 200-vertex mesh whose indices 0..9 are 0..9.
-    Mesh& mesh = *Create<Mesh>(Mesh::kClassID);
-    mesh.Reset();
-    std::vector<Vector3f> positions(200);
-    for (size_t i = 0; i < positions.size(); ++i)
-        positions[i] = Vector3f(float(i), 0.0f, 0.0f);
-    mesh.SetVertices(positions.data(), 200);
-    std::vector<uint32_t> triangles;
-    for (uint32_t i = 0; i < 12; ++i)
-        triangles.push_back(i);
-    mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-    SharedMeshData* const data = mesh.AcquireSharedMeshData();
+    SharedMeshData* const data = AcquireCountingMesh();
 
     // 100 vertices of one sub-batch, then 30 and 4 of the next, based at 100.
     const int32_t before = data->GetRefCount();
@@ -106,15 +113,7 @@ TEST_F(CanvasGeometryJobTests, IndicesAreRebasedOnTheirSubBatch)
 // bits exactly as those of other draws do, below zero included.
 TEST_F(CanvasGeometryJobTests, QuadIndicesRebaseAndWrapAsOtherDraws)
 {
-    Mesh& mesh = *Create<Mesh>(Mesh::kClassID);
-    mesh.Reset();
-    std::vector<Vector3f> positions(200);
-    mesh.SetVertices(positions.data(), 200);
-    std::vector<uint32_t> triangles;
-    for (uint32_t i = 0; i < 12; ++i)
-        triangles.push_back(i);
-    mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-    SharedMeshData* const data = mesh.AcquireSharedMeshData();
+    SharedMeshData* const data = AcquireCountingMesh();
 
     struct Case
     {
