@@ -163,16 +163,6 @@ void DestroyScriptCommandCache(ScriptCommandCache* cache)
     DeleteWithLabel(cache, MemoryLabel::Mono);
 }
 
-const ScriptFieldCommandArray* FindScriptCommandList(const ScriptCommandCache& cache, const ScriptCommandKey key)
-{
-    for (int index = 0; index < cache.usedSlotCount; ++index)
-    {
-        if (cache.slots[index].key == key)
-            return &cache.slots[index].commands;
-    }
-    return nullptr;
-}
-
 void DestroyAllScriptCommandCaches()
 {
     std::lock_guard<std::mutex> lock(s_PublishedMutex);

@@ -40,7 +40,15 @@ const ScriptFieldCommandArray* GetScriptCommandList(MonoScriptCache* scriptCache
 ScriptCommandCache* BuildScriptCommandCache(ScriptingClass klass, bool& depthErrorReported);
 void DestroyScriptCommandCache(ScriptCommandCache* cache);
 // The slot whose key matches both bytes, searched in slot order; null when none.
-const ScriptFieldCommandArray* FindScriptCommandList(const ScriptCommandCache& cache, ScriptCommandKey key);
+inline const ScriptFieldCommandArray* FindScriptCommandList(const ScriptCommandCache& cache, const ScriptCommandKey key)
+{
+    for (int index = 0; index < cache.usedSlotCount; ++index)
+    {
+        if (cache.slots[index].key == key)
+            return &cache.slots[index].commands;
+    }
+    return nullptr;
+}
 
 // Frees every published cache and clears the slots that hold them; the
 // scripting clean-up runs it (the init/cleanup table calls it at shutdown).

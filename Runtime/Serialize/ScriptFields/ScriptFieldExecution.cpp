@@ -29,6 +29,20 @@ int32_t ListCountOffset(ScriptingField itemsField)
 }
 } // namespace
 
+namespace
+{
+inline void RunScriptCommands(ScriptCommandCursor& cursor, void* transfer, const ScriptInstanceRef& instance)
+{
+    ScriptCommandState state{instance, &cursor, transfer};
+    while (cursor.current != cursor.end)
+    {
+        const ScriptFieldCommand* const command = cursor.current++;
+        cursor.remaining = static_cast<uint32_t>(cursor.end - cursor.current);
+        command->function(command->payload, state);
+    }
+}
+} // namespace
+
 void ExecuteScriptFieldCommands(const ScriptFieldCommandArray& commands, void* transfer,
                                 const ScriptInstanceRef& instance)
 {
@@ -38,18 +52,12 @@ void ExecuteScriptFieldCommands(const ScriptFieldCommandArray& commands, void* t
     cursor.end = commands.end();
     cursor.count = static_cast<uint32_t>(commands.size());
     cursor.remaining = cursor.count;
-    ExecuteScriptCommandRange(cursor, transfer, instance);
+    RunScriptCommands(cursor, transfer, instance);
 }
 
 void ExecuteScriptCommandRange(ScriptCommandCursor& cursor, void* transfer, const ScriptInstanceRef& instance)
 {
-    ScriptCommandState state{instance, &cursor, transfer};
-    while (cursor.current != cursor.end)
-    {
-        const ScriptFieldCommand* const command = cursor.current++;
-        cursor.remaining = static_cast<uint32_t>(cursor.end - cursor.current);
-        command->function(command->payload, state);
-    }
+    RunScriptCommands(cursor, transfer, instance);
 }
 
 ScriptCommandCursor TakeScriptChildCommands(ScriptCommandCursor& cursor, const int32_t count)

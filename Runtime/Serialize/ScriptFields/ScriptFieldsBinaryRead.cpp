@@ -5,17 +5,26 @@
 // past the end of the data yields zeros.
 #include "Runtime/Serialize/ScriptFields/ScriptTransferKindCommands.h"
 
+#include <cstring>
+
 #include "Runtime/Serialize/ScriptFields/ScriptFieldExecution.h"
 #include "Runtime/Serialize/ScriptFields/ScriptValueConverters.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 
 namespace
 {
-// Plain values of several floats, every byte of which their read writes.
+// Values of several floats whose stream order is their member order.
 template <ScriptValueType kType>
-constexpr bool kReadsInPlace =
+constexpr bool kFloatsInMemberOrder =
     kType == ScriptValueType::Vector2 || kType == ScriptValueType::Vector3 || kType == ScriptValueType::Vector4 ||
-    kType == ScriptValueType::Quaternion || kType == ScriptValueType::Color || kType == ScriptValueType::Rect;
+    kType == ScriptValueType::Quaternion || kType == ScriptValueType::Rect || kType == ScriptValueType::Color ||
+    kType == ScriptValueType::Bounds;
+
+static_assert(sizeof(Vector2f) == 2 * sizeof(float) && sizeof(Vector3f) == 3 * sizeof(float) &&
+                  sizeof(Vector4f) == 4 * sizeof(float) && sizeof(Quaternionf) == 4 * sizeof(float) &&
+                  sizeof(Rectf) == 4 * sizeof(float) && sizeof(ColorRGBAf) == 4 * sizeof(float) &&
+                  sizeof(AABB) == 6 * sizeof(float),
+              "float values without padding");
 
 template <class ReadTransfer, uint8_t kKind>
 struct BinaryReadScriptKind
@@ -56,17 +65,36 @@ struct BinaryReadScriptKind
             return;
         }
         using Traits = ScriptValueTraits<kType>;
+        using Native = typename Traits::Native;
         ReadTransfer& transfer = TransferOf(state);
-        if constexpr (kReadsInPlace<kType>)
+        if constexpr (Traits::kCategory == ScriptValueCategory::Plain && kType != ScriptValueType::Boolean)
         {
-            // Each component is read straight into the field, whose bytes are
-            // the native value's: a copy of the whole value would reload the
-            // components as one wide load that waits for their stores.
+            // The field's bytes are the native value's, and a read writes every
+            // byte of its destination (zeros past the data): the value is read
+            // straight into the field.
             uint8_t* const address = state.instance.FieldAddress(payload.info.offset);
-            typename Traits::Native unused{};
-            ReadValue<kType>(transfer,
-                             address != nullptr ? *reinterpret_cast<typename Traits::Native*>(address) : unused,
-                             payload.info.name);
+            if constexpr (kFloatsInMemberOrder<kType> && !kSwapped)
+            {
+                // Inside the block the components are one copy; across its
+                // edge they are read one by one.
+                if (address != nullptr) [[likely]]
+                {
+                    if (const uint8_t* const bytes = transfer.GetCachedReader().ReadInPlace(sizeof(Native)))
+                        std::memcpy(address, bytes, sizeof(Native));
+                    else
+                        ReadValue<kType>(transfer, *reinterpret_cast<Native*>(address), payload.info.name);
+                    return;
+                }
+            }
+            if (address != nullptr) [[likely]]
+                ReadValue<kType>(transfer, *reinterpret_cast<Native*>(address), payload.info.name);
+            else
+            {
+                Native unused{};
+                ReadValue<kType>(transfer, unused, payload.info.name);
+            }
+            if constexpr (Traits::kAlignAfter)
+                transfer.Align();
             return;
         }
         typename Traits::Native value{};
@@ -84,11 +112,9 @@ struct BinaryReadScriptKind
 
     // The length, bounded by the bytes left (a bad one reads as empty with the
     // corrupted-file message), the bytes, then the alignment. Bytes inside the
-    // reader's block decode where they lie; others are copied out first, short
-    // texts to a buffer on the stack.
+    // reader's block decode where they lie; others are copied out first.
     static void StringField(const ScriptFieldCommandPayload& payload, ScriptCommandState& state)
     {
-        constexpr uint32_t kStackTextSize = 256;
         ReadTransfer& transfer = TransferOf(state);
         CachedReader& reader = transfer.GetCachedReader();
         int32_t storedLength = 0;
@@ -96,23 +122,35 @@ struct BinaryReadScriptKind
         uint32_t length = static_cast<uint32_t>(storedLength);
         if (!reader.CheckAvailable(length))
             length = 0;
-        const char* text = reinterpret_cast<const char*>(reader.ReadInPlace(length));
-        char stackText[kStackTextSize];
-        TempString heapText;
-        if (text == nullptr)
+        uint8_t* const address = state.instance.FieldAddress(payload.info.offset);
+        const char* const text = reinterpret_cast<const char*>(reader.ReadInPlace(length));
+        if (text == nullptr) [[unlikely]]
         {
-            char* copy = stackText;
-            if (length > kStackTextSize)
-            {
-                heapText.resize(length);
-                copy = heapText.data();
-            }
-            transfer.ReadDirect(copy, length);
-            text = copy;
+            StringFieldCopied(transfer, address, length);
+            return;
         }
         transfer.Align();
+        if (address != nullptr)
+            WriteScriptingReference(address,
+                                    reinterpret_cast<ScriptingObject>(ScriptingStringNewUpToZero(text, length)));
+    }
 
-        uint8_t* const address = state.instance.FieldAddress(payload.info.offset);
+    // The string's bytes across a block edge (or none): copied out, short
+    // texts to a buffer on the stack, then aligned and stored.
+    [[gnu::noinline]] static void StringFieldCopied(ReadTransfer& transfer, uint8_t* const address,
+                                                    const uint32_t length)
+    {
+        constexpr uint32_t kStackTextSize = 256;
+        char stackText[kStackTextSize];
+        TempString heapText;
+        char* text = stackText;
+        if (length > kStackTextSize)
+        {
+            heapText.resize(length);
+            text = heapText.data();
+        }
+        transfer.ReadDirect(text, length);
+        transfer.Align();
         if (address != nullptr)
             WriteScriptingReference(address,
                                     reinterpret_cast<ScriptingObject>(ScriptingStringNewUpToZero(text, length)));

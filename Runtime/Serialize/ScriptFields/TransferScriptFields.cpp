@@ -1,5 +1,8 @@
 #include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
 
+#include <atomic>
+
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Serialize/ScriptFields/ScriptCommandCache.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldExecution.h"
 #include "Runtime/Serialize/ScriptFields/ScriptTransferKindCommands.h"
@@ -13,6 +16,20 @@ void TransferScriptFieldsOfKind(const ScriptTransferKindCommands& kind, void* tr
                                 ScriptingClass klass, MonoScriptCache* scriptCache)
 {
     const ScriptInstanceRef instanceRef{1, instance, klass};
+    // A script whose lists are built: its list straight from the cache.
+    if (scriptCache != nullptr)
+    {
+        if (const ScriptCommandCache* const cache =
+                scriptCache->GetScriptCommandCacheSlot().load(std::memory_order_acquire))
+        {
+            if (const ScriptFieldCommandArray* const commands = FindScriptCommandList(*cache, kind.key))
+            {
+                ExecuteScriptFieldCommands(*commands, transfer, instanceRef);
+                return;
+            }
+        }
+    }
+
     bool depthErrorReported = false;
     if (const ScriptFieldCommandArray* const commands = GetScriptCommandList(scriptCache, kind.key, depthErrorReported))
     {

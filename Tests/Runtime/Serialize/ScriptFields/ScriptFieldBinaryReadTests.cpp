@@ -305,6 +305,34 @@ TEST_F(ScriptFieldBinaryReadTests, StringsStopAtTheirFirstZeroByte)
     EXPECT_EQ(script->m_D, 0) << "the fields after it read from their own positions";
 }
 
+// Fields read where they lie must still get zeros for the bytes the stream lacks.
+TEST_F(ScriptFieldBinaryReadTests, AStreamEndingInsideAVectorFillsTheRestWithZerosOverOldValues)
+{
+    const std::vector<uint8_t> full = Write(MakeFullScript(), EveryTypeScript::s_Class);
+    constexpr size_t kVector4At = 96;
+    float firstComponent = 0;
+    std::memcpy(&firstComponent, full.data() + kVector4At, sizeof(float));
+    ASSERT_EQ(firstComponent, 6.0f) << "the layout the cut below assumes";
+    const std::vector<uint8_t> cut(full.begin(), full.begin() + kVector4At + 2 * sizeof(float));
+
+    EveryTypeScript* const target = MakeFullScript();
+    target->m_Vector4 = DerozEngine::Vector4{60, 70, 80, 90};
+    {
+        ErrorLogCapture log;
+        Read<BinaryReadTransfer>(cut, target, EveryTypeScript::s_Class);
+    }
+    EXPECT_EQ(target->m_Vector3.z, 5.0f);
+    EXPECT_EQ(target->m_Vector4.x, 6.0f);
+    EXPECT_EQ(target->m_Vector4.y, 7.0f);
+    EXPECT_EQ(target->m_Vector4.z, 0.0f);
+    EXPECT_EQ(target->m_Vector4.w, 0.0f);
+    EXPECT_TRUE(SameBytes(target->m_Rect, DerozEngine::Rect{}));
+    EXPECT_TRUE(SameBytes(target->m_Quaternion, DerozEngine::Quaternion{}));
+    EXPECT_TRUE(SameBytes(target->m_Bounds, DerozEngine::Bounds{}));
+    EXPECT_TRUE(SameBytes(target->m_Color, DerozEngine::Color{}));
+    EXPECT_EQ(target->m_IntEnum, IntEnum{});
+}
+
 TEST_F(ScriptFieldBinaryReadTests, ATruncatedStreamReadsZerosAndACorruptCountReadsEmpty)
 {
     const std::vector<uint8_t> full = Write(MakeFullScript(), EveryTypeScript::s_Class);
