@@ -38,6 +38,8 @@ public:
     using Map = std::map<FaceKey, FontFace, std::less<FaceKey>,
                          STLLabelAllocator<std::pair<const FaceKey, FontFace>, MemoryLabel::Font>>;
     Map faces;
+    // The entry FindFace last found here: map nodes stay put until clear().
+    const Map::value_type* lastFound = nullptr;
 };
 
 namespace
@@ -427,6 +429,7 @@ void ClearFaceCache(FaceCache& cache)
             FT_Done_Face(entry.second);
     }
     cache.faces.clear();
+    cache.lastFound = nullptr;
 }
 
 void DestroyFaceCache(FaceCache* cache)
@@ -484,10 +487,15 @@ FontFace LoadSystemFace(FaceCache& cache, const FaceKey& key)
 
 FontFace FindFace(TextRenderingPrivate::Font& font, const FaceKey& key)
 {
+    FaceCache& cache = font.GetFaceCache();
+    const auto entry = cache.faces.find(key);
+    if (entry != cache.faces.end())
+    {
+        cache.lastFound = &*entry;
+        return entry->second;
+    }
     bool found = false;
-    FontFace face = FindCachedFace(font.GetFaceCache(), key, found);
-    if (found)
-        return face;
+    FontFace face = nullptr;
     for (const PPtr<TextRendering::Font>& fallback : font.m_FallbackFonts)
     {
         TextRendering::Font* resolved = fallback;
@@ -497,7 +505,7 @@ FontFace FindFace(TextRenderingPrivate::Font& font, const FaceKey& key)
         if (found)
             return face;
     }
-    return LoadSystemFace(font.GetFaceCache(), key);
+    return LoadSystemFace(cache, key);
 }
 
 FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, const uint32_t style, const uint32_t code,
@@ -510,6 +518,11 @@ FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, const uint32_t s
             *glyphIndex = index;
         return face;
     };
+    // The first key searched, when this font's cache last answered it, gives the same face as the search would.
+    const FaceCache::Map::value_type* const last = font.GetFaceCache().lastFound;
+    if (last != nullptr && last->second != nullptr && !font.m_FontNames.empty() && last->first.style == style &&
+        last->first.name == font.m_FontNames.front() && (index = FT_Get_Char_Index(last->second, code)) != 0)
+        return found(last->second);
     for (const FontName& name : font.m_FontNames)
     {
         FontFace face = FindFaceWithGlyph(font, FaceKey{name, style}, code, index);

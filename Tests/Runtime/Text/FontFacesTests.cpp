@@ -265,3 +265,46 @@ TEST(SystemFontLocatorTests, FontconfigFindsInstalledFamilies)
     EXPECT_FALSE(regular.bold);
     ReleaseSystemFontLocator();
 }
+
+// Searches in a row with another style, another first name, a character the
+// face lacks, or after the faces were closed each find what a first search would.
+TEST_F(FontFacesTests, RepeatedSearchesFollowStyleNamesAndClosedFaces)
+{
+    locator.table[{"DejaVu Sans", true, false}] = DejaVuRecord(DEROZ_TEST_DEJAVU_SANS_BOLD, true);
+    Font& font = MakeNamedFont({"DejaVu Sans"});
+    const std::vector<uint8_t> regular = ReadFontFile(DEROZ_TEST_DEJAVU_SANS);
+    font.m_FontData.assign(regular.data(), regular.data() + regular.size());
+    font.LoadFontData();
+
+    const FontFace plain = FindFaceForCharacter(font, 0, 'A');
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(GetFaceStyleBits(plain), 0u);
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 'B'), plain);
+    const FontFace bold = FindFaceForCharacter(font, 1, 'A');
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(GetFaceStyleBits(bold), 1u);
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 'A'), plain);
+    uint32_t glyphIndex = 7;
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 0x4E00, &glyphIndex), nullptr);
+    EXPECT_EQ(glyphIndex, 7u);
+
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 'A'), plain);
+    // "DejaVu Sans Bold" has no face of its own: its derived key is the bold face.
+    font.m_FontNames.emplace(font.m_FontNames.begin(), "DejaVu Sans Bold");
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 'A'), bold);
+    font.m_FontNames.erase(font.m_FontNames.begin());
+
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 'A'), plain);
+    Font& boldData = MakeNamedFont({});
+    const std::vector<uint8_t> boldBytes = ReadFontFile(DEROZ_TEST_DEJAVU_SANS_BOLD);
+    boldData.m_FontData.assign(boldBytes.data(), boldBytes.data() + boldBytes.size());
+    ReadBinary<BinaryReadTransfer>(WriteBinary(boldData), font);
+    font.LoadFontData();
+    const FontFace reopened = FindFaceForCharacter(font, 0, 'A', &glyphIndex);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(GetFaceStyleBits(reopened), 1u);
+    EXPECT_NE(glyphIndex, 0u);
+    // Closed, and the system has no regular face.
+    ClearFaceCache(font.GetFaceCache());
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 'A'), nullptr);
+}
