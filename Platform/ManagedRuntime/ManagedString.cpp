@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedUnicode.h"
@@ -96,6 +100,24 @@ uint64_t SpreadFourBytes(uint64_t bytes)
 // where they overlap); shorter texts byte for byte.
 void WidenAscii(const char* const bytes, const size_t count, char16_t* const units)
 {
+#if defined(__SSE2__)
+    if (count >= sizeof(uint64_t))
+    {
+        // Each byte zero-extended into its 16-bit lane.
+        const __m128i zero = _mm_setzero_si128();
+        const auto widenEight = [&](const size_t at)
+        {
+            const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + at), _mm_unpacklo_epi8(eight, zero));
+        };
+        size_t index = 0;
+        for (; index + sizeof(uint64_t) <= count; index += sizeof(uint64_t))
+            widenEight(index);
+        if (index < count)
+            widenEight(count - sizeof(uint64_t));
+        return;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little)
     {
         if (count >= sizeof(uint64_t))
