@@ -294,13 +294,20 @@ void AnimatorControllerPlayable::BuildStateNodes(const uint32_t machine)
     const uint32_t sets = constant.m_MotionSetCount;
     m_StateNodeOffsets.push_back(static_cast<uint32_t>(m_StateNodes.size()));
     const dynamic_array<PPtr<AnimationClip>>& clips = m_Controller->GetAnimationClips();
+    const zivizad::MotionSetBlendTrees* const trees =
+        m_Workspace != nullptr ? m_Workspace->m_StateMachineWorkspace[machine]->m_BlendTrees : nullptr;
     for (uint32_t state = 0; state < states; ++state)
     {
         for (uint32_t set = 0; set < sets; ++set)
         {
             const zivizad::BlendTreeConstant* const tree =
                 zivizad::GetStateBlendTree(*constant.m_StateConstantArray[state], set);
-            StateNode node{nullptr, static_cast<uint32_t>(m_Leaves.size()), 0, nullptr, tree};
+            StateNode node{nullptr,
+                           static_cast<uint32_t>(m_Leaves.size()),
+                           0,
+                           nullptr,
+                           trees != nullptr && set < trees->m_Count ? tree : nullptr,
+                           constant.m_StateConstantArray[state]->m_Speed};
             AnimationMixerPlayable* blend = nullptr;
             if (tree != nullptr && zivizad::CountBlendTreeLeaves(*tree) > 1)
             {
@@ -567,6 +574,18 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
     const bool kept = alone && (output.m_CurrentStateMessages & 1) == 0 && AnimationMemoryEpoch() == m_SettledEpoch;
     const uint32_t states = constant.m_StateConstantArray.size();
     const uint32_t sets = constant.m_MotionSetCount;
+    // A machine of one motion set whose state stays settled: only its clips' rates follow.
+    if (kept && !leaving && sets == 1 && static_cast<uint32_t>(current) < states)
+    {
+        const uint32_t slot = m_MotionSetOffsets[machine];
+        if (m_MotionSetMixers[slot] != nullptr && m_SettledStates[slot] == current)
+        {
+            DriveStateNode(&m_StateNodes[m_StateNodeOffsets[machine] + static_cast<uint32_t>(current)], machine, 0,
+                           memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration, false, true,
+                           memory.m_CurrentStateSpeedModifier, frameDelta);
+            return;
+        }
+    }
     // The machine's state nodes, states x motion sets.
     const StateNode* const nodes = m_StateNodes.data() + m_StateNodeOffsets[machine];
     const auto nodeOf = [nodes, states, sets](const int32_t state, const uint32_t set) -> const StateNode*
@@ -612,13 +631,13 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
         CaptureEntryPose(next, (output.m_NextStateMessages & 1) != 0);
         // Message bit 1 marks a state entered in this update; the director's walk then
         // advances the clips of the states that weigh.
-        DriveStateNode(playing, machine, current, set, memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration,
+        DriveStateNode(playing, machine, set, memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration,
                        (output.m_CurrentStateMessages & 1) != 0, !frozen && 1.0f - progress > 0.0f,
                        memory.m_CurrentStateSpeedModifier, frameDelta);
         if (memory.m_InTransition)
-            DriveStateNode(next, machine, memory.m_NextStateIndex, set, memory.m_NextStatePreviousTime,
-                           memory.m_NextStateDuration, (output.m_NextStateMessages & 1) != 0, progress > 0.0f,
-                           memory.m_NextStateSpeedModifier, frameDelta);
+            DriveStateNode(next, machine, set, memory.m_NextStatePreviousTime, memory.m_NextStateDuration,
+                           (output.m_NextStateMessages & 1) != 0, progress > 0.0f, memory.m_NextStateSpeedModifier,
+                           frameDelta);
         // A left state's clips take their exit step now and are quieted by the next update.
         if (leaving)
             LeaveStateNode(machine, left, set, frameDelta);
@@ -666,37 +685,44 @@ void AnimatorControllerPlayable::LeaveStateNode(const uint32_t machine, const in
     }
 }
 
-void AnimatorControllerPlayable::DriveStateNode(const StateNode* const node, const uint32_t machine,
-                                                const int32_t state, const uint32_t set, const float normalisedTime,
-                                                const float stateDuration, const bool entered, const bool walked,
-                                                const float speedModifier, const float frameDelta)
+void AnimatorControllerPlayable::DriveStateNode(const StateNode* const node, const uint32_t machine, const uint32_t set,
+                                                const float normalisedTime, const float stateDuration,
+                                                const bool entered, const bool walked, const float speedModifier,
+                                                const float frameDelta)
 {
-    if (node == nullptr || node->node == nullptr)
+    if (node == nullptr || node->node == nullptr || node->tree == nullptr)
         return;
-    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
-    const zivizad::StateConstant& record = *constant.m_StateConstantArray[static_cast<uint32_t>(state)];
-    const zivizad::BlendTreeConstant* const tree = node->tree;
-    zivizad::MotionSetBlendTrees* const trees = m_Workspace->m_StateMachineWorkspace[machine]->m_BlendTrees;
-    if (tree == nullptr || trees == nullptr || set >= trees->m_Count)
+    // Clip playables advance in seconds with the director's frame: each leaf runs at the
+    // rate that keeps its normalised time with the state's.
+    const float speed = m_Speed * node->speed * speedModifier;
+    // One clip of motion set 0 plays at the state's duration, which the state machine has just
+    // worked out; blends and other motion sets weigh their tree's leaves.
+    if (node->leafCount == 1 && set == 0)
+    {
+        AnimationClipPlayable& clip = *m_Leaves[node->firstLeaf];
+        const float length = clip.GetClip() != nullptr ? clip.GetClip()->GetLength() : 0.0f;
+        // Before the state machine has worked out a duration the clip keeps still.
+        const float rate = stateDuration > 0.0f ? speed * length / stateDuration : 0.0f;
+        clip.SetSpeed(rate);
+        // The walk still adds this update's step to a weighing clip.
+        if (entered)
+            clip.SetTime(static_cast<double>(normalisedTime * length - (walked ? rate * frameDelta : 0.0f)));
         return;
-    // One clip plays at the state's duration, which the state machine has just worked out for
-    // motion set 0; blends and other motion sets weigh their tree's leaves.
-    zivizad::BlendTreeOutput& treeOutput = *trees->m_Outputs[set];
+    }
+    zivizad::MotionSetBlendTrees& trees = *m_Workspace->m_StateMachineWorkspace[machine]->m_BlendTrees;
+    zivizad::BlendTreeOutput& treeOutput = *trees.m_Outputs[set];
     float duration = stateDuration;
     if (node->leafCount > 1 || set != 0)
     {
         const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
-        zivizad::BlendTreeInput& treeInput = *trees->m_Inputs[set];
+        zivizad::BlendTreeInput& treeInput = *trees.m_Inputs[set];
         treeInput.m_Constant = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
         treeInput.m_Values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
-        zivizad::EvaluateBlendTree(*tree, treeInput, treeOutput, *trees->m_Workspaces[set],
+        zivizad::EvaluateBlendTree(*node->tree, treeInput, treeOutput, *trees.m_Workspaces[set],
                                    clipSet != nullptr ? clipSet->m_Clips : nullptr,
                                    clipSet != nullptr ? clipSet->m_ClipCount : 0);
         duration = treeOutput.m_Duration > 0.0f ? treeOutput.m_Duration : 1.0f;
     }
-    // Clip playables advance in seconds with the director's frame: each leaf runs at the
-    // rate that keeps its normalised time with the state's.
-    const float speed = m_Speed * record.m_Speed * speedModifier;
     for (uint32_t leaf = 0; leaf < node->leafCount; ++leaf)
     {
         AnimationClipPlayable& clip = *m_Leaves[node->firstLeaf + leaf];

@@ -140,9 +140,12 @@ private:
         uint32_t firstLeaf; // into m_Leaves
         uint32_t leafCount;
         AnimationPosePlayable* entryPose;
-        // The state's blend tree for the motion set, or null: the graph lives no longer than
-        // the constant it was built from.
+        // The state's blend tree for the motion set, or null (also when the workspace has no
+        // blend tree records for the set): the graph lives no longer than the constant and
+        // workspace it was built from.
         const zivizad::BlendTreeConstant* tree;
+        // The state's own speed, from the same constant.
+        float speed;
     };
 
     void Rebuild();
@@ -162,7 +165,7 @@ private:
     // and the playing states' clip rates and blend weights.
     void ConnectStates(uint32_t machine, float frameDelta);
     // node: the state's, from GetStateNode.
-    void DriveStateNode(const StateNode* node, uint32_t machine, int32_t state, uint32_t set, float normalisedTime,
+    void DriveStateNode(const StateNode* node, uint32_t machine, uint32_t set, float normalisedTime,
                         float stateDuration, bool entered, bool walked, float speedModifier, float frameDelta);
     StateNode* GetStateNode(uint32_t machine, int32_t state, uint32_t set);
     // A state entered in this update that holds its entry pose takes it.
