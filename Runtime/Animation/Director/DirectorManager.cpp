@@ -22,6 +22,12 @@ namespace
 DirectorManager* s_Manager = nullptr;
 std::atomic<int32_t> s_UniqueId{0};
 
+// A walk record's node and port lines, and the size of a stage's walks from which fetching
+// them ahead pays: below it they are still in a core's cache from the last frame, beside
+// the rest of the frame's data.
+constexpr size_t kWalkRecordBytes = 128;
+constexpr size_t kPrefetchedWalkBytes = size_t{512} << 10;
+
 // Queue entries: one pointer each, in a node of the Director label.
 void PushPointer(AtomicStack& stack, void* const pointer)
 {
@@ -86,11 +92,13 @@ void RemoveBindingsOf(DirectorBindingList& bindings, const DirectorGraphState* c
 }
 
 // The walk of the PrepareFrame callbacks from a root: its hash and job eligibility.
-PlayableGraphVisitor PrepareFrameWalk(const PlayableFrameData& frame, Playable* const root)
+PlayableGraphVisitor PrepareFrameWalk(const PlayableFrameData& frame, Playable* const root,
+                                      const bool prefetchNodes = true)
 {
     PlayableGraphVisitor visitor;
     visitor.callback = &CallPlayablePrepareFrame;
     visitor.followPlayingInputs = true;
+    visitor.prefetchNodes = prefetchNodes;
     VisitPlayableGraph(visitor, frame, root, nullptr, nullptr, nullptr, nullptr, 1.0f);
     return visitor;
 }
@@ -366,7 +374,12 @@ void DirectorManager::RunStage(const uint32_t stage)
     }
     // The walks ahead are fetched while one runs: a root and its frame state three
     // bindings ahead, its flattened walk two ahead, the nodes that walk names one ahead.
+    // The walks of a stage whose nodes stay in a core's cache from frame to frame (going
+    // by its last run) fetch only the roots.
     DirectorBindingList& serial = m_Serial[stage];
+    const bool prefetch = m_SerialWalkRecords[stage] * kWalkRecordBytes >= kPrefetchedWalkBytes;
+    m_PrefetchWalks = prefetch;
+    size_t records = 0;
     for (size_t i = 0; i < serial.size(); ++i)
     {
         if (i + 3 < serial.size())
@@ -374,16 +387,19 @@ void DirectorManager::RunStage(const uint32_t stage)
             __builtin_prefetch(serial[i + 3].root);
             __builtin_prefetch(serial[i + 3].state);
         }
-        if (i + 2 < serial.size())
+        if (prefetch && i + 2 < serial.size())
         {
             PrefetchPlayableWalk(serial[i + 2].root);
         }
-        if (i + 1 < serial.size())
+        if (prefetch && i + 1 < serial.size())
         {
             PrefetchPlayableWalkNodes(serial[i + 1].root);
         }
         EvaluateBinding(serial[i]);
+        records += static_cast<size_t>(PlayableWalkRecordCount(serial[i].root));
     }
+    m_PrefetchWalks = true;
+    m_SerialWalkRecords[stage] = records;
     if (jobs)
     {
         SyncJobFence(fence);
@@ -446,7 +462,7 @@ void DirectorManager::MoveMisfitsToSerial(const uint32_t stage)
 void DirectorManager::EvaluateBinding(DirectorBinding& binding)
 {
     PlayableFrameData& frame = binding.state->GetFrameData();
-    const PlayableGraphVisitor walk = PrepareFrameWalk(frame, binding.root);
+    const PlayableGraphVisitor walk = PrepareFrameWalk(frame, binding.root, m_PrefetchWalks);
     if (walk.topologyHash != binding.topologyHash)
     {
         frame.m_Flags |= 1u;

@@ -173,6 +173,10 @@ private:
     AtomicStack* m_CreatedPlayables;
     AtomicStack* m_DestroyedPlayables;
     uint32_t m_ParallelStage = 0;
+    // Per stage, the nodes its serial walks named in its last run: the size that decides
+    // whether the walks are fetched ahead.
+    size_t m_SerialWalkRecords[kDirectorStageCount] = {};
+    bool m_PrefetchWalks = true;
 };
 
 // The managed playable API's identifiers: 1, 2, 3, ... across all callers.

@@ -623,7 +623,7 @@ void VisitRecords(GraphWalk& walk, PlayableWalkCache& cache, Playable* const par
     bool allCanPrepareInJob = visitor.allCanPrepareInJob;
     uint64_t hash = visitor.topologyHash;
     // Every node and port the walk may read is fetched at once, so their misses overlap.
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; visitor.prefetchNodes && i < count; ++i)
     {
         __builtin_prefetch(records[i].node);
         __builtin_prefetch(records[i].weight);
@@ -711,6 +711,11 @@ void PrefetchPlayableWalkNodes(const Playable* const node)
         __builtin_prefetch(records[i].node);
         __builtin_prefetch(records[i].weight);
     }
+}
+
+int32_t PlayableWalkRecordCount(const Playable* const node)
+{
+    return node != nullptr && node->m_WalkCache != nullptr ? node->m_WalkCache->count : 0;
 }
 
 void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* const node,

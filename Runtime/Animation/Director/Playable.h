@@ -106,6 +106,9 @@ private:
     friend struct PlayableFields;
     friend void PrefetchPlayableWalk(const Playable* node);
     friend void PrefetchPlayableWalkNodes(const Playable* node);
+    friend int32_t PlayableWalkRecordCount(const Playable* node);
+    // The nodes the last flattened walk from node named (0 before one).
+    int32_t PlayableWalkRecordCount(const Playable* node);
     friend void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node,
                                    Playable* parent, void* a, void* b, void* c, float weight);
 
@@ -163,6 +166,8 @@ struct PlayableGraphVisitor
     bool allCanPrepareInJob = true;
     uint64_t topologyHash = 0;
     bool followPlayingInputs = false;
+    // A flattened walk fetches all its nodes and ports at its start, so their misses overlap.
+    bool prefetchNodes = true;
 };
 
 // The callback of the PrepareFrame walks: the node's PrepareFrame.
