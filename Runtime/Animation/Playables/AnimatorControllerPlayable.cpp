@@ -161,6 +161,7 @@ void AnimatorControllerPlayable::FreeRuntimeState()
     m_Memory = nullptr;
     m_Workspace = nullptr;
     m_Constant = nullptr;
+    m_ConsumableCount = 0;
     // The slot tables may view the block.
     m_MotionSetMixers.clear_dealloc();
     m_MotionSetPoses.clear_dealloc();
@@ -217,6 +218,7 @@ void AnimatorControllerPlayable::MakeFrameBlock()
     FrameBlockAllocator allocator(m_FrameBlock, m_FrameBlockSize, GetAllocator());
     m_Memory = zivizad::CreateControllerMemory(constant, allocator);
     m_Workspace = zivizad::CreateControllerWorkspace(constant, allocator);
+    m_ConsumableCount = zivizad::CountConsumableValues(constant);
     // The graph's build fills them in place.
     allocator.Reserve(m_MotionSetOffsets, counts.machines);
     allocator.Reserve(m_MotionSetMixers, counts.sets);
@@ -510,7 +512,7 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
     const zivizad::ControllerConstant& constant = *m_Constant;
     zivizad::ControllerWorkspace& workspace = *m_Workspace;
     zivizad::ValueArray* const values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
-    const uint32_t consumable = zivizad::CountConsumableValues(constant);
+    const uint32_t consumable = m_ConsumableCount;
     if (workspace.m_ConsumedTriggers != nullptr)
         std::memset(workspace.m_ConsumedTriggers, 0, consumable);
     workspace.m_Flag = false;
@@ -559,6 +561,39 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
     const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
     const zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
     const zivizad::StateMachineOutput& output = *m_Workspace->m_StateMachineOutput[machine];
+    const int32_t current = memory.m_CurrentStateIndex;
+    const int32_t left = memory.m_ExitStateIndex;
+    // A machine of one motion set whose state stays as ConnectAllStates keeps it (alone, not
+    // entered, not leaving another, the epoch unmoved) and was left settled: only its clips'
+    // rates follow.
+    if (constant.m_MotionSetCount == 1 && !memory.m_InTransition && !output.m_Interrupted && current >= 0 &&
+        static_cast<uint32_t>(current) < constant.m_StateConstantArray.size() &&
+        (output.m_CurrentStateMessages & 1) == 0 &&
+        !(output.m_ExitStateMessages == zivizad::kStateExitMessages && left >= 0 && left != current) &&
+        AnimationMemoryEpoch() == m_SettledEpoch)
+    {
+        const uint32_t slot = m_MotionSetOffsets[machine];
+        const StateNode& node = m_StateNodes[m_StateNodeOffsets[machine] + static_cast<uint32_t>(current)];
+        if (m_MotionSetMixers[slot] != nullptr && m_SettledStates[slot] == current)
+        {
+            const float duration = memory.m_CurrentStateDuration;
+            const float speedModifier = memory.m_CurrentStateSpeedModifier;
+            if (node.node != nullptr && node.tree != nullptr && node.leafCount == 1)
+                DriveClip(*m_Leaves[node.firstLeaf], m_Speed * node.speed * speedModifier, duration);
+            else
+                DriveStateNode(&node, machine, 0, memory.m_CurrentStatePreviousTime, duration, false, true,
+                               speedModifier, frameDelta);
+            return;
+        }
+    }
+    ConnectAllStates(machine, frameDelta);
+}
+
+void AnimatorControllerPlayable::ConnectAllStates(const uint32_t machine, const float frameDelta)
+{
+    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
+    const zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
+    const zivizad::StateMachineOutput& output = *m_Workspace->m_StateMachineOutput[machine];
     const float progress = memory.m_InTransition ? memory.m_TransitionTime : 0.0f;
     // An interrupted transition blends from the pose it had reached, not from its source.
     const bool frozen = memory.m_InTransition && memory.m_InInterruptedTransition;
@@ -574,18 +609,6 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
     const bool kept = alone && (output.m_CurrentStateMessages & 1) == 0 && AnimationMemoryEpoch() == m_SettledEpoch;
     const uint32_t states = constant.m_StateConstantArray.size();
     const uint32_t sets = constant.m_MotionSetCount;
-    // A machine of one motion set whose state stays settled: only its clips' rates follow.
-    if (kept && !leaving && sets == 1 && static_cast<uint32_t>(current) < states)
-    {
-        const uint32_t slot = m_MotionSetOffsets[machine];
-        if (m_MotionSetMixers[slot] != nullptr && m_SettledStates[slot] == current)
-        {
-            DriveStateNode(&m_StateNodes[m_StateNodeOffsets[machine] + static_cast<uint32_t>(current)], machine, 0,
-                           memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration, false, true,
-                           memory.m_CurrentStateSpeedModifier, frameDelta);
-            return;
-        }
-    }
     // The machine's state nodes, states x motion sets.
     const StateNode* const nodes = m_StateNodes.data() + m_StateNodeOffsets[machine];
     const auto nodeOf = [nodes, states, sets](const int32_t state, const uint32_t set) -> const StateNode*
@@ -685,6 +708,14 @@ void AnimatorControllerPlayable::LeaveStateNode(const uint32_t machine, const in
     }
 }
 
+float AnimatorControllerPlayable::DriveClip(AnimationClipPlayable& clip, const float speed, const float duration)
+{
+    const float length = clip.GetClip() != nullptr ? clip.GetClip()->GetLength() : 0.0f;
+    // Before the state machine has worked out a duration the clip keeps still.
+    clip.SetSpeed(duration > 0.0f ? speed * length / duration : 0.0f);
+    return length;
+}
+
 void AnimatorControllerPlayable::DriveStateNode(const StateNode* const node, const uint32_t machine, const uint32_t set,
                                                 const float normalisedTime, const float stateDuration,
                                                 const bool entered, const bool walked, const float speedModifier,
@@ -700,13 +731,10 @@ void AnimatorControllerPlayable::DriveStateNode(const StateNode* const node, con
     if (node->leafCount == 1 && set == 0)
     {
         AnimationClipPlayable& clip = *m_Leaves[node->firstLeaf];
-        const float length = clip.GetClip() != nullptr ? clip.GetClip()->GetLength() : 0.0f;
-        // Before the state machine has worked out a duration the clip keeps still.
-        const float rate = stateDuration > 0.0f ? speed * length / stateDuration : 0.0f;
-        clip.SetSpeed(rate);
+        const float length = DriveClip(clip, speed, stateDuration);
         // The walk still adds this update's step to a weighing clip.
         if (entered)
-            clip.SetTime(static_cast<double>(normalisedTime * length - (walked ? rate * frameDelta : 0.0f)));
+            clip.SetTime(static_cast<double>(normalisedTime * length - (walked ? clip.GetSpeed() * frameDelta : 0.0f)));
         return;
     }
     zivizad::MotionSetBlendTrees& trees = *m_Workspace->m_StateMachineWorkspace[machine]->m_BlendTrees;

@@ -164,6 +164,10 @@ private:
     // The weights of the machine's motion-set mixers for the states the memory says play,
     // and the playing states' clip rates and blend weights.
     void ConnectStates(uint32_t machine, float frameDelta);
+    // ConnectStates for a machine whose playing states changed or that has several motion sets.
+    [[gnu::noinline]] void ConnectAllStates(uint32_t machine, float frameDelta);
+    // Sets the clip's rate for a state of the speed and duration; the clip's length.
+    static float DriveClip(AnimationClipPlayable& clip, float speed, float duration);
     // node: the state's, from GetStateNode.
     void DriveStateNode(const StateNode* node, uint32_t machine, uint32_t set, float normalisedTime,
                         float stateDuration, bool entered, bool walked, float speedModifier, float frameDelta);
@@ -200,6 +204,8 @@ private:
     // workspace, then the slot tables above (viewed there, not owned). Null without a controller.
     void* m_FrameBlock = nullptr;
     uint64_t m_FrameBlockSize = 0;
+    // The constant's bools and triggers: the workspace's consumed-trigger bytes.
+    uint32_t m_ConsumableCount = 0;
     float m_Speed = 1.0f;
     // A pose capture asked for since the last PreEvaluate walk, and the memory epoch then.
     bool m_CaptureRequested = false;
