@@ -490,9 +490,20 @@ void AppendBytes(std::vector<uint8_t>& bytes, const void* const data, const size
     bytes.insert(bytes.end(), first, first + size);
 }
 
+void AppendClipState(std::vector<uint8_t>& bytes, const AnimationClipPlayable& clip)
+{
+    const double time = clip.GetTime();
+    const float rate = clip.GetSpeed();
+    const uint32_t flags = clip.GetEventFlags();
+    AppendBytes(bytes, &time, sizeof(time));
+    AppendBytes(bytes, &rate, sizeof(rate));
+    AppendBytes(bytes, &flags, sizeof(flags));
+}
+
 // What an update leaves of an Animator's first layer: its state machine's memory (from the
 // current state's index to its flags, a run without padding), the layer's kept output,
-// every state's weight with its clip's time, rate and event flags, and the bone's pose.
+// every state's weight with its clip's (or its blend's weights and clips') time, rate and
+// event flags, and the bone's pose.
 void AppendLayerState(std::vector<uint8_t>& bytes, Animator& animator, const Transform& bone)
 {
     AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
@@ -507,14 +518,18 @@ void AppendLayerState(std::vector<uint8_t>& bytes, Animator& animator, const Tra
     {
         const float weight = states.GetInputWeight(port);
         AppendBytes(bytes, &weight, sizeof(weight));
-        if (const auto* const clip = dynamic_cast<const AnimationClipPlayable*>(states.GetAnimationInput(port)))
+        const AnimationPlayable* const state = states.GetAnimationInput(port);
+        if (const auto* const clip = dynamic_cast<const AnimationClipPlayable*>(state))
+            AppendClipState(bytes, *clip);
+        else if (const auto* const blend = dynamic_cast<const AnimationMixerPlayable*>(state))
         {
-            const double time = clip->GetTime();
-            const float rate = clip->GetSpeed();
-            const uint32_t flags = clip->GetEventFlags();
-            AppendBytes(bytes, &time, sizeof(time));
-            AppendBytes(bytes, &rate, sizeof(rate));
-            AppendBytes(bytes, &flags, sizeof(flags));
+            for (int32_t leaf = 0; leaf < blend->GetInputCount(); ++leaf)
+            {
+                const float leafWeight = blend->GetInputWeight(leaf);
+                AppendBytes(bytes, &leafWeight, sizeof(leafWeight));
+                if (const auto* const clip = dynamic_cast<const AnimationClipPlayable*>(blend->GetAnimationInput(leaf)))
+                    AppendClipState(bytes, *clip);
+            }
         }
     }
     const Vector3f position = bone.GetLocalPosition();
@@ -524,8 +539,9 @@ void AppendLayerState(std::vector<uint8_t>& bytes, Animator& animator, const Tra
 
 // An update that leaves a state playing alone as the last one did connects nothing again:
 // frame for frame, through a trigger, bools starting and interrupting a transition, a
-// parameter and the speed changing, the graph and memory are those of updates that each
-// connect in full (the memory epoch moved before every frame).
+// parameter and the speed changing, a blend's parameter and its state's speed parameter
+// changing, the graph and memory are those of updates that each connect in full (the
+// memory epoch moved before every frame).
 TEST_F(AnimatorTest, AnUpdateThatChangesNothingLeavesTheGraphAsAFullOneWould)
 {
     AnimationClip& idle = RampClip(0, false);
@@ -533,10 +549,12 @@ TEST_F(AnimatorTest, AnUpdateThatChangesNothingLeavesTheGraphAsAFullOneWould)
     AnimationClip& run = RampClip(2, false);
     AnimatorController& heroController = HeroController({&idle, &jump});
     AnimatorController& walkerController = InterruptingController({&idle, &jump, &run});
+    AnimatorController& blendController = BlendController({&idle, &run});
     const auto play = [&](const bool full)
     {
         const Hero hero = MakeHero(&heroController);
         const Hero walker = MakeHero(&walkerController);
+        const Hero blender = MakeHero(&blendController);
         std::vector<std::vector<uint8_t>> frames;
         for (int frame = 0; frame < 40; ++frame)
         {
@@ -550,18 +568,27 @@ TEST_F(AnimatorTest, AnUpdateThatChangesNothingLeavesTheGraphAsAFullOneWould)
                 walker.animator->SetBool(NameID("Walk"), true);
             if (frame == 11)
                 walker.animator->SetBool(NameID("Run"), true);
+            if (frame == 9)
+                blender.animator->SetFloat(NameID("Blend"), 0.25f);
+            if (frame == 17)
+                blender.animator->SetFloat(NameID("Pace"), 0.5f);
+            if (frame == 23)
+                blender.animator->SetSpeed(2.0f);
             const double delta = frame == 0 ? 0.0 : 0.07 + 0.01 * (frame % 3);
             hero.animator->GetGraphState()->Advance(delta);
             walker.animator->GetGraphState()->Advance(delta);
+            blender.animator->GetGraphState()->Advance(delta);
             if (full)
                 AdvanceAnimationMemoryEpoch();
             RunStages(*hero.animator);
             frames.emplace_back();
             AppendLayerState(frames.back(), *hero.animator, *hero.bone);
             AppendLayerState(frames.back(), *walker.animator, *walker.bone);
+            AppendLayerState(frames.back(), *blender.animator, *blender.bone);
         }
         DestroyObjectNow(hero.animator);
         DestroyObjectNow(walker.animator);
+        DestroyObjectNow(blender.animator);
         GetDirectorManager().RunStage(kDirectorPreLateUpdate);
         return frames;
     };

@@ -246,6 +246,44 @@ protected:
         return *asset;
     }
 
+    // One "Move" state blending clips 0 and 1 in 1D on the float "Blend", at state speed 1.5
+    // times the float "Pace" (1 by default).
+    static AnimatorController& BlendController(const std::vector<AnimationClip*>& clips)
+    {
+        using namespace zivizad;
+        StoredController stored;
+        stored.m_Name = "Blend";
+        ControllerBuilder builder(stored.allocator);
+        ControllerConstant* const controller = builder.New<ControllerConstant>();
+        ValueArrayConstant* const parameters = builder.New<ValueArrayConstant>();
+        auto* const values = static_cast<ValueConstant*>(stored.allocator.Allocate(2 * sizeof(ValueConstant), 4));
+        values[0] = {NameID("Blend"), 0, kFloatValue, 0};
+        values[1] = {NameID("Pace"), 0, kFloatValue, 1};
+        parameters->m_Count = 2;
+        parameters->m_Values.Set(values);
+        controller->m_Values.Set(parameters);
+        ValueArray* const defaults = CreateValueArray(*parameters, stored.allocator);
+        defaults->m_FloatValues.Get()[1] = 1.0f;
+        controller->m_DefaultValues.Set(defaults);
+        std::vector<StateMachineConstant*> machines = builder.Records(controller->m_StateMachineArray, 1);
+        StateConstant& move = *ClipStates(builder, *machines[0], {"Move"})[0];
+        builder.Array(move.m_BlendTreeConstantArray, 1)[0].Set(builder.Tree(0, NameID("Blend"), {0, 1}));
+        move.m_Speed = 1.5f;
+        move.m_SpeedParamID = NameID("Pace");
+        std::vector<LayerConstant*> layers = builder.Records(controller->m_LayerArray, 1);
+        layers[0]->m_DefaultWeight = 1.0f;
+        layers[0]->m_BodyMask = FullHumanPoseMask();
+        stored.m_Controller = controller;
+        stored.m_ControllerSize = 2000;
+        for (const char* const name : {"Blend", "Pace", "Move"})
+            stored.m_TOS.push_back({NameID(name), EngineString(name)});
+        for (AnimationClip* const clip : clips)
+            stored.m_AnimationClips.push_back(PPtr<AnimationClip>(clip));
+        AnimatorController* const asset = Base::template Create<AnimatorController>(AnimatorController::kClassID);
+        ReadStoredController(*asset, stored);
+        return *asset;
+    }
+
     struct Hero
     {
         Deroz::GameObject* gameObject;
