@@ -254,7 +254,8 @@ public:
 
     // A command the stream's index measured, at its offset, other than the
     // state commands RunStateCommand makes; false stops the buffer.
-    bool Run(int32_t number, size_t offset);
+    // Out of line: the walk over the state commands keeps its registers.
+    [[gnu::noinline]] bool Run(int32_t number, size_t offset);
     void Finish();
     bool TargetChanged() const { return m_TargetChanged; }
 
@@ -754,27 +755,37 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
         // an entry is the entry before it, but for the first entry after a
         // read: that one follows the command that called out.
         const IndexedCommand* commands = m_Commands.data();
-        size_t count = m_Commands.size();
+        const IndexedCommand* end = commands + m_Commands.size();
         const uint8_t* stream = m_Stream.data();
-        size_t resumed = 0;
+        const IndexedCommand* resumed = commands;
         int32_t beforeResumed = kPreviousCommandAtStart;
-        for (size_t command = 0; command < count; ++command)
+        const IndexedCommand* entry = commands;
+        while (entry < end)
         {
-            const IndexedCommand entry = commands[command];
-            if (RunStateCommand(entry.number, stream, entry.offset, device, globals))
-                continue;
-            if (entry.number == kUnmeasuredCommand)
+            const int32_t number = entry->number;
+            const size_t offset = entry->offset;
+            if (RunStateCommand(number, stream, offset, device, globals))
             {
-                ReportBadCommand(entry.offset, command == resumed ? beforeResumed : commands[command - 1].number);
+                ++entry;
+                continue;
+            }
+            if (number == kUnmeasuredCommand)
+            {
+                ReportBadCommand(offset, entry == resumed ? beforeResumed : entry[-1].number);
                 break;
             }
-            if (!execution.Run(entry.number, entry.offset))
+            const size_t next = size_t(entry - commands) + 1;
+            if (!execution.Run(number, offset))
+                break;
+            const size_t count = m_Commands.size();
+            if (next >= count)
                 break;
             commands = m_Commands.data();
-            count = m_Commands.size();
+            end = commands + count;
             stream = m_Stream.data();
-            resumed = command + 1;
-            beforeResumed = entry.number;
+            entry = commands + next;
+            resumed = entry;
+            beforeResumed = number;
         }
 
         execution.Finish();
