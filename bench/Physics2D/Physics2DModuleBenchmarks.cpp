@@ -448,6 +448,53 @@ BENCHMARK(BM_ChipmunkSegmentQueryFirst10000);
 #endif
 } // namespace
 
+// 1,000 more awake interpolating bodies beside the first scene's, each with a box collider
+// (a component that takes the transform message, silenced while poses are written), far
+// from the other scenes; the pass writes both sets.
+struct ColliderBodyScene
+{
+    ColliderBodyScene()
+    {
+        ModuleBenchmarkScene& scene = GetModuleBenchmarkScene();
+        for (int i = 0; i < kBodyCount; ++i)
+        {
+            Deroz::GameObject* const body = MakeModuleBenchmarkObject(
+                kColliderBodiesOriginX + static_cast<float>(i % 40) * 3.0f, static_cast<float>(i / 40) * 3.0f);
+            auto* const rigidbody = static_cast<Rigidbody2D*>(
+                Object::CreateByClassID(Rigidbody2D::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+            rigidbody->Reset();
+            rigidbody->SetInterpolation(kRigidbodyInterpolate);
+            body->AddComponentInternal(rigidbody);
+            auto* const box = static_cast<BoxCollider2D*>(Object::CreateByClassID(
+                BoxCollider2D::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+            box->Reset();
+            body->AddComponentInternal(box);
+            box->PostLoadSetup(4);
+            rigidbody->SetGravityScale(0.0f);
+            rigidbody->SetSleepMode(kRigidbodyNeverSleep);
+            rigidbody->SetVelocity(Vector2f(1.0f, 0.5f));
+            rigidbody->SetAngularVelocity(30.0f);
+        }
+        scene.manager->SimulateStep(0.02f);
+        scene.manager->SimulateStep(0.02f);
+    }
+
+    static constexpr float kColliderBodiesOriginX = 2000.0f;
+};
+
+void BM_WriteBackAndInterpolate1000BodiesAnd1000WithColliders(benchmark::State& state)
+{
+    static ColliderBodyScene colliders;
+    ModuleBenchmarkScene& scene = GetModuleBenchmarkScene();
+    for (auto _ : state)
+    {
+        scene.manager->WriteBackPoses();
+        scene.manager->InterpolatePoses(0.008f, 0.02f);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kBodyCount);
+}
+BENCHMARK(BM_WriteBackAndInterpolate1000BodiesAnd1000WithColliders);
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

@@ -447,12 +447,12 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
 
 bool GameObject::SendNativeMessage(const MessageHandler& handler, MessageHandler::SupportRow support,
                                    const int32_t messageID, const MessageArgument& argument,
-                                   const Component* const passedBy)
+                                   const Component* const passedBy, const size_t first)
 {
     bool called = false;
     // The count is read again after every call: components added during the
     // delivery are reached, removals shorten the walk.
-    for (size_t i = 0; i < m_Component.size(); ++i)
+    for (size_t i = first; i < m_Component.size(); ++i)
     {
         Component* component = m_Component[i].component;
         if (component == nullptr || component == passedBy)

@@ -126,10 +126,10 @@ public:
     void SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument,
                            const Component* passedBy = nullptr);
     // The same, with the table and the message's support row read by a caller that sends to
-    // many game objects in a row; true when a component was called (which may have changed
-    // the table: the caller reads both again).
+    // many game objects in a row, from the component at first on; true when a component was
+    // called (which may have changed the table: the caller reads both again).
     bool SendNativeMessage(const MessageHandler& handler, MessageHandler::SupportRow support, int32_t messageID,
-                           const MessageArgument& argument, const Component* passedBy);
+                           const MessageArgument& argument, const Component* passedBy, size_t first = 0);
     bool WillHandleMessage(const MessageDefinition& message) const;
 
     // Number of Transform and RectTransform components found before the repair.

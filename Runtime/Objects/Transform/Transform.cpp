@@ -490,9 +490,17 @@ void Transform::SendTransformChanged(const uint32_t mask, const Component* const
     }
 }
 
-void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
-                                                   const Quaternionf& rotation, const Deroz::Component* const passedBy,
-                                                   const Deroz::Component* const soleReceiver)
+inline void TransformChangeSender::ReadTable()
+{
+    m_Handler = GetMessageHandler();
+    m_MessageID = kOnTransformChanged.messageID;
+    if (m_Handler != nullptr)
+        m_Support = m_Handler->GetSupportRow(m_MessageID);
+    m_Stale = false;
+}
+
+bool TransformChangeSender::WriteRootPose(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
+                                          const Deroz::Component* const passedBy)
 {
     // A child's write converts into its parent's space, a pending change joins the message:
     // both go the usual way.
@@ -501,44 +509,111 @@ void TransformChangeSender::SetPositionAndRotation(Transform& transform, const V
         transform.SetPositionAndRotationWithoutNotification(position, rotation);
         transform.SendTransformChanged(kTransformPositionChanged | kTransformRotationChanged, passedBy);
         m_Stale = true;
-        return;
+        return false;
     }
     transform.NoteWrite();
     transform.m_LocalPosition = position;
     transform.m_LocalRotation = NormalizeSafe(rotation);
     transform.m_CachedLocalToWorldValid = false;
+    return true;
+}
 
-    constexpr uint32_t changes = kTransformPositionChanged | kTransformRotationChanged;
-    if (transform.m_SupportsTransformChanged && (soleReceiver == nullptr || soleReceiver != passedBy))
-    {
-        if (m_Stale)
-        {
-            m_Handler = GetMessageHandler();
-            m_MessageID = kOnTransformChanged.messageID;
-            if (m_Handler != nullptr)
-                m_Support = m_Handler->GetSupportRow(m_MessageID);
-            m_Stale = false;
-        }
-        // A sole receiver whose class is not reached by the message leaves no one to tell.
-        Deroz::GameObject* const gameObject =
-            m_Handler != nullptr && (soleReceiver == nullptr || m_Support.Has(soleReceiver->GetClassID()))
-                ? transform.GetGameObjectPtr()
-                : nullptr;
-        if (gameObject != nullptr &&
-            gameObject->SendNativeMessage(*m_Handler, m_Support, m_MessageID, IntArgument(changes), passedBy))
-            m_Stale = true;
-    }
-
+void TransformChangeSender::TellChildren(Transform& transform)
+{
     // As SendTransformChanged walks them, children a handler added included.
     const size_t count = transform.m_Children.size();
     for (size_t i = 0; i < count && i < transform.m_Children.size(); ++i)
     {
         if (Transform* child = transform.m_Children[i])
         {
-            child->SendTransformChanged(changes | kDescendantChange);
+            child->SendTransformChanged(kPoseChanges | kDescendantChange);
             m_Stale = true;
         }
     }
+}
+
+void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
+                                                   const Quaternionf& rotation, const Deroz::Component* const passedBy,
+                                                   const Deroz::Component* const soleReceiver)
+{
+    if (!WriteRootPose(transform, position, rotation, passedBy))
+        return;
+    if (transform.m_SupportsTransformChanged && (soleReceiver == nullptr || soleReceiver != passedBy))
+    {
+        if (m_Stale)
+            ReadTable();
+        // A sole receiver whose class is not reached by the message leaves no one to tell.
+        Deroz::GameObject* const gameObject =
+            m_Handler != nullptr && (soleReceiver == nullptr || m_Support.Has(soleReceiver->GetClassID()))
+                ? transform.GetGameObjectPtr()
+                : nullptr;
+        if (gameObject != nullptr &&
+            gameObject->SendNativeMessage(*m_Handler, m_Support, m_MessageID, IntArgument(kPoseChanges), passedBy))
+            m_Stale = true;
+    }
+    TellChildren(transform);
+}
+
+void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
+                                                   const Quaternionf& rotation, const Deroz::Component* const passedBy,
+                                                   const TransformChangeReceivers& receivers)
+{
+    if (!WriteRootPose(transform, position, rotation, passedBy))
+        return;
+    if (m_Stale && transform.m_SupportsTransformChanged)
+        ReadTable();
+    if (transform.m_SupportsTransformChanged && m_Handler != nullptr)
+    {
+        const MessageArgument argument = IntArgument(kPoseChanges);
+        if (m_ComponentListStamp == Deroz::GameObject::GetComponentListChanges() &&
+            m_ReceiverStamp == MessageHandler::GetReceiverChanges())
+        {
+            if (TellReceivers(transform, receivers, passedBy, argument))
+                m_Stale = true;
+        }
+        else if (Deroz::GameObject* const gameObject = transform.GetGameObjectPtr())
+        {
+            if (gameObject->SendNativeMessage(*m_Handler, m_Support, m_MessageID, argument, passedBy))
+                m_Stale = true;
+        }
+    }
+    TellChildren(transform);
+}
+
+bool TransformChangeSender::TellReceivers(Transform& transform, const TransformChangeReceivers& receivers,
+                                          const Deroz::Component* const passedBy, const MessageArgument& argument)
+{
+    // The other components cannot be called: the walk would pass them by to the same
+    // effect. A receiver is called when the walk would call it; a call that changes a
+    // component list or a receiver leaves the rest of the walk to the game object.
+    bool called = false;
+    for (int k = 0; k < receivers.count; ++k)
+    {
+        Deroz::Component* const component = receivers.components[k];
+        if (component == passedBy)
+            continue;
+        // A class outside the row is never called, whatever the stored class.
+        const int32_t classID = component->GetClassID();
+        if (!m_Support.Has(classID))
+            continue;
+        Deroz::GameObject* const gameObject = transform.GetGameObjectPtr();
+        if (gameObject == nullptr)
+            return called;
+        const int index = receivers.indices[k];
+        if (!m_Support.Has(gameObject->GetComponentClassIDAtIndex(index)))
+            continue;
+        m_Handler->Call(classID, component, m_MessageID, argument);
+        called = true;
+        m_Support = m_Handler->GetSupportRow(m_MessageID);
+        if (m_ComponentListStamp != Deroz::GameObject::GetComponentListChanges() ||
+            m_ReceiverStamp != MessageHandler::GetReceiverChanges())
+        {
+            gameObject->SendNativeMessage(*m_Handler, m_Support, m_MessageID, argument, passedBy,
+                                          static_cast<size_t>(index) + 1);
+            return called;
+        }
+    }
+    return called;
 }
 
 void Transform::BroadcastNativeMessage(const MessageDefinition& message, const MessageArgument& argument)

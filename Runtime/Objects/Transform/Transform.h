@@ -277,23 +277,60 @@ protected:
     static inline TransformWriteCounts s_WriteCounts{};
 };
 
+// The components of a transform's game object that "OnTransformChanged" can call (their
+// class has a handler or a fallback for it), in component order with their indices, as a
+// caller that writes many transforms found them; at most kMaxCount, the writer's own included.
+struct TransformChangeReceivers
+{
+    static constexpr int kMaxCount = 4;
+    Deroz::Component* components[kMaxCount];
+    uint8_t indices[kMaxCount];
+    uint8_t count;
+};
+
 // Writes poses into many transforms in a row, each write and its change message as
 // SetPositionAndRotation makes them; the message table is read once for all of them
 // until a handler runs. Main thread only; for one short run of writes at a time.
 class TransformChangeSender
 {
 public:
+    TransformChangeSender() = default;
+    // Receiver lists given to the writes hold while GameObject::GetComponentListChanges and
+    // MessageHandler::GetReceiverChanges answer these; otherwise the components are walked.
+    TransformChangeSender(const uint64_t componentListStamp, const uint64_t receiverStamp)
+        : m_ComponentListStamp(componentListStamp), m_ReceiverStamp(receiverStamp)
+    {
+    }
+
     // SetPositionAndRotation(position, rotation), or with *passedBy as the writer. A sole
     // receiver is the caller's word that no other component of the transform's game object
     // can be called with "OnTransformChanged": the others are not looked at.
     void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
                                 const Deroz::Component* passedBy, const Deroz::Component* soleReceiver = nullptr);
+    // The same with the receivers the caller found: while the stamps hold, only they are
+    // looked at.
+    void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
+                                const Deroz::Component* passedBy, const TransformChangeReceivers& receivers);
 
 private:
+    static constexpr uint32_t kPoseChanges = kTransformPositionChanged | kTransformRotationChanged;
+
+    // The local pose of a root without pending changes; false when the write went the
+    // usual way, message included.
+    bool WriteRootPose(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
+                       const Deroz::Component* passedBy);
+    void TellChildren(Transform& transform);
+    void ReadTable();
+    // The component walk over the receivers alone; true when one was called.
+    bool TellReceivers(Transform& transform, const TransformChangeReceivers& receivers,
+                       const Deroz::Component* passedBy, const MessageArgument& argument);
+
     const MessageHandler* m_Handler = nullptr;
     MessageHandler::SupportRow m_Support{nullptr, 0, 0};
     int32_t m_MessageID = -1;
     bool m_Stale = true;
+    uint64_t m_ComponentListStamp = ~uint64_t(0);
+    uint64_t m_ReceiverStamp = ~uint64_t(0);
 };
 
 // Lookup from the game objects active in the hierarchy (tagged ones first):

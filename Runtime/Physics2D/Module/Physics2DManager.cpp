@@ -98,6 +98,8 @@ void Physics2DManager::AddRigidbody(Rigidbody2D& rigidbody)
         m_InterpolatedPoseBodies.reserve(room);
         m_PoseTransforms.reserve(room);
         m_InterpolatedPoseTransforms.reserve(room);
+        m_PoseReceivers.reserve(room);
+        m_InterpolatedPoseReceivers.reserve(room);
     }
 }
 
@@ -320,13 +322,18 @@ struct Physics2DPoseWrite
     Quaternionf rotation;
     // No other component of the game object than the body can take the change message.
     bool onlyBodyListens;
+    // Otherwise the components that can, when known (the module's list, kept while the
+    // pass runs).
+    const TransformChangeReceivers* receivers;
 
     // The pose is left to the pass that reads it.
-    void Set(Rigidbody2D& body, Transform& target, const bool onlyBody)
+    void Set(Rigidbody2D& body, Transform& target, const bool onlyBody,
+             const TransformChangeReceivers* const knownReceivers)
     {
         rigidbody = &body;
         transform = &target;
         onlyBodyListens = onlyBody;
+        receivers = knownReceivers;
     }
 };
 
@@ -394,26 +401,34 @@ void Physics2DManager::RebuildPoseBodies()
 
 namespace
 {
-// Whether no component of the body's game object but the body itself can be called with
-// "OnTransformChanged" (so that its delivery looks at the body alone).
-bool OnlyBodyListens(const Rigidbody2D& rigidbody, const MessageHandler* const handler)
+// The components of the body's game object that can be called with "OnTransformChanged",
+// the body among them; false when there are more than a sender takes.
+bool FindPoseReceivers(const Rigidbody2D& rigidbody, const MessageHandler* const handler,
+                       TransformChangeReceivers& receivers)
 {
+    receivers.count = 0;
     const Deroz::GameObject* const gameObject = rigidbody.GetGameObjectPtr();
     if (gameObject == nullptr || handler == nullptr)
         return false;
     const int32_t messageID = kOnTransformChanged.messageID;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {
-        const Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
-        if (component != nullptr && component != &rigidbody && handler->CanCall(component->GetClassID(), messageID))
+        Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+        if (component == nullptr || !handler->CanCall(component->GetClassID(), messageID))
+            continue;
+        if (receivers.count == TransformChangeReceivers::kMaxCount || i > UINT8_MAX)
             return false;
+        receivers.components[receivers.count] = component;
+        receivers.indices[receivers.count] = static_cast<uint8_t>(i);
+        ++receivers.count;
     }
     return true;
 }
 } // namespace
 
 void Physics2DManager::RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& bodies,
-                                             dynamic_array<Physics2DPoseTarget>& targets, uint64_t& stamp,
+                                             dynamic_array<Physics2DPoseTarget>& targets,
+                                             dynamic_array<TransformChangeReceivers>& receivers, uint64_t& stamp,
                                              uint64_t& receiverStamp)
 {
     const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
@@ -422,8 +437,15 @@ void Physics2DManager::RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& 
         return;
     const MessageHandler* const handler = GetMessageHandler();
     targets.resize_uninitialized(bodies.size());
+    receivers.resize_uninitialized(bodies.size());
     for (size_t i = 0; i < bodies.size(); ++i)
-        targets[i] = Physics2DPoseTarget{TransformOfRigidbody(*bodies[i]), OnlyBodyListens(*bodies[i], handler)};
+    {
+        Rigidbody2D& body = *bodies[i];
+        TransformChangeReceivers& found = receivers[i];
+        const bool known = FindPoseReceivers(body, handler, found);
+        const bool onlyBody = known && (found.count == 0 || (found.count == 1 && found.components[0] == &body));
+        targets[i] = Physics2DPoseTarget{TransformOfRigidbody(body), known && !onlyBody ? &found : nullptr, onlyBody};
+    }
     stamp = changes;
     receiverStamp = receiverChanges;
 }
@@ -450,7 +472,8 @@ void Physics2DManager::WriteBackPoses()
     {
         if (!m_PoseBodiesValid)
             RebuildPoseBodies();
-        RefreshPoseTransforms(m_PoseBodies, m_PoseTransforms, m_PoseTransformsStamp, m_PoseReceiverStamp);
+        RefreshPoseTransforms(m_PoseBodies, m_PoseTransforms, m_PoseReceivers, m_PoseTransformsStamp,
+                              m_PoseReceiverStamp);
         Physics2DPoseWrite run[kPoseRunLength];
         size_t count = 0;
         for (size_t i = 0; i < m_PoseBodies.size(); ++i)
@@ -470,8 +493,9 @@ void Physics2DManager::WriteBackPoses()
             // that changed a receiver leaves them to be told in full.
             const bool listsKept = m_PoseTransformsStamp == Deroz::GameObject::GetComponentListChanges();
             Transform* const transform = listsKept ? m_PoseTransforms[i].transform : TransformOfRigidbody(rigidbody);
-            const bool onlyBodyListens = listsKept && m_PoseTransforms[i].onlyBodyListens &&
-                                         m_PoseReceiverStamp == MessageHandler::GetReceiverChanges();
+            const bool receiversKept = listsKept && m_PoseReceiverStamp == MessageHandler::GetReceiverChanges();
+            const bool onlyBodyListens = receiversKept && m_PoseTransforms[i].onlyBodyListens;
+            const TransformChangeReceivers* const receivers = receiversKept ? m_PoseTransforms[i].receivers : nullptr;
             if (count == kPoseRunLength || !JoinsPoseRun(transform, run, count))
             {
                 WriteBackPoseRun(run, count);
@@ -483,7 +507,7 @@ void Physics2DManager::WriteBackPoses()
                 }
             }
             if (PrepareWriteBack(rigidbody))
-                run[count++].Set(rigidbody, *transform, onlyBodyListens);
+                run[count++].Set(rigidbody, *transform, onlyBodyListens, receivers);
         }
         WriteBackPoseRun(run, count);
     }
@@ -599,7 +623,7 @@ void Physics2DManager::WriteBackPoseRun(Physics2DPoseWrite* const run, const siz
 {
     for (size_t i = 0; i < count; ++i)
         ComputeWriteBackPose(*run[i].rigidbody->GetBody(), *run[i].transform, run[i].position, run[i].rotation);
-    TransformChangeSender sender;
+    TransformChangeSender sender(m_PoseTransformsStamp, m_PoseReceiverStamp);
     for (size_t i = 0; i < count; ++i)
     {
         Rigidbody2D& rigidbody = *run[i].rigidbody;
@@ -607,8 +631,12 @@ void Physics2DManager::WriteBackPoseRun(Physics2DPoseWrite* const run, const siz
         motion.writingTransform = 1;
         // The body's own handler ignores its write while this manager's sync is
         // off: it is passed by, the other components are told as before.
-        sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody,
-                                      run[i].onlyBodyListens ? &rigidbody : nullptr);
+        if (run[i].receivers != nullptr)
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody,
+                                          *run[i].receivers);
+        else
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody,
+                                          run[i].onlyBodyListens ? &rigidbody : nullptr);
         motion.latestPosition = motion.currentPosition = run[i].position;
         motion.latestRotation = motion.currentRotation = run[i].rotation;
         motion.writingTransform = 0;
@@ -687,13 +715,17 @@ void Physics2DManager::InterpolatePoseRun(Physics2DPoseWrite* const run, const s
 {
     for (size_t i = 0; i < count; ++i)
         ComputeInterpolatedPose(*run[i].rigidbody, *run[i].transform, elapsed, t, run[i].position, run[i].rotation);
-    TransformChangeSender sender;
+    TransformChangeSender sender(m_InterpolatedPoseTransformsStamp, m_InterpolatedPoseReceiverStamp);
     for (size_t i = 0; i < count; ++i)
     {
         Rigidbody2DMotionState& motion = run[i].rigidbody->GetMotionState();
         motion.writingTransform = 1;
-        sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr,
-                                      run[i].onlyBodyListens ? run[i].rigidbody : nullptr);
+        if (run[i].receivers != nullptr)
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr,
+                                          *run[i].receivers);
+        else
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr,
+                                          run[i].onlyBodyListens ? run[i].rigidbody : nullptr);
         motion.currentPosition = run[i].position;
         motion.currentRotation = run[i].rotation;
         motion.writingTransform = 0;
@@ -718,7 +750,8 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     // first, then written in order; any other body is read and written alone.
     Physics2DPoseWrite run[kPoseRunLength];
     size_t count = 0;
-    const auto interpolate = [&](Rigidbody2D& rigidbody, Transform* const transform, const bool onlyBodyListens)
+    const auto interpolate = [&](Rigidbody2D& rigidbody, Transform* const transform, const bool onlyBodyListens,
+                                 const TransformChangeReceivers* const receivers)
     {
         if (!InterpolatesThisFrame(rigidbody) || transform == nullptr)
             return;
@@ -727,7 +760,7 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
             InterpolatePoseRun(run, count, elapsed, t);
             count = 0;
         }
-        run[count++].Set(rigidbody, *transform, onlyBodyListens);
+        run[count++].Set(rigidbody, *transform, onlyBodyListens, receivers);
         if (transform->GetChildrenCount() != 0)
         {
             InterpolatePoseRun(run, count, elapsed, t);
@@ -736,8 +769,8 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     };
     if (m_InterpolatedPoseBodiesValid)
     {
-        RefreshPoseTransforms(m_InterpolatedPoseBodies, m_InterpolatedPoseTransforms, m_InterpolatedPoseTransformsStamp,
-                              m_InterpolatedPoseReceiverStamp);
+        RefreshPoseTransforms(m_InterpolatedPoseBodies, m_InterpolatedPoseTransforms, m_InterpolatedPoseReceivers,
+                              m_InterpolatedPoseTransformsStamp, m_InterpolatedPoseReceiverStamp);
         const size_t bodyCount = m_InterpolatedPoseBodies.size();
         for (size_t i = 0; i < bodyCount; ++i)
         {
@@ -748,20 +781,21 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
                 PrefetchPoseChain(m_InterpolatedPoseBodies.data(), bodyCount, i);
                 const bool listsKept =
                     m_InterpolatedPoseTransformsStamp == Deroz::GameObject::GetComponentListChanges();
-                interpolate(rigidbody,
-                            listsKept ? m_InterpolatedPoseTransforms[i].transform : TransformOfRigidbody(rigidbody),
-                            listsKept && m_InterpolatedPoseTransforms[i].onlyBodyListens &&
-                                m_InterpolatedPoseReceiverStamp == MessageHandler::GetReceiverChanges());
+                const bool receiversKept =
+                    listsKept && m_InterpolatedPoseReceiverStamp == MessageHandler::GetReceiverChanges();
+                const Physics2DPoseTarget& target = m_InterpolatedPoseTransforms[i];
+                interpolate(rigidbody, listsKept ? target.transform : TransformOfRigidbody(rigidbody),
+                            receiversKept && target.onlyBodyListens, receiversKept ? target.receivers : nullptr);
             }
             else if (rigidbody.GetMotionState().interpolationNode.IsInList())
-                interpolate(rigidbody, TransformOfRigidbody(rigidbody), false);
+                interpolate(rigidbody, TransformOfRigidbody(rigidbody), false, nullptr);
         }
     }
     else
     {
         for (ListNode<Rigidbody2D>* node = m_InterpolatedBodies.first();
              node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
-            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()), false);
+            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()), false, nullptr);
     }
     InterpolatePoseRun(run, count, elapsed, t);
 

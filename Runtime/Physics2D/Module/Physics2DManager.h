@@ -7,17 +7,20 @@
 #include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Physics2D/Module/Physics2DModule.h"
 
+#include "Runtime/Objects/Transform/Transform.h"
+
 class Collider2D;
 class Joint2D;
 class Rigidbody2D;
-class Transform;
 struct Physics2DPoseWrite;
 
-// A body's Transform, and whether no other component of its game object than the body
-// can be called with "OnTransformChanged".
+// A body's Transform, whether no other component of its game object than the body can be
+// called with "OnTransformChanged", and otherwise the ones that can when they are known
+// (an entry of the module's receiver list).
 struct Physics2DPoseTarget
 {
     Transform* transform;
+    const TransformChangeReceivers* receivers;
     bool onlyBodyListens;
 };
 enum ContactState2D : int32_t;
@@ -105,10 +108,11 @@ private:
     void WriteBackPosesOneByOne();
     // The depth lists' and the interpolation list's bodies in their order.
     void RebuildPoseBodies();
-    // Finds the Transforms of the bodies again unless no component list and
-    // no message handler table has changed since they were found.
+    // Finds the Transforms of the bodies and the receivers of their change message again
+    // unless no component list and no message handler table has changed since.
     static void RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& bodies,
-                                      dynamic_array<Physics2DPoseTarget>& targets, uint64_t& stamp,
+                                      dynamic_array<Physics2DPoseTarget>& targets,
+                                      dynamic_array<TransformChangeReceivers>& receivers, uint64_t& stamp,
                                       uint64_t& receiverStamp);
     // Sends "OnJointBreak2D" for each joint past its break force or torque
     // over the step h, then destroys it.
@@ -133,6 +137,8 @@ private:
     static constexpr uint64_t kNoPoseTransforms = ~uint64_t(0);
     dynamic_array<Physics2DPoseTarget> m_PoseTransforms;
     dynamic_array<Physics2DPoseTarget> m_InterpolatedPoseTransforms;
+    dynamic_array<TransformChangeReceivers> m_PoseReceivers;
+    dynamic_array<TransformChangeReceivers> m_InterpolatedPoseReceivers;
     uint64_t m_PoseTransformsStamp = kNoPoseTransforms;
     uint64_t m_InterpolatedPoseTransformsStamp = kNoPoseTransforms;
     uint64_t m_PoseReceiverStamp = kNoPoseTransforms;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Math/Rotations.h"
@@ -388,11 +389,14 @@ class Physics2DPoseMessageTests : public Physics2DManagerTests
 protected:
     static constexpr int32_t kListenerClassID = 33;
     static inline std::vector<std::string> messages;
+    // The next message adds a listener to this game object.
+    static inline Deroz::GameObject* growNext = nullptr;
 
     void SetUp() override
     {
         Physics2DManagerTests::SetUp();
         messages.clear();
+        growNext = nullptr;
     }
 
     void RegisterHandlers() override
@@ -403,6 +407,8 @@ protected:
     static void Record(Object* receiver, int32_t, const MessageArgument& argument)
     {
         messages.push_back(std::string(receiver->GetName()) + " " + std::to_string(argument.value.intValue));
+        if (Deroz::GameObject* const target = std::exchange(growNext, nullptr))
+            FakeAddComponent(*target, kListenerClassID);
     }
 };
 
@@ -428,6 +434,30 @@ TEST_F(Physics2DPoseMessageTests, EachPoseWriteTellsTheOtherListenersOnceAndALat
     m_Manager->SimulateStep(0.02f);
     m_Manager->InterpolatePoses(0.01f, 0.02f);
     EXPECT_EQ(messages, (std::vector<std::string>{"Heard 3", "Late 3", "Heard 3", "Late 3"}));
+}
+
+TEST_F(Physics2DPoseMessageTests, AListenerAddedWhileTheWritesAreToldIsToldInTheSameDelivery)
+{
+    Rigidbody2D& first = MakeBody("First", 0.0f, 0.0f);
+    Rigidbody2D& second = MakeBody("Second", 3.0f, 0.0f);
+    FakeAddComponent(first.GetGameObject(), kListenerClassID);
+    FakeAddComponent(second.GetGameObject(), kListenerClassID);
+    m_Manager->SimulateStep(0.02f); // the creation's pending changes join the first write
+    messages.clear();
+    m_Manager->SimulateStep(0.02f);
+    EXPECT_EQ(messages, (std::vector<std::string>{"First 3", "Second 3"}));
+
+    // Added behind the listener being told: the same walk reaches it.
+    messages.clear();
+    growNext = &first.GetGameObject();
+    m_Manager->SimulateStep(0.02f);
+    EXPECT_EQ(messages, (std::vector<std::string>{"First 3", "First 3", "Second 3"}));
+
+    // Added to a body written later in the same pass: that write tells it too.
+    messages.clear();
+    growNext = &second.GetGameObject();
+    m_Manager->SimulateStep(0.02f);
+    EXPECT_EQ(messages, (std::vector<std::string>{"First 3", "First 3", "Second 3", "Second 3"}));
 }
 
 TEST_F(Physics2DManagerTests, ANonFinitePoseIsResetToTheOriginAtRestWhileOthersStepOn)
