@@ -265,6 +265,7 @@ using NativeOrderKind = BinaryReadScriptKind<BinaryReadTransfer, kScriptTransfer
 using SwappedKind = BinaryReadScriptKind<SwappedBinaryReadTransfer, kScriptTransferSwappedBinaryRead>;
 
 constexpr ScriptTransferKindCommands kBinaryReadScriptCommands = MakeScriptTransferKindCommands<NativeOrderKind>();
+static_assert(NativeOrderKind::kKey == kBinaryReadScriptCommandKey);
 constexpr ScriptTransferKindCommands kSwappedBinaryReadScriptCommands = MakeScriptTransferKindCommands<SwappedKind>();
 } // namespace
 

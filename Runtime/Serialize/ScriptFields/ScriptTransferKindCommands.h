@@ -28,6 +28,9 @@ constexpr ScriptTransferKindCommands MakeScriptTransferKindCommands()
     return MakeScriptTransferKindCommands<Kind>(std::make_index_sequence<kScriptValueTypeCount - 1>());
 }
 
+// The key of the native-order binary read's list.
+constexpr ScriptCommandKey kBinaryReadScriptCommandKey{kScriptTransferBinaryRead, 0};
+
 // The kinds of this system. The byte-swapped read is never cached.
 const ScriptTransferKindCommands& GetBinaryReadScriptCommands();
 const ScriptTransferKindCommands& GetSwappedBinaryReadScriptCommands();

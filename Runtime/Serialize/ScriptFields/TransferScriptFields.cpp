@@ -12,22 +12,27 @@
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 
+namespace
+{
+// The list for the key of a script whose lists are built; null otherwise.
+const ScriptFieldCommandArray* FindBuiltScriptCommandList(MonoScriptCache* const scriptCache,
+                                                          const ScriptCommandKey key)
+{
+    if (scriptCache == nullptr)
+        return nullptr;
+    const ScriptCommandCache* const cache = scriptCache->GetScriptCommandCacheSlot().load(std::memory_order_acquire);
+    return cache != nullptr ? FindScriptCommandList(*cache, key) : nullptr;
+}
+} // namespace
+
 void TransferScriptFieldsOfKind(const ScriptTransferKindCommands& kind, void* transfer, ScriptingObject instance,
                                 ScriptingClass klass, MonoScriptCache* scriptCache)
 {
     const ScriptInstanceRef instanceRef{1, instance, klass};
-    // A script whose lists are built: its list straight from the cache.
-    if (scriptCache != nullptr)
+    if (const ScriptFieldCommandArray* const commands = FindBuiltScriptCommandList(scriptCache, kind.key))
     {
-        if (const ScriptCommandCache* const cache =
-                scriptCache->GetScriptCommandCacheSlot().load(std::memory_order_acquire))
-        {
-            if (const ScriptFieldCommandArray* const commands = FindScriptCommandList(*cache, kind.key))
-            {
-                ExecuteScriptFieldCommands(*commands, transfer, instanceRef);
-                return;
-            }
-        }
+        ExecuteScriptFieldCommands(*commands, transfer, instanceRef);
+        return;
     }
 
     bool depthErrorReported = false;
@@ -53,7 +58,12 @@ void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptingObject instanc
 void TransferScriptFields(BinaryReadTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
                           MonoScriptCache* scriptCache)
 {
-    TransferScriptFieldsOfKind(GetBinaryReadScriptCommands(), &transfer, instance, klass, scriptCache);
+    // The read of many instances in a row: a built list without the kind's table.
+    if (const ScriptFieldCommandArray* const commands =
+            FindBuiltScriptCommandList(scriptCache, kBinaryReadScriptCommandKey))
+        ExecuteScriptFieldCommands(*commands, &transfer, ScriptInstanceRef{1, instance, klass});
+    else
+        TransferScriptFieldsOfKind(GetBinaryReadScriptCommands(), &transfer, instance, klass, scriptCache);
 }
 
 void TransferScriptFields(SwappedBinaryReadTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
