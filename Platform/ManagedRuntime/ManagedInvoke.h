@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstring>
+
 #include "Platform/ManagedRuntime/ManagedCallFrames.h"
+#include "Platform/ManagedRuntime/ManagedCallSignature.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 
@@ -72,6 +75,39 @@ inline System::Object* ManagedMethodCallBoundRaised(ManagedCallFrameRun& run, co
     try
     {
         call.function(call.self);
+        return nullptr;
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        return wrapper.GetException();
+    }
+}
+
+// The C++ function of a static method registered from one, when it has
+// exactly the calling convention of Function and the method's invoker is
+// still the one registered with it; null otherwise (the method is then called
+// through its invoker).
+template <class Function>
+Function ManagedMethodStaticFunction(const ManagedMethod* const method)
+{
+    if (method == nullptr || method->staticFunction == nullptr || method->staticSignature == nullptr ||
+        method->invoker != method->staticFunctionInvoker ||
+        std::strcmp(method->staticSignature, ManagedCallSignature<Function>::kText) != 0)
+        return nullptr;
+    return reinterpret_cast<Function>(const_cast<void*>(method->staticFunction));
+}
+
+// A void static method's function (see ManagedMethodStaticFunction) called
+// with the frame and exception boundary of ManagedMethodInvokeResolved. The
+// managed exception raised, or null.
+template <class... A>
+inline System::Object* ManagedMethodCallStatic(const ManagedMethod* const method, void (*const function)(A...),
+                                               const A... args)
+{
+    try
+    {
+        const ManagedCallFrameScope frame(method);
+        function(args...);
         return nullptr;
     }
     catch (const AotExceptionWrapper& wrapper)

@@ -158,6 +158,13 @@ struct ManagedMethod
     ManagedCallBinder bindCall = nullptr;
     // Set with bindCall: the method's loop over bound entries.
     ManagedBoundRunner runBound = nullptr;
+    // Set for static methods registered from a C++ function: the function,
+    // its call signature (ManagedCallSignature) and the invoker registered
+    // with it. While the method's invoker is that one, a caller may call the
+    // function itself, without the invoker's argument block.
+    const void* staticFunction = nullptr;
+    const char* staticSignature = nullptr;
+    ManagedInvoker staticFunctionInvoker = nullptr;
     // Set for a static (IEnumerator, IntPtr) method that only stores the
     // enumerator's MoveNext result as a byte at the address: a caller that
     // holds a native iterator may step it itself inside this method's frame.

@@ -102,6 +102,13 @@ void ManagedClassBuilder::SetLastMethodBinder(const ManagedCallBinder binder, co
     m_Class->methods.back()->runBound = runner;
 }
 
+void ManagedClassBuilder::SetLastMethodFunction(const void* const function, const char* const signature)
+{
+    m_Class->methods.back()->staticFunction = function;
+    m_Class->methods.back()->staticSignature = signature;
+    m_Class->methods.back()->staticFunctionInvoker = m_Class->methods.back()->invoker;
+}
+
 ManagedClassBuilder& ManagedClassBuilder::OpenGeneric()
 {
     if (!m_Class->methods.empty())

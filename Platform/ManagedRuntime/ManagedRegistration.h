@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Platform/ManagedRuntime/ManagedCallFrames.h"
+#include "Platform/ManagedRuntime/ManagedCallSignature.h"
 #include "Platform/ManagedRuntime/ManagedCrossCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -315,6 +316,9 @@ public:
         Method(name, &T::Invoke, T::Return(), T::Parameters(), static_cast<uint16_t>(flags | staticFlag));
         if constexpr (requires { T::Binder(); })
             SetLastMethodBinder(T::Binder(), T::Runner());
+        if constexpr (T::kStatic)
+            SetLastMethodFunction(reinterpret_cast<const void*>(Function),
+                                  ManagedCallSignature<decltype(Function)>::kText);
         return *this;
     }
     // Marks the method added last as an open generic method.
@@ -334,6 +338,7 @@ public:
 
 private:
     void SetLastMethodBinder(ManagedCallBinder binder, ManagedBoundRunner runner);
+    void SetLastMethodFunction(const void* function, const char* signature);
 
     enum class Target
     {

@@ -62,7 +62,9 @@ bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUISt
     state->clip.Begin(state->GetCurrentEvent());
     state->BeginOnGUI(objectGUIState);
 
-    if (!classes.guiUtilityBeginGUI.IsNull())
+    if (classes.guiUtilityBeginGUICall.IsDirect())
+        classes.guiUtilityBeginGUICall.Invoke(instanceID, skinMode, instanceID, layout ? 1 : 0);
+    else if (!classes.guiUtilityBeginGUI.IsNull())
     {
         ScriptingInvocation begin(classes.guiUtilityBeginGUI);
         begin.AddInt(skinMode);
@@ -102,7 +104,9 @@ bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUISt
 
     // An exception out of EndGUI is logged by the invocation; the GUI depth
     // and the clip stack end all the same.
-    if (!classes.guiUtilityEndGUI.IsNull())
+    if (classes.guiUtilityEndGUICall.IsDirect())
+        classes.guiUtilityEndGUICall.Invoke(instanceID, layout ? 1 : 0);
+    else if (!classes.guiUtilityEndGUI.IsNull())
     {
         ScriptingInvocation end(classes.guiUtilityEndGUI);
         end.AddInt(layout ? 1 : 0);

@@ -21,6 +21,8 @@ void FillIMGUIScriptingClasses(IMGUIScriptingClasses& table)
     table.guiUtilityEndGUIFromException = EngineMethod("GUIUtility", "EndGUIFromException");
     table.guiUtilityBeginGUI = EngineMethod("GUIUtility", "BeginGUI");
     table.guiUtilityEndGUI = EngineMethod("GUIUtility", "EndGUI");
+    table.guiUtilityBeginGUICall = ScriptingStaticCall<int32_t, int32_t, int32_t>(table.guiUtilityBeginGUI);
+    table.guiUtilityEndGUICall = ScriptingStaticCall<int32_t>(table.guiUtilityEndGUI);
     table.sendMouseEventsSetMouseMoved = EngineMethod("SendMouseEvents", "SetMouseMoved");
     table.guiSkin = OptionalScriptingClass(kEngineAssembly, kEngineNamespace, "GUISkin");
     table.guiStyle = OptionalScriptingClass(kEngineAssembly, kEngineNamespace, "GUIStyle");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 // The managed methods and classes of the engine image ("DerozEngine.dll",
@@ -13,6 +16,9 @@ struct IMGUIScriptingClasses
     ScriptingMethod guiUtilityEndGUIFromException;
     ScriptingMethod guiUtilityBeginGUI;
     ScriptingMethod guiUtilityEndGUI;
+    // The two calls around every OnGUI, direct when the methods allow it.
+    ScriptingStaticCall<int32_t, int32_t, int32_t> guiUtilityBeginGUICall;
+    ScriptingStaticCall<int32_t> guiUtilityEndGUICall;
     ScriptingMethod sendMouseEventsSetMouseMoved;
     ScriptingClass guiSkin;
     ScriptingClass guiStyle;

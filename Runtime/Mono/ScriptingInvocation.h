@@ -274,6 +274,40 @@ private:
     ScriptingArguments m_Arguments;
 };
 
+// A void static method with these parameters, called straight through its
+// C++ function when it was registered from one of exactly this convention
+// and keeps the invoker registered with it (IsDirect): the frame and
+// exception boundary of an invocation without its argument block. Callers
+// keep the invocation for the other case.
+template <class... A>
+class ScriptingStaticCall
+{
+public:
+    ScriptingStaticCall() = default;
+    explicit ScriptingStaticCall(const ScriptingMethod calledMethod)
+        : m_Method(calledMethod.extra == nullptr ? calledMethod.method : nullptr),
+          m_Function(ManagedMethodStaticFunction<void (*)(A...)>(m_Method)),
+          m_Invoker(m_Function != nullptr ? m_Method->invoker : nullptr)
+    {
+    }
+
+    // The invoker is read on each call: it may be replaced after the look-up.
+    bool IsDirect() const { return m_Function != nullptr && m_Method->invoker == m_Invoker; }
+    // As InvokeChecked of an invocation with these arguments: an exception
+    // is logged against the context instance. IsDirect must hold.
+    void Invoke(const int32_t contextInstanceID, const A... args) const
+    {
+        ScriptingException const raised = ManagedMethodCallStatic(m_Method, m_Function, args...);
+        if (raised != nullptr) [[unlikely]]
+            LogScriptingException(raised, contextInstanceID, "");
+    }
+
+private:
+    const ManagedMethod* m_Method = nullptr;
+    void (*m_Function)(A...) = nullptr;
+    ManagedInvoker m_Invoker = nullptr;
+};
+
 // Calls the static method with the wrapper of the engine object as its one
 // argument, logging an exception; the result of the call.
 ScriptingObject CallMethodWithObjectArgument(ScriptingMethod method, Object* object);

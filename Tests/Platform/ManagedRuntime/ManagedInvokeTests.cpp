@@ -63,7 +63,15 @@ public:
     virtual void Step() { ++baseSteps; }
     void Fail() { ThrowInvalidOperationException("step failed"); }
     int32_t Count() const { return baseSteps; }
+    // Notes the innermost frame, then raises for a non-zero code.
+    static void Check(const int32_t code, const float)
+    {
+        s_CheckFrame = ManagedCallFrameAt(0);
+        if (code != 0)
+            ThrowInvalidOperationException("check failed");
+    }
     int32_t baseSteps;
+    inline static const ManagedMethod* s_CheckFrame = nullptr;
 };
 
 class SteppedDerived final : public SteppedBase
@@ -86,7 +94,12 @@ void RegisterSteppedClasses()
         .Field(DEROZ_FIELD(SteppedBase, baseSteps))
         .Method<&SteppedBase::Step>("Step")
         .Method<&SteppedBase::Fail>("Fail")
-        .Method<&SteppedBase::Count>("Count");
+        .Method<&SteppedBase::Count>("Count")
+        .Method<&SteppedBase::Check>("Check");
+    // The same method through its invoker only, as a registration by hand makes it.
+    const ManagedMethod* const check = FindMethod(SteppedBase::s_Class, "Check");
+    ManagedClassBuilder(SteppedBase::s_Class)
+        .Method("CheckByInvoker", check->invoker, check->returnType, check->parameters, check->flags);
     RegisterManagedClass<SteppedDerived>(image, "RuntimeTests", "SteppedDerived")
         .Parent(SteppedBase::s_Class)
         .Field(DEROZ_FIELD(SteppedDerived, derivedSteps));
@@ -174,6 +187,36 @@ TEST_F(ManagedInvokeTests, ABoundRunCallsEachOverrideAndEndsAtAnotherMethodAnEmp
     EXPECT_EQ(base->baseSteps, 3);
     run.Lower();
     EXPECT_EQ(ManagedCallFrameCount(), 0);
+}
+
+// A static method registered from a C++ function hands that function out for
+// its own calling convention only, and the direct call has the invoker's
+// frame and exception boundary.
+TEST_F(ManagedInvokeTests, StaticFunctionsAreHandedOutForTheirConventionAndCalledInTheMethodsFrame)
+{
+    RegisterSteppedClasses();
+    using Check = void (*)(int32_t, float);
+    const ManagedMethod* const check = FindMethod(SteppedBase::s_Class, "Check");
+    EXPECT_EQ(ManagedMethodStaticFunction<Check>(check), &SteppedBase::Check);
+    EXPECT_EQ(ManagedMethodStaticFunction<void (*)(int32_t, int32_t)>(check), nullptr) << "float passed as int";
+    EXPECT_EQ(ManagedMethodStaticFunction<void (*)(int32_t)>(check), nullptr) << "a parameter short";
+    EXPECT_EQ(ManagedMethodStaticFunction<Check>(FindMethod(SteppedBase::s_Class, "CheckByInvoker")), nullptr)
+        << "registered by its invoker";
+    EXPECT_EQ(ManagedMethodStaticFunction<void (*)()>(FindMethod(SteppedBase::s_Class, "Step")), nullptr)
+        << "an instance method";
+    EXPECT_EQ(ManagedMethodStaticFunction<Check>(nullptr), nullptr);
+    ManagedMethod replaced = *check;
+    replaced.invoker = FindMethod(SteppedBase::s_Class, "Count")->invoker;
+    EXPECT_EQ(ManagedMethodStaticFunction<Check>(&replaced), nullptr) << "its invoker replaced";
+
+    const Check function = ManagedMethodStaticFunction<Check>(check);
+    SteppedBase::s_CheckFrame = nullptr;
+    EXPECT_EQ(ManagedMethodCallStatic(check, function, 0, 1.0f), nullptr);
+    EXPECT_EQ(SteppedBase::s_CheckFrame, check);
+    System::Object* const exception = ManagedMethodCallStatic(check, function, 1, 1.0f);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetManagedClass(), System::InvalidOperationException::s_Class);
+    EXPECT_EQ(ManagedCallFrameCount(), 0) << "the frame is gone after the throw";
 }
 
 TEST_F(ManagedInvokeTests, InvokePassesValuesByPointerAndBoxesTheResult)
