@@ -330,9 +330,11 @@ Side gStageWithoutScripts;
 bool gBuilt = false;
 // A failed side's folder stays for a look at its console.
 bool gSideFailed = false;
-// A smoke run (--benchmark_min_time=0) plays the boss side only until its
-// stage has started, and counts all its frames.
-bool gShortBossRun = false;
+// A smoke run (--benchmark_min_time=0) plays the demo and the empty scene
+// for kSmokeFrames frames, the other sides only until their stage has
+// started, and counts all their frames.
+bool gSmokeRun = false;
+constexpr int kSmokeFrames = 300;
 
 // A folder with the program linked in and its Data built from the description.
 bool MakeSide(const std::string& name, const PlayerDataDescription& description, Side& side)
@@ -345,6 +347,26 @@ bool MakeSide(const std::string& name, const PlayerDataDescription& description,
         std::filesystem::copy_file(gProgram, side.folder / "player", error);
     return !error &&
            BuildPlayerDataInFreshEngine((side.folder / "Data").string().c_str(), description, "deroz_game_demo_bench");
+}
+
+// A folder with the program linked in and a copy of what the builder wrote
+// for the built side (its Data and the files beside it).
+bool CopySide(const std::string& name, const Side& built, Side& side)
+{
+    side.folder = gRoot / name;
+    std::filesystem::create_directories(side.folder);
+    std::error_code error;
+    std::filesystem::create_hard_link(gProgram, side.folder / "player", error);
+    if (error)
+        std::filesystem::copy_file(gProgram, side.folder / "player", error);
+    for (std::filesystem::directory_iterator entry(built.folder, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        if (entry->path().filename() != "player")
+            std::filesystem::copy(entry->path(), side.folder / entry->path().filename(),
+                                  std::filesystem::copy_options::recursive, error);
+    }
+    return !error;
 }
 
 // The sample's settings and built-in resources with nothing in its level.
@@ -400,10 +422,10 @@ bool BuildSides()
     gRoot = std::filesystem::temp_directory_path() / ("deroz-game-demo-bench-" + std::to_string(getpid()));
     const std::filesystem::path demo = DEROZ_GAME_DEMO_FOLDER;
     const std::string device = (demo / "demo-device.json").string();
+    // The game's sides play the same data, built once.
     if (!MakeSide("demo", GetGamePlayerData(), gDemo) || !MakeSide("empty", EmptySceneData(), gEmpty) ||
-        !MakeSide("boss", GetGamePlayerData(), gBoss) || !MakeSide("ui", GetGamePlayerData(), gGameUI) ||
-        !MakeSide("stage", GetGamePlayerData(), gStage) ||
-        !MakeSide("stage-without-scripts", GetGamePlayerData(), gStageWithoutScripts))
+        !CopySide("boss", gDemo, gBoss) || !CopySide("ui", gDemo, gGameUI) || !CopySide("stage", gDemo, gStage) ||
+        !CopySide("stage-without-scripts", gDemo, gStageWithoutScripts))
         return false;
     std::filesystem::create_directories(gDemo.folder / "shots");
     gDemo.arguments = {"-batchmode",
@@ -413,9 +435,12 @@ bool BuildSides()
                        (demo / "demo.events").string(),
                        "-screenshot-folder",
                        (gDemo.folder / "shots").string()};
-    gEmpty.arguments = {"-batchmode", "-device", device, "-frames", std::to_string(kDemoFrames)};
+    if (gSmokeRun)
+        gDemo.arguments.insert(gDemo.arguments.end(), {"-frames", std::to_string(kSmokeFrames)});
+    gEmpty.arguments = {"-batchmode", "-device", device, "-frames",
+                        std::to_string(gSmokeRun ? kSmokeFrames : kDemoFrames)};
     const std::filesystem::path bossEvents = gBoss.folder / "boss.events";
-    std::ofstream(bossEvents) << BossWaveEvents(gShortBossRun ? 600 : 5400);
+    std::ofstream(bossEvents) << BossWaveEvents(gSmokeRun ? 600 : 5400);
     std::filesystem::create_directories(gBoss.folder / "shots");
     gBoss.arguments = {"-batchmode",
                        "-device",
@@ -428,14 +453,14 @@ bool BuildSides()
     // The stage runs from about tick 500; 600 frames from frame 300 on end
     // near tick 1,800.
     const std::filesystem::path uiEvents = gGameUI.folder / "ui.events";
-    std::ofstream(uiEvents) << BossWaveEvents(gShortBossRun ? 700 : 2100);
+    std::ofstream(uiEvents) << BossWaveEvents(gSmokeRun ? 700 : 2100);
     gGameUI.arguments = {"-batchmode", "-device", device, "-events", uiEvents.string()};
     gGameUI.gameUI = true;
     // The window ends near tick 1,800, as the UI side's.
     for (Side* const side : {&gStage, &gStageWithoutScripts})
     {
         const std::filesystem::path stageEvents = side->folder / "stage.events";
-        std::ofstream(stageEvents) << BossWaveEvents(gShortBossRun ? 700 : 2100);
+        std::ofstream(stageEvents) << BossWaveEvents(gSmokeRun ? 700 : 2100);
         side->arguments = {"-batchmode", "-device", device, "-events", stageEvents.string()};
         side->stage = true;
     }
@@ -510,7 +535,7 @@ SideRun RunSide(const Side& side)
     {
         int boss = 0;
         lines >> boss;
-        if (!(side.bossWave || side.gameUI || side.stage) || boss == 1 || gShortBossRun)
+        if (!(side.bossWave || side.gameUI || side.stage) || boss == 1 || gSmokeRun)
         {
             run.threadSeconds.push_back(thread);
             run.processSeconds.push_back(process);
@@ -618,7 +643,7 @@ int main(int argc, char** argv)
 
     DemoBench::gProgram = std::filesystem::canonical("/proc/self/exe");
     for (int index = 1; index < argc; ++index)
-        DemoBench::gShortBossRun = DemoBench::gShortBossRun || std::strcmp(argv[index], "--benchmark_min_time=0") == 0;
+        DemoBench::gSmokeRun = DemoBench::gSmokeRun || std::strcmp(argv[index], "--benchmark_min_time=0") == 0;
     DemoBench::gBuilt = DemoBench::BuildSides();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
