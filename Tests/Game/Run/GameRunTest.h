@@ -42,9 +42,9 @@ struct GameRunResult
 };
 
 // Tests that build a Data folder with the data builder and run deroz-game-run
-// on it headless. Call BuildGameData from SetUpTestSuite (once per suite:
-// GameRunData() is the game's scenes with the probe installed before the
-// first scene; change the description to build a test scene of your own);
+// on it headless. Call BuildGameRunData (the game's scenes with the probe
+// installed before the first scene, GameRunData()) or BuildGameData with a
+// description of your own from SetUpTestSuite (once per suite);
 // then each Run is a fresh process with a data home, an events file and a
 // probe log of its own, so runs repeat exactly and never share preferences.
 class GameRunTest : public ::testing::Test
@@ -89,6 +89,47 @@ protected:
     // when the data does not build.
     static bool BuildGameData(const std::string& name, const PlayerDataDescription& description)
     {
+        MakeRunFolder(name);
+        const std::filesystem::path data = s_Folder / "Data";
+        const bool built = BuildGameDataInto(data, description);
+        EXPECT_TRUE(built) << "the game data did not build into " << data.string();
+        return built;
+    }
+
+    // BuildGameData(name, GameRunData()), or a copy of that data when the
+    // test run built it once for every suite: DEROZ_GAME_RUN_SHARED_DATA
+    // names the folder (Data and the builder's files beside it), complete
+    // once "built" lies in it.
+    static bool BuildGameRunData(const std::string& name)
+    {
+        const char* const shared = std::getenv("DEROZ_GAME_RUN_SHARED_DATA");
+        if (shared == nullptr || !std::filesystem::exists(std::filesystem::path(shared) / "built"))
+            return BuildGameData(name, GameRunData());
+        MakeRunFolder(name);
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(shared, error), end; !error && entry != end;
+             entry.increment(error))
+        {
+            if (entry->path().filename() != "built")
+                std::filesystem::copy(entry->path(), s_Folder / entry->path().filename(),
+                                      std::filesystem::copy_options::recursive, error);
+        }
+        EXPECT_FALSE(error) << "the shared game data did not copy from " << shared << ": " << error.message();
+        return !error;
+    }
+
+    // The Data the description describes, written into the folder.
+    static bool BuildGameDataInto(const std::filesystem::path& data, const PlayerDataDescription& description)
+    {
+        std::filesystem::create_directories(data);
+        return BuildPlayerDataInFreshEngine(data.string().c_str(), description, "deroz_game_run_tests",
+                                            &DerozGameRun::RegisterGameRunImage);
+    }
+
+    // s_Folder: a fresh folder of this name under the test folder, with an
+    // empty Data folder and a link to deroz-game-run.
+    static void MakeRunFolder(const std::string& name)
+    {
         s_Folder = std::filesystem::path(DEROZ_GAME_RUN_TEST_FOLDER) / name;
         std::error_code error;
         std::filesystem::remove_all(s_Folder, error);
@@ -96,11 +137,6 @@ protected:
         std::filesystem::create_hard_link(DEROZ_GAME_RUN_PATH, s_Folder / "deroz-game-run", error);
         if (error)
             std::filesystem::copy_file(DEROZ_GAME_RUN_PATH, s_Folder / "deroz-game-run");
-        const std::string data = (s_Folder / "Data").string();
-        const bool built = BuildPlayerDataInFreshEngine(data.c_str(), description, "deroz_game_run_tests",
-                                                        &DerozGameRun::RegisterGameRunImage);
-        EXPECT_TRUE(built) << "the game data did not build into " << data;
-        return built;
     }
 
     // The runs' files stay for a look when a test failed, or when

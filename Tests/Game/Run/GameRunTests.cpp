@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -24,10 +28,33 @@ constexpr const char* kTouchEvents = "#4 touch 2 began 187 367\n"
                                      "#230 touch 1 ended 200 300\n";
 constexpr const char* kFrames = "-frames 130";
 
+// The game-run data built once for a whole test run into the folder
+// DEROZ_GAME_RUN_SHARED_DATA names, for the suites that copy it; skipped
+// when no folder is named.
+class GameRunSharedData : public GameRunTest
+{
+protected:
+    // The folder is the test run's, not this suite's: it stays.
+    static void TearDownTestSuite() {}
+};
+
+TEST_F(GameRunSharedData, BuildsOnceForTheTestRun)
+{
+    const char* const shared = std::getenv("DEROZ_GAME_RUN_SHARED_DATA");
+    if (shared == nullptr)
+        GTEST_SKIP() << "DEROZ_GAME_RUN_SHARED_DATA names no folder";
+    const std::filesystem::path folder = shared;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    ASSERT_TRUE(BuildGameDataInto(folder / "Data", GameRunData()))
+        << "the game data did not build into " << (folder / "Data").string();
+    std::ofstream(folder / "built") << "built\n";
+}
+
 class GameRunTests : public GameRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("game-run", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("game-run"); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 

@@ -29,7 +29,7 @@ std::string MenuDriverStateOf(const std::string& log, const int sceneFrame)
 class MenuButtonRunTests : public GameRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("menu-buttons", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("menu-buttons"); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 

@@ -55,7 +55,7 @@ int FirstState(const std::vector<std::string>& states, const std::string& word, 
 class ProgressRunTests : public GameRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("progress-run", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("progress-run"); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 

@@ -99,7 +99,7 @@ int ObjectCountSpread(const std::vector<SceneryFrame>& frames, const int from)
 class SceneryRunTests : public GameRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("scenery-run", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("scenery-run"); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 

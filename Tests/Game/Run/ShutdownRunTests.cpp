@@ -13,7 +13,7 @@ namespace
 class ShutdownRunTests : public GameRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("shutdown-run", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("shutdown-run"); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 

@@ -24,7 +24,7 @@ constexpr const char* kTitleTaps = "#4 touch 1 began 187 467\n"
 class TitleRunTests : public GameRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("title-run", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("title-run"); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 

@@ -53,7 +53,7 @@ TutorialFrame ReadTutorialFrame(const std::string& frame)
 class TutorialRunTests : public GameRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("tutorial-run", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("tutorial-run"); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 

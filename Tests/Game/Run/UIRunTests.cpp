@@ -14,7 +14,7 @@ namespace
 class UIRunTests : public GameRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("ui-run", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("ui-run"); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 

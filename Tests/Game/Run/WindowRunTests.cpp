@@ -12,7 +12,7 @@ namespace
 class WindowRunTests : public GameWindowRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("window-run", GameRunData()); }
+    static void SetUpTestSuite() { s_Built = BuildGameRunData("window-run"); }
 
     void SetUp() override
     {
