@@ -320,21 +320,19 @@ struct Physics2DPoseWrite
     Transform* transform;
     Vector3f position;
     Quaternionf rotation;
-    // No other component of the game object than the body can take the change message.
-    bool onlyBodyListens;
-    // Otherwise the components that can, when known (the module's list, kept while the
-    // pass runs).
+    // What is known of the components that can take the change message, as in
+    // Physics2DPoseTarget (a list is the module's, kept while the pass runs).
     const TransformChangeReceivers* receivers;
 
     // The pose is left to the pass that reads it.
-    void Set(Rigidbody2D& body, Transform& target, const bool onlyBody,
-             const TransformChangeReceivers* const knownReceivers)
+    void Set(Rigidbody2D& body, Transform& target, const TransformChangeReceivers* const knownReceivers)
     {
         rigidbody = &body;
         transform = &target;
-        onlyBodyListens = onlyBody;
         receivers = knownReceivers;
     }
+    bool OnlyBodyListens() const { return receivers == &Physics2DPoseTarget::kOnlyBodyListens; }
+    const TransformChangeReceivers* ListedReceivers() const { return OnlyBodyListens() ? nullptr : receivers; }
 };
 
 namespace
@@ -444,7 +442,9 @@ void Physics2DManager::RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& 
         TransformChangeReceivers& found = receivers[i];
         const bool known = FindPoseReceivers(body, handler, found);
         const bool onlyBody = known && (found.count == 0 || (found.count == 1 && found.components[0] == &body));
-        targets[i] = Physics2DPoseTarget{TransformOfRigidbody(body), known && !onlyBody ? &found : nullptr, onlyBody};
+        targets[i] = Physics2DPoseTarget{TransformOfRigidbody(body), !known     ? nullptr
+                                                                     : onlyBody ? &Physics2DPoseTarget::kOnlyBodyListens
+                                                                                : &found};
     }
     stamp = changes;
     receiverStamp = receiverChanges;
@@ -494,7 +494,6 @@ void Physics2DManager::WriteBackPoses()
             const bool listsKept = m_PoseTransformsStamp == Deroz::GameObject::GetComponentListChanges();
             Transform* const transform = listsKept ? m_PoseTransforms[i].transform : TransformOfRigidbody(rigidbody);
             const bool receiversKept = listsKept && m_PoseReceiverStamp == MessageHandler::GetReceiverChanges();
-            const bool onlyBodyListens = receiversKept && m_PoseTransforms[i].onlyBodyListens;
             const TransformChangeReceivers* const receivers = receiversKept ? m_PoseTransforms[i].receivers : nullptr;
             if (count == kPoseRunLength || !JoinsPoseRun(transform, run, count))
             {
@@ -507,7 +506,7 @@ void Physics2DManager::WriteBackPoses()
                 }
             }
             if (PrepareWriteBack(rigidbody))
-                run[count++].Set(rigidbody, *transform, onlyBodyListens, receivers);
+                run[count++].Set(rigidbody, *transform, receivers);
         }
         WriteBackPoseRun(run, count);
     }
@@ -631,12 +630,11 @@ void Physics2DManager::WriteBackPoseRun(Physics2DPoseWrite* const run, const siz
         motion.writingTransform = 1;
         // The body's own handler ignores its write while this manager's sync is
         // off: it is passed by, the other components are told as before.
-        if (run[i].receivers != nullptr)
-            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody,
-                                          *run[i].receivers);
+        if (const TransformChangeReceivers* const receivers = run[i].ListedReceivers())
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody, *receivers);
         else
             sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody,
-                                          run[i].onlyBodyListens ? &rigidbody : nullptr);
+                                          run[i].OnlyBodyListens() ? &rigidbody : nullptr);
         motion.latestPosition = motion.currentPosition = run[i].position;
         motion.latestRotation = motion.currentRotation = run[i].rotation;
         motion.writingTransform = 0;
@@ -720,12 +718,11 @@ void Physics2DManager::InterpolatePoseRun(Physics2DPoseWrite* const run, const s
     {
         Rigidbody2DMotionState& motion = run[i].rigidbody->GetMotionState();
         motion.writingTransform = 1;
-        if (run[i].receivers != nullptr)
-            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr,
-                                          *run[i].receivers);
+        if (const TransformChangeReceivers* const receivers = run[i].ListedReceivers())
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr, *receivers);
         else
             sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr,
-                                          run[i].onlyBodyListens ? run[i].rigidbody : nullptr);
+                                          run[i].OnlyBodyListens() ? run[i].rigidbody : nullptr);
         motion.currentPosition = run[i].position;
         motion.currentRotation = run[i].rotation;
         motion.writingTransform = 0;
@@ -750,8 +747,8 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     // first, then written in order; any other body is read and written alone.
     Physics2DPoseWrite run[kPoseRunLength];
     size_t count = 0;
-    const auto interpolate = [&](Rigidbody2D& rigidbody, Transform* const transform, const bool onlyBodyListens,
-                                 const TransformChangeReceivers* const receivers)
+    const auto interpolate =
+        [&](Rigidbody2D& rigidbody, Transform* const transform, const TransformChangeReceivers* const receivers)
     {
         if (!InterpolatesThisFrame(rigidbody) || transform == nullptr)
             return;
@@ -760,7 +757,7 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
             InterpolatePoseRun(run, count, elapsed, t);
             count = 0;
         }
-        run[count++].Set(rigidbody, *transform, onlyBodyListens, receivers);
+        run[count++].Set(rigidbody, *transform, receivers);
         if (transform->GetChildrenCount() != 0)
         {
             InterpolatePoseRun(run, count, elapsed, t);
@@ -785,17 +782,17 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
                     listsKept && m_InterpolatedPoseReceiverStamp == MessageHandler::GetReceiverChanges();
                 const Physics2DPoseTarget& target = m_InterpolatedPoseTransforms[i];
                 interpolate(rigidbody, listsKept ? target.transform : TransformOfRigidbody(rigidbody),
-                            receiversKept && target.onlyBodyListens, receiversKept ? target.receivers : nullptr);
+                            receiversKept ? target.receivers : nullptr);
             }
             else if (rigidbody.GetMotionState().interpolationNode.IsInList())
-                interpolate(rigidbody, TransformOfRigidbody(rigidbody), false, nullptr);
+                interpolate(rigidbody, TransformOfRigidbody(rigidbody), nullptr);
         }
     }
     else
     {
         for (ListNode<Rigidbody2D>* node = m_InterpolatedBodies.first();
              node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
-            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()), false, nullptr);
+            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()), nullptr);
     }
     InterpolatePoseRun(run, count, elapsed, t);
 

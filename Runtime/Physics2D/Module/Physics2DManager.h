@@ -14,14 +14,15 @@ class Joint2D;
 class Rigidbody2D;
 struct Physics2DPoseWrite;
 
-// A body's Transform, whether no other component of its game object than the body can be
-// called with "OnTransformChanged", and otherwise the ones that can when they are known
-// (an entry of the module's receiver list).
+// A body's Transform, and what is known of the components of its game object that can be
+// called with "OnTransformChanged": null when not known, kOnlyBodyListens when no other
+// component than the body can, otherwise an entry of the module's receiver list.
 struct Physics2DPoseTarget
 {
+    static inline const TransformChangeReceivers kOnlyBodyListens{};
+
     Transform* transform;
     const TransformChangeReceivers* receivers;
-    bool onlyBodyListens;
 };
 enum ContactState2D : int32_t;
 
