@@ -487,8 +487,10 @@ void Animator::ApplyRootMotion()
         if (!data.didApply)
             root->SetPositionAndRotation(root->GetPosition() + m_RootVelocity * delta, data.targetRotation);
     }
+    // Without an avatar memory to place, the Animator's own change handler would do nothing.
     if (m_Bound && m_Targets != nullptr && m_Visible && RootTransformNeedsWrite(*m_Targets, m_ApplyRootMotion))
-        ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion);
+        ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion,
+                                 m_AvatarMemory == nullptr ? this : nullptr);
     // The human passes place the pose at the root as it now stands.
     if (m_AvatarMemory != nullptr)
     {

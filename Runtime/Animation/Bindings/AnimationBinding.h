@@ -7,6 +7,10 @@
 
 class Transform;
 struct ClipBindingSet;
+namespace Deroz
+{
+class Component;
+}
 namespace zivizad
 {
 struct AvatarConstant;
@@ -147,9 +151,10 @@ void DestroyBoundTargetSet(BoundTargetSet* set, zivizad::memory::Allocator& allo
 // the pending-change setters, to be sent once per hierarchy by the caller.
 void ApplyTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, const Transform* excluded);
 // The root's own curves (position and rotation unless skipped, scale always), then the
-// pending changes of the root's hierarchy are sent.
+// pending changes of the root's hierarchy are sent, the root's own to every component of its
+// game object but passedBy.
 void ApplyRootTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, Transform& root,
-                              bool skipPositionAndRotation);
+                              bool skipPositionAndRotation, const Deroz::Component* passedBy = nullptr);
 bool RootTransformNeedsWrite(const BoundTargetSet& set, bool skipPositionAndRotation);
 // Property writes; each run of changed targets sharing an object ends with that object's
 // PostLoadSetup(16).

@@ -433,11 +433,11 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
     RecalculateTransformType();
 }
 
-void Transform::SendPendingTransformChanges()
+void Transform::SendPendingTransformChanges(const Component* const passedBy)
 {
     if (m_PendingChanges != 0)
     {
-        SendTransformChanged(m_PendingChanges);
+        SendTransformChanged(m_PendingChanges, passedBy);
         return;
     }
     // The children's flags were often written on other threads (animation jobs): their lines

@@ -118,8 +118,10 @@ public:
     void SetLocalPositionWithoutNotification(const Vector3f& position);
     void SetLocalRotationWithoutNotification(const Quaternionf& rotation);
     void SetLocalScaleWithoutNotification(const Vector3f& scale);
-    // Sends each marked subtree's changes once, from the top-most marked transforms.
-    void SendPendingTransformChanges();
+    // Sends each marked subtree's changes once, from the top-most marked transforms. A
+    // component of this transform's game object passed by (the one that made the change)
+    // is not told of this transform's own changes.
+    void SendPendingTransformChanges(const Component* passedBy = nullptr);
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
     // Marks changes made to fields directly (animated rect fields) for SendPendingTransformChanges.
     void AddPendingChanges(const uint8_t changes) { m_PendingChanges |= changes; }

@@ -124,6 +124,12 @@ TEST_F(TransformHierarchyTests, AWritersOwnComponentIsPassedByAndEveryOtherListe
     parent.SetPositionAndRotation(Vector3f(3.0f, 2.0f, 0.0f), turn, childFilter);
     EXPECT_EQ(messages, (std::vector<std::string>{"Parent OnTransformChanged 0x3", "Child OnTransformChanged 0x103"}))
         << "a writer elsewhere in the hierarchy is not passed by";
+
+    messages.clear();
+    parent.SetLocalScaleWithoutNotification(Vector3f(2.0f, 2.0f, 2.0f));
+    parent.SendPendingTransformChanges(&parentFilter);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Child OnTransformChanged 0x109"}))
+        << "pending changes sent for a writer pass it by alike";
 }
 
 TEST_F(TransformHierarchyTests, WorldQueriesAgreeWithTheCachedMatrixAndInvertEachOther)
