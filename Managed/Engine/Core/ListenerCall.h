@@ -154,8 +154,19 @@ public:
         {
             if (NullCheck(arguments)->Length() != static_cast<int32_t>(sizeof...(T)))
                 ThrowArgumentException("Passed argument 'args' is invalid size.", "args");
-            InvokeBoxed(arguments, boxes, std::index_sequence_for<T...>{});
+            InvokeBoxed(arguments->Data(), boxes, std::index_sequence_for<T...>{});
         }
+    }
+    // InvokeDirect for an argument array known to hold sizeof...(T) elements.
+    // The common call is straight: every argument passes without a test that
+    // could throw, and the delegate's target is null or known to be no engine
+    // object. Anything else takes the checked call, from the start.
+    void InvokeFitting(ObjectArray* arguments, System::Object* const* boxes)
+    {
+        if constexpr (sizeof...(T) == 0)
+            InvokeDirect(arguments, boxes);
+        else
+            InvokeFitting(arguments->Data(), boxes, std::index_sequence_for<T...>{});
     }
 
     void Invoke(ObjectArray* arguments) override
@@ -228,10 +239,44 @@ private:
             return *static_cast<const U*>(ManagedValueUnbox(NullCheck(argument)));
     }
 
-    template <size_t... I>
-    void InvokeBoxed(ObjectArray* arguments, System::Object* const* boxes, std::index_sequence<I...>)
+    // True when CheckArgument<U> passes the argument without a class test.
+    template <class U>
+    static bool PassesUntested(const System::Object* argument, const System::Object* box)
     {
-        System::Object** const elements = arguments->Data();
+        if constexpr (std::is_pointer_v<U>)
+            return argument == nullptr || argument->GetManagedClass() == ManagedClassOf<U>();
+        else
+            return argument == box && box != nullptr;
+    }
+
+    template <size_t... I>
+    void InvokeFitting(System::Object* const* elements, System::Object* const* boxes, std::index_sequence<I...>)
+    {
+        Action* const action = m_Delegate;
+        if ((PassesUntested<T>(elements[I], boxes[I]) && ...) && action != nullptr) [[likely]]
+        {
+            System::Object* const target = action->get_Target();
+            if (target == nullptr || target == m_PlainTarget) [[likely]]
+            {
+                action->Invoke(Convert<T>(elements[I])...);
+                return;
+            }
+        }
+        InvokeChecked(elements, boxes, std::index_sequence<I...>{});
+    }
+
+    template <size_t... I>
+    [[gnu::noinline]] void InvokeChecked(System::Object* const* elements, System::Object* const* boxes,
+                                         std::index_sequence<I...>)
+    {
+        InvokeBoxed(elements, boxes, std::index_sequence<I...>{});
+    }
+
+    template <size_t... I>
+    void InvokeBoxed(System::Object* const* arguments, System::Object* const* boxes, std::index_sequence<I...>)
+    {
+        // Read once: neither the checks nor the target test touch the array.
+        System::Object* const elements[] = {arguments[I]...};
         ((elements[I] == boxes[I] && boxes[I] != nullptr ? void() : CheckArgument<T>(elements[I])), ...);
         if (AllowCall())
             m_Delegate->Invoke(Convert<T>(elements[I])...);

@@ -114,14 +114,17 @@ void ListenerCallList::ClearPersistent()
     m_SnapshotDirty = true;
 }
 
-void ListenerCallList::RefreshSnapshot()
+void ListenerCallList::FillSnapshot()
 {
-    if (!m_SnapshotDirty)
-        return;
     m_Snapshot->Clear();
     AppendCalls(m_Snapshot, m_FromPersistent);
     AppendCalls(m_Snapshot, m_FromRuntime);
     m_SnapshotDirty = false;
+}
+
+void ListenerCallList::InvokeCall(ListenerCall* call, ObjectArray* arguments)
+{
+    call->Invoke(arguments);
 }
 
 void ListenerCallList::Invoke(ObjectArray* arguments)
@@ -188,10 +191,8 @@ void ScriptEventBase::MarkPersistentCallsDirty()
     m_ListenersDirty = true;
 }
 
-void ScriptEventBase::RebuildPersistentCalls()
+void ScriptEventBase::BuildPersistentCalls()
 {
-    if (!m_ListenersDirty)
-        return;
     m_PersistentListenerGroup->Initialize(m_ListenerCalls, this);
     m_ListenersDirty = false;
 }

@@ -38,25 +38,39 @@ public:
     template <class... T>
     void InvokeWith(ObjectArray* arguments, System::Object* const* boxes);
     // Refills the snapshot after a change.
-    void RefreshSnapshot();
+    void RefreshSnapshot()
+    {
+        if (m_SnapshotDirty)
+            FillSnapshot();
+    }
+    // call->Invoke(arguments), kept out of the inline loop.
+    static void InvokeCall(ListenerCall* call, ObjectArray* arguments);
 
     ListenerCallListOf* m_FromPersistent;
     ListenerCallListOf* m_FromRuntime;
     ListenerCallListOf* m_Snapshot;
     bool m_SnapshotDirty;
+
+private:
+    void FillSnapshot();
 };
 
 template <class... T>
 void ListenerCallList::InvokeWith(ObjectArray* const arguments, System::Object* const* const boxes)
 {
     RefreshSnapshot();
+    // An array's length never changes: tested once, a fitting array needs no
+    // test per call (an unfitting one takes the checked call, which throws).
+    const bool fits = sizeof...(T) == 0 || (arguments != nullptr && arguments->Length() == int32_t{sizeof...(T)});
     for (int32_t index = 0; index < m_Snapshot->get_Count(); ++index)
     {
         ListenerCall* const call = NullCheck(m_Snapshot->_items->Data()[index]);
-        if (ActionCall<T...>::IsDirect(call))
-            static_cast<ActionCall<T...>*>(call)->InvokeDirect(arguments, boxes);
+        if (!ActionCall<T...>::IsDirect(call))
+            InvokeCall(call, arguments);
+        else if (fits)
+            static_cast<ActionCall<T...>*>(call)->InvokeFitting(arguments, boxes);
         else
-            call->Invoke(arguments);
+            static_cast<ActionCall<T...>*>(call)->InvokeDirect(arguments, boxes);
     }
 }
 
@@ -93,7 +107,11 @@ public:
                                     ManagedClass* argumentClass);
 
     void MarkPersistentCallsDirty();
-    void RebuildPersistentCalls();
+    void RebuildPersistentCalls()
+    {
+        if (m_ListenersDirty)
+            BuildPersistentCalls();
+    }
 
     void OnBeforeSerialize() override {}
     void OnAfterDeserialize() override;
@@ -108,6 +126,7 @@ protected:
     void ConstructBase();
 
 private:
+    void BuildPersistentCalls();
     void StoreEventTypeName();
 };
 

@@ -72,6 +72,19 @@ public:
     static inline ScriptEvent<int32_t>* s_IntEvent = nullptr;
 };
 
+// A target that is no engine object.
+class PlainTarget final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnInt(int32_t value) { s_EventJournal.push_back("Plain " + std::to_string(value)); }
+    // Leaves s_Replacement in the int event's argument slot.
+    void Replaces(int32_t value);
+
+    static inline System::Object* s_Replacement = nullptr;
+};
+
 void EventTarget::OnText(System::String* text)
 {
     char buffer[64];
@@ -112,6 +125,12 @@ void EventTarget::Reenters(int32_t value)
         s_IntEvent->Invoke(7);
 }
 
+void PlainTarget::Replaces(const int32_t value)
+{
+    s_EventJournal.push_back("Replaces " + std::to_string(value));
+    EventTarget::s_IntEvent->m_ArgumentArray->Data()[0] = s_Replacement;
+}
+
 class ManagedEventTests : public ::testing::Test
 {
 protected:
@@ -141,6 +160,9 @@ protected:
             .Method<&EventTarget::Static>("BaseOnly")
             .Method<&EventTarget::AddsD>("AddsD")
             .Method<&EventTarget::Reenters>("Reenters");
+        RegisterManagedClass<PlainTarget>(image, "EventTests", "PlainTarget")
+            .Method<&PlainTarget::OnInt>("OnInt")
+            .Method<&PlainTarget::Replaces>("Replaces");
     }
 
     void SetUp() override
@@ -273,6 +295,51 @@ TEST_F(ManagedEventTests, TypedEventsShareTheirArgumentArrayAndCheckArguments)
     EXPECT_EQ(RaisedManagedException([&] { ActionCall<>::New(nullptr, MethodOf(EventTarget::s_Class, "A")); })
                   ->GetManagedClass(),
               System::ArgumentNullException::s_Class);
+}
+
+// Each call tests what it finds: the event's own box passes, a value a
+// listener left in the slot is tested by class (a wrong class or a null
+// raises), a target destroyed meanwhile is skipped, a null listener raises.
+TEST_F(ManagedEventTests, TypedCallsTestTheArgumentsAndTargetsTheyFind)
+{
+    PlainTarget* const plain = ManagedNew<PlainTarget>();
+    EventTarget* const doomed = NewBound<EventTarget>(7);
+    ScriptEvent<int32_t>* const event = ScriptEvent<int32_t>::New();
+    EventTarget::s_IntEvent = event;
+    event->AddListener(ActionOf<int32_t>(plain, "OnInt"));
+    event->AddListener(ActionOf<int32_t>(doomed, "OnInt"));
+    event->AddListener(ActionOf<int32_t>(plain, "Replaces"));
+    event->AddListener(ActionOf<int32_t>(plain, "OnInt"));
+    int32_t nine = 9;
+    PlainTarget::s_Replacement = ManagedValueBox(ManagedClassOf<int32_t>(), &nine);
+    event->Invoke(1);
+    EXPECT_EQ(s_EventJournal, (Journal{"Plain 1", "OnInt 1", "Replaces 1", "Plain 9"}));
+
+    Destroy(doomed);
+    struct Case
+    {
+        System::Object* replacement;
+        ManagedClass* raised;
+    };
+    for (const Case& each : {Case{Text("nine"), System::ArgumentException::s_Class},
+                             Case{nullptr, System::NullReferenceException::s_Class}})
+    {
+        s_EventJournal.clear();
+        PlainTarget::s_Replacement = each.replacement;
+        System::Exception* const raised = RaisedManagedException([&] { event->Invoke(2); });
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->GetManagedClass(), each.raised);
+        EXPECT_EQ(s_EventJournal, (Journal{"Plain 2", "Replaces 2"}));
+    }
+
+    ScriptEvent<int32_t>* const other = ScriptEvent<int32_t>::New();
+    other->AddListener(ActionOf<int32_t>(plain, "OnInt"));
+    other->AddListener(nullptr);
+    s_EventJournal.clear();
+    System::Exception* const raised = RaisedManagedException([&] { other->Invoke(4); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
+    EXPECT_EQ(s_EventJournal, (Journal{"Plain 4"}));
 }
 
 TEST_F(ManagedEventTests, MethodSearchWalksBasesSkipsStaticsAndRefusesPrimitiveMismatches)
