@@ -53,21 +53,31 @@ public:
 
 private:
     void FillSnapshot();
+    template <bool fits, class... T>
+    void RunCalls(ObjectArray* arguments, System::Object* const* boxes);
 };
 
 template <class... T>
 void ListenerCallList::InvokeWith(ObjectArray* const arguments, System::Object* const* const boxes)
 {
     RefreshSnapshot();
-    // An array's length never changes: tested once, a fitting array needs no
-    // test per call (an unfitting one takes the checked call, which throws).
-    const bool fits = sizeof...(T) == 0 || (arguments != nullptr && arguments->Length() == int32_t{sizeof...(T)});
+    // An array's length never changes: one that fits needs no test per call,
+    // one that does not takes the checked calls, which throw.
+    if (sizeof...(T) == 0 || (arguments != nullptr && arguments->Length() == int32_t{sizeof...(T)})) [[likely]]
+        RunCalls<true, T...>(arguments, boxes);
+    else
+        RunCalls<false, T...>(arguments, boxes);
+}
+
+template <bool fits, class... T>
+void ListenerCallList::RunCalls(ObjectArray* const arguments, System::Object* const* const boxes)
+{
     for (int32_t index = 0; index < m_Snapshot->get_Count(); ++index)
     {
         ListenerCall* const call = NullCheck(m_Snapshot->_items->Data()[index]);
         if (!ActionCall<T...>::IsDirect(call))
             InvokeCall(call, arguments);
-        else if (fits)
+        else if constexpr (fits)
             static_cast<ActionCall<T...>*>(call)->InvokeFitting(arguments, boxes);
         else
             static_cast<ActionCall<T...>*>(call)->InvokeDirect(arguments, boxes);
