@@ -231,7 +231,6 @@ const CoreEntry kCoreEntries[] = {
 };
 static_assert(sizeof(kCoreEntries) / sizeof(kCoreEntries[0]) == 122, "the core table has 122 entries");
 
-std::atomic<CoreScriptingClasses*> s_CoreClasses{nullptr};
 std::mutex s_CoreClassesBuildMutex;
 
 void ResolveCoreEntry(CoreScriptingClasses& table, const CoreEntry& entry)
@@ -263,15 +262,15 @@ CoreScriptingClasses* BuildCoreScriptingClasses()
 }
 } // namespace
 
-const CoreScriptingClasses& GetCoreScriptingClasses()
+std::atomic<CoreScriptingClasses*> g_CoreScriptingClasses{nullptr};
+
+const CoreScriptingClasses& BuildFirstCoreScriptingClasses()
 {
-    if (const CoreScriptingClasses* const table = s_CoreClasses.load(std::memory_order_acquire))
-        return *table;
     std::lock_guard<std::mutex> lock(s_CoreClassesBuildMutex);
-    if (s_CoreClasses.load(std::memory_order_relaxed) == nullptr)
-        s_CoreClasses.store(BuildCoreScriptingClasses(), std::memory_order_release);
+    if (g_CoreScriptingClasses.load(std::memory_order_relaxed) == nullptr)
+        g_CoreScriptingClasses.store(BuildCoreScriptingClasses(), std::memory_order_release);
     static const CoreScriptingClasses kEmpty{};
-    const CoreScriptingClasses* const table = s_CoreClasses.load(std::memory_order_relaxed);
+    const CoreScriptingClasses* const table = g_CoreScriptingClasses.load(std::memory_order_relaxed);
     return table != nullptr ? *table : kEmpty;
 }
 
@@ -281,11 +280,11 @@ void RebuildCoreScriptingClasses()
     CoreScriptingClasses* const table = BuildCoreScriptingClasses();
     if (table == nullptr)
         return; // the previous record stays
-    DeleteWithLabel(s_CoreClasses.exchange(table, std::memory_order_acq_rel), MemoryLabel::ScriptManager);
+    DeleteWithLabel(g_CoreScriptingClasses.exchange(table, std::memory_order_acq_rel), MemoryLabel::ScriptManager);
 }
 
 void ReleaseCoreScriptingClasses()
 {
     std::lock_guard<std::mutex> lock(s_CoreClassesBuildMutex);
-    DeleteWithLabel(s_CoreClasses.exchange(nullptr, std::memory_order_acq_rel), MemoryLabel::ScriptManager);
+    DeleteWithLabel(g_CoreScriptingClasses.exchange(nullptr, std::memory_order_acq_rel), MemoryLabel::ScriptManager);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "Runtime/Mono/ScriptingTypes.h"
 
 // The engine's own managed classes and callback methods, all in
@@ -157,9 +159,19 @@ struct CoreScriptingClasses
     ScriptingClass www;                                         // WWW (optional)
 };
 
+// The built table; null before the first build.
+extern std::atomic<CoreScriptingClasses*> g_CoreScriptingClasses;
+// The build of the first call.
+const CoreScriptingClasses& BuildFirstCoreScriptingClasses();
+
 // The table, built by the first call (from any thread: one build wins). Empty
 // (all null) only when the first build found no memory.
-const CoreScriptingClasses& GetCoreScriptingClasses();
+inline const CoreScriptingClasses& GetCoreScriptingClasses()
+{
+    if (const CoreScriptingClasses* const table = g_CoreScriptingClasses.load(std::memory_order_acquire)) [[likely]]
+        return *table;
+    return BuildFirstCoreScriptingClasses();
+}
 // Resolves the table again; every managed set-up does, after the assemblies
 // are open. Main thread, while no transfer runs: the previous table is freed.
 void RebuildCoreScriptingClasses();
