@@ -534,10 +534,15 @@ void TransformChangeSender::TellChildren(Transform& transform)
 
 void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
                                                    const Quaternionf& rotation, const Deroz::Component* const passedBy,
-                                                   const Deroz::Component* const soleReceiver)
+                                                   const Deroz::Component* soleReceiver)
 {
     if (!WriteRootPose(transform, position, rotation, passedBy))
         return;
+    // The caller's word holds while the stamps do: a handler may have added a component
+    // or a receiver since.
+    if (soleReceiver != nullptr && (m_ComponentListStamp != Deroz::GameObject::GetComponentListChanges() ||
+                                    m_ReceiverStamp != MessageHandler::GetReceiverChanges()))
+        soleReceiver = nullptr;
     if (transform.m_SupportsTransformChanged && (soleReceiver == nullptr || soleReceiver != passedBy))
     {
         if (m_Stale)

@@ -306,7 +306,8 @@ public:
 
     // SetPositionAndRotation(position, rotation), or with *passedBy as the writer. A sole
     // receiver is the caller's word that no other component of the transform's game object
-    // can be called with "OnTransformChanged": the others are not looked at.
+    // can be called with "OnTransformChanged": while the stamps hold, the others are not
+    // looked at.
     void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
                                 const Deroz::Component* passedBy, const Deroz::Component* soleReceiver = nullptr);
     // The same with the receivers the caller found: while the stamps hold, only they are

@@ -460,6 +460,24 @@ TEST_F(Physics2DPoseMessageTests, AListenerAddedWhileTheWritesAreToldIsToldInThe
     EXPECT_EQ(messages, (std::vector<std::string>{"First 3", "First 3", "Second 3", "Second 3"}));
 }
 
+TEST_F(Physics2DPoseMessageTests, AListenerAddedToAQuietBodyWrittenLaterInThePassIsTold)
+{
+    Rigidbody2D& first = MakeBody("First", 0.0f, 0.0f);
+    Rigidbody2D& second = MakeBody("Second", 3.0f, 0.0f);
+    FakeAddComponent(first.GetGameObject(), kListenerClassID);
+    m_Manager->SimulateStep(0.02f);
+    messages.clear();
+    m_Manager->SimulateStep(0.02f);
+    EXPECT_EQ(messages, (std::vector<std::string>{"First 3"}));
+
+    // Second had no listener when the pass collected its writes; the one the first
+    // write's handler gives it is told of its write in the same pass.
+    messages.clear();
+    growNext = &second.GetGameObject();
+    m_Manager->SimulateStep(0.02f);
+    EXPECT_EQ(messages, (std::vector<std::string>{"First 3", "Second 3"}));
+}
+
 TEST_F(Physics2DManagerTests, ANonFinitePoseIsResetToTheOriginAtRestWhileOthersStepOn)
 {
     Rigidbody2D& broken = MakeBody("Broken", 4.0f, 4.0f);
