@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ int64_t StoredLong(const char* member)
 int64_t HeaderSession(size_t index)
 {
     return nlohmann::json::parse(World().sessionHeaders.at(index)).at("session_id").get<int64_t>();
+}
+
+// A seedless generator is seeded from the millisecond tick, so two clients
+// started within one tick draw the same identifiers; a process started again
+// is always at a later tick.
+void WaitForTheNextTick()
+{
+    using Milliseconds = std::chrono::milliseconds;
+    const auto now = []
+    { return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch()); };
+    const Milliseconds start = now();
+    while (now() == start)
+    {
+    }
 }
 
 TEST_F(TelemetrySessionTests, TheFirstStartQueuesSessionFirstRunDeviceAndLevel)
@@ -68,6 +83,7 @@ TEST_F(TelemetrySessionTests, ARestartWithinTheTimeoutContinuesTheSession)
 
     ClearEvents();
     Advance(1800001);
+    WaitForTheNextTick();
     StartClient();
     EXPECT_EQ(RecordTypes(), (std::vector<std::string>{"session_open", "named:level_loaded"}));
     EXPECT_NE(HeaderSession(2), session);
