@@ -454,14 +454,29 @@ bool BuildSides()
     // near tick 1,800.
     const std::filesystem::path uiEvents = gGameUI.folder / "ui.events";
     std::ofstream(uiEvents) << BossWaveEvents(gSmokeRun ? 700 : 2100);
-    gGameUI.arguments = {"-batchmode", "-device", device, "-events", uiEvents.string()};
+    // Their events take the boss side's screenshots too: each keeps them in its own folder.
+    std::filesystem::create_directories(gGameUI.folder / "shots");
+    gGameUI.arguments = {"-batchmode",
+                         "-device",
+                         device,
+                         "-events",
+                         uiEvents.string(),
+                         "-screenshot-folder",
+                         (gGameUI.folder / "shots").string()};
     gGameUI.gameUI = true;
     // The window ends near tick 1,800, as the UI side's.
     for (Side* const side : {&gStage, &gStageWithoutScripts})
     {
         const std::filesystem::path stageEvents = side->folder / "stage.events";
         std::ofstream(stageEvents) << BossWaveEvents(gSmokeRun ? 700 : 2100);
-        side->arguments = {"-batchmode", "-device", device, "-events", stageEvents.string()};
+        std::filesystem::create_directories(side->folder / "shots");
+        side->arguments = {"-batchmode",
+                           "-device",
+                           device,
+                           "-events",
+                           stageEvents.string(),
+                           "-screenshot-folder",
+                           (side->folder / "shots").string()};
         side->stage = true;
     }
     gStageWithoutScripts.scriptsOff = true;
