@@ -427,56 +427,40 @@ bool BuildSides()
         !CopySide("boss", gDemo, gBoss) || !CopySide("ui", gDemo, gGameUI) || !CopySide("stage", gDemo, gStage) ||
         !CopySide("stage-without-scripts", gDemo, gStageWithoutScripts))
         return false;
-    std::filesystem::create_directories(gDemo.folder / "shots");
-    gDemo.arguments = {"-batchmode",
-                       "-device",
-                       device,
-                       "-events",
-                       (demo / "demo.events").string(),
-                       "-screenshot-folder",
-                       (gDemo.folder / "shots").string()};
+    // A side that plays an events file keeps the screenshots it takes in its own folder.
+    const auto playEvents = [&device](Side& side, const std::filesystem::path& events)
+    {
+        std::filesystem::create_directories(side.folder / "shots");
+        side.arguments = {"-batchmode",
+                          "-device",
+                          device,
+                          "-events",
+                          events.string(),
+                          "-screenshot-folder",
+                          (side.folder / "shots").string()};
+    };
+    // The boss side's events written for a side, ending at the given tick.
+    const auto playBossWave = [&playEvents](Side& side, const char* name, const int end)
+    {
+        const std::filesystem::path events = side.folder / name;
+        std::ofstream(events) << BossWaveEvents(end);
+        playEvents(side, events);
+    };
+    playEvents(gDemo, demo / "demo.events");
     if (gSmokeRun)
         gDemo.arguments.insert(gDemo.arguments.end(), {"-frames", std::to_string(kSmokeFrames)});
     gEmpty.arguments = {"-batchmode", "-device", device, "-frames",
                         std::to_string(gSmokeRun ? kSmokeFrames : kDemoFrames)};
-    const std::filesystem::path bossEvents = gBoss.folder / "boss.events";
-    std::ofstream(bossEvents) << BossWaveEvents(gSmokeRun ? 600 : 5400);
-    std::filesystem::create_directories(gBoss.folder / "shots");
-    gBoss.arguments = {"-batchmode",
-                       "-device",
-                       device,
-                       "-events",
-                       bossEvents.string(),
-                       "-screenshot-folder",
-                       (gBoss.folder / "shots").string()};
+    playBossWave(gBoss, "boss.events", gSmokeRun ? 600 : 5400);
     gBoss.bossWave = true;
     // The stage runs from about tick 500; 600 frames from frame 300 on end
     // near tick 1,800.
-    const std::filesystem::path uiEvents = gGameUI.folder / "ui.events";
-    std::ofstream(uiEvents) << BossWaveEvents(gSmokeRun ? 700 : 2100);
-    // Their events take the boss side's screenshots too: each keeps them in its own folder.
-    std::filesystem::create_directories(gGameUI.folder / "shots");
-    gGameUI.arguments = {"-batchmode",
-                         "-device",
-                         device,
-                         "-events",
-                         uiEvents.string(),
-                         "-screenshot-folder",
-                         (gGameUI.folder / "shots").string()};
+    playBossWave(gGameUI, "ui.events", gSmokeRun ? 700 : 2100);
     gGameUI.gameUI = true;
     // The window ends near tick 1,800, as the UI side's.
     for (Side* const side : {&gStage, &gStageWithoutScripts})
     {
-        const std::filesystem::path stageEvents = side->folder / "stage.events";
-        std::ofstream(stageEvents) << BossWaveEvents(gSmokeRun ? 700 : 2100);
-        std::filesystem::create_directories(side->folder / "shots");
-        side->arguments = {"-batchmode",
-                           "-device",
-                           device,
-                           "-events",
-                           stageEvents.string(),
-                           "-screenshot-folder",
-                           (side->folder / "shots").string()};
+        playBossWave(*side, "stage.events", gSmokeRun ? 700 : 2100);
         side->stage = true;
     }
     gStageWithoutScripts.scriptsOff = true;
