@@ -96,6 +96,18 @@ uint64_t SpreadFourBytes(uint64_t bytes)
     return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFull;
 }
 
+// Calls step(at) for each eight of count >= 8 units, the last eight again where
+// they overlap.
+template <class Step>
+inline void InEights(const size_t count, const Step& step)
+{
+    size_t index = 0;
+    for (; index + sizeof(uint64_t) <= count; index += sizeof(uint64_t))
+        step(index);
+    if (index < count)
+        step(count - sizeof(uint64_t));
+}
+
 // ASCII bytes become their UTF-16 units eight at a time (the last eight again
 // where they overlap); shorter texts byte for byte.
 void WidenAscii(const char* const bytes, const size_t count, char16_t* const units)
@@ -110,11 +122,7 @@ void WidenAscii(const char* const bytes, const size_t count, char16_t* const uni
             const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(units + at), _mm_unpacklo_epi8(eight, zero));
         };
-        size_t index = 0;
-        for (; index + sizeof(uint64_t) <= count; index += sizeof(uint64_t))
-            widenEight(index);
-        if (index < count)
-            widenEight(count - sizeof(uint64_t));
+        InEights(count, widenEight);
         return;
     }
 #endif
@@ -130,11 +138,7 @@ void WidenAscii(const char* const bytes, const size_t count, char16_t* const uni
                 std::memcpy(units + at, &low, sizeof(low));
                 std::memcpy(units + at + 4, &high, sizeof(high));
             };
-            size_t index = 0;
-            for (; index + sizeof(uint64_t) <= count; index += sizeof(uint64_t))
-                widenEight(index);
-            if (index < count)
-                widenEight(count - sizeof(uint64_t));
+            InEights(count, widenEight);
             return;
         }
     }
