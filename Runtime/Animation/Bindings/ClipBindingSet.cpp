@@ -93,6 +93,63 @@ GenericBinding MarkerBinding(const uint8_t marker)
     return binding;
 }
 
+// The union's entry index of each binding. A stored binding can equal one of
+// the map's two marker keys; those few are kept in a list beside it.
+class UnionIndex
+{
+public:
+    UnionIndex()
+    {
+        m_Map.set_empty_key(MarkerBinding(0xFE));
+        m_Map.set_deleted_key(MarkerBinding(0xFF));
+    }
+
+    // The binding's entry, added at the end of the entries when it is new.
+    uint32_t FindOrAdd(const GenericBinding& binding, TempEntries& entries)
+    {
+        const uint32_t next = static_cast<uint32_t>(entries.size());
+        uint32_t index = next;
+        if (!IsMarker(binding))
+            index = m_Map.insert({binding, next}).first->second;
+        else if (const uint32_t* const found = FindMarker(binding, entries))
+            index = *found;
+        else
+            m_MarkerEntries.push_back(next);
+        if (index == next)
+            entries.push_back(UnionEntry{binding, kUnionNone, -1, kNotSeenConstant, {}});
+        return index;
+    }
+
+    // The entry of a binding FindOrAdd has seen.
+    uint32_t Find(const GenericBinding& binding, const TempEntries& entries) const
+    {
+        if (!IsMarker(binding))
+            return m_Map.find(binding)->second;
+        return *FindMarker(binding, entries);
+    }
+
+private:
+    static bool IsMarker(const GenericBinding& binding)
+    {
+        const BindingEqual equal;
+        return equal(binding, MarkerBinding(0xFE)) || equal(binding, MarkerBinding(0xFF));
+    }
+
+    const uint32_t* FindMarker(const GenericBinding& binding, const TempEntries& entries) const
+    {
+        const BindingEqual equal;
+        for (const uint32_t& entry : m_MarkerEntries)
+        {
+            if (equal(entries[entry].binding, binding))
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    UnionMap m_Map;
+    std::vector<uint32_t, STLLabelAllocator<uint32_t, MemoryLabel::TempAlloc>> m_MarkerEntries;
+};
+
 bool Less(const UnionEntry& a, const UnionEntry& b)
 {
     if (a.state != b.state)
@@ -191,7 +248,7 @@ struct SectionCounts
 };
 
 // The entry's index maps, all -1 at first, in one block.
-void FillClipMaps(zivizad::ControllerClipEntry& entry, const ClipBindingSource& source, const UnionMap& map,
+void FillClipMaps(zivizad::ControllerClipEntry& entry, const ClipBindingSource& source, const UnionIndex& unionIndex,
                   const TempEntries& entries, const SectionCounts& counts, zivizad::memory::Allocator& allocator)
 {
     const zivizad::ClipMuscleConstant& muscleClip = *source.muscleClip;
@@ -223,7 +280,7 @@ void FillClipMaps(zivizad::ControllerClipEntry& entry, const ClipBindingSource& 
     {
         const GenericBinding& binding = source.bindings[i];
         const uint32_t count = GetBindingCurveCount(binding);
-        const UnionEntry& value = entries[map.find(binding)->second];
+        const UnionEntry& value = entries[unionIndex.Find(binding, entries)];
         if (value.state == kAnimated)
             evaluated = offset + count;
         // Curves past the clip's buffer, or past what a map holds, stay unmapped.
@@ -330,9 +387,7 @@ ClipBindingSet* BuildClipBindingSet(const ClipBindingSource* const clips, const 
 
     // The union, with the constant state of every entry.
     TempEntries entries;
-    UnionMap map;
-    map.set_empty_key(MarkerBinding(0xFE));
-    map.set_deleted_key(MarkerBinding(0xFF));
+    UnionIndex unionIndex;
     for (uint32_t c = 0; c < clipCount; ++c)
     {
         const ClipBindingSource& source = clips[c];
@@ -344,10 +399,7 @@ ClipBindingSet* BuildClipBindingSet(const ClipBindingSource* const clips, const 
         {
             const GenericBinding& binding = source.bindings[i];
             const uint32_t count = GetBindingCurveCount(binding);
-            const auto inserted = map.insert({binding, static_cast<uint32_t>(entries.size())});
-            if (inserted.second)
-                entries.push_back(UnionEntry{binding, kUnionNone, -1, kNotSeenConstant, {}});
-            UpdateConstantState(entries[inserted.first->second], clip, binding, offset, count);
+            UpdateConstantState(entries[unionIndex.FindOrAdd(binding, entries)], clip, binding, offset, count);
             offset += count;
         }
     }
@@ -380,7 +432,7 @@ ClipBindingSet* BuildClipBindingSet(const ClipBindingSource* const clips, const 
             entry.index = -1;
             break;
         }
-        entries[map.find(entry.binding)->second] = entry;
+        entries[unionIndex.Find(entry.binding, entries)] = entry;
     }
 
     std::vector<GenericBinding, STLLabelAllocator<GenericBinding, MemoryLabel::TempAlloc>> floatBindings;
@@ -410,7 +462,7 @@ ClipBindingSet* BuildClipBindingSet(const ClipBindingSource* const clips, const 
     for (uint32_t c = 0; c < clipCount; ++c)
     {
         if (clips[c].muscleClip != nullptr)
-            FillClipMaps(clipSet->m_Clips[c], clips[c], map, entries, counts, allocator);
+            FillClipMaps(clipSet->m_Clips[c], clips[c], unionIndex, entries, counts, allocator);
     }
 
     // The value array's layout: floats, object references, then transforms.

@@ -144,6 +144,31 @@ TEST_F(ClipBindingSetTest, TheUnionGivesEachPropertyOneSlotAndEachClipItsMaps)
     EXPECT_FALSE(set.clipSet->m_Humanoid);
 }
 
+// A stored binding may hold any byte in its reference flag, the two the union's
+// table keeps for itself included: such bindings get their slots as any other.
+TEST_F(ClipBindingSetTest, BindingsThatMatchTheTablesReservedKeysGetSlotsOfTheirOwn)
+{
+    std::vector<GenericBinding> reserved(2);
+    reserved[0].isPPtrCurve = 0xFE;
+    reserved[1].isPPtrCurve = 0xFF;
+    const GenericBinding speed = Property(212, zivizad::NameID("Speed"));
+    const TestClip first(clips, {reserved[0], speed, reserved[1]}, 3, {});
+    const TestClip second(clips, {reserved[1], reserved[0]}, 2, {});
+    const ClipBindingSet& set = Build({first.Source(), second.Source()}, nullptr);
+
+    ASSERT_EQ(set.objectBindingCount, 2u);
+    ASSERT_EQ(set.floatBindingCount, 1u);
+    const int16_t* const a = set.clipSet->m_Clips[0].m_Binding.m_IntIndex;
+    const int16_t* const b = set.clipSet->m_Clips[1].m_Binding.m_IntIndex;
+    const int slotOfFE = set.objectBindings[0].isPPtrCurve == 0xFE ? 0 : 1;
+    EXPECT_EQ(set.objectBindings[1 - slotOfFE].isPPtrCurve, 0xFF);
+    EXPECT_EQ(a[slotOfFE], 0);
+    EXPECT_EQ(a[1 - slotOfFE], 2);
+    EXPECT_EQ(b[slotOfFE], 1) << "the second clip's copy of a binding shares its slot";
+    EXPECT_EQ(b[1 - slotOfFE], 0);
+    EXPECT_EQ(set.clipSet->m_Clips[0].m_Binding.m_FloatIndex[0], 1);
+}
+
 TEST_F(ClipBindingSetTest, ParametersGravityAndCurvesPastTheClipsBuffer)
 {
     const uint32_t speed = zivizad::NameID("Speed");
