@@ -63,8 +63,9 @@ int32_t SlideTowardsOriginAlong(const dynamic_array<AtlasCellGroup>& placed, con
     // The running maximum of the blocking ends, four lanes at a time; a lane
     // that does not block contributes 0, below the stop's least value of 1.
     __m128i stops = ones;
-    for (const AtlasCellGroup& group : placed)
+    for (size_t i = placed.size(); i-- > 0;)
     {
+        const AtlasCellGroup& group = placed[i];
         const __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlongX ? group.x : group.y));
         const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlongX ? group.right : group.bottom));
         const __m128i other = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAlongX ? group.y : group.x));
@@ -74,6 +75,8 @@ int32_t SlideTowardsOriginAlong(const dynamic_array<AtlasCellGroup>& placed, con
         const __m128i longEnough = _mm_cmpgt_epi32(_mm_add_epi32(_mm_sub_epi32(end, start), lengths), ones);
         const __m128i blocks = _mm_andnot_si128(_mm_cmpgt_epi32(end, positions), _mm_and_si128(sharesBand, longEnough));
         const __m128i candidate = _mm_and_si128(blocks, end);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(candidate, positions)) != 0)
+            return position;
         const __m128i greater = _mm_cmpgt_epi32(candidate, stops);
         stops = _mm_or_si128(_mm_and_si128(greater, candidate), _mm_andnot_si128(greater, stops));
     }
