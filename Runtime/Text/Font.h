@@ -50,11 +50,14 @@ public:
 
 namespace TextRenderingPrivate
 {
-// A point of the atlas's free-corner set, ordered by x + y, then x.
+// A point of the atlas's free-corner set, ordered by x + y, then x. blocker
+// is the placed cell that last kept a cell from fitting there (none when not
+// below the page's placed count), tried first by the next search.
 struct AtlasCorner
 {
     int32_t x;
     int32_t y;
+    uint32_t blocker = UINT32_MAX;
 };
 
 struct AtlasCell
@@ -147,7 +150,8 @@ public:
     bool ResetDynamicTexture();
     void GrowTexture(int largestSize);
     void StartNewPage();
-    bool CellFits(const AtlasCell& cell) const;
+    // blocker: a placed cell index tried first, set to the overlapping cell found.
+    bool CellFits(const AtlasCell& cell, uint32_t& blocker) const;
     void PlaceCell(const AtlasCell& cell);
     void CollectCharactersUsedThisFrame(const CharacterRequest* request, int count,
                                         dynamic_array<CharacterRequest>& out) const;

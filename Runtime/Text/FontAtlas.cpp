@@ -214,7 +214,7 @@ void Font::PlaceCell(const AtlasCell& cell)
     ++m_PlacedCellCount;
 }
 
-bool Font::CellFits(const AtlasCell& cell) const
+bool Font::CellFits(const AtlasCell& cell, uint32_t& blocker) const
 {
     if (cell.x < 0 || cell.y < 0)
         return false;
@@ -222,6 +222,16 @@ bool Font::CellFits(const AtlasCell& cell) const
         return false;
     const int32_t right = cell.x + cell.width;
     const int32_t bottom = cell.y + cell.height;
+    // Cells stay where they are placed on a page: the one that overlapped a
+    // cell at this corner before mostly overlaps this one too.
+    if (blocker < m_PlacedCellCount)
+    {
+        const AtlasCellGroup& group = m_PlacedCells[blocker / 4];
+        const uint32_t lane = blocker % 4;
+        if (cell.x < group.right[lane] && cell.y < group.bottom[lane] && group.x[lane] < right &&
+            group.y[lane] < bottom)
+            return false;
+    }
 #if defined(__SSE2__)
     const __m128i lefts = _mm_set1_epi32(cell.x);
     const __m128i tops = _mm_set1_epi32(cell.y);
@@ -239,17 +249,25 @@ bool Font::CellFits(const AtlasCell& cell) const
         const __m128i overlaps =
             _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(groupRight, lefts), _mm_cmpgt_epi32(groupBottom, tops)),
                           _mm_and_si128(_mm_cmpgt_epi32(rights, x), _mm_cmpgt_epi32(bottoms, y)));
-        if (_mm_movemask_epi8(overlaps) != 0)
+        const int mask = _mm_movemask_epi8(overlaps);
+        if (mask != 0)
+        {
+            blocker = uint32_t(i * 4 + size_t(__builtin_ctz(uint32_t(mask)) / 4));
             return false;
+        }
     }
 #else
-    for (const AtlasCellGroup& group : m_PlacedCells)
+    for (size_t i = 0; i < m_PlacedCells.size(); ++i)
     {
-        for (int lane = 0; lane < 4; ++lane)
+        const AtlasCellGroup& group = m_PlacedCells[i];
+        for (uint32_t lane = 0; lane < 4; ++lane)
         {
             if (cell.x < group.right[lane] && cell.y < group.bottom[lane] && group.x[lane] < right &&
                 group.y[lane] < bottom)
+            {
+                blocker = uint32_t(i * 4 + lane);
                 return false;
+            }
         }
     }
 #endif
@@ -481,8 +499,9 @@ bool Font::AddCharacterToTexture(const uint32_t code, const int size, const int 
     {
         for (uint32_t c = m_CornerCursor; c < m_FreeCorners.size(); ++c)
         {
-            AtlasCell cell{m_FreeCorners[c].x, m_FreeCorners[c].y, cellWidth, cellHeight};
-            if (!CellFits(cell))
+            AtlasCorner& corner = m_FreeCorners[c];
+            AtlasCell cell{corner.x, corner.y, cellWidth, cellHeight};
+            if (!CellFits(cell, corner.blocker))
                 continue;
             // Slide left, then up, while the cell still fits one step further.
             cell.x = SlideTowardsOrigin(m_PlacedCells, cell.x, cellWidth, cell.y, cellHeight, true);

@@ -149,81 +149,101 @@ TEST_F(FontAtlasTests, SecondGlyphTakesTheNearestNewCorner)
 // Packing glyphs of random sizes places each where a step-by-step packer
 // puts it: corners ordered by x + y then x, searched from the cursor, each
 // placed cell slid left and then up one texel at a time while it still fits.
+// Small glyphs, and small ones mixed with large ones, which send the search
+// back to the first corner again and again.
 TEST_F(FontAtlasTests, PlacementsMatchAStepByStepPackerOnTheFirstPage)
 {
-    struct Cell
+    struct Sizes
     {
-        int x, y, w, h;
+        unsigned seed;
+        int widthRange;
+        int heightExtra;
+        int largeEvery;
+        int minCompared;
     };
-    const auto cornerLess = [](const std::array<int, 2>& a, const std::array<int, 2>& b)
-    { return a[0] + a[1] != b[0] + b[1] ? a[0] + a[1] < b[0] + b[1] : a[0] < b[0]; };
-    std::set<std::array<int, 2>, decltype(cornerLess)> corners(cornerLess);
-    corners.insert({0, 0});
-    auto cursor = corners.begin();
-    std::vector<Cell> placed;
-    int slides = 0;
-
-    Font& font = MakeDynamicFont(16);
-    ASSERT_TRUE(font.ResetDynamicTexture());
-    const int page = int(font.m_PageSize);
-    const auto fits = [&](const Cell& c)
+    for (const Sizes& sizes : {Sizes{7, 12, 6, 0, 40}, Sizes{11, 6, 3, 3, 80}, Sizes{3, 4, 3, 5, 150}})
     {
-        if (c.x < 0 || c.y < 0 || c.x + c.w > page || c.y + c.h > page)
-            return false;
-        for (const Cell& p : placed)
-            if (c.x < p.x + p.w && c.y < p.y + p.h && p.x < c.x + c.w && p.y < c.y + c.h)
-                return false;
-        return true;
-    };
-    // The reference's placement of a cell, or false when the page is full.
-    const auto place = [&](const int w, const int h, Cell& out)
-    {
-        for (;;)
+        SCOPED_TRACE(sizes.seed);
+        struct Cell
         {
-            const bool fromFirst = cursor == corners.begin();
-            for (auto corner = cursor; corner != corners.end(); ++corner)
-            {
-                Cell c{(*corner)[0], (*corner)[1], w, h};
-                if (!fits(c))
-                    continue;
-                while (c.x - 1 >= 1 && fits(Cell{c.x - 1, c.y, w, h}))
-                    --c.x;
-                while (c.y - 1 >= 1 && fits(Cell{c.x, c.y - 1, w, h}))
-                    --c.y;
-                slides += c.x != (*corner)[0] || c.y != (*corner)[1] ? 1 : 0;
-                placed.push_back(c);
-                cursor = corners.erase(corner);
-                corners.insert({c.x + w, c.y});
-                corners.insert({c.x, c.y + h});
-                out = c;
-                return true;
-            }
-            if (fromFirst)
-                return false;
-            cursor = corners.begin();
-        }
-    };
+            int x, y, w, h;
+        };
+        const auto cornerLess = [](const std::array<int, 2>& a, const std::array<int, 2>& b)
+        { return a[0] + a[1] != b[0] + b[1] ? a[0] + a[1] < b[0] + b[1] : a[0] < b[0]; };
+        std::set<std::array<int, 2>, decltype(cornerLess)> corners(cornerLess);
+        corners.insert({0, 0});
+        auto cursor = corners.begin();
+        std::vector<Cell> placed;
+        int slides = 0;
+        int wraps = 0;
 
-    std::mt19937 random(7);
-    int compared = 0;
-    for (uint16_t code = 0x100; code < 0x400; ++code)
-    {
-        const int width = int(random() % 12) + 1;
-        const int height = width + int(random() % 6);
-        gFakeGlyphs[code] = {width, height, float(width + 1)};
-        Cell expected{};
-        if (!place(width + font.m_CharacterSpacing, height + font.m_CharacterSpacing, expected))
-            break;
-        device.ClearCalls();
-        ASSERT_TRUE(font.CacheFontForText(&code, 1, 0, 0, 1.0f));
-        const std::vector<std::array<int, 4>> uploads = GlyphUploads();
-        ASSERT_EQ(uploads.size(), 1u) << code;
-        ASSERT_EQ(uploads[0], (std::array<int, 4>{expected.x, expected.y, width, height})) << code;
-        ++compared;
+        Font& font = MakeDynamicFont(16);
+        ASSERT_TRUE(font.ResetDynamicTexture());
+        const int page = int(font.m_PageSize);
+        const auto fits = [&](const Cell& c)
+        {
+            if (c.x < 0 || c.y < 0 || c.x + c.w > page || c.y + c.h > page)
+                return false;
+            for (const Cell& p : placed)
+                if (c.x < p.x + p.w && c.y < p.y + p.h && p.x < c.x + c.w && p.y < c.y + c.h)
+                    return false;
+            return true;
+        };
+        // The reference's placement of a cell, or false when the page is full.
+        const auto place = [&](const int w, const int h, Cell& out)
+        {
+            for (;;)
+            {
+                const bool fromFirst = cursor == corners.begin();
+                for (auto corner = cursor; corner != corners.end(); ++corner)
+                {
+                    Cell c{(*corner)[0], (*corner)[1], w, h};
+                    if (!fits(c))
+                        continue;
+                    while (c.x - 1 >= 1 && fits(Cell{c.x - 1, c.y, w, h}))
+                        --c.x;
+                    while (c.y - 1 >= 1 && fits(Cell{c.x, c.y - 1, w, h}))
+                        --c.y;
+                    slides += c.x != (*corner)[0] || c.y != (*corner)[1] ? 1 : 0;
+                    placed.push_back(c);
+                    cursor = corners.erase(corner);
+                    corners.insert({c.x + w, c.y});
+                    corners.insert({c.x, c.y + h});
+                    out = c;
+                    return true;
+                }
+                if (fromFirst)
+                    return false;
+                cursor = corners.begin();
+                ++wraps;
+            }
+        };
+
+        std::mt19937 random(sizes.seed);
+        int compared = 0;
+        for (uint16_t code = 0x100; code < 0x400; ++code)
+        {
+            const bool large = sizes.largeEvery != 0 && code % sizes.largeEvery == 0;
+            const int width = int(random() % unsigned(sizes.widthRange)) + 1 + (large ? 12 : 0);
+            const int height = width + int(random() % unsigned(sizes.heightExtra));
+            gFakeGlyphs[code] = {width, height, float(width + 1)};
+            Cell expected{};
+            if (!place(width + font.m_CharacterSpacing, height + font.m_CharacterSpacing, expected))
+                break;
+            device.ClearCalls();
+            ASSERT_TRUE(font.CacheFontForText(&code, 1, 0, 0, 1.0f));
+            const std::vector<std::array<int, 4>> uploads = GlyphUploads();
+            ASSERT_EQ(uploads.size(), 1u) << code;
+            ASSERT_EQ(uploads[0], (std::array<int, 4>{expected.x, expected.y, width, height})) << code;
+            ++compared;
+        }
+        // Enough glyphs to fill the page, with slides on the way; the mixed
+        // sizes send the search back to the first corner.
+        EXPECT_GT(compared, sizes.minCompared);
+        EXPECT_GT(slides, 0);
+        if (sizes.largeEvery != 0)
+            EXPECT_GT(wraps, 2);
     }
-    // Enough glyphs to fill the page, with slides on the way.
-    EXPECT_GT(compared, 40);
-    EXPECT_GT(slides, 0);
 }
 
 TEST_F(FontAtlasTests, WideGlyphsAreStoredTransposed)
