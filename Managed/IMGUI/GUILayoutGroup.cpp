@@ -242,12 +242,18 @@ GUILayoutGroup* GUILayoutGroup::New()
     return group;
 }
 
-GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group, const GUIStyleLayoutSettings& noneSettings)
+GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group, GUIStyle* const none,
+                                      const GUIStyleLayoutSettings& noneSettings)
 {
     if (group == nullptr || group->GetManagedClass() != s_Class || group->entries == nullptr)
         return New();
-    group->ReleaseEntries();
-    group->ReleaseMargin();
+    // An empty group (the usual windows group) has nothing to let go of.
+    if (group->entries->get_Count() != 0)
+        group->ReleaseEntries();
+    else
+        group->entries->Clear();
+    if (group->m_Margin != nullptr)
+        group->ReleaseMargin();
     group->InitGroupValues();
     // What the entry constructor with the empty style does, its settings given.
     group->rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
@@ -255,8 +261,10 @@ GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group, const GUIStyl
     group->maxWidth = 0.0f;
     group->minHeight = 0.0f;
     group->maxHeight = 0.0f;
-    group->m_Style = GUIStyle::get_none();
-    group->ApplyLayoutSettings(group->m_Style, noneSettings);
+    group->ApplyStretchSettings(none, noneSettings);
+    if (noneSettings.marginLeft != 0 || noneSettings.marginRight != 0 || noneSettings.marginTop != 0 ||
+        noneSettings.marginBottom != 0)
+        group->ApplyLayoutSettings(none, noneSettings);
     return group;
 }
 

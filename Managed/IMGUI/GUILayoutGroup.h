@@ -20,9 +20,9 @@ public:
     static GUILayoutGroup* New();
     // The group of the last layout event when it is a plain group, in the
     // state New gives (its entries list emptied and kept), else a new one.
-    // The empty style's settings are the caller's: one read serves the
+    // The empty style and its settings are the caller's: one read serves the
     // groups it renews together.
-    static GUILayoutGroup* Renew(GUILayoutGroup* group, const GUIStyleLayoutSettings& noneSettings);
+    static GUILayoutGroup* Renew(GUILayoutGroup* group, GUIStyle* none, const GUIStyleLayoutSettings& noneSettings);
     // A plain group as New makes it, and an entry as GUILayoutEntry::New
     // makes it, each from one a renewed group let go of when there is one:
     // a layout event shaped as the last one allocates no entries, groups,

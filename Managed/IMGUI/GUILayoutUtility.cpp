@@ -146,16 +146,14 @@ void GUILayoutUtility::Begin(const int32_t instanceID)
     {
         // Only the cache holds the last layout's top groups: they are renewed
         // in place rather than made again on every layout event.
-        const GUIStyleLayoutSettings noneSettings = GUIStyle::get_none()->GetLayoutSettings();
-        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel, noneSettings);
+        GUIStyle* const none = GUIStyle::get_none();
+        const GUIStyleLayoutSettings noneSettings = none->GetLayoutSettings();
+        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel, none, noneSettings);
         current->layoutGroups->Clear();
         current->layoutGroups->Push(current->topLevel);
-        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows, noneSettings);
-        return;
+        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows, none, noneSettings);
     }
-    current->topLevel = cache->topLevel;
-    current->layoutGroups = cache->layoutGroups;
-    current->windows = cache->windows;
+    // Otherwise the selection made current what the cache holds.
 }
 
 void GUILayoutUtility::BeginWindow(const int32_t windowID, GUIStyle* const style, GUILayoutOptions* const options)

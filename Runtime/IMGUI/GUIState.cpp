@@ -260,20 +260,6 @@ int GetCurrentGUIDisplay()
     return gDisplayStackTop >= 0 ? gDisplayStack[gDisplayStackTop] : 0;
 }
 
-int32_t GetFilteredEventType(const InputEvent& event, const DisplayGUIState& state)
-{
-    const int32_t type = event.type;
-    if (state.enabled != 0)
-    {
-        const bool mouseLike = type == InputEvent::kMouseDown || type == InputEvent::kMouseUp || type == 9 ||
-                               type == 10 || type == InputEvent::kNeverQueued;
-        return mouseLike && !state.clip.IsMouseInside() ? int32_t(InputEvent::kIgnore) : type;
-    }
-    return type == InputEvent::kRepaint || type == InputEvent::kLayout || type == InputEvent::kUsed
-               ? type
-               : int32_t(InputEvent::kIgnore);
-}
-
 int32_t GetEventTypeForControl(const InputEvent& event, const DisplayGUIState& state, const int32_t controlID)
 {
     const int32_t hot = state.shared->hotControl;

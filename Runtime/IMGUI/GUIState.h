@@ -4,8 +4,8 @@
 
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/IMGUI/ClipStack.h"
+#include "Runtime/Player/Input/InputEvent.h"
 
-class InputEvent;
 struct ControlIDList;
 
 constexpr int kGUIDisplayCount = 8;
@@ -104,8 +104,20 @@ int GetCurrentGUIDisplay();
 
 // The type GUI code sees for the event of the state's display: with the GUI
 // disabled only repaint, layout and used pass; mouse presses outside the top
-// clip rectangle read as ignore.
-int32_t GetFilteredEventType(const InputEvent& event, const DisplayGUIState& state);
+// clip rectangle read as ignore. Inline: every read of Event.type comes here.
+inline int32_t GetFilteredEventType(const InputEvent& event, const DisplayGUIState& state)
+{
+    const int32_t type = event.type;
+    if (state.enabled != 0)
+    {
+        const bool mouseLike = type == InputEvent::kMouseDown || type == InputEvent::kMouseUp || type == 9 ||
+                               type == 10 || type == InputEvent::kNeverQueued;
+        return mouseLike && !state.clip.IsMouseInside() ? int32_t(InputEvent::kIgnore) : type;
+    }
+    return type == InputEvent::kRepaint || type == InputEvent::kLayout || type == InputEvent::kUsed
+               ? type
+               : int32_t(InputEvent::kIgnore);
+}
 // The type as one control sees it: the hot control (and, for keys, the one
 // with keyboard focus) still gets events outside the clip rectangle.
 int32_t GetEventTypeForControl(const InputEvent& event, const DisplayGUIState& state, int32_t controlID);
