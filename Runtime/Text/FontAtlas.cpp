@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -182,11 +183,18 @@ void Font::RemoveCorner(const uint32_t position)
 // Keeps the cursor on the corner it stood at (or at the end), as an iterator would.
 void Font::InsertCorner(const AtlasCorner corner)
 {
-    AtlasCorner* place = std::lower_bound(m_FreeCorners.begin(), m_FreeCorners.end(), corner, CornerLess);
-    if (place != m_FreeCorners.end() && place->x == corner.x && place->y == corner.y)
+    const size_t size = m_FreeCorners.size();
+    const AtlasCorner* const first = m_FreeCorners.begin();
+    const AtlasCorner* const place = std::lower_bound(first, first + size, corner, CornerLess);
+    if (place != first + size && place->x == corner.x && place->y == corner.y)
         return;
-    const uint32_t position = uint32_t(place - m_FreeCorners.begin());
-    m_FreeCorners.insert(place, corner);
+    const size_t position = size_t(place - first);
+    // One slot more at the end; the corners from position on move up into it.
+    m_FreeCorners.push_back();
+    AtlasCorner* const corners = m_FreeCorners.data();
+    std::memmove(static_cast<void*>(corners + position + 1), corners + position,
+                 (size - position) * sizeof(AtlasCorner));
+    corners[position] = corner;
     if (position <= m_CornerCursor)
         ++m_CornerCursor;
 }
