@@ -86,13 +86,6 @@ void GUILayoutEntry::ApplyStyleSettings(GUIStyle* const style)
     ApplyStretchSettings(style, style->GetLayoutSettings());
 }
 
-void GUILayoutEntry::ApplyStretchSettings(GUIStyle* const style, const GUIStyleLayoutSettings& settings)
-{
-    stretchWidth = settings.fixedWidth == 0.0f && settings.stretchWidth != 0 ? 1 : 0;
-    stretchHeight = settings.fixedHeight == 0.0f && settings.stretchHeight != 0 ? 1 : 0;
-    m_Style = style;
-}
-
 void GUILayoutEntry::ApplyOptions(GUILayoutOptions* const options)
 {
     if (options == nullptr)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Managed/Engine/Math/Rect.h"
+#include "Managed/IMGUI/GUIStyle.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System
@@ -15,8 +16,6 @@ class ArrayOf;
 namespace DerozEngine
 {
 class GUILayoutOption;
-class GUIStyle;
-struct GUIStyleLayoutSettings;
 class RectOffset;
 
 using GUILayoutOptions = System::ArrayOf<GUILayoutOption*>;
@@ -73,7 +72,12 @@ public:
 
 protected:
     // The stretch flags of the style's settings; the style stored.
-    void ApplyStretchSettings(GUIStyle* style, const GUIStyleLayoutSettings& settings);
+    void ApplyStretchSettings(GUIStyle* const style, const GUIStyleLayoutSettings& settings)
+    {
+        stretchWidth = settings.fixedWidth == 0.0f && settings.stretchWidth != 0 ? 1 : 0;
+        stretchHeight = settings.fixedHeight == 0.0f && settings.stretchHeight != 0 ? 1 : 0;
+        m_Style = style;
+    }
     // The diagnostic line without the trailing group details.
     void AppendText(char* buffer, size_t size);
 };
