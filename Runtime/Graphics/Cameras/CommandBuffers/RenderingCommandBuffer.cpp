@@ -243,6 +243,19 @@ inline bool RunStateCommand(const int32_t number, const uint8_t* const stream, c
     }
 }
 
+// RunStateCommand on the entries from `entry` on, up to the first other
+// command or `end`, which it returns. Out of line: the walk keeps its few
+// values in registers.
+template <class IndexedCommand>
+[[gnu::noinline]] const IndexedCommand* RunStateCommands(const IndexedCommand* entry, const IndexedCommand* const end,
+                                                         const uint8_t* const stream, GfxDevice& device,
+                                                         ShaderPropertySheet& globals)
+{
+    while (entry < end && RunStateCommand(entry->number, stream, entry->offset, device, globals))
+        ++entry;
+    return entry;
+}
+
 // One execution of a buffer: the pass context and what has to be undone at the end.
 class CommandExecution
 {
@@ -762,13 +775,11 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
         const IndexedCommand* entry = commands;
         while (entry < end)
         {
+            entry = RunStateCommands(entry, end, stream, device, globals);
+            if (entry == end)
+                break;
             const int32_t number = entry->number;
             const size_t offset = entry->offset;
-            if (RunStateCommand(number, stream, offset, device, globals))
-            {
-                ++entry;
-                continue;
-            }
             if (number == kUnmeasuredCommand)
             {
                 ReportBadCommand(offset, entry == resumed ? beforeResumed : entry[-1].number);
