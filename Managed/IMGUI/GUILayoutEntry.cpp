@@ -67,18 +67,6 @@ RectOffset* GUILayoutEntry::get_margin()
     return m_Style->get_margin();
 }
 
-void GUILayoutEntry::SetHorizontal(const float x, const float width)
-{
-    rect.m_XMin = x;
-    rect.m_Width = width;
-}
-
-void GUILayoutEntry::SetVertical(const float y, const float height)
-{
-    rect.m_YMin = y;
-    rect.m_Height = height;
-}
-
 void GUILayoutEntry::ApplyStyleSettings(GUIStyle* const style)
 {
     if (style == nullptr)

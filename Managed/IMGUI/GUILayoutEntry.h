@@ -46,8 +46,16 @@ public:
     virtual RectOffset* get_margin();
     virtual void CalcWidth() {}
     virtual void CalcHeight() {}
-    virtual void SetHorizontal(float x, float width);
-    virtual void SetVertical(float y, float height);
+    virtual void SetHorizontal(const float x, const float width)
+    {
+        rect.m_XMin = x;
+        rect.m_Width = width;
+    }
+    virtual void SetVertical(const float y, const float height)
+    {
+        rect.m_YMin = y;
+        rect.m_Height = height;
+    }
     virtual void ApplyStyleSettings(GUIStyle* style);
     virtual void ApplyOptions(GUILayoutOptions* options);
     System::String* ToString() override;

@@ -363,7 +363,11 @@ void GUILayoutGroup::CalcWidth()
         maxWidth = minWidth = static_cast<float>(padding->get_horizontal());
         return;
     }
+    CalcEntriesWidth(count, padding);
+}
 
+void GUILayoutGroup::CalcEntriesWidth(const int32_t count, RectOffset* const padding)
+{
     double childMin = 0.0;
     double childMax = 0.0;
     m_StretchableCountX = 0;
@@ -464,8 +468,12 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
 {
     GUILayoutEntry::SetHorizontal(x, width);
     const int32_t count = entries->get_Count();
-    if (count == 0)
-        return;
+    if (count != 0)
+        SetEntriesHorizontal(count, x, width);
+}
+
+void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, const float width)
+{
     double x0 = resetCoords ? 0.0 : double(x);
     double available = width;
     RectOffset* const padding = m_Style->get_padding();
@@ -543,7 +551,11 @@ void GUILayoutGroup::CalcHeight()
         maxHeight = minHeight = static_cast<float>(padding->get_vertical());
         return;
     }
+    CalcEntriesHeight(count, padding);
+}
 
+void GUILayoutGroup::CalcEntriesHeight(const int32_t count, RectOffset* const padding)
+{
     double childMin = 0.0;
     double childMax = 0.0;
     m_StretchableCountY = 0;
@@ -640,8 +652,12 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
 {
     GUILayoutEntry::SetVertical(y, height);
     const int32_t count = entries->get_Count();
-    if (count == 0)
-        return;
+    if (count != 0)
+        SetEntriesVertical(count, y, height);
+}
+
+void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, const float height)
+{
     double y0 = resetCoords ? 0.0 : double(y);
     double available = height;
     RectOffset* const padding = m_Style->get_padding();
