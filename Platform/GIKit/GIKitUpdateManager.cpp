@@ -402,6 +402,13 @@ size_t MultithreadCpuUpdateManager::CountLoggedCommands(const CommandType type) 
 
 void MultithreadCpuUpdateManager::Enqueue(const Command& command)
 {
+    if (m_CommandLogSize == kCommandLogLimit)
+    {
+        constexpr size_t kept = kCommandLogLimit / 2;
+        std::memmove(static_cast<void*>(m_CommandLog), m_CommandLog + (m_CommandLogSize - kept),
+                     sizeof(CommandLogEntry) * kept);
+        m_CommandLogSize = kept;
+    }
     Reserve(m_CommandLog, m_CommandLogCapacity, m_CommandLogSize, "Command log");
     m_CommandLog[m_CommandLogSize++] = CommandLogEntry{command.type, command.guid};
     if (!m_WorkerThread.IsRunning())

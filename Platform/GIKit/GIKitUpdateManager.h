@@ -326,7 +326,10 @@ public:
     const uint8_t* GetEnvironmentTexels() const { return m_EnvironmentTexels; }
     const UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
 
-    // Every command queued (or run at once) since the last clear, main thread.
+    // The commands queued (or run at once) since the last clear, oldest first,
+    // main thread. A log that reaches kCommandLogLimit entries drops its older
+    // half, so a run that never clears it stays bounded.
+    static constexpr size_t kCommandLogLimit = 4096;
     const CommandLogEntry* GetCommandLog() const { return m_CommandLog; }
     size_t GetCommandLogSize() const { return m_CommandLogSize; }
     size_t CountLoggedCommands(CommandType type) const;

@@ -78,6 +78,21 @@ TEST(GIKitUpdateManagerTest, CommandsAreLoggedInOrder)
     EXPECT_EQ(manager->GetCommandLogSize(), 0u);
 }
 
+TEST(GIKitUpdateManagerTest, ALogNeverClearedKeepsItsLatestCommandsInOrderAndStaysBounded)
+{
+    // A player logs an update a frame and never clears the log.
+    KitManager manager;
+    constexpr size_t kLimit = GIKit::MultithreadCpuUpdateManager::kCommandLogLimit;
+    constexpr uint64_t kCommands = 3 * kLimit + 5;
+    for (uint64_t i = 0; i < kCommands; ++i)
+        manager->RemoveLight(Hash128(i, 0));
+    const size_t size = manager->GetCommandLogSize();
+    ASSERT_GE(size, kLimit / 2);
+    ASSERT_LE(size, kLimit);
+    for (size_t i = 0; i < size; ++i)
+        ASSERT_EQ(manager->GetCommandLog()[i].guid, Hash128(kCommands - size + i, 0)) << "entry " << i;
+}
+
 TEST(GIKitUpdateManagerTest, LightsEnvironmentAndParameters)
 {
     KitManager manager;
