@@ -825,6 +825,13 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
     dynamic_array<SubBatchStart> starts(MemoryLabel::TempJobAlloc);
     const ColorRGBAf tint8 = EightBitTint(MergeTint(merge.tint));
     const bool linear = merge.linearColorSpace;
+    const bool notWorld = fill.notWorld;
+    const CanvasElement* const elements = fill.elements;
+    // The last draw colour and what it was made of: elements of one colour
+    // work it out once.
+    ColorRGBAf lastColor(0.0f, 0.0f, 0.0f, 0.0f);
+    float lastAlpha = 0.0f;
+    ColorRGBAf drawColor = DrawColor(tint8, lastColor, lastAlpha, linear);
 
     LoadedMaterialCache materials;
     MeshReferenceRun references;
@@ -845,24 +852,21 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
     };
     for (uint64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
-        const CanvasElement& element = fill.elements[e];
+        const CanvasElement& element = elements[e];
         // A placeholder always draws and is never placeable.
         if (element.nestedPlaceholder)
             return giveBack();
         const Vector3f& low = element.canvasBounds.m_Min;
         const Vector3f& high = element.canvasBounds.m_Max;
         // Screen-space rectangles must have an area.
-        if ((fill.notWorld && !(low.x < high.x && low.y < high.y)) || element.meshData == nullptr || element.cull ||
+        if ((notWorld && !(low.x < high.x && low.y < high.y)) || element.meshData == nullptr || element.cull ||
             !(element.color.a > 0.0f) || !(element.inheritedAlpha > 0.0f))
             continue;
         const bool flat = IsFlatCanvasBounds(element.canvasBounds);
 
-        const int32_t recordCount = std::max(element.subMeshCount, 1);
-        for (int32_t k = 0; k < recordCount; ++k)
+        // A record past the element's sub-meshes has no vertices: not drawn.
+        for (int32_t k = 0; k < element.subMeshCount; ++k)
         {
-            const bool hasSubMesh = k < element.subMeshCount;
-            if (!hasSubMesh)
-                continue; // no vertices: not drawn
             const CanvasSubMesh& subMesh = element.subMeshes[k];
             const int32_t material = element.materials[k];
             if (subMesh.vertexCount == 0 || subMesh.indexCount == 0)
@@ -907,7 +911,14 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
             draw.firstByte = int32_t(subMesh.firstByte);
             draw.indexCount = int32_t(subMesh.indexCount);
             draw.matrix = element.matrix;
-            draw.color = DrawColor(tint8, element.color, element.inheritedAlpha, linear);
+            if (std::memcmp(&lastColor, &element.color, sizeof(lastColor)) != 0 ||
+                std::memcmp(&lastAlpha, &element.inheritedAlpha, sizeof(lastAlpha)) != 0)
+            {
+                lastColor = element.color;
+                lastAlpha = element.inheritedAlpha;
+                drawColor = DrawColor(tint8, lastColor, lastAlpha, linear);
+            }
+            draw.color = drawColor;
             draw.baseVertex = baseVertex;
             draw.valid = true;
             vertexRunning += vertexCount;

@@ -304,6 +304,33 @@ TEST_F(CanvasBatchJobTests, OneStateCanvasesWriteTheSameInOneFillBlockAsInSevera
     list.Free(none);
 }
 
+TEST_F(CanvasBatchJobTests, OneStateRunsOfOneColourWriteTheSameInOneFillBlockAsInSeveral)
+{
+    // Runs of one colour in which the inherited alpha alone changes, and
+    // runs where the colour changes but the alpha stays: the one-block build
+    // reuses a draw colour only while both are the same.
+    UI::CanvasElementList list;
+    for (int i = 0; i < 2500; ++i)
+    {
+        const float x = float(i % 50) * 7.0f;
+        const float y = float(i / 50) * 7.0f;
+        AddQuadElement(list, Quad("q", x, y, x + 10.0f, y + 10.0f, 1));
+        UI::CanvasElement& element = list.GetElement(i);
+        element.color = ColorRGBAf(float(i / 6 % 3) / 3.0f, 1.0f, 0.5f, 1.0f);
+        element.inheritedAlpha = float(i / 4 % 2 + 1) / 2.0f;
+        UI::UpdateCanvasElementBounds(element);
+    }
+
+    const std::vector<Result> results = BatchWithWorkers(list, {0, 4}, 0.6f);
+
+    ASSERT_EQ(1u, results[0].batches.size());
+    ASSERT_EQ(1u, results[1].batches.size());
+    EXPECT_EQ(results[0].vertices, results[1].vertices);
+    EXPECT_EQ(results[0].indices, results[1].indices);
+    JobFence none;
+    list.Free(none);
+}
+
 TEST_F(CanvasBatchJobTests, SubBatchSheetsCarryTextureAndClipping)
 {
     UI::CanvasElementList list;
