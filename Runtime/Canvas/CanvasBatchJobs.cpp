@@ -836,7 +836,6 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
     LoadedMaterialCache materials;
     MeshReferenceRun references;
     DrawRecord state = {};
-    bool haveState = false;
     BoundsUnion bounds;
     int32_t count = 0;
     int32_t vertexRunning = 0;
@@ -850,9 +849,10 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
         FreeJobMemory(draws);
         return false;
     };
-    for (uint64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
+    const CanvasElement* const end = elements + range.startIndex + range.rangeSize;
+    for (const CanvasElement* next = elements + range.startIndex; next != end; ++next)
     {
-        const CanvasElement& element = elements[e];
+        const CanvasElement& element = *next;
         // A placeholder always draws and is never placeable.
         if (element.nestedPlaceholder)
             return giveBack();
@@ -880,11 +880,10 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
             if (!materials.loaded)
                 continue;
 
-            if (!haveState)
-            {
+            // The first drawn sub-mesh sets the state; every later one is drawn
+            // or ends the pass.
+            if (count == 0)
                 SetSubBatchState(state, element, material);
-                haveState = true;
-            }
             if (!flat || material != state.material || element.texture != state.texture ||
                 element.clipEnabled != state.clipEnabled || element.alphaTexture != state.alphaTexture ||
                 (state.clipEnabled && std::memcmp(&element.clipRect, &state.clipRect, sizeof(Rectf)) != 0))
