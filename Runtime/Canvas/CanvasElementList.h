@@ -108,9 +108,10 @@ inline bool IsFlatCanvasBounds(const MinMaxAABB& bounds)
     constexpr float kFlatTolerance = 0.001f;
     const float low = bounds.m_Min.z;
     const float high = bounds.m_Max.z;
-    if (low == std::numeric_limits<float>::infinity() && high == -std::numeric_limits<float>::infinity())
+    // The usual flat case first: two tests.
+    if (std::fabs(low) <= kFlatTolerance && std::fabs(high) <= kFlatTolerance)
         return true;
-    return std::fabs(low) <= kFlatTolerance && std::fabs(high) <= kFlatTolerance;
+    return low == std::numeric_limits<float>::infinity() && high == -std::numeric_limits<float>::infinity();
 }
 
 // A canvas's flat, hierarchy-ordered elements and the handles of the
