@@ -180,6 +180,11 @@ TEST(ImageLoadingTests, UndecodableBytesLeaveTheErrorImageAndFail)
     std::vector<uint8_t> widePng = WriteTestPng(1, 10, {}, std::vector<std::vector<uint8_t>>(10, {1, 2, 3}));
     widePng[16] = 0, widePng[17] = 0, widePng[18] = uint8_t(20000 >> 8), widePng[19] = uint8_t(20000 & 0xFF);
 
+    // After the header, a suggested-palette chunk that claims 1.9 GB.
+    std::vector<uint8_t> claimingPng = SmallRgbPng();
+    const uint8_t claim[] = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 0x73, 0x73, 0x73, 0x73};
+    claimingPng.insert(claimingPng.begin() + 33, std::begin(claim), std::end(claim));
+
     struct Case
     {
         const char* name;
@@ -194,6 +199,7 @@ TEST(ImageLoadingTests, UndecodableBytesLeaveTheErrorImageAndFail)
         {"20000 x 8 JPEG", wideJpeg.data(), wideJpeg.size()},
         {"20000 x 10 PNG", widePng.data(), widePng.size()},
         {"PNG signature only", png.data(), 8},
+        {"PNG chunk claiming 1.9 GB", claimingPng.data(), claimingPng.size()},
     };
     for (const Case& c : cases)
     {
