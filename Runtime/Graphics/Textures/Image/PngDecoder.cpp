@@ -70,7 +70,8 @@ void PngDecoder::ReadHeader()
     // Ancillary chunks the decoder never reads are skipped, not buffered:
     // libpng only warns when one claims more than the limit above and then
     // allocates whatever length the file gives.
-    static const png_byte kSkippedChunks[] = "bKGD\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0tEXt\0tIME\0zTXt";
+    static const png_byte kSkippedChunks[] =
+        "bKGD\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0tEXt\0tIME\0zTXt";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, int(sizeof(kSkippedChunks) / 5));
     // Checksum errors are ignored from the first chunk on, the header's too.
     if (!m_StrictChecksums)
