@@ -136,6 +136,9 @@ public:
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     // The game object's transform, kept while no component list has changed since it was found.
     Transform* GetRootTransform() const;
+    // Whether no other component of the game object can take "OnTransformChanged", kept
+    // while no component list and no message handler table has changed since it was asked.
+    bool IsSoleTransformChangeReceiver() const;
     AnimatorControllerPlayable* GetOwnControllerPlayable() const { return m_OwnControllerPlayable; }
     const dynamic_array<int32_t>* GetStateMachineBehaviours() const;
 
@@ -222,6 +225,11 @@ private:
     mutable Transform* m_Root = nullptr;
     mutable const Deroz::GameObject* m_RootOwner = nullptr;
     mutable uint64_t m_RootListChanges = ~uint64_t{0};
+    // IsSoleTransformChangeReceiver's answer, for the game object and the stamps then.
+    mutable const Deroz::GameObject* m_SoleReceiverOwner = nullptr;
+    mutable uint64_t m_SoleReceiverListChanges = ~uint64_t{0};
+    mutable uint64_t m_SoleReceiverHandlerChanges = ~uint64_t{0};
+    mutable bool m_SoleReceiver = false;
     JobFence m_PoseFence;
     zivizad::AvatarInput* m_AvatarInput = nullptr;
     zivizad::AvatarMemory* m_AvatarMemory = nullptr;

@@ -23,6 +23,8 @@
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/MessageHandler.h"
+#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Messages/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
@@ -144,6 +146,31 @@ Transform* Animator::GetRootTransform() const
         m_RootListChanges = changes;
     }
     return m_Root;
+}
+
+bool Animator::IsSoleTransformChangeReceiver() const
+{
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
+    const uint64_t handlerChanges = MessageHandler::GetReceiverChanges();
+    if (gameObject == m_SoleReceiverOwner && changes == m_SoleReceiverListChanges &&
+        handlerChanges == m_SoleReceiverHandlerChanges)
+        return m_SoleReceiver;
+    const MessageHandler* const handler = GetMessageHandler();
+    if (gameObject == nullptr || handler == nullptr)
+        return false;
+    bool sole = true;
+    for (int i = 0; sole && i < gameObject->GetComponentCount(); ++i)
+    {
+        const Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+        sole = component == nullptr || component == this ||
+               !handler->CanCall(component->GetClassID(), kOnTransformChanged.messageID);
+    }
+    m_SoleReceiver = sole;
+    m_SoleReceiverOwner = gameObject;
+    m_SoleReceiverListChanges = changes;
+    m_SoleReceiverHandlerChanges = handlerChanges;
+    return sole;
 }
 
 void Animator::RefreshJobWork()
@@ -487,10 +514,14 @@ void Animator::ApplyRootMotion()
         if (!data.didApply)
             root->SetPositionAndRotation(root->GetPosition() + m_RootVelocity * delta, data.targetRotation);
     }
-    // Without an avatar memory to place, the Animator's own change handler would do nothing.
+    // Without an avatar memory to place, the Animator's own change handler would do nothing;
+    // when no other component of its game object listens, the game object is not told.
     if (m_Bound && m_Targets != nullptr && m_Visible && RootTransformNeedsWrite(*m_Targets, m_ApplyRootMotion))
-        ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion,
-                                 m_AvatarMemory == nullptr ? this : nullptr);
+    {
+        const Deroz::Component* const passedBy = m_AvatarMemory == nullptr ? this : nullptr;
+        ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion, passedBy,
+                                 passedBy != nullptr && IsSoleTransformChangeReceiver() ? this : nullptr);
+    }
     // The human passes place the pose at the root as it now stands.
     if (m_AvatarMemory != nullptr)
     {

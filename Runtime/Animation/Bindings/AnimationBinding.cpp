@@ -916,7 +916,8 @@ void ApplyTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& 
 }
 
 void ApplyRootTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, Transform& root,
-                              const bool skipPositionAndRotation, const Deroz::Component* const passedBy)
+                              const bool skipPositionAndRotation, const Deroz::Component* const passedBy,
+                              const Deroz::Component* const soleReceiver)
 {
     if (!skipPositionAndRotation)
     {
@@ -927,7 +928,7 @@ void ApplyRootTransformValues(const BoundTargetSet& set, const zivizad::ValueArr
     }
     if (const zivizad::math::float4* const scale = ValueOf(values, kScaleSlot, set.rootScaleIndex))
         WriteTransform(root, kScaleSlot, *scale, set.hasRectTransform);
-    root.SendPendingTransformChanges(passedBy);
+    root.SendPendingTransformChanges(passedBy, soleReceiver);
 }
 
 bool RootTransformNeedsWrite(const BoundTargetSet& set, const bool skipPositionAndRotation)

@@ -152,9 +152,11 @@ void DestroyBoundTargetSet(BoundTargetSet* set, zivizad::memory::Allocator& allo
 void ApplyTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, const Transform* excluded);
 // The root's own curves (position and rotation unless skipped, scale always), then the
 // pending changes of the root's hierarchy are sent, the root's own to every component of its
-// game object but passedBy.
+// game object but passedBy (none when passedBy is also the sole receiver, as
+// Transform::SendPendingTransformChanges takes it).
 void ApplyRootTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, Transform& root,
-                              bool skipPositionAndRotation, const Deroz::Component* passedBy = nullptr);
+                              bool skipPositionAndRotation, const Deroz::Component* passedBy = nullptr,
+                              const Deroz::Component* soleReceiver = nullptr);
 bool RootTransformNeedsWrite(const BoundTargetSet& set, bool skipPositionAndRotation);
 // Property writes; each run of changed targets sharing an object ends with that object's
 // PostLoadSetup(16).

@@ -433,11 +433,11 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
     RecalculateTransformType();
 }
 
-void Transform::SendPendingTransformChanges(const Component* const passedBy)
+void Transform::SendPendingTransformChanges(const Component* const passedBy, const Component* const soleReceiver)
 {
     if (m_PendingChanges != 0)
     {
-        SendTransformChanged(m_PendingChanges, passedBy);
+        SendTransformChanged(m_PendingChanges, passedBy, soleReceiver);
         return;
     }
     // The children's flags were often written on other threads (animation jobs): their lines
@@ -456,7 +456,8 @@ void Transform::SendPendingTransformChanges(const Component* const passedBy)
 
 // Change notification
 
-void Transform::SendTransformChanged(const uint32_t mask, const Component* const passedBy)
+void Transform::SendTransformChanged(const uint32_t mask, const Component* const passedBy,
+                                     const Component* const soleReceiver)
 {
     const uint8_t pending = m_PendingChanges;
     if (pending != 0)
@@ -468,11 +469,11 @@ void Transform::SendTransformChanged(const uint32_t mask, const Component* const
     m_CachedLocalToWorldValid = false;
 
     // The game object is read only when there is something to tell it.
-    Deroz::GameObject* const gameObject =
-        m_SupportsTransformChanged || (own & kTransformParentChanged) != 0 ? GetGameObjectPtr() : nullptr;
+    const bool tell = m_SupportsTransformChanged && (soleReceiver == nullptr || soleReceiver != passedBy);
+    Deroz::GameObject* const gameObject = tell || (own & kTransformParentChanged) != 0 ? GetGameObjectPtr() : nullptr;
     if (gameObject != nullptr)
     {
-        if (m_SupportsTransformChanged)
+        if (tell)
             gameObject->SendNativeMessage(kOnTransformChanged, IntArgument(own), passedBy);
         if ((own & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0)
         {

@@ -120,8 +120,10 @@ public:
     void SetLocalScaleWithoutNotification(const Vector3f& scale);
     // Sends each marked subtree's changes once, from the top-most marked transforms. A
     // component of this transform's game object passed by (the one that made the change)
-    // is not told of this transform's own changes.
-    void SendPendingTransformChanges(const Component* passedBy = nullptr);
+    // is not told of this transform's own changes. A sole receiver is the caller's word that
+    // no other component of the game object can take "OnTransformChanged": when it is the one
+    // passed by, the game object is not told at all.
+    void SendPendingTransformChanges(const Component* passedBy = nullptr, const Component* soleReceiver = nullptr);
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
     // Marks changes made to fields directly (animated rect fields) for SendPendingTransformChanges.
     void AddPendingChanges(const uint8_t changes) { m_PendingChanges |= changes; }
@@ -207,8 +209,10 @@ public:
 
     // Announces a change to this transform and, with 0x101 added, to every
     // descendant, merging pending changes; invalidates their caches. The
-    // passed-by component of this transform's game object is not told.
-    void SendTransformChanged(uint32_t mask, const Component* passedBy = nullptr);
+    // passed-by component of this transform's game object is not told, nor the game object
+    // when it is also the sole receiver.
+    void SendTransformChanged(uint32_t mask, const Component* passedBy = nullptr,
+                              const Component* soleReceiver = nullptr);
     // To this transform's game object, then each child's subtree in order.
     void BroadcastNativeMessage(const MessageDefinition& message, const MessageArgument& argument);
     void InvalidateWorldMatrixCache();

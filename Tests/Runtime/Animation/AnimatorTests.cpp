@@ -22,7 +22,7 @@ using zivizad::NameID;
 
 namespace
 {
-// Takes root motion over, as a 2D rigid body does.
+// Takes root motion over, as a 2D rigid body does, and counts the transform changes it hears.
 class MotionSink : public Deroz::Component
 {
 public:
@@ -33,6 +33,7 @@ public:
 
     static inline RootMotionData received{};
     static inline int calls = 0;
+    static inline int heard = 0;
 };
 
 // An Animator as version 2 stored it: a switch for animating with physics.
@@ -97,6 +98,9 @@ protected:
                 data.didApply = true;
             },
             kMessageArgumentRootMotion);
+        Deroz::GameObject::RegisterMessageHandler(
+            MotionSink::kClassID, kOnTransformChanged,
+            [](Object*, int32_t, const MessageArgument&) { ++MotionSink::heard; }, kMessageArgumentInt);
     }
 };
 } // namespace
@@ -393,6 +397,31 @@ TEST_F(AnimatorRootMotionTest, RootMotionMovesTheObjectUnlessAComponentTakesItOv
     EXPECT_NEAR(MotionSink::received.velocity.x, 2.0f, 1e-3f);
     EXPECT_NEAR(MotionSink::received.targetRotation.w, 1.0f, 1e-6f);
     EXPECT_EQ(TransformOf(*body.gameObject).GetPosition().x, 0.0f) << "the component applied it, not the transform";
+}
+
+// The Animator's root curves tell every other listener of its game object, one added since
+// the last write included, and reach the root's children.
+TEST_F(AnimatorRootMotionTest, ARootCurveWriteReachesEveryOtherListenerAndTheChildren)
+{
+    AnimationClip& idle = RampClip(0, false, {}, 0.0f, "");
+    AnimationClip& jump = RampClip(1, false, {}, 0.0f, "");
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    hero.animator->m_ApplyRootMotion = false;
+    Transform& root = TransformOf(*hero.gameObject);
+    Frame(*hero.animator, 0.0);
+    Frame(*hero.animator, 0.25);
+    hero.bone->GetLocalToWorldMatrix();
+    Frame(*hero.animator, 0.25);
+    EXPECT_NEAR(root.GetPosition().x, 0.5f, 1e-4f);
+    EXPECT_FALSE(hero.bone->IsWorldMatrixCacheValid()) << "the root's change reached its child alone";
+    EXPECT_NEAR(hero.bone->GetLocalToWorldMatrix().GetPosition().x, 0.5f, 1e-4f);
+
+    ASSERT_NE(FakeAddComponent(*hero.gameObject, MotionSink::kClassID), nullptr);
+    MotionSink::heard = 0;
+    Frame(*hero.animator, 0.25);
+    Frame(*hero.animator, 0.25);
+    EXPECT_EQ(MotionSink::heard, 2) << "a listener added since the last write hears each one";
+    EXPECT_FALSE(hero.bone->IsWorldMatrixCacheValid());
 }
 
 TEST_F(AnimatorTest, OlderDataTurnsItsPhysicsSwitchIntoTheUpdateModeAndTheNameTablesHoldTheFingers)

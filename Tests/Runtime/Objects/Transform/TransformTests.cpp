@@ -130,6 +130,15 @@ TEST_F(TransformHierarchyTests, AWritersOwnComponentIsPassedByAndEveryOtherListe
     parent.SendPendingTransformChanges(&parentFilter);
     EXPECT_EQ(messages, (std::vector<std::string>{"Child OnTransformChanged 0x109"}))
         << "pending changes sent for a writer pass it by alike";
+
+    messages.clear();
+    child.GetLocalToWorldMatrix();
+    parent.SetLocalScaleWithoutNotification(Vector3f(3.0f, 3.0f, 3.0f));
+    parent.SendPendingTransformChanges(&parentFilter, &parentFilter);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Child OnTransformChanged 0x109"}))
+        << "a writer that is its game object's sole receiver leaves it untold, the children still hear";
+    EXPECT_FALSE(child.IsWorldMatrixCacheValid());
+    EXPECT_EQ(parent.GetPendingChanges(), 0);
 }
 
 TEST_F(TransformHierarchyTests, WorldQueriesAgreeWithTheCachedMatrixAndInvertEachOther)
