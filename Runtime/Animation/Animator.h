@@ -134,6 +134,8 @@ public:
     bool IsVisible() const { return m_Visible; }
     int32_t GetBusyFlags() const { return m_BusyFlags; }
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    // What the Animator's evaluations of its tree are made with.
+    const AnimationEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
     // The game object's transform, kept while no component list has changed since it was found.
     Transform* GetRootTransform() const;
     // Whether no other component of the game object can take "OnTransformChanged", kept

@@ -228,6 +228,52 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationEvaluationConsta
     SetAllocated(true);
 }
 
+AnimationEvaluationInput AnimationLayerMixerPlayable::LayerInput(const AnimationEvaluationInput& input,
+                                                                 const int32_t layer) const
+{
+    AnimationEvaluationInput copy = input;
+    const LayerMixerLayer& record = m_Layers[static_cast<size_t>(layer)];
+    copy.additive = record.additive;
+    copy.humanMask = record.bodyMask != nullptr ? record.bodyMask : input.humanMask;
+    copy.currentValues = m_LayerOutputs[0]->values;
+    return copy;
+}
+
+void AnimationLayerMixerPlayable::EvaluateOneLayer(const AnimationEvaluationConstant& constant,
+                                                   const AnimationEvaluationInput& input, const AnimationOutput& output,
+                                                   AnimationPlayable* const node)
+{
+    // One layer is evaluated whatever its weight.
+    const AnimationEvaluationInput layerInput = LayerInput(input, 0);
+    if (node != nullptr)
+        node->Evaluate(constant, layerInput, output);
+    else
+    {
+        zivizad::ClearValueArrayMask(*output.mask);
+        ResetAnimationOutputMotion(constant, output);
+    }
+    if (const zivizad::ValueArrayMask* const valueMask = m_Layers[0].valueMask)
+        zivizad::AndValueArrayMask(*output.mask, *valueMask);
+    if (constant.human && output.humanPose != nullptr)
+    {
+        const zivizad::HumanPoseMask& body = MaskOf(layerInput.humanMask);
+        zivizad::HumanPoseApplyMask(*output.humanPose, body);
+        if (output.secondHumanPose != nullptr)
+            zivizad::HumanPoseApplyMask(*output.secondHumanPose, body);
+    }
+    CopyAnimationOutput(output, *m_LayerOutputs[0], constant, FullMask());
+}
+
+bool AnimationLayerMixerPlayable::EvaluateOneLayerThrough(const AnimationEvaluationConstant& constant,
+                                                          const AnimationEvaluationInput& input,
+                                                          const AnimationOutput& output, AnimationPlayable& node)
+{
+    if (GetInputCount() != 1 || m_LayerOutputs.size() != 1)
+        return false;
+    EvaluateOneLayer(constant, input, output, &node);
+    return true;
+}
+
 void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
                                            const AnimationEvaluationInput& input, const AnimationOutput& output)
 {
@@ -237,40 +283,14 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         ResetAnimationOutputMotion(constant, output);
         return;
     }
-    const bool motion = WantsMotion(constant) && output.rootMotion != nullptr;
-    const bool human = constant.human && output.humanPose != nullptr;
-    const auto layerInput = [&](const int32_t layer)
-    {
-        AnimationEvaluationInput copy = input;
-        const LayerMixerLayer& record = m_Layers[static_cast<size_t>(layer)];
-        copy.additive = record.additive;
-        copy.humanMask = record.bodyMask != nullptr ? record.bodyMask : input.humanMask;
-        copy.currentValues = m_LayerOutputs[0]->values;
-        return copy;
-    };
-
-    // One layer is evaluated whatever its weight.
     if (GetInputCount() == 1)
     {
-        if (AnimationPlayable* const node = GetAnimationInput(0))
-            node->Evaluate(constant, layerInput(0), output);
-        else
-        {
-            zivizad::ClearValueArrayMask(*output.mask);
-            ResetAnimationOutputMotion(constant, output);
-        }
-        if (const zivizad::ValueArrayMask* const valueMask = m_Layers[0].valueMask)
-            zivizad::AndValueArrayMask(*output.mask, *valueMask);
-        if (human)
-        {
-            const zivizad::HumanPoseMask& body = MaskOf(layerInput(0).humanMask);
-            zivizad::HumanPoseApplyMask(*output.humanPose, body);
-            if (output.secondHumanPose != nullptr)
-                zivizad::HumanPoseApplyMask(*output.secondHumanPose, body);
-        }
-        CopyAnimationOutput(output, *m_LayerOutputs[0], constant, FullMask());
+        EvaluateOneLayer(constant, input, output, GetAnimationInput(0));
         return;
     }
+    const bool motion = WantsMotion(constant) && output.rootMotion != nullptr;
+    const bool human = constant.human && output.humanPose != nullptr;
+    const auto layerInput = [&](const int32_t layer) { return LayerInput(input, layer); };
 
     // The mask marks the values no layer wrote yet, inverted at the end.
     zivizad::SetValueArrayMask(*output.mask, 1);

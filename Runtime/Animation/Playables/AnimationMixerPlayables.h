@@ -50,11 +50,21 @@ public:
                   const AnimationOutput& output) override;
     void GatherEvaluationLines(dynamic_array<const void*>& lines) const override;
 
+    // Evaluate for a mixer of one layer whose node would hand its whole evaluation to node
+    // (a mixer weighing that input alone, at 1); false, nothing done, for a mixer Evaluate
+    // would not run so.
+    bool EvaluateOneLayerThrough(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                 const AnimationOutput& output, AnimationPlayable& node);
+
     LayerMixerLayer& GetLayer(int32_t index) { return m_Layers[static_cast<size_t>(index)]; }
     const AnimationOutput* GetLayerOutput(int32_t index) const { return m_LayerOutputs[static_cast<size_t>(index)]; }
 
 private:
     void FreeLayerOutputs();
+    AnimationEvaluationInput LayerInput(const AnimationEvaluationInput& input, int32_t layer) const;
+    // The one layer evaluated by node (null: none), masked and kept.
+    void EvaluateOneLayer(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                          const AnimationOutput& output, AnimationPlayable* node);
 
     dynamic_array<AnimationOutput*> m_LayerOutputs{MemoryLabel::DynamicArray};
     dynamic_array<LayerMixerLayer> m_Layers{MemoryLabel::DynamicArray};

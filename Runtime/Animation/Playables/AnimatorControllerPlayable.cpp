@@ -807,13 +807,63 @@ void AnimatorControllerPlayable::PreEvaluate(const AnimationEvaluationConstant& 
     }
 }
 
+AnimationClipPlayable* AnimatorControllerPlayable::FindStateClipAlone(const int32_t state) const
+{
+    if (m_LayerMixer == nullptr || m_Constant->m_StateMachineArray.size() != 1 || GetInputCount() != 1 ||
+        GetInput(0) != m_LayerMixer || m_LayerMixer->GetInputCount() != 1)
+        return nullptr;
+    const AnimationMixerPlayable* const mixer = m_MotionSetMixers[0];
+    if (mixer == nullptr || m_LayerMixer->GetInput(0) != mixer || state < 0 || state >= mixer->GetInputCount() ||
+        static_cast<uint32_t>(state) >= m_Constant->m_StateMachineArray[0]->m_StateConstantArray.size())
+        return nullptr;
+    // One motion set: the states' nodes in state order.
+    const StateNode& node = m_StateNodes[m_StateNodeOffsets[0] + static_cast<uint32_t>(state)];
+    if (node.leafCount != 1 || node.node == nullptr || node.node != m_Leaves[node.firstLeaf] ||
+        mixer->GetInput(state) != node.node)
+        return nullptr;
+    return m_Leaves[node.firstLeaf];
+}
+
+AnimationClipPlayable* AnimatorControllerPlayable::SoleEvaluatedClip()
+{
+    if (m_Memory == nullptr || m_Constant == nullptr || m_MotionSetMixers.size() != 1)
+        return nullptr;
+    const int32_t current = m_Memory->m_StateMachineMemory.Get()[0]->m_CurrentStateIndex;
+    const uint64_t epoch = AnimationMemoryEpoch();
+    if (epoch != m_StateClipAloneEpoch || current != m_StateClipAloneState)
+    {
+        m_StateClipAlone = FindStateClipAlone(current);
+        m_StateClipAloneState = current;
+        m_StateClipAloneEpoch = epoch;
+    }
+    if (m_StateClipAlone == nullptr)
+        return nullptr;
+    // The mixer passes its whole evaluation to its one weighing input when that weighs 1.
+    const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
+    const PlayablePort* const ports = mixer.GetInputPorts();
+    if (ports[current].weight != 1.0f)
+        return nullptr;
+    for (int32_t port = 0; port < mixer.GetInputCount(); ++port)
+    {
+        if (ports[port].weight > 0.0f && port != current && mixer.GetAnimationInput(port) != nullptr)
+            return nullptr;
+    }
+    return m_StateClipAlone;
+}
+
 void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
                                           const AnimationEvaluationInput& input, const AnimationOutput& output)
 {
-    for (int32_t port = 0; port < GetInputCount(); ++port)
+    // A state playing one clip alone is evaluated straight into the layer: what the mixers
+    // between would hand on unchanged.
+    AnimationClipPlayable* const sole = SoleEvaluatedClip();
+    if (sole == nullptr || !m_LayerMixer->EvaluateOneLayerThrough(constant, input, output, *sole))
     {
-        if (AnimationPlayable* const node = GetAnimationInput(port))
-            node->Evaluate(constant, input, output);
+        for (int32_t port = 0; port < GetInputCount(); ++port)
+        {
+            if (AnimationPlayable* const node = GetAnimationInput(port))
+                node->Evaluate(constant, input, output);
+        }
     }
     // Parameters that curves drive take the evaluated values.
     const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);

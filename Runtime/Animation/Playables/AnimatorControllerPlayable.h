@@ -150,6 +150,12 @@ private:
 
     void Rebuild();
     void FreeRuntimeState();
+    // The clip the layer mixer's evaluation reaches alone, unchanged: one layer whose motion
+    // set's mixer weighs only the playing state's one clip, at 1. Null otherwise.
+    AnimationClipPlayable* SoleEvaluatedClip();
+    // The playing state's clip when the graph is one layer whose mixer has that clip on the
+    // state's port, whatever the weights; else null.
+    AnimationClipPlayable* FindStateClipAlone(int32_t state) const;
     // The memory and workspace made in one block, with room after them for the graph's slot tables.
     void MakeFrameBlock();
     void BuildGraph();
@@ -207,6 +213,11 @@ private:
     // The constant's bools and triggers: the workspace's consumed-trigger bytes.
     uint32_t m_ConsumableCount = 0;
     float m_Speed = 1.0f;
+    // FindStateClipAlone's answer for a state, kept while the memory epoch (which every
+    // connection, new node and end of one moves) stays the one it was found at.
+    AnimationClipPlayable* m_StateClipAlone = nullptr;
+    int32_t m_StateClipAloneState = -1;
+    uint64_t m_StateClipAloneEpoch = 0;
     // A pose capture asked for since the last PreEvaluate walk, and the memory epoch then.
     bool m_CaptureRequested = false;
     uint64_t m_PreEvaluatedEpoch = 0;

@@ -629,6 +629,101 @@ TEST_F(AnimatorTest, AnUpdateThatChangesNothingLeavesTheGraphAsAFullOneWould)
     EXPECT_NE(settled[12], settled[11]) << "the frames differ as the states change";
 }
 
+namespace
+{
+template <class Values>
+void AppendValueSections(std::vector<uint8_t>& bytes, const Values& values)
+{
+    const auto append = [&bytes](const auto& section, const uint32_t count)
+    {
+        if (count != 0)
+            AppendBytes(bytes, section.Get(), count * sizeof(*section.Get()));
+    };
+    append(values.m_IntValues, values.m_IntCount);
+    append(values.m_FloatValues, values.m_FloatCount);
+    append(values.m_PositionValues, values.m_PositionCount);
+    append(values.m_QuaternionValues, values.m_QuaternionCount);
+    append(values.m_ScaleValues, values.m_ScaleCount);
+}
+
+std::vector<uint8_t> OutputBytes(const AnimationOutput& output)
+{
+    std::vector<uint8_t> bytes;
+    AppendValueSections(bytes, *output.values);
+    AppendValueSections(bytes, *output.mask);
+    return bytes;
+}
+
+// The Animator's tree evaluated as it stands, by its controller playable and by the layer
+// mixer below it (through every mixer between): the two outputs, each with the layer's kept
+// output it left (restored between them).
+std::vector<std::vector<uint8_t>> EvaluateBothWays(const Animator& animator)
+{
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    AnimationPlayable& layers = *playable.GetAnimationInput(0);
+    const AnimationOutput& kept = *static_cast<AnimationLayerMixerPlayable&>(layers).GetLayerOutput(0);
+    const AnimationEvaluationConstant& constant = animator.GetEvaluationConstant();
+    zivizad::memory::ZivizadAllocator heap{MemoryLabel::Animation};
+    AnimationOutput* const before = CreateAnimationOutput(constant, heap);
+    AnimationOutput* const direct = CreateAnimationOutput(constant, heap);
+    AnimationOutput* const walked = CreateAnimationOutput(constant, heap);
+    const zivizad::HumanPoseMask full = zivizad::FullHumanPoseMask();
+    CopyAnimationOutput(kept, *before, constant, full);
+    const AnimationEvaluationInput input;
+    std::vector<std::vector<uint8_t>> results;
+    playable.Evaluate(constant, input, *direct);
+    results.push_back(OutputBytes(*direct));
+    results.push_back(OutputBytes(kept));
+    CopyAnimationOutput(*before, kept, constant, full);
+    layers.Evaluate(constant, input, *walked);
+    results.push_back(OutputBytes(*walked));
+    results.push_back(OutputBytes(kept));
+    for (AnimationOutput* const output : {walked, direct, before})
+        DestroyAnimationOutput(output, heap);
+    return results;
+}
+} // namespace
+
+// A controller evaluates a state playing one clip alone straight into its layer: frame for
+// frame, through a trigger, transitions and an interruption, a blend and the speed changing,
+// its output and the layer's kept output are the bytes the walk through the mixers gives.
+TEST_F(AnimatorTest, AStatePlayingOneClipEvaluatesAsTheMixersBetweenWould)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, true);
+    AnimationClip& run = RampClip(2, false);
+    const Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    const Hero walker = MakeHero(&InterruptingController({&idle, &jump, &run}));
+    const Hero blender = MakeHero(&BlendController({&idle, &run}));
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        if (frame == 6)
+            hero.animator->SetTrigger(NameID("Jump"));
+        if (frame == 8)
+            walker.animator->SetBool(NameID("Walk"), true);
+        if (frame == 11)
+            walker.animator->SetBool(NameID("Run"), true);
+        if (frame == 9)
+            blender.animator->SetFloat(NameID("Blend"), 0.25f);
+        if (frame == 14)
+            hero.animator->SetSpeed(0.5f);
+        const double delta = frame == 0 ? 0.0 : 0.07 + 0.01 * (frame % 3);
+        for (const Hero* const animated : {&hero, &walker, &blender})
+            animated->animator->GetGraphState()->Advance(delta);
+        RunStages(*hero.animator);
+        const Hero* const animated[] = {&hero, &walker, &blender};
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::vector<std::vector<uint8_t>> results = EvaluateBothWays(*animated[i]->animator);
+            EXPECT_EQ(results[0], results[2]) << "Animator " << i << " output, frame " << frame;
+            EXPECT_EQ(results[1], results[3]) << "Animator " << i << " kept output, frame " << frame;
+        }
+    }
+    for (const Hero* const animated : {&hero, &walker, &blender})
+        DestroyObjectNow(animated->animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
 // A "Hero" Animator over an "Inner" one whose child is "Bone": the inner one animates
 // "Bone", the outer one the path given. Debug builds report a transform both write.
 TEST_F(AnimatorTest, NestedAnimatorsThatWriteOneTransformAreReportedInDebugBuilds)
