@@ -73,7 +73,7 @@ bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quate
 
 // Shortest arc; the normalised blend when the two are within about 18 degrees.
 // Inline: the 2D bodies' interpolation runs it for every body every frame.
-inline Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, const float t)
+[[gnu::always_inline]] inline Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, const float t)
 {
     Quaternionf to = b;
     float d = Dot(a, b);

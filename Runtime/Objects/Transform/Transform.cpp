@@ -533,9 +533,10 @@ void TransformChangeSender::TellChildren(Transform& transform)
     }
 }
 
-void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
-                                                   const Quaternionf& rotation, const Deroz::Component* const passedBy,
-                                                   const Deroz::Component* soleReceiver)
+void TransformChangeSender::SetPositionAndRotationInFull(Transform& transform, const Vector3f& position,
+                                                         const Quaternionf& rotation,
+                                                         const Deroz::Component* const passedBy,
+                                                         const Deroz::Component* soleReceiver)
 {
     if (!WriteRootPose(transform, position, rotation, passedBy))
         return;

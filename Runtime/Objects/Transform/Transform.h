@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
 #include "Runtime/Objects/PPtr/ResolvedPPtr.h"
 #include "Runtime/Objects/Transform/TransformType.h"
@@ -311,7 +312,8 @@ public:
     // SetPositionAndRotation(position, rotation), or with *passedBy as the writer. A sole
     // receiver is the caller's word that no other component of the transform's game object
     // can be called with "OnTransformChanged": while the stamps hold, the others are not
-    // looked at.
+    // looked at. Inline for a childless root without pending changes whose message reaches
+    // no one.
     void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
                                 const Deroz::Component* passedBy, const Deroz::Component* soleReceiver = nullptr);
     // The same with the receivers the caller found: while the stamps hold, only they are
@@ -321,6 +323,12 @@ public:
 
 private:
     static constexpr uint32_t kPoseChanges = kTransformPositionChanged | kTransformRotationChanged;
+
+    // Whether the message of a write would call no component: the sole receiver, while the
+    // stamps hold, is the writer, or its class is outside the row read (no handler: no one).
+    bool ReachesNoOne(const Deroz::Component* passedBy, const Deroz::Component* soleReceiver) const;
+    void SetPositionAndRotationInFull(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
+                                      const Deroz::Component* passedBy, const Deroz::Component* soleReceiver);
 
     // The local pose of a root without pending changes; false when the write went the
     // usual way, message included.
@@ -358,4 +366,32 @@ inline Quaternionf NormalizeSafe(const Quaternionf& rotation)
     if (length < 1e-5f)
         return Quaternionf::identity();
     return rotation / length;
+}
+
+inline bool TransformChangeSender::ReachesNoOne(const Deroz::Component* const passedBy,
+                                                const Deroz::Component* const soleReceiver) const
+{
+    if (soleReceiver == nullptr || m_ComponentListStamp != Deroz::GameObject::GetComponentListChanges() ||
+        m_ReceiverStamp != MessageHandler::GetReceiverChanges())
+        return false;
+    if (soleReceiver == passedBy)
+        return true;
+    return !m_Stale && (m_Handler == nullptr || !m_Support.Has(soleReceiver->GetClassID()));
+}
+
+inline void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
+                                                          const Quaternionf& rotation,
+                                                          const Deroz::Component* const passedBy,
+                                                          const Deroz::Component* const soleReceiver)
+{
+    if (transform.m_Father != nullptr || transform.m_PendingChanges != 0 || !transform.m_Children.empty() ||
+        (transform.m_SupportsTransformChanged && !ReachesNoOne(passedBy, soleReceiver)))
+    {
+        SetPositionAndRotationInFull(transform, position, rotation, passedBy, soleReceiver);
+        return;
+    }
+    transform.NoteWrite();
+    transform.m_LocalPosition = position;
+    transform.m_LocalRotation = NormalizeSafe(rotation);
+    transform.m_CachedLocalToWorldValid = false;
 }

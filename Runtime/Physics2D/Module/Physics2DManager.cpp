@@ -343,6 +343,13 @@ constexpr size_t kPoseRunLength = 8;
 // children, so its change message reaches no other body of the run, and no
 // other body of the run writes it (two bodies on one GameObject).
 bool JoinsPoseRun(const Transform* const transform, const Physics2DPoseWrite* const run, const size_t count);
+
+// The entries of the run JoinsPoseRun compares: none for a listed body alone on its game object
+// while the lists hold, for then no other body writes its Transform.
+size_t RunEntriesToCompare(const Physics2DPoseTarget& target, const bool listsKept, const size_t count)
+{
+    return listsKept && !target.sharedGameObject ? 0 : count;
+}
 } // namespace
 
 namespace
@@ -442,12 +449,40 @@ void Physics2DManager::RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& 
         TransformChangeReceivers& found = receivers[i];
         const bool known = FindPoseReceivers(body, handler, found);
         const bool onlyBody = known && (found.count == 0 || (found.count == 1 && found.components[0] == &body));
-        targets[i] = Physics2DPoseTarget{TransformOfRigidbody(body), !known     ? nullptr
-                                                                     : onlyBody ? &Physics2DPoseTarget::kOnlyBodyListens
-                                                                                : &found};
+        const Deroz::GameObject* const gameObject = body.GetGameObjectPtr();
+        const bool shared = gameObject != nullptr && gameObject->CountDerivedComponents(Rigidbody2D::kClassID) > 1;
+        targets[i] = Physics2DPoseTarget{TransformOfRigidbody(body),
+                                         !known     ? nullptr
+                                         : onlyBody ? &Physics2DPoseTarget::kOnlyBodyListens
+                                                    : &found,
+                                         shared};
     }
     stamp = changes;
     receiverStamp = receiverChanges;
+}
+
+[[gnu::always_inline]] inline bool Physics2DManager::PrepareWriteBack(Rigidbody2D& rigidbody)
+{
+    // IsBodyActive, IsSleeping and the pending-move tests, read here in line.
+    const SolverBody* const body = rigidbody.GetBody();
+    if (body == nullptr || !body->IsActive())
+        return false;
+    Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
+    if (motion.positionMovePending != 0)
+        motion.FinishMovePosition();
+    if (motion.rotationMovePending != 0)
+        motion.FinishMoveRotation();
+    if (m_DepthListsChanged && rigidbody.GetInterpolation() != kRigidbodyInterpolateNone)
+    {
+        m_InterpolatedBodies.push_back(motion.interpolationNode);
+        if (m_InterpolatedPoseBodiesValid)
+            m_InterpolatedPoseBodies.push_back(&rigidbody);
+    }
+    if (!body->IsAwake())
+        return false;
+    if (!IsFiniteBodyPose(*body))
+        rigidbody.ResetInvalidPose();
+    return true;
 }
 
 void Physics2DManager::WriteBackPoses()
@@ -492,10 +527,11 @@ void Physics2DManager::WriteBackPoses()
             // A handler that changed a component list leaves the rest to be looked up, one
             // that changed a receiver leaves them to be told in full.
             const bool listsKept = m_PoseTransformsStamp == Deroz::GameObject::GetComponentListChanges();
-            Transform* const transform = listsKept ? m_PoseTransforms[i].transform : TransformOfRigidbody(rigidbody);
+            const Physics2DPoseTarget& target = m_PoseTransforms[i];
+            Transform* const transform = listsKept ? target.transform : TransformOfRigidbody(rigidbody);
             const bool receiversKept = listsKept && m_PoseReceiverStamp == MessageHandler::GetReceiverChanges();
-            const TransformChangeReceivers* const receivers = receiversKept ? m_PoseTransforms[i].receivers : nullptr;
-            if (count == kPoseRunLength || !JoinsPoseRun(transform, run, count))
+            const TransformChangeReceivers* const receivers = receiversKept ? target.receivers : nullptr;
+            if (count == kPoseRunLength || !JoinsPoseRun(transform, run, RunEntriesToCompare(target, listsKept, count)))
             {
                 WriteBackPoseRun(run, count);
                 count = 0;
@@ -531,30 +567,6 @@ void Physics2DManager::WriteBackPosesOneByOne()
     }
 }
 
-bool Physics2DManager::PrepareWriteBack(Rigidbody2D& rigidbody)
-{
-    // IsBodyActive, IsSleeping and the pending-move tests, read here in line.
-    const SolverBody* const body = rigidbody.GetBody();
-    if (body == nullptr || !body->IsActive())
-        return false;
-    Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
-    if (motion.positionMovePending != 0)
-        motion.FinishMovePosition();
-    if (motion.rotationMovePending != 0)
-        motion.FinishMoveRotation();
-    if (m_DepthListsChanged && rigidbody.GetInterpolation() != kRigidbodyInterpolateNone)
-    {
-        m_InterpolatedBodies.push_back(motion.interpolationNode);
-        if (m_InterpolatedPoseBodiesValid)
-            m_InterpolatedPoseBodies.push_back(&rigidbody);
-    }
-    if (!body->IsAwake())
-        return false;
-    if (!IsFiniteBodyPose(*body))
-        rigidbody.ResetInvalidPose();
-    return true;
-}
-
 namespace
 {
 bool JoinsPoseRun(const Transform* const transform, const Physics2DPoseWrite* const run, const size_t count)
@@ -586,7 +598,8 @@ void ReadWorldPose(const Transform& transform, Vector3f& position, Quaternionf& 
         transform.GetPositionAndRotation(position, rotation);
 }
 
-void ComputeWriteBackPose(const SolverBody& body, const Transform& transform, Vector3f& position, Quaternionf& rotation)
+[[gnu::always_inline]] inline void ComputeWriteBackPose(const SolverBody& body, const Transform& transform,
+                                                        Vector3f& position, Quaternionf& rotation)
 {
     ReadWorldPose(transform, position, rotation);
     position.x = body.GetPosition().x;
@@ -684,8 +697,9 @@ bool InterpolatesThisFrame(const Rigidbody2D& rigidbody)
            rigidbody.GetMotionState().previousPoseValid != 0 && body->IsAwake();
 }
 
-void ComputeInterpolatedPose(const Rigidbody2D& rigidbody, const Transform& transform, const float elapsed,
-                             const float t, Vector3f& position, Quaternionf& rotation)
+[[gnu::always_inline]] inline void ComputeInterpolatedPose(const Rigidbody2D& rigidbody, const Transform& transform,
+                                                           const float elapsed, const float t, Vector3f& position,
+                                                           Quaternionf& rotation)
 {
     const Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
     if (rigidbody.GetInterpolation() == kRigidbodyInterpolate)
@@ -747,12 +761,12 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     // first, then written in order; any other body is read and written alone.
     Physics2DPoseWrite run[kPoseRunLength];
     size_t count = 0;
-    const auto interpolate =
-        [&](Rigidbody2D& rigidbody, Transform* const transform, const TransformChangeReceivers* const receivers)
+    const auto interpolate = [&](Rigidbody2D& rigidbody, Transform* const transform,
+                                 const TransformChangeReceivers* const receivers, const size_t compared)
     {
         if (!InterpolatesThisFrame(rigidbody) || transform == nullptr)
             return;
-        if (count == kPoseRunLength || !JoinsPoseRun(transform, run, count))
+        if (count == kPoseRunLength || !JoinsPoseRun(transform, run, compared < count ? compared : count))
         {
             InterpolatePoseRun(run, count, elapsed, t);
             count = 0;
@@ -782,17 +796,18 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
                     listsKept && m_InterpolatedPoseReceiverStamp == MessageHandler::GetReceiverChanges();
                 const Physics2DPoseTarget& target = m_InterpolatedPoseTransforms[i];
                 interpolate(rigidbody, listsKept ? target.transform : TransformOfRigidbody(rigidbody),
-                            receiversKept ? target.receivers : nullptr);
+                            receiversKept ? target.receivers : nullptr,
+                            RunEntriesToCompare(target, listsKept, kPoseRunLength));
             }
             else if (rigidbody.GetMotionState().interpolationNode.IsInList())
-                interpolate(rigidbody, TransformOfRigidbody(rigidbody), nullptr);
+                interpolate(rigidbody, TransformOfRigidbody(rigidbody), nullptr, kPoseRunLength);
         }
     }
     else
     {
         for (ListNode<Rigidbody2D>* node = m_InterpolatedBodies.first();
              node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
-            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()), nullptr);
+            interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()), nullptr, kPoseRunLength);
     }
     InterpolatePoseRun(run, count, elapsed, t);
 

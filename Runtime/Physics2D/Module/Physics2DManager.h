@@ -17,12 +17,14 @@ struct Physics2DPoseWrite;
 // A body's Transform, and what is known of the components of its game object that can be
 // called with "OnTransformChanged": null when not known, kOnlyBodyListens when no other
 // component than the body can, otherwise an entry of the module's receiver list.
+// sharedGameObject: another rigid body is on the same game object (and writes the same Transform).
 struct Physics2DPoseTarget
 {
     static inline const TransformChangeReceivers kOnlyBodyListens{};
 
     Transform* transform;
     const TransformChangeReceivers* receivers;
+    bool sharedGameObject;
 };
 enum ContactState2D : int32_t;
 
