@@ -722,12 +722,11 @@ bool InterpolatesThisFrame(const Rigidbody2D& rigidbody)
 }
 } // namespace
 
-void Physics2DManager::InterpolatePoseRun(Physics2DPoseWrite* const run, const size_t count, const float elapsed,
-                                          const float t)
+void Physics2DManager::InterpolatePoseRun(TransformChangeSender& sender, Physics2DPoseWrite* const run,
+                                          const size_t count, const float elapsed, const float t)
 {
     for (size_t i = 0; i < count; ++i)
         ComputeInterpolatedPose(*run[i].rigidbody, *run[i].transform, elapsed, t, run[i].position, run[i].rotation);
-    TransformChangeSender sender(m_InterpolatedPoseTransformsStamp, m_InterpolatedPoseReceiverStamp);
     for (size_t i = 0; i < count; ++i)
     {
         Rigidbody2DMotionState& motion = run[i].rigidbody->GetMotionState();
@@ -761,6 +760,7 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     // first, then written in order; any other body is read and written alone.
     Physics2DPoseWrite run[kPoseRunLength];
     size_t count = 0;
+    TransformChangeSender sender(m_InterpolatedPoseTransformsStamp, m_InterpolatedPoseReceiverStamp);
     const auto interpolate = [&](Rigidbody2D& rigidbody, Transform* const transform,
                                  const TransformChangeReceivers* const receivers, const size_t compared)
     {
@@ -768,13 +768,13 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
             return;
         if (count == kPoseRunLength || !JoinsPoseRun(transform, run, compared < count ? compared : count))
         {
-            InterpolatePoseRun(run, count, elapsed, t);
+            InterpolatePoseRun(sender, run, count, elapsed, t);
             count = 0;
         }
         run[count++].Set(rigidbody, *transform, receivers);
         if (transform->GetChildrenCount() != 0)
         {
-            InterpolatePoseRun(run, count, elapsed, t);
+            InterpolatePoseRun(sender, run, count, elapsed, t);
             count = 0;
         }
     };
@@ -809,7 +809,7 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
              node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
             interpolate(*node->GetOwner(), TransformOfRigidbody(*node->GetOwner()), nullptr, kPoseRunLength);
     }
-    InterpolatePoseRun(run, count, elapsed, t);
+    InterpolatePoseRun(sender, run, count, elapsed, t);
 
     if (rigidbodiesSilenced)
         RestoreTransformChangedForClass(Rigidbody2D::kClassID);

@@ -106,7 +106,10 @@ private:
     // Reads the poses of a run of bodies whose Transforms have no children,
     // then writes them: no write of the run reaches another body of it.
     void WriteBackPoseRun(Physics2DPoseWrite* run, size_t count);
-    void InterpolatePoseRun(Physics2DPoseWrite* run, size_t count, float elapsed, float t);
+    // Every write of an interpolation pass goes through one sender: no handler runs but
+    // those it calls.
+    static void InterpolatePoseRun(TransformChangeSender& sender, Physics2DPoseWrite* run, size_t count, float elapsed,
+                                   float t);
     // The old-style walk of the depth lists, one body at a time.
     void WriteBackPosesOneByOne();
     // The depth lists' and the interpolation list's bodies in their order.
