@@ -203,6 +203,41 @@ void Coroutine::Run(Coroutine* coroutine)
         coroutine->ProcessCurrent();
 }
 
+inline void Coroutine::ScheduleContinuation(const int mode)
+{
+    DelayedCallManager* const delayedCalls = GetDelayedCallManager();
+    if (delayedCalls == nullptr || m_Behaviour == nullptr)
+    {
+        Release(this);
+        return;
+    }
+    delayedCalls->CallWithoutDelay(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode);
+}
+
+// The waits a routine yields step after step stay in the caller; the rest go out of line.
+inline void Coroutine::HandleYieldedValue(ScriptingObject value)
+{
+    ScriptingClass const klass = value->GetManagedClass();
+    switch (ClassifyWait(GetCoreScriptingClasses(), klass))
+    {
+    case WaitKind::kSeconds:
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineNextFrameMode, ReadFirstInstanceFloat(value));
+        return;
+    case WaitKind::kFixedUpdate:
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineFixedMode);
+        return;
+    case WaitKind::kEndOfFrame:
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineEndOfFrameMode, -1.0f);
+        return;
+    case WaitKind::kOther:
+        break;
+    }
+    HandleOtherYieldedValue(value, klass);
+}
+
 void Coroutine::ProcessCurrent()
 {
     if (m_NativeIterator != nullptr)
@@ -214,7 +249,7 @@ void Coroutine::ProcessCurrent()
         else
         {
             ++m_RefCount;
-            ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);
+            ScheduleContinuation(kCoroutineNextFrameMode);
         }
         return;
     }
@@ -231,7 +266,7 @@ void Coroutine::ProcessCurrent()
         return;
     }
     ++m_RefCount;
-    ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);
+    ScheduleContinuation(kCoroutineNextFrameMode);
 }
 
 void Coroutine::ScheduleContinuation(const int mode, const float delay)
@@ -246,29 +281,9 @@ void Coroutine::ScheduleContinuation(const int mode, const float delay)
     delayedCalls->CallDelayed(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode, delay, 0.0f);
 }
 
-void Coroutine::HandleYieldedValue(ScriptingObject value)
+void Coroutine::HandleOtherYieldedValue(ScriptingObject value, ScriptingClass const klass)
 {
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    ScriptingClass const klass = value->GetManagedClass();
-
-    switch (ClassifyWait(core, klass))
-    {
-    case WaitKind::kSeconds:
-        ++m_RefCount;
-        ScheduleContinuation(kCoroutineNextFrameMode, ReadFirstInstanceFloat(value));
-        return;
-    case WaitKind::kFixedUpdate:
-        ++m_RefCount;
-        ScheduleContinuation(kCoroutineFixedMode, 0.0f);
-        return;
-    case WaitKind::kEndOfFrame:
-        ++m_RefCount;
-        ScheduleContinuation(kCoroutineEndOfFrameMode, -1.0f);
-        return;
-    case WaitKind::kOther:
-        break;
-    }
-
     const ScriptingManager* const manager = GetScriptingManager();
     const CommonScriptingClasses* const common = manager != nullptr ? manager->GetCommonScriptingClasses() : nullptr;
     if (common != nullptr && IsInstanceOf(klass, common->iEnumerator))
@@ -283,7 +298,7 @@ void Coroutine::HandleYieldedValue(ScriptingObject value)
         }
         // The child ended in its first step: resume next frame on the
         // reference already taken.
-        ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);
+        ScheduleContinuation(kCoroutineNextFrameMode);
         return;
     }
 
@@ -330,7 +345,7 @@ void Coroutine::HandleYieldedValue(ScriptingObject value)
                               BehaviourInstanceID(m_Behaviour));
         }
     }
-    ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);
+    ScheduleContinuation(kCoroutineNextFrameMode);
 }
 
 void Coroutine::ContinueCallback(Object* object, void* userData)

@@ -87,9 +87,13 @@ private:
     void InvokeMoveNext(ScriptingException* exception, bool* keepLooping);
     void ProcessCurrent();
     void HandleYieldedValue(ScriptingObject value);
+    // The values that are not one of the three waits.
+    void HandleOtherYieldedValue(ScriptingObject value, ScriptingClass klass);
     // Schedules the continuation with the delayed-call manager; the caller
     // has taken the reference that the entry holds.
     void ScheduleContinuation(int mode, float delay);
+    // The same without delay.
+    void ScheduleContinuation(int mode);
     void Free();
 };
 

@@ -29,6 +29,20 @@ int ReadFrameCount()
     return gGameTimeHooks.getFrameCount != nullptr ? gGameTimeHooks.getFrameCount() : 0;
 }
 
+// The clock of a call's mode: the earlier of the two when it has both.
+double ReadBaseTime(const int mode)
+{
+    const bool fixed = (mode & kRunFixedFrameRate) != 0;
+    const bool dynamic = (mode & kRunDynamicFrameRate) != 0;
+    if (fixed && dynamic)
+        return std::min(ReadClock(gGameTimeHooks.getFixedTime), ReadClock(gGameTimeHooks.getFrameTime));
+    if (fixed)
+        return ReadClock(gGameTimeHooks.getFixedTime);
+    if (dynamic)
+        return ReadClock(gGameTimeHooks.getFrameTime);
+    return ReadClock(gGameTimeHooks.getCurrentTime);
+}
+
 void DelayedDestroyCallback(Object* object, void*)
 {
     const SceneObjectHooks& hooks = GetSceneObjectHooks();
@@ -86,45 +100,55 @@ void DelayedCallManager::TransferTypeTreeRead(TypeTreeReadTransfer& transfer)
     TransferRootTypeTreeRead(transfer, "DelayedCallManager");
 }
 
+inline void DelayedCallManager::PushSoon(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
+                                         const CleanupFunction cleanup, const int mode, const double time,
+                                         const int frame)
+{
+    // Filled where it is kept: a copy of a just-written entry stalls on its stores.
+    DelayedCall& entry = m_Soon.push_back();
+    entry.time = time;
+    entry.order = m_NextOrder++;
+    entry.userData = userData;
+    entry.call = call;
+    entry.cleanup = cleanup;
+    entry.frame = frame;
+    entry.repeatRate = 0.0f;
+    entry.objectInstanceID = objectInstanceID;
+    entry.mode = mode;
+    entry.timeStamp = m_PassCounter;
+    entry.repeat = false;
+    ++m_SoonLive;
+    CountSoon(mode, 1);
+}
+
 void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
                                      const CleanupFunction cleanup, const int mode, const float delay,
                                      const float repeatRate)
 {
-    double baseTime;
-    const bool fixed = (mode & kRunFixedFrameRate) != 0;
-    const bool dynamic = (mode & kRunDynamicFrameRate) != 0;
-    if (fixed && dynamic)
-        baseTime = std::min(ReadClock(gGameTimeHooks.getFixedTime), ReadClock(gGameTimeHooks.getFrameTime));
-    else if (fixed)
-        baseTime = ReadClock(gGameTimeHooks.getFixedTime);
-    else if (dynamic)
-        baseTime = ReadClock(gGameTimeHooks.getFrameTime);
-    else
-        baseTime = ReadClock(gGameTimeHooks.getCurrentTime);
-
-    const double time = baseTime + static_cast<double>(delay);
+    const double time = ReadBaseTime(mode) + static_cast<double>(delay);
     const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
     if (delay == 0.0f && repeatRate == 0.0f && call != nullptr && (m_Soon.empty() || !(time < m_Soon.back().time)))
     {
-        // Filled where it is kept: a copy of a just-written entry stalls on its stores.
-        DelayedCall& entry = m_Soon.push_back();
-        entry.time = time;
-        entry.order = m_NextOrder++;
-        entry.userData = userData;
-        entry.call = call;
-        entry.cleanup = cleanup;
-        entry.frame = frame;
-        entry.repeatRate = 0.0f;
-        entry.objectInstanceID = objectInstanceID;
-        entry.mode = mode;
-        entry.timeStamp = m_PassCounter;
-        entry.repeat = false;
-        ++m_SoonLive;
-        CountSoon(mode, 1);
+        PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
         return;
     }
     Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, repeatRate, objectInstanceID, mode,
                        m_PassCounter, repeatRate != 0.0f});
+}
+
+void DelayedCallManager::CallWithoutDelay(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
+                                          const CleanupFunction cleanup, const int mode)
+{
+    // The sum CallDelayed forms with its zero delay (it turns -0 into +0).
+    const double time = ReadBaseTime(mode) + 0.0;
+    const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+    if (m_Soon.empty() || !(time < m_Soon.back().time))
+    {
+        PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
+        return;
+    }
+    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, 0.0f, objectInstanceID, mode, m_PassCounter,
+                       false});
 }
 
 void DelayedCallManager::Insert(const DelayedCall& entry)

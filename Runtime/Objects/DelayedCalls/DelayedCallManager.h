@@ -49,6 +49,10 @@ public:
     // delay in seconds on the mode's clock; repeatRate 0 for a single call.
     void CallDelayed(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup, int mode,
                      float delay, float repeatRate);
+    // CallDelayed without delay or repeat for a non-null call (a coroutine's
+    // next step): the same entry, with fewer tests on the way.
+    void CallWithoutDelay(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
+                          int mode);
     void CancelCallDelayed(int32_t objectInstanceID, CallbackFunction call, ShouldCancelCall predicate,
                            void* predicateData);
     void CancelCallDelayed2(int32_t objectInstanceID, CallbackFunction callA, CallbackFunction callB);
@@ -94,6 +98,9 @@ private:
     // Equal times keep the order of scheduling: a multiset inserts after its equals.
     using CallSet = std::multiset<DelayedCall, EarlierTime, STLLabelAllocator<DelayedCall, MemoryLabel::BaseObject>>;
 
+    // Appends a call due soon: its time is not before the last one's.
+    void PushSoon(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup, int mode,
+                  double time, int frame);
     // Adds a call to the set (kept out of CallDelayed's path for the calls due soon).
     [[gnu::noinline]] void Insert(const DelayedCall& entry);
     // Removes an entry, moving the running pass's cursor past it first.

@@ -222,6 +222,53 @@ TEST_F(DelayedCallManagerTests, CallsWithoutDelayTakeTheirPlaceAmongTheDelayedBy
     EXPECT_EQ(gCalls, cleaned);
 }
 
+// CallWithoutDelay is CallDelayed with no delay: the same clocks, frames and
+// places among the delayed calls, also when a clock went back and the call
+// joins the delayed ones.
+TEST_F(DelayedCallManagerTests, CallsWithoutDelayMatchZeroDelayCallsInEveryPass)
+{
+    constexpr int kNextFrameDynamic = kWaitForNextFrame | kRunDynamicFrameRate;
+    constexpr int kEarlierClock = kRunFixedFrameRate | kRunDynamicFrameRate;
+    const auto run = [this](const bool withoutDelay)
+    {
+        FakeClock::Install();
+        const auto now = [&](const char* name, const int mode)
+        {
+            if (withoutDelay)
+                manager->CallWithoutDelay(&Call, target->GetInstanceID(), const_cast<char*>(name), &Cleanup, mode);
+            else
+                Schedule(name, mode, 0.0f);
+        };
+        Schedule("delayed", kRunDynamicFrameRate, 0.25f);
+        FakeClock::time = FakeClock::fixedTime = 0.25;
+        now("frame", kRunDynamicFrameRate);
+        now("next", kNextFrameDynamic);
+        now("fixed", kRunFixedFrameRate);
+        FakeClock::time = 0.5;
+        FakeClock::fixedTime = 0.3;
+        now("later", kRunDynamicFrameRate);
+        now("earlier", kEarlierClock); // behind the last call without delay
+        now("end", kEndOfFrame);
+        Calls passes;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            for (const int mask : {kRunFixedFrameRate, kRunDynamicFrameRate, kEndOfFrame})
+            {
+                const Calls ran = Pass(mask);
+                passes.push_back("pass " + std::to_string(mask));
+                passes.insert(passes.end(), ran.begin(), ran.end());
+            }
+            FakeClock::NextFrame(0.1);
+        }
+        EXPECT_EQ(manager->GetCallCount(), 0u);
+        return passes;
+    };
+    const Calls zeroDelay = run(false);
+    EXPECT_EQ(run(true), zeroDelay);
+    const Calls firstPasses(zeroDelay.begin(), zeroDelay.begin() + 5);
+    EXPECT_EQ(firstPasses, (Calls{"pass 1", "call fixed", "cleanup fixed", "call earlier", "cleanup earlier"}));
+}
+
 // A pass leaves the calls without delay of other passes where they are, also
 // when only those are waiting, and still meets its own added meanwhile.
 TEST_F(DelayedCallManagerTests, PassesPassOverTheCallsWithoutDelayOfOtherPasses)
