@@ -149,6 +149,8 @@ ScriptCommandCache* BuildScriptCommandCache(ScriptingClass klass, bool& depthErr
         BuildScriptFieldCommands(kind, walk, list, false);
         if (list.depthErrorReported)
             depthErrorReported = true;
+        if (kind.finishList != nullptr)
+            kind.finishList(list.commands);
 
         ScriptCommandCache::Slot& slot = cache->slots[cache->usedSlotCount++];
         slot.key = kind.key;

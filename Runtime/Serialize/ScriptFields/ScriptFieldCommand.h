@@ -108,6 +108,17 @@ struct ScriptFieldCommandPayload
     // 1 when the field carries FormerlySerializedAsAttribute: the converting
     // read also looks for it under those names.
     uint8_t hasFormerNames;
+    // Lists of the native-order binary read. A value copied from the stream
+    // as it lies has its bytes here (0 for other commands). The first of
+    // several such fields in a row holds their count and bytes: a run, read in
+    // one piece when it lies whole in the reader's block. The first field of
+    // each stretch of a run whose fields lie back to back in the instance
+    // holds its field count and bytes: one copy.
+    uint8_t plainBytes;
+    uint32_t plainRunCount;
+    uint32_t plainRunBytes;
+    uint16_t plainSpanCount;
+    uint16_t plainSpanBytes;
 };
 
 struct ScriptFieldCommand

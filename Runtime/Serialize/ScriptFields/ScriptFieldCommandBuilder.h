@@ -20,6 +20,8 @@ struct ScriptTransferKindCommands
     // The element command of arrays and lists of nested classes.
     ScriptArrayElementCommandFunction nestedClassArray;
     ScriptFieldCommandFunction serializationCallback;
+    // Run on each list the script caches build for the kind; may be null.
+    void (*finishList)(ScriptFieldCommandArray& commands);
 };
 
 // The class whose own fields are listed (a base class while the walk goes

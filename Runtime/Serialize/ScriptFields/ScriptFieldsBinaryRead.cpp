@@ -5,7 +5,10 @@
 // past the end of the data yields zeros.
 #include "Runtime/Serialize/ScriptFields/ScriptTransferKindCommands.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Serialize/ScriptFields/ScriptFieldExecution.h"
 #include "Runtime/Serialize/ScriptFields/ScriptValueConverters.h"
@@ -19,6 +22,13 @@ constexpr bool kFloatsInMemberOrder =
     kType == ScriptValueType::Vector2 || kType == ScriptValueType::Vector3 || kType == ScriptValueType::Vector4 ||
     kType == ScriptValueType::Quaternion || kType == ScriptValueType::Rect || kType == ScriptValueType::Color ||
     kType == ScriptValueType::Bounds;
+
+// Values whose stream bytes in the machine's byte order are the field's bytes.
+template <ScriptValueType kType>
+constexpr bool kCopiedAsTheyLie =
+    kFloatsInMemberOrder<kType> || kType == ScriptValueType::SInt32 || kType == ScriptValueType::UInt32 ||
+    kType == ScriptValueType::SInt64 || kType == ScriptValueType::UInt64 || kType == ScriptValueType::Single ||
+    kType == ScriptValueType::Double;
 
 static_assert(sizeof(Vector2f) == 2 * sizeof(float) && sizeof(Vector3f) == 3 * sizeof(float) &&
                   sizeof(Vector4f) == 4 * sizeof(float) && sizeof(Quaternionf) == 4 * sizeof(float) &&
@@ -67,6 +77,12 @@ struct BinaryReadScriptKind
         using Traits = ScriptValueTraits<kType>;
         using Native = typename Traits::Native;
         ReadTransfer& transfer = TransferOf(state);
+        if constexpr (!kSwapped && kCopiedAsTheyLie<kType>)
+        {
+            static_assert(Traits::kCategory == ScriptValueCategory::Plain && !Traits::kAlignAfter);
+            if (payload.plainRunCount != 0 && ReadPlainRun(payload, state))
+                return;
+        }
         if constexpr (Traits::kCategory == ScriptValueCategory::Plain && kType != ScriptValueType::Boolean)
         {
             // The field's bytes are the native value's, and a read writes every
@@ -108,6 +124,31 @@ struct BinaryReadScriptKind
         NativeToScriptSlot<kType>(value, address, payload.info.valueClass, transfer.GetFlags());
         if constexpr (kType == ScriptValueType::GUIStyle)
             CallGUIStyleAfterDeserialize(ReadScriptingReference(address));
+    }
+
+    // The fields of the run that starts at the running command, read as one
+    // piece: what reading them one by one does while their bytes lie whole in
+    // the reader's block. False, with nothing read, when they do not.
+    static bool ReadPlainRun(const ScriptFieldCommandPayload& payload, ScriptCommandState& state)
+    {
+        ScriptCommandCursor& cursor = *state.cursor;
+        const ScriptFieldCommand* const first = cursor.current - 1;
+        if (&first->payload != &payload || payload.plainRunCount > static_cast<uint32_t>(cursor.end - first))
+            return false;
+        const uint8_t* bytes = TransferOf(state).GetCachedReader().ReadInPlace(payload.plainRunBytes);
+        if (bytes == nullptr)
+            return false;
+        const ScriptFieldCommand* const end = first + payload.plainRunCount;
+        for (const ScriptFieldCommand* span = first; span != end; span += span->payload.plainSpanCount)
+        {
+            const size_t size = span->payload.plainSpanBytes;
+            if (uint8_t* const address = state.instance.FieldAddress(span->payload.info.offset))
+                std::memcpy(address, bytes, size);
+            bytes += size;
+        }
+        cursor.current = end;
+        cursor.remaining = static_cast<uint32_t>(cursor.end - end);
+        return true;
     }
 
     // The length, bounded by the bytes left (a bad one reads as empty with the
@@ -264,7 +305,112 @@ struct BinaryReadScriptKind
 using NativeOrderKind = BinaryReadScriptKind<BinaryReadTransfer, kScriptTransferBinaryRead>;
 using SwappedKind = BinaryReadScriptKind<SwappedBinaryReadTransfer, kScriptTransferSwappedBinaryRead>;
 
-constexpr ScriptTransferKindCommands kBinaryReadScriptCommands = MakeScriptTransferKindCommands<NativeOrderKind>();
+// The field commands of the native-order read whose values are copied as they
+// lie, with their sizes.
+struct PlainFieldCommand
+{
+    ScriptFieldCommandFunction function;
+    uint8_t bytes;
+};
+
+template <size_t... Index>
+constexpr auto MakePlainFieldCommands(std::index_sequence<Index...>)
+{
+    constexpr size_t kCount = (size_t{0} + ... + (kCopiedAsTheyLie<static_cast<ScriptValueType>(Index)> ? 1 : 0));
+    std::array<PlainFieldCommand, kCount> commands{};
+    size_t next = 0;
+    (
+        [&]
+        {
+            constexpr ScriptValueType kType = static_cast<ScriptValueType>(Index);
+            if constexpr (kCopiedAsTheyLie<kType>)
+                commands[next++] = {&NativeOrderKind::Field<kType>,
+                                    static_cast<uint8_t>(sizeof(ScriptValueNative<kType>))};
+        }(),
+        ...);
+    return commands;
+}
+
+constexpr auto kPlainFieldCommands = MakePlainFieldCommands(std::make_index_sequence<kScriptValueTypeCount>());
+
+uint8_t PlainFieldBytes(const ScriptFieldCommand& command)
+{
+    for (const PlainFieldCommand& plain : kPlainFieldCommands)
+    {
+        if (command.function == plain.function)
+            return plain.bytes;
+    }
+    return 0;
+}
+
+// Splits a run into stretches of fields that lie back to back in the instance.
+void MarkPlainSpans(ScriptFieldCommand* const begin, ScriptFieldCommand* const end)
+{
+    constexpr uint32_t kSpanLimit = UINT16_MAX;
+    for (ScriptFieldCommand* span = begin; span != end;)
+    {
+        ScriptFieldCommand* next = span + 1;
+        uint32_t bytes = span->payload.plainBytes;
+        while (next != end && next - span < kSpanLimit && bytes + next->payload.plainBytes <= kSpanLimit &&
+               static_cast<int64_t>(next->payload.info.offset) ==
+                   static_cast<int64_t>((next - 1)->payload.info.offset) + (next - 1)->payload.plainBytes)
+        {
+            bytes += next->payload.plainBytes;
+            ++next;
+        }
+        span->payload.plainSpanCount = static_cast<uint16_t>(next - span);
+        span->payload.plainSpanBytes = static_cast<uint16_t>(bytes);
+        span = next;
+    }
+}
+
+// Marks the runs of plain fields in the commands [begin, end) of one level;
+// the children of a nested command are a level of their own.
+void MarkPlainRuns(ScriptFieldCommand* const begin, ScriptFieldCommand* const end)
+{
+    for (ScriptFieldCommand* command = begin; command != end;)
+    {
+        if (command->payload.childCount > 0)
+        {
+            ScriptFieldCommand* const children = command + 1;
+            ScriptFieldCommand* const after =
+                children + std::min<ptrdiff_t>(command->payload.childCount, end - children);
+            MarkPlainRuns(children, after);
+            command = after;
+            continue;
+        }
+        ScriptFieldCommand* run = command;
+        uint32_t bytes = 0;
+        for (; run != end && run->payload.childCount <= 0; ++run)
+        {
+            run->payload.plainBytes = PlainFieldBytes(*run);
+            if (run->payload.plainBytes == 0)
+                break;
+            bytes += run->payload.plainBytes;
+        }
+        if (run - command >= 2)
+        {
+            command->payload.plainRunCount = static_cast<uint32_t>(run - command);
+            command->payload.plainRunBytes = bytes;
+            MarkPlainSpans(command, run);
+        }
+        command = run == command ? command + 1 : run;
+    }
+}
+
+void MarkPlainRunsOfList(ScriptFieldCommandArray& commands)
+{
+    MarkPlainRuns(commands.begin(), commands.end());
+}
+
+constexpr ScriptTransferKindCommands WithPlainRuns(ScriptTransferKindCommands commands)
+{
+    commands.finishList = &MarkPlainRunsOfList;
+    return commands;
+}
+
+constexpr ScriptTransferKindCommands kBinaryReadScriptCommands =
+    WithPlainRuns(MakeScriptTransferKindCommands<NativeOrderKind>());
 static_assert(NativeOrderKind::kKey == kBinaryReadScriptCommandKey);
 constexpr ScriptTransferKindCommands kSwappedBinaryReadScriptCommands = MakeScriptTransferKindCommands<SwappedKind>();
 } // namespace

@@ -228,6 +228,74 @@ TEST_F(ScriptFieldBinaryReadTests, EveryFieldTypeReadsBackEqual)
     }
 }
 
+// Plain fields in a row are read in one piece where their bytes lie in one
+// block: inside a block, across its edge and cut short by the data's end
+// they read as the same fields read one by one (a list built on the spot).
+TEST_F(ScriptFieldBinaryReadTests, RunsOfPlainFieldsReadAsFieldByFieldAtEveryBlockEdgeAndCut)
+{
+    const ScriptFieldCommandArray& list = ListFor(EveryTypeScript::s_Class, kReadKey);
+    size_t runs = 0;
+    size_t spans = 0;
+    for (const ScriptFieldCommand& command : list)
+    {
+        runs += command.payload.plainRunCount >= 2 ? 1 : 0;
+        spans += command.payload.plainSpanCount >= 1 ? 1 : 0;
+    }
+    ASSERT_GE(runs, 3u) << "the numbers, the vectors, the bounds and color, the nested struct";
+    ASSERT_GT(spans, runs) << "a run with a gap between its fields in the instance";
+
+    const auto readOneByOne = [](const std::vector<uint8_t>& bytes, ScriptingObject object, const size_t blockSize)
+    {
+        TestBlocks blocks(bytes, blockSize);
+        MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+        TransferScriptFields(transfer, object, EveryTypeScript::s_Class, nullptr);
+        return transfer.GetCachedReader().End();
+    };
+    // Other values than the written ones, so a field left unread shows.
+    const auto prefilled = []
+    {
+        EveryTypeScript* const s = New<EveryTypeScript>();
+        s->m_Int = 1;
+        s->m_Long = 2;
+        s->m_Double = 3;
+        s->m_Vector3 = DerozEngine::Vector3{4, 4, 4};
+        s->m_Quaternion = DerozEngine::Quaternion{5, 5, 5, 5};
+        s->m_Color = DerozEngine::Color{6, 6, 6, 6};
+        s->m_Struct.m_Offset = DerozEngine::Vector3{7, 7, 7};
+        return s;
+    };
+    const std::vector<uint8_t> full = Write(MakeFullScript(), EveryTypeScript::s_Class);
+    for (const size_t blockSize : {16u, 20u, 28u, 256u})
+    {
+        for (size_t cut = 0; cut <= full.size(); ++cut)
+        {
+            SCOPED_TRACE("blocks of " + std::to_string(blockSize) + ", cut at " + std::to_string(cut));
+            const std::vector<uint8_t> bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+            EveryTypeScript* const inRuns = prefilled();
+            EveryTypeScript* const oneByOne = prefilled();
+            uint64_t ends[2] = {};
+            std::vector<std::string> messages[2];
+            {
+                ErrorLogCapture log;
+                ends[0] = Read<BinaryReadTransfer>(bytes, inRuns, EveryTypeScript::s_Class, 0, blockSize);
+                messages[0] = log.Messages();
+            }
+            {
+                ErrorLogCapture log;
+                ends[1] = readOneByOne(bytes, oneByOne, blockSize);
+                messages[1] = log.Messages();
+            }
+            EXPECT_EQ(ends[0], ends[1]);
+            EXPECT_EQ(messages[0], messages[1]);
+            EXPECT_EQ(Write(inRuns, EveryTypeScript::s_Class), Write(oneByOne, EveryTypeScript::s_Class));
+            if (cut == full.size())
+                ExpectEqualScripts(MakeFullScript(), inRuns);
+        }
+    }
+}
+
 TEST_F(ScriptFieldBinaryReadTests, StoredBooleanBytesOtherThanZeroReadAsTrue)
 {
     GoldenScript* const script = New<GoldenScript>();
