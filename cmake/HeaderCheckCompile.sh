@@ -50,10 +50,14 @@ fi
 
 hash() { sha256sum | cut -c1-64; }
 
-# The unit's entry: its compiler, flags and text.
+# The unit's entry: its compiler, flags and text. The compiler stands by the
+# size and time of its resolved program file, as a compiler cache checks it
+# (running it for its version cost a third of an unparsed unit's time).
+compiler="$(type -P "$1")"
+compiler="$(readlink -f "$compiler")"
 unit=$( {
     printf '%s\n' "${flags[@]}"
-    "$1" --version
+    stat -c '%n %s %Y' "$compiler"
     cat "$source"
 } | hash)
 unit_entry="$cache/units/${unit:0:2}/${unit:2}"
