@@ -153,6 +153,32 @@ function(deroz_add_test_pch name engine)
     endif()
 endfunction()
 
+# Support sources that many test programs list: each is compiled once, with
+# the tests' settings, into an object library that those programs link instead
+# (the ThreadSanitizer programs still compile their own).
+set(DEROZ_TEST_SHARED_SOURCES
+    ${PROJECT_SOURCE_DIR}/Tests/Game/NodeGraph/NodeGraphTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/Tests/Runtime/Mono/EngineTestScripts.cpp
+)
+
+function(deroz_test_shared_objects out source)
+    get_filename_component(_stem "${source}" NAME_WE)
+    string(TOLOWER "${_stem}" _stem)
+    set(_name deroz_test_${_stem}_objects)
+    if(NOT TARGET ${_name})
+        get_filename_component(_folder "${source}" DIRECTORY)
+        add_library(${_name} OBJECT ${source})
+        target_include_directories(${_name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests ${_folder})
+        target_link_libraries(${_name} PRIVATE deroz_managed GTest::gtest)
+        deroz_apply_sanitizers(${_name})
+        if(DEROZ_TEST_PCH)
+            target_precompile_headers(${_name} REUSE_FROM deroz_test_pch)
+        endif()
+        target_compile_options(${_name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
+    endif()
+    set(${out} ${_name} PARENT_SCOPE)
+endfunction()
+
 # deroz_add_test(<name> LABELS ... SOURCES ... [LIBRARIES ...] [TSAN])
 # One GoogleTest executable, run whole as one labelled CTest test (one process
 # for all its cases: starting a sanitized process per case cost several times
@@ -165,7 +191,25 @@ endfunction()
 # files (for example each game-run suite builds its own data folder).
 function(deroz_add_test name)
     cmake_parse_arguments(ARG "TSAN" "" "LABELS;SOURCES;LIBRARIES;SHARDS" ${ARGN})
+    set(_shared_objects "")
+    if(NOT ARG_TSAN)
+        foreach(_source IN LISTS DEROZ_TEST_SHARED_SOURCES)
+            set(_listed "")
+            foreach(_own IN LISTS ARG_SOURCES)
+                get_filename_component(_own_path "${_own}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+                if(_own_path STREQUAL _source)
+                    list(APPEND _listed "${_own}")
+                endif()
+            endforeach()
+            if(_listed)
+                list(REMOVE_ITEM ARG_SOURCES ${_listed})
+                deroz_test_shared_objects(_objects ${_source})
+                list(APPEND _shared_objects ${_objects})
+            endif()
+        endforeach()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${_shared_objects})
     if(ARG_TSAN)
         target_link_libraries(${name} PRIVATE deroz_engine_tsan ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
         target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
