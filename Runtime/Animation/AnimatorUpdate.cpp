@@ -156,16 +156,10 @@ bool Animator::IsSoleTransformChangeReceiver() const
     if (gameObject == m_SoleReceiverOwner && changes == m_SoleReceiverListChanges &&
         handlerChanges == m_SoleReceiverHandlerChanges)
         return m_SoleReceiver;
-    const MessageHandler* const handler = GetMessageHandler();
-    if (gameObject == nullptr || handler == nullptr)
+    TransformChangeReceivers receivers;
+    if (!FindTransformChangeReceivers(gameObject, GetMessageHandler(), receivers))
         return false;
-    bool sole = true;
-    for (int i = 0; sole && i < gameObject->GetComponentCount(); ++i)
-    {
-        const Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
-        sole = component == nullptr || component == this ||
-               !handler->CanCall(component->GetClassID(), kOnTransformChanged.messageID);
-    }
+    const bool sole = receivers.count == 0 || (receivers.count == 1 && receivers.components[0] == this);
     m_SoleReceiver = sole;
     m_SoleReceiverOwner = gameObject;
     m_SoleReceiverListChanges = changes;

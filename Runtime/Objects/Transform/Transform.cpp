@@ -533,6 +533,27 @@ void TransformChangeSender::TellChildren(Transform& transform)
     }
 }
 
+bool FindTransformChangeReceivers(const Deroz::GameObject* const gameObject, const MessageHandler* const handler,
+                                  TransformChangeReceivers& receivers)
+{
+    receivers.count = 0;
+    if (gameObject == nullptr || handler == nullptr)
+        return false;
+    const int32_t messageID = kOnTransformChanged.messageID;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+        if (component == nullptr || !handler->CanCall(component->GetClassID(), messageID))
+            continue;
+        if (receivers.count == TransformChangeReceivers::kMaxCount || i > UINT8_MAX)
+            return false;
+        receivers.components[receivers.count] = component;
+        receivers.indices[receivers.count] = static_cast<uint8_t>(i);
+        ++receivers.count;
+    }
+    return true;
+}
+
 void TransformChangeSender::SetPositionAndRotationInFull(Transform& transform, const Vector3f& position,
                                                          const Quaternionf& rotation,
                                                          const Deroz::Component* const passedBy,

@@ -295,6 +295,12 @@ struct TransformChangeReceivers
     uint8_t count;
 };
 
+// The components of the game object that can be called with "OnTransformChanged", in
+// component order; false (receivers not to be used) without a game object or a handler, or
+// when there are more than receivers holds.
+bool FindTransformChangeReceivers(const Deroz::GameObject* gameObject, const MessageHandler* handler,
+                                  TransformChangeReceivers& receivers);
+
 // Writes poses into many transforms in a row, each write and its change message as
 // SetPositionAndRotation makes them; the message table is read once for all of them
 // until a handler runs. Main thread only; for one short run of writes at a time.

@@ -404,33 +404,6 @@ void Physics2DManager::RebuildPoseBodies()
     m_PoseTransformsStamp = kNoPoseTransforms;
 }
 
-namespace
-{
-// The components of the body's game object that can be called with "OnTransformChanged",
-// the body among them; false when there are more than a sender takes.
-bool FindPoseReceivers(const Rigidbody2D& rigidbody, const MessageHandler* const handler,
-                       TransformChangeReceivers& receivers)
-{
-    receivers.count = 0;
-    const Deroz::GameObject* const gameObject = rigidbody.GetGameObjectPtr();
-    if (gameObject == nullptr || handler == nullptr)
-        return false;
-    const int32_t messageID = kOnTransformChanged.messageID;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
-        if (component == nullptr || !handler->CanCall(component->GetClassID(), messageID))
-            continue;
-        if (receivers.count == TransformChangeReceivers::kMaxCount || i > UINT8_MAX)
-            return false;
-        receivers.components[receivers.count] = component;
-        receivers.indices[receivers.count] = static_cast<uint8_t>(i);
-        ++receivers.count;
-    }
-    return true;
-}
-} // namespace
-
 void Physics2DManager::RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& bodies,
                                              dynamic_array<Physics2DPoseTarget>& targets,
                                              dynamic_array<TransformChangeReceivers>& receivers, uint64_t& stamp,
@@ -447,7 +420,7 @@ void Physics2DManager::RefreshPoseTransforms(const dynamic_array<Rigidbody2D*>& 
     {
         Rigidbody2D& body = *bodies[i];
         TransformChangeReceivers& found = receivers[i];
-        const bool known = FindPoseReceivers(body, handler, found);
+        const bool known = FindTransformChangeReceivers(body.GetGameObjectPtr(), handler, found);
         const bool onlyBody = known && (found.count == 0 || (found.count == 1 && found.components[0] == &body));
         const Deroz::GameObject* const gameObject = body.GetGameObjectPtr();
         const bool shared = gameObject != nullptr && gameObject->CountDerivedComponents(Rigidbody2D::kClassID) > 1;
