@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Modules/ITextRendering.h"
@@ -95,6 +96,157 @@ Vector2f ImageSize(const GUIStyle& style, const GUIContentData& content)
 {
     return style.m_ImagePosition != 3 ? GetGUIImageSize(content.image) : Vector2f(0.0f, 0.0f);
 }
+
+// The width the style's text wraps at in the rect (0: none); false when the
+// style lays out no text (wrapped and image only).
+bool WrapWidthOf(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, float& wrapWidth)
+{
+    wrapWidth = 0.0f;
+    if (!style.m_WordWrap)
+        return true;
+    if (style.m_ImagePosition == 2)
+        return false;
+    const Rectf padded = Padded(style, rect);
+    wrapWidth = padded.width;
+    const Vector2f image = GetGUIImageSize(content.image);
+    if (style.m_ImagePosition == 0 && image.x > 0.0f && image.y > 0.0f)
+    {
+        const float scale = std::clamp(std::min(padded.height / image.y, padded.width / image.x), 0.0f, 1.0f);
+        wrapWidth -= std::floor(scale * image.x + 0.5f);
+    }
+    wrapWidth = std::max(wrapWidth, 0.0f);
+    return true;
+}
+
+float PixelScale()
+{
+    const DisplayGUIState* const state = LayoutState();
+    return state != nullptr ? state->pixelsPerPoint : 1.0f;
+}
+
+TextRendering::CachedTextMesh* LayoutOf(TextRendering::ITextRendering& text, const GUIStyle& style,
+                                        const GUIContentData& content, TextRendering::Font* const font,
+                                        const float wrapWidth, const float pixelScale, const ColorRGBA32 color)
+{
+    TextRendering::CachedTextMeshSettings settings;
+    settings.anchor = style.m_Alignment;
+    settings.alignment = style.m_Alignment % 3;
+    settings.richText = style.m_RichText;
+    settings.pixelCorrect = true;
+    settings.color = color;
+    settings.fontSize = style.m_FontSize;
+    settings.wrapWidth = wrapWidth;
+    settings.tabSize = kTabSize;
+    settings.lineSpacing = kLineSpacing;
+    settings.pixelScale = pixelScale;
+    settings.fontStyle = style.m_FontStyle;
+    return text.GetCachedTextMesh(content.text, font, settings);
+}
+
+// The text sizes of the measuring pass by text and every setting of its
+// layout but the colour (which moves no glyph), so that measuring a control
+// again is a lookup. Two-way sets chosen by the characters' address, bounded;
+// a slot keeps its text's units, so it never answers for other characters at
+// a reused address, and it holds only until the text module flushes its
+// layouts (a font or atlas rebuilt). The GUI measures on the main thread only.
+constexpr int kMeasuredTextUnits = 48;
+constexpr int kMeasuredTextSetBits = 9;
+
+struct MeasuredText
+{
+    // The text module's flush count + 1 when filled; 0: empty.
+    uint32_t epoch = 0;
+    int32_t font = 0;
+    int32_t length = 0;
+    int32_t fontSize = 0;
+    int32_t fontStyle = 0;
+    int32_t anchor = 0;
+    float wrapWidth = 0.0f;
+    float pixelScale = 0.0f;
+    bool richText = false;
+    Vector2f size{0.0f, 0.0f};
+    uint16_t text[kMeasuredTextUnits] = {};
+};
+
+struct MeasuredTextSet
+{
+    MeasuredText ways[2];
+    // The way the next miss fills: the one not used last.
+    uint8_t victim = 0;
+};
+
+MeasuredTextSet& MeasuredTextSetOf(const UTF16String& text, const int32_t font)
+{
+    static MeasuredTextSet sets[size_t(1) << kMeasuredTextSetBits];
+    const uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(text.data)) >> 1) ^
+                         (uint64_t(uint32_t(text.length)) << 40) ^ (uint64_t(uint32_t(font)) << 20);
+    return sets[(key * 0x9E3779B97F4A7C15ull) >> (64 - kMeasuredTextSetBits)];
+}
+
+bool Matches(const MeasuredText& slot, const uint32_t epoch, const UTF16String& text, const int32_t font,
+             const GUIStyle& style, const float wrapWidth, const float pixelScale)
+{
+    return slot.epoch == epoch && slot.font == font && slot.length == text.length &&
+           slot.fontSize == style.m_FontSize && slot.fontStyle == style.m_FontStyle &&
+           slot.anchor == style.m_Alignment && slot.richText == style.m_RichText && slot.wrapWidth == wrapWidth &&
+           slot.pixelScale == pixelScale && std::memcmp(slot.text, text.data, size_t(text.length) * 2) == 0;
+}
+
+// The text's size for CalcGUIStyleSize: its layout's extents in a zero rect.
+Vector2f MeasuredTextSize(const GUIStyle& style, const GUIContentData& content)
+{
+    if (style.m_ImagePosition == 2 || content.text.length <= 0)
+        return Vector2f(0.0f, 0.0f);
+    TextRendering::ITextRendering* const text = GetITextRendering();
+    if (text == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    float wrapWidth = 0.0f;
+    if (!WrapWidthOf(style, Rectf(0.0f, 0.0f, 0.0f, 0.0f), content, wrapWidth))
+        return Vector2f(0.0f, 0.0f);
+    TextRendering::Font* const font = GetGUIStyleFont(style);
+    if (font == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    const float pixelScale = PixelScale();
+    const bool remembered = content.text.length <= kMeasuredTextUnits;
+    const uint32_t epoch = TextRendering::CachedTextMesh::GetFlushCount() + 1;
+    const int32_t fontID = font->GetInstanceID();
+    MeasuredTextSet* const set = remembered ? &MeasuredTextSetOf(content.text, fontID) : nullptr;
+    if (set != nullptr)
+    {
+        for (uint8_t way = 0; way < 2; ++way)
+        {
+            if (Matches(set->ways[way], epoch, content.text, fontID, style, wrapWidth, pixelScale))
+            {
+                set->victim = uint8_t(1 - way);
+                return set->ways[way].size;
+            }
+        }
+    }
+
+    const TextRendering::CachedTextMesh* const layout =
+        LayoutOf(*text, style, content, font, wrapWidth, pixelScale, GetGUIStyleMeasureColor(style));
+    if (layout == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    const Vector2f size(layout->extents.width, layout->extents.height);
+    if (set != nullptr)
+    {
+        MeasuredText& slot = set->ways[set->victim];
+        set->victim = uint8_t(1 - set->victim);
+        // The flush count again: laying the text out can rebuild the atlas.
+        slot.epoch = TextRendering::CachedTextMesh::GetFlushCount() + 1;
+        slot.font = fontID;
+        slot.length = content.text.length;
+        slot.fontSize = style.m_FontSize;
+        slot.fontStyle = style.m_FontStyle;
+        slot.anchor = style.m_Alignment;
+        slot.richText = style.m_RichText;
+        slot.wrapWidth = wrapWidth;
+        slot.pixelScale = pixelScale;
+        slot.size = size;
+        std::memcpy(slot.text, content.text.data, size_t(content.text.length) * 2);
+    }
+    return size;
+}
 } // namespace
 
 Vector2f GetGUIImageSize(const int32_t imageInstanceID)
@@ -136,37 +288,12 @@ TextRendering::CachedTextMesh* GetGUIStyleTextLayout(const GUIStyle& style, cons
     if (text == nullptr || content.text.length <= 0)
         return nullptr;
     float wrapWidth = 0.0f;
-    if (style.m_WordWrap)
-    {
-        if (style.m_ImagePosition == 2)
-            return nullptr;
-        const Rectf padded = Padded(style, rect);
-        wrapWidth = padded.width;
-        const Vector2f image = GetGUIImageSize(content.image);
-        if (style.m_ImagePosition == 0 && image.x > 0.0f && image.y > 0.0f)
-        {
-            const float scale = std::clamp(std::min(padded.height / image.y, padded.width / image.x), 0.0f, 1.0f);
-            wrapWidth -= std::floor(scale * image.x + 0.5f);
-        }
-        wrapWidth = std::max(wrapWidth, 0.0f);
-    }
+    if (!WrapWidthOf(style, rect, content, wrapWidth))
+        return nullptr;
     TextRendering::Font* const font = GetGUIStyleFont(style);
     if (font == nullptr)
         return nullptr;
-    TextRendering::CachedTextMeshSettings settings;
-    settings.anchor = style.m_Alignment;
-    settings.alignment = style.m_Alignment % 3;
-    settings.richText = style.m_RichText;
-    settings.pixelCorrect = true;
-    settings.color = color;
-    settings.fontSize = style.m_FontSize;
-    settings.wrapWidth = wrapWidth;
-    settings.tabSize = kTabSize;
-    settings.lineSpacing = kLineSpacing;
-    const DisplayGUIState* const state = LayoutState();
-    settings.pixelScale = state != nullptr ? state->pixelsPerPoint : 1.0f;
-    settings.fontStyle = style.m_FontStyle;
-    return text->GetCachedTextMesh(content.text, font, settings);
+    return LayoutOf(*text, style, content, font, wrapWidth, PixelScale(), color);
 }
 
 float GetGUIStyleLineHeight(const GUIStyle& style)
@@ -183,7 +310,7 @@ Vector2f CalcGUIStyleSize(const GUIStyle& style, const GUIContentData& content, 
 {
     if (style.m_FixedWidth != 0.0f && style.m_FixedHeight != 0.0f)
         return Vector2f(style.m_FixedWidth, style.m_FixedHeight);
-    const Vector2f text = TextSize(style, content, Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+    const Vector2f text = MeasuredTextSize(style, content);
     const Vector2f image = ImageSize(style, content);
     const float tw = text.x, th = text.y;
     float iw = image.x, ih = image.y;

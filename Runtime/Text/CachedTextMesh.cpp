@@ -100,6 +100,7 @@ void UnindexEntry(CachedTextMesh* const entry)
 }
 
 int32_t gBuiltinFont = 0;
+uint32_t gFlushCount = 0;
 
 int32_t CurrentFrame()
 {
@@ -375,6 +376,12 @@ void CachedTextMesh::Flush()
         DestroyEntry(entries[i]);
     entries.clear_dealloc();
     Buckets().clear_dealloc();
+    ++gFlushCount;
+}
+
+uint32_t CachedTextMesh::GetFlushCount()
+{
+    return gFlushCount;
 }
 
 size_t CachedTextMesh::GetEntryCount()

@@ -33,6 +33,9 @@ public:
     static void GarbageCollect(int32_t currentFrame);
     // Destroys every entry.
     static void Flush();
+    // The number of flushes so far: answers taken from entries before the
+    // count moved (a font or atlas rebuilt) may no longer hold.
+    static uint32_t GetFlushCount();
     static size_t GetEntryCount();
 
     Mesh* mesh = nullptr;

@@ -1,6 +1,8 @@
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIBindings.h"
@@ -83,6 +85,62 @@ TEST_F(GUIStyleMeasureTest, SizesAddPaddingAndFixedSizesWin)
     style.m_FixedHeight = 25.0f;
     EXPECT_FLOAT_EQ(25.0f, CalcGUIStyleSize(style, Content("abcd"), Vector2f(0.0f, 0.0f)).y);
     EXPECT_FLOAT_EQ(25.0f, CalcGUIStyleHeight(style, Content("abcd"), 10.0f));
+}
+
+// Measuring remembers text sizes: each answer, asked twice, must be the one a
+// flushed text module gives, after every change of the characters (in place,
+// at the same address) or of a setting that moves the glyphs.
+TEST_F(GUIStyleMeasureTest, RepeatedMeasuresFollowTheCharactersTheSettingsAndFlushes)
+{
+    UTF16String text("AVAV <b>x</b>");
+    GUIContentData same;
+    same.text.data = text.data;
+    same.text.length = text.length;
+    const auto measure = [&] { return CalcGUIStyleSize(style, same, Vector2f(0.0f, 0.0f)); };
+    TextRenderingPrivate::Font& other = MakeFont();
+    MakeFixedMetricFont(other);
+    other.m_KerningValues.clear();
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"another font", [&] { style.m_Font.m_InstanceID = other.GetInstanceID(); }},
+        {"back to the kerning font", [&] { style.m_Font.m_InstanceID = font->GetInstanceID(); }},
+        {"rich text off", [&] { style.m_RichText = false; }},
+        {"characters rewritten in place", [&] { text.data[4] = '\n'; }},
+        {"wrapped in a negative padding",
+         [&] {
+             style.m_WordWrap = true, style.m_Padding = RectOffset{-25, -25, 0, 0};
+         }},
+    };
+    Vector2f before = measure();
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        const Vector2f first = measure();
+        const Vector2f again = measure();
+        TextRendering::CachedTextMesh::Flush();
+        const Vector2f fresh = measure();
+        EXPECT_TRUE(first.x != before.x || first.y != before.y) << first.x << " x " << first.y;
+        EXPECT_FLOAT_EQ(fresh.x, first.x);
+        EXPECT_FLOAT_EQ(fresh.y, first.y);
+        EXPECT_FLOAT_EQ(fresh.x, again.x);
+        EXPECT_FLOAT_EQ(fresh.y, again.y);
+        before = fresh;
+    }
+
+    // A font rebuilt in place flushes the layouts; the size measured before
+    // it no longer holds.
+    style = GUIStyle();
+    style.m_Font.m_InstanceID = font->GetInstanceID();
+    EXPECT_FLOAT_EQ(18.0f, CalcGUIStyleSize(style, Content("AV"), Vector2f(0.0f, 0.0f)).x);
+    font->m_KerningValues.clear();
+    GetITextRendering()->FlushCachedTextMeshes();
+    EXPECT_FLOAT_EQ(20.0f, CalcGUIStyleSize(style, content, Vector2f(0.0f, 0.0f)).x);
 }
 
 TEST_F(GUIStyleMeasureTest, LineHeightFollowsTheFontSize)
