@@ -311,19 +311,27 @@ float Font::GetCharacterAdvance(const uint32_t code, int size, int style) const
     return character != nullptr ? character->advance * m_Tracking : 0.0f;
 }
 
-bool Font::TouchCharacter(const uint32_t code, int size, int style)
+CharacterInfo* Font::FindTouchableCharacter(const uint32_t code, int size, int style)
 {
     NormalizeRequest(size, style);
     const uint32_t index = MapCharacter(code);
-    CharacterInfo* character = nullptr;
     if (index < uint32_t(kAsciiSlotCount) && size == 0 && style == 0 && m_AsciiCharacters[index].advance != 0.0f)
-        character = &m_AsciiCharacters[index];
-    else
-        character = FindMappedCharacter(index, size, style);
+        return &m_AsciiCharacters[index];
+    return FindMappedCharacter(index, size, style);
+}
+
+bool Font::TouchCharacter(const uint32_t code, const int size, const int style)
+{
+    CharacterInfo* const character = FindTouchableCharacter(code, size, style);
     if (character == nullptr)
         return false;
     character->lastUsedFrame = CurrentFontFrame();
     return true;
+}
+
+bool Font::IsCharacterCached(const uint32_t code, const int size, const int style)
+{
+    return FindTouchableCharacter(code, size, style) != nullptr;
 }
 
 bool Font::HasCharacter(const uint32_t code, const int size, const int style)

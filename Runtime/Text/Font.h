@@ -88,6 +88,8 @@ struct CharacterRequest
     int32_t style;
 };
 
+struct GlyphImage;
+
 // A font: static fonts hold a fixed character list baked into a texture;
 // dynamic fonts (m_ConvertCase -2) render characters on demand through
 // FreeType into a single-channel texture they own the contents of.
@@ -126,6 +128,8 @@ public:
     void GetCharacterRenderInfo(uint32_t code, int size, int style, Rectf& vert, Rectf& uv, bool& flipped) const;
     float GetCharacterAdvance(uint32_t code, int size, int style) const;
     bool TouchCharacter(uint32_t code, int size, int style);
+    // What TouchCharacter would touch (size and style as it takes them), untouched.
+    bool IsCharacterCached(uint32_t code, int size, int style);
     bool HasCharacter(uint32_t code, int size, int style);
     int32_t GetTextureInstanceID() const;
     bool IsDynamic() const { return m_ConvertCase == kDynamicConvertCase; }
@@ -147,6 +151,9 @@ public:
         return CacheFontForText(text, count, size, style, nullptr, scale);
     }
     bool AddCharacterToTexture(uint32_t code, int size, int style, float scale);
+    // The placing half of AddCharacterToTexture: the character's rendered
+    // image (rendered: what the glyph renderer returned) into the atlas.
+    bool PlaceCharacter(uint32_t code, int size, int style, bool rendered, const GlyphImage& image);
     bool ResetDynamicTexture();
     void GrowTexture(int largestSize);
     void StartNewPage();
@@ -200,6 +207,7 @@ private:
     void IndexCharacter(const CharacterInfo& character);
     const CharacterInfo* FindCharacter(uint32_t index, int size, int style) const;
     CharacterInfo* FindMappedCharacter(uint32_t index, int size, int style);
+    CharacterInfo* FindTouchableCharacter(uint32_t code, int size, int style);
     void NormalizeRequest(int& size, int& style) const;
     void RemoveCorner(uint32_t position);
     void InsertCorner(AtlasCorner corner);

@@ -129,6 +129,166 @@ TextureColorSpace AtlasColorSpace(const Texture2D& texture)
 {
     return GetActiveColorSpace() == 1 ? TextureColorSpace(texture.GetColorSpace()) : kTexColorSpaceLinear;
 }
+
+// Characters are rendered a run at a time ahead of their placing, so that the
+// renderer's code runs back to back; a run ends at this many renders or this
+// many bytes of images.
+constexpr size_t kGlyphRunRenders = 16;
+constexpr size_t kGlyphRunBytes = 64 * 1024;
+// Where a rendered image of no texels points (its pixels are not null).
+const uint8_t kNoTexels[1] = {0};
+
+// A request of a run, in walk order: a character found cached when walked
+// (touched in turn) or one rendered ahead, the bytes of its image the placing
+// reads at pixelOffset of the run's bytes.
+struct RunGlyph
+{
+    uint32_t code;
+    int32_t size;
+    int32_t style;
+    // The largest size requested up to and including this request.
+    int32_t largest;
+    bool renderedAhead;
+    bool rendered;
+    bool hasPixels;
+    GlyphImage image;
+    size_t pixelOffset;
+    size_t pixelBytes;
+};
+
+// The glyphs of a run, and the ones rendered ahead of a glyph that did not fit
+// (the pass starts again from the first request): the next pass takes them in
+// order instead of rendering them again.
+struct GlyphRun
+{
+    dynamic_array<RunGlyph> glyphs{MemoryLabel::TempAlloc};
+    dynamic_array<uint8_t> pixels{MemoryLabel::TempAlloc};
+    // Glyphs rendered ahead in the run (leftovers taken count too).
+    size_t renders = 0;
+    // Bit i set when a glyph rendered ahead has a key index of i modulo 64.
+    uint64_t keyBits = 0;
+    dynamic_array<RunGlyph> leftovers{MemoryLabel::TempAlloc};
+    dynamic_array<uint8_t> leftoverPixels{MemoryLabel::TempAlloc};
+    size_t nextLeftover = 0;
+
+    void Clear()
+    {
+        glyphs.clear();
+        pixels.clear();
+        renders = 0;
+        keyBits = 0;
+    }
+};
+
+// Whether placing the run's characters could change what a request of the
+// code at this size and style finds (the key a placed character is indexed by
+// against the one a request looks up).
+bool RunMayAnswer(const Font& font, const GlyphRun& run, const uint32_t code, const int32_t size, const int32_t style)
+{
+    const uint32_t index = font.MapCharacter(code);
+    if ((run.keyBits >> (index % 64) & 1) == 0)
+        return false;
+    const int32_t key = size == font.m_FontSize ? 0 : size;
+    for (const RunGlyph& glyph : run.glyphs)
+    {
+        if (glyph.renderedAhead && glyph.style == style && glyph.code - uint32_t(font.m_AsciiStartOffset) == index &&
+            (glyph.size == font.m_FontSize ? 0 : glyph.size) == key)
+            return true;
+    }
+    return false;
+}
+
+void AppendGlyphPixels(dynamic_array<uint8_t>& to, const uint8_t* const from, const size_t count)
+{
+    const size_t start = to.size();
+    to.resize_uninitialized(start + count);
+    std::memcpy(to.data() + start, from, count);
+}
+
+// Renders the character (or takes the next leftover when it is the same
+// request: the image depends on nothing else) and appends it to the run.
+void RenderAhead(Font& font, GlyphRun& run, const RunGlyph& request, const float scale)
+{
+    RunGlyph& glyph = run.glyphs.push_back(request);
+    glyph.renderedAhead = true;
+    run.keyBits |= uint64_t(1) << ((request.code - uint32_t(font.m_AsciiStartOffset)) % 64);
+    glyph.pixelOffset = run.pixels.size();
+    if (run.nextLeftover < run.leftovers.size())
+    {
+        const RunGlyph& left = run.leftovers[run.nextLeftover];
+        if (left.code == request.code && left.size == request.size && left.style == request.style)
+        {
+            glyph.rendered = left.rendered;
+            glyph.hasPixels = left.hasPixels;
+            glyph.image = left.image;
+            glyph.pixelBytes = left.pixelBytes;
+            AppendGlyphPixels(run.pixels, run.leftoverPixels.data() + left.pixelOffset, left.pixelBytes);
+            ++run.nextLeftover;
+            ++run.renders;
+            return;
+        }
+    }
+    const GlyphRendererFunction renderer = gGlyphRenderer != nullptr ? gGlyphRenderer : &RenderGlyph;
+    GlyphImage image;
+    glyph.rendered =
+        renderer(font, request.code, request.size, scale, uint32_t(request.style) | font.m_DefaultStyle, image);
+    ++run.renders;
+    glyph.image = image;
+    glyph.image.pixels = nullptr;
+    glyph.hasPixels = glyph.rendered && image.pixels != nullptr;
+    glyph.pixelBytes = 0;
+    if (!glyph.hasPixels || image.width <= 0 || image.height <= 0)
+        return;
+    // The bytes the placing reads: rows of pitch bytes up to the last row's
+    // width, or width * height bytes when the rows overlap.
+    const size_t width = size_t(image.width);
+    const size_t height = size_t(image.height);
+    glyph.pixelBytes = image.pitch >= image.width ? (height - 1) * size_t(image.pitch) + width : width * height;
+    AppendGlyphPixels(run.pixels, image.pixels, glyph.pixelBytes);
+}
+
+// Touches or places the run's requests in order. At one that does not fit,
+// largest becomes what it was at that request, the glyphs rendered after it
+// are kept as leftovers, and the result is false.
+bool PlaceGlyphRun(Font& font, GlyphRun& run, int& largest, const float scale)
+{
+    for (size_t i = 0; i < run.glyphs.size(); ++i)
+    {
+        RunGlyph& glyph = run.glyphs[i];
+        bool placed = false;
+        if (glyph.renderedAhead)
+        {
+            // Not cached when walked, and the run placed before it indexes
+            // other keys only (RunMayAnswer): still not cached.
+            if (glyph.hasPixels)
+                glyph.image.pixels = glyph.pixelBytes != 0 ? run.pixels.data() + glyph.pixelOffset : kNoTexels;
+            placed = font.PlaceCharacter(glyph.code, glyph.size, glyph.style, glyph.rendered, glyph.image);
+        }
+        else if (font.TouchCharacter(glyph.code, glyph.size, glyph.style))
+        {
+            continue;
+        }
+        else
+        {
+            placed = font.AddCharacterToTexture(glyph.code, glyph.size, glyph.style, scale);
+        }
+        if (placed)
+            continue;
+        largest = glyph.largest;
+        run.leftovers.clear();
+        for (size_t k = i + 1; k < run.glyphs.size(); ++k)
+        {
+            if (run.glyphs[k].renderedAhead)
+                run.leftovers.push_back(run.glyphs[k]);
+        }
+        run.leftoverPixels.swap(run.pixels);
+        run.nextLeftover = 0;
+        run.Clear();
+        return false;
+    }
+    run.Clear();
+    return true;
+}
 } // namespace
 
 void SetGlyphRenderer(const GlyphRendererFunction renderer)
@@ -377,12 +537,16 @@ bool Font::CacheFontForText(const uint16_t* text, const int count, const int siz
     int largest = 0;
 
     // Each pass walks the requests from the start; a request that does not fit
-    // rebuilds the atlas and starts the walk again.
-    for (bool restart = true; restart;)
+    // rebuilds the atlas and starts the walk again. Requests not cached are
+    // rendered a run at a time and placed, with the cached ones of the run
+    // touched, in order when the run ends.
+    GlyphRun run;
+    for (;;)
     {
-        restart = false;
+        run.Clear();
         TextFormatStack formats(ColorRGBA32(255, 255, 255, 255), size, style);
         size_t nextChange = 0;
+        bool placed = true;
         for (size_t e = 0; e < requests.size(); ++e)
         {
             while (nextChange < changeCount && int64_t(e) >= (*changes)[nextChange].start)
@@ -406,28 +570,52 @@ bool Font::CacheFontForText(const uint16_t* text, const int count, const int siz
             s = std::min(s, kMaxRequestSize);
             largest = std::max(largest, s);
             const uint32_t code = requests[e].code;
-            if (code < 32 || TouchCharacter(code, s, t))
+            if (code < 32)
                 continue;
-            if (AddCharacterToTexture(code, s, t, scale))
+            if (run.glyphs.empty())
+            {
+                if (TouchCharacter(code, s, t))
+                    continue;
+            }
+            else if (RunMayAnswer(*this, run, code, s, t))
+            {
+                // What it finds depends on the run: place the run first.
+                if (!(placed = PlaceGlyphRun(*this, run, largest, scale)))
+                    break;
+                if (TouchCharacter(code, s, t))
+                    continue;
+            }
+            const RunGlyph request{code, s, t, largest, false, false, false, GlyphImage(), 0, 0};
+            if (!run.glyphs.empty() && IsCharacterCached(code, s, t))
+            {
+                run.glyphs.push_back(request);
                 continue;
-            if (overrides)
-            {
-                GrowTexture(largest);
             }
-            else
+            RenderAhead(*this, run, request, scale);
+            if (run.renders >= kGlyphRunRenders || run.pixels.size() >= kGlyphRunBytes)
             {
-                dynamic_array<CharacterRequest> collected(MemoryLabel::TempAlloc);
-                CollectCharactersUsedThisFrame(requests.data(), int(requests.size()), collected);
-                requests.swap(collected);
-                overrides = true;
-                if (double(requests.size()) > 0.8 * double(m_CharacterRects.size()))
-                    GrowTexture(largest);
+                if (!(placed = PlaceGlyphRun(*this, run, largest, scale)))
+                    break;
             }
-            if (!ResetDynamicTexture())
-                return false;
-            restart = true;
-            break;
         }
+        if (placed && PlaceGlyphRun(*this, run, largest, scale))
+            break;
+
+        if (overrides)
+        {
+            GrowTexture(largest);
+        }
+        else
+        {
+            dynamic_array<CharacterRequest> collected(MemoryLabel::TempAlloc);
+            CollectCharactersUsedThisFrame(requests.data(), int(requests.size()), collected);
+            requests.swap(collected);
+            overrides = true;
+            if (double(requests.size()) > 0.8 * double(m_CharacterRects.size()))
+                GrowTexture(largest);
+        }
+        if (!ResetDynamicTexture())
+            return false;
     }
 
     if (overrides)
@@ -446,6 +634,12 @@ bool Font::AddCharacterToTexture(const uint32_t code, const int size, const int 
     GlyphImage image;
     const GlyphRendererFunction renderer = gGlyphRenderer != nullptr ? gGlyphRenderer : &RenderGlyph;
     const bool rendered = renderer(*this, code, size, scale, uint32_t(style) | m_DefaultStyle, image);
+    return PlaceCharacter(code, size, style, rendered, image);
+}
+
+bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, const bool rendered,
+                          const GlyphImage& image)
+{
     int32_t width = image.width;
     int32_t height = image.height;
     int32_t pitch = image.pitch;

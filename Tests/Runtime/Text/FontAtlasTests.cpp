@@ -364,3 +364,67 @@ TEST_F(FontAtlasTests, FullAtlasRebuildsWithThisFramesCharacters)
     for (const char code : std::string("ABCDE"))
         EXPECT_EQ(font.GetCharacterAdvance(uint32_t(code), 0, 0), 101.0f) << code;
 }
+
+TEST_F(FontAtlasTests, RendersEachMissingCharacterOnceInTextOrder)
+{
+    // x renders with no advance: its slot never answers, so each x renders again.
+    struct Case
+    {
+        const char* cached;
+        const char* text;
+        const char* rendered;
+        size_t characters;
+    };
+    const Case cases[] = {
+        {"", "ABAB", "AB", 2},
+        {"", "xAxx", "xAxx", 4},
+        {"BD", "ABCDA", "AC", 4},
+        {"", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz", 26},
+    };
+    for (const Case& test : cases)
+    {
+        gFakeGlyphs.clear();
+        gFakeGlyphs['x'] = {6, 6, 0.0f};
+        Font& font = MakeDynamicFont(16);
+        ASSERT_TRUE(font.ResetDynamicTexture());
+        ASSERT_TRUE(Cache(font, test.cached));
+        gRenderedRequests.clear();
+        ASSERT_TRUE(Cache(font, test.text)) << test.text;
+        std::string rendered;
+        for (const std::array<int32_t, 2>& request : gRenderedRequests)
+            rendered += char(request[0]);
+        EXPECT_EQ(rendered, test.rendered) << test.text;
+        EXPECT_EQ(font.m_CharacterRects.size(), test.characters) << test.text;
+        std::set<std::array<float, 2>> cells;
+        for (const CharacterInfo& character : font.m_CharacterRects)
+            cells.insert({character.uv.x, character.uv.y});
+        EXPECT_EQ(cells.size(), test.characters) << test.text << ": a cell placed twice";
+    }
+}
+
+TEST_F(FontAtlasTests, RebuildRendersNoCharacterMoreOftenThanOneAtATime)
+{
+    // Four 100 x 100 glyphs fit: E does not, F and G come after it. One at a
+    // time renders A to E, then all seven again in the grown atlas.
+    for (const char code : std::string("ABCDEFG"))
+        gFakeGlyphs[uint32_t(code)] = {100, 100, 101.0f};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, "ABCDEFG"));
+    std::map<int32_t, int> renders;
+    for (const std::array<int32_t, 2>& request : gRenderedRequests)
+        ++renders[request[0]];
+    const std::map<int32_t, int> expected = {{'A', 2}, {'B', 2}, {'C', 2}, {'D', 2}, {'E', 2}, {'F', 1}, {'G', 1}};
+    EXPECT_EQ(renders, expected);
+    EXPECT_EQ(font.m_TextureHeight, 512u);
+    ASSERT_EQ(font.m_CharacterRects.size(), 7u);
+    const std::vector<std::array<int, 4>> uploads = GlyphUploads();
+    ASSERT_GE(uploads.size(), 7u);
+    // The grown atlas's seven uploads, one to a 128-texel page in order.
+    for (size_t i = 0; i < 7; ++i)
+    {
+        const std::array<int, 4> rect = uploads[uploads.size() - 7 + i];
+        EXPECT_EQ(rect, (std::array<int, 4>{int(i % 2) * 128, int(i / 2) * 128, 100, 100})) << i;
+        EXPECT_EQ(font.m_CharacterRects[i].index, uint32_t("ABCDEFG"[i])) << i;
+    }
+}
