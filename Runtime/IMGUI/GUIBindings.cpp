@@ -620,16 +620,20 @@ bool IsContentGiven(const ScriptingObject content)
 // The content of one call; the strings borrow the managed characters.
 void ConvertContent(const ScriptingObject content, GUIContentData& data)
 {
-    data.text.SetFromManagedString(nullptr);
-    data.tooltip.SetFromManagedString(nullptr);
-    data.image = 0;
     if (!IsContentGiven(content))
+    {
+        data.text.SetFromManagedString(nullptr);
+        data.tooltip.SetFromManagedString(nullptr);
+        data.image = 0;
         return;
+    }
     const ContentLayout& layout = GetContentLayout();
     data.text.SetFromManagedString(ReadReference(content, layout.text));
     data.tooltip.SetFromManagedString(ReadReference(content, layout.tooltip));
     const ScriptingObject image = ReadReference(content, layout.image);
-    data.image = GetCachedPtrFromScriptingWrapper(image) != nullptr ? GetInstanceIDFromScriptingWrapper(image) : 0;
+    data.image = image != nullptr && GetCachedPtrFromScriptingWrapper(image) != nullptr
+                     ? GetInstanceIDFromScriptingWrapper(image)
+                     : 0;
 }
 
 GUIContentData& Content(const ScriptingObject content)

@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr size_t kManagedStringLengthOffset = 16;
-constexpr size_t kManagedStringCharsOffset = 20;
-
 uint16_t* AllocateUnits(const uint32_t count)
 {
     return static_cast<uint16_t*>(
@@ -63,21 +60,4 @@ void UTF16String::FreeOwned()
     if (owns)
         FreeWithLabel(data, MemoryLabel::UTF16String);
     owns = false;
-}
-
-void UTF16String::SetFromManagedString(const void* managedString)
-{
-    FreeOwned();
-    data = nullptr;
-    length = 0;
-    if (managedString == nullptr)
-        return;
-
-    const uint8_t* const object = static_cast<const uint8_t*>(managedString);
-    int32_t managedLength = 0;
-    std::memcpy(&managedLength, object + kManagedStringLengthOffset, sizeof(managedLength));
-    if (managedLength <= 0)
-        return;
-    data = reinterpret_cast<uint16_t*>(const_cast<uint8_t*>(object + kManagedStringCharsOffset));
-    length = managedLength;
 }

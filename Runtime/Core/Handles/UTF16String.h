@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // An owned or borrowed run of UTF-16 code units. Owned buffers use label
 // UTF16String, alignment 16.
@@ -16,13 +18,31 @@ public:
 
     // Borrows the characters of a managed string (length at byte 16, UTF-16
     // units at byte 20); null or empty leaves the string empty.
-    void SetFromManagedString(const void* managedString);
+    void SetFromManagedString(const void* managedString)
+    {
+        if (owns)
+            FreeOwned();
+        data = nullptr;
+        length = 0;
+        if (managedString == nullptr)
+            return;
+        const uint8_t* const object = static_cast<const uint8_t*>(managedString);
+        int32_t managedLength = 0;
+        std::memcpy(&managedLength, object + kManagedStringLengthOffset, sizeof(managedLength));
+        if (managedLength <= 0)
+            return;
+        data = reinterpret_cast<uint16_t*>(const_cast<uint8_t*>(object + kManagedStringCharsOffset));
+        length = managedLength;
+    }
 
     uint16_t* data = nullptr;
     int32_t length = 0;
     bool owns = false;
 
 private:
+    static constexpr size_t kManagedStringLengthOffset = 16;
+    static constexpr size_t kManagedStringCharsOffset = 20;
+
     void FreeOwned();
 };
 
