@@ -131,8 +131,96 @@ bool SameText(const dynamic_array<uint16_t>& stored, const UTF16String& text)
     return stored.size() == length && (length == 0 || std::memcmp(stored.data(), text.data, length * 2) == 0);
 }
 
+// What a lookup asks for, as Get settles it.
+struct LookupKey
+{
+    const UTF16String& text;
+    const CachedTextMeshSettings& settings;
+    int32_t font;
+    int alignment;
+    int fontSize;
+    int fontStyle;
+    bool anyAnchor;
+};
+
+inline bool Matches(const CachedTextMesh& entry, const LookupKey& key)
+{
+    const CachedTextMeshSettings& settings = key.settings;
+    return entry.font == key.font &&
+           (key.anyAnchor || (entry.anchor == settings.anchor && entry.alignment == key.alignment)) &&
+           entry.wrapWidth == settings.wrapWidth && entry.tabSize == settings.tabSize &&
+           entry.lineSpacing == settings.lineSpacing && entry.fontSize == key.fontSize &&
+           entry.pixelScale == settings.pixelScale && entry.fontStyle == key.fontStyle &&
+           entry.richText == settings.richText && entry.pixelCorrect == settings.pixelCorrect &&
+           entry.color == settings.color && SameText(entry.text, key.text);
+}
+
+// Moves whenever an entry is destroyed, so that no remembered lookup outlives
+// its entry.
+uint32_t gEntryGeneration = 0;
+
+// The entries last found by the address of their characters, so that a text
+// asked for again skips the hash; the entry is still tested against the whole
+// key. A key has at most one entry (Get makes one only when none matches),
+// except under any anchor, which never comes here. Two-way sets.
+struct RecentLookup
+{
+    const uint16_t* data = nullptr;
+    int32_t length = 0;
+    int32_t font = 0;
+    uint32_t generation = 0;
+    CachedTextMesh* entry = nullptr;
+};
+
+struct RecentLookupSet
+{
+    RecentLookup ways[2];
+    // The way the next miss fills: the one not used last.
+    uint32_t victim = 0;
+};
+
+constexpr int kRecentLookupSetBits = 9;
+
+RecentLookupSet& RecentLookupSetOf(const UTF16String& text, const int32_t font)
+{
+    static RecentLookupSet sets[size_t(1) << kRecentLookupSetBits];
+    const uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(text.data)) >> 1) ^
+                         (uint64_t(uint32_t(text.length)) << 40) ^ (uint64_t(uint32_t(font)) << 20);
+    return sets[(key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentLookupSetBits)];
+}
+
+// The set's remembered entry of the key, else null.
+CachedTextMesh* FindRecent(RecentLookupSet& set, const LookupKey& key)
+{
+    for (uint32_t way = 0; way < 2; ++way)
+    {
+        const RecentLookup& recent = set.ways[way];
+        if (recent.generation == gEntryGeneration && recent.data == key.text.data && recent.length == key.text.length &&
+            recent.font == key.font && Matches(*recent.entry, key))
+        {
+            set.victim = 1 - way;
+            return recent.entry;
+        }
+    }
+    return nullptr;
+}
+
+void Remember(RecentLookupSet* const set, const UTF16String& text, const int32_t font, CachedTextMesh* const entry)
+{
+    if (set == nullptr)
+        return;
+    RecentLookup& recent = set->ways[set->victim];
+    set->victim = 1 - set->victim;
+    recent.data = text.data;
+    recent.length = text.length;
+    recent.font = font;
+    recent.generation = gEntryGeneration;
+    recent.entry = entry;
+}
+
 void DestroyEntry(CachedTextMesh* entry)
 {
+    ++gEntryGeneration;
     DestroyObjectNow(entry->mesh);
     DeleteWithLabel(entry, MemoryLabel::Font);
 }
@@ -159,21 +247,29 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, const C
         alignment = settings.anchor % 3;
     const bool anyAnchor = settings.anchor == 9;
     const int32_t fontID = font->GetInstanceID();
-    const uint64_t hash = HashFontAndText(fontID, text);
 
-    CachedTextMesh* entry = Buckets().empty() ? nullptr : BucketOf(hash);
+    const LookupKey key{text, settings, fontID, alignment, fontSize, fontStyle, anyAnchor};
+    // Any anchor may match several entries, of which the first is the answer:
+    // those lookups take the list's order.
+    RecentLookupSet* const recent = anyAnchor ? nullptr : &RecentLookupSetOf(text, fontID);
+    if (recent != nullptr)
+    {
+        if (CachedTextMesh* const found = FindRecent(*recent, key))
+        {
+            found->lastUsedFrame = CurrentFrame();
+            return found;
+        }
+    }
+
+    const uint64_t hash = HashFontAndText(fontID, text);
+    dynamic_array<CachedTextMesh*>& buckets = Buckets();
+    CachedTextMesh* entry = buckets.empty() ? nullptr : buckets[size_t(hash) & (buckets.size() - 1)];
     for (; entry != nullptr; entry = entry->nextInBucket)
     {
-        if (entry->textHash != hash || entry->font != fontID ||
-            (!anyAnchor && (entry->anchor != settings.anchor || entry->alignment != alignment)))
-            continue;
-        if (entry->wrapWidth != settings.wrapWidth || entry->tabSize != settings.tabSize ||
-            entry->lineSpacing != settings.lineSpacing || entry->fontSize != fontSize ||
-            entry->pixelScale != settings.pixelScale || entry->fontStyle != fontStyle ||
-            entry->richText != settings.richText || entry->pixelCorrect != settings.pixelCorrect ||
-            !(entry->color == settings.color) || !SameText(entry->text, text))
+        if (entry->textHash != hash || !Matches(*entry, key))
             continue;
         entry->lastUsedFrame = CurrentFrame();
+        Remember(recent, text, fontID, entry);
         return entry;
     }
 
@@ -199,6 +295,7 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, const C
     entry->lastUsedFrame = CurrentFrame();
     Entries().push_back(entry);
     IndexEntry(entry);
+    Remember(recent, text, fontID, entry);
     return entry;
 }
 

@@ -70,6 +70,35 @@ TEST_F(CachedTextMeshTests, EqualCallsShareAnEntryAndAlphaMakesANewOne)
     EXPECT_EQ(first->extents.width, 50.0f);
 }
 
+// A text asked for again at the same address is found by its characters and
+// only among live entries.
+TEST_F(CachedTextMeshTests, TextsAskedAgainAtTheirAddressFollowTheirCharactersAndLiveEntries)
+{
+    UTF16String units("abc");
+    const CachedTextMeshSettings settings;
+    CachedTextMesh* const first = CachedTextMesh::Get(units, font, settings);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CachedTextMesh::Get(units, font, settings), first);
+
+    units.data[2] = 'd';
+    CachedTextMesh* const second = CachedTextMesh::Get(units, font, settings);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->text[2], 'd');
+    units.data[2] = 'c';
+    EXPECT_EQ(CachedTextMesh::Get(units, font, settings), first);
+    EXPECT_EQ(CachedTextMesh::GetEntryCount(), 2u);
+
+    first->lastUsedFrame = 0;
+    second->lastUsedFrame = 0;
+    CachedTextMesh::GarbageCollect(100);
+    ASSERT_EQ(CachedTextMesh::GetEntryCount(), 0u);
+    CachedTextMesh* const remade = CachedTextMesh::Get(units, font, settings);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(CachedTextMesh::GetEntryCount(), 1u);
+    EXPECT_EQ(remade->extents.width, 30.0f);
+}
+
 TEST_F(CachedTextMeshTests, SizeAndStyleOfAStaticFontAreIgnoredWithAWarning)
 {
     LogCapture log;
