@@ -188,12 +188,13 @@ void DrawGUIStyle(const GUIStyle& style, const Rectf& rect, const GUIContentData
         imageColor.a *= 0.5f;
     }
     TextRendering::CachedTextMesh* layout = nullptr;
+    TextRendering::Font* font = nullptr;
     Vector2f textSize(0.0f, 0.0f);
     if (style.m_ImagePosition != 2 && content.text.length > 0)
     {
         const ColorRGBA32 packed(DrawByte(textColor.r), DrawByte(textColor.g), DrawByte(textColor.b),
                                  DrawByte(textColor.a));
-        layout = GetGUIStyleTextLayout(style, rounded, content, packed);
+        layout = GetGUIStyleTextLayout(style, rounded, content, packed, &font);
         if (layout != nullptr)
             textSize = Vector2f(layout->extents.width, layout->extents.height);
     }
@@ -215,7 +216,7 @@ void DrawGUIStyle(const GUIStyle& style, const Rectf& rect, const GUIContentData
         clipped = true;
     }
     if (layout != nullptr && placement.text.width != 0.0f)
-        DrawGUIText(GetGUIStyleFont(style), *layout, textColor, placement.text);
+        DrawGUIText(font, *layout, textColor, placement.text);
     if (placement.image.width != 0.0f)
     {
         if (Texture* const image = TextureOf(content.image))

@@ -282,7 +282,8 @@ ColorRGBA32 GetGUIStyleMeasureColor(const GUIStyle& style)
 }
 
 TextRendering::CachedTextMesh* GetGUIStyleTextLayout(const GUIStyle& style, const Rectf& rect,
-                                                     const GUIContentData& content, const ColorRGBA32 color)
+                                                     const GUIContentData& content, const ColorRGBA32 color,
+                                                     TextRendering::Font** const usedFont)
 {
     TextRendering::ITextRendering* const text = GetITextRendering();
     if (text == nullptr || content.text.length <= 0)
@@ -293,6 +294,8 @@ TextRendering::CachedTextMesh* GetGUIStyleTextLayout(const GUIStyle& style, cons
     TextRendering::Font* const font = GetGUIStyleFont(style);
     if (font == nullptr)
         return nullptr;
+    if (usedFont != nullptr)
+        *usedFont = font;
     return LayoutOf(*text, style, content, font, wrapWidth, PixelScale(), color);
 }
 

@@ -30,9 +30,10 @@ TextRendering::Font* GetGUIStyleFont(const GUIStyle& style);
 
 // The cached text layout of the content's text in the style for the rect;
 // null without text module, font, text, or for image-only word-wrapped
-// styles.
+// styles. A non-null font receives the style's font the layout was made in.
 TextRendering::CachedTextMesh* GetGUIStyleTextLayout(const GUIStyle& style, const Rectf& rect,
-                                                     const GUIContentData& content, ColorRGBA32 color);
+                                                     const GUIContentData& content, ColorRGBA32 color,
+                                                     TextRendering::Font** font = nullptr);
 // The colour of the layouts used for measuring and cursor queries.
 ColorRGBA32 GetGUIStyleMeasureColor(const GUIStyle& style);
 
