@@ -127,6 +127,8 @@ public:
     void SetVertexAttrib(uint32_t index, uint32_t buffer, uint32_t kind, uint32_t componentCount,
                          uint32_t componentType, uint32_t stride, const void* pointer);
     void DisableVertexAttrib(uint32_t index);
+    // DisableVertexAttrib for each attribute of the mask, lowest first.
+    void DisableVertexAttribs(uint32_t mask);
     uint32_t GetEnabledVertexAttribMask() const { return m_EnabledAttribs; }
 
     void SetPatchVertices(uint32_t count);

@@ -247,6 +247,16 @@ void GLCallLayerGLES::DisableVertexAttrib(const uint32_t index)
     gl.glDisableVertexAttribArray(index);
 }
 
+void GLCallLayerGLES::DisableVertexAttribs(uint32_t mask)
+{
+    // With a valid cache only the attributes enabled need a call.
+    if (m_CacheValid)
+        mask &= m_EnabledAttribs;
+    m_EnabledAttribs &= ~mask;
+    for (; mask != 0; mask &= mask - 1)
+        gl.glDisableVertexAttribArray(static_cast<GLuint>(__builtin_ctz(mask)));
+}
+
 void GLCallLayerGLES::SetPatchVertices(const uint32_t count)
 {
     if (m_CacheValid && m_PatchVertices == count)

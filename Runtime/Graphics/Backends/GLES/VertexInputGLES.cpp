@@ -103,9 +103,7 @@ void BindVertexInputsGLES(GfxDevice& device, GLCallLayerGLES& callLayer, const V
             ConsolePrintf("Warning: Exceeds maximum vertex attributes.\n");
         }
     }
-    for (int32_t attribute = 1; attribute < maxAttribs; ++attribute)
-    {
-        if ((enabled & (1u << attribute)) == 0)
-            callLayer.DisableVertexAttrib(static_cast<uint32_t>(attribute));
-    }
+    // Attributes 1 up to the device's count (32 at most) that no channel took.
+    const uint32_t attributes = maxAttribs >= 32 ? ~0u : maxAttribs > 0 ? (1u << maxAttribs) - 1u : 0u;
+    callLayer.DisableVertexAttribs(attributes & ~enabled & ~1u);
 }
