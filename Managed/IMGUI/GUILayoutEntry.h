@@ -70,7 +70,8 @@ public:
     GUIStyle* m_Style;
     // The margin edges the sizing passes of a layout run read (left and right
     // on the width pass, top and bottom on the height pass), each pair stamped
-    // with its run (0: none), for that run's placing passes.
+    // with its run (0: none), for that run's placing passes. An entry with its
+    // style's margin has all four read on the width pass.
     uint64_t m_PassRun[2] = {};
     int32_t m_RunMargin[4] = {};
 

@@ -11,6 +11,7 @@
 #include "Managed/IMGUI/GUILayoutOption.h"
 #include "Managed/IMGUI/GUILayoutUtility.h"
 #include "Managed/IMGUI/GUIStyle.h"
+#include "Managed/IMGUI/GUIWordWrapSizer.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -21,9 +22,9 @@ namespace DerozEngine
 {
 namespace
 {
-// The two edges of an entry's margin that one axis uses, read once per
-// entry and pass: every read is an internal call, so all four edges come in
-// one.
+// The two edges of an entry's margin that one axis uses, read at most once
+// per entry and sizing pass: every read is an internal call, so all four
+// edges come in one.
 struct Edges
 {
     int32_t first;  // left or top
@@ -47,18 +48,55 @@ Edges MarginOf(GUILayoutEntry* const entry, const int axis)
     return axis == 0 ? Edges{margin.left, margin.right} : Edges{margin.top, margin.bottom};
 }
 
-// A sizing pass's read of one axis, kept for the run's placing passes.
-Edges MeasureMargin(GUILayoutEntry* const entry, const int axis)
+// The stamp a width pass puts on the vertical edges it read with the
+// horizontal ones: the height pass of the same run takes them as its own read.
+constexpr uint64_t kReadAhead = uint64_t(1) << 63;
+
+// Whether the entry's margin is its style's: no layout pass writes a style's
+// margin, so the width pass's read of all four edges holds for the height
+// pass. A group's own margin is written by its passes and is read per axis.
+bool HasStyleMargin(const GUILayoutEntry* const entry)
 {
-    const Edges margin = MarginOf(entry, axis);
+    const ManagedClass* const klass = entry->GetManagedClass();
+    return klass == GUILayoutEntry::s_Class || klass == GUIWordWrapSizer::s_Class;
+}
+
+// A sizing pass's read of one axis, kept for the run's placing passes.
+[[gnu::always_inline]] inline Edges MeasureHorizontalMargin(GUILayoutEntry* const entry)
+{
     const uint64_t run = GUILayoutRunScope::Current();
+    const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
     if (run != 0)
     {
-        entry->m_PassRun[axis] = run;
-        entry->m_RunMargin[2 * axis] = margin.first;
-        entry->m_RunMargin[2 * axis + 1] = margin.second;
+        entry->m_PassRun[0] = run;
+        entry->m_RunMargin[0] = margin.left;
+        entry->m_RunMargin[1] = margin.right;
+        if (HasStyleMargin(entry))
+        {
+            entry->m_PassRun[1] = run | kReadAhead;
+            entry->m_RunMargin[2] = margin.top;
+            entry->m_RunMargin[3] = margin.bottom;
+        }
     }
-    return margin;
+    return Edges{margin.left, margin.right};
+}
+
+[[gnu::always_inline]] inline Edges MeasureVerticalMargin(GUILayoutEntry* const entry)
+{
+    const uint64_t run = GUILayoutRunScope::Current();
+    if (run != 0 && entry->m_PassRun[1] == (run | kReadAhead))
+    {
+        entry->m_PassRun[1] = run;
+        return Edges{entry->m_RunMargin[2], entry->m_RunMargin[3]};
+    }
+    const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
+    if (run != 0)
+    {
+        entry->m_PassRun[1] = run;
+        entry->m_RunMargin[2] = margin.top;
+        entry->m_RunMargin[3] = margin.bottom;
+    }
+    return Edges{margin.top, margin.bottom};
 }
 
 // What this run's sizing pass read of the axis, else a read.
@@ -68,16 +106,6 @@ Edges MeasuredMargin(GUILayoutEntry* const entry, const int axis)
     if (run != 0 && entry->m_PassRun[axis] == run)
         return Edges{entry->m_RunMargin[2 * axis], entry->m_RunMargin[2 * axis + 1]};
     return MarginOf(entry, axis);
-}
-
-Edges MeasureHorizontalMargin(GUILayoutEntry* const entry)
-{
-    return MeasureMargin(entry, 0);
-}
-
-Edges MeasureVerticalMargin(GUILayoutEntry* const entry)
-{
-    return MeasureMargin(entry, 1);
 }
 
 Edges MeasuredHorizontalMargin(GUILayoutEntry* const entry)
