@@ -463,6 +463,7 @@ void Animator::FreeBindingSet()
     m_Output = AnimationOutput{};
     m_Defaults = nullptr;
     m_Targets = nullptr;
+    m_BoundTransformsOf = nullptr;
     m_OwnBindingSet = nullptr;
     m_BindingSet = nullptr;
     m_EvaluationConstant = AnimationEvaluationConstant{};

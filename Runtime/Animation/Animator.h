@@ -215,6 +215,10 @@ private:
     bool BindHumanAvatar(Transform& root);
     void SendAnimatorIK(int32_t layer);
     void ApplyProperties(float delta);
+    // The write job's part: sends the root's children's pending changes when every child is
+    // a bound transform whose changes reach no one.
+    void SendChildChangesInJob();
+    void RefreshBoundTransforms(uint64_t listChanges);
 
     // What the main-thread steps read of every Animator each frame, together after the
     // serialized fields: the passes walk all Animators several times a frame.
@@ -250,6 +254,11 @@ private:
     bool m_PrefetchTree = true;
     bool m_PoseToWrite = false;
     bool m_UpdatedThisFrame = false;
+    // For this pass's write job, when no Animator of the pass writes more than transforms: the
+    // job sends its root's children's changes itself when they reach no one, and says so.
+    bool m_SendChildrenInJob = false;
+    bool m_ChildrenSent = false;
+    uint32_t m_ChildWritesSent = 0;
     // The human steps: the avatar's records, its bound skeleton transforms and the pass flags.
     bool m_Human = false;
     bool m_WholePose = true;
@@ -266,6 +275,15 @@ private:
 
     // Read by the jobs.
     AnimationOutput m_Output;
+    // The transforms the target set binds, sorted: the write job touches a child of the root
+    // only when it is one of them, which no other Animator binds. Kept for the set and the
+    // component-list count they were gathered at.
+    dynamic_array<const Transform*> m_BoundTransforms{MemoryLabel::Animation};
+    // The root's children as the write job last found them all bound (room kept on the main
+    // thread: the job never allocates).
+    dynamic_array<const Transform*> m_BoundChildren{MemoryLabel::Animation};
+    const BoundTargetSet* m_BoundTransformsOf = nullptr;
+    uint64_t m_BoundTransformsListChanges = ~uint64_t{0};
     // The tree the last evaluation job found allocated, and the memory epoch then.
     const AnimatorControllerPlayable* m_AllocatedTree = nullptr;
     uint64_t m_AllocatedEpoch = 0;

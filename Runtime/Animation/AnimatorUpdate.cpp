@@ -533,6 +533,10 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     animators.reserve(bindings.size());
     AnimatorList humans(MemoryLabel::TempAlloc);
     int32_t ikPasses = 0;
+    // While every Animator of the pass writes transforms alone, nothing runs between the write
+    // jobs and the sends that could touch a transform: the jobs may send their children's.
+    bool transformsOnly = true;
+    const uint64_t listChanges = Deroz::GameObject::GetComponentListChanges();
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
@@ -543,6 +547,14 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
         animators.push_back(&animator);
+        const BoundTargetSet& targets = *animator.m_Targets;
+        animator.m_ChildrenSent = false;
+        animator.m_ChildWritesSent = 0;
+        animator.m_SendChildrenInJob = targets.floatTargetCount == 0 && targets.objectTargetCount == 0 &&
+                                       !animator.m_Human && animator.m_ExposedMap == nullptr;
+        transformsOnly = transformsOnly && animator.m_SendChildrenInJob;
+        if (animator.m_SendChildrenInJob)
+            animator.RefreshBoundTransforms(listChanges);
         if (animator.m_ExposedMap != nullptr)
         {
             // The skinning jobs of the last pose are done before it is rewritten.
@@ -586,6 +598,11 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::IKJob);
         AnimatorPasses::RunPerAnimator(humans, &AnimatorPasses::WriteJob);
     }
+    if (!transformsOnly)
+    {
+        for (Animator* const animator : animators)
+            animator->m_SendChildrenInJob = false;
+    }
     AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::WriteJob);
 
     const ImmediateDestroyForbiddenScope forbidden;
@@ -593,7 +610,13 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     {
         Deroz::GameObject* const gameObject = animator->GetGameObjectPtr();
         if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || animator->m_Targets == nullptr)
+        {
+            // Sent by the job, the writes still count.
+            Transform::CountSentWrites(animator->m_ChildWritesSent);
+            animator->m_ChildrenSent = false;
+            animator->m_ChildWritesSent = 0;
             continue;
+        }
         animator->ApplyProperties(StageDeltaOf(*animator));
     }
 }
@@ -660,6 +683,79 @@ void Animator::WriteJob()
         WriteSkeletonPoseToTransforms(*m_SkeletonMap, *m_AvatarOutput->m_SkeletonPoseOutput, 1);
     }
     ApplyTransformValues(*m_Targets, *m_Output.values, RootOf(*this));
+    if (m_SendChildrenInJob)
+        SendChildChangesInJob();
+}
+
+void Animator::RefreshBoundTransforms(const uint64_t listChanges)
+{
+    // A destroyed target ends its component list: a new transform at its address is never
+    // taken for it.
+    if (m_BoundTransformsOf == m_Targets && m_BoundTransformsListChanges == listChanges)
+        return;
+    m_BoundTransforms.clear();
+    for (uint32_t i = 0; i < m_Targets->transformTargetCount; ++i)
+    {
+        if (const Transform* const transform =
+                static_cast<const Transform*>(m_Targets->transformTargets[i].targetObject))
+            m_BoundTransforms.push_back(transform);
+    }
+    std::sort(m_BoundTransforms.begin(), m_BoundTransforms.end(), std::less<const Transform*>());
+    m_BoundTransforms.resize_uninitialized(static_cast<size_t>(
+        std::unique(m_BoundTransforms.begin(), m_BoundTransforms.end()) - m_BoundTransforms.begin()));
+    m_BoundChildren.clear();
+    m_BoundChildren.reserve(m_BoundTransforms.size());
+    m_BoundTransformsOf = m_Targets;
+    m_BoundTransformsListChanges = listChanges;
+}
+
+void Animator::SendChildChangesInJob()
+{
+    m_ChildrenSent = false;
+    m_ChildWritesSent = 0;
+    Transform* const root = RootOf(*this);
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    // Inactive, the pass sends nothing.
+    if (root == nullptr || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    // A child is read only once known to be bound here: no other job writes it.
+    const size_t count = root->GetChildrenCount();
+    bool known = m_BoundChildren.size() == count;
+    for (size_t i = 0; known && i < count; ++i)
+        known = root->GetChild(i) == m_BoundChildren[i];
+    if (!known)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Transform* const child = root->GetChild(i);
+            if (child != nullptr && !std::binary_search(m_BoundTransforms.begin(), m_BoundTransforms.end(), child,
+                                                        std::less<const Transform*>()))
+                return;
+        }
+        if (count <= m_BoundChildren.capacity())
+        {
+            m_BoundChildren.resize_uninitialized(count);
+            for (size_t i = 0; i < count; ++i)
+                m_BoundChildren[i] = root->GetChild(i);
+        }
+    }
+    // Those sent here are left with nothing pending: the main thread's walk over the others
+    // passes them by.
+    uint32_t writes = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* const child = root->GetChild(i);
+        if (child == nullptr)
+            continue;
+        if (!child->PendingChangesReachNoOne())
+        {
+            m_ChildWritesSent = writes;
+            return;
+        }
+        writes += child->SendPendingChangesReachingNoOne();
+    }
+    m_ChildWritesSent = writes;
+    m_ChildrenSent = true;
 }
 
 void Animator::ApplyProperties(const float delta)
@@ -667,7 +763,16 @@ void Animator::ApplyProperties(const float delta)
     ApplyFloatValues(*m_Targets, *m_Output.values);
     ApplyObjectReferenceValues(*m_Targets, *m_Output.values);
     if (Transform* const root = RootOf(*this))
-        root->SendPendingTransformChanges();
+    {
+        // The job sent children's changes and left their writes to count here.
+        Transform::CountSentWrites(m_ChildWritesSent);
+        if (m_ChildrenSent)
+            root->SendOwnPendingTransformChanges();
+        else
+            root->SendPendingTransformChanges();
+    }
+    m_ChildrenSent = false;
+    m_ChildWritesSent = 0;
     if (delta != 0.0f)
         m_ForceNextUpdate = false;
 }

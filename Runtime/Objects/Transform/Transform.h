@@ -126,6 +126,33 @@ public:
     // passed by, the game object is not told at all.
     void SendPendingTransformChanges(const Component* passedBy = nullptr, const Component* soleReceiver = nullptr);
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
+    // Whether sending this transform's pending changes reaches no one and needs nothing of
+    // the main thread: a plain transform without children, no component of whose game object
+    // takes "OnTransformChanged", with no parent or sibling change pending.
+    bool PendingChangesReachNoOne() const
+    {
+        return m_Children.empty() && !m_SupportsTransformChanged && !m_IsRectTransform &&
+               (m_PendingChanges & (kTransformParentChanged | kTransformSiblingOrderChanged)) == 0;
+    }
+    // Sends the pending changes of a transform whose changes reach no one, on the thread that
+    // alone writes it: the flags cleared, the cache invalidated. Returns the writes to count
+    // (1 with a change pending, else 0), given to CountSentWrites on the main thread.
+    uint32_t SendPendingChangesReachingNoOne()
+    {
+        if (m_PendingChanges == 0)
+            return 0;
+        m_PendingChanges = 0;
+        m_CachedLocalToWorldValid = false;
+        return 1;
+    }
+    static void CountSentWrites(const uint32_t count) { s_WriteCounts.otherTransforms += count; }
+    // SendPendingTransformChanges when the children's changes were sent already: only this
+    // transform's own pending changes go out, to its subtree as usual.
+    void SendOwnPendingTransformChanges()
+    {
+        if (m_PendingChanges != 0)
+            SendTransformChanged(m_PendingChanges);
+    }
     // Marks changes made to fields directly (animated rect fields) for SendPendingTransformChanges.
     void AddPendingChanges(const uint8_t changes) { m_PendingChanges |= changes; }
 

@@ -424,6 +424,83 @@ TEST_F(AnimatorRootMotionTest, ARootCurveWriteReachesEveryOtherListenerAndTheChi
     EXPECT_FALSE(hero.bone->IsWorldMatrixCacheValid());
 }
 
+// Whether the write job or the main thread sends the bone's changes, the same writes are
+// counted, nothing stays pending, every cache below a change is invalidated and a listener
+// of the bone hears each change; a deferred change of a transform the Animator does not
+// bind, or of the root, still goes out with the pass.
+TEST_F(AnimatorRootMotionTest, TheChildrensChangesGoOutOnceWhereverTheyAreSent)
+{
+    struct Case
+    {
+        const char* name;
+        bool listener;     // the bone's game object takes "OnTransformChanged"
+        bool grandchild;   // the bone has a child
+        bool unboundChild; // a sibling the clip does not bind, written deferred before each pass
+        bool rootDeferred; // the root written deferred before each pass
+        uint64_t writes;   // counted a frame
+    };
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    AnimatorController& controller = HeroController({&idle, &jump});
+    // Without workers the jobs run here: a deferred write on the main thread is counted when
+    // made and again when sent.
+    for (const Case c :
+         {Case{"leaf", false, false, false, false, 2}, Case{"listener", true, false, false, false, 2},
+          Case{"grandchild", false, true, false, false, 2}, Case{"unbound sibling", false, false, true, false, 4},
+          Case{"root", false, false, false, true, 4}})
+    {
+        Hero hero = MakeHero(&controller);
+        Transform& root = TransformOf(*hero.gameObject);
+        Transform* tip = nullptr;
+        Transform* sibling = nullptr;
+        if (c.grandchild)
+        {
+            tip = &TransformOf(*MakeGameObject("Tip", {}));
+            tip->SetParent(hero.bone, kSetParentWithoutMessages);
+            tip->SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+        }
+        if (c.unboundChild)
+        {
+            sibling = &TransformOf(*MakeGameObject("Other", {}));
+            sibling->SetParent(&root, kSetParentWithoutMessages);
+        }
+        if (c.listener)
+            ASSERT_NE(FakeAddComponent(*hero.bone->GetGameObjectPtr(), MotionSink::kClassID), nullptr);
+        Frame(*hero.animator, 0.0);
+        MotionSink::heard = 0;
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            for (Transform* const transform : {&root, hero.bone, tip, sibling})
+            {
+                if (transform != nullptr)
+                    transform->GetLocalToWorldMatrix();
+            }
+            const uint64_t before = Transform::GetWriteCounts().otherTransforms;
+            if (sibling != nullptr)
+                sibling->SetLocalPositionWithoutNotification(Vector3f(0.0f, 0.0f, static_cast<float>(frame)));
+            if (c.rootDeferred)
+                root.SetLocalPositionWithoutNotification(Vector3f(0.0f, static_cast<float>(frame), 0.0f));
+            Frame(*hero.animator, 0.1);
+            EXPECT_EQ(Transform::GetWriteCounts().otherTransforms - before, c.writes) << c.name << " frame " << frame;
+            for (Transform* const transform : {&root, hero.bone, tip, sibling})
+            {
+                if (transform == nullptr)
+                    continue;
+                EXPECT_EQ(transform->GetPendingChanges(), 0) << c.name;
+                const Vector3f cached = transform->GetLocalToWorldMatrix().GetPosition();
+                const Vector3f walked = transform->GetPosition();
+                EXPECT_NEAR(cached.x, walked.x, 1e-5f) << c.name << " frame " << frame;
+                EXPECT_NEAR(cached.y, walked.y, 1e-5f) << c.name << " frame " << frame;
+                EXPECT_NEAR(cached.z, walked.z, 1e-5f) << c.name << " frame " << frame;
+            }
+            EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.1f * static_cast<float>(frame), 1e-4f) << c.name;
+        }
+        EXPECT_EQ(MotionSink::heard, c.listener ? 3 : 0) << c.name;
+        // The director runs every Animator: this one stays out of the next case's counts.
+        hero.animator->SetEnabled(false);
+    }
+}
+
 TEST_F(AnimatorTest, OlderDataTurnsItsPhysicsSwitchIntoTheUpdateModeAndTheNameTablesHoldTheFingers)
 {
     struct Case
