@@ -379,13 +379,12 @@ float EvaluateStateDuration(const StateMachineConstant& constant, const uint32_t
 {
     const StateConstant* const record = StateAt(constant, static_cast<int32_t>(state));
     const BlendTreeConstant* const tree = record != nullptr ? GetStateBlendTree(*record, 0) : nullptr;
-    MotionSetBlendTrees* const trees = workspace.m_BlendTrees;
-    if (tree == nullptr || trees == nullptr || trees->m_Count == 0)
+    if (tree == nullptr)
         return 1.0f;
     // A tree of one clip lasts the clip's length at the leaf's duration: the blend's sum
-    // without its walk.
-    if (tree->m_NodeArray.size() == 1 && !tree->m_NodeArray[0].IsNull() && tree->m_NodeArray[0]->m_ClipID != kNoClip &&
-        trees->m_Workspaces[0]->m_NodeCount > 0 && trees->m_Outputs[0]->m_LeafCount > 0)
+    // without its walk (or its records, whose room was known when they were made).
+    if (workspace.m_FirstTreeHasRoom && tree->m_NodeArray.size() == 1 && !tree->m_NodeArray[0].IsNull() &&
+        tree->m_NodeArray[0]->m_ClipID != kNoClip)
     {
         const BlendTreeNodeConstant& leaf = *tree->m_NodeArray[0];
         const ClipMuscleConstant* const clip = input.m_Clips != nullptr && leaf.m_ClipID < input.m_ClipCount
@@ -395,6 +394,9 @@ float EvaluateStateDuration(const StateMachineConstant& constant, const uint32_t
         const float duration = std::fabs(length * leaf.m_Duration);
         return duration > 0.0f ? duration : 1.0f;
     }
+    MotionSetBlendTrees* const trees = workspace.m_BlendTrees;
+    if (trees == nullptr || trees->m_Count == 0)
+        return 1.0f;
     BlendTreeInput& treeInput = *trees->m_Inputs[0];
     treeInput.m_Constant = input.m_Parameters;
     treeInput.m_Values = input.m_Values;

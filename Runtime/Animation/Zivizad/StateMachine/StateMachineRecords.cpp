@@ -103,6 +103,8 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
     StateMachineWorkspace* const workspace =
         memory::NewRecord<StateMachineWorkspace>(allocator, alignof(StateMachineWorkspace));
     workspace->m_BlendTrees = trees;
+    workspace->m_FirstTreeHasRoom =
+        count > 0 && trees->m_Workspaces[0]->m_NodeCount > 0 && trees->m_Outputs[0]->m_LeafCount > 0;
     return workspace;
 }
 

@@ -98,6 +98,9 @@ struct StateMachineWorkspace
     const ValueArrayConstant* m_Parameters; // set by the caller before each update
     uint8_t* m_ConsumedTriggers;            // one byte per bool or trigger value, set likewise
     uint32_t m_ConsumedTriggerCount;
+    // The first motion set's blend-tree output and workspace have room for a leaf and a node
+    // (fixed when made): a state of one clip takes its duration without reading them.
+    bool m_FirstTreeHasRoom;
 };
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator);

@@ -284,8 +284,17 @@ TEST(ZivizadStateMachineUpdateTest, AOneClipStateLastsItsClipAtTheLeafsDuration)
     StateMachineInput input{};
     input.m_Clips = clips;
     input.m_ClipCount = 3;
+    ASSERT_TRUE(workspace->m_FirstTreeHasRoom);
     for (uint32_t i = 0; i < kCount; ++i)
         EXPECT_EQ(EvaluateStateDuration(*machine, i, input, *workspace), cases[i].expected)
             << "clip " << cases[i].clip << " at " << cases[i].duration;
+    // The blend tree's walk comes to the same.
+    workspace->m_FirstTreeHasRoom = false;
+    for (uint32_t i = 0; i < kCount; ++i)
+        EXPECT_EQ(EvaluateStateDuration(*machine, i, input, *workspace), cases[i].expected)
+            << "walked: clip " << cases[i].clip << " at " << cases[i].duration;
     DestroyStateMachineWorkspace(workspace, heap);
+    StateMachineWorkspace* const roomless = CreateStateMachineWorkspace(*machine, 0, heap);
+    EXPECT_FALSE(roomless->m_FirstTreeHasRoom) << "no room for a leaf";
+    DestroyStateMachineWorkspace(roomless, heap);
 }
