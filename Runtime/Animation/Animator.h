@@ -217,7 +217,7 @@ private:
     void ApplyProperties(float delta);
     // The write job's part: sends the root's children's pending changes when every child is
     // a bound transform whose changes reach no one.
-    void SendChildChangesInJob();
+    void SendChildChangesInJob(const Transform& root);
     void RefreshBoundTransforms(uint64_t listChanges);
 
     // What the main-thread steps read of every Animator each frame, together after the
@@ -236,6 +236,8 @@ private:
     mutable uint64_t m_SoleReceiverListChanges = ~uint64_t{0};
     mutable uint64_t m_SoleReceiverHandlerChanges = ~uint64_t{0};
     mutable bool m_SoleReceiver = false;
+    const BoundTargetSet* m_BoundTransformsOf = nullptr;
+    uint64_t m_BoundTransformsListChanges = ~uint64_t{0};
     JobFence m_PoseFence;
     zivizad::AvatarInput* m_AvatarInput = nullptr;
     zivizad::AvatarMemory* m_AvatarMemory = nullptr;
@@ -257,6 +259,8 @@ private:
     // For this pass's write job, when no Animator of the pass writes more than transforms: the
     // job sends its root's children's changes itself when they reach no one, and says so.
     bool m_SendChildrenInJob = false;
+    // Bound with no float or object targets, no human and no skeleton form.
+    bool m_WritesTransformsOnly = false;
     bool m_ChildrenSent = false;
     uint32_t m_ChildWritesSent = 0;
     // The human steps: the avatar's records, its bound skeleton transforms and the pass flags.
@@ -277,13 +281,13 @@ private:
     AnimationOutput m_Output;
     // The transforms the target set binds, sorted: the write job touches a child of the root
     // only when it is one of them, which no other Animator binds. Kept for the set and the
-    // component-list count they were gathered at.
+    // component-list count they were gathered at (beside the main thread's fields).
     dynamic_array<const Transform*> m_BoundTransforms{MemoryLabel::Animation};
-    // The root's children as the write job last found them all bound (room kept on the main
-    // thread: the job never allocates).
+    // The root's children as the write job last found them (room kept on the main thread:
+    // the job never allocates).
     dynamic_array<const Transform*> m_BoundChildren{MemoryLabel::Animation};
-    const BoundTargetSet* m_BoundTransformsOf = nullptr;
-    uint64_t m_BoundTransformsListChanges = ~uint64_t{0};
+    // Whether those children were all bound.
+    bool m_BoundChildrenAll = false;
     // The tree the last evaluation job found allocated, and the memory epoch then.
     const AnimatorControllerPlayable* m_AllocatedTree = nullptr;
     uint64_t m_AllocatedEpoch = 0;

@@ -173,6 +173,8 @@ void Animator::RefreshJobWork()
     const uint32_t bound =
         targets != nullptr ? targets->transformTargetCount + targets->floatTargetCount + targets->objectTargetCount : 0;
     m_JobWork = kAnimatorJobBaseWork + bound + (m_Human ? kHumanJobWork : 0);
+    m_WritesTransformsOnly = targets != nullptr && targets->floatTargetCount == 0 && targets->objectTargetCount == 0 &&
+                             !m_Human && m_ExposedMap == nullptr;
 }
 
 struct AnimatorPasses
@@ -547,13 +549,10 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
         animators.push_back(&animator);
-        const BoundTargetSet& targets = *animator.m_Targets;
-        animator.m_ChildrenSent = false;
-        animator.m_ChildWritesSent = 0;
-        animator.m_SendChildrenInJob = targets.floatTargetCount == 0 && targets.objectTargetCount == 0 &&
-                                       !animator.m_Human && animator.m_ExposedMap == nullptr;
-        transformsOnly = transformsOnly && animator.m_SendChildrenInJob;
-        if (animator.m_SendChildrenInJob)
+        animator.m_SendChildrenInJob = animator.m_WritesTransformsOnly;
+        transformsOnly = transformsOnly && animator.m_WritesTransformsOnly;
+        if (animator.m_WritesTransformsOnly && (animator.m_BoundTransformsOf != animator.m_Targets ||
+                                                animator.m_BoundTransformsListChanges != listChanges))
             animator.RefreshBoundTransforms(listChanges);
         if (animator.m_ExposedMap != nullptr)
         {
@@ -612,7 +611,8 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || animator->m_Targets == nullptr)
         {
             // Sent by the job, the writes still count.
-            Transform::CountSentWrites(animator->m_ChildWritesSent);
+            if (animator->m_ChildWritesSent != 0)
+                Transform::CountSentWrites(animator->m_ChildWritesSent);
             animator->m_ChildrenSent = false;
             animator->m_ChildWritesSent = 0;
             continue;
@@ -682,17 +682,16 @@ void Animator::WriteJob()
         // The root is the Animator's own transform: root motion places it.
         WriteSkeletonPoseToTransforms(*m_SkeletonMap, *m_AvatarOutput->m_SkeletonPoseOutput, 1);
     }
-    ApplyTransformValues(*m_Targets, *m_Output.values, RootOf(*this));
-    if (m_SendChildrenInJob)
-        SendChildChangesInJob();
+    Transform* const root = RootOf(*this);
+    ApplyTransformValues(*m_Targets, *m_Output.values, root);
+    if (m_SendChildrenInJob && root != nullptr && root->GetChildrenCount() != 0)
+        SendChildChangesInJob(*root);
 }
 
 void Animator::RefreshBoundTransforms(const uint64_t listChanges)
 {
     // A destroyed target ends its component list: a new transform at its address is never
     // taken for it.
-    if (m_BoundTransformsOf == m_Targets && m_BoundTransformsListChanges == listChanges)
-        return;
     m_BoundTransforms.clear();
     for (uint32_t i = 0; i < m_Targets->transformTargetCount; ++i)
     {
@@ -704,47 +703,54 @@ void Animator::RefreshBoundTransforms(const uint64_t listChanges)
     m_BoundTransforms.resize_uninitialized(static_cast<size_t>(
         std::unique(m_BoundTransforms.begin(), m_BoundTransforms.end()) - m_BoundTransforms.begin()));
     m_BoundChildren.clear();
-    m_BoundChildren.reserve(m_BoundTransforms.size());
+    const Transform* const root = RootOf(*this);
+    m_BoundChildren.reserve(std::max(m_BoundTransforms.size(), root != nullptr ? root->GetChildrenCount() : 0));
+    m_BoundChildrenAll = false;
     m_BoundTransformsOf = m_Targets;
     m_BoundTransformsListChanges = listChanges;
 }
 
-void Animator::SendChildChangesInJob()
+void Animator::SendChildChangesInJob(const Transform& root)
 {
     m_ChildrenSent = false;
     m_ChildWritesSent = 0;
-    Transform* const root = RootOf(*this);
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
     // Inactive, the pass sends nothing.
-    if (root == nullptr || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     // A child is read only once known to be bound here: no other job writes it.
-    const size_t count = root->GetChildrenCount();
+    const size_t count = root.GetChildrenCount();
     bool known = m_BoundChildren.size() == count;
     for (size_t i = 0; known && i < count; ++i)
-        known = root->GetChild(i) == m_BoundChildren[i];
+        known = root.GetChild(i) == m_BoundChildren[i];
     if (!known)
     {
-        for (size_t i = 0; i < count; ++i)
+        bool all = true;
+        for (size_t i = 0; all && i < count; ++i)
         {
-            const Transform* const child = root->GetChild(i);
-            if (child != nullptr && !std::binary_search(m_BoundTransforms.begin(), m_BoundTransforms.end(), child,
-                                                        std::less<const Transform*>()))
-                return;
+            const Transform* const child = root.GetChild(i);
+            all = child == nullptr || std::binary_search(m_BoundTransforms.begin(), m_BoundTransforms.end(), child,
+                                                         std::less<const Transform*>());
         }
+        // Remembered either way, while there is room.
         if (count <= m_BoundChildren.capacity())
         {
             m_BoundChildren.resize_uninitialized(count);
             for (size_t i = 0; i < count; ++i)
-                m_BoundChildren[i] = root->GetChild(i);
+                m_BoundChildren[i] = root.GetChild(i);
+            m_BoundChildrenAll = all;
         }
+        if (!all)
+            return;
     }
+    else if (!m_BoundChildrenAll)
+        return;
     // Those sent here are left with nothing pending: the main thread's walk over the others
     // passes them by.
     uint32_t writes = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        Transform* const child = root->GetChild(i);
+        Transform* const child = root.GetChild(i);
         if (child == nullptr)
             continue;
         if (!child->PendingChangesReachNoOne())
@@ -760,19 +766,26 @@ void Animator::SendChildChangesInJob()
 
 void Animator::ApplyProperties(const float delta)
 {
-    ApplyFloatValues(*m_Targets, *m_Output.values);
-    ApplyObjectReferenceValues(*m_Targets, *m_Output.values);
+    // Without float or object targets there is nothing to apply.
+    if (!m_WritesTransformsOnly)
+    {
+        ApplyFloatValues(*m_Targets, *m_Output.values);
+        ApplyObjectReferenceValues(*m_Targets, *m_Output.values);
+    }
+    // The job sent children's changes and left their writes to count here.
+    if (m_ChildWritesSent != 0)
+    {
+        Transform::CountSentWrites(m_ChildWritesSent);
+        m_ChildWritesSent = 0;
+    }
     if (Transform* const root = RootOf(*this))
     {
-        // The job sent children's changes and left their writes to count here.
-        Transform::CountSentWrites(m_ChildWritesSent);
         if (m_ChildrenSent)
             root->SendOwnPendingTransformChanges();
         else
             root->SendPendingTransformChanges();
     }
     m_ChildrenSent = false;
-    m_ChildWritesSent = 0;
     if (delta != 0.0f)
         m_ForceNextUpdate = false;
 }

@@ -435,7 +435,8 @@ TEST_F(AnimatorRootMotionTest, TheChildrensChangesGoOutOnceWhereverTheyAreSent)
         const char* name;
         bool listener;     // the bone's game object takes "OnTransformChanged"
         bool grandchild;   // the bone has a child
-        bool unboundChild; // a sibling the clip does not bind, written deferred before each pass
+        int unboundChild;  // a sibling the clip does not bind, written deferred before each pass:
+                           // 1 from the start, 2 joining after the first pass
         bool rootDeferred; // the root written deferred before each pass
         uint64_t writes;   // counted a frame
     };
@@ -445,9 +446,9 @@ TEST_F(AnimatorRootMotionTest, TheChildrensChangesGoOutOnceWhereverTheyAreSent)
     // Without workers the jobs run here: a deferred write on the main thread is counted when
     // made and again when sent.
     for (const Case c :
-         {Case{"leaf", false, false, false, false, 2}, Case{"listener", true, false, false, false, 2},
-          Case{"grandchild", false, true, false, false, 2}, Case{"unbound sibling", false, false, true, false, 4},
-          Case{"root", false, false, false, true, 4}})
+         {Case{"leaf", false, false, 0, false, 2}, Case{"listener", true, false, 0, false, 2},
+          Case{"grandchild", false, true, 0, false, 2}, Case{"unbound sibling", false, false, 1, false, 4},
+          Case{"late sibling", false, false, 2, false, 4}, Case{"root", false, false, 0, true, 4}})
     {
         Hero hero = MakeHero(&controller);
         Transform& root = TransformOf(*hero.gameObject);
@@ -459,14 +460,16 @@ TEST_F(AnimatorRootMotionTest, TheChildrensChangesGoOutOnceWhereverTheyAreSent)
             tip->SetParent(hero.bone, kSetParentWithoutMessages);
             tip->SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
         }
-        if (c.unboundChild)
-        {
+        if (c.unboundChild != 0)
             sibling = &TransformOf(*MakeGameObject("Other", {}));
+        if (c.unboundChild == 1)
             sibling->SetParent(&root, kSetParentWithoutMessages);
-        }
         if (c.listener)
             ASSERT_NE(FakeAddComponent(*hero.bone->GetGameObjectPtr(), MotionSink::kClassID), nullptr);
         Frame(*hero.animator, 0.0);
+        // Joining moves no component: the children are found changed all the same.
+        if (c.unboundChild == 2)
+            sibling->SetParent(&root, kSetParentWithoutMessages);
         MotionSink::heard = 0;
         for (int frame = 1; frame <= 3; ++frame)
         {
