@@ -428,3 +428,20 @@ TEST_F(FontAtlasTests, RebuildRendersNoCharacterMoreOftenThanOneAtATime)
         EXPECT_EQ(font.m_CharacterRects[i].index, uint32_t("ABCDEFG"[i])) << i;
     }
 }
+
+TEST_F(FontAtlasTests, RebuildGrowsPagesByTheSizesUpToTheCharacterThatDidNotFit)
+{
+    // E does not fit the four 128-texel pages; F, rendered ahead at size 100,
+    // comes after it and must not widen the grown atlas's pages.
+    for (const char code : std::string("ABCDE"))
+        gFakeGlyphs[uint32_t(code)] = {100, 100, 101.0f};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    const std::vector<uint16_t> units = Utf16("ABCDE<size=100>F</size>");
+    TextRenderingPrivate::TextFormatChanges changes(MemoryLabel::Font);
+    TextRenderingPrivate::ParseRichTextFormatChanges(units.data(), int(units.size()), changes);
+    ASSERT_TRUE(font.CacheFontForText(units.data(), int(units.size()), 16, 0, &changes, 1.0f));
+    EXPECT_EQ(font.m_TextureHeight, 512u);
+    EXPECT_EQ(font.m_PageSize, 128u);
+    EXPECT_EQ(font.m_CharacterRects.size(), 6u);
+}
