@@ -198,14 +198,14 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, const
     PoolElement* owner = nullptr;
     if (last != &list.head)
     {
-        pointer = Tlsf::AllocateAligned(last->tlsfPool, static_cast<size_t>(alignment), roundedSize);
+        pointer = AllocateFromPool(last, roundedSize, static_cast<size_t>(alignment));
         owner = last;
     }
     if (pointer == nullptr && size < m_PoolSize / 4)
     {
         for (PoolElement* pool = list.head.next; pool != &list.head; pool = pool->next)
         {
-            pointer = Tlsf::AllocateAligned(pool->tlsfPool, static_cast<size_t>(alignment), roundedSize);
+            pointer = AllocateFromPool(pool, roundedSize, static_cast<size_t>(alignment));
             if (pointer == nullptr)
                 continue;
             owner = pool;
@@ -224,6 +224,30 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, const
     ++owner->allocationCount;
     RegisterAllocation(Tlsf::BlockSize(pointer), 0);
     return pointer;
+}
+
+// Allocations only split free blocks, so a refused request stays refused
+// until a block of the pool is freed or resized.
+template <class LLAllocator>
+void* DynamicHeapAllocator<LLAllocator>::AllocateFromPool(PoolElement* pool, const size_t roundedSize,
+                                                          const size_t alignment)
+{
+    if (roundedSize >= pool->refusedSize && alignment >= pool->refusedAlignment)
+        return nullptr;
+    void* const pointer = Tlsf::AllocateAligned(pool->tlsfPool, alignment, roundedSize);
+    if (pointer == nullptr)
+    {
+        pool->refusedSize = roundedSize;
+        pool->refusedAlignment = alignment;
+    }
+    return pointer;
+}
+
+template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::ForgetRefusal(PoolElement* pool)
+{
+    pool->refusedSize = SIZE_MAX;
+    pool->refusedAlignment = SIZE_MAX;
 }
 
 template <class LLAllocator>
@@ -255,13 +279,14 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromNewPool(PoolList& list, con
     pool->allocationCount = 0;
     pool->cachedCount = 0;
     pool->listIndex = &list == &m_SmallBlocks ? 0 : 1;
+    ForgetRefusal(pool);
     m_TotalReservedBytes += poolSize;
     {
         ConditionalLock listLock(m_Mutex, true);
         Append(list, pool);
     }
 
-    void* const pointer = Tlsf::AllocateAligned(tlsfPool, static_cast<size_t>(alignment), roundedSize);
+    void* const pointer = AllocateFromPool(pool, roundedSize, static_cast<size_t>(alignment));
     if (pointer == nullptr)
         return nullptr;
     UnpoisonPoolBlock(pointer);
@@ -372,6 +397,7 @@ void DynamicHeapAllocator<LLAllocator>::ReleasePoolBlock(PoolElement* pool, void
     }
 
     Tlsf::Free(pool->tlsfPool, pointer);
+    ForgetRefusal(pool);
     PoisonFreedBlock(pointer, blockSize);
     --pool->allocationCount;
     if (lastLive && pool->cachedCount != 0)
@@ -426,6 +452,7 @@ void DynamicHeapAllocator<LLAllocator>::FlushCachedBlocks(PoolElement* pool)
             const size_t blockSize = Tlsf::BlockSize(block);
             m_CachedBytes -= blockSize;
             Tlsf::Free(pool->tlsfPool, block);
+            ForgetRefusal(pool);
             PoisonFreedBlock(block, blockSize);
             --pool->allocationCount;
             block = next;
@@ -502,6 +529,7 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* pointer, const size_t 
                 Tlsf::ReallocateAligned(pool->tlsfPool, pointer, static_cast<size_t>(alignment), alignedSize);
             if (resized != nullptr)
             {
+                ForgetRefusal(pool);
                 UnpoisonPoolBlock(resized);
                 if (resized != pointer)
                     PoisonFreedBlock(pointer, oldSize);

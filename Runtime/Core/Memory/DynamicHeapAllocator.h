@@ -40,6 +40,10 @@ private:
         int32_t cachedCount;
         // 0 for the small-block list, 1 for the other.
         int32_t listIndex;
+        // A request TLSF refused since the pool's last free: a request at
+        // least as large and as aligned is refused too, and is not tried.
+        size_t refusedSize;
+        size_t refusedAlignment;
     };
 
     // Written over the first bytes of a cached block.
@@ -76,6 +80,8 @@ private:
     };
 
     void* AllocateFromPools(PoolList& list, size_t size, size_t roundedSize, int alignment);
+    static void* AllocateFromPool(PoolElement* pool, size_t roundedSize, size_t alignment);
+    static void ForgetRefusal(PoolElement* pool);
     void* AllocateFromNewPool(PoolList& list, size_t size, size_t roundedSize, int alignment);
     void* AllocateLarge(size_t size, int alignment);
     PoolElement* FindPool(const void* pointer) const;

@@ -204,6 +204,46 @@ TEST(DynamicHeapAllocatorTests, ReallocateInPoolKeepsContentsAndCounters)
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
 }
 
+// Two full pools; room made in the first, by a free or by shrinking a block in
+// place, serves the next request that the last pool refuses, without a new pool.
+TEST(DynamicHeapAllocatorTests, RoomMadeInAFullPoolServesTheNextRequest)
+{
+    constexpr size_t kBlock = 240 * 1024;
+    for (const bool byShrinking : {false, true})
+    {
+        SCOPED_TRACE(byShrinking ? "shrinking" : "freeing");
+        HeapAllocator heap(kPoolSize, 0, true, "ALLOC_TEST");
+        std::vector<void*> blocks;
+        for (int i = 0; i < 8; ++i)
+        {
+            blocks.push_back(heap.Allocate(kBlock, 16));
+            ASSERT_NE(blocks.back(), nullptr);
+        }
+        ASSERT_EQ(heap.GetPoolCount(), 2);
+        // Both pools refuse half a block now.
+        void* const third = heap.Allocate(kBlock / 2, 16);
+        ASSERT_EQ(heap.GetPoolCount(), 3);
+        heap.Deallocate(third);
+        ASSERT_EQ(heap.GetPoolCount(), 2);
+
+        if (byShrinking)
+            ASSERT_EQ(heap.Reallocate(blocks[1], 64, 16), blocks[1]);
+        else
+            heap.Deallocate(blocks[1]);
+        void* const again = heap.Allocate(kBlock / 2, 16);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(heap.GetPoolCount(), 2);
+        EXPECT_TRUE(heap.CheckIntegrity());
+        heap.Deallocate(again);
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            if (i != 1 || byShrinking)
+                heap.Deallocate(blocks[i]);
+        }
+        EXPECT_EQ(heap.GetPoolCount(), 0);
+    }
+}
+
 // A million random allocate, reallocate and free operations over sizes from
 // a few bytes to big blocks, with the contents of every live block checked.
 TEST(DynamicHeapAllocatorTests, RandomizedOperationsKeepTheHeapConsistent)
