@@ -24,8 +24,10 @@ int32_t InstanceIDRemapper::IdentifierToInstanceID(const SerializedObjectIdentif
     {
         return m_RangeFirst + static_cast<int32_t>(2 * identifier.localIdentifierInFile);
     }
-    const auto found = m_IdentifierToID.find(identifier);
-    if (found != m_IdentifierToID.end())
+    // One descent finds the identity or where it goes; a new ID is the largest so far
+    // and usually goes at the end of the other map.
+    const auto found = m_IdentifierToID.lower_bound(identifier);
+    if (found != m_IdentifierToID.end() && !(identifier < found->first))
     {
         return found->second;
     }
@@ -34,8 +36,8 @@ int32_t InstanceIDRemapper::IdentifierToInstanceID(const SerializedObjectIdentif
         return 0;
     }
     m_HighestInstanceID += 2;
-    m_IdentifierToID.emplace(identifier, m_HighestInstanceID);
-    m_IDToIdentifier.emplace(m_HighestInstanceID, identifier);
+    m_IdentifierToID.emplace_hint(found, identifier, m_HighestInstanceID);
+    m_IDToIdentifier.emplace_hint(m_IDToIdentifier.end(), m_HighestInstanceID, identifier);
     return m_HighestInstanceID;
 }
 
