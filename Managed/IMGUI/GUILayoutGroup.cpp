@@ -220,6 +220,17 @@ RectOffset* GUILayoutGroup::get_margin()
     return m_Margin;
 }
 
+void GUILayoutGroup::NewMargin(const int32_t left, const int32_t right, const int32_t top, const int32_t bottom)
+{
+    m_Margin = gSpareMargins.Take();
+    if (m_Margin == nullptr)
+        m_Margin = RectOffset::New();
+    m_Margin->set_left(left);
+    m_Margin->set_right(right);
+    m_Margin->set_top(top);
+    m_Margin->set_bottom(bottom);
+}
+
 void GUILayoutGroup::ReleaseMargin()
 {
     if (m_Margin != nullptr)
@@ -343,13 +354,16 @@ void GUILayoutGroup::ApplyLayoutSettings(GUIStyle* const style, const GUIStyleLa
     const int32_t right = settings.marginRight;
     const int32_t top = settings.marginTop;
     const int32_t bottom = settings.marginBottom;
-    if (m_Margin != nullptr || left != 0 || right != 0 || top != 0 || bottom != 0)
+    if (m_Margin != nullptr)
     {
-        RectOffset* const own = get_margin();
-        own->set_left(left);
-        own->set_right(right);
-        own->set_top(top);
-        own->set_bottom(bottom);
+        m_Margin->set_left(left);
+        m_Margin->set_right(right);
+        m_Margin->set_top(top);
+        m_Margin->set_bottom(bottom);
+    }
+    else if (left != 0 || right != 0 || top != 0 || bottom != 0)
+    {
+        NewMargin(left, right, top, bottom);
     }
 }
 
@@ -464,10 +478,14 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count, RectOffset* const pad
     else
     {
         // The children's outer margins become the group's own.
-        if (m_Margin != nullptr || left != 0 || right != 0)
+        if (m_Margin != nullptr)
         {
-            get_margin()->set_left(left);
+            m_Margin->set_left(left);
             m_Margin->set_right(right);
+        }
+        else if (left != 0 || right != 0)
+        {
+            NewMargin(left, right, 0, 0);
         }
     }
 
@@ -650,10 +668,14 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count, RectOffset* const pa
     }
     else
     {
-        if (m_Margin != nullptr || top != 0 || bottom != 0)
+        if (m_Margin != nullptr)
         {
-            get_margin()->set_top(top);
+            m_Margin->set_top(top);
             m_Margin->set_bottom(bottom);
+        }
+        else if (top != 0 || bottom != 0)
+        {
+            NewMargin(0, 0, top, bottom);
         }
     }
 

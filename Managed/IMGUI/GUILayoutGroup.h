@@ -85,6 +85,9 @@ private:
     // Empties the entries list, keeping the plain entries and groups (these
     // emptied in turn, their margins kept apart) for NewEntry and NewPlain.
     void ReleaseEntries();
+    // A margin for a group that has none, with the four edges given: one let
+    // go of when there is one.
+    void NewMargin(int32_t left, int32_t right, int32_t top, int32_t bottom);
     // Keeps the margin, if any, for get_margin; the group has none after.
     void ReleaseMargin();
     // The passes over a group with entries, out of line so that an empty

@@ -247,7 +247,8 @@ GUILayoutGroup* GUILayoutUtility::CreateGroupOfType(System::Type* const type)
 {
     if (type == nullptr)
         ThrowArgumentNullException("LayoutType");
-    if (type == GetLayoutGroupType())
+    // The class's one Type object is the layout group type.
+    if (type->GetClass() == GUILayoutGroup::s_Class)
         return GUILayoutGroup::NewPlain();
     if (!GetLayoutGroupType()->IsAssignableFrom(type))
         ThrowArgumentException("LayoutType needs to be of type GUILayoutGroup");
@@ -282,7 +283,10 @@ GUILayoutGroup* GUILayoutUtility::BeginGroupIn(GUILayoutGroup* const parent, GUI
     if (RecordsGroups(type))
     {
         group = CreateGroupOfType(layoutType);
-        group->set_style(style);
+        // A plain group is made with the empty style's settings applied:
+        // applying them again changes nothing.
+        if (style != GUIStyle::get_none() || group->GetManagedClass() != GUILayoutGroup::s_Class)
+            group->set_style(style);
         if (options != nullptr)
             group->ApplyOptions(options);
         parent->Add(group);

@@ -220,7 +220,9 @@ struct ManagedClass
     // the runtime creates no instance of it.
     bool isRefused = false;
 
-    System::Type* systemType = nullptr; // kept alive by a strong handle
+    // Made once under the metadata lock and kept alive by a strong handle;
+    // read without the lock once made.
+    std::atomic<System::Type*> systemType{nullptr};
 
     // The scripting layer's native pointer field lookup, cached; read from
     // job threads too. Valid while the epoch equals gManagedLayoutEpoch.

@@ -238,16 +238,18 @@ System::Type* ManagedClassGetSystemType(ManagedClass* klass)
 {
     if (klass == nullptr)
         return nullptr;
+    if (System::Type* const made = klass->systemType.load(std::memory_order_acquire))
+        return made;
     std::lock_guard<std::mutex> lock(ManagedMetadataMutex());
-    if (klass->systemType == nullptr)
+    if (klass->systemType.load(std::memory_order_relaxed) == nullptr)
     {
         System::Type* const type = ManagedNew<System::Type>();
         type->SetClass(klass);
         if (ManagedHandleNew(type) == 0) // held for the process
             ThrowOutOfMemoryException();
-        klass->systemType = type;
+        klass->systemType.store(type, std::memory_order_release);
     }
-    return klass->systemType;
+    return klass->systemType.load(std::memory_order_relaxed);
 }
 
 System::Object* ManagedObjectNew(ManagedClass* klass)

@@ -625,4 +625,23 @@ TEST_F(GUILayoutTest, TheLastLayoutsGroupsAndEntriesComeBackAsNewOnes)
     // The row is the first event's area come back.
     EXPECT_EQ(area, row);
 }
+
+TEST_F(GUILayoutTest, AMarginTakenAgainByAGroupsWidthPassHoldsOnlyWhatThatPassSets)
+{
+    // The first event leaves the top group with all four edges of its
+    // children's margins; the next lets that margin go.
+    ManagedStyle* const margined = Style(true, {8, 9, 3, 4});
+    InOnGUI(EventType::Layout, [margined] { GUILayoutUtility::GetRect(30.0f, 10.0f, margined, nullptr); });
+    ASSERT_EQ(3, GUILayoutUtility::current->topLevel->get_margin()->get_top());
+    InOnGUI(EventType::Layout, [] {});
+
+    // A new row's width pass takes it for its children's horizontal edges.
+    GUILayoutGroup* const row = Row({Entry(20, 20, Style(false, {2, 5, 0, 0}))});
+    row->CalcWidth();
+    const DerozEngine::RectOffsetEdges edges = row->get_margin()->GetEdges();
+    EXPECT_EQ(2, edges.left);
+    EXPECT_EQ(5, edges.right);
+    EXPECT_EQ(0, edges.top);
+    EXPECT_EQ(0, edges.bottom);
+}
 } // namespace
