@@ -42,7 +42,7 @@ RectOffset* MarginObject(GUILayoutEntry* const entry)
 }
 
 // The two edges of one axis: 0 left and right, 1 top and bottom.
-Edges MarginOf(GUILayoutEntry* const entry, const int axis)
+[[gnu::noinline]] Edges MarginOf(GUILayoutEntry* const entry, const int axis)
 {
     const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
     return axis == 0 ? Edges{margin.left, margin.right} : Edges{margin.top, margin.bottom};
@@ -99,11 +99,11 @@ bool HasStyleMargin(const GUILayoutEntry* const entry)
     return Edges{margin.top, margin.bottom};
 }
 
-// What this run's sizing pass read of the axis, else a read.
-Edges MeasuredMargin(GUILayoutEntry* const entry, const int axis)
+// What this run's sizing pass read of the axis, else a read (out of line).
+[[gnu::always_inline]] inline Edges MeasuredMargin(GUILayoutEntry* const entry, const int axis)
 {
     const uint64_t run = GUILayoutRunScope::Current();
-    if (run != 0 && entry->m_PassRun[axis] == run)
+    if (run != 0 && entry->m_PassRun[axis] == run) [[likely]]
         return Edges{entry->m_RunMargin[2 * axis], entry->m_RunMargin[2 * axis + 1]};
     return MarginOf(entry, axis);
 }
