@@ -405,6 +405,9 @@ bool SerializedFile::ReadObjectTable(MetadataReader& reader, const uint64_t data
         entry.byteStart = static_cast<uint32_t>(start);
         m_Objects.push_back(entry);
     }
+    m_ObjectsAscend = std::is_sorted(m_Objects.begin(), m_Objects.end(),
+                                     [](const ObjectTableEntry& left, const ObjectTableEntry& right)
+                                     { return left.localIdentifier < right.localIdentifier; });
     return true;
 }
 
@@ -611,9 +614,26 @@ void SerializedFile::FixUpClassIDs()
 
 const ObjectTableEntry* SerializedFile::FindObject(const int64_t localIdentifier) const
 {
+    // The entry found last, or the one after it, when it is the first entry with the identifier.
+    const size_t count = m_ObjectsAscend ? m_Objects.size() : 0;
+    const size_t last = m_LastFoundObject.load(std::memory_order_relaxed);
+    for (size_t index = last; index < count && index <= last + 1; ++index)
+    {
+        if (m_Objects[index].localIdentifier == localIdentifier &&
+            (index == 0 || m_Objects[index - 1].localIdentifier < localIdentifier))
+        {
+            m_LastFoundObject.store(index, std::memory_order_relaxed);
+            return &m_Objects[index];
+        }
+    }
     const ObjectTableEntry* const found =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), localIdentifier, EntryLess);
-    return found != m_Objects.end() && found->localIdentifier == localIdentifier ? found : nullptr;
+    if (found == m_Objects.end() || found->localIdentifier != localIdentifier)
+    {
+        return nullptr;
+    }
+    m_LastFoundObject.store(static_cast<size_t>(found - m_Objects.begin()), std::memory_order_relaxed);
+    return found;
 }
 
 bool SerializedFile::HasObject(const int64_t localIdentifier) const

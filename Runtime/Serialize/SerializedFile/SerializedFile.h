@@ -168,6 +168,10 @@ private:
     uint64_t m_StartOffset = 0;
     uint64_t m_AvailableSize = 0;
     dynamic_array<ObjectTableEntry> m_Objects;
+    // Whether the table's identifiers ascend, and the entry FindObject found last:
+    // a load asks for each object in turn, and often several times.
+    bool m_ObjectsAscend = false;
+    mutable std::atomic<size_t> m_LastFoundObject{0};
     int32_t m_FormatVersion = 0;
     uint8_t m_Endianness = 0;
     uint32_t m_Options = 0;

@@ -454,6 +454,31 @@ TEST_F(SerializedFileReaderTests, ScriptObjectWithAStringBeforeItsScriptFailsThe
     EXPECT_EQ(ErrorCount("Script extraction failure"), 1u);
 }
 
+// Lookups repeat, step forward, step back and miss between and around the entries.
+TEST_F(SerializedFileReaderTests, ObjectLookupsInAnyOrderFindTheirOwnEntry)
+{
+    SerializedFileWriter writer({});
+    const uint32_t data = 0;
+    for (int32_t index = 1; index <= 5; ++index)
+    {
+        writer.AddRawObject(2 * index, 10 + index, 10 + index, &data, sizeof(data), nullptr);
+    }
+    dynamic_array<uint8_t> bytes(MemoryLabel::Serialization);
+    writer.Write(bytes);
+    const MemorySerializedFile file(bytes);
+    ASSERT_EQ(file.result, SerializedFile::kOpenSucceeded);
+    const struct
+    {
+        int64_t localIdentifier;
+        int32_t classID;
+    } lookups[] = {{4, 12},  {4, 12}, {6, 13}, {7, -1}, {8, 14}, {2, 11}, {10, 15},
+                   {11, -1}, {1, -1}, {2, 11}, {3, -1}, {6, 13}, {0, -1}, {10, 15}};
+    for (const auto& lookup : lookups)
+    {
+        EXPECT_EQ(file->GetClassID(lookup.localIdentifier), lookup.classID) << lookup.localIdentifier;
+    }
+}
+
 TEST_F(SerializedFileReaderTests, RetiredClassIDsAreMappedToTheirSuccessors)
 {
     SerializedFileWriter writer({});
