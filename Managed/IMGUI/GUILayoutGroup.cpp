@@ -527,12 +527,14 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
 
     if (isVertical)
     {
-        const RectOffsetEdges pad = padding->GetEdges();
+        // A styled group insets its children by its padding; an unstyled one
+        // gives them back the outer margins it took from them.
+        const RectOffsetEdges pad = styled ? padding->GetEdges() : RectOffsetEdges{};
         const int32_t padLeft = pad.left;
         const int32_t padRight = pad.right;
-        const double groupX = styled ? x0 : x0 - (m_Margin != nullptr ? m_Margin->get_left() : 0);
-        const double groupWidth =
-            styled ? available : available + (m_Margin != nullptr ? m_Margin->get_horizontal() : 0);
+        const RectOffsetEdges own = !styled && m_Margin != nullptr ? m_Margin->GetEdges() : RectOffsetEdges{};
+        const double groupX = styled ? x0 : x0 - own.left;
+        const double groupWidth = styled ? available : available + (own.left + own.right);
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
@@ -715,12 +717,12 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
 
     if (!isVertical)
     {
-        const RectOffsetEdges pad = padding->GetEdges();
+        const RectOffsetEdges pad = styled ? padding->GetEdges() : RectOffsetEdges{};
         const int32_t padTop = pad.top;
         const int32_t padBottom = pad.bottom;
-        const double groupY = styled ? y0 : y0 - (m_Margin != nullptr ? m_Margin->get_top() : 0);
-        const double groupHeight =
-            styled ? available : available + (m_Margin != nullptr ? m_Margin->get_vertical() : 0);
+        const RectOffsetEdges own = !styled && m_Margin != nullptr ? m_Margin->GetEdges() : RectOffsetEdges{};
+        const double groupY = styled ? y0 : y0 - own.top;
+        const double groupHeight = styled ? available : available + (own.top + own.bottom);
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
