@@ -402,7 +402,18 @@ void GUILayoutGroup::CalcWidth()
     RectOffset* const padding = m_Style->get_padding();
     if (count == 0)
     {
-        maxWidth = minWidth = static_cast<float>(padding->get_horizontal());
+        const uint64_t run = GUILayoutRunScope::Current();
+        if (run == 0)
+        {
+            maxWidth = minWidth = static_cast<float>(padding->get_horizontal());
+            return;
+        }
+        // No layout pass writes a style's padding: the run's height pass
+        // takes the vertical edges read here.
+        const RectOffsetEdges pad = padding->GetEdges();
+        m_PaddingRun = run;
+        m_RunPaddingHeight = pad.top + pad.bottom;
+        maxWidth = minWidth = static_cast<float>(pad.left + pad.right);
         return;
     }
     CalcEntriesWidth(count, padding);
@@ -593,6 +604,11 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
 void GUILayoutGroup::CalcHeight()
 {
     const int32_t count = entries->get_Count();
+    if (count == 0 && m_PaddingRun != 0 && m_PaddingRun == GUILayoutRunScope::Current())
+    {
+        maxHeight = minHeight = static_cast<float>(m_RunPaddingHeight);
+        return;
+    }
     RectOffset* const padding = m_Style->get_padding();
     if (count == 0)
     {

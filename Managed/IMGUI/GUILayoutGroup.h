@@ -72,6 +72,10 @@ public:
     // Made on first use: null stands for all four sides 0, so a group that
     // never takes a margin allocates none.
     RectOffset* m_Margin;
+    // The vertical padding an empty group's width pass read in a layout run,
+    // stamped with the run (0: none), for that run's height pass.
+    uint64_t m_PaddingRun = 0;
+    int32_t m_RunPaddingHeight = 0;
 
 protected:
     // Field initialisers, before the entry constructor applies the style.
