@@ -696,7 +696,6 @@ bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, 
     const int32_t cellWidth = int32_t(wideCellWidth);
     const int32_t cellHeight = int32_t(wideCellHeight);
 
-    const uint32_t pageCount = m_PageSize == 0 ? 0 : (m_TextureHeight / m_PageSize) * (m_TextureWidth / m_PageSize);
     for (;;)
     {
         for (uint32_t c = m_CornerCursor; c < m_FreeCorners.size(); ++c)
@@ -734,6 +733,9 @@ bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, 
         }
         if (m_CornerCursor == 0)
         {
+            // Counted only here: the two divisions would cost every placed glyph.
+            const uint32_t pageCount =
+                m_PageSize == 0 ? 0 : (m_TextureHeight / m_PageSize) * (m_TextureWidth / m_PageSize);
             if (m_PageIndex + 1 >= pageCount)
                 return false;
             ++m_PageIndex;
