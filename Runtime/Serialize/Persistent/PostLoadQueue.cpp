@@ -110,8 +110,12 @@ void PostLoadQueue::SortAndSetupAll(const int mode)
 {
     for (dynamic_array<Record>& bucket : m_Buckets)
     {
-        std::sort(bucket.begin(), bucket.end(),
-                  [](const Record& a, const Record& b) { return a.instanceID < b.instanceID; });
+        // A bucket filled in ascending IDs (a file's objects, as a load queues them) is left as it is.
+        const auto ascending = [](const Record& a, const Record& b) { return a.instanceID < b.instanceID; };
+        if (!std::is_sorted(bucket.begin(), bucket.end(), ascending))
+        {
+            std::sort(bucket.begin(), bucket.end(), ascending);
+        }
         for (const Record& record : bucket)
         {
             if (Object* object = LookUpAgain(record))

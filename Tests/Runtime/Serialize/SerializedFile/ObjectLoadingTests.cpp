@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -302,6 +303,32 @@ TEST_F(ObjectLoadingTests, ActivationSetsUpScriptsByExecutionOrder)
                                                "setup 114 " + id(late) + " 8", "setup 114 " + id(lowerID) + " 8"};
     EXPECT_EQ(TestJournal(), expected);
     executionOrders.clear();
+}
+
+TEST_F(ObjectLoadingTests, LoadSetupRunsEachBucketInAscendingInstanceIDs)
+{
+    std::vector<TestSerializedObject*> made = {&MakeSource(kTestAssetClassID), &MakeSource(kTestAssetClassID),
+                                               &MakeSource(kTestAssetClassID)};
+    std::sort(made.begin(), made.end(),
+              [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    TestSerializedObject& first = *made[0];
+    TestSerializedObject& second = *made[1];
+    TestSerializedObject& third = *made[2];
+    const auto setup = [](const Object& object)
+    { return "setup " + std::to_string(kTestAssetClassID) + " " + std::to_string(object.GetInstanceID()) + " 5"; };
+    const std::vector<std::string> expected = {setup(first), setup(second), setup(third)};
+
+    const std::vector<std::vector<TestSerializedObject*>> orders = {
+        {&first, &second, &third}, {&third, &first, &second}, {&second, &third, &first}};
+    for (const std::vector<TestSerializedObject*>& order : orders)
+    {
+        TestJournal().clear();
+        PostLoadQueue queue(MemoryLabel::TempAlloc);
+        for (TestSerializedObject* object : order)
+            queue.Add(object);
+        queue.SortAndSetupAll(5);
+        EXPECT_EQ(TestJournal(), expected);
+    }
 }
 
 // A scene's objects wait in a queue of their own until the scene activates;
