@@ -15,6 +15,7 @@
 class Texture;
 class Texture2D;
 class FaceCache;
+class GfxDevice;
 
 // The font's material, by instance identifier; serialized as a "PPtr<Material>"
 // {m_FileID, m_PathID}.
@@ -90,6 +91,14 @@ struct CharacterRequest
 
 struct GlyphImage;
 
+// Where placed characters' images are uploaded (either may be null: nothing
+// is), looked up once for a run of placements.
+struct AtlasUploadTarget
+{
+    Texture2D* texture;
+    GfxDevice* device;
+};
+
 // A font: static fonts hold a fixed character list baked into a texture;
 // dynamic fonts (m_ConvertCase -2) render characters on demand through
 // FreeType into a single-channel texture they own the contents of.
@@ -154,6 +163,8 @@ public:
     // The placing half of AddCharacterToTexture: the character's rendered
     // image (rendered: what the glyph renderer returned) into the atlas.
     bool PlaceCharacter(uint32_t code, int size, int style, bool rendered, const GlyphImage& image);
+    bool PlaceCharacter(uint32_t code, int size, int style, bool rendered, const GlyphImage& image,
+                        const AtlasUploadTarget& target);
     bool ResetDynamicTexture();
     void GrowTexture(int largestSize);
     void StartNewPage();

@@ -252,6 +252,8 @@ void RenderAhead(Font& font, GlyphRun& run, const RunGlyph& request, const float
 // are kept as leftovers, and the result is false.
 bool PlaceGlyphRun(Font& font, GlyphRun& run, int& largest, const float scale)
 {
+    // Placing changes neither the atlas texture nor the device.
+    const AtlasUploadTarget target{font.GetDynamicTexture(), PeekGfxDevice()};
     for (size_t i = 0; i < run.glyphs.size(); ++i)
     {
         RunGlyph& glyph = run.glyphs[i];
@@ -262,7 +264,7 @@ bool PlaceGlyphRun(Font& font, GlyphRun& run, int& largest, const float scale)
             // other keys only (RunMayAnswer): still not cached.
             if (glyph.hasPixels)
                 glyph.image.pixels = glyph.pixelBytes != 0 ? run.pixels.data() + glyph.pixelOffset : kNoTexels;
-            placed = font.PlaceCharacter(glyph.code, glyph.size, glyph.style, glyph.rendered, glyph.image);
+            placed = font.PlaceCharacter(glyph.code, glyph.size, glyph.style, glyph.rendered, glyph.image, target);
         }
         else if (font.TouchCharacter(glyph.code, glyph.size, glyph.style))
         {
@@ -640,6 +642,12 @@ bool Font::AddCharacterToTexture(const uint32_t code, const int size, const int 
 bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, const bool rendered,
                           const GlyphImage& image)
 {
+    return PlaceCharacter(code, size, style, rendered, image, AtlasUploadTarget{GetDynamicTexture(), PeekGfxDevice()});
+}
+
+bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, const bool rendered,
+                          const GlyphImage& image, const AtlasUploadTarget& target)
+{
     int32_t width = image.width;
     int32_t height = image.height;
     int32_t pitch = image.pitch;
@@ -716,8 +724,8 @@ bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, 
             const uint32_t pageStart = m_PageIndex * m_PageSize;
             const int32_t textureX = cell.x + int32_t(pageStart % m_TextureWidth);
             const int32_t textureY = cell.y + int32_t(m_PageSize * (pageStart / m_TextureWidth));
-            Texture2D* texture = GetDynamicTexture();
-            GfxDevice* const device = PeekGfxDevice();
+            Texture2D* const texture = target.texture;
+            GfxDevice* const device = target.device;
             if (pixels != nullptr && texture != nullptr && device != nullptr)
             {
                 device->UploadTextureSubData2D(texture->GetTextureID(), pixels, size_t(width) * size_t(height), 0,
