@@ -92,11 +92,13 @@ struct CharacterRequest
 struct GlyphImage;
 
 // Where placed characters' images are uploaded (either may be null: nothing
-// is), looked up once for a run of placements.
+// is), looked up once for a run of placements, and a buffer the placements
+// may reuse for images they copy (null: each uses its own).
 struct AtlasUploadTarget
 {
     Texture2D* texture;
     GfxDevice* device;
+    dynamic_array<uint8_t>* staging;
 };
 
 // A font: static fonts hold a fixed character list baked into a texture;

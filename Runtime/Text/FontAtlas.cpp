@@ -170,6 +170,8 @@ struct GlyphRun
     dynamic_array<RunGlyph> leftovers{MemoryLabel::TempAlloc};
     dynamic_array<uint8_t> leftoverPixels{MemoryLabel::TempAlloc};
     size_t nextLeftover = 0;
+    // Transposed or compacted images of the glyphs being placed.
+    dynamic_array<uint8_t> staging{MemoryLabel::TempAlloc};
 
     void Clear()
     {
@@ -253,7 +255,7 @@ void RenderAhead(Font& font, GlyphRun& run, const RunGlyph& request, const float
 bool PlaceGlyphRun(Font& font, GlyphRun& run, int& largest, const float scale)
 {
     // Placing changes neither the atlas texture nor the device.
-    const AtlasUploadTarget target{font.GetDynamicTexture(), PeekGfxDevice()};
+    const AtlasUploadTarget target{font.GetDynamicTexture(), PeekGfxDevice(), &run.staging};
     for (size_t i = 0; i < run.glyphs.size(); ++i)
     {
         RunGlyph& glyph = run.glyphs[i];
@@ -642,7 +644,8 @@ bool Font::AddCharacterToTexture(const uint32_t code, const int size, const int 
 bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, const bool rendered,
                           const GlyphImage& image)
 {
-    return PlaceCharacter(code, size, style, rendered, image, AtlasUploadTarget{GetDynamicTexture(), PeekGfxDevice()});
+    return PlaceCharacter(code, size, style, rendered, image,
+                          AtlasUploadTarget{GetDynamicTexture(), PeekGfxDevice(), nullptr});
 }
 
 bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, const bool rendered,
@@ -663,7 +666,8 @@ bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, 
     }
 
     bool flipped = false;
-    dynamic_array<uint8_t> stored(MemoryLabel::TempAlloc);
+    dynamic_array<uint8_t> ownStorage(MemoryLabel::TempAlloc);
+    dynamic_array<uint8_t>& stored = target.staging != nullptr ? *target.staging : ownStorage;
     if (pixels != nullptr && height < width)
     {
         // Transposed: source (row j, column i) goes to row width-1-i, column height-1-j.

@@ -268,6 +268,24 @@ TEST_F(FontAtlasTests, WideGlyphsAreStoredTransposed)
     SetGfxDevice(&device);
 }
 
+TEST_F(FontAtlasTests, AGlyphAfterAWideOneIsUploadedWithItsOwnRows)
+{
+    // Both go through one copy buffer: the transposed 20 x 10 image, then
+    // the 8 x 8 one compacted from its padded rows.
+    CapturingDevice capture;
+    SetGfxDevice(&capture);
+    gFakeGlyphs['W'] = {20, 10, 21.0f};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, "WA"));
+    ASSERT_EQ(capture.CallsNamed("UploadTextureSubData2D").size(), 3u);
+    ASSERT_EQ(capture.lastBytes.size(), 64u);
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+            ASSERT_EQ(capture.lastBytes[size_t(j) * 8 + size_t(i)], uint8_t(j * 16 + i)) << j << " " << i;
+    SetGfxDevice(&device);
+}
+
 TEST_F(FontAtlasTests, PaddingSurroundsTheImage)
 {
     gFakeGlyphs['P'] = {10, 12, 11.0f};
