@@ -18,6 +18,7 @@
 #include "Runtime/Mono/UnhandledExceptionBindings.h"
 #include "Runtime/Mono/ValueBindings.h"
 #include "Runtime/Objects/Registration/ClassRegistrationList.h"
+#include "Runtime/Player/Levels/LevelTransition.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Preload/PreloadManager.h"
@@ -69,6 +70,9 @@ void InstallScriptingPlayerHooks()
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
     lifecycle.releaseManagedGarbage = &ReleaseManagedGarbage;
     SetPlayerLifecycleHooks(lifecycle);
+    LevelTransitionHooks levelHooks = GetLevelTransitionHooks();
+    levelHooks.collectManagedGarbage = &ScriptingGCCollect;
+    SetLevelTransitionHooks(levelHooks);
 }
 
 void RemoveScriptingPlayerHooks()
@@ -81,6 +85,9 @@ void RemoveScriptingPlayerHooks()
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
     lifecycle.releaseManagedGarbage = nullptr;
     SetPlayerLifecycleHooks(lifecycle);
+    LevelTransitionHooks levelHooks = GetLevelTransitionHooks();
+    levelHooks.collectManagedGarbage = nullptr;
+    SetLevelTransitionHooks(levelHooks);
     UninstallScriptComponentServices();
 }
 

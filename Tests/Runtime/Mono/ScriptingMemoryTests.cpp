@@ -9,7 +9,9 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingModule.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Player/Levels/LevelTransition.h"
 #include "Tests/Runtime/Mono/ScriptingTestImage.h"
 
 namespace
@@ -44,4 +46,17 @@ TEST_F(ScriptingMemoryTests, ExhaustedManagedHeapGivesTheEngineReportAndOutOfMem
 
     GC_set_max_heap_size(0);
     EXPECT_NE(System::String::Allocate(4), nullptr) << "the heap serves again once it may grow";
+}
+
+TEST_F(ScriptingMemoryTests, TheResetAfterALevelLoadCollectsTheManagedHeapWhileTheScriptingHooksAreInstalled)
+{
+    InstallScriptingPlayerHooks();
+    const GC_word beforeReset = GC_get_gc_no();
+    ResetAfterLevelLoad();
+    const GC_word afterReset = GC_get_gc_no();
+    RemoveScriptingPlayerHooks();
+    EXPECT_EQ(afterReset, beforeReset + 1) << "one full collection";
+
+    ResetAfterLevelLoad();
+    EXPECT_EQ(GC_get_gc_no(), afterReset) << "removed with the other scripting hooks";
 }
