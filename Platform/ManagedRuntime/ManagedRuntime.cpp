@@ -25,7 +25,6 @@ void RegisterManagedCoreLibrary(ManagedImage* image);
 
 namespace
 {
-constexpr size_t kInitialHeapBytes = 64u << 20;
 // Grows the collector's table to 32,768 slots (it doubles once the entries pass its size).
 constexpr size_t kFinalizerTableEntries = (16u << 10) + 1;
 std::atomic<bool> s_Initialized{false};
@@ -137,8 +136,9 @@ void ManagedRuntimeInitialize()
         GC_set_oom_fn(&OnCollectorOutOfMemory);
         GC_allow_register_threads();
         GC_set_finalize_on_demand(1);
-        // A larger starting heap: fewer collections while a level loads and plays.
-        GC_expand_hp(kInitialHeapBytes);
+        // The heap starts at the collector's own size and grows by its own
+        // policy: it stays near what is live instead of filling a larger
+        // start-up reserve before its first collection.
         // Room for as many finalizable objects as about one collection's
         // worth of allocation makes, while the heap is still empty.
         ManagedReserveFinalizerEntries(kFinalizerTableEntries);
