@@ -1019,6 +1019,26 @@ void Transform::RotateAround(const Vector3f& axis, const float angle)
     SendTransformChanged(kTransformRotationChanged);
 }
 
+bool Transform::HasUnitRotationAndScaleToRoot(const Transform* node)
+{
+    for (; node != nullptr; node = node->m_Father)
+    {
+        const Quaternionf& q = node->m_LocalRotation;
+        const Vector3f& s = node->m_LocalScale;
+        if (!(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f && s.x == 1.0f && s.y == 1.0f && s.z == 1.0f))
+            return false;
+    }
+    return true;
+}
+
+void Transform::KeepUnitScale()
+{
+    // The writes SetWorldRotationAndScale makes for an identity world matrix.
+    NoteWrite();
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    RecalculateTransformType();
+}
+
 void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
 {
     NoteWrite();
@@ -1066,16 +1086,21 @@ bool Transform::SetParent(Transform* newParent, const int options)
     if (sendMessages)
         SendBeforeTransformParentChanged();
 
+    UI::RectTransform* rectTransform =
+        GetClassID() == UI::RectTransform::kClassID ? static_cast<UI::RectTransform*>(this) : nullptr;
+    // Kept unit scale: the matrices below hold only ones and signed zeros,
+    // so the recomputed local scale is (1, 1, 1) exactly.
+    const bool unitScaleKept = keepWorldPose && sendMessages && rectTransform == nullptr &&
+                               HasUnitRotationAndScaleToRoot(this) && HasUnitRotationAndScaleToRoot(newParent);
     Vector3f worldPosition(0.0f, 0.0f, 0.0f);
     Quaternionf worldRotation = Quaternionf::identity();
     Matrix3x3f worldRotationAndScale;
     if (keepWorldPose)
     {
         GetPositionAndRotation(worldPosition, worldRotation);
-        worldRotationAndScale = GetWorldRotationAndScale();
+        if (!unitScaleKept)
+            worldRotationAndScale = GetWorldRotationAndScale();
     }
-    UI::RectTransform* rectTransform =
-        GetClassID() == UI::RectTransform::kClassID ? static_cast<UI::RectTransform*>(this) : nullptr;
     UI::RectTransform::ParentChangeRecord rectRecord{};
     if (rectTransform != nullptr)
         rectRecord = rectTransform->BeforeParentChange();
@@ -1093,7 +1118,10 @@ bool Transform::SetParent(Transform* newParent, const int options)
         if (keepWorldPose)
         {
             SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
-            SetWorldRotationAndScale(worldRotationAndScale);
+            if (unitScaleKept)
+                KeepUnitScale();
+            else
+                SetWorldRotationAndScale(worldRotationAndScale);
             if (rectTransform != nullptr)
                 rectTransform->AfterParentChange(rectRecord);
             mask = kTransformParentChanged;

@@ -262,6 +262,12 @@ protected:
     // Caches this transform's matrix by one product walk up to the first cached ancestor.
     void CalculateTransformMatrixIterative() const;
     uint8_t CombineTransformType(uint8_t accumulated) const;
+    // Every node from this one up has the identity rotation (w exactly 1) and
+    // the unit scale; true for none.
+    static bool HasUnitRotationAndScaleToRoot(const Transform* node);
+    // SetWorldRotationAndScale of a world matrix that is the identity, under
+    // a parent chain of identity rotations and unit scales.
+    void KeepUnitScale();
     // Before every write of this transform's pose or rectangle.
     void NoteWrite() { ++(m_IsRectTransform ? s_WriteCounts.rectTransforms : s_WriteCounts.otherTransforms); }
     // Before a deferred write, which animation jobs make on other threads:

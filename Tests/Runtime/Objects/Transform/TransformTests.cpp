@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -238,6 +240,84 @@ TEST_F(TransformHierarchyTests, ReparentKeepsWorldPoseOnRandomTrees)
             ExpectNearVector(moved.GetLocalScale(), lossyScale, 1e-4f);
         if (HasFailure())
             break;
+    }
+}
+
+// Reparenting with the world pose kept, against its steps made by hand: the
+// pose read before, the link, the world position and rotation, the world
+// rotation-scale. Near-identity rotations and scales on every chain.
+TEST_F(TransformHierarchyTests, ReparentKeepingWorldPoseMatchesItsStepsBitForBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Quaternionf rotations[] = {
+        Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
+        Quaternionf(-0.0f, 0.0f, -0.0f, 1.0f),
+        Quaternionf(-0.0f, -0.0f, -0.0f, 1.0f),
+        Quaternionf(0.0f, 0.0f, 0.0f, -1.0f),
+        Quaternionf(1e-7f, 0.0f, 0.0f, 1.0f),
+        Quaternionf(0.0f, 0.0f, 0.0f, 0.99999994f),
+        Quaternionf(0.0f, 0.0f, 0.70710677f, 0.70710677f),
+    };
+    const Vector3f scales[] = {Vector3f(1.0f, 1.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0000001f),
+                               Vector3f(-1.0f, 1.0f, 1.0f), Vector3f(2.0f, 2.0f, 2.0f), Vector3f(1.0f, nan, 1.0f)};
+    const Vector3f position(0.5f, -3.0f, 7.25f);
+    // Poses by index: rotation and scale of the moved node, its old parent
+    // and the new parent's parent; -1 for no such node.
+    struct Case
+    {
+        int movedRotation, movedScale, oldParent, newGrandParent;
+    };
+    std::vector<Case> cases;
+    for (int rotation = 0; rotation < 7; ++rotation)
+        for (int scale = 0; scale < 5; ++scale)
+            cases.push_back({rotation, scale, 0, 0});
+    for (int pose = -1; pose < 35; ++pose)
+        cases.push_back({0, 0, pose, pose});
+    cases.push_back({1, 0, 2, -1});
+    cases.push_back({2, 0, -1, 2});
+
+    const auto poseOf = [&](Transform& node, const int pose)
+    { node.SetLocalTRS(position, rotations[pose % 7], scales[pose / 7 % 5]); };
+    for (const Case& testCase : cases)
+    {
+        for (const bool toRoot : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << testCase.movedRotation << " " << testCase.movedScale << " "
+                                            << testCase.oldParent << " " << testCase.newGrandParent << " " << toRoot);
+            Transform* moved[2];
+            Transform* newParents[2];
+            for (int twin = 0; twin < 2; ++twin)
+            {
+                Transform* const oldParent = testCase.oldParent >= 0 ? &MakeBare() : nullptr;
+                if (oldParent != nullptr)
+                    poseOf(*oldParent, testCase.oldParent);
+                moved[twin] = &MakeBare(oldParent);
+                moved[twin]->SetLocalTRS(position, rotations[testCase.movedRotation], scales[testCase.movedScale]);
+                Transform* const grandParent = testCase.newGrandParent >= 0 ? &MakeBare() : nullptr;
+                if (grandParent != nullptr)
+                    poseOf(*grandParent, testCase.newGrandParent);
+                newParents[twin] = toRoot ? nullptr : &MakeBare(grandParent);
+            }
+            if (moved[0]->GetParent() == nullptr && toRoot)
+                continue;
+
+            Vector3f worldPosition;
+            Quaternionf worldRotation;
+            moved[0]->GetPositionAndRotation(worldPosition, worldRotation);
+            const Matrix3x3f worldRotationAndScale = moved[0]->GetWorldRotationAndScale();
+            ASSERT_TRUE(moved[0]->SetParent(newParents[0], kSetParentWithoutMessages));
+            moved[0]->SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
+            moved[0]->SetWorldRotationAndScale(worldRotationAndScale);
+
+            ASSERT_TRUE(moved[1]->SetParent(newParents[1], kSetParentWorldPositionStays));
+            EXPECT_EQ(0, std::memcmp(&moved[0]->GetLocalPosition(), &moved[1]->GetLocalPosition(), sizeof(Vector3f)));
+            EXPECT_EQ(0,
+                      std::memcmp(&moved[0]->GetLocalRotation(), &moved[1]->GetLocalRotation(), sizeof(Quaternionf)));
+            EXPECT_EQ(0, std::memcmp(&moved[0]->GetLocalScale(), &moved[1]->GetLocalScale(), sizeof(Vector3f)));
+            EXPECT_EQ(moved[0]->GetTransformType(), moved[1]->GetTransformType());
+            if (HasFailure())
+                return;
+        }
     }
 }
 
