@@ -291,8 +291,20 @@ void GameObject::SetActive(const bool active)
 
 void GameObject::RefreshActivation()
 {
-    if (m_ActiveCache != kActiveCacheUnknown)
-        ApplyActivationChange(kDeactivateNormal);
+    if (m_ActiveCache == kActiveCacheUnknown)
+        return;
+    // Without children and with the answer unchanged, the full pass would
+    // only recompute the cache: nothing is queued or deactivated.
+    const Transform* const transform = AsTransform(QueryTransform());
+    if (!m_IsActivating && (transform == nullptr || transform->GetChildrenCount() == 0))
+    {
+        const uint8_t cached = m_ActiveCache;
+        m_ActiveCache = kActiveCacheUnknown;
+        if (ComputeActiveInHierarchy() == (cached != 0))
+            return;
+        m_ActiveCache = cached;
+    }
+    ApplyActivationChange(kDeactivateNormal);
 }
 
 bool GameObject::IsAnyActivationChangeRunning()

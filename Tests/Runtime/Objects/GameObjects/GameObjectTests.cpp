@@ -137,6 +137,40 @@ TEST_F(GameObjectTests, ActiveInHierarchyFollowsOwnSwitchPersistenceAndParents)
     EXPECT_FALSE(child->IsActiveInHierarchy());
 }
 
+// Parent changes of a game object with and without children: its components
+// hear only of a change of the answer, whatever the way it is found.
+TEST_F(GameObjectTests, ParentChangesActivateAndDeactivateOnlyWhenTheAnswerChanges)
+{
+    Transform& awake = TransformOf(*MakeGameObject("Awake", {}));
+    Transform& other = TransformOf(*MakeGameObject("Other", {}));
+    Transform& asleep = TransformOf(*MakeGameObject("Asleep", {}, false));
+    for (const bool withChild : {false, true})
+    {
+        SCOPED_TRACE(withChild);
+        GameObject* const mover = MakeGameObject("Mover", {MeshFilter::kClassID});
+        GameObject* const child = MakeGameObject("Kid", {MeshFilter::kClassID});
+        if (withChild)
+            TransformOf(*child).SetParent(&TransformOf(*mover), kSetParentWorldPositionStays);
+        Transform& moved = TransformOf(*mover);
+        const std::pair<Transform*, bool> steps[] = {
+            {&awake, true}, {&other, true}, {nullptr, true}, {&asleep, false}, {&awake, true}};
+        SceneJournal::entries.clear();
+        for (const auto& [parent, active] : steps)
+        {
+            moved.SetParent(parent, kSetParentWorldPositionStays);
+            EXPECT_EQ(mover->IsActiveInHierarchy(), active);
+            EXPECT_EQ(child->IsActiveInHierarchy(), active || !withChild);
+        }
+        std::vector<std::string> expected;
+        if (withChild)
+            expected = {"Kid/MeshFilter deactivate 0", "Mover/MeshFilter deactivate 0", "Kid/MeshFilter setup 8",
+                        "Mover/MeshFilter setup 8"};
+        else
+            expected = {"Mover/MeshFilter deactivate 0", "Mover/MeshFilter setup 8"};
+        EXPECT_EQ(SceneJournal::Matching("MeshFilter"), expected);
+    }
+}
+
 TEST_F(GameObjectTests, LayerOutOfRangeIsRefusedAndTagsMoveTheActiveListMembership)
 {
     GameObject* hero = MakeGameObject("Hero", {MeshFilter::kClassID});
