@@ -55,6 +55,12 @@ bool IsPooled(System::ArrayOf<PoolableBehaviour*>* const components)
     return count > 1 || (*components)[0]->GetManagedClass() != PoolableBehaviour::s_Class;
 }
 
+// Inactive, or no longer there.
+inline bool IsFreeInstance(GameObject* const instance)
+{
+    return !DerozEngine::Object::op_Implicit(instance) || !instance->get_activeSelf();
+}
+
 // The off-view box reaches far to the right, where objects enter.
 bool OutOfView(const DerozEngine::Vector3 position, const DerozEngine::Vector2 extents)
 {
@@ -80,16 +86,18 @@ void GameObjectPool::Construct(GameObject* const source, const int32_t count)
 
 bool GameObjectPool::IsFree(GameObject* const instance)
 {
-    return !DerozEngine::Object::op_Implicit(instance) || !instance->get_activeSelf();
+    return IsFreeInstance(instance);
 }
 
 GameObject* GameObjectPool::Take()
 {
-    for (int32_t index = 0; index < instances->get_Count(); ++index)
+    // The free test runs no script: the list holds still while it is read.
+    const int32_t count = instances->get_Count();
+    GameObject* const* const items = count > 0 ? instances->GetItems()->Data() : nullptr;
+    for (int32_t index = 0; index < count; ++index)
     {
-        GameObject* const instance = instances->get_Item(index);
-        if (IsFree(instance))
-            return instance;
+        if (IsFreeInstance(items[index]))
+            return items[index];
     }
     GameObject* const instance = static_cast<GameObject*>(DerozEngine::Object::Instantiate(prefab));
     instances->Add(instance);
