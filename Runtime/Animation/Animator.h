@@ -219,6 +219,9 @@ private:
     // a bound transform whose changes reach no one.
     void SendChildChangesInJob(const Transform& root);
     void RefreshBoundTransforms(uint64_t listChanges);
+    // Whether a component of the game object takes "OnAnimatorMove", as the game object
+    // answers it.
+    bool WillHandleAnimatorMove(const Deroz::GameObject& gameObject) const;
 
     // What the main-thread steps read of every Animator each frame, together after the
     // serialized fields: the passes walk all Animators several times a frame.
@@ -236,6 +239,13 @@ private:
     mutable uint64_t m_SoleReceiverListChanges = ~uint64_t{0};
     mutable uint64_t m_SoleReceiverHandlerChanges = ~uint64_t{0};
     mutable bool m_SoleReceiver = false;
+    // WillHandleAnimatorMove's answer, for the game object and the stamps' sum then.
+    mutable const Deroz::GameObject* m_MoveAnswerOwner = nullptr;
+    mutable uint64_t m_MoveAnswerStamp = 0;
+    mutable bool m_MoveAnswer = false;
+    // The bound root's position or rotation curves, and its scale curve.
+    bool m_RootPoseCurves = false;
+    bool m_RootScaleCurve = false;
     const BoundTargetSet* m_BoundTransformsOf = nullptr;
     uint64_t m_BoundTransformsListChanges = ~uint64_t{0};
     JobFence m_PoseFence;

@@ -167,6 +167,24 @@ bool Animator::IsSoleTransformChangeReceiver() const
     return sole;
 }
 
+bool Animator::WillHandleAnimatorMove(const Deroz::GameObject& gameObject) const
+{
+    const MessageHandler* const handler = GetMessageHandler();
+    const int32_t message = kOnAnimatorMove.messageID;
+    if (handler == nullptr || !handler->AnyClassSupports(message))
+        return false;
+    // The game object keeps its answer for the same sum of stamps: kept here too, its own
+    // record is not read.
+    const uint64_t stamp = Deroz::GameObject::GetComponentListChanges() + handler->GetMessageStamp(message);
+    if (&gameObject != m_MoveAnswerOwner || stamp != m_MoveAnswerStamp)
+    {
+        m_MoveAnswer = gameObject.WillHandleMessage(kOnAnimatorMove);
+        m_MoveAnswerOwner = &gameObject;
+        m_MoveAnswerStamp = stamp;
+    }
+    return m_MoveAnswer;
+}
+
 void Animator::RefreshJobWork()
 {
     const BoundTargetSet* const targets = m_Targets;
@@ -175,6 +193,8 @@ void Animator::RefreshJobWork()
     m_JobWork = kAnimatorJobBaseWork + bound + (m_Human ? kHumanJobWork : 0);
     m_WritesTransformsOnly = targets != nullptr && targets->floatTargetCount == 0 && targets->objectTargetCount == 0 &&
                              !m_Human && m_ExposedMap == nullptr;
+    m_RootPoseCurves = targets != nullptr && (targets->rootPositionIndex != -1 || targets->rootRotationIndex != -1);
+    m_RootScaleCurve = targets != nullptr && targets->rootScaleIndex != -1;
 }
 
 struct AnimatorPasses
@@ -486,7 +506,7 @@ void Animator::ApplyRootMotion()
         return;
     m_BusyFlags |= kBusyRootMotion;
     bool handled = false;
-    if (gameObject->WillHandleMessage(kOnAnimatorMove))
+    if (WillHandleAnimatorMove(*gameObject))
     {
         gameObject->SendNativeMessage(kOnAnimatorMove, MessageArgument{});
         handled = true;
@@ -512,7 +532,9 @@ void Animator::ApplyRootMotion()
     }
     // Without an avatar memory to place, the Animator's own change handler would do nothing;
     // when no other component of its game object listens, the game object is not told.
-    if (m_Bound && m_Targets != nullptr && m_Visible && RootTransformNeedsWrite(*m_Targets, m_ApplyRootMotion))
+    // As RootTransformNeedsWrite, from what the binding found.
+    const bool rootWrite = m_RootScaleCurve || (m_RootPoseCurves && !m_ApplyRootMotion);
+    if (m_Bound && m_Targets != nullptr && m_Visible && rootWrite)
     {
         const Deroz::Component* const passedBy = m_AvatarMemory == nullptr ? this : nullptr;
         ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion, passedBy,

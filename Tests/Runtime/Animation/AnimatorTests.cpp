@@ -36,6 +36,18 @@ public:
     static inline int heard = 0;
 };
 
+// Takes "OnAnimatorMove", which leaves the root to it.
+class MoveTaker : public Deroz::Component
+{
+public:
+    static constexpr int32_t kClassID = 325; // unused by the scene test classes
+
+    explicit MoveTaker(const MemoryLabel label) : Deroz::Component(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+
+    static inline int calls = 0;
+};
+
 // An Animator as version 2 stored it: a switch for animating with physics.
 struct StoredAnimatorVersion2
 {
@@ -84,6 +96,14 @@ protected:
                                       sizeof(MotionSink), &ProduceObject<MotionSink>, false);
             },
             nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(
+            MoveTaker::kClassID,
+            []
+            {
+                Object::RegisterClass(MoveTaker::kClassID, Deroz::Component::kClassID, "MoveTaker", sizeof(MoveTaker),
+                                      &ProduceObject<MoveTaker>, false);
+            },
+            nullptr, nullptr, nullptr);
     }
 
     void RegisterHandlers() override
@@ -98,6 +118,9 @@ protected:
                 data.didApply = true;
             },
             kMessageArgumentRootMotion);
+        Deroz::GameObject::RegisterMessageHandler(
+            MoveTaker::kClassID, kOnAnimatorMove, [](Object*, int32_t, const MessageArgument&) { ++MoveTaker::calls; },
+            kMessageArgumentNone);
         Deroz::GameObject::RegisterMessageHandler(
             MotionSink::kClassID, kOnTransformChanged,
             [](Object*, int32_t, const MessageArgument&) { ++MotionSink::heard; }, kMessageArgumentInt);
@@ -364,6 +387,28 @@ TEST_F(AnimatorTest, AnimatePhysicsRunsAtTheFixedStages)
     manager.RunStage(kDirectorPreLateUpdate);
     EXPECT_EQ(manager.GetBindings(kDirectorFixedUpdate, false).size(), 1u);
     EXPECT_TRUE(manager.GetBindings(kDirectorPreLateUpdate, false).empty());
+}
+
+// A component taking "OnAnimatorMove" added between frames takes the next frame's motion over.
+TEST_F(AnimatorRootMotionTest, AComponentAddedForTheMoveTakesItFromTheNextFrame)
+{
+    AnimationClip& idle = RampClip(0, false, {}, 2.0f);
+    AnimationClip& jump = RampClip(1, false);
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    hero.animator->m_ApplyRootMotion = true;
+    Frame(*hero.animator, 0.02);
+    Frame(*hero.animator, 0.02);
+    Transform& root = TransformOf(*hero.gameObject);
+    const float start = root.GetPosition().x;
+    Frame(*hero.animator, 0.02);
+    EXPECT_NEAR(root.GetPosition().x - start, 0.04f, 1e-5f);
+    ASSERT_NE(FakeAddComponent(*hero.gameObject, MoveTaker::kClassID), nullptr);
+    MoveTaker::calls = 0;
+    const float taken = root.GetPosition().x;
+    Frame(*hero.animator, 0.02);
+    Frame(*hero.animator, 0.02);
+    EXPECT_EQ(MoveTaker::calls, 2);
+    EXPECT_EQ(root.GetPosition().x, taken) << "the component moves the root, not the Animator";
 }
 
 TEST_F(AnimatorRootMotionTest, RootMotionMovesTheObjectUnlessAComponentTakesItOver)
