@@ -97,13 +97,13 @@ Data* MakeItem(GamePrefabs& prefabs, const int kind, const char* const name, con
     return item;
 }
 
-// The weapon's upgrades, one of each type: faster shots, more damage, a
-// shorter interval.
+// The weapon's upgrades, one of each type, named for what the launcher does
+// with the type: 1 shortens the interval, 2 raises the damage, 3 the speed.
 void AddWeaponUpgrades(GamePrefabs& prefabs, const char* const name, game::ItemData& item)
 {
-    constexpr const char* kTitles[] = {"Speed", "Damage", "Rate"};
-    constexpr const char* kDescriptions[] = {"Shots fly faster.", "Each shot does more damage.",
-                                             "Less time between shots."};
+    constexpr const char* kTitles[] = {"Rate", "Damage", "Speed"};
+    constexpr const char* kDescriptions[] = {"Less time between shots.", "Each shot does more damage.",
+                                             "Shots fly faster."};
     auto* const upgrades = System::ArrayOf<game::gameplay::ShopEntry*>::From(
         System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
     for (int type = 1; type <= 3; ++type)

@@ -292,6 +292,31 @@ TEST_F(GamePrefabDataTests, EveryShopItemAndUpgradeHasADescriptionOfItsOwnAndIts
     EXPECT_EQ(pages.size(), 1u) << "the icons fit one page";
 }
 
+// A weapon's upgrade is titled for what the launcher changes for its type:
+// type 1 cuts the interval, 2 raises the damage bonus, 3 the speed bonus.
+TEST_F(GamePrefabDataTests, EachWeaponUpgradeIsTitledForWhatTheLauncherChangesForItsType)
+{
+    const char* const kTitleOfType[] = {"", "Rate", "Damage", "Speed"};
+    System::ArrayOf<game::ItemData*>* const weapons = LoadFolder<game::ItemData>(game::literals::ItemKindPaths[0]);
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_GE(weapons->Length(), 2);
+    for (int32_t i = 0; i < weapons->Length(); ++i)
+    {
+        const std::string name = DerozGame::Utf8Text((*weapons)[i]->get_DisplayName());
+        System::ArrayOf<game::gameplay::ShopEntry*>* const upgrades = (*weapons)[i]->get_Upgrades();
+        ASSERT_NE(upgrades, nullptr) << name;
+        ASSERT_EQ(upgrades->Length(), 3) << name;
+        for (int32_t u = 0; u < upgrades->Length(); ++u)
+        {
+            game::gameplay::ShopEntry* const upgrade = (*upgrades)[u];
+            const int32_t type = upgrade->get_UpgradeType();
+            ASSERT_GE(type, 1) << name;
+            ASSERT_LE(type, 3) << name;
+            EXPECT_EQ(DerozGame::Utf8Text(upgrade->get_Title()), kTitleOfType[type]) << name << " type " << type;
+        }
+    }
+}
+
 TEST_F(GamePrefabDataTests, TheQualitySwitchListsItsTwoDetailsAndTheOverlayStartsHiddenInItsMaterial)
 {
     DerozEngine::GameObject* const decor = LoadPrefab("QualityDecor");
