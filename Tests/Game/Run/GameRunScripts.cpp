@@ -51,6 +51,7 @@
 #include "Managed/UI/Graphics/Text.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -278,10 +279,26 @@ void LogParticleSystems()
     }
 }
 
-// The target the player's movement asks its input for.
-void LogPlayerInput()
+// The scene's script components, in the order of a search by class: the
+// first of class T among them is the one FindObjectOfType<T> finds, so one
+// search serves the lookups of several classes in a frame.
+using ScriptComponents = System::ArrayOf<DerozEngine::MonoBehaviour*>;
+template <class T>
+T* FirstOfClass(ScriptComponents* const components)
 {
-    game::PlayerInput* const input = DerozEngine::Object::FindObjectOfType<game::PlayerInput>();
+    for (int32_t i = 0; components != nullptr && i < components->Length(); ++i)
+    {
+        DerozEngine::MonoBehaviour* const component = (*components)[i];
+        if (component != nullptr && ManagedIsAssignableTo(component->GetManagedClass(), ManagedClassOf<T*>()))
+            return static_cast<T*>(component);
+    }
+    return nullptr;
+}
+
+// The target the player's movement asks its input for.
+void LogPlayerInput(ScriptComponents* const components)
+{
+    game::PlayerInput* const input = FirstOfClass<game::PlayerInput>(components);
     if (!DerozEngine::Object::op_Implicit(input))
         return;
     try
@@ -318,9 +335,9 @@ void LogTouchesOverUI()
 
 // The player's body where the frame's physics left it, whether its movement
 // follows the input, the frame's step time and the view's half extents.
-void LogPlayerBody()
+void LogPlayerBody(ScriptComponents* const components)
 {
-    game::PlayerMovement* const movement = DerozEngine::Object::FindObjectOfType<game::PlayerMovement>();
+    game::PlayerMovement* const movement = FirstOfClass<game::PlayerMovement>(components);
     if (!DerozEngine::Object::op_Implicit(movement) || !DerozEngine::Object::op_Implicit(movement->body))
         return;
     const DerozEngine::Vector2 position = movement->body->get_position();
@@ -407,6 +424,9 @@ void InstallTapDemo()
 
 void LogTapDemo()
 {
+    // Only InstallTapDemo adds one: without it no search of the scene.
+    if (!RunsTapDemo())
+        return;
     TapDemo* const demo = DerozEngine::Object::FindObjectOfType<TapDemo>();
     if (!DerozEngine::Object::op_Implicit(demo))
         return;
@@ -694,8 +714,9 @@ void GameProbe::LateUpdate()
     LogAnimators();
     LogParticleSystems();
     LogTouchesOverUI();
-    LogPlayerInput();
-    LogPlayerBody();
+    ScriptComponents* const components = DerozEngine::Object::FindObjectsOfType<DerozEngine::MonoBehaviour>();
+    LogPlayerInput(components);
+    LogPlayerBody(components);
     LogPool(s_ProbeSoundPrefab, ProbeSoundName());
     LogTapDemo();
     LogTexts(m_Frame);
