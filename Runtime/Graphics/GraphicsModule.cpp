@@ -57,11 +57,13 @@
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Graphics/Textures/TextureBindings.h"
 #include "Runtime/Objects/Registration/ClassRegistrationList.h"
+#include "Runtime/Player/Levels/LevelTransition.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Screenshot/ScreenshotCapture.h"
@@ -114,6 +116,37 @@ void PrepareIntegrationStep(bool)
         return;
     const QualitySetting& current = quality->GetCurrent();
     ProcessAsyncTextureUploadsWithSettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
+}
+
+// The graphics steps of the reset after a level load.
+void ReleaseUnusedTemporaryRenderTextures()
+{
+    if (TempRenderTexturePool* const pool = GetTempRenderTexturePool())
+        pool->ReleaseStale(0);
+}
+
+void InvalidateGraphicsState()
+{
+    if (IsGfxDeviceAvailable())
+        GetGfxDevice().InvalidateState();
+}
+
+// The reset asks for the current level (-1) without forcing; the quality
+// settings have no other level to switch to here.
+void ApplyCurrentQualitySettings(const int level, bool)
+{
+    QualitySettings* const quality = GetQualitySettingsPtr();
+    if (quality != nullptr && level < 0)
+        quality->ApplySettings();
+}
+
+void SetLevelResetGraphicsHooks(const bool installed)
+{
+    LevelTransitionHooks hooks = GetLevelTransitionHooks();
+    hooks.releaseUnusedTemporaryRenderTextures = installed ? &ReleaseUnusedTemporaryRenderTextures : nullptr;
+    hooks.invalidateGraphicsState = installed ? &InvalidateGraphicsState : nullptr;
+    hooks.applyQualitySettings = installed ? &ApplyCurrentQualitySettings : nullptr;
+    SetLevelTransitionHooks(hooks);
 }
 
 bool DeviceSupportsSRGB()
@@ -187,6 +220,7 @@ void InstallGraphicsPlayerHooks()
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
     lifecycle.checkGpuSupport = &CheckGraphicsMinimumVersion;
     SetPlayerLifecycleHooks(lifecycle);
+    SetLevelResetGraphicsHooks(true);
 }
 
 void RemoveGraphicsPlayerHooks()
@@ -204,6 +238,7 @@ void RemoveGraphicsPlayerHooks()
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
     lifecycle.checkGpuSupport = nullptr;
     SetPlayerLifecycleHooks(lifecycle);
+    SetLevelResetGraphicsHooks(false);
 }
 
 void RegisterGraphicsClasses(ClassRegistrationList& list)

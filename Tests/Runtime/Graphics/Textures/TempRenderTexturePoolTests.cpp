@@ -1,6 +1,8 @@
 #include <string>
 
 #include "RenderTextureTestSupport.h"
+#include "Runtime/Graphics/GraphicsModule.h"
+#include "Runtime/Player/Levels/LevelTransition.h"
 #include "Support/LogCapture.h"
 
 class TempRenderTexturePoolTest : public RenderTextureFixture
@@ -44,6 +46,27 @@ TEST_F(TempRenderTexturePoolTest, FreeTextureIsDestroyedOnTheSixteenthStaleCall)
     Pool().ReleaseStale(15);
     EXPECT_EQ(nullptr, Object::IDToPointer(id));
     EXPECT_EQ(0, Pool().GetFreeCount());
+}
+
+TEST_F(TempRenderTexturePoolTest, TheResetAfterALevelLoadReleasesFreeTexturesWhileTheGraphicsHooksAreInstalled)
+{
+    RenderTexture* const freed = Pool().Acquire(64, 64, 0, 0, 0, 0, 1);
+    RenderTexture* const taken = Pool().Acquire(32, 32, 0, 0, 0, 0, 1);
+    ASSERT_NE(nullptr, freed);
+    ASSERT_NE(nullptr, taken);
+    const int32_t freedID = freed->GetInstanceID();
+    Pool().Release(freed);
+
+    InstallGraphicsPlayerHooks();
+    ResetAfterLevelLoad();
+    RemoveGraphicsPlayerHooks();
+    EXPECT_EQ(nullptr, Object::IDToPointer(freedID)) << "free, and not used in the frame the reset begins";
+    EXPECT_EQ(0, Pool().GetFreeCount());
+    EXPECT_EQ(1, Pool().GetTakenCount()) << "a taken texture stays";
+
+    Pool().Release(taken);
+    ResetAfterLevelLoad();
+    EXPECT_EQ(1, Pool().GetFreeCount()) << "removed with the other graphics player hooks";
 }
 
 TEST_F(TempRenderTexturePoolTest, SecondReleaseLogsAndChangesNothing)
