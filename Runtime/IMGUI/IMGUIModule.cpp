@@ -48,8 +48,14 @@ void InvokeGUIMethod(ScriptingInvocation& invocation, const int32_t instanceID)
 }
 } // namespace
 
-bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUIState, const bool layout,
-                          const int32_t skinMode, MonoBehaviour& behaviour)
+namespace
+{
+// The module Create published; null before and after it.
+IMGUIModule* gCreatedModule = nullptr;
+
+// DoOnGUI's body, inline in the interface call and in a pass's direct step.
+[[gnu::always_inline]] inline bool RunOnGUI(const int32_t displayIndex, ControlIDList& objectGUIState,
+                                            const bool layout, const int32_t skinMode, MonoBehaviour& behaviour)
 {
     const ScriptingObject instance = behaviour.GetInstance();
     DisplayGUIState* const state = GetGUIState(displayIndex);
@@ -115,6 +121,24 @@ bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUISt
     state->EndOnGUI();
     state->clip.End(state->GetCurrentEvent());
     return state->GetCurrentEvent().type == InputEvent::kUsed;
+}
+} // namespace
+
+bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUIState, const bool layout,
+                          const int32_t skinMode, MonoBehaviour& behaviour)
+{
+    return RunOnGUI(displayIndex, objectGUIState, layout, skinMode, behaviour);
+}
+
+bool DoBehaviourOnGUI(MonoBehaviour& behaviour, const bool layout, const int32_t displayIndex)
+{
+    IIMGUI* const imgui = GetIIMGUI();
+    if (imgui == nullptr || imgui != gCreatedModule)
+        return behaviour.DoGUI(layout, 0, displayIndex);
+    // MonoBehaviour::DoGUI's own test, then the module's call.
+    if (behaviour.GetInstance() == nullptr)
+        return false;
+    return RunOnGUI(displayIndex, behaviour.GetObjectGUIState(), layout, 0, behaviour);
 }
 
 void IMGUIModule::AddGUIBehaviour(ListNode<MonoBehaviour>& node)
@@ -188,7 +212,8 @@ void IMGUIModule::Create()
     void* memory = NewWithLabel(sizeof(IMGUIModule), MemoryLabel::EditorGui, kIMGUIModuleAlignment, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
-    SetIIMGUI(::new (memory) IMGUIModule());
+    gCreatedModule = ::new (memory) IMGUIModule();
+    SetIIMGUI(gCreatedModule);
     InitializeIMGUI();
 }
 
@@ -199,6 +224,8 @@ void IMGUIModule::Destroy()
         return;
     CleanupIMGUI();
     IMGUIModule* object = static_cast<IMGUIModule*>(GetIIMGUI());
+    if (object == gCreatedModule)
+        gCreatedModule = nullptr;
     object->~IMGUIModule();
     DeleteWithLabel(static_cast<void*>(object), MemoryLabel::EditorGui);
     SetIIMGUI(nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Core/Modules/IIMGUI.h"
 
 // The immediate-mode GUI module: one object per process (label EditorGui),
@@ -21,6 +23,11 @@ public:
     static void Create();
     static void Destroy();
 };
+
+// One behaviour's OnGUI in a dispatcher pass: MonoBehaviour::DoGUI with skin
+// mode 0, without the hop through the module interface when the published
+// module is the one Create made (another module gets the behaviour's call).
+bool DoBehaviourOnGUI(MonoBehaviour& behaviour, bool layout, int32_t displayIndex);
 
 // The GUI state's set-up and tear-down: InitializeIMGUI makes the OnGUI
 // dispatcher, the eight display states and installs the two player-loop

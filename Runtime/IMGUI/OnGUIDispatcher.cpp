@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -78,7 +79,7 @@ bool OnGUIDispatcher::CallGUI(const Participant& participant, const uint32_t rem
                               const int32_t displayIndex) const
 {
     MonoBehaviour* const behaviour = Resolve(participant, removalsAtStart);
-    return behaviour != nullptr && behaviour->DoGUI(layout, 0, displayIndex);
+    return behaviour != nullptr && DoBehaviourOnGUI(*behaviour, layout, displayIndex);
 }
 
 void OnGUIDispatcher::ProcessQueuedEvents()
@@ -175,7 +176,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         if (behaviour->GetUseGUILayout())
             m_Deferred.push_back(participant);
         else if (!used)
-            used = behaviour->DoGUI(false, 0, display);
+            used = DoBehaviourOnGUI(*behaviour, false, display);
     }
 
     m_DepthList.clear();
@@ -189,7 +190,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
             MonoBehaviour* const behaviour = Resolve(participant, removals);
             if (behaviour == nullptr)
                 continue;
-            behaviour->DoGUI(true, 0, display);
+            DoBehaviourOnGUI(*behaviour, true, display);
             m_DepthList.push_back(DepthNode{state->depth, participant});
         }
         // Most passes leave every depth as it was (in order): a stable sort

@@ -10,6 +10,8 @@
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Core/Modules/IIMGUI.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -316,6 +318,35 @@ TEST_F(OnGUIPassTest, AThrowingOnGUILeavesNoClipsAndAFailingEndGUIEndsTheCall)
     EXPECT_EQ(2, CountContaining(log, "end failed"));
     EXPECT_EQ(0, GetGUIState(0)->clip.GetCount());
     EXPECT_EQ(0, GetGUIState(0)->guiDepth);
+}
+
+// The pass reaches each behaviour through the published module: another
+// one published in place of the module made by Create gets every call.
+TEST_F(OnGUIPassTest, APassGoesThroughTheModulePublishedAtTheTime)
+{
+    struct RecordingModule final : IIMGUI
+    {
+        bool DoOnGUI(int32_t displayIndex, ControlIDList&, const bool layout, int32_t, MonoBehaviour&) override
+        {
+            calls.push_back(std::to_string(displayIndex) + (layout ? " layout" : " plain"));
+            return false;
+        }
+        ManagedClass* GetGUIStyleScriptingClass() override { return nullptr; }
+        std::vector<std::string> calls;
+    };
+    AddRecorder(1);
+    AddRecorder(2, false);
+    IIMGUI* const created = GetIIMGUI();
+    RecordingModule other;
+    SetIIMGUI(&other);
+    Queue(InputEvent::kKeyDown);
+    RunEventHook();
+    SetIIMGUI(created);
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_EQ((Calls{"0 plain", "0 layout", "0 layout"}), other.calls);
+
+    RunEventHook();
+    EXPECT_EQ((Calls{"2 4", "1 8", "1 4"}), OnGUICalls());
 }
 
 TEST_F(OnGUIPassTest, WithoutTheDisplayAttributeOnlyDisplayZero)
