@@ -232,4 +232,65 @@ void BM_GLStateRequestsWalkedChangesKnown(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kStateRequestCount);
 }
 BENCHMARK(BM_GLStateRequestsWalkedChangesKnown)->Unit(benchmark::kMillisecond);
+
+// The limit of a cache that reads every request: the same requests and the
+// same dispatch on their kind as through the cache, each compared with the
+// last value of its kind in a local array, only the changes issued.
+void BM_GLStateRequestsPlainCompare(benchmark::State& state)
+{
+    GLBenchmarkContext* const setup = GetGLBenchmarkContext();
+    if (setup->callLayer == nullptr)
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const GLFunctionsGLES& gl = setup->callLayer->gl;
+    const GLenum bufferTarget = setup->callLayer->GetEnumTables().GetBufferTarget(kGLBufferCopyWrite);
+    // Known to be none of the requested values: the first request of each
+    // kind is issued.
+    uint32_t current[kRequestKindCount] = {~0u, ~0u, ~0u};
+    for (auto _ : state)
+    {
+        for (const StateRequest& request : setup->requests)
+        {
+            switch (request.kind)
+            {
+            case kRequestCapability:
+                if (current[kRequestCapability] != request.value)
+                {
+                    current[kRequestCapability] = request.value;
+                    if (request.value != 0)
+                        gl.glEnable(GL_BLEND);
+                    else
+                        gl.glDisable(GL_BLEND);
+                }
+                break;
+            case kRequestTexture:
+            {
+                const GLuint texture = setup->textures[request.value];
+                if (current[kRequestTexture] != texture)
+                {
+                    current[kRequestTexture] = texture;
+                    gl.glBindTexture(GL_TEXTURE_2D, texture);
+                }
+                break;
+            }
+            default:
+            {
+                const GLuint buffer = setup->buffers[request.value];
+                if (current[kRequestBuffer] != buffer)
+                {
+                    current[kRequestBuffer] = buffer;
+                    gl.glBindBuffer(bufferTarget, buffer);
+                }
+                break;
+            }
+            }
+        }
+        gl.glFinish();
+    }
+    setup->callLayer->ResetState(nullptr);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kStateRequestCount);
+}
+BENCHMARK(BM_GLStateRequestsPlainCompare)->Unit(benchmark::kMillisecond);
 } // namespace

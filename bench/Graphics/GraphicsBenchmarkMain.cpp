@@ -55,6 +55,12 @@ int main(int argc, char** argv)
         "The same requests walked in turn, the changing 10% known in advance and sent to Mesa (the limit "
         "of a cache that looks at every request) vs every request to Mesa",
         "BM_GLStateRequestsWalkedChangesKnown", "BM_GLStateRequestsDirect");
+    reporter.PrintRatio("The same requests read and dispatched as through the cache, each compared with the last value "
+                        "of its kind in a local array, the changes sent to Mesa (the limit of a cache that reads every "
+                        "request) vs every request to Mesa",
+                        "BM_GLStateRequestsPlainCompare", "BM_GLStateRequestsDirect");
+    reporter.PrintRatio("State cache vs that limit", "BM_GLStateRequestsThroughCache",
+                        "BM_GLStateRequestsPlainCompare");
     reporter.PrintRatio("Vector lookups in a 24-entry property sheet (FindVectorOffset vs std::unordered_map<int,int>)",
                         "BM_SheetFindVectorOffset", "BM_UnorderedMapFindVectorOffset");
     reporter.PrintRatio("Parsing 1 MB of ShaderLab text (whole parse vs scanning alone)", "BM_ShaderLabParse",
