@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "Platform/GLContext/PlatformGLContext.h"
+#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/Streams/BlockMemoryCacheWriter.h"
+#include "Runtime/Files/Streams/FileCacherRead.h"
 #include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
@@ -26,6 +29,8 @@
 namespace
 {
 constexpr int kUploadSide = 2048;
+// The block size the persistent manager opens serialized files with.
+constexpr size_t kSerializedFileBlockSize = 7168;
 
 int SelectUploadBenchGLES3()
 {
@@ -61,6 +66,8 @@ UploadBenchSetup* GetUploadBenchSetup()
         if (setup->device == nullptr)
             return setup;
 
+        InitializeFileSystem();
+        CreateAsyncReadManager();
         RegisterEventManagerInitCleanup();
         ExecuteInitializeCallbacks();
         Object::StaticInitialize(nullptr);
@@ -130,6 +137,41 @@ void BM_Texture2DLoadAndUploadFromFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Texture2DLoadAndUploadFromFile)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same texture read the way a serialized file opened from its path reads
+// it: through the engine's file reader, whose whole blocks go straight from the
+// file into the texture's pixel block.
+void BM_Texture2DLoadThroughFileReaderAndUpload(benchmark::State& state)
+{
+    UploadBenchSetup& setup = *GetUploadBenchSetup();
+    if (setup.device == nullptr)
+    {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    const GLFunctionsGLES& gl = setup.device->GetCallLayer().gl;
+    for (auto _ : state)
+    {
+        Texture2D texture(MemoryLabel::Texture);
+        {
+            FileCacherRead cacher(setup.path, kSerializedFileBlockSize);
+            BinaryReadTransfer transfer(kTransferOptionsNone, MemoryLabel::Texture);
+            transfer.GetCachedReader().Init(&cacher, 0, setup.fileSize);
+            texture.Transfer(transfer);
+            transfer.GetCachedReader().End();
+        }
+        if (texture.GetDataWidth() != kUploadSide)
+        {
+            state.SkipWithError("the texture was not read");
+            break;
+        }
+        texture.UploadTexture(false);
+        gl.glFinish();
+        benchmark::DoNotOptimize(texture.IsUploaded());
+        texture.UnloadFromDevice(true);
+    }
+}
+BENCHMARK(BM_Texture2DLoadThroughFileReaderAndUpload)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_ReadAndTexImage2D(benchmark::State& state)
 {
@@ -207,6 +249,9 @@ int main(int argc, char** argv)
     reporter.PrintRatio("The same against its unavoidable work (read(), a fresh pixel block, the texel copy into it "
                         "and glTexImage2D from it)",
                         "BM_Texture2DLoadAndUploadFromFile", "BM_ReadCopyIntoBlockAndTexImage2D");
+    reporter.PrintRatio("The same texture read through the engine's file reader, as a serialized file opened from its "
+                        "path reads it, and uploaded, vs read() of the bytes plus glTexImage2D",
+                        "BM_Texture2DLoadThroughFileReaderAndUpload", "BM_ReadAndTexImage2D");
     benchmark::Shutdown();
     if (GetUploadBenchSetup()->fileSize != 0)
         std::remove(GetUploadBenchSetup()->path);
