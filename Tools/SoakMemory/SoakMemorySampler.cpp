@@ -1,0 +1,91 @@
+// Preloaded into a soak's player (LD_PRELOAD) with DEROZ_SOAK_MEMORY_FILE set:
+// each SIGUSR2 makes a thread of its own append one line to that file,
+//   <native bytes> <managed bytes> <managed heap bytes>
+// the bytes live in malloc/new as the address sanitizer's allocator counts them
+// (its quarantine, free lists and red zones excluded), the bytes the collector
+// found live at its last collection (its heap less its free blocks and what
+// was allocated since), and its heap as mapped from the system. The
+// statistics take the allocators' locks, so they are read on this thread,
+// never in the signal handler nor with the process stopped.
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <semaphore.h>
+
+namespace
+{
+sem_t s_Requests;
+const char* s_Path = nullptr;
+
+void OnRequest(int)
+{
+    const int saved = errno;
+    sem_post(&s_Requests);
+    errno = saved;
+}
+
+template <typename Function>
+Function Find(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+void* Sample(void*)
+{
+    using Counter = size_t (*)();
+    using HeapUsage =
+        void (*)(size_t * heap, size_t * free, size_t * unmapped, size_t * sinceCollection, size_t * nonCollected);
+    for (;;)
+    {
+        if (sem_wait(&s_Requests) != 0)
+            continue;
+        const Counter native = Find<Counter>("__sanitizer_get_current_allocated_bytes");
+        const HeapUsage usage = Find<HeapUsage>("GC_get_heap_usage_safe");
+        FILE* const file = std::fopen(s_Path, "a");
+        if (file == nullptr)
+            continue;
+        // -1 where the player lacks a statistic (no sanitizer, no collector).
+        long long live = -1;
+        long long heap = -1;
+        if (usage != nullptr)
+        {
+            size_t mapped = 0;
+            size_t free = 0;
+            size_t sinceCollection = 0;
+            usage(&mapped, &free, nullptr, &sinceCollection, nullptr);
+            heap = static_cast<long long>(mapped);
+            live = static_cast<long long>(mapped) - static_cast<long long>(free + sinceCollection);
+        }
+        std::fprintf(file, "%lld %lld %lld\n", native != nullptr ? static_cast<long long>(native()) : -1LL, live, heap);
+        std::fclose(file);
+    }
+    return nullptr;
+}
+
+__attribute__((constructor)) void StartSampler()
+{
+    s_Path = std::getenv("DEROZ_SOAK_MEMORY_FILE");
+    if (s_Path == nullptr || sem_init(&s_Requests, 0, 0) != 0)
+        return;
+    // The thread takes no signal of its own; the handler only counts requests.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    pthread_t thread;
+    const bool started = pthread_create(&thread, nullptr, &Sample, nullptr) == 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (!started)
+        return;
+    pthread_detach(thread);
+    struct sigaction action = {};
+    action.sa_handler = &OnRequest;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR2, &action, nullptr);
+}
+} // namespace
