@@ -227,6 +227,10 @@ const std::vector<AnimatedRole>& GameAnimatedRoles()
          nullptr,
          {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
           {"Hit", game::literals::HeavyHitTrigger, AnimatedMotion::Hold, 0.5f}}},
+        {kPlayerBulletPrefabNames[1],
+         nullptr,
+         {{"Idle", nullptr, AnimatedMotion::Hold, 1.0f},
+          {"Hit", game::literals::HeavyHitTrigger, AnimatedMotion::Hold, 0.5f}}},
         // The swarm boss's waves; the aura on or off until switched again; the
         // attractor's stop, for good.
         {kSwarmBossPrefabName,

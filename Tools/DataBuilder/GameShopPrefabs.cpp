@@ -136,6 +136,9 @@ bool AddWeapon(GamePrefabs& prefabs, const char* const name, const char* const m
     if (launcher == nullptr || weapon == nullptr || projectile == nullptr)
         return false;
     launcher->muzzle = GamePrefabs::Managed<DerozEngine::Transform>(*muzzle.QueryTransform());
+    // The bonuses the "Damage" and "Speed" upgrades raise by a quarter each.
+    launcher->damageBonus = kPlayerShotBonus;
+    launcher->speedBonus = kPlayerShotBonus;
     weapon->projectilePrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*projectile);
     weapon->fireInterval = interval;
     AddWeaponUpgrades(prefabs, name, *weapon);
@@ -184,9 +187,10 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
         paint == nullptr)
         return false;
 
-    if (!AddWeapon(prefabs, kStarterWeaponName, "PlayerBlaster", kStarterWeaponId, 0, 0, kBulletPrefabNames[0], 0.25f,
-                   *gun) ||
-        !AddWeapon(prefabs, "Heavy Blaster", "PlayerHeavyBlaster", 2, 300, 1, kBulletPrefabNames[1], 0.4f, *cannon))
+    if (!AddWeapon(prefabs, kStarterWeaponName, "PlayerBlaster", kStarterWeaponId, 0, 0, kPlayerBulletPrefabNames[0],
+                   0.25f, *gun) ||
+        !AddWeapon(prefabs, "Heavy Blaster", "PlayerHeavyBlaster", 2, 300, 1, kPlayerBulletPrefabNames[1], 0.4f,
+                   *cannon))
         return false;
 
     auto* const wing = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Wing", "WingModel", 11, 0, 0, *wingSprite);

@@ -47,14 +47,14 @@ Deroz::GameObject* MakeShot(GamePrefabs& prefabs, const char* const name, Sprite
 }
 
 template <class Shot>
-Shot* AddShot(GamePrefabs& prefabs, const char* const name, Sprite& sprite)
+Shot* AddShot(GamePrefabs& prefabs, const char* const name, Sprite& sprite, const float scale = 1.0f)
 {
     Deroz::GameObject* const root = MakeShot(prefabs, name, sprite);
     Shot* const shot = root != nullptr ? prefabs.AddScript<Shot>(*root) : nullptr;
     if (shot == nullptr)
         return nullptr;
-    shot->speed = kBulletSpeed;
-    shot->damage = kBulletDamage;
+    shot->speed = kBulletSpeed * scale;
+    shot->damage = kBulletDamage * scale;
     shot->damageVariance = kBulletVariance;
     return shot;
 }
@@ -166,6 +166,13 @@ bool AddWeaponPrefabs(GamePrefabs& prefabs)
         AddShot<game::gameplay::HeavyBullet>(prefabs, kBulletPrefabNames[1], *sprite) == nullptr ||
         incendiary == nullptr ||
         AddShot<game::gameplay::SplittingBullet>(prefabs, kBulletPrefabNames[3], *sprite) == nullptr)
+        return false;
+    // The player's launchers double these: the variance stays, so their rolls
+    // spread as the plain shots' do.
+    constexpr float kPlayerShotScale = 1.0f / (1.0f + kPlayerShotBonus);
+    if (AddShot<game::Bullet>(prefabs, kPlayerBulletPrefabNames[0], *sprite, kPlayerShotScale) == nullptr ||
+        AddShot<game::gameplay::HeavyBullet>(prefabs, kPlayerBulletPrefabNames[1], *sprite, kPlayerShotScale) ==
+            nullptr)
         return false;
     incendiary->burnPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*burn);
     return AddArmedEnemy(prefabs, *raider, *enemyShot);

@@ -8,6 +8,11 @@
 //  "IncendiaryBullet": sets what it hits burning through the pooled "Burn";
 //  "SplittingBullet": breaks into a ring of four from its own pool;
 //  "Burn": the burn effect an incendiary hit attaches;
+//  "PlayerBullet", "PlayerHeavyBullet": the player's weapons' plain and heavy
+//    bullets at half kBulletSpeed and kBulletDamage, which the player's
+//    launchers raise by kPlayerShotBonus of both: an un-upgraded shot flies
+//    and hits as the plain one, and the launcher's "Damage" and "Speed"
+//    upgrades, each a quarter more bonus, have a bonus to raise;
 //  "EnemyBullet": the enemies' plain bullet;
 //  "EnemyGun": a weapon launcher firing from its "Muzzle", the model of the
 //    weapon item "Weapons/EnemyBlaster" (enemy bullets every 0.5 s);
@@ -23,6 +28,8 @@
 //    itself).
 inline constexpr const char* kBulletPrefabNames[] = {"Bullet", "HeavyBullet", "IncendiaryBullet", "SplittingBullet"};
 inline constexpr const char* kBurnPrefabName = "Burn";
+inline constexpr const char* kPlayerBulletPrefabNames[] = {"PlayerBullet", "PlayerHeavyBullet"};
+inline constexpr float kPlayerShotBonus = 1.0f;
 inline constexpr float kBulletRadius = 0.1f;
 inline constexpr float kBulletSpeed = 8.0f;
 inline constexpr float kBulletDamage = 10.0f;

@@ -317,6 +317,55 @@ TEST_F(GamePrefabDataTests, EachWeaponUpgradeIsTitledForWhatTheLauncherChangesFo
     }
 }
 
+// A player weapon's shot, un-upgraded, flies and hits as the plain bullet;
+// its "Damage" and "Speed" upgrades each raise what the shot deals or its
+// speed (a bonus of 0 would stay 0 under the launcher's quarter).
+TEST_F(GamePrefabDataTests, EachPlayerWeaponsDamageAndSpeedUpgradesRaiseItsShotsFromThePlainBullets)
+{
+    System::ArrayOf<game::ItemData*>* const weapons = LoadFolder<game::ItemData>(game::literals::ItemKindPaths[0]);
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_GE(weapons->Length(), 2);
+    for (int32_t i = 0; i < weapons->Length(); ++i)
+    {
+        const std::string name = DerozGame::Utf8Text((*weapons)[i]->get_DisplayName());
+        auto* const weapon = dynamic_cast<game::gameplay::WeaponData*>((*weapons)[i]);
+        ASSERT_NE(weapon, nullptr) << name;
+        ASSERT_NE(weapon->get_Prefab(), nullptr) << name;
+        ASSERT_NE(weapon->projectilePrefab, nullptr) << name;
+        game::WeaponLauncher* const launcher = weapon->get_Prefab()->GetComponent<game::WeaponLauncher>();
+        game::Projectile* const shot = weapon->projectilePrefab->GetComponent<game::Projectile>();
+        ASSERT_NE(launcher, nullptr) << name;
+        ASSERT_NE(shot, nullptr) << name;
+        EXPECT_NE(weapon->projectilePrefab, LoadPrefab(kBulletPrefabNames[0])) << name << ": apart from the swarm's";
+        const auto dealt = [&] { return shot->damage + shot->damage * launcher->damageBonus; };
+        const auto flies = [&] { return shot->speed + shot->speed * launcher->speedBonus; };
+        EXPECT_EQ(dealt(), kBulletDamage) << name;
+        EXPECT_EQ(flies(), kBulletSpeed) << name;
+        EXPECT_EQ(shot->damageVariance, kBulletVariance) << name;
+
+        System::ArrayOf<game::gameplay::ShopEntry*>* const upgrades = weapon->get_Upgrades();
+        ASSERT_NE(upgrades, nullptr) << name;
+        const float damageBonus = launcher->damageBonus;
+        const float speedBonus = launcher->speedBonus;
+        for (int32_t u = 0; u < upgrades->Length(); ++u)
+        {
+            // Type 1 cuts the interval (read from the equipped item).
+            game::gameplay::ShopEntry* const upgrade = (*upgrades)[u];
+            if (upgrade->get_UpgradeType() == 1)
+                continue;
+            launcher->ApplyUpgrade(upgrade);
+            const float damage = dealt();
+            const float speed = flies();
+            launcher->damageBonus = damageBonus;
+            launcher->speedBonus = speedBonus;
+            if (upgrade->get_UpgradeType() == 2)
+                EXPECT_GT(damage, kBulletDamage) << name << " " << DerozGame::Utf8Text(upgrade->get_Title());
+            if (upgrade->get_UpgradeType() == 3)
+                EXPECT_GT(speed, kBulletSpeed) << name << " " << DerozGame::Utf8Text(upgrade->get_Title());
+        }
+    }
+}
+
 TEST_F(GamePrefabDataTests, TheQualitySwitchListsItsTwoDetailsAndTheOverlayStartsHiddenInItsMaterial)
 {
     DerozEngine::GameObject* const decor = LoadPrefab("QualityDecor");

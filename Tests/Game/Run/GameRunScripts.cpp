@@ -655,7 +655,8 @@ void LogStage()
         managers->get_GameState()->Health != nullptr)
         playerHealth = managers->get_GameState()->Health->get_Value();
     WriteProbeLine(Format("  stage health %.2f enemies%s", playerHealth, healths.c_str()).c_str());
-    static DerozEngine::GameObject* const s_Bullet = LoadPrefab("Bullet");
+    // The player's plain shots, logged as the bullets' pool.
+    static DerozEngine::GameObject* const s_Bullet = LoadPrefab("PlayerBullet");
     LogPool(s_Bullet, "Bullet");
     game::framework::GameUI* const ui = game::framework::GameUI::Instance;
     if (DerozEngine::Object::op_Implicit(ui) && DerozEngine::Object::op_Implicit(ui->messagePanel) &&
