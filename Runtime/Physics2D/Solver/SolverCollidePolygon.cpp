@@ -36,11 +36,11 @@ inline void LoadLanes(const SolverVec2* vectors, const int32_t first, const int3
 
 // The largest separation of poly2 along poly1's face normals, and the face.
 // Four faces at a time, each lane computing as the one-face form would.
-float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1, const SolverTransform& transform1,
-                        const SolverPolygonShape* poly2, const SolverTransform& transform2)
+[[gnu::always_inline]] inline float MaxSeparation(int32_t* edgeIndex, const int32_t count1,
+                                                  const SolverPolygonShape* poly1, const SolverTransform& transform1,
+                                                  const int32_t count2, const SolverPolygonShape* poly2,
+                                                  const SolverTransform& transform2)
 {
-    const int32_t count1 = poly1->m_Count;
-    const int32_t count2 = poly2->m_Count;
     const SolverVec2* const n1s = poly1->m_Normals;
     const SolverVec2* const v1s = poly1->m_Vertices;
     const SolverVec2* const v2s = poly2->m_Vertices;
@@ -88,6 +88,15 @@ float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1, con
     }
     *edgeIndex = bestIndex;
     return maxSeparation;
+}
+
+float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1, const SolverTransform& transform1,
+                        const SolverPolygonShape* poly2, const SolverTransform& transform2)
+{
+    // Two boxes, the common pair: the same steps with the loops unrolled.
+    if (poly1->m_Count == 4 && poly2->m_Count == 4)
+        return MaxSeparation(edgeIndex, 4, poly1, transform1, 4, poly2, transform2);
+    return MaxSeparation(edgeIndex, poly1->m_Count, poly1, transform1, poly2->m_Count, poly2, transform2);
 }
 
 // The edge of poly2 most anti-parallel to poly1's reference face, in world
