@@ -101,10 +101,11 @@ float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1, con
 
 // The edge of poly2 most anti-parallel to poly1's reference face, in world
 // space.
-void FindIncidentEdge(SolverClipVertex c[2], const SolverPolygonShape* poly1, const SolverTransform& transform1,
-                      const int32_t edge1, const SolverPolygonShape* poly2, const SolverTransform& transform2)
+[[gnu::always_inline]] inline void IncidentEdge(SolverClipVertex c[2], const SolverPolygonShape* poly1,
+                                                const SolverTransform& transform1, const int32_t edge1,
+                                                const int32_t count2, const SolverPolygonShape* poly2,
+                                                const SolverTransform& transform2)
 {
-    const int32_t count2 = poly2->m_Count;
     const SolverVec2* const vertices2 = poly2->m_Vertices;
     const SolverVec2* const normals2 = poly2->m_Normals;
 
@@ -136,6 +137,15 @@ void FindIncidentEdge(SolverClipVertex c[2], const SolverPolygonShape* poly1, co
     c[1].id.cf.indexB = static_cast<uint8_t>(i2);
     c[1].id.cf.typeA = SolverContactFeature::kFace;
     c[1].id.cf.typeB = SolverContactFeature::kVertex;
+}
+
+void FindIncidentEdge(SolverClipVertex c[2], const SolverPolygonShape* poly1, const SolverTransform& transform1,
+                      const int32_t edge1, const SolverPolygonShape* poly2, const SolverTransform& transform2)
+{
+    if (poly2->m_Count == 4)
+        IncidentEdge(c, poly1, transform1, edge1, 4, poly2, transform2);
+    else
+        IncidentEdge(c, poly1, transform1, edge1, poly2->m_Count, poly2, transform2);
 }
 } // namespace
 

@@ -138,8 +138,30 @@ struct SolverMassData
 // Keeps the end points of the segment on the inner side of the line
 // (normal . v - offset <= 0) and adds the crossing point when the ends lie on
 // both sides. Answers the number of points written (0 to 2).
-int32_t SolverClipSegmentToLine(SolverClipVertex outPoints[2], const SolverClipVertex inPoints[2],
-                                const SolverVec2& normal, float offset, int32_t vertexIndexA);
+inline int32_t SolverClipSegmentToLine(SolverClipVertex outPoints[2], const SolverClipVertex inPoints[2],
+                                       const SolverVec2& normal, const float offset, const int32_t vertexIndexA)
+{
+    int32_t count = 0;
+    const float distance0 = SolverDot(normal, inPoints[0].v) - offset;
+    const float distance1 = SolverDot(normal, inPoints[1].v) - offset;
+
+    if (distance0 <= 0.0f)
+        outPoints[count++] = inPoints[0];
+    if (distance1 <= 0.0f)
+        outPoints[count++] = inPoints[1];
+
+    if (distance0 * distance1 < 0.0f)
+    {
+        const float interpolation = distance0 / (distance0 - distance1);
+        outPoints[count].v = inPoints[0].v + interpolation * (inPoints[1].v - inPoints[0].v);
+        outPoints[count].id.cf.indexA = static_cast<uint8_t>(vertexIndexA);
+        outPoints[count].id.cf.indexB = inPoints[0].id.cf.indexB;
+        outPoints[count].id.cf.typeA = SolverContactFeature::kVertex;
+        outPoints[count].id.cf.typeB = SolverContactFeature::kFace;
+        ++count;
+    }
+    return count;
+}
 
 // Contact routines; each writes a manifold with 0 to 2 points.
 void SolverCollideCircles(SolverManifold* manifold, const SolverCircleShape* circleA, const SolverTransform& transformA,
