@@ -90,13 +90,22 @@ inline void LoadLanes(const SolverVec2* vectors, const int32_t first, const int3
     return maxSeparation;
 }
 
-float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1, const SolverTransform& transform1,
-                        const SolverPolygonShape* poly2, const SolverTransform& transform2)
+[[gnu::noinline]] float FindMaxSeparationOfAnyCount(int32_t* edgeIndex, const SolverPolygonShape* poly1,
+                                                    const SolverTransform& transform1, const SolverPolygonShape* poly2,
+                                                    const SolverTransform& transform2)
 {
-    // Two boxes, the common pair: the same steps with the loops unrolled.
+    return MaxSeparation(edgeIndex, poly1->m_Count, poly1, transform1, poly2->m_Count, poly2, transform2);
+}
+
+[[gnu::always_inline]] inline float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1,
+                                                      const SolverTransform& transform1,
+                                                      const SolverPolygonShape* poly2,
+                                                      const SolverTransform& transform2)
+{
+    // Two boxes, the common pair: the same steps with the loops unrolled, in line.
     if (poly1->m_Count == 4 && poly2->m_Count == 4)
         return MaxSeparation(edgeIndex, 4, poly1, transform1, 4, poly2, transform2);
-    return MaxSeparation(edgeIndex, poly1->m_Count, poly1, transform1, poly2->m_Count, poly2, transform2);
+    return FindMaxSeparationOfAnyCount(edgeIndex, poly1, transform1, poly2, transform2);
 }
 
 // The edge of poly2 most anti-parallel to poly1's reference face, in world

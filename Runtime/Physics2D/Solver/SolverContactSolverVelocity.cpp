@@ -210,7 +210,8 @@ BatchVelocities LoadBatchVelocities(const SolverVelocity* velocities, const Solv
     return v;
 }
 
-void StoreBatchVelocities(SolverVelocity* velocities, const SolverContactVelocityBatch& batch, const BatchVelocities& v)
+[[gnu::always_inline]] inline void
+StoreBatchVelocities(SolverVelocity* velocities, const SolverContactVelocityBatch& batch, const BatchVelocities& v)
 {
     alignas(16) float lanes[6][SolverContactVelocityBatch::kLaneCount];
     _mm_store_ps(lanes[0], v.vAx);
