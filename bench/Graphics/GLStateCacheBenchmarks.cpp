@@ -191,8 +191,8 @@ void BM_GLStateChangesOnlyDirect(benchmark::State& state)
 }
 BENCHMARK(BM_GLStateChangesOnlyDirect)->Unit(benchmark::kMillisecond);
 
-// The limit of a cache that looks at every request: the requests walked in
-// turn, each one's change known in advance, only the changes issued.
+// Below any cache: the requests walked in turn by a flag computed in advance
+// for each, a request read only when it changes, only the changes issued.
 void BM_GLStateRequestsWalkedChangesKnown(benchmark::State& state)
 {
     GLBenchmarkContext* const setup = GetGLBenchmarkContext();

@@ -52,8 +52,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("The same requests, only the changing 10% to Mesa (the limit) vs every request to Mesa",
                         "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
     reporter.PrintRatio(
-        "The same requests walked in turn, the changing 10% known in advance and sent to Mesa (the limit "
-        "of a cache that looks at every request) vs every request to Mesa",
+        "The same requests walked by a flag known in advance, only the changing 10% read and sent to Mesa "
+        "(below any cache: no request read unless it changes) vs every request to Mesa",
         "BM_GLStateRequestsWalkedChangesKnown", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("The same requests read and dispatched as through the cache, each compared with the last value "
                         "of its kind in a local array, the changes sent to Mesa (the limit of a cache that reads every "
