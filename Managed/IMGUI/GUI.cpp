@@ -158,7 +158,8 @@ void GUI::set_skin(GUISkin* const value)
 
 void GUI::ApplySkin(GUISkin* skin)
 {
-    if (!DerozEngine::Object::op_Implicit(skin))
+    // A null skin (every BeginGUI's) is no live object without the call.
+    if (skin == nullptr || !DerozEngine::Object::op_Implicit(skin))
         skin = GUIUtility::GetDefaultSkin();
     s_CurrentSkin = skin;
     if (skin != nullptr)

@@ -91,10 +91,11 @@ GUIContent* GUIContent::Temp(Texture* const image)
 void GUIContent::ResetTemporaries()
 {
     StaticConstruct();
+    System::String* const empty = System::String::Empty();
     s_TempText->m_Text = nullptr;
-    s_TempText->m_Tooltip = System::String::Empty();
+    s_TempText->m_Tooltip = empty;
     s_TempImage->m_Image = nullptr;
-    s_TempImage->m_Tooltip = System::String::Empty();
+    s_TempImage->m_Tooltip = empty;
     s_TempTextImage->m_Text = nullptr;
     s_TempTextImage->m_Image = nullptr;
 }

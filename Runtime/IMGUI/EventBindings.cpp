@@ -82,6 +82,10 @@ int32_t Event_get_rawType(const ScriptingPtrArg self)
 int32_t Event_get_type(const ScriptingPtrArg self)
 {
     const InputEvent& event = EventOf(self);
+    // Repaint, layout and used events pass the filter as they are, whatever
+    // the state: no state is looked up for them.
+    if (event.type == InputEvent::kRepaint || event.type == InputEvent::kLayout || event.type == InputEvent::kUsed)
+        return event.type;
     const DisplayGUIState* const state = StateOf(event);
     return state != nullptr ? GetFilteredEventType(event, *state) : event.type;
 }
