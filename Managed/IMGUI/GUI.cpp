@@ -242,6 +242,11 @@ void GUI::Label(const Rect position, System::String* const text, GUIStyle* const
 void GUI::Label(Rect position, GUIContent* const content, GUIStyle* const style)
 {
     GUIUtility::CheckOnGUI();
+    LabelChecked(position, content, style);
+}
+
+void GUI::LabelChecked(Rect position, GUIContent* const content, GUIStyle* const style)
+{
     DEROZ_EXTERN(void (*)(Rect*, GUIContent*, GUIStyle*),
                  "DerozEngine.GUI::INTERNAL_CALL_DoLabel(DerozEngine.Rect&,DerozEngine.GUIContent,System.IntPtr)")
     (&position, content, NotNull(style));
@@ -347,6 +352,11 @@ bool GUI::Button(const Rect position, System::String* const text, GUIStyle* cons
 bool GUI::Button(Rect position, GUIContent* const content, GUIStyle* const style)
 {
     GUIUtility::CheckOnGUI();
+    return ButtonChecked(position, content, style);
+}
+
+bool GUI::ButtonChecked(Rect position, GUIContent* const content, GUIStyle* const style)
+{
     return DEROZ_EXTERN(bool (*)(Rect*, GUIContent*, GUIStyle*),
                         "DerozEngine.GUI::INTERNAL_CALL_DoButton(DerozEngine.Rect&,DerozEngine.GUIContent,System."
                         "IntPtr)")(&position, content, NotNull(style));

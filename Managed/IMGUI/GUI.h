@@ -77,6 +77,10 @@ public:
     static void Label(Rect position, System::String* text);
     static void Label(Rect position, System::String* text, GUIStyle* style);
     static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    // Label and Button for a caller that has just made CheckOnGUI's test
+    // itself (the automatic-layout controls, through GetRect).
+    static void LabelChecked(Rect position, GUIContent* content, GUIStyle* style);
+    static bool ButtonChecked(Rect position, GUIContent* content, GUIStyle* style);
 
     // Scale modes: 0 stretch to fill, 1 scale and crop, 2 scale to fit; an
     // image aspect of 0 is the texture's own.

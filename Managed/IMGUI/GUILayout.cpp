@@ -48,7 +48,8 @@ void GUILayout::Label(GUIContent* const content, GUIStyle* const style, GUILayou
 
 void GUILayout::DoLabel(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
 {
-    GUI::Label(GUILayoutUtility::GetRect(content, style, options), content, style);
+    // GetRect makes the OnGUI test, and nothing it does ends the OnGUI.
+    GUI::LabelChecked(GUILayoutUtility::GetRect(content, style, options), content, style);
 }
 
 void GUILayout::Box(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
@@ -83,7 +84,7 @@ bool GUILayout::Button(GUIContent* const content, GUIStyle* const style, GUILayo
 
 bool GUILayout::DoButton(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
 {
-    return GUI::Button(GUILayoutUtility::GetRect(content, style, options), content, style);
+    return GUI::ButtonChecked(GUILayoutUtility::GetRect(content, style, options), content, style);
 }
 
 System::String* GUILayout::TextField(System::String* const text, GUILayoutOptions* const options)
