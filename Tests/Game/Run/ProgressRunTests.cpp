@@ -4,6 +4,7 @@
 // waves, the player's hits and the menu's panel buttons.
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -281,6 +282,41 @@ TEST_F(ProgressRunTests, EachUpgradeOfTheStarterWeaponShowsItsWholeDescription)
             EXPECT_TRUE(text.whole) << line;
         }
         EXPECT_EQ(descriptions, 1) << frames[0];
+    }
+}
+
+TEST_F(ProgressRunTests, EachShopItemsDetailsShowItsWholeNameAndDescriptionInsideTheirRects)
+{
+    // Every item of the four kinds in turn (kind and id), its details probed
+    // a few frames after the tap.
+    const char* const kTiles[] = {"0 1", "0 2", "1 11", "1 12", "2 21", "3 31", "3 32"};
+    std::string driver = "2 start; 10 panel 1";
+    for (size_t index = 0; index < std::size(kTiles); ++index)
+        driver += "; " + std::to_string(20 + 10 * index) + " tile " + kTiles[index];
+    const GameRunResult run =
+        RunGame("detail-texts", driver, 90, "", {}, "DEROZ_GAME_PROBE_TEXTS=26,36,46,56,66,76,86");
+    ExpectCleanRun(run);
+    for (const char* const tile : kTiles)
+        EXPECT_EQ(run.probeLog.find(std::string("  driver tile ") + tile + " missing"), std::string::npos) << tile;
+    for (const char* const frame :
+         {"frame 26 ", "frame 36 ", "frame 46 ", "frame 56 ", "frame 66 ", "frame 76 ", "frame 86 "})
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<std::string> frames = ProbeFrames(run.probeLog, frame);
+        ASSERT_EQ(frames.size(), 1u) << run.probeLog;
+        std::istringstream lines(frames[0]);
+        int probed = 0;
+        for (std::string line; std::getline(lines, line);)
+        {
+            ProbedText text;
+            if (!ReadProbedText(line, text) || (text.name != "DetailDescription" && text.name != "DetailName"))
+                continue;
+            ++probed;
+            EXPECT_GT(text.glyphs, 0) << line;
+            EXPECT_TRUE(text.inside) << line;
+            EXPECT_TRUE(text.whole) << line;
+        }
+        EXPECT_EQ(probed, 2) << frames[0];
     }
 }
 
