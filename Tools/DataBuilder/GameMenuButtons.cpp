@@ -150,6 +150,7 @@ constexpr Place kPlaces[] = {
     {"MenuRoot/ResultPanel/ResultLost/ResultLostPicture", 0.0f, 0.0f, 26.0f, 26.0f},
     {"MenuRoot/ResultPanel/RewardLabel", 40.0f, 22.0f, 100.0f, 12.0f},
     {"MenuRoot/ResultPanel/RewardLabel/RewardLabelText", 0.0f, 0.0f, 100.0f, 12.0f},
+    {"MenuRoot/ResultPanel/ResultRewards/NoRewards", 40.0f, 22.0f, 100.0f, 12.0f},
     {"MenuRoot/ResultPanel/RewardAmount", 40.0f, 9.0f, 100.0f, 12.0f},
     {"MenuRoot/ResultPanel/CollectedAmount", 40.0f, -4.0f, 100.0f, 12.0f},
     {"MenuRoot/ResultPanel/BonusAmount", 40.0f, -17.0f, 100.0f, 12.0f},

@@ -1078,7 +1078,8 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
             DressImage(*static_cast<DerozEngine::UI::Image*>(graphic), name, parts);
         else
         {
-            GameText::Style(*static_cast<DerozEngine::UI::Text*>(graphic), *m_Font, nullptr, GameText::SizeOf(name));
+            GameText::Style(*static_cast<DerozEngine::UI::Text*>(graphic), *m_Font, GameText::FixedTextOf(name),
+                            GameText::SizeOf(name));
             graphic->m_Color = GameText::ColourOf(name);
         }
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "Game/Shared/UI/Menus/GameMenuLiterals.h"
 #include "Managed/Engine/Text/Font.h"
 #include "Managed/UI/Graphics/FontData.h"
 #include "Managed/UI/Graphics/Text.h"
@@ -66,6 +67,11 @@ constexpr Caption kCaptions[] = {
     {"TutorialTipButton", "Enemy down! Tap to go on."},
     {"MovedTip", "Nice flying! Keep moving."},
     {"MissileTip", "Missiles away: they home in."},
+};
+
+// The texts of the game UI that show a fixed line, by the text's name.
+constexpr Caption kFixedTexts[] = {
+    {"NoRewards", game::literals::menu::NoRewardsLabel},
 };
 
 struct Size
@@ -141,6 +147,16 @@ const char* CaptionOf(const char* const controlName)
     {
         if (std::strcmp(caption.control, controlName) == 0)
             return caption.text;
+    }
+    return nullptr;
+}
+
+const char* FixedTextOf(const char* const textName)
+{
+    for (const Caption& text : kFixedTexts)
+    {
+        if (std::strcmp(text.control, textName) == 0)
+            return text.text;
     }
     return nullptr;
 }

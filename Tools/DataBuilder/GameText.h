@@ -42,6 +42,9 @@ void ScaleLikeReferenceScreen(DerozEngine::UI::CanvasScaler& scaler);
 const char* CaptionOf(const char* controlName);
 // The largest size of that caption.
 int32_t CaptionSizeOf(const char* controlName);
+// The line a text of the game UI shows as it stands; null for the texts the
+// game fills.
+const char* FixedTextOf(const char* textName);
 // The largest size of a text of the game UI by its name.
 int32_t SizeOf(const char* textName);
 // Its colour: gold for coins, white for the others.

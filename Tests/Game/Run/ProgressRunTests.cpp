@@ -3,6 +3,7 @@
 // halfway. The harness's run driver (DEROZ_GAME_DRIVER) stands in for the
 // waves, the player's hits and the menu's panel buttons.
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Game/Shared/Save/SaveFileFormat.h"
+#include "Game/Shared/UI/Menus/GameMenuLiterals.h"
 #include "Tests/Game/Run/GameRunTest.h"
 #include "Tests/Support/TestPaths.h"
 
@@ -318,6 +320,40 @@ TEST_F(ProgressRunTests, EachShopItemsDetailsShowItsWholeNameAndDescriptionInsid
         }
         EXPECT_EQ(probed, 2) << frames[0];
     }
+}
+
+// A lost run earns no awards: the no-rewards line heads the amounts in the
+// place of the rewards label, which stays hidden.
+TEST_F(ProgressRunTests, ALostRunsResultHeadsItsAmountsWithTheNoRewardsLine)
+{
+    const GameRunResult run = RunGame("lost-texts", "2 start; 10 play; 12 vulnerable; 60 damage 100", 210, "", {},
+                                      "DEROZ_GAME_PROBE_TEXTS=200");
+    ExpectCleanRun(run);
+    const std::vector<std::string> frames = ProbeFrames(run.probeLog, "frame 200 ");
+    ASSERT_EQ(frames.size(), 1u) << run.probeLog;
+    const std::string_view heading = game::literals::menu::NoRewardsLabel;
+    const int letters = int(heading.size()) - int(std::count(heading.begin(), heading.end(), ' '));
+    std::istringstream lines(frames[0]);
+    int headings = 0;
+    int labels = 0;
+    int amounts = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        ProbedText text;
+        if (!ReadProbedText(line, text))
+            continue;
+        labels += text.name == "RewardLabelText" ? 1 : 0;
+        amounts += text.name == "RewardAmount" || text.name == "CollectedAmount" || text.name == "BonusAmount" ? 1 : 0;
+        if (text.name != "NoRewards")
+            continue;
+        ++headings;
+        EXPECT_EQ(text.glyphs, letters) << line;
+        EXPECT_TRUE(text.inside) << line;
+        EXPECT_TRUE(text.whole) << line;
+    }
+    EXPECT_EQ(headings, 1) << frames[0];
+    EXPECT_EQ(labels, 0) << frames[0];
+    EXPECT_EQ(amounts, 3) << frames[0];
 }
 
 TEST_F(ProgressRunTests, ShopTapsBuyEquipAndUpgradeAnItemAndTheNextRunWearsIt)

@@ -146,7 +146,7 @@ inline std::vector<Row> Rows()
     add("MenuRoot/ResultPanel/ResultRewards/RewardRows/Row", kInactive);
     add("MenuRoot/ResultPanel/ResultRewards/RewardRows/Row/RowIcon", kImage);
     add("MenuRoot/ResultPanel/ResultRewards/RewardRows/Row/RowText", kText);
-    add("MenuRoot/ResultPanel/ResultRewards/NoRewards", kPlain);
+    add("MenuRoot/ResultPanel/ResultRewards/NoRewards", kText);
     add("MenuRoot/ResultPanel/ResultRewards/RewardHeader", kPlain);
     add("MenuRoot/ResultPanel/RewardLabel", kPlain);
     add("MenuRoot/ResultPanel/RewardLabel/RewardLabelText", kText);

@@ -35,6 +35,9 @@ inline constexpr const char* ResultLostText = "failed";
 inline constexpr const char* StageCompleteSuffix = " complete";
 inline constexpr const char* RewardSingularLabel = "Reward";
 inline constexpr const char* RewardPluralLabel = "Rewards";
+// The no-rewards element's text, heading the amounts in the rewards label's
+// place when there are none (a lost run, or a won one without awards).
+inline constexpr const char* NoRewardsLabel = "No rewards";
 inline constexpr const char* CountStartText = "0";
 inline constexpr const char* SuggestionTitle = "Try these";
 inline constexpr const char* NoSuggestionTitle = "";
