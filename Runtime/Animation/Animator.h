@@ -262,8 +262,6 @@ private:
     bool m_CatchUp = false;
     bool m_HasRootMotion = false;
     bool m_FireEvents = true;
-    // Whether this pass's evaluation job fetches its tree's lines ahead.
-    bool m_PrefetchTree = true;
     bool m_PoseToWrite = false;
     bool m_UpdatedThisFrame = false;
     // For this pass's write job, when no Animator of the pass writes more than transforms: the

@@ -203,19 +203,36 @@ struct AnimatorPasses
     // alone when their work is too small to share or there is no job queue.
     static void RunPerAnimator(AnimatorList& animators, JobForEachFunc* const job)
     {
-        if (animators.empty())
-            return;
         uint64_t work = 0;
         for (const Animator* const animator : animators)
-            work += std::max(animator->m_JobWork, kAnimatorJobBaseWork);
+            work += WorkOf(*animator);
+        RunPerAnimator(animators, job, work);
+    }
+
+    // The same with the list's work summed by the caller.
+    static void RunPerAnimator(AnimatorList& animators, JobForEachFunc* const job, const uint64_t work)
+    {
+        if (animators.empty())
+            return;
         const uint64_t perJob = (static_cast<uint64_t>(kMinimumWorkPerJob) * animators.size() + work - 1) / work;
         RunJobForEachAndWait(job, animators.data(), static_cast<uint32_t>(animators.size()),
                              static_cast<uint32_t>(std::max<uint64_t>(perJob, 1)));
     }
 
+    static uint64_t WorkOf(const Animator& animator) { return std::max(animator.m_JobWork, kAnimatorJobBaseWork); }
+
     static void EvaluateJob(void* const userData, const uint32_t index)
     {
         static_cast<Animator**>(userData)[index]->EvaluateJob();
+    }
+
+    // The same, the tree's lines fetched together first.
+    static void PrefetchedEvaluateJob(void* const userData, const uint32_t index)
+    {
+        Animator& animator = *static_cast<Animator**>(userData)[index];
+        for (const void* const line : animator.m_TreeLines)
+            __builtin_prefetch(line);
+        animator.EvaluateJob();
     }
 
     static void WriteJob(void* const userData, const uint32_t index)
@@ -365,8 +382,11 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     AnimatorList animators(MemoryLabel::TempAlloc);
     // One allocation for the pass, not one per doubling.
     animators.reserve(bindings.size());
+    // The Animators whose tree lines are gathered again after the jobs.
+    AnimatorList regather(MemoryLabel::TempAlloc);
     bool catchUps = false;
     size_t treeLines = 0;
+    uint64_t work = 0;
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
@@ -398,7 +418,10 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             animator.m_TreeLinesHash = binding.topologyHash;
         }
         animators.push_back(&animator);
+        if (animator.m_TreeLinesRoot == nullptr)
+            regather.push_back(&animator);
         treeLines += animator.m_TreeLines.size();
+        work += AnimatorPasses::WorkOf(animator);
         // Touches the Animator's own data alone, so it is done while the Animator is at hand.
         SyncJobFence(animator.m_PoseFence);
         animator.m_UpdatedThisFrame = false;
@@ -421,13 +444,11 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         VisitAllocateMemory(*animator->m_ControllerPlayable, animator->m_EvaluationConstant);
     }
     const bool prefetch = treeLines * kCacheLineBytes >= kPrefetchedPassBytes;
-    for (Animator* const animator : animators)
-        animator->m_PrefetchTree = prefetch;
-    AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::EvaluateJob);
-    for (Animator* const animator : animators)
+    AnimatorPasses::RunPerAnimator(
+        animators, prefetch ? &AnimatorPasses::PrefetchedEvaluateJob : &AnimatorPasses::EvaluateJob, work);
+    // No script has run since the list was made: the Animators without lines are still these.
+    for (Animator* const animator : regather)
     {
-        if (animator->m_TreeLinesRoot != nullptr)
-            continue;
         animator->m_TreeLines.clear();
         GatherTreeLines(*animator->m_ControllerPlayable, animator->m_TreeLines);
         GatherOutputLines(animator->m_Output, animator->m_TreeLines);
@@ -456,11 +477,6 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 
 void Animator::EvaluateJob()
 {
-    if (m_PrefetchTree)
-    {
-        for (const void* const line : m_TreeLines)
-            __builtin_prefetch(line);
-    }
     AnimatorControllerPlayable& playable = *m_ControllerPlayable;
     const AnimationEvaluationConstant& constant = m_EvaluationConstant;
     // An allocated node's AllocateMemory does nothing: the walk is needed only after a change.
@@ -560,6 +576,7 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     // While every Animator of the pass writes transforms alone, nothing runs between the write
     // jobs and the sends that could touch a transform: the jobs may send their children's.
     bool transformsOnly = true;
+    uint64_t work = 0;
     const uint64_t listChanges = Deroz::GameObject::GetComponentListChanges();
     for (DirectorBinding& binding : bindings)
     {
@@ -571,6 +588,7 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
         animators.push_back(&animator);
+        work += AnimatorPasses::WorkOf(animator);
         animator.m_SendChildrenInJob = animator.m_WritesTransformsOnly;
         transformsOnly = transformsOnly && animator.m_WritesTransformsOnly;
         if (animator.m_WritesTransformsOnly && (animator.m_BoundTransformsOf != animator.m_Targets ||
@@ -624,7 +642,7 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         for (Animator* const animator : animators)
             animator->m_SendChildrenInJob = false;
     }
-    AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::WriteJob);
+    AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::WriteJob, work);
 
     const ImmediateDestroyForbiddenScope forbidden;
     for (Animator* const animator : animators)

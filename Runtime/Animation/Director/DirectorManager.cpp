@@ -375,7 +375,8 @@ void DirectorManager::RunStage(const uint32_t stage)
     // The walks ahead are fetched while one runs: a root and its frame state three
     // bindings ahead, its flattened walk two ahead, the nodes that walk names one ahead.
     // The walks of a stage whose nodes stay in a core's cache from frame to frame (going
-    // by its last run) fetch only the roots.
+    // by its last run) fetch only the roots. A walk whose nodes were fetched one binding
+    // ahead does not fetch them again; the first one fetches its own.
     DirectorBindingList& serial = m_Serial[stage];
     const bool prefetch = m_SerialWalkRecords[stage] * kWalkRecordBytes >= kPrefetchedWalkBytes;
     m_PrefetchWalks = prefetch;
@@ -396,6 +397,7 @@ void DirectorManager::RunStage(const uint32_t stage)
             PrefetchPlayableWalkNodes(serial[i + 1].root);
         }
         EvaluateBinding(serial[i]);
+        m_PrefetchWalks = false;
         records += static_cast<size_t>(PlayableWalkRecordCount(serial[i].root));
     }
     m_PrefetchWalks = true;
