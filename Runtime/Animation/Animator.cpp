@@ -413,6 +413,7 @@ void Animator::ClearBindings()
         m_OwnControllerPlayable->InvalidateMemory();
     }
     m_ControllerPlayables.clear_dealloc();
+    m_BehaviourFreeEpoch = 0;
     // A rebind forgot the current playable first: the own playable's copies go all the same.
     if (AnimatorControllerPlayable* const current =
             m_ControllerPlayable != nullptr ? m_ControllerPlayable : m_OwnControllerPlayable)
@@ -643,7 +644,10 @@ void Animator::BuildControllerPlayable()
 void Animator::FillControllerPlayables()
 {
     if (m_ControllerPlayables.empty() && m_ControllerPlayable != nullptr)
+    {
         m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
+        m_BehaviourFreeEpoch = 0;
+    }
 }
 
 void Animator::AttachControllerPlayable(AnimatorControllerPlayable* const playable)

@@ -200,6 +200,9 @@ private:
     void RebuildEvaluationConstant();
     void FillControllerPlayables();
 
+    // Whether no controller playable of the Animator has behaviours (kept for the behaviour
+    // epoch once found).
+    bool HasNoBehaviours();
     // The messages of SendStateMachineMessages once some controller playable has behaviours.
     bool SendBehaviourMessages(int32_t messages);
 
@@ -230,6 +233,11 @@ private:
     BoundTargetSet* m_Targets = nullptr;
     const AnimatorControllerPlayable* m_TreeLinesRoot = nullptr;
     uint64_t m_TreeLinesHash = 0;
+    // The size of m_TreeLines, which lies with the jobs' data.
+    uint32_t m_TreeLineCount = 0;
+    // The behaviour epoch at which no playable of m_ControllerPlayables had behaviours; 0
+    // after the list changes.
+    uint64_t m_BehaviourFreeEpoch = 0;
     // The root transform as last found, for the game object and the list-change count then.
     mutable Transform* m_Root = nullptr;
     mutable const Deroz::GameObject* m_RootOwner = nullptr;

@@ -341,16 +341,27 @@ void Animator::FireEvents()
     m_Events.resize_uninitialized(0);
 }
 
-bool Animator::SendStateMachineMessages(const int32_t messages)
+bool Animator::HasNoBehaviours()
 {
     if (m_ControllerPlayable == nullptr)
-        return false;
+        return true;
+    // Found without behaviours and neither the list nor any playable's behaviours changed
+    // since: the list is not read again.
+    const uint64_t epoch = AnimatorControllerPlayable::BehaviourEpoch();
+    if (m_BehaviourFreeEpoch == epoch)
+        return true;
     for (const AnimatorControllerPlayable* const playable : m_ControllerPlayables)
     {
         if (playable->HasBehaviours())
-            return SendBehaviourMessages(messages);
+            return false;
     }
-    return false;
+    m_BehaviourFreeEpoch = epoch;
+    return true;
+}
+
+bool Animator::SendStateMachineMessages(const int32_t messages)
+{
+    return !HasNoBehaviours() && SendBehaviourMessages(messages);
 }
 
 // Apart from the check above, which every Animator makes several times a frame, so that the

@@ -1,6 +1,7 @@
 // The per-frame work of Animators: the evaluate and write passes the director runs at the
 // Animators' stages, their jobs and the main-thread steps between them.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -130,6 +131,9 @@ constexpr uint32_t kMinimumWorkPerJob = 2048;
 // their lines ahead would only cost the instructions.
 constexpr size_t kPrefetchedPassBytes = size_t{1} << 20;
 constexpr size_t kCacheLineBytes = 64;
+
+// Set by an evaluation job that leaves its Animator events to fire; read once the jobs are done.
+std::atomic<bool> s_EventsCollected{false};
 } // namespace
 
 Transform* Animator::GetRootTransform() const
@@ -385,6 +389,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     // The Animators whose tree lines are gathered again after the jobs.
     AnimatorList regather(MemoryLabel::TempAlloc);
     bool catchUps = false;
+    // Whether some Animator of the pass has behaviours to send messages to.
+    bool behaviours = false;
     size_t treeLines = 0;
     uint64_t work = 0;
     for (DirectorBinding& binding : bindings)
@@ -420,8 +426,9 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         animators.push_back(&animator);
         if (animator.m_TreeLinesRoot == nullptr)
             regather.push_back(&animator);
-        treeLines += animator.m_TreeLines.size();
+        treeLines += animator.m_TreeLineCount;
         work += AnimatorPasses::WorkOf(animator);
+        behaviours = behaviours || !animator.HasNoBehaviours();
         // Touches the Animator's own data alone, so it is done while the Animator is at hand.
         SyncJobFence(animator.m_PoseFence);
         animator.m_UpdatedThisFrame = false;
@@ -444,17 +451,23 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         VisitAllocateMemory(*animator->m_ControllerPlayable, animator->m_EvaluationConstant);
     }
     const bool prefetch = treeLines * kCacheLineBytes >= kPrefetchedPassBytes;
+    s_EventsCollected.store(false, std::memory_order_relaxed);
     AnimatorPasses::RunPerAnimator(
         animators, prefetch ? &AnimatorPasses::PrefetchedEvaluateJob : &AnimatorPasses::EvaluateJob, work);
+    const bool events = s_EventsCollected.load(std::memory_order_relaxed);
     // No script has run since the list was made: the Animators without lines are still these.
     for (Animator* const animator : regather)
     {
         animator->m_TreeLines.clear();
         GatherTreeLines(*animator->m_ControllerPlayable, animator->m_TreeLines);
         GatherOutputLines(animator->m_Output, animator->m_TreeLines);
+        animator->m_TreeLineCount = static_cast<uint32_t>(animator->m_TreeLines.size());
         animator->m_TreeLinesRoot = animator->m_ControllerPlayable;
     }
 
+    // Without events to fire or behaviours to tell, no Animator has anything to do here (no
+    // script has run since the behaviours were asked).
+    if (events || behaviours)
     {
         const ImmediateDestroyForbiddenScope forbidden;
         for (Animator* const animator : animators)
@@ -512,6 +525,8 @@ void Animator::EvaluateJob()
     m_PoseToWrite = true;
     if ((m_BusyFlags & kBusyFiringEvents) == 0 && m_FireEvents)
         playable.CollectAnimationEvents(m_Events, 1.0f);
+    if (!m_Events.empty())
+        s_EventsCollected.store(true, std::memory_order_relaxed);
 }
 
 void Animator::ApplyRootMotion()

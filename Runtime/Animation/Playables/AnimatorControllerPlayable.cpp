@@ -1172,6 +1172,16 @@ bool AnimatorControllerPlayable::GetAnimatorStateInfo(const int32_t layer, const
 
 // --- Behaviours
 
+namespace
+{
+uint64_t s_BehaviourEpoch = 1;
+} // namespace
+
+uint64_t AnimatorControllerPlayable::BehaviourEpoch()
+{
+    return s_BehaviourEpoch;
+}
+
 void AnimatorControllerPlayable::CreateStateMachineBehaviours(Object* const animator)
 {
     if (m_Controller == nullptr || m_Constant == nullptr || !m_Behaviours.empty())
@@ -1193,6 +1203,8 @@ void AnimatorControllerPlayable::CreateStateMachineBehaviours(Object* const anim
         if (copy != nullptr)
             copy->SetHideFlags(kBehaviourCopyHideFlags);
     }
+    if (!m_Behaviours.empty())
+        ++s_BehaviourEpoch;
 }
 
 void AnimatorControllerPlayable::DestroyStateMachineBehaviours()

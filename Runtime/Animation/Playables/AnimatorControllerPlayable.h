@@ -94,6 +94,9 @@ public:
     bool IsValid() const override { return m_Memory != nullptr; }
     // Final: the per-frame message steps ask it of every Animator's playables directly.
     bool HasBehaviours() const final { return !m_Behaviours.empty(); }
+    // Advanced whenever some controller playable takes behaviours: a list of playables found
+    // without any stays so until it changes or this does.
+    static uint64_t BehaviourEpoch();
     const dynamic_array<int32_t>& GetBehaviours() const override { return m_Behaviours; }
     const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
 

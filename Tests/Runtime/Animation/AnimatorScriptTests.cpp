@@ -432,3 +432,27 @@ TEST_F(AnimatorScriptTest, ASharedBehaviourIsUsedAsItIsByEveryAnimatorAndOutlive
     DestroyObjectNow(second.animator);
     EXPECT_EQ(Object::IDToPointer(shared->GetInstanceID()), shared) << "never destroyed by an animator";
 }
+
+// An Animator found without behaviours frame after frame, which then takes a controller with
+// them, calls them from the next pass on; another Animator of the pass, still without, calls
+// nothing.
+TEST_F(AnimatorScriptTest, BehavioursTakenAfterFramesWithoutAnyAreCalledFromTheNextPass)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    AnimatorController& plain = HeroController({&idle, &jump}, {});
+    AnimatorController& heard = HeroController({&idle, &jump}, {BehaviourAsset("EnterThree")});
+    Hero quiet = MakeHero(&plain);
+    Hero hero = MakeHero(&plain);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(*hero.animator, 0.1);
+    hero.animator->m_Controller = &heard;
+    hero.animator->Rebind();
+    ASSERT_EQ(hero.animator->GetOwnControllerPlayable()->GetBehaviours().size(), 1u);
+    Frame(*hero.animator, 0.1);
+    quiet.animator->SetTrigger(NameID("Jump"));
+    hero.animator->SetTrigger(NameID("Jump"));
+    Frame(*hero.animator, 0.1);
+    EXPECT_EQ(CountOf("three " + std::to_string(static_cast<int32_t>(NameID("Jump"))) + " 0 animator"), 1u);
+    EXPECT_EQ(Calls::log.size(), 1u) << "only the hero's behaviour is called";
+}
