@@ -242,15 +242,6 @@ private:
     mutable Transform* m_Root = nullptr;
     mutable const Deroz::GameObject* m_RootOwner = nullptr;
     mutable uint64_t m_RootListChanges = ~uint64_t{0};
-    // IsSoleTransformChangeReceiver's answer, for the game object and the stamps then.
-    mutable const Deroz::GameObject* m_SoleReceiverOwner = nullptr;
-    mutable uint64_t m_SoleReceiverListChanges = ~uint64_t{0};
-    mutable uint64_t m_SoleReceiverHandlerChanges = ~uint64_t{0};
-    mutable bool m_SoleReceiver = false;
-    // WillHandleAnimatorMove's answer, for the game object and the stamps' sum then.
-    mutable const Deroz::GameObject* m_MoveAnswerOwner = nullptr;
-    mutable uint64_t m_MoveAnswerStamp = 0;
-    mutable bool m_MoveAnswer = false;
     // The bound root's position or rotation curves, and its scale curve.
     bool m_RootPoseCurves = false;
     bool m_RootScaleCurve = false;
@@ -292,6 +283,16 @@ private:
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{MemoryLabel::Animation};
     // Filled by the evaluation job, fired and emptied on the main thread.
     ClipEventList m_Events{MemoryLabel::TempJobAlloc};
+    // Read only when a root write or an "OnAnimatorMove" receiver may be there, after the rest.
+    // IsSoleTransformChangeReceiver's answer, for the game object and the stamps then.
+    mutable const Deroz::GameObject* m_SoleReceiverOwner = nullptr;
+    mutable uint64_t m_SoleReceiverListChanges = ~uint64_t{0};
+    mutable uint64_t m_SoleReceiverHandlerChanges = ~uint64_t{0};
+    mutable bool m_SoleReceiver = false;
+    // WillHandleAnimatorMove's answer, for the game object and the stamps' sum then.
+    mutable const Deroz::GameObject* m_MoveAnswerOwner = nullptr;
+    mutable uint64_t m_MoveAnswerStamp = 0;
+    mutable bool m_MoveAnswer = false;
 
     // Read by the jobs.
     AnimationOutput m_Output;
