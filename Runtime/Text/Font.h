@@ -52,13 +52,15 @@ public:
 namespace TextRenderingPrivate
 {
 // A point of the atlas's free-corner set, ordered by x + y, then x. blocker
-// is the placed cell that last kept a cell from fitting there (none when not
-// below the page's placed count), tried first by the next search.
+// is the placed cell that last kept a cell from fitting there, tried first by
+// the next search; maker the placed cell whose edge made the corner, tried
+// first by the slides (either: none when not below the page's placed count).
 struct AtlasCorner
 {
     int32_t x;
     int32_t y;
     uint32_t blocker = UINT32_MAX;
+    uint32_t maker = UINT32_MAX;
 };
 
 struct AtlasCell

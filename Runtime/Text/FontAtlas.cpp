@@ -48,13 +48,28 @@ uint32_t NextPowerOfTwoOrZero(const uint64_t value)
 // cell's band on the other axis blocks the integer positions strictly between
 // its start minus the cell's length and its end; the slide stops just past
 // the nearest blocked position below `position`.
+// maker: a placed cell tried first (none when not below the page's count);
+// one that blocks and ends at `position` stops the slide before it starts.
 template <bool kAlongX>
-int32_t SlideTowardsOriginAlong(const dynamic_array<AtlasCellGroup>& placed, const int32_t position,
-                                const int32_t length, const int32_t band, const int32_t bandLength)
+int32_t SlideTowardsOriginAlong(const dynamic_array<AtlasCellGroup>& placed, const uint32_t placedCount,
+                                const int32_t position, const int32_t length, const int32_t band,
+                                const int32_t bandLength, const uint32_t maker)
 {
     if (position < 2)
         return position;
     const int32_t bandEnd = band + bandLength;
+    if (maker < placedCount)
+    {
+        const AtlasCellGroup& group = placed[maker / 4];
+        const uint32_t lane = maker % 4;
+        const int32_t start = kAlongX ? group.x[lane] : group.y[lane];
+        const int32_t end = kAlongX ? group.right[lane] : group.bottom[lane];
+        const int32_t other = kAlongX ? group.y[lane] : group.x[lane];
+        const int32_t otherEnd = kAlongX ? group.bottom[lane] : group.right[lane];
+        if (end == position && band < otherEnd && other < bandEnd &&
+            int32_t(uint32_t(end) - uint32_t(start) + uint32_t(length)) > 1)
+            return position;
+    }
 #if defined(__SSE2__)
     const __m128i positions = _mm_set1_epi32(position);
     const __m128i lengths = _mm_set1_epi32(length);
@@ -103,11 +118,12 @@ int32_t SlideTowardsOriginAlong(const dynamic_array<AtlasCellGroup>& placed, con
 #endif
 }
 
-int32_t SlideTowardsOrigin(const dynamic_array<AtlasCellGroup>& placed, const int32_t position, const int32_t length,
-                           const int32_t band, const int32_t bandLength, const bool alongX)
+int32_t SlideTowardsOrigin(const dynamic_array<AtlasCellGroup>& placed, const uint32_t placedCount,
+                           const int32_t position, const int32_t length, const int32_t band, const int32_t bandLength,
+                           const uint32_t maker, const bool alongX)
 {
-    return alongX ? SlideTowardsOriginAlong<true>(placed, position, length, band, bandLength)
-                  : SlideTowardsOriginAlong<false>(placed, position, length, band, bandLength);
+    return alongX ? SlideTowardsOriginAlong<true>(placed, placedCount, position, length, band, bandLength, maker)
+                  : SlideTowardsOriginAlong<false>(placed, placedCount, position, length, band, bandLength, maker);
 }
 
 bool CornerLess(const AtlasCorner& a, const AtlasCorner& b)
@@ -717,13 +733,17 @@ bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, 
             if (!CellFits(cell, corner.blocker))
                 continue;
             // Slide left, then up, while the cell still fits one step further.
-            cell.x = SlideTowardsOrigin(m_PlacedCells, cell.x, cellWidth, cell.y, cellHeight, true);
-            cell.y = SlideTowardsOrigin(m_PlacedCells, cell.y, cellHeight, cell.x, cellWidth, false);
+            const uint32_t maker = corner.maker;
+            cell.x = SlideTowardsOrigin(m_PlacedCells, m_PlacedCellCount, cell.x, cellWidth, cell.y, cellHeight, maker,
+                                        true);
+            cell.y = SlideTowardsOrigin(m_PlacedCells, m_PlacedCellCount, cell.y, cellHeight, cell.x, cellWidth, maker,
+                                        false);
+            const uint32_t placedIndex = m_PlacedCellCount;
             PlaceCell(cell);
             m_CornerCursor = c + 1;
             RemoveCorner(c);
-            InsertCorner(AtlasCorner{cell.x + cellWidth, cell.y});
-            InsertCorner(AtlasCorner{cell.x, cell.y + cellHeight});
+            InsertCorner(AtlasCorner{cell.x + cellWidth, cell.y, UINT32_MAX, placedIndex});
+            InsertCorner(AtlasCorner{cell.x, cell.y + cellHeight, UINT32_MAX, placedIndex});
 
             const uint32_t pageStart = m_PageIndex * m_PageSize;
             const int32_t textureX = cell.x + int32_t(pageStart % m_TextureWidth);
