@@ -18,6 +18,8 @@ class Delegate : public Object
 public:
     Object* get_Target() const { return m_Target; }
     const ManagedMethod* GetMethod() const { return m_Method; }
+    // True for a single call (no invocation list).
+    bool IsSingle() const { return m_InvocationList == nullptr; }
     // The single delegates in call order (a one-element array for a single call).
     ArrayOf<Delegate*>* GetInvocationList();
 

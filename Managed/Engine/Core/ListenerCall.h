@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -134,6 +135,7 @@ public:
     void Construct(Action* action)
     {
         m_Delegate = static_cast<Action*>(System::Delegate::Combine(m_Delegate, action));
+        m_StraightMethod = nullptr;
         MarkDirect();
     }
 
@@ -157,14 +159,23 @@ public:
             InvokeBoxed(arguments->Data(), boxes, std::index_sequence_for<T...>{});
         }
     }
+    // The boxes an event filled, one per argument (null for a reference).
+    using Boxes = std::array<System::Object*, sizeof...(T)>;
     // InvokeDirect for an argument array known to hold sizeof...(T) elements.
     // The common call is straight: every argument passes without a test that
-    // could throw, and the delegate's target is null or known to be no engine
-    // object. Anything else takes the checked call, from the start.
-    void InvokeFitting(ObjectArray* arguments, System::Object* const* boxes)
+    // could throw, and the delegate is single with a target null or known to
+    // be no engine object. Anything else takes the checked call, from the
+    // start.
+    void InvokeFitting(ObjectArray* arguments, const Boxes& boxes)
     {
         if constexpr (sizeof...(T) == 0)
-            InvokeDirect(arguments, boxes);
+        {
+            (void)arguments;
+            if (const ManagedMethod* const method = m_StraightMethod) [[likely]]
+                InvokeStraight(method);
+            else
+                InvokeUnstraight(nullptr, boxes, std::index_sequence<>{});
+        }
         else
             InvokeFitting(arguments->Data(), boxes, std::index_sequence_for<T...>{});
     }
@@ -197,6 +208,11 @@ public:
     // The delegate's target once it was found to be no engine object: a
     // class never changes, so later calls skip the walk.
     System::Object* m_PlainTarget;
+    // The method and target of a single delegate whose target is null or
+    // plain, once a call found it so: an event's fitting call invokes them
+    // without reading the delegate. Null method until then.
+    const ManagedMethod* m_StraightMethod;
+    System::Object* m_StraightTarget;
 
 protected:
     // argumentClasses: one class per type argument, as the method receives
@@ -207,6 +223,7 @@ protected:
         CheckTargetAndMethod(target, method);
         m_Delegate = static_cast<Action*>(
             CreateDelegate(Action::s_Class, target, method, argumentClasses, static_cast<int32_t>(sizeof...(T))));
+        m_StraightMethod = nullptr;
     }
 
 private:
@@ -246,30 +263,66 @@ private:
         if constexpr (std::is_pointer_v<U>)
             return argument == nullptr || argument->GetManagedClass() == ManagedClassOf<U>();
         else
-            return argument == box && box != nullptr;
+            return argument == box && argument != nullptr;
     }
 
     template <size_t... I>
-    void InvokeFitting(System::Object* const* elements, System::Object* const* boxes, std::index_sequence<I...>)
+    void InvokeFitting(System::Object* const* elements, const Boxes& boxes, std::index_sequence<I...>)
+    {
+        const ManagedMethod* const method = m_StraightMethod;
+        if (method != nullptr && (PassesUntested<T>(elements[I], boxes[I]) && ...)) [[likely]]
+        {
+            // What the single delegate's invoke does.
+            InvokeStraight(method, Convert<T>(elements[I])...);
+            return;
+        }
+        InvokeUnstraight(elements, boxes, std::index_sequence<I...>{});
+    }
+
+    void InvokeStraight(const ManagedMethod* method, T... arguments)
+    {
+        if constexpr (sizeof...(T) == 0)
+        {
+            const ManagedCallFrameScope frame(method);
+            method->invoker(method, m_StraightTarget, nullptr);
+        }
+        else
+        {
+            void* slots[] = {ListenerCallDetail::ArgumentSlot(arguments)...};
+            const ManagedCallFrameScope frame(method);
+            method->invoker(method, m_StraightTarget, slots);
+        }
+    }
+
+    // The fitting call before its delegate is known to be straight.
+    template <size_t... I>
+    [[gnu::noinline]] void InvokeUnstraight(System::Object* const* elements, const Boxes boxes,
+                                            std::index_sequence<I...>)
     {
         Action* const action = m_Delegate;
-        if ((PassesUntested<T>(elements[I], boxes[I]) && ...) && action != nullptr) [[likely]]
+        if ((PassesUntested<T>(elements[I], boxes[I]) && ...) && action != nullptr)
         {
             System::Object* const target = action->get_Target();
-            if (target == nullptr || target == m_PlainTarget) [[likely]]
+            if (target == nullptr || target == m_PlainTarget)
             {
+                if (action->IsSingle())
+                {
+                    m_StraightTarget = target;
+                    m_StraightMethod = action->GetMethod();
+                }
                 action->Invoke(Convert<T>(elements[I])...);
                 return;
             }
         }
-        InvokeChecked(elements, boxes, std::index_sequence<I...>{});
-    }
-
-    template <size_t... I>
-    [[gnu::noinline]] void InvokeChecked(System::Object* const* elements, System::Object* const* boxes,
-                                         std::index_sequence<I...>)
-    {
-        InvokeBoxed(elements, boxes, std::index_sequence<I...>{});
+        if constexpr (sizeof...(T) == 0)
+        {
+            (void)elements;
+            (void)boxes;
+            if (AllowCall())
+                m_Delegate->Invoke();
+        }
+        else
+            InvokeBoxed(elements, boxes.data(), std::index_sequence<I...>{});
     }
 
     template <size_t... I>

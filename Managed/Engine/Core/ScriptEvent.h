@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Managed/Engine/Core/ISerializationCallbackReceiver.h"
@@ -72,13 +73,16 @@ void ListenerCallList::InvokeWith(ObjectArray* const arguments, System::Object* 
 template <bool fits, class... T>
 void ListenerCallList::RunCalls(ObjectArray* const arguments, System::Object* const* const boxes)
 {
+    // A copy no call can reach stays in registers from call to call.
+    typename ActionCall<T...>::Boxes ownBoxes{};
+    std::copy_n(boxes, sizeof...(T), ownBoxes.begin());
     for (int32_t index = 0; index < m_Snapshot->get_Count(); ++index)
     {
         ListenerCall* const call = NullCheck(m_Snapshot->_items->Data()[index]);
         if (!ActionCall<T...>::IsDirect(call))
             InvokeCall(call, arguments);
         else if constexpr (fits)
-            static_cast<ActionCall<T...>*>(call)->InvokeFitting(arguments, boxes);
+            static_cast<ActionCall<T...>*>(call)->InvokeFitting(arguments, ownBoxes);
         else
             static_cast<ActionCall<T...>*>(call)->InvokeDirect(arguments, boxes);
     }

@@ -79,6 +79,7 @@ class PlainTarget final : public System::Object
 
 public:
     void OnInt(int32_t value) { s_EventJournal.push_back("Plain " + std::to_string(value)); }
+    void Ping() { s_EventJournal.push_back("Ping"); }
     // Leaves s_Replacement in the int event's argument slot.
     void Replaces(int32_t value);
 
@@ -162,7 +163,8 @@ protected:
             .Method<&EventTarget::Reenters>("Reenters");
         RegisterManagedClass<PlainTarget>(image, "EventTests", "PlainTarget")
             .Method<&PlainTarget::OnInt>("OnInt")
-            .Method<&PlainTarget::Replaces>("Replaces");
+            .Method<&PlainTarget::Replaces>("Replaces")
+            .Method<&PlainTarget::Ping>("Ping");
     }
 
     void SetUp() override
@@ -340,6 +342,79 @@ TEST_F(ManagedEventTests, TypedCallsTestTheArgumentsAndTargetsTheyFind)
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
     EXPECT_EQ(s_EventJournal, (Journal{"Plain 4"}));
+}
+
+// Calls warmed up over several invocations (their delegates known plain and
+// single) still test what they find: a value left in the slot passes by value,
+// a wrong class or a null raises at the next call, a target destroyed
+// meanwhile is skipped, a delegate of two methods runs both, a null listener
+// raises at its turn; in events without arguments too.
+TEST_F(ManagedEventTests, WarmedUpCallsStillTestTheArgumentsAndTargetsTheyFind)
+{
+    PlainTarget* const plain = ManagedNew<PlainTarget>();
+    EventTarget* const doomed = NewBound<EventTarget>(7);
+    ScriptEvent<int32_t>* const event = ScriptEvent<int32_t>::New();
+    EventTarget::s_IntEvent = event;
+    event->AddListener(ActionOf<int32_t>(plain, "OnInt"));
+    event->Invoke(0);
+    System::Object* const ownBox = event->m_ArgumentArray->Data()[0];
+    PlainTarget::s_Replacement = ownBox;
+    event->AddListener(ActionOf<int32_t>(doomed, "OnInt"));
+    event->AddListener(ActionOf<int32_t>(plain, "Replaces"));
+    event->AddListener(ActionOf<int32_t>(plain, "OnInt"));
+    event->AddListener(static_cast<EventAction<int32_t>*>(
+        System::Delegate::Combine(ActionOf<int32_t>(plain, "OnInt"), ActionOf<int32_t>(plain, "OnInt"))));
+    for (int32_t value = 1; value <= 3; ++value)
+    {
+        s_EventJournal.clear();
+        event->Invoke(value);
+        const std::string plainLine = "Plain " + std::to_string(value);
+        EXPECT_EQ(s_EventJournal, (Journal{plainLine, "OnInt " + std::to_string(value),
+                                           "Replaces " + std::to_string(value), plainLine, plainLine, plainLine}));
+    }
+
+    Destroy(doomed);
+    int32_t nine = 9;
+    struct Case
+    {
+        System::Object* replacement;
+        ManagedClass* raised;
+        Journal journal;
+    };
+    const Case cases[] = {
+        {ManagedValueBox(ManagedClassOf<int32_t>(), &nine),
+         nullptr,
+         {"Plain 4", "Replaces 4", "Plain 9", "Plain 9", "Plain 9"}},
+        {Text("nine"), System::ArgumentException::s_Class, {"Plain 4", "Replaces 4"}},
+        {nullptr, System::NullReferenceException::s_Class, {"Plain 4", "Replaces 4"}},
+        {ownBox, nullptr, {"Plain 4", "Replaces 4", "Plain 4", "Plain 4", "Plain 4"}},
+    };
+    for (const Case& each : cases)
+    {
+        s_EventJournal.clear();
+        PlainTarget::s_Replacement = each.replacement;
+        System::Exception* const raised = RaisedManagedException([&] { event->Invoke(4); });
+        EXPECT_EQ(raised != nullptr ? raised->GetManagedClass() : nullptr, each.raised);
+        EXPECT_EQ(s_EventJournal, each.journal);
+        // The slot's box for the next invocation: the event refills the one it finds.
+        event->m_ArgumentArray->Data()[0] = ownBox;
+    }
+
+    ScriptEvent<>* const bare = ScriptEvent<>::New();
+    EventTarget* const alsoDoomed = NewBound<EventTarget>(8);
+    bare->AddListener(ActionOf<>(plain, "Ping"));
+    bare->AddListener(ActionOf<>(alsoDoomed, "A"));
+    bare->AddListener(nullptr);
+    for (int32_t run = 0; run < 4; ++run)
+    {
+        if (run == 3)
+            Destroy(alsoDoomed);
+        s_EventJournal.clear();
+        System::Exception* const raised = RaisedManagedException([&] { bare->Invoke(); });
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
+        EXPECT_EQ(s_EventJournal, run < 3 ? (Journal{"Ping", "A"}) : (Journal{"Ping"}));
+    }
 }
 
 TEST_F(ManagedEventTests, MethodSearchWalksBasesSkipsStaticsAndRefusesPrimitiveMismatches)
