@@ -93,12 +93,13 @@ void RemoveBindingsOf(DirectorBindingList& bindings, const DirectorGraphState* c
 
 // The walk of the PrepareFrame callbacks from a root: its hash and job eligibility.
 PlayableGraphVisitor PrepareFrameWalk(const PlayableFrameData& frame, Playable* const root,
-                                      const bool prefetchNodes = true)
+                                      const bool prefetchNodes = true, const bool askJobEligibility = true)
 {
     PlayableGraphVisitor visitor;
     visitor.callback = &CallPlayablePrepareFrame;
     visitor.followPlayingInputs = true;
     visitor.prefetchNodes = prefetchNodes;
+    visitor.askJobEligibility = askJobEligibility;
     VisitPlayableGraph(visitor, frame, root, nullptr, nullptr, nullptr, nullptr, 1.0f);
     return visitor;
 }
@@ -464,7 +465,8 @@ void DirectorManager::MoveMisfitsToSerial(const uint32_t stage)
 void DirectorManager::EvaluateBinding(DirectorBinding& binding)
 {
     PlayableFrameData& frame = binding.state->GetFrameData();
-    const PlayableGraphVisitor walk = PrepareFrameWalk(frame, binding.root, m_PrefetchWalks);
+    // Eligibility is decided when the graph is bound: the frame's walk does not ask it.
+    const PlayableGraphVisitor walk = PrepareFrameWalk(frame, binding.root, m_PrefetchWalks, false);
     if (walk.topologyHash != binding.topologyHash)
     {
         frame.m_Flags |= 1u;

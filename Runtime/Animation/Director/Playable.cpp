@@ -728,7 +728,7 @@ void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& 
     if (parent == nullptr)
     {
         visitor.topologyHash = 0;
-        visitor.allCanPrepareInJob = true;
+        visitor.allCanPrepareInJob = visitor.askJobEligibility;
     }
     GraphWalk walk{visitor, frame, a, b, c};
     // The start node's ports, which its children's weights are read from first, are fetched

@@ -168,6 +168,8 @@ struct PlayableGraphVisitor
     bool followPlayingInputs = false;
     // A flattened walk fetches all its nodes and ports at its start, so their misses overlap.
     bool prefetchNodes = true;
+    // Off, the walk asks no node CanPrepareInJob and allCanPrepareInJob comes back false.
+    bool askJobEligibility = true;
 };
 
 // The callback of the PrepareFrame walks: the node's PrepareFrame.
