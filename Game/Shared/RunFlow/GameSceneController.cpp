@@ -207,6 +207,10 @@ void GameSceneController::FinishRun(const bool won)
         if (ManagerBehaviour::Instance == nullptr)
             ThrowNullReferenceException();
         RequireAlive(ManagerBehaviour::Instance->get_PlayerWeapon())->Sink(false);
+        // Its messages end with it: none is left over the result or the
+        // next run, and no close action reaches a run that did not open it.
+        if (DerozEngine::Object::op_Implicit(framework::GameUI::Instance))
+            framework::GameUI::Instance->DropMessage();
     }
     RunEnding(won);
 }

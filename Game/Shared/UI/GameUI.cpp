@@ -579,7 +579,30 @@ void GameUI::HideMessage(System::Action<>* const onClose)
     MessageRecord* const record = ManagedNew<MessageRecord>();
     record->onClose = onClose;
     record->ui = this;
+    record->dropped = false;
+    MessageRecord::s_Closing = record;
     Runner()->FadeCanvasGroup(RequireAlive(messagePanel), true, MethodAction(record, "Closed"), kMessageFadeOut, 0.0f);
+}
+
+void GameUI::DropMessage()
+{
+    // A UI without the panel has no message to drop.
+    if (!DerozEngine::Object::op_Implicit(messagePanel))
+        return;
+    DerozEngine::GameObject* const panel = messagePanel->get_gameObject();
+    if (!panel->get_activeSelf())
+        return;
+    MessageRecord::s_Current = nullptr;
+    if (MessageRecord::s_Closing != nullptr)
+        MessageRecord::s_Closing->dropped = true;
+    MessageRecord::s_Closing = nullptr;
+    TweenRunner* const runner = Runner();
+    runner->EndTween(messagePanel, nullptr);
+    runner->EndTween(RequireAlive(messageText), nullptr);
+    runner->EndTween(RequireAlive(messageCloseGroup), nullptr);
+    PanelButton(this)->get_onClick()->RemoveAllListeners();
+    messagePanel->set_alpha(0.0f);
+    panel->SetActive(false);
 }
 
 void MessageRecord::HideCloseHint()
@@ -635,6 +658,10 @@ void MessageRecord::Close()
 
 void MessageRecord::Closed()
 {
+    if (s_Closing == this)
+        s_Closing = nullptr;
+    if (dropped)
+        return;
     RequireAlive(ui->messagePanel)->get_gameObject()->SetActive(false);
     if (onClose != nullptr)
         onClose->Invoke();

@@ -109,6 +109,9 @@ public:
                      float autoCloseDelay);
     // Fades the box out, then runs the action.
     void HideMessage(System::Action<>* onClose);
+    // Takes the shown or closing message down at once without its close
+    // action: a lost run's messages end with it.
+    void DropMessage();
     // Shows or hides a hint overlay by name; hint HintNameB freezes the game
     // 0.5 s after it shows (running the action first) until it is hidden,
     // which cancels a freeze still pending. Unknown names do nothing.
@@ -421,8 +424,12 @@ public:
     float delay;
     System::Action<>* onClose;
     GameUI* ui;
+    // Set when its message was dropped: its fade-out runs no close action.
+    bool dropped;
 
     inline static MessageRecord* s_Current = nullptr;
+    // The record of the message fading out.
+    inline static MessageRecord* s_Closing = nullptr;
 };
 
 // One shown or hidden hint overlay.

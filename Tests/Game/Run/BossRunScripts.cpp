@@ -10,6 +10,7 @@
 #include "Game/Shared/Levels/LevelManager.h"
 #include "Game/Shared/Levels/StageState.h"
 #include "Game/Shared/Player/PlayerCharacter.h"
+#include "Game/Shared/Player/PlayerMovement.h"
 #include "Game/Shared/RunFlow/GameSceneController.h"
 #include "Game/Shared/RunFlow/ManagerBehaviour.h"
 #include "Game/Shared/UI/GameUI.h"
@@ -19,6 +20,7 @@
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
+#include "Managed/UI/Controls/Button.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -98,6 +100,36 @@ void LogIntroRig(DerozEngine::GameObject* const rig)
     WriteBossLine(text);
 }
 
+bool LoseUnderIntro()
+{
+    static const bool lose = []
+    {
+        const char* const value = std::getenv("DEROZ_BOSS_RUN_LOSE");
+        return value != nullptr && std::atoi(value) != 0;
+    }();
+    return lose;
+}
+
+// The first stage played again from the stage panel: its slot's tap, then
+// the panel's start.
+void Retry(game::framework::GameUI* const ui)
+{
+    ui->ReturnToPanel(2);
+    DerozEngine::Transform* const slot =
+        ui->get_transform()->Find(System::String::NewUtf8("MenuRoot/StagePanel/StageButtons/Slot0/SlotButton"));
+    DerozEngine::UI::Button* const button =
+        Object::op_Implicit(slot) ? slot->GetComponent<DerozEngine::UI::Button>() : nullptr;
+    if (!Object::op_Implicit(button))
+    {
+        WriteBossLine("boss retry missing");
+        return;
+    }
+    button->get_onClick()->Invoke();
+    // The stage panel's start.
+    ui->StartRun();
+    WriteBossLine("boss retry");
+}
+
 std::string Utf8(const System::String* const text)
 {
     char buffer[256] = {};
@@ -138,6 +170,35 @@ void BossRunDriver::Update()
         m_MessageFrames = 0;
         if (message != nullptr)
             WriteBossLine("boss message " + Utf8(message->text));
+    }
+    if (LoseUnderIntro())
+    {
+        if (Object::op_Implicit(ui))
+        {
+            LogFlag(m_Box, ui->messagePanel->get_gameObject()->get_activeSelf(), "box");
+            game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
+            const int32_t hold = (managers->get_PlayerMovement()->get_MovementEnabled() ? 2 : 0) +
+                                 (managers->get_PlayerCharacter()->get_Passive() ? 1 : 0) + 4;
+            if (hold != m_PlayerHold)
+            {
+                m_PlayerHold = hold;
+                WriteBossLine(std::string("boss player moves ") + ((hold & 2) != 0 ? "1" : "0") + " passive " +
+                              ((hold & 1) != 0 ? "1" : "0"));
+            }
+        }
+        if (m_SinceLost == 0 && message != nullptr && m_Intro && m_MessageFrames + 1 >= kMessageFrames)
+        {
+            m_SinceLost = 1;
+            WriteBossLine("boss run lost");
+            game::framework::PlayerCharacter::FailRun();
+        }
+        else if (m_SinceLost > 0 && ++m_SinceLost > kRetryFrames && Object::op_Implicit(ui))
+        {
+            m_SinceLost = -1;
+            Retry(ui);
+        }
+        if (m_SinceLost > 0)
+            return;
     }
     if (message != nullptr && ++m_MessageFrames >= kMessageFrames && message->delay == 0.0f)
     {
@@ -238,6 +299,9 @@ void RegisterBossRunClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(BossRunDriver, m_Defeated), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_Halted), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_LevelEnd), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Box), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_SinceLost), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_PlayerHold), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_Message), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_Boss), kFieldAttributePrivate)
         .Method<&BossRunDriver::Install>("Install", kMethodAttributePublic | kMethodAttributeStatic)

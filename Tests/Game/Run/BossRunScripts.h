@@ -21,7 +21,11 @@ namespace DerozGameRun
 // health 15 % of its maximum lower; the armed enemies are left to the
 // player's auto fire. With DEROZ_BOSS_RUN_HOLD=<frames> it holds its hits
 // that long once the first threshold has passed, so the boss plays the moves
-// its reaction gave it, the boss and the player kept from harm meanwhile. It logs into the probe's log whenever they
+// its reaction gave it, the boss and the player kept from harm meanwhile.
+// With DEROZ_BOSS_RUN_LOSE=1 the first message the boss's intro opens is left
+// open: the player falls under it (the run lost), and kRetryFrames frames
+// later the driver plays the first stage again from the stage panel, tapping
+// messages as before from then on. It logs into the probe's log whenever they
 // change:
 //  "boss seen variant <v> health <h>" once the stage boss exists;
 //  "boss banner <0|1>": the enemy intro's group is active;
@@ -36,7 +40,10 @@ namespace DerozGameRun
 //    or destroyed: the boss is followed out of sight once seen);
 //  "boss stage halted" when the stage's last wave is cleared and its finish
 //    is scheduled, "boss level end" when the stage's finish (the level end)
-//    appears, "boss stage completions <n>" when its completions change.
+//    appears, "boss stage completions <n>" when its completions change;
+//  with DEROZ_BOSS_RUN_LOSE: "boss run lost" and "boss retry" when it does
+//    them, "boss box <0|1>" (the message panel active) and "boss player
+//    moves <0|1> passive <0|1>" (the player's movement and hold).
 class BossRunDriver final : public GameSceneRunDriver
 {
     DEROZ_MANAGED_CLASS()
@@ -44,6 +51,7 @@ class BossRunDriver final : public GameSceneRunDriver
 public:
     static constexpr int32_t kActionFrames = 15;
     static constexpr int32_t kMessageFrames = 45;
+    static constexpr int32_t kRetryFrames = 150;
 
     static void Install();
     void Update();
@@ -63,6 +71,10 @@ public:
     bool m_Defeated;
     bool m_Halted;
     bool m_LevelEnd;
+    bool m_Box;
+    // Frames since the lost run's fall (0 before it, -1 once retried).
+    int32_t m_SinceLost;
+    int32_t m_PlayerHold;
     System::Object* m_Message;
     game::gameplay::StageBoss* m_Boss;
 };

@@ -272,6 +272,71 @@ TEST_F(BossRunTests, TheBossRunLogsTheSameOnFourJobWorkersAsOnNone)
     EXPECT_EQ(logs[0], logs[1]);
 }
 
+// A player who falls while the boss's intro message is up: the message ends
+// with the lost run, so it is neither over the result nor over the next
+// attempt, and its close action (which frees the player) never reaches the
+// new run, whose player is held by its own entry until its own boss's intro
+// message is closed.
+TEST_F(BossRunTests, TheBossIntroMessageEndsWithALostRunAndTheNextAttemptHoldsThePlayerItself)
+{
+    const GameRunResult run = Run("lost-intro", BossRunEvents(), "-frames 1400",
+                                  "DEROZ_GAME_PROBE_STAGE=30 DEROZ_BOSS_RUN_LOSE=1", kBossRunPrefs);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<BossLine> lines = BossLines(run.probeLog);
+    SCOPED_TRACE(Joined(lines));
+    const auto at = [&lines](const std::string& text)
+    { return std::find_if(lines.begin(), lines.end(), [&text](const BossLine& line) { return line.text == text; }); };
+    const auto lost = at("boss run lost");
+    const auto retry = at("boss retry");
+    ASSERT_NE(lost, lines.end());
+    ASSERT_NE(retry, lines.end());
+    ASSERT_LT(lost, retry);
+    const auto boxDown =
+        std::find_if(lost, lines.end(), [](const BossLine& line) { return line.text == "boss box 0"; });
+    ASSERT_NE(boxDown, lines.end());
+    EXPECT_LT(boxDown->frame, retry->frame) << "the message is down before the result and the next attempt";
+    EXPECT_LE(boxDown->frame, lost->frame + 1);
+
+    // From the retry on: no message is closed before a new one opens, and the
+    // player's hold changes as the first attempt's did from its entry to its
+    // boss's intro message, at the same frames after the entry's start.
+    const auto holds = [](auto from, auto to)
+    {
+        std::vector<std::pair<size_t, std::string>> changes;
+        for (auto line = from; line != to; ++line)
+        {
+            if (line->text.rfind("boss player ", 0) == 0)
+                changes.emplace_back(line->frame - from->frame, line->text);
+        }
+        return changes;
+    };
+    const auto isOpened = [](const BossLine& line)
+    { return line.text.rfind("boss message ", 0) == 0 && line.text != "boss message closed"; };
+    const auto reopened = std::find_if(retry, lines.end(), isOpened);
+    ASSERT_NE(reopened, lines.end()) << "the new attempt reaches its boss";
+    for (auto line = retry; line != reopened; ++line)
+    {
+        EXPECT_NE(line->text, "boss message closed") << "a message left by the lost run, frame " << line->frame;
+        EXPECT_NE(line->text, "boss box 1") << "frame " << line->frame;
+    }
+    const std::string entry = "boss player moves 0 passive 0";
+    const auto firstEntry = at(entry);
+    const auto secondEntry =
+        std::find_if(retry, lines.end(), [&entry](const BossLine& line) { return line.text == entry; });
+    ASSERT_LT(firstEntry, lost);
+    ASSERT_NE(secondEntry, lines.end());
+    EXPECT_EQ(holds(secondEntry, reopened), holds(firstEntry, std::find_if(firstEntry, lost, isOpened)));
+    // Its own intro message, once closed, frees the player.
+    const auto closed =
+        std::find_if(reopened, lines.end(), [](const BossLine& line) { return line.text == "boss message closed"; });
+    ASSERT_NE(closed, lines.end());
+    const auto freed = std::find_if(closed, lines.end(),
+                                    [](const BossLine& line) { return line.text == "boss player moves 1 passive 0"; });
+    ASSERT_NE(freed, lines.end());
+    EXPECT_LE(freed->frame - closed->frame, 10u) << "the message's fade-out";
+}
+
 using FirstBossRunTests = VariantBossRunTest<1>;
 
 // The first boss shoots its own weapon between its moves; its ending hands
