@@ -93,7 +93,7 @@ RenderTexture::RenderTexture(const MemoryLabel label)
     : Texture(label), m_Width(256), m_Height(256), m_AntiAliasing(1), m_VolumeDepth(1), m_ColorFormat(kRTFormatARGB32),
       m_DepthFormat(kDepthFormat24), m_Dimension(kTexDim2D), m_DepthCompareMode(2), m_MipMap(false),
       m_GenerateMips(true), m_SRGB(false), m_DiscardOption(false), m_DepthOption(false), m_FlipOption(true),
-      m_DepthTextureInUse(false), m_DepthTextureID(GetGfxDevice().CreateTextureID()), m_MemorySize(0), m_ListNode(this)
+      m_DepthTextureInUse(false), m_DepthTextureID(CreateTextureIDIfDeviceExists()), m_MemorySize(0), m_ListNode(this)
 {
     m_TextureSettings.m_WrapMode = kTexWrapClamp;
 }

@@ -31,6 +31,18 @@ TEST_F(RenderTextureFixture, AntiAliasingSetterAcceptsOnlyPowersOfTwoUpToEight)
     }
 }
 
+// A level read where no device exists (a headless load) makes its render
+// textures without texture IDs, as it makes every other texture.
+TEST_F(RenderTextureFixture, ARenderTextureMadeWithoutADeviceTakesNoTextureIDs)
+{
+    SetGfxDevice(nullptr);
+    RenderTexture& texture = Make<RenderTexture>();
+    EXPECT_EQ(TextureID(0), texture.GetTextureID());
+    EXPECT_EQ(TextureID(0), texture.GetDepthTextureID());
+    DestroyObjectNow(&texture);
+    SetGfxDevice(&device);
+}
+
 TEST_F(RenderTextureFixture, SettersOnACreatedTextureLogAndKeepTheDescriptor)
 {
     RenderTexture& texture = MakeRT(64, 32);
