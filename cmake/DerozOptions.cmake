@@ -27,7 +27,8 @@ endif()
 
 # The tests' own sources are mostly sanitizer-instrumented assertion macros:
 # unoptimised they compile in half the time, while the engine code they test
-# keeps -O1. Every sanitizer stays on for both.
+# keeps -O1 (the managed libraries take these flags too: see
+# deroz_add_managed_library). Every sanitizer stays on for both.
 set(DEROZ_TEST_CODE_FLAGS "")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     set(DEROZ_TEST_CODE_FLAGS -O0)

@@ -46,6 +46,10 @@ function(deroz_add_managed_library name)
     target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_LIBRARIES})
     deroz_apply_sanitizers(${name})
     target_compile_options(${name} PRIVATE ${DEROZ_FUZZ_COVERAGE_FLAGS})
+    # In the test tree the managed code is a small share of the tests' run
+    # time and most of the managed libraries' build: it compiles unoptimised,
+    # as the tests' own code does (still with every sanitizer).
+    target_compile_options(${name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
     deroz_apply_unity_build(${name})
     # With the fuzzer's coverage, clang 14 cannot assemble managed code that
     # also carries the undefined-behaviour checks ("a difference across
