@@ -154,6 +154,7 @@ void FillPositionBatch(SolverContactPositionBatch* batch, const SolverContactPos
 {
     batch->pointCount = pointCount;
     batch->laneCount = laneCount;
+    batch->centredCircles = constraints[indices[0]].centredCircles;
     for (int32_t lane = 0; lane < SolverContactPositionBatch::kLaneCount; ++lane)
     {
         const SolverContactPositionConstraint& pc = constraints[indices[lane < laneCount ? lane : 0]];
@@ -339,6 +340,98 @@ void SolveBatchPositionPoints(const SolverContactPositionBatch& batch, SolverPos
     }
 }
 
+// SolveContactPositionPoints on the lanes of a batch of centred circles: the
+// same operations in the same order on each lane (the normal left as it is
+// where the centres are closer than the epsilon, as Normalize does).
+void SolveBatchCirclePositions(const SolverContactPositionBatch& batch, SolverPosition* positions,
+                               const float baumgarte, const float maxLinearCorrection, __m128& minSeparation)
+{
+    constexpr int32_t kLanes = SolverContactPositionBatch::kLaneCount;
+    const int32_t laneCount = batch.laneCount;
+    alignas(16) float lanes[6][kLanes];
+    for (int32_t lane = 0; lane < kLanes; ++lane)
+    {
+        const SolverPosition& a = positions[batch.indexA[lane]];
+        const SolverPosition& b = positions[batch.indexB[lane]];
+        lanes[0][lane] = a.c.x;
+        lanes[1][lane] = a.c.y;
+        lanes[2][lane] = a.a;
+        lanes[3][lane] = b.c.x;
+        lanes[4][lane] = b.c.y;
+        lanes[5][lane] = b.a;
+    }
+    __m128 cAx = _mm_load_ps(lanes[0]);
+    __m128 cAy = _mm_load_ps(lanes[1]);
+    __m128 aA = _mm_load_ps(lanes[2]);
+    __m128 cBx = _mm_load_ps(lanes[3]);
+    __m128 cBy = _mm_load_ps(lanes[4]);
+    __m128 aB = _mm_load_ps(lanes[5]);
+
+    const __m128 mA = Lanes(batch.invMassA);
+    const __m128 iA = Lanes(batch.invIA);
+    const __m128 mB = Lanes(batch.invMassB);
+    const __m128 iB = Lanes(batch.invIB);
+    const __m128 active = _mm_cmplt_ps(_mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), _mm_set1_ps(static_cast<float>(laneCount)));
+    const __m128 zero = _mm_setzero_ps();
+
+    const __m128 dx = _mm_sub_ps(cBx, cAx);
+    const __m128 dy = _mm_sub_ps(cBy, cAy);
+    const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), length);
+    const __m128 tooShort = _mm_cmplt_ps(length, _mm_set1_ps(kSolverEpsilon));
+    const __m128 nx = SelectLanes(tooShort, dx, _mm_mul_ps(dx, inverse));
+    const __m128 ny = SelectLanes(tooShort, dy, _mm_mul_ps(dy, inverse));
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 pointX = _mm_mul_ps(half, _mm_add_ps(cAx, cBx));
+    const __m128 pointY = _mm_mul_ps(half, _mm_add_ps(cAy, cBy));
+    const __m128 separation = _mm_sub_ps(
+        _mm_sub_ps(_mm_add_ps(_mm_mul_ps(dx, nx), _mm_mul_ps(dy, ny)), Lanes(batch.radiusA)), Lanes(batch.radiusB));
+
+    const __m128 rAx = _mm_sub_ps(pointX, cAx);
+    const __m128 rAy = _mm_sub_ps(pointY, cAy);
+    const __m128 rBx = _mm_sub_ps(pointX, cBx);
+    const __m128 rBy = _mm_sub_ps(pointY, cBy);
+    minSeparation = SelectLanes(active, _mm_min_ps(separation, minSeparation), minSeparation);
+
+    // SolverClamp: min(high, value), then max(that, low).
+    const __m128 C = _mm_max_ps(
+        _mm_min_ps(zero, _mm_mul_ps(_mm_set1_ps(baumgarte), _mm_add_ps(separation, _mm_set1_ps(kSolverLinearSlop)))),
+        _mm_set1_ps(-maxLinearCorrection));
+
+    const __m128 rnA = _mm_sub_ps(_mm_mul_ps(rAx, ny), _mm_mul_ps(rAy, nx));
+    const __m128 rnB = _mm_sub_ps(_mm_mul_ps(rBx, ny), _mm_mul_ps(rBy, nx));
+    const __m128 K = _mm_add_ps(_mm_add_ps(_mm_add_ps(mA, mB), _mm_mul_ps(_mm_mul_ps(iA, rnA), rnA)),
+                                _mm_mul_ps(_mm_mul_ps(iB, rnB), rnB));
+    const __m128 impulse = SelectLanes(_mm_cmpgt_ps(K, zero), _mm_div_ps(_mm_xor_ps(C, _mm_set1_ps(-0.0f)), K), zero);
+    const __m128 Px = _mm_mul_ps(impulse, nx);
+    const __m128 Py = _mm_mul_ps(impulse, ny);
+
+    cAx = _mm_sub_ps(cAx, _mm_mul_ps(mA, Px));
+    cAy = _mm_sub_ps(cAy, _mm_mul_ps(mA, Py));
+    aA = _mm_sub_ps(aA, _mm_mul_ps(iA, _mm_sub_ps(_mm_mul_ps(rAx, Py), _mm_mul_ps(rAy, Px))));
+    cBx = _mm_add_ps(cBx, _mm_mul_ps(mB, Px));
+    cBy = _mm_add_ps(cBy, _mm_mul_ps(mB, Py));
+    aB = _mm_add_ps(aB, _mm_mul_ps(iB, _mm_sub_ps(_mm_mul_ps(rBx, Py), _mm_mul_ps(rBy, Px))));
+
+    _mm_store_ps(lanes[0], cAx);
+    _mm_store_ps(lanes[1], cAy);
+    _mm_store_ps(lanes[2], aA);
+    _mm_store_ps(lanes[3], cBx);
+    _mm_store_ps(lanes[4], cBy);
+    _mm_store_ps(lanes[5], aB);
+    for (int32_t lane = 0; lane < laneCount; ++lane)
+    {
+        SolverPosition& a = positions[batch.indexA[lane]];
+        SolverPosition& b = positions[batch.indexB[lane]];
+        a.c.x = lanes[0][lane];
+        a.c.y = lanes[1][lane];
+        a.a = lanes[2][lane];
+        b.c.x = lanes[3][lane];
+        b.c.y = lanes[4][lane];
+        b.a = lanes[5][lane];
+    }
+}
+
 // Splits the waves into entries: up to four constraints of one kind in a wave
 // make a batch (addBatch(indices, laneCount, kind) answers its number, written
 // as -1 - number); a constraint of kind 0, or alone of its kind in its wave,
@@ -350,7 +443,7 @@ int32_t SplitWaves(const int32_t* waveOrder, const int32_t* waveEnds, const int3
                    const AddBatch addBatch, int32_t* order)
 {
     constexpr int32_t kLanes = 4;
-    constexpr int32_t kKinds = kSolverMaxManifoldPoints + 1;
+    constexpr int32_t kKinds = kSolverMaxManifoldPoints + 2;
     int32_t written = 0;
     int32_t waveBegin = 0;
     for (int32_t wave = 0; wave < waveCount; ++wave)
@@ -733,18 +826,22 @@ void SolverContactSolver::SchedulePositionConstraints()
         m_Allocator->Allocate(m_BodyCount * static_cast<int32_t>(sizeof(SolverRotationCache))));
     for (int32_t i = 0; i < m_BodyCount; ++i)
         m_Rotations[i].Reset();
-    // Face manifolds are batched; circles are solved alone.
+    // Face manifolds are batched by point count, centred circles apart (kind
+    // kCentredCirclesKind); other circles are solved alone.
+    constexpr int32_t kCentredCirclesKind = kSolverMaxManifoldPoints + 1;
     m_PositionOrderCount = SplitWaves(
         m_WaveOrder, m_WaveEnds, m_WaveCount,
         [this](const int32_t index)
         {
             const SolverContactPositionConstraint& pc = m_PositionConstraints[index];
-            return pc.type == SolverManifold::kCircles ? 0 : pc.pointCount;
+            if (pc.type != SolverManifold::kCircles)
+                return pc.pointCount;
+            return pc.centredCircles && pc.pointCount == 1 ? kCentredCirclesKind : 0;
         },
-        [this](const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
+        [this](const int32_t* indices, const int32_t laneCount, const int32_t kind)
         {
             FillPositionBatch(m_PositionBatches + m_PositionBatchCount, m_PositionConstraints, indices, laneCount,
-                              pointCount);
+                              kind == kCentredCirclesKind ? 1 : kind);
             return m_PositionBatchCount++;
         },
         m_PositionOrder);
@@ -851,6 +948,9 @@ bool SolverContactSolver::SolvePositionConstraints()
         const int32_t entry = m_PositionOrder[k];
         if (entry >= 0)
             SolveContactPosition(m_PositionConstraints[entry], tuning, m_Positions, minSeparation);
+        else if (m_PositionBatches[-1 - entry].centredCircles)
+            SolveBatchCirclePositions(m_PositionBatches[-1 - entry], m_Positions, tuning.baumgarte,
+                                      tuning.maxLinearCorrection, laneMinSeparation);
         else
             SolveBatchPositionPoints(m_PositionBatches[-1 - entry], m_Positions, m_Rotations, tuning.baumgarte,
                                      tuning.maxLinearCorrection, laneMinSeparation);

@@ -94,9 +94,10 @@ struct SolverContactVelocityBatch
     int32_t laneCount;
 };
 
-// Two to four face manifolds of one point count with no body in common, lane
-// by lane, for the position passes (as SolverContactVelocityBatch). A lane's
-// reference face is body B's where referenceB is set.
+// Two to four face manifolds of one point count, or two to four centred
+// circles, with no body in common, lane by lane, for the position passes (as
+// SolverContactVelocityBatch). A lane's reference face is body B's where
+// referenceB is set.
 struct SolverContactPositionBatch
 {
     static constexpr int32_t kLaneCount = 4;
@@ -123,6 +124,9 @@ struct SolverContactPositionBatch
     int32_t indexB[kLaneCount];
     int32_t pointCount;
     int32_t laneCount;
+    // Circles centred on their bodies' centres of mass (one point each): only
+    // the masses, radii and indices are read.
+    bool centredCircles;
 };
 
 // A body's rotation for the angle it was last computed at: the sine and
