@@ -436,14 +436,13 @@ void SolveBatchCirclePositions(const SolverContactPositionBatch& batch, SolverPo
 // make a batch (addBatch(indices, laneCount, kind) answers its number, written
 // as -1 - number); a constraint of kind 0, or alone of its kind in its wave,
 // is written as its own index. kindOf(index) is 0 for a constraint solved
-// alone and k > 0 for one that may share a batch with others of kind k.
-// Answers the count written.
-template <typename KindOf, typename AddBatch>
+// alone and 0 < k < kKinds for one that may share a batch with others of kind
+// k. Answers the count written.
+template <int32_t kKinds, typename KindOf, typename AddBatch>
 int32_t SplitWaves(const int32_t* waveOrder, const int32_t* waveEnds, const int32_t waveCount, const KindOf kindOf,
                    const AddBatch addBatch, int32_t* order)
 {
     constexpr int32_t kLanes = 4;
-    constexpr int32_t kKinds = kSolverMaxManifoldPoints + 2;
     int32_t written = 0;
     int32_t waveBegin = 0;
     for (int32_t wave = 0; wave < waveCount; ++wave)
@@ -806,7 +805,7 @@ void SolverContactSolver::ScheduleVelocityConstraints()
         m_Allocator->Allocate(m_Count / 2 * static_cast<int32_t>(sizeof(SolverContactVelocityBatch))));
     // The velocity constraints leave out the same contacts (no points, or a
     // body that is not finite) and may have dropped a point.
-    m_SolveOrderCount = SplitWaves(
+    m_SolveOrderCount = SplitWaves<kSolverMaxManifoldPoints + 1>(
         m_WaveOrder, m_WaveEnds, m_WaveCount,
         [this](const int32_t index) { return m_VelocityConstraints[index].pointCount; },
         [this](const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
@@ -829,14 +828,14 @@ void SolverContactSolver::SchedulePositionConstraints()
     // Face manifolds are batched by point count, centred circles apart (kind
     // kCentredCirclesKind); other circles are solved alone.
     constexpr int32_t kCentredCirclesKind = kSolverMaxManifoldPoints + 1;
-    m_PositionOrderCount = SplitWaves(
+    m_PositionOrderCount = SplitWaves<kCentredCirclesKind + 1>(
         m_WaveOrder, m_WaveEnds, m_WaveCount,
         [this](const int32_t index)
         {
             const SolverContactPositionConstraint& pc = m_PositionConstraints[index];
             if (pc.type != SolverManifold::kCircles)
                 return pc.pointCount;
-            return pc.centredCircles && pc.pointCount == 1 ? kCentredCirclesKind : 0;
+            return pc.centredCircles ? kCentredCirclesKind : 0;
         },
         [this](const int32_t* indices, const int32_t laneCount, const int32_t kind)
         {
