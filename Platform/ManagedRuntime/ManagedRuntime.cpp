@@ -4,9 +4,12 @@
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+
+#include <sched.h>
 
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedCallFrames.h"
@@ -49,6 +52,23 @@ void* OnCollectorOutOfMemory(const size_t size)
         ManagedReportError("The managed heap is exhausted: %zu bytes could not be allocated", size);
     t_ReportingOutOfMemory = false;
     return nullptr;
+}
+
+// The collector starts a marker for every online processor. A process held
+// to fewer (an affinity mask, a cpuset) marks with one per processor it may
+// run on, so that markers do not take turns on a shared core; the
+// collector's own environment settings still decide when given.
+void SetCollectorMarkerCount()
+{
+    if (std::getenv("GC_MARKERS") != nullptr || std::getenv("GC_NPROCS") != nullptr)
+        return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return;
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0)
+        GC_set_markers_count(static_cast<unsigned>(count));
 }
 
 bool IsValueParameter(const ManagedType* type)
@@ -132,6 +152,7 @@ void ManagedRuntimeInitialize()
         if (GC_is_init_called() && GC_get_all_interior_pointers() == 0)
             ManagedReportError("The collector was started before the managed runtime without interior pointers");
         GC_set_all_interior_pointers(1);
+        SetCollectorMarkerCount();
         GC_INIT();
         GC_set_oom_fn(&OnCollectorOutOfMemory);
         GC_allow_register_threads();

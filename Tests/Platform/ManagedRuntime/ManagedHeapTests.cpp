@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -117,6 +118,38 @@ TEST(ManagedInteriorPointerDeathTest, ObjectsReachedOnlyThroughInteriorPointersS
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(CheckInteriorPointersFromAFreshProcess(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+// Runs in a fresh process held to one processor: the collector marks on the
+// collecting thread alone (exit code: its count of extra marker threads).
+[[noreturn]] void CountMarkersOnOneProcessorFromAFreshProcess()
+{
+    if (GC_is_init_called())
+        std::_Exit(64);
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        std::_Exit(65);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    CPU_ZERO(&allowed);
+    CPU_SET(first, &allowed);
+    if (sched_setaffinity(0, sizeof(allowed), &allowed) != 0)
+        std::_Exit(66);
+    unsetenv("GC_MARKERS");
+    unsetenv("GC_NPROCS");
+    InitializeRuntimeForTests();
+    GC_start_mark_threads();
+    std::_Exit(std::min(GC_get_parallel(), 63));
+}
+} // namespace
+
+TEST(ManagedMarkerDeathTest, AProcessHeldToOneProcessorStartsNoMarkerThreads)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CountMarkersOnOneProcessorFromAFreshProcess(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ManagedHeapTests, StringsAndArraysUseTheFixedOffsets)
