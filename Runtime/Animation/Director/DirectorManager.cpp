@@ -374,7 +374,8 @@ void DirectorManager::RunStage(const uint32_t stage)
         }
     }
     // The walks ahead are fetched while one runs: a root and its frame state three
-    // bindings ahead, its flattened walk two ahead, the nodes that walk names one ahead.
+    // bindings ahead, its flattened walk two ahead, the nodes that walk names and the
+    // root's own per-frame data one ahead.
     // The walks of a stage whose nodes stay in a core's cache from frame to frame (going
     // by its last run) fetch only the roots. A walk whose nodes were fetched one binding
     // ahead does not fetch them again; the first one fetches its own.
@@ -393,9 +394,10 @@ void DirectorManager::RunStage(const uint32_t stage)
         {
             PrefetchPlayableWalk(serial[i + 2].root);
         }
-        if (prefetch && i + 1 < serial.size())
+        if (prefetch && i + 1 < serial.size() && serial[i + 1].root != nullptr)
         {
             PrefetchPlayableWalkNodes(serial[i + 1].root);
+            serial[i + 1].root->PrefetchFrameState();
         }
         EvaluateBinding(serial[i]);
         m_PrefetchWalks = false;

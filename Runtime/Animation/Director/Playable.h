@@ -46,6 +46,9 @@ public:
     // Only nodes without managed frame callbacks may prepare on a worker.
     virtual bool CanPrepareInJob() const { return m_CallbackSetIndex == -1; }
     virtual void PrepareFrame(const PlayableFrameData& frame);
+    // For a PrepareFrame soon after: starts fetching the node's own data it reads beyond the
+    // node's first line. Nothing by default.
+    virtual void PrefetchFrameState() const {}
     virtual void SetTime(double time);
     virtual double GetTime() const { return 0.0; }
     virtual void SetPlayState(int32_t state);

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -146,6 +147,8 @@ SlotCounts CountSlots(const zivizad::ControllerConstant& constant)
 
 // The block's start: a whole cache line.
 constexpr uint64_t kFrameBlockAlignment = 64;
+constexpr uint64_t kFrameLineBytes = 64;
+constexpr uint64_t kPrefetchedFrameBlockBytes = 2048;
 } // namespace
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
@@ -502,6 +505,31 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameData& frame)
     if (delta != 0.0f && m_Memory->m_FirstEval == 0)
         m_Memory->m_FirstEval = 1;
     UpdateStateMachines(delta);
+}
+
+void AnimatorControllerPlayable::PrefetchFrameState() const
+{
+    // The node's fields past its first line, straight: a loop would cost as much again.
+    static_assert(sizeof(AnimatorControllerPlayable) <= 8 * kFrameLineBytes, "the lines fetched below");
+    const char* const self = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(self + kFrameLineBytes);
+    __builtin_prefetch(self + 2 * kFrameLineBytes);
+    __builtin_prefetch(self + 3 * kFrameLineBytes);
+    __builtin_prefetch(self + 4 * kFrameLineBytes);
+    __builtin_prefetch(self + 5 * kFrameLineBytes);
+    __builtin_prefetch(self + 6 * kFrameLineBytes);
+    __builtin_prefetch(self + sizeof(AnimatorControllerPlayable) - 1);
+    // Four lines a step (a fetch past the block's end is only a hint); a large controller's
+    // block is read in parts a frame, so only its first lines are fetched.
+    const char* const block = static_cast<const char*>(m_FrameBlock);
+    const char* const end = block + std::min(m_FrameBlockSize, kPrefetchedFrameBlockBytes);
+    for (const char* line = block; line < end; line += 4 * kFrameLineBytes)
+    {
+        __builtin_prefetch(line);
+        __builtin_prefetch(line + kFrameLineBytes);
+        __builtin_prefetch(line + 2 * kFrameLineBytes);
+        __builtin_prefetch(line + 3 * kFrameLineBytes);
+    }
 }
 
 void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)

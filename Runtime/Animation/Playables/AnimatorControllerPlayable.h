@@ -66,6 +66,8 @@ public:
     ~AnimatorControllerPlayable() override;
 
     void PrepareFrame(const PlayableFrameData& frame) override;
+    // The node's fields and the frame block (memory, workspace, slot tables).
+    void PrefetchFrameState() const override;
     void ReleaseResources() override;
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                   const AnimationOutput& output) override;
