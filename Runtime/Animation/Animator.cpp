@@ -414,6 +414,7 @@ void Animator::ClearBindings()
     }
     m_ControllerPlayables.clear_dealloc();
     m_BehaviourFreeEpoch = 0;
+    m_StartedEpoch = 0;
     // A rebind forgot the current playable first: the own playable's copies go all the same.
     if (AnimatorControllerPlayable* const current =
             m_ControllerPlayable != nullptr ? m_ControllerPlayable : m_OwnControllerPlayable)
@@ -647,6 +648,7 @@ void Animator::FillControllerPlayables()
     {
         m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
         m_BehaviourFreeEpoch = 0;
+        m_StartedEpoch = 0;
     }
 }
 

@@ -209,6 +209,9 @@ private:
     // Pass steps.
     void EvaluateJob();
     void ApplyRootMotion();
+    // The controller playables' start states after their evaluation (kept for the memory
+    // epoch once all are past it).
+    void AdvanceStartStates();
     void HumanPoseJob();
     void IKJob();
     void WriteJob();
@@ -238,6 +241,10 @@ private:
     // The behaviour epoch at which no playable of m_ControllerPlayables had behaviours; 0
     // after the list changes.
     uint64_t m_BehaviourFreeEpoch = 0;
+    // The memory epoch at which every playable of m_ControllerPlayables was past its first
+    // evaluation; 0 after the list changes. A start state goes back only with a new memory,
+    // which moves the epoch.
+    uint64_t m_StartedEpoch = 0;
     // The root transform as last found, for the game object and the list-change count then.
     mutable Transform* m_Root = nullptr;
     mutable const Deroz::GameObject* m_RootOwner = nullptr;

@@ -483,9 +483,22 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         if (!animator->m_Bound)
             continue;
         animator->ApplyRootMotion();
-        for (AnimatorControllerPlayable* const playable : animator->m_ControllerPlayables)
-            playable->AdvanceStartState();
+        animator->AdvanceStartStates();
     }
+}
+
+void Animator::AdvanceStartStates()
+{
+    const uint64_t epoch = AnimationMemoryEpoch();
+    if (m_StartedEpoch == epoch)
+        return;
+    bool started = true;
+    for (AnimatorControllerPlayable* const playable : m_ControllerPlayables)
+    {
+        playable->AdvanceStartState();
+        started = started && playable->GetStartedState() == 2;
+    }
+    m_StartedEpoch = started ? epoch : 0;
 }
 
 void Animator::EvaluateJob()

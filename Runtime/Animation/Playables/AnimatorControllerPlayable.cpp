@@ -221,6 +221,9 @@ void AnimatorControllerPlayable::MakeFrameBlock()
     FrameBlockAllocator allocator(m_FrameBlock, m_FrameBlockSize, GetAllocator());
     m_Memory = zivizad::CreateControllerMemory(constant, allocator);
     m_Workspace = zivizad::CreateControllerWorkspace(constant, allocator);
+    // A new memory starts over (its start state among the rest): answers kept about the
+    // last one go.
+    AdvanceAnimationMemoryEpoch();
     m_ConsumableCount = zivizad::CountConsumableValues(constant);
     // The graph's build fills them in place.
     allocator.Reserve(m_MotionSetOffsets, counts.machines);

@@ -207,6 +207,54 @@ TEST_F(AnimatorTest, ATreeWhoseMemoryWentIsAllocatedAgainByTheNextEvaluation)
     EXPECT_NEAR(hero.bone->GetLocalPosition().x, 0.75f, 1e-4f);
 }
 
+// A start state (0 before time passes, 1 after the first advancing frame, 2 once that frame
+// is evaluated) past its steps is kept: a playable that starts over takes them again.
+TEST_F(AnimatorTest, AStartStateTakesItsStepsAgainAfterThePlayableStartsOver)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, false);
+    AnimatorController& hero = HeroController({&idle, &jump});
+    AnimatorController& other = InterruptingController({&idle, &jump, &idle});
+    struct Change
+    {
+        const char* name;
+        void (*apply)(Animator& animator, AnimatorController& other);
+        int32_t after;
+    };
+    const Change changes[] = {
+        {"none", [](Animator&, AnimatorController&) {}, 2},
+        {"another controller on the playable",
+         [](Animator& animator, AnimatorController& controller)
+         { animator.GetOwnControllerPlayable()->SetController(&controller); },
+         0},
+        {"the same controller rebuilt",
+         [](Animator& animator, AnimatorController&)
+         {
+             AnimatorControllerPlayable& playable = *animator.GetOwnControllerPlayable();
+             RuntimeAnimatorController* const controller = playable.GetController();
+             playable.SetController(nullptr);
+             playable.SetController(controller);
+         },
+         0},
+        {"a rebind", [](Animator& animator, AnimatorController&) { animator.Rebind(); }, 0},
+    };
+    for (const Change& change : changes)
+    {
+        Animator& animator = *MakeHero(&hero).animator;
+        Frame(animator, 0.0);
+        EXPECT_EQ(animator.GetOwnControllerPlayable()->GetStartedState(), 0) << change.name;
+        Frame(animator, 0.25);
+        EXPECT_EQ(animator.GetOwnControllerPlayable()->GetStartedState(), 2) << change.name;
+        Frame(animator, 0.25);
+        change.apply(animator, other);
+        EXPECT_EQ(animator.GetOwnControllerPlayable()->GetStartedState(), change.after) << change.name;
+        Frame(animator, 0.0);
+        EXPECT_EQ(animator.GetOwnControllerPlayable()->GetStartedState(), change.after) << change.name;
+        Frame(animator, 0.25);
+        EXPECT_EQ(animator.GetOwnControllerPlayable()->GetStartedState(), 2) << change.name;
+    }
+}
+
 TEST_F(AnimatorTest, ParameterCallsAnswerWithResultCodes)
 {
     AnimationClip& idle = RampClip(0, false);
