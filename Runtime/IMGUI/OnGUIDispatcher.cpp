@@ -161,10 +161,15 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
     // OnGUI code may add, remove or destroy behaviours while the pass runs:
     // a removal makes the rest of the pass look its participants up again.
     const uint32_t removals = m_RemovalCount;
-    m_Walk.clear();
+    // Counted first, then written in place: no capacity test per participant.
+    m_Walk.resize_uninitialized(m_Behaviours.size());
+    Participant* participantOut = m_Walk.data();
     for (ListNode<MonoBehaviour>* node = m_Behaviours.first(); node != nullptr && node != m_Behaviours.end();
          node = node->GetNext())
-        m_Walk.push_back(Participant{node->GetOwner(), node->GetOwner()->GetInstanceID()});
+    {
+        MonoBehaviour* const owner = node->GetOwner();
+        *participantOut++ = Participant{owner, owner->GetInstanceID()};
+    }
 
     bool used = false;
     m_Deferred.clear();
