@@ -53,6 +53,50 @@ namespace
 // The module Create published; null before and after it.
 IMGUIModule* gCreatedModule = nullptr;
 
+// The step's rare paths, out of line so that the step's frame stays small:
+// BeginGUI and EndGUI through an invocation (no direct call bound), and an
+// OnGUI that raised.
+[[gnu::noinline, gnu::cold]] void InvokeBeginGUI(const IMGUIScriptingClasses& classes, const int32_t skinMode,
+                                                 const int32_t instanceID, const bool layout)
+{
+    ScriptingInvocation begin(classes.guiUtilityBeginGUI);
+    begin.AddInt(skinMode);
+    begin.AddInt(instanceID);
+    begin.AddInt(layout ? 1 : 0);
+    InvokeGUIMethod(begin, instanceID);
+}
+
+[[gnu::noinline, gnu::cold]] void InvokeEndGUI(const IMGUIScriptingClasses& classes, const int32_t instanceID,
+                                               const bool layout)
+{
+    ScriptingInvocation end(classes.guiUtilityEndGUI);
+    end.AddInt(layout ? 1 : 0);
+    InvokeGUIMethod(end, instanceID);
+}
+
+[[gnu::noinline, gnu::cold]] bool EndOnGUIFromException(const IMGUIScriptingClasses& classes, DisplayGUIState& state,
+                                                        const ScriptingException exception, const int32_t instanceID)
+{
+    bool handled = false;
+    if (!classes.guiUtilityEndGUIFromException.IsNull())
+    {
+        ScriptingInvocation fromException(classes.guiUtilityEndGUIFromException);
+        fromException.AddObject(exception);
+        fromException.contextInstanceID = instanceID;
+        ScriptingException handlerException = nullptr;
+        handled = fromException.InvokeReturningBool(&handlerException);
+    }
+    // The failed OnGUI's pushes are dropped without the balance check.
+    state.clip.Clear();
+    state.EndOnGUI();
+    if (!handled)
+    {
+        LogScriptingException(exception, instanceID, {});
+        return false;
+    }
+    return state.GetCurrentEvent().type == InputEvent::kUsed;
+}
+
 // DoOnGUI's body, inline in the interface call and in a pass's direct step.
 [[gnu::always_inline]] inline bool RunOnGUI(const int32_t displayIndex, ControlIDList& objectGUIState,
                                             const bool layout, const int32_t skinMode, MonoBehaviour& behaviour)
@@ -71,13 +115,7 @@ IMGUIModule* gCreatedModule = nullptr;
     if (classes.guiUtilityBeginGUICall.IsDirect())
         classes.guiUtilityBeginGUICall.Invoke(instanceID, skinMode, instanceID, layout ? 1 : 0);
     else if (!classes.guiUtilityBeginGUI.IsNull())
-    {
-        ScriptingInvocation begin(classes.guiUtilityBeginGUI);
-        begin.AddInt(skinMode);
-        begin.AddInt(instanceID);
-        begin.AddInt(layout ? 1 : 0);
-        InvokeGUIMethod(begin, instanceID);
-    }
+        InvokeBeginGUI(classes, skinMode, instanceID, layout);
 
     ScriptingInvocationNoArgs call(onGUI);
     call.target = instance;
@@ -87,37 +125,14 @@ IMGUIModule* gCreatedModule = nullptr;
     call.Invoke(&exception);
 
     if (exception != nullptr)
-    {
-        bool handled = false;
-        if (!classes.guiUtilityEndGUIFromException.IsNull())
-        {
-            ScriptingInvocation fromException(classes.guiUtilityEndGUIFromException);
-            fromException.AddObject(exception);
-            fromException.contextInstanceID = instanceID;
-            ScriptingException handlerException = nullptr;
-            handled = fromException.InvokeReturningBool(&handlerException);
-        }
-        // The failed OnGUI's pushes are dropped without the balance check.
-        state->clip.Clear();
-        state->EndOnGUI();
-        if (!handled)
-        {
-            LogScriptingException(exception, instanceID, {});
-            return false;
-        }
-        return state->GetCurrentEvent().type == InputEvent::kUsed;
-    }
+        return EndOnGUIFromException(classes, *state, exception, instanceID);
 
     // An exception out of EndGUI is logged by the invocation; the GUI depth
     // and the clip stack end all the same.
     if (classes.guiUtilityEndGUICall.IsDirect())
         classes.guiUtilityEndGUICall.Invoke(instanceID, layout ? 1 : 0);
     else if (!classes.guiUtilityEndGUI.IsNull())
-    {
-        ScriptingInvocation end(classes.guiUtilityEndGUI);
-        end.AddInt(layout ? 1 : 0);
-        InvokeGUIMethod(end, instanceID);
-    }
+        InvokeEndGUI(classes, instanceID, layout);
     state->EndOnGUI();
     state->clip.End(state->GetCurrentEvent());
     return state->GetCurrentEvent().type == InputEvent::kUsed;
