@@ -209,8 +209,8 @@ private:
     // Pass steps.
     void EvaluateJob();
     void ApplyRootMotion();
-    // The controller playables' start states after their evaluation (kept for the memory
-    // epoch once all are past it).
+    // The controller playables' start states after their evaluation; m_StartedEpoch set once
+    // all are past it.
     void AdvanceStartStates();
     void HumanPoseJob();
     void IKJob();

@@ -483,15 +483,15 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         if (!animator->m_Bound)
             continue;
         animator->ApplyRootMotion();
-        animator->AdvanceStartStates();
+        // Asked here: in most frames every playable is past its start and there is no call.
+        if (animator->m_StartedEpoch != AnimationMemoryEpoch())
+            animator->AdvanceStartStates();
     }
 }
 
 void Animator::AdvanceStartStates()
 {
     const uint64_t epoch = AnimationMemoryEpoch();
-    if (m_StartedEpoch == epoch)
-        return;
     bool started = true;
     for (AnimatorControllerPlayable* const playable : m_ControllerPlayables)
     {

@@ -6,16 +6,6 @@
 #include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 
-namespace
-{
-std::atomic<uint64_t> g_AnimationMemoryEpoch{1};
-} // namespace
-
-uint64_t AnimationMemoryEpoch()
-{
-    return g_AnimationMemoryEpoch.load(std::memory_order_relaxed);
-}
-
 void AdvanceAnimationMemoryEpoch()
 {
     g_AnimationMemoryEpoch.fetch_add(1, std::memory_order_relaxed);

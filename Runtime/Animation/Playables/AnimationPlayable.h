@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Animation/Director/Playable.h"
@@ -27,7 +28,12 @@ class Allocator;
 
 // Advanced whenever an animation node is made or destroyed, loses its memory or takes an
 // input: a tree found allocated at one value is still allocated while the value holds.
-uint64_t AnimationMemoryEpoch();
+// Read inline: every Animator's passes ask it several times a frame.
+inline std::atomic<uint64_t> g_AnimationMemoryEpoch{1};
+inline uint64_t AnimationMemoryEpoch()
+{
+    return g_AnimationMemoryEpoch.load(std::memory_order_relaxed);
+}
 void AdvanceAnimationMemoryEpoch();
 
 // What an animator's evaluation pass hands every node, read-only during the pass.
