@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "Runtime/Canvas/CanvasBatchData.h"
@@ -28,6 +32,13 @@ namespace UI
 {
 
 static_assert(std::is_trivially_copyable_v<DrawRecord>, "records are moved as bytes");
+static_assert(offsetof(CanvasSubMesh, firstByte) == 0 && offsetof(CanvasSubMesh, indexCount) == 4 &&
+                  offsetof(CanvasSubMesh, firstVertex) == 8 && offsetof(CanvasSubMesh, vertexCount) == 12,
+              "a sub-mesh's ranges are four words in a row");
+static_assert(offsetof(GeometryDraw, vertexCount) == offsetof(GeometryDraw, firstVertex) + 4 &&
+                  offsetof(GeometryDraw, firstByte) == offsetof(GeometryDraw, firstVertex) + 8 &&
+                  offsetof(GeometryDraw, indexCount) == offsetof(GeometryDraw, firstVertex) + 12,
+              "a draw's ranges are four words in a row");
 
 namespace
 {
@@ -905,10 +916,17 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
             }
             GeometryDraw& draw = draws[count];
             draw.meshData = element.meshData;
+#if defined(__SSE2__)
+            // The sub-mesh's four ranges in the draw's order, as one shuffle.
+            const __m128i ranges = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&subMesh));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&draw.firstVertex),
+                             _mm_shuffle_epi32(ranges, _MM_SHUFFLE(1, 0, 3, 2)));
+#else
             draw.firstVertex = int32_t(subMesh.firstVertex);
             draw.vertexCount = vertexCount;
             draw.firstByte = int32_t(subMesh.firstByte);
             draw.indexCount = int32_t(subMesh.indexCount);
+#endif
             draw.matrix = element.matrix;
             if (std::memcmp(&lastColor, &element.color, sizeof(lastColor)) != 0 ||
                 std::memcmp(&lastAlpha, &element.inheritedAlpha, sizeof(lastAlpha)) != 0)
@@ -917,7 +935,7 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
                 lastAlpha = element.inheritedAlpha;
                 drawColor = DrawColor(tint8, lastColor, lastAlpha, linear);
             }
-            draw.color = drawColor;
+            std::memcpy(&draw.color, &drawColor, sizeof(drawColor));
             draw.baseVertex = baseVertex;
             draw.valid = true;
             vertexRunning += vertexCount;
