@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -98,8 +103,65 @@ inline MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
         Vector3f(std::min(a.m_Min.x, b.m_Min.x), std::min(a.m_Min.y, b.m_Min.y), std::min(a.m_Min.z, b.m_Min.z)),
         Vector3f(std::max(a.m_Max.x, b.m_Max.x), std::max(a.m_Max.y, b.m_Max.y), std::max(a.m_Max.z, b.m_Max.z)));
 }
-// The canvas bounds of an element from its local bounds and matrix.
-void UpdateCanvasElementBounds(CanvasElement& element);
+// The bounds of a box with one z transformed: its four corners are the
+// eight corners' distinct ones, in the order the eight-corner fold first
+// meets them, and a repeated run of corners folds to the same min and max.
+inline void TransformFlatBoxCorners(const MinMaxAABB& box, const Matrix4x4f& matrix, MinMaxAABB& out)
+{
+    const Vector3f& lo = box.m_Min;
+    const Vector3f& hi = box.m_Max;
+#if defined(__SSE__)
+    // One corner to a register, lane r holding MultiplyPoint3's row r with
+    // the same products and sums in the same order; minps and maxps choose
+    // as Min and Max do (a < b ? a : b), and the fold's first step from the
+    // empty box always gives the first corner.
+    const __m128 column0 = _mm_loadu_ps(matrix.m_Data);
+    const __m128 column1 = _mm_loadu_ps(matrix.m_Data + 4);
+    const __m128 column2 = _mm_loadu_ps(matrix.m_Data + 8);
+    const __m128 column3 = _mm_loadu_ps(matrix.m_Data + 12);
+    const __m128 zTerm = _mm_mul_ps(column2, _mm_set1_ps(lo.z));
+    const __m128 xLo = _mm_mul_ps(column0, _mm_set1_ps(lo.x));
+    const __m128 xHi = _mm_mul_ps(column0, _mm_set1_ps(hi.x));
+    const __m128 yLo = _mm_mul_ps(column1, _mm_set1_ps(lo.y));
+    const __m128 yHi = _mm_mul_ps(column1, _mm_set1_ps(hi.y));
+    const auto corner = [&](const __m128 x, const __m128 y)
+    { return _mm_add_ps(_mm_add_ps(_mm_add_ps(x, y), zTerm), column3); };
+    const __m128 p0 = corner(xLo, yLo);
+    const __m128 p1 = corner(xHi, yLo);
+    const __m128 p2 = corner(xHi, yHi);
+    const __m128 p3 = corner(xLo, yHi);
+    const __m128 low = _mm_min_ps(_mm_min_ps(_mm_min_ps(p0, p1), p2), p3);
+    const __m128 high = _mm_max_ps(_mm_max_ps(_mm_max_ps(p0, p1), p2), p3);
+    // Stored straight into the corners, x and y together, then z.
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out.m_Min.x), low);
+    _mm_store_ss(&out.m_Min.z, _mm_movehl_ps(low, low));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out.m_Max.x), high);
+    _mm_store_ss(&out.m_Max.z, _mm_movehl_ps(high, high));
+#else
+    const Vector3f corners[4] = {Vector3f(lo.x, lo.y, lo.z), Vector3f(hi.x, lo.y, lo.z), Vector3f(hi.x, hi.y, lo.z),
+                                 Vector3f(lo.x, hi.y, lo.z)};
+    MinMaxAABB bounds = EmptyMinMaxAABB();
+    for (const Vector3f& corner : corners)
+    {
+        const Vector3f p = matrix.MultiplyPoint3(corner);
+        bounds.m_Min = Min(bounds.m_Min, p);
+        bounds.m_Max = Max(bounds.m_Max, p);
+    }
+    out = bounds;
+#endif
+}
+// The canvas bounds of an element whose local box is not flat.
+void UpdateCanvasElementBoxBounds(CanvasElement& element);
+// The canvas bounds of an element from its local bounds and matrix. Inline:
+// a sync works them out for every element that moved.
+inline void UpdateCanvasElementBounds(CanvasElement& element)
+{
+    const MinMaxAABB& local = element.localBounds;
+    if (std::memcmp(&local.m_Min.z, &local.m_Max.z, sizeof(float)) == 0)
+        TransformFlatBoxCorners(local, element.matrix, element.canvasBounds);
+    else
+        UpdateCanvasElementBoxBounds(element);
+}
 // Whether both z extremes of canvas bounds lie within 0.001 of 0; bounds
 // never worked out (the empty box) count as flat. Inline: the batch jobs
 // test every record.
