@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Managed/Engine/Core/AsyncOperation.h"
+#include "Managed/Engine/Core/YieldInstruction.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -100,6 +104,55 @@ TEST_F(LifecycleTest, ThrowingAwakeLeavesTheBehaviourDisabled)
     EXPECT_FALSE(behaviour->DidStart());
     const EventList expected = {"thrower Awake", "thrower OnDisable", "frame 1"};
     EXPECT_EQ(Events(), expected);
+}
+
+// Routines that follow a plan, one character a step: F yields a shared
+// WaitForFixedUpdate, f a new one, N null, Z a WaitForSeconds(0), S a
+// WaitForSeconds(0.03), E a WaitForEndOfFrame; a digit stops the routine
+// started under that number and + starts the next plan of gPlans (both then
+// yield F). Each step records its routine's letter and number.
+constexpr int kMaxScripted = 8;
+// Static storage: a root of the collector.
+DerozEngine::Coroutine* gScripted[kMaxScripted];
+Coroutines* gOwners[kMaxScripted];
+System::Object* gSharedFixedWait;
+const char* const* gPlans;
+int gStarted;
+
+DerozEngine::Coroutine* StartScripted(Coroutines* owner);
+
+ManagedIterator ScriptedBody(Coroutines* const owner, const int index, const char* const plan)
+{
+    for (int step = 0; plan[step] != '\0'; ++step)
+    {
+        EngineTestScripts::Record(std::string(1, static_cast<char>('a' + index)) + std::to_string(step));
+        const char code = plan[step];
+        if (code >= '0' && code <= '9')
+            gOwners[code - '0']->StopCoroutine(gScripted[code - '0']);
+        else if (code == '+')
+            StartScripted(owner);
+        if (code == 'f')
+            co_yield ManagedNew<DerozEngine::WaitForFixedUpdate>();
+        else if (code == 'N')
+            co_yield nullptr;
+        else if (code == 'Z')
+            co_yield DerozEngine::WaitForSeconds::New(0.0f);
+        else if (code == 'S')
+            co_yield DerozEngine::WaitForSeconds::New(0.03f);
+        else if (code == 'E')
+            co_yield ManagedNew<DerozEngine::WaitForEndOfFrame>();
+        else
+            co_yield gSharedFixedWait;
+    }
+    EngineTestScripts::Record(std::string(1, static_cast<char>('a' + index)) + " done");
+}
+
+DerozEngine::Coroutine* StartScripted(Coroutines* const owner)
+{
+    const int index = gStarted++;
+    gOwners[index] = owner;
+    gScripted[index] = owner->StartCoroutine(ScriptedBody(owner, index, gPlans[index]));
+    return gScripted[index];
 }
 
 class CoroutineTest : public EngineScriptingTest
@@ -292,6 +345,68 @@ TEST_F(CoroutineTest, EveryStepRunsInsideTheMoveNextHelpersFrame)
     RunFrame();
     EXPECT_EQ(Events(), (EventList{"step in InvokeMoveNext", "frame 1", "step in InvokeMoveNext", "frame 2"}));
     EXPECT_FALSE(m_Behaviour->HasCoroutines());
+}
+
+// The order in which waiting routines resume: by pass, then by the order
+// their waits were scheduled, with routines stopped, ended and started
+// within a pass, over two behaviours.
+TEST_F(CoroutineTest, ScriptedRoutinesResumeByPassThenInTheOrderTheyWaited)
+{
+    struct Case
+    {
+        const char* plans[kMaxScripted];
+        // Which routines run on the second behaviour.
+        const char* onOther;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"FFFF", "FFFF", "FFFF"}, "", "a0 b0 c0|a1 b1 c1|a2 b2 c2|a3 b3 c3|a done b done c done"},
+        {{"FNFZF", "FfFSFF", "NFFEFF"}, "", "a0 b0 c0|a1 b1 c1|b2 c2 a2|b3 c3 a3 c4|c5 a4|c done a done b4|b5|b done"},
+        {{"FFFFFF", "FF0FF", "F+FFNF", "FFFF"},
+         "",
+         "a0 b0 c0|a1 b1 c1 d0|a2 b2 d1 c2|b3 d2 c3|b4 d3 c4|b done d done c5|c done"},
+        {{"FFFFF", "FFFFF", "F+F0FF", "FF3FF"},
+         "",
+         "a0 b0 c0|a1 b1 c1 d0|a2 b2 d1 c2|a3 b3 d2 c3|b4 c4|b done c5|c done"},
+        {{"FFFFF", "fFNFF", "FF1F+F", "FNFF"},
+         "b",
+         "a0 b0 c0|a1 b1 c1|a2 b2 c2|a3 c3|a4 c4 d0|a done d1 c5|c done d2|d3|d done"},
+    };
+    gSharedFixedWait = ManagedNew<DerozEngine::WaitForFixedUpdate>();
+    MonoBehaviour* const other = AddScript(*MakeGameObject("other", {}), "Coroutines");
+    for (const Case& entry : cases)
+    {
+        Events().clear();
+        gPlans = entry.plans;
+        gStarted = 0;
+        int planned = 0;
+        while (planned < kMaxScripted && entry.plans[planned] != nullptr)
+            ++planned;
+        // The first routines start here, the rest from within a pass.
+        const int startedHere = std::min(planned, 3);
+        for (int index = 0; index < startedHere; ++index)
+        {
+            const bool onOther = std::strchr(entry.onOther, 'a' + index) != nullptr;
+            StartScripted(ManagedOf<Coroutines>(onOther ? *other : *m_Behaviour));
+        }
+        for (int frame = 0; frame < 12; ++frame)
+            RunFrame();
+
+        // A bar a frame, the steps between them.
+        std::string order;
+        for (const std::string& event : Events())
+        {
+            if (event.rfind("frame", 0) == 0)
+                order += '|';
+            else
+                order += (order.empty() || order.back() == '|' ? "" : " ") + event;
+        }
+        order.erase(order.find_last_not_of('|') + 1);
+        EXPECT_EQ(order, entry.expected) << entry.plans[0];
+    }
+    EXPECT_FALSE(m_Behaviour->HasCoroutines());
+    EXPECT_FALSE(other->HasCoroutines());
+    gSharedFixedWait = nullptr;
 }
 
 TEST_F(CoroutineTest, StartFailuresLogTheirMessages)
