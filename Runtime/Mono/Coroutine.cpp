@@ -77,7 +77,7 @@ enum class WaitKind : uint8_t
 // Which wait an object of the class counts as. A routine yields the same
 // class step after step: the last class's answer is kept while the wait
 // classes and every class's parents (the layout epoch) are unchanged.
-WaitKind ClassifyWait(const CoreScriptingClasses& core, ScriptingClass const klass)
+[[gnu::always_inline]] inline WaitKind ClassifyWait(const CoreScriptingClasses& core, ScriptingClass const klass)
 {
     struct Remembered
     {
@@ -134,7 +134,8 @@ const char* Coroutine::GetMethodName() const
     return m_CoroutineMethod.IsNull() ? "" : ScriptingMethodGetName(m_CoroutineMethod);
 }
 
-void Coroutine::InvokeMoveNext(ScriptingException* exception, bool* keepLooping)
+// Inlined in the step: a native iterator's step is the common one.
+[[gnu::always_inline]] inline void Coroutine::InvokeMoveNext(ScriptingException* exception, bool* keepLooping)
 {
     *keepLooping = false;
     const ScriptingMethod invokeMoveNext = GetCoreScriptingClasses().setupCoroutineInvokeMoveNext;
@@ -157,6 +158,12 @@ void Coroutine::InvokeMoveNext(ScriptingException* exception, bool* keepLooping)
         }
         return;
     }
+    InvokeMoveNextThroughInvokers(invokeMoveNext, exception, keepLooping);
+}
+
+void Coroutine::InvokeMoveNextThroughInvokers(const ScriptingMethod invokeMoveNext, ScriptingException* exception,
+                                              bool* keepLooping)
+{
     if (invokeMoveNext.IsNull())
     {
         // An engine API without the helper: MoveNext directly.
@@ -171,6 +178,77 @@ void Coroutine::InvokeMoveNext(ScriptingException* exception, bool* keepLooping)
     invocation.AddObject(m_CoroutineEnumerator);
     invocation.AddIntPtr(keepLooping);
     invocation.Invoke(exception);
+}
+
+inline void Coroutine::ScheduleContinuation(const int mode)
+{
+    DelayedCallManager* const delayedCalls = GetDelayedCallManager();
+    if (delayedCalls == nullptr || m_Behaviour == nullptr)
+    {
+        Release(this);
+        return;
+    }
+    delayedCalls->CallWithoutDelay(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode);
+}
+
+// The waits a routine yields step after step stay in the caller; the rest go out of line.
+[[gnu::always_inline]] inline void Coroutine::HandleYieldedValue(ScriptingObject value)
+{
+    ScriptingClass const klass = value->GetManagedClass();
+    switch (ClassifyWait(GetCoreScriptingClasses(), klass))
+    {
+    case WaitKind::kSeconds:
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineNextFrameMode, ReadFirstInstanceFloat(value));
+        return;
+    case WaitKind::kFixedUpdate:
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineFixedMode);
+        return;
+    case WaitKind::kEndOfFrame:
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineEndOfFrameMode, -1.0f);
+        return;
+    case WaitKind::kOther:
+        break;
+    }
+    HandleOtherYieldedValue(value, klass);
+}
+
+[[gnu::always_inline]] inline void Coroutine::ProcessCurrent()
+{
+    if (m_NativeIterator != nullptr)
+    {
+        // The iterator's own getter only reads the value (no frame sees it).
+        ScriptingObject const current = m_NativeIterator->get_Current();
+        if (current != nullptr)
+            HandleYieldedValue(current);
+        else
+        {
+            ++m_RefCount;
+            ScheduleContinuation(kCoroutineNextFrameMode);
+        }
+        return;
+    }
+    ProcessCurrentThroughInvoker();
+}
+
+void Coroutine::ProcessCurrentThroughInvoker()
+{
+    ScriptingInvocation invocation(m_Current);
+    invocation.target = m_CoroutineEnumerator;
+    invocation.contextInstanceID = BehaviourInstanceID(m_Behaviour);
+    ScriptingException exception = nullptr;
+    ScriptingObject const current = invocation.Invoke(&exception);
+    if (exception != nullptr)
+        return;
+    if (current != nullptr)
+    {
+        HandleYieldedValue(current);
+        return;
+    }
+    ++m_RefCount;
+    ScheduleContinuation(kCoroutineNextFrameMode);
 }
 
 void Coroutine::Run(Coroutine* coroutine)
@@ -201,72 +279,6 @@ void Coroutine::Run(Coroutine* coroutine)
 
     if (coroutine->m_Behaviour != nullptr)
         coroutine->ProcessCurrent();
-}
-
-inline void Coroutine::ScheduleContinuation(const int mode)
-{
-    DelayedCallManager* const delayedCalls = GetDelayedCallManager();
-    if (delayedCalls == nullptr || m_Behaviour == nullptr)
-    {
-        Release(this);
-        return;
-    }
-    delayedCalls->CallWithoutDelay(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode);
-}
-
-// The waits a routine yields step after step stay in the caller; the rest go out of line.
-inline void Coroutine::HandleYieldedValue(ScriptingObject value)
-{
-    ScriptingClass const klass = value->GetManagedClass();
-    switch (ClassifyWait(GetCoreScriptingClasses(), klass))
-    {
-    case WaitKind::kSeconds:
-        ++m_RefCount;
-        ScheduleContinuation(kCoroutineNextFrameMode, ReadFirstInstanceFloat(value));
-        return;
-    case WaitKind::kFixedUpdate:
-        ++m_RefCount;
-        ScheduleContinuation(kCoroutineFixedMode);
-        return;
-    case WaitKind::kEndOfFrame:
-        ++m_RefCount;
-        ScheduleContinuation(kCoroutineEndOfFrameMode, -1.0f);
-        return;
-    case WaitKind::kOther:
-        break;
-    }
-    HandleOtherYieldedValue(value, klass);
-}
-
-void Coroutine::ProcessCurrent()
-{
-    if (m_NativeIterator != nullptr)
-    {
-        // The iterator's own getter only reads the value (no frame sees it).
-        ScriptingObject const current = m_NativeIterator->get_Current();
-        if (current != nullptr)
-            HandleYieldedValue(current);
-        else
-        {
-            ++m_RefCount;
-            ScheduleContinuation(kCoroutineNextFrameMode);
-        }
-        return;
-    }
-    ScriptingInvocation invocation(m_Current);
-    invocation.target = m_CoroutineEnumerator;
-    invocation.contextInstanceID = BehaviourInstanceID(m_Behaviour);
-    ScriptingException exception = nullptr;
-    ScriptingObject const current = invocation.Invoke(&exception);
-    if (exception != nullptr)
-        return;
-    if (current != nullptr)
-    {
-        HandleYieldedValue(current);
-        return;
-    }
-    ++m_RefCount;
-    ScheduleContinuation(kCoroutineNextFrameMode);
 }
 
 void Coroutine::ScheduleContinuation(const int mode, const float delay)

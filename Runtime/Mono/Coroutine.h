@@ -85,7 +85,11 @@ public:
 
 private:
     void InvokeMoveNext(ScriptingException* exception, bool* keepLooping);
+    // The steps of enumerators that are not native iterators.
+    void InvokeMoveNextThroughInvokers(ScriptingMethod invokeMoveNext, ScriptingException* exception,
+                                       bool* keepLooping);
     void ProcessCurrent();
+    void ProcessCurrentThroughInvoker();
     void HandleYieldedValue(ScriptingObject value);
     // The values that are not one of the three waits.
     void HandleOtherYieldedValue(ScriptingObject value, ScriptingClass klass);

@@ -30,7 +30,7 @@ int ReadFrameCount()
 }
 
 // The clock of a call's mode: the earlier of the two when it has both.
-double ReadBaseTime(const int mode)
+inline double ReadBaseTime(const int mode)
 {
     const bool fixed = (mode & kRunFixedFrameRate) != 0;
     const bool dynamic = (mode & kRunDynamicFrameRate) != 0;
@@ -170,8 +170,15 @@ void DelayedCallManager::EraseSoon(const size_t index)
     CountSoon(m_Soon[index].mode, -1);
 }
 
-void DelayedCallManager::CountSoon(const int mode, const int change)
+inline void DelayedCallManager::CountSoon(const int mode, const int change)
 {
+    // Most modes have one bit (a coroutine's fixed-step and end-of-frame waits).
+    const unsigned modeBits = static_cast<unsigned>(mode) & ((1u << kModeBits) - 1);
+    if (modeBits != 0 && (modeBits & (modeBits - 1)) == 0)
+    {
+        m_SoonLivePerBit[std::countr_zero(modeBits)] += static_cast<uint32_t>(change);
+        return;
+    }
     for (unsigned bits = static_cast<unsigned>(mode) & ((1u << kModeBits) - 1); bits != 0; bits &= bits - 1)
         m_SoonLivePerBit[std::countr_zero(bits)] += static_cast<uint32_t>(change);
 }
@@ -215,7 +222,8 @@ void DelayedCallManager::CompactSoon()
     size_t head = m_SoonHead;
     while (entries[head].call == nullptr)
         ++head;
-    size_t kept = head;
+    // Live from the head on (the pass used up the front only): nothing moves down.
+    size_t kept = m_SoonLive + head == size ? size : head;
     while (kept < size && entries[kept].call != nullptr)
         ++kept;
     for (size_t index = kept; index < size;)
