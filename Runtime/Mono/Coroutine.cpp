@@ -180,7 +180,7 @@ void Coroutine::InvokeMoveNextThroughInvokers(const ScriptingMethod invokeMoveNe
     invocation.Invoke(exception);
 }
 
-inline void Coroutine::ScheduleContinuation(const int mode)
+[[gnu::always_inline]] inline void Coroutine::ScheduleContinuation(const int mode)
 {
     DelayedCallManager* const delayedCalls = GetDelayedCallManager();
     if (delayedCalls == nullptr || m_Behaviour == nullptr)

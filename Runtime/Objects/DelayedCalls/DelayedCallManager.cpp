@@ -14,34 +14,8 @@
 namespace
 {
 
-GameTimeHooks gGameTimeHooks{};
-
 // Delayed destruction may run in any pass and also when the manager is cleared.
 constexpr int kDestroyDelayedMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunOnClearAll;
-
-double ReadClock(double (*clock)())
-{
-    return clock != nullptr ? clock() : 0.0;
-}
-
-int ReadFrameCount()
-{
-    return gGameTimeHooks.getFrameCount != nullptr ? gGameTimeHooks.getFrameCount() : 0;
-}
-
-// The clock of a call's mode: the earlier of the two when it has both.
-inline double ReadBaseTime(const int mode)
-{
-    const bool fixed = (mode & kRunFixedFrameRate) != 0;
-    const bool dynamic = (mode & kRunDynamicFrameRate) != 0;
-    if (fixed && dynamic)
-        return std::min(ReadClock(gGameTimeHooks.getFixedTime), ReadClock(gGameTimeHooks.getFrameTime));
-    if (fixed)
-        return ReadClock(gGameTimeHooks.getFixedTime);
-    if (dynamic)
-        return ReadClock(gGameTimeHooks.getFrameTime);
-    return ReadClock(gGameTimeHooks.getCurrentTime);
-}
 
 void DelayedDestroyCallback(Object* object, void*)
 {
@@ -52,14 +26,11 @@ void DelayedDestroyCallback(Object* object, void*)
 
 } // namespace
 
+GameTimeHooks gGameTimeHooks{};
+
 void SetGameTimeHooks(const GameTimeHooks& hooks)
 {
     gGameTimeHooks = hooks;
-}
-
-const GameTimeHooks& GetGameTimeHooks()
-{
-    return gGameTimeHooks;
 }
 
 DelayedCallManager::DelayedCallManager(const MemoryLabel label)
@@ -100,27 +71,6 @@ void DelayedCallManager::TransferTypeTreeRead(TypeTreeReadTransfer& transfer)
     TransferRootTypeTreeRead(transfer, "DelayedCallManager");
 }
 
-inline void DelayedCallManager::PushSoon(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
-                                         const CleanupFunction cleanup, const int mode, const double time,
-                                         const int frame)
-{
-    // Filled where it is kept: a copy of a just-written entry stalls on its stores.
-    DelayedCall& entry = m_Soon.push_back();
-    entry.time = time;
-    entry.order = m_NextOrder++;
-    entry.userData = userData;
-    entry.call = call;
-    entry.cleanup = cleanup;
-    entry.frame = frame;
-    entry.repeatRate = 0.0f;
-    entry.objectInstanceID = objectInstanceID;
-    entry.mode = mode;
-    entry.timeStamp = m_PassCounter;
-    entry.repeat = false;
-    ++m_SoonLive;
-    CountSoon(mode, 1);
-}
-
 void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
                                      const CleanupFunction cleanup, const int mode, const float delay,
                                      const float repeatRate)
@@ -136,21 +86,6 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
                        m_PassCounter, repeatRate != 0.0f});
 }
 
-void DelayedCallManager::CallWithoutDelay(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
-                                          const CleanupFunction cleanup, const int mode)
-{
-    // The sum CallDelayed forms with its zero delay (it turns -0 into +0).
-    const double time = ReadBaseTime(mode) + 0.0;
-    const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
-    if (m_Soon.empty() || !(time < m_Soon.back().time))
-    {
-        PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
-        return;
-    }
-    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, 0.0f, objectInstanceID, mode, m_PassCounter,
-                       false});
-}
-
 void DelayedCallManager::Insert(const DelayedCall& entry)
 {
     m_Calls.insert(entry);
@@ -163,24 +98,11 @@ void DelayedCallManager::Erase(const CallSet::iterator entry)
     m_Calls.erase(entry);
 }
 
-void DelayedCallManager::EraseSoon(const size_t index)
+inline void DelayedCallManager::EraseSoon(const size_t index)
 {
     m_Soon[index].call = nullptr;
     --m_SoonLive;
     CountSoon(m_Soon[index].mode, -1);
-}
-
-inline void DelayedCallManager::CountSoon(const int mode, const int change)
-{
-    // Most modes have one bit (a coroutine's fixed-step and end-of-frame waits).
-    const unsigned modeBits = static_cast<unsigned>(mode) & ((1u << kModeBits) - 1);
-    if (modeBits != 0 && (modeBits & (modeBits - 1)) == 0)
-    {
-        m_SoonLivePerBit[std::countr_zero(modeBits)] += static_cast<uint32_t>(change);
-        return;
-    }
-    for (unsigned bits = static_cast<unsigned>(mode) & ((1u << kModeBits) - 1); bits != 0; bits &= bits - 1)
-        m_SoonLivePerBit[std::countr_zero(bits)] += static_cast<uint32_t>(change);
 }
 
 bool DelayedCallManager::SoonMayMatch(const int mask) const
@@ -463,11 +385,6 @@ void DelayedCallManager::ClearAll()
             taken.cleanup(taken.userData);
     }
     CompactSoon();
-}
-
-DelayedCallManager* GetDelayedCallManager()
-{
-    return static_cast<DelayedCallManager*>(GetManagerPointerFromContext(kDelayedCallManager));
 }
 
 void DestroyObjectDelayed(Object* object, const float delay)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <set>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Objects/DelayedCalls/GameTimeHooks.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 
 // Bits of a delayed call's mode. Any bit also selects the passes (by their
 // mask) in which the call may run.
@@ -50,7 +54,8 @@ public:
     void CallDelayed(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup, int mode,
                      float delay, float repeatRate);
     // CallDelayed without delay or repeat for a non-null call (a coroutine's
-    // next step): the same entry, with fewer tests on the way.
+    // next step): the same entry, with fewer tests on the way. Inline, so a
+    // mode known where it is called picks its clock there.
     void CallWithoutDelay(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
                           int mode);
     void CancelCallDelayed(int32_t objectInstanceID, CallbackFunction call, ShouldCancelCall predicate,
@@ -98,6 +103,10 @@ private:
     // Equal times keep the order of scheduling: a multiset inserts after its equals.
     using CallSet = std::multiset<DelayedCall, EarlierTime, STLLabelAllocator<DelayedCall, MemoryLabel::BaseObject>>;
 
+    static double ReadClock(double (*clock)()) { return clock != nullptr ? clock() : 0.0; }
+    static int ReadFrameCount();
+    // The clock of a call's mode: the earlier of the two when it has both.
+    static double ReadBaseTime(int mode);
     // Appends a call due soon: its time is not before the last one's.
     void PushSoon(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup, int mode,
                   double time, int frame);
@@ -143,7 +152,81 @@ private:
 };
 
 // The manager in manager-context slot 8, or null when it is not loaded.
-DelayedCallManager* GetDelayedCallManager();
+inline DelayedCallManager* GetDelayedCallManager()
+{
+    return static_cast<DelayedCallManager*>(GetManagerContext().managers[kDelayedCallManager]);
+}
 
 // Destroys the object through the checked destruction after delay seconds.
 void DestroyObjectDelayed(Object* object, float delay);
+
+inline int DelayedCallManager::ReadFrameCount()
+{
+    const GameTimeHooks& hooks = GetGameTimeHooks();
+    return hooks.getFrameCount != nullptr ? hooks.getFrameCount() : 0;
+}
+
+[[gnu::always_inline]] inline double DelayedCallManager::ReadBaseTime(const int mode)
+{
+    const GameTimeHooks& hooks = GetGameTimeHooks();
+    const bool fixed = (mode & kRunFixedFrameRate) != 0;
+    const bool dynamic = (mode & kRunDynamicFrameRate) != 0;
+    if (fixed && dynamic)
+        return std::min(ReadClock(hooks.getFixedTime), ReadClock(hooks.getFrameTime));
+    if (fixed)
+        return ReadClock(hooks.getFixedTime);
+    if (dynamic)
+        return ReadClock(hooks.getFrameTime);
+    return ReadClock(hooks.getCurrentTime);
+}
+
+inline void DelayedCallManager::CountSoon(const int mode, const int change)
+{
+    // Most modes have one bit (a coroutine's fixed-step and end-of-frame waits).
+    const unsigned modeBits = static_cast<unsigned>(mode) & ((1u << kModeBits) - 1);
+    if (modeBits != 0 && (modeBits & (modeBits - 1)) == 0)
+    {
+        m_SoonLivePerBit[std::countr_zero(modeBits)] += static_cast<uint32_t>(change);
+        return;
+    }
+    for (unsigned bits = static_cast<unsigned>(mode) & ((1u << kModeBits) - 1); bits != 0; bits &= bits - 1)
+        m_SoonLivePerBit[std::countr_zero(bits)] += static_cast<uint32_t>(change);
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::PushSoon(const CallbackFunction call,
+                                                                const int32_t objectInstanceID, void* userData,
+                                                                const CleanupFunction cleanup, const int mode,
+                                                                const double time, const int frame)
+{
+    // Filled where it is kept: a copy of a just-written entry stalls on its stores.
+    DelayedCall& entry = m_Soon.push_back();
+    entry.time = time;
+    entry.order = m_NextOrder++;
+    entry.userData = userData;
+    entry.call = call;
+    entry.cleanup = cleanup;
+    entry.frame = frame;
+    entry.repeatRate = 0.0f;
+    entry.objectInstanceID = objectInstanceID;
+    entry.mode = mode;
+    entry.timeStamp = m_PassCounter;
+    entry.repeat = false;
+    ++m_SoonLive;
+    CountSoon(mode, 1);
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::CallWithoutDelay(const CallbackFunction call,
+                                                                        const int32_t objectInstanceID, void* userData,
+                                                                        const CleanupFunction cleanup, const int mode)
+{
+    // The sum CallDelayed forms with its zero delay (it turns -0 into +0).
+    const double time = ReadBaseTime(mode) + 0.0;
+    const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+    if (m_Soon.empty() || !(time < m_Soon.back().time))
+    {
+        PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
+        return;
+    }
+    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, 0.0f, objectInstanceID, mode, m_PassCounter,
+                       false});
+}

@@ -13,4 +13,9 @@ struct GameTimeHooks
 };
 
 void SetGameTimeHooks(const GameTimeHooks& hooks);
-const GameTimeHooks& GetGameTimeHooks();
+// Read inline where the delayed calls schedule a coroutine's next step.
+extern GameTimeHooks gGameTimeHooks;
+inline const GameTimeHooks& GetGameTimeHooks()
+{
+    return gGameTimeHooks;
+}
