@@ -63,7 +63,7 @@ protected:
     // boss stage's second boss. The boss run's driver watches the boss and
     // is the one test help of the run: it deals the boss 15 % of its health
     // every 15 frames and closes its messages.
-    static void SetUpTestSuite()
+    static PlayerDataDescription FullRunData()
     {
         PlayerDataDescription description = GameRunData();
         description.beforeAwake.push_back({"BossRunDriver", "Install"});
@@ -72,8 +72,9 @@ protected:
         waves.back().followers = {int32_t(waves.size())};
         waves.push_back(GetBossTestStage().waves.back());
         waves.back().enemies = {std::string(kStageBossPrefabName) + "@2"};
-        s_Built = BuildGameData("full-run", description);
+        return description;
     }
+    static void SetUpTestSuite() { s_Built = BuildGameData("full-run", FullRunData()); }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 
@@ -456,9 +457,17 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
     ExpectTheGoldenShots("window");
 }
 
+// The session's texts, headless on the same data in a folder of their own,
+// so that they can run beside the other sessions.
+class FullRunTextTests : public FullRunTests
+{
+protected:
+    static void SetUpTestSuite() { s_Built = BuildGameData("full-run-texts", FullRunData()); }
+};
+
 // Every kind of the game's texts draws: at the session's pictures each one
 // has a glyph run of its own, and no text's glyphs leave its rect.
-TEST_F(FullRunTests, EveryKindOfTextLaysOutAGlyphRunInsideItsRect)
+TEST_F(FullRunTextTests, EveryKindOfTextLaysOutAGlyphRunInsideItsRect)
 {
     ExpectEveryKindOfTextInsideItsRect("texts", SmallLandscapeDevice());
 }
@@ -467,7 +476,7 @@ TEST_F(FullRunTests, EveryKindOfTextLaysOutAGlyphRunInsideItsRect)
 // screen (the events file's points at a scale of 2 and 6): the session plays
 // the same, its pictures have the screen's size and every kind of text still
 // draws inside its rect.
-TEST_F(FullRunTests, OnSmallAndLargeScreensEveryKindOfTextStillDrawsInsideItsRect)
+TEST_F(FullRunTextTests, OnSmallAndLargeScreensEveryKindOfTextStillDrawsInsideItsRect)
 {
     const struct
     {
