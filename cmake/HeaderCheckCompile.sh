@@ -12,7 +12,13 @@
 # DEROZ_HEADER_CHECK_CACHE (default: the user's cache folder);
 # DEROZ_HEADER_CHECK_CACHE=off parses every unit.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# A unit costs a few processes besides the compiler's: the launcher starts as
+# few as it can (bash builtins and expansions in place of small tools).
+if [[ "${BASH_SOURCE[0]}" == /*/cmake/HeaderCheckCompile.sh ]]; then
+    root="${BASH_SOURCE[0]%/cmake/HeaderCheckCompile.sh}"
+else
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+fi
 cache="${DEROZ_HEADER_CHECK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/deroz-header-check}"
 
 output=""
@@ -48,18 +54,29 @@ if [[ "$cache" == "off" || -z "$output" || -z "$source" || -z "$depfile" ]]; the
     exit 0
 fi
 
-hash() { sha256sum | cut -c1-64; }
+# hash_of <variable> <text>: sets the variable to the SHA-256 (64 hex
+# digits) of the text followed by a newline.
+hash_of() {
+    local sum
+    sum=$(sha256sum <<<"$2")
+    printf -v "$1" '%s' "${sum:0:64}"
+}
 
 # The unit's entry: its compiler, flags and text. The compiler stands by the
 # size and time of its resolved program file, as a compiler cache checks it
 # (running it for its version cost a third of an unparsed unit's time).
-compiler="$(type -P "$1")"
+if [[ "$1" == */* ]]; then
+    compiler="$1"
+else
+    compiler="$(type -P "$1")"
+fi
 compiler="$(readlink -f "$compiler")"
-unit=$( {
-    printf '%s\n' "${flags[@]}"
-    stat -c '%n %s %Y' "$compiler"
-    cat "$source"
-} | hash)
+compiler_stat="$(stat -c '%n %s %Y' "$compiler")"
+IFS= read -r -d '' source_text <"$source" || true
+printf -v unit_text '%s\n' "${flags[@]}" "$compiler_stat"
+# The unit's text ends with a newline, which the hash adds back.
+unit=""
+hash_of unit "$unit_text${source_text%$'\n'}"
 unit_entry="$cache/units/${unit:0:2}/${unit:2}"
 
 # The files a unit read (the source folder's own as relative paths), one a
@@ -67,7 +84,7 @@ unit_entry="$cache/units/${unit:0:2}/${unit:2}"
 read_files() {
     local - text
     set -f
-    text="$(<"$1")"
+    IFS= read -r -d '' text <"$1" || true
     text="${text//\\$'\n'/ }"
     text="${text#*: }"
     local file
@@ -79,13 +96,16 @@ read_files() {
         printf '%s\n' "$file"
     done
 }
+# files_hash <entry>: sets result; fails when a listed file cannot be read.
+result=""
 files_hash() {
-    local files=()
+    local files=() sums
     mapfile -t files <"$1"
-    { printf '%s\n' "$unit"; (cd "$root" && sha256sum "${files[@]}"); } | hash
+    sums="$(cd "$root" && sha256sum "${files[@]}" 2>/dev/null)" || return 1
+    hash_of result "$unit"$'\n'"$sums"
 }
 
-if [[ -f "$unit_entry" ]] && result=$(files_hash "$unit_entry" 2>/dev/null) && [[ -e "$cache/passed/${result:0:2}/${result:2}" ]]; then
+if [[ -f "$unit_entry" ]] && files_hash "$unit_entry" && [[ -e "$cache/passed/${result:0:2}/${result:2}" ]]; then
     {
         printf '%s:' "$output"
         while read -r file; do
@@ -100,10 +120,10 @@ fi
 
 "$@" -fsyntax-only
 stamp
-mkdir -p "$(dirname "$unit_entry")"
+[[ -d "${unit_entry%/*}" ]] || mkdir -p "${unit_entry%/*}"
 read_files "$depfile" >"$unit_entry.$$"
 mv -f "$unit_entry.$$" "$unit_entry"
-if result=$(files_hash "$unit_entry" 2>/dev/null); then
-    mkdir -p "$cache/passed/${result:0:2}"
+if files_hash "$unit_entry"; then
+    [[ -d "$cache/passed/${result:0:2}" ]] || mkdir -p "$cache/passed/${result:0:2}"
     : >"$cache/passed/${result:0:2}/${result:2}"
 fi
