@@ -501,7 +501,7 @@ inline void TransformChangeSender::ReadTable()
 }
 
 bool TransformChangeSender::WriteRootPose(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
-                                          const Deroz::Component* const passedBy)
+                                          const Quaternionf& normalized, const Deroz::Component* const passedBy)
 {
     // A child's write converts into its parent's space, a pending change joins the message:
     // both go the usual way.
@@ -514,7 +514,7 @@ bool TransformChangeSender::WriteRootPose(Transform& transform, const Vector3f& 
     }
     transform.NoteWrite();
     transform.m_LocalPosition = position;
-    transform.m_LocalRotation = NormalizeSafe(rotation);
+    transform.m_LocalRotation = normalized;
     transform.m_CachedLocalToWorldValid = false;
     return true;
 }
@@ -555,11 +555,11 @@ bool FindTransformChangeReceivers(const Deroz::GameObject* const gameObject, con
 }
 
 void TransformChangeSender::SetPositionAndRotationInFull(Transform& transform, const Vector3f& position,
-                                                         const Quaternionf& rotation,
+                                                         const Quaternionf& rotation, const Quaternionf& normalized,
                                                          const Deroz::Component* const passedBy,
                                                          const Deroz::Component* soleReceiver)
 {
-    if (!WriteRootPose(transform, position, rotation, passedBy))
+    if (!WriteRootPose(transform, position, rotation, normalized, passedBy))
         return;
     // The caller's word holds while the stamps do: a handler may have added a component
     // or a receiver since.
@@ -583,10 +583,11 @@ void TransformChangeSender::SetPositionAndRotationInFull(Transform& transform, c
 }
 
 void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
-                                                   const Quaternionf& rotation, const Deroz::Component* const passedBy,
+                                                   const Quaternionf& rotation, const Quaternionf& normalized,
+                                                   const Deroz::Component* const passedBy,
                                                    const TransformChangeReceivers& receivers)
 {
-    if (!WriteRootPose(transform, position, rotation, passedBy))
+    if (!WriteRootPose(transform, position, rotation, normalized, passedBy))
         return;
     if (m_Stale && transform.m_SupportsTransformChanged)
         ReadTable();

@@ -348,17 +348,20 @@ public:
     {
     }
 
-    // SetPositionAndRotation(position, rotation), or with *passedBy as the writer. A sole
-    // receiver is the caller's word that no other component of the transform's game object
-    // can be called with "OnTransformChanged": while the stamps hold, the others are not
-    // looked at. Inline for a childless root without pending changes whose message reaches
-    // no one.
+    // SetPositionAndRotation(position, rotation), or with *passedBy as the writer; normalized
+    // is NormalizeSafe(rotation), which the caller computed (many at once): a root stores it
+    // as it stands, a child converts rotation into its parent's space. A sole receiver is the
+    // caller's word that no other component of the transform's game object can be called
+    // with "OnTransformChanged": while the stamps hold, the others are not looked at. Inline
+    // for a childless root without pending changes whose message reaches no one.
     void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
-                                const Deroz::Component* passedBy, const Deroz::Component* soleReceiver = nullptr);
+                                const Quaternionf& normalized, const Deroz::Component* passedBy,
+                                const Deroz::Component* soleReceiver = nullptr);
     // The same with the receivers the caller found: while the stamps hold, only they are
     // looked at.
     void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
-                                const Deroz::Component* passedBy, const TransformChangeReceivers& receivers);
+                                const Quaternionf& normalized, const Deroz::Component* passedBy,
+                                const TransformChangeReceivers& receivers);
 
 private:
     static constexpr uint32_t kPoseChanges = kTransformPositionChanged | kTransformRotationChanged;
@@ -367,12 +370,13 @@ private:
     // stamps hold, is the writer, or its class is outside the row read (no handler: no one).
     bool ReachesNoOne(const Deroz::Component* passedBy, const Deroz::Component* soleReceiver) const;
     void SetPositionAndRotationInFull(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
-                                      const Deroz::Component* passedBy, const Deroz::Component* soleReceiver);
+                                      const Quaternionf& normalized, const Deroz::Component* passedBy,
+                                      const Deroz::Component* soleReceiver);
 
     // The local pose of a root without pending changes; false when the write went the
     // usual way, message included.
     bool WriteRootPose(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
-                       const Deroz::Component* passedBy);
+                       const Quaternionf& normalized, const Deroz::Component* passedBy);
     void TellChildren(Transform& transform);
     void ReadTable();
     // The component walk over the receivers alone; true when one was called.
@@ -419,18 +423,18 @@ inline bool TransformChangeSender::ReachesNoOne(const Deroz::Component* const pa
 }
 
 inline void TransformChangeSender::SetPositionAndRotation(Transform& transform, const Vector3f& position,
-                                                          const Quaternionf& rotation,
+                                                          const Quaternionf& rotation, const Quaternionf& normalized,
                                                           const Deroz::Component* const passedBy,
                                                           const Deroz::Component* const soleReceiver)
 {
     if (transform.m_Father != nullptr || transform.m_PendingChanges != 0 || !transform.m_Children.empty() ||
         (transform.m_SupportsTransformChanged && !ReachesNoOne(passedBy, soleReceiver)))
     {
-        SetPositionAndRotationInFull(transform, position, rotation, passedBy, soleReceiver);
+        SetPositionAndRotationInFull(transform, position, rotation, normalized, passedBy, soleReceiver);
         return;
     }
     transform.NoteWrite();
     transform.m_LocalPosition = position;
-    transform.m_LocalRotation = NormalizeSafe(rotation);
+    transform.m_LocalRotation = normalized;
     transform.m_CachedLocalToWorldValid = false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <xmmintrin.h>
 
 #include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Math/Rotations.h"
@@ -554,6 +555,63 @@ bool JoinsPoseRun(const Transform* const transform, const Physics2DPoseWrite* co
     return true;
 }
 
+// Quaternions in one register each, x to w in lanes 0 to 3, kept out of memory between
+// the steps of a pose: the forms of Quaternionf.h with the same operations in the same
+// order (a dot product's products packed, their sum from x to w; sqrtss and divps round as
+// the scalar forms), in fewer instructions.
+[[gnu::always_inline]] inline __m128 QuaternionLanes(const Quaternionf& q)
+{
+    return _mm_setr_ps(q.x, q.y, q.z, q.w);
+}
+
+[[gnu::always_inline]] inline Quaternionf LanesQuaternion(const __m128 lanes)
+{
+    Quaternionf q;
+    _mm_storeu_ps(&q.x, lanes);
+    return q;
+}
+
+// Dot(a, b) in lane 0.
+[[gnu::always_inline]] inline __m128 DotInLane0(const __m128 a, const __m128 b)
+{
+    const __m128 products = _mm_mul_ps(a, b);
+    __m128 sum = _mm_add_ss(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(1, 1, 1, 1)));
+    sum = _mm_add_ss(sum, _mm_movehl_ps(products, products));
+    return _mm_add_ss(sum, _mm_shuffle_ps(products, products, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+
+// q / Magnitude(q).
+[[gnu::always_inline]] inline __m128 DivideByMagnitude(const __m128 q, const __m128 magnitude)
+{
+    return _mm_div_ps(q, _mm_shuffle_ps(magnitude, magnitude, _MM_SHUFFLE(0, 0, 0, 0)));
+}
+
+// NormalizeSafe(q).
+[[gnu::always_inline]] inline Quaternionf NormalizeSafeLanes(const __m128 q)
+{
+    const __m128 length = _mm_sqrt_ss(DotInLane0(q, q));
+    if (_mm_cvtss_f32(length) < 1e-5f)
+        return Quaternionf::identity();
+    return LanesQuaternion(DivideByMagnitude(q, length));
+}
+
+// Slerp(from, to, t); rotations farther apart than the normalised blend covers take Slerp itself.
+[[gnu::always_inline]] inline __m128 SlerpLanes(const Quaternionf& from, const Quaternionf& to, const float t)
+{
+    const __m128 a = _mm_loadu_ps(&from.x);
+    __m128 b = _mm_loadu_ps(&to.x);
+    float d = _mm_cvtss_f32(DotInLane0(a, b));
+    if (d < 0.0f)
+    {
+        b = _mm_xor_ps(b, _mm_set1_ps(-0.0f));
+        d = -d;
+    }
+    if (d < 0.95f)
+        return QuaternionLanes(Slerp(from, to, t));
+    const __m128 blend = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(t)));
+    return DivideByMagnitude(blend, _mm_sqrt_ss(DotInLane0(blend, blend)));
+}
+
 // Rotation: only the turn about Z follows the body; a tilt about X or Y stays.
 // The turn Rz(body angle - current angle) is built without the current angle:
 // the half of the current angle, atan2(z, w), has cosine and sine (w, z) / |(z, w)|,
@@ -614,12 +672,14 @@ void Physics2DManager::WriteBackPoseRun(Physics2DPoseWrite* const run, const siz
         Rigidbody2D& rigidbody = *run[i].rigidbody;
         Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
         motion.writingTransform = 1;
+        const Quaternionf normalized = NormalizeSafeLanes(_mm_loadu_ps(&run[i].rotation.x));
         // The body's own handler ignores its write while this manager's sync is
         // off: it is passed by, the other components are told as before.
         if (const TransformChangeReceivers* const receivers = run[i].ListedReceivers())
-            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody, *receivers);
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, normalized, &rigidbody,
+                                          *receivers);
         else
-            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, &rigidbody,
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, normalized, &rigidbody,
                                           run[i].OnlyBodyListens() ? &rigidbody : nullptr);
         motion.latestPosition = motion.currentPosition = run[i].position;
         motion.latestRotation = motion.currentRotation = run[i].rotation;
@@ -675,11 +735,13 @@ bool InterpolatesThisFrame(const Rigidbody2D& rigidbody)
                                                            Quaternionf& rotation)
 {
     const Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
+    position.z = transform.GetParent() == nullptr ? transform.GetLocalPosition().z : transform.GetPosition().z;
     if (rigidbody.GetInterpolation() == kRigidbodyInterpolate)
     {
         position.x = motion.previousPosition.x + t * (motion.latestPosition.x - motion.previousPosition.x);
         position.y = motion.previousPosition.y + t * (motion.latestPosition.y - motion.previousPosition.y);
-        rotation = Slerp(motion.previousRotation, motion.latestRotation, t);
+        rotation = LanesQuaternion(SlerpLanes(motion.previousRotation, motion.latestRotation, t));
+        return;
     }
     else
     {
@@ -691,7 +753,6 @@ bool InterpolatesThisFrame(const Rigidbody2D& rigidbody)
         if (std::fabs(angularVelocity) > 1e-6f)
             rotation = RotationAboutZ(elapsed * angularVelocity * 0.017453292f) * rotation;
     }
-    position.z = transform.GetParent() == nullptr ? transform.GetLocalPosition().z : transform.GetPosition().z;
 }
 } // namespace
 
@@ -704,10 +765,12 @@ void Physics2DManager::InterpolatePoseRun(TransformChangeSender& sender, Physics
     {
         Rigidbody2DMotionState& motion = run[i].rigidbody->GetMotionState();
         motion.writingTransform = 1;
+        const Quaternionf normalized = NormalizeSafeLanes(_mm_loadu_ps(&run[i].rotation.x));
         if (const TransformChangeReceivers* const receivers = run[i].ListedReceivers())
-            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr, *receivers);
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, normalized, nullptr,
+                                          *receivers);
         else
-            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, nullptr,
+            sender.SetPositionAndRotation(*run[i].transform, run[i].position, run[i].rotation, normalized, nullptr,
                                           run[i].OnlyBodyListens() ? run[i].rigidbody : nullptr);
         motion.currentPosition = run[i].position;
         motion.currentRotation = run[i].rotation;
