@@ -1,22 +1,5 @@
 #include "Runtime/Physics2D/Solver/SolverMath.h"
 
-SolverMat22 SolverMat22::GetInverse() const
-{
-    const float a = ex.x;
-    const float b = ey.x;
-    const float c = ex.y;
-    const float d = ey.y;
-    float det = a * d - b * c;
-    if (det != 0.0f)
-        det = 1.0f / det;
-    SolverMat22 inverse;
-    inverse.ex.x = det * d;
-    inverse.ey.x = -det * b;
-    inverse.ex.y = -det * c;
-    inverse.ey.y = det * a;
-    return inverse;
-}
-
 SolverVec2 SolverMat22::Solve(const SolverVec2& b) const
 {
     const float a11 = ex.x;

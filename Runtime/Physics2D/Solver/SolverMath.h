@@ -204,8 +204,24 @@ struct SolverMat22
         ex.SetZero();
         ey.SetZero();
     }
-    // The inverse; the zero matrix when the determinant is 0.
-    SolverMat22 GetInverse() const;
+    // The inverse; the zero matrix when the determinant is 0. Inline: every two-point
+    // manifold takes one each step.
+    SolverMat22 GetInverse() const
+    {
+        const float a = ex.x;
+        const float b = ey.x;
+        const float c = ex.y;
+        const float d = ey.y;
+        float det = a * d - b * c;
+        if (det != 0.0f)
+            det = 1.0f / det;
+        SolverMat22 inverse;
+        inverse.ex.x = det * d;
+        inverse.ey.x = -det * b;
+        inverse.ex.y = -det * c;
+        inverse.ey.y = det * a;
+        return inverse;
+    }
     // x with A x = b by Cramer's rule; the zero vector when the determinant is 0.
     SolverVec2 Solve(const SolverVec2& b) const;
 };
