@@ -555,10 +555,12 @@ void Animator::ApplyRootMotion()
         gameObject->SendNativeMessage(kOnAnimatorMove, MessageArgument{});
         handled = true;
     }
+    // The scope only where a behaviour may be called.
     bool behaviours = false;
+    if (m_Bound && !HasNoBehaviours())
     {
         const ImmediateDestroyForbiddenScope forbidden;
-        behaviours = m_Bound && SendStateMachineMessages(8);
+        behaviours = SendBehaviourMessages(8);
     }
     if (!handled && !behaviours && m_Bound && m_ApplyRootMotion && m_HasRootMotion)
     {

@@ -1203,16 +1203,6 @@ bool AnimatorControllerPlayable::GetAnimatorStateInfo(const int32_t layer, const
 
 // --- Behaviours
 
-namespace
-{
-uint64_t s_BehaviourEpoch = 1;
-} // namespace
-
-uint64_t AnimatorControllerPlayable::BehaviourEpoch()
-{
-    return s_BehaviourEpoch;
-}
-
 void AnimatorControllerPlayable::CreateStateMachineBehaviours(Object* const animator)
 {
     if (m_Controller == nullptr || m_Constant == nullptr || !m_Behaviours.empty())

@@ -97,8 +97,9 @@ public:
     // Final: the per-frame message steps ask it of every Animator's playables directly.
     bool HasBehaviours() const final { return !m_Behaviours.empty(); }
     // Advanced whenever some controller playable takes behaviours: a list of playables found
-    // without any stays so until it changes or this does.
-    static uint64_t BehaviourEpoch();
+    // without any stays so until it changes or this does. Read inline, by every Animator
+    // several times a frame.
+    static uint64_t BehaviourEpoch() { return s_BehaviourEpoch; }
     const dynamic_array<int32_t>& GetBehaviours() const override { return m_Behaviours; }
     const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
 
@@ -189,6 +190,8 @@ private:
     void QuietLeaves(const StateNode* node);
     // The clips of a state its transition has just left.
     void LeaveStateNode(uint32_t machine, int32_t state, uint32_t set, float frameDelta);
+
+    inline static uint64_t s_BehaviourEpoch = 1;
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const zivizad::ControllerConstant* m_Constant = nullptr;
