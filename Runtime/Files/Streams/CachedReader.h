@@ -118,6 +118,11 @@ public:
         SetPosition(GetPosition() + count);
     }
 
+    // Whether Align4 would leave the cursor where it is.
+    bool IsAligned4() const
+    {
+        return ((reinterpret_cast<uintptr_t>(m_Cursor) - reinterpret_cast<uintptr_t>(m_BlockStart)) & 3) == 0;
+    }
     // Absolute 4-byte alignment (block sizes are multiples of 4). Never changes block.
     void Align4()
     {

@@ -109,11 +109,13 @@ struct ScriptFieldCommandPayload
     // read also looks for it under those names.
     uint8_t hasFormerNames;
     // Lists of the native-order binary read. A value copied from the stream
-    // as it lies has its bytes here (0 for other commands). The first of
-    // several such fields in a row holds their count and bytes: a run, read in
-    // one piece when it lies whole in the reader's block. The first field of
-    // each stretch of a run whose fields lie back to back in the instance
-    // holds its field count and bytes: one copy.
+    // as it lies has its bytes here, a 1- or 2-byte value the stream pads to
+    // 4 bytes has 4 (0 for other commands). The first of several such fields
+    // in a row holds their count and stream bytes: a run, read in one piece
+    // when it lies whole in the reader's block from a position on a multiple
+    // of 4. The first field of each stretch of a run whose fields lie back to
+    // back in the instance holds its field count and bytes: one copy. A
+    // padded value is a stretch of its own, of its value's bytes.
     uint8_t plainBytes;
     uint32_t plainRunCount;
     uint32_t plainRunBytes;

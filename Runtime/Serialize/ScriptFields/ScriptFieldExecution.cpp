@@ -31,13 +31,15 @@ int32_t ListCountOffset(ScriptingField itemsField)
 
 namespace
 {
+// remaining counts the commands from current to end wherever a cursor is
+// made or moved, so that stepping past one command lowers it by one.
 inline void RunScriptCommands(ScriptCommandCursor& cursor, void* transfer, const ScriptInstanceRef& instance)
 {
     ScriptCommandState state{instance, &cursor, transfer};
     while (cursor.current != cursor.end)
     {
         const ScriptFieldCommand* const command = cursor.current++;
-        cursor.remaining = static_cast<uint32_t>(cursor.end - cursor.current);
+        --cursor.remaining;
         command->function(command->payload, state);
     }
 }

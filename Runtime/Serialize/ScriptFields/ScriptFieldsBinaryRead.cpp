@@ -30,6 +30,18 @@ constexpr bool kCopiedAsTheyLie =
     kType == ScriptValueType::SInt64 || kType == ScriptValueType::UInt64 || kType == ScriptValueType::Single ||
     kType == ScriptValueType::Double;
 
+// 1- and 2-byte values, which the stream pads to 4 bytes: from a position on
+// a multiple of 4 each takes 4 bytes.
+template <ScriptValueType kType>
+constexpr bool kPaddedToFour =
+    kType == ScriptValueType::Boolean || kType == ScriptValueType::Char || kType == ScriptValueType::SInt8 ||
+    kType == ScriptValueType::UInt8 || kType == ScriptValueType::SInt16 || kType == ScriptValueType::UInt16;
+constexpr uint32_t kPaddedValueStreamBytes = 4;
+
+// Values a run of the native-order read takes in one piece.
+template <ScriptValueType kType>
+constexpr bool kReadInRuns = kCopiedAsTheyLie<kType> || kPaddedToFour<kType>;
+
 static_assert(sizeof(Vector2f) == 2 * sizeof(float) && sizeof(Vector3f) == 3 * sizeof(float) &&
                   sizeof(Vector4f) == 4 * sizeof(float) && sizeof(Quaternionf) == 4 * sizeof(float) &&
                   sizeof(Rectf) == 4 * sizeof(float) && sizeof(ColorRGBAf) == 4 * sizeof(float) &&
@@ -77,9 +89,9 @@ struct BinaryReadScriptKind
         using Traits = ScriptValueTraits<kType>;
         using Native = typename Traits::Native;
         ReadTransfer& transfer = TransferOf(state);
-        if constexpr (!kSwapped && kCopiedAsTheyLie<kType>)
+        if constexpr (!kSwapped && kReadInRuns<kType>)
         {
-            static_assert(Traits::kCategory == ScriptValueCategory::Plain && !Traits::kAlignAfter);
+            static_assert(Traits::kCategory == ScriptValueCategory::Plain);
             if (payload.plainRunCount != 0 && ReadPlainRun(payload, state))
                 return;
         }
@@ -128,26 +140,46 @@ struct BinaryReadScriptKind
 
     // The fields of the run that starts at the running command, read as one
     // piece: what reading them one by one does while their bytes lie whole in
-    // the reader's block. False, with nothing read, when they do not.
+    // the reader's block, from a position on a multiple of 4 (where each
+    // padded value takes 4 bytes). False, with nothing read, otherwise.
     static bool ReadPlainRun(const ScriptFieldCommandPayload& payload, ScriptCommandState& state)
     {
         ScriptCommandCursor& cursor = *state.cursor;
         const ScriptFieldCommand* const first = cursor.current - 1;
         if (&first->payload != &payload || payload.plainRunCount > static_cast<uint32_t>(cursor.end - first))
             return false;
-        const uint8_t* bytes = TransferOf(state).GetCachedReader().ReadInPlace(payload.plainRunBytes);
+        CachedReader& reader = TransferOf(state).GetCachedReader();
+        if (!reader.IsAligned4())
+            return false;
+        const uint8_t* bytes = reader.ReadInPlace(payload.plainRunBytes);
         if (bytes == nullptr)
             return false;
         const ScriptFieldCommand* const end = first + payload.plainRunCount;
         for (const ScriptFieldCommand* span = first; span != end; span += span->payload.plainSpanCount)
         {
             const size_t size = span->payload.plainSpanBytes;
-            if (uint8_t* const address = state.instance.FieldAddress(span->payload.info.offset))
+            uint8_t* const address = state.instance.FieldAddress(span->payload.info.offset);
+            if (size < span->payload.plainBytes)
+            {
+                // A padded value, a stretch of its own.
+                if (address != nullptr)
+                {
+                    if (size == 2)
+                        std::memcpy(address, bytes, 2);
+                    else if (span->function == &Field<ScriptValueType::Boolean>)
+                        *address = *bytes != 0 ? 1 : 0;
+                    else
+                        *address = *bytes;
+                }
+                bytes += span->payload.plainBytes;
+                continue;
+            }
+            if (address != nullptr)
                 std::memcpy(address, bytes, size);
             bytes += size;
         }
         cursor.current = end;
-        cursor.remaining = static_cast<uint32_t>(cursor.end - end);
+        cursor.remaining -= payload.plainRunCount - 1;
         return true;
     }
 
@@ -305,27 +337,37 @@ struct BinaryReadScriptKind
 using NativeOrderKind = BinaryReadScriptKind<BinaryReadTransfer, kScriptTransferBinaryRead>;
 using SwappedKind = BinaryReadScriptKind<SwappedBinaryReadTransfer, kScriptTransferSwappedBinaryRead>;
 
-// The field commands of the native-order read whose values are copied as they
-// lie, with their sizes.
+// The field commands of the native-order read that runs take, with the
+// bytes of their values in the stream and in the field: the same for values
+// copied as they lie, 4 and the value's size for padded ones.
 struct PlainFieldCommand
 {
     ScriptFieldCommandFunction function;
-    uint8_t bytes;
+    uint8_t streamBytes;
+    uint8_t valueBytes;
 };
 
 template <size_t... Index>
 constexpr auto MakePlainFieldCommands(std::index_sequence<Index...>)
 {
-    constexpr size_t kCount = (size_t{0} + ... + (kCopiedAsTheyLie<static_cast<ScriptValueType>(Index)> ? 1 : 0));
+    constexpr size_t kCount = (size_t{0} + ... + (kReadInRuns<static_cast<ScriptValueType>(Index)> ? 1 : 0));
     std::array<PlainFieldCommand, kCount> commands{};
     size_t next = 0;
     (
         [&]
         {
             constexpr ScriptValueType kType = static_cast<ScriptValueType>(Index);
-            if constexpr (kCopiedAsTheyLie<kType>)
-                commands[next++] = {&NativeOrderKind::Field<kType>,
-                                    static_cast<uint8_t>(sizeof(ScriptValueNative<kType>))};
+            if constexpr (kPaddedToFour<kType>)
+            {
+                constexpr uint8_t kValueBytes = static_cast<uint8_t>(sizeof(ScriptValueNative<kType>));
+                static_assert(ScriptValueTraits<kType>::kAlignAfter && kValueBytes < kPaddedValueStreamBytes);
+                commands[next++] = {&NativeOrderKind::Field<kType>, kPaddedValueStreamBytes, kValueBytes};
+            }
+            else if constexpr (kCopiedAsTheyLie<kType>)
+            {
+                constexpr uint8_t kValueBytes = static_cast<uint8_t>(sizeof(ScriptValueNative<kType>));
+                commands[next++] = {&NativeOrderKind::Field<kType>, kValueBytes, kValueBytes};
+            }
         }(),
         ...);
     return commands;
@@ -333,25 +375,48 @@ constexpr auto MakePlainFieldCommands(std::index_sequence<Index...>)
 
 constexpr auto kPlainFieldCommands = MakePlainFieldCommands(std::make_index_sequence<kScriptValueTypeCount>());
 
-uint8_t PlainFieldBytes(const ScriptFieldCommand& command)
+// The command's entry of the table; null for commands runs do not take.
+const PlainFieldCommand* FindPlainFieldCommand(const ScriptFieldCommand& command)
 {
     for (const PlainFieldCommand& plain : kPlainFieldCommands)
     {
         if (command.function == plain.function)
-            return plain.bytes;
+            return &plain;
     }
-    return 0;
+    return nullptr;
 }
 
-// Splits a run into stretches of fields that lie back to back in the instance.
+uint8_t PlainFieldBytes(const ScriptFieldCommand& command)
+{
+    const PlainFieldCommand* const plain = FindPlainFieldCommand(command);
+    return plain != nullptr ? plain->streamBytes : 0;
+}
+
+bool IsPaddedPlainField(const ScriptFieldCommand& command)
+{
+    const PlainFieldCommand* const plain = FindPlainFieldCommand(command);
+    return plain != nullptr && plain->valueBytes < plain->streamBytes;
+}
+
+// Splits a run into stretches of fields copied as they lie that lie back to
+// back in the instance; a padded value is a stretch of its own, whose bytes
+// are its value's.
 void MarkPlainSpans(ScriptFieldCommand* const begin, ScriptFieldCommand* const end)
 {
     constexpr uint32_t kSpanLimit = UINT16_MAX;
     for (ScriptFieldCommand* span = begin; span != end;)
     {
         ScriptFieldCommand* next = span + 1;
+        if (IsPaddedPlainField(*span))
+        {
+            span->payload.plainSpanCount = 1;
+            span->payload.plainSpanBytes = FindPlainFieldCommand(*span)->valueBytes;
+            span = next;
+            continue;
+        }
         uint32_t bytes = span->payload.plainBytes;
         while (next != end && next - span < kSpanLimit && bytes + next->payload.plainBytes <= kSpanLimit &&
+               !IsPaddedPlainField(*next) &&
                static_cast<int64_t>(next->payload.info.offset) ==
                    static_cast<int64_t>((next - 1)->payload.info.offset) + (next - 1)->payload.plainBytes)
         {

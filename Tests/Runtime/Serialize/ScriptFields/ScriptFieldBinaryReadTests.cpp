@@ -296,6 +296,39 @@ TEST_F(ScriptFieldBinaryReadTests, RunsOfPlainFieldsReadAsFieldByFieldAtEveryBlo
     }
 }
 
+// A run of padded values (the script's first fields) that starts off a
+// multiple of 4, where they take other sizes in the stream, reads as the
+// same fields read one by one.
+TEST_F(ScriptFieldBinaryReadTests, RunsStartingOffAMultipleOfFourReadAsFieldByField)
+{
+    const std::vector<uint8_t> full = Write(MakeFullScript(), EveryTypeScript::s_Class);
+    for (const size_t start : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE("from byte " + std::to_string(start));
+        std::vector<uint8_t> bytes(start, 1);
+        bytes.insert(bytes.end(), full.begin(), full.end());
+        const auto read =
+            [&](EveryTypeScript* const script, MonoScriptCache* const cache, std::vector<std::string>& messages)
+        {
+            ErrorLogCapture log;
+            TestBlocks blocks(bytes, 256);
+            MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+            BinaryReadTransfer transfer(0);
+            transfer.GetCachedReader().Init(&cacher, start, bytes.size() - start);
+            TransferScriptFields(transfer, script, EveryTypeScript::s_Class, cache);
+            const uint64_t end = transfer.GetCachedReader().End();
+            messages = log.Messages();
+            return end;
+        };
+        EveryTypeScript* const inRuns = New<EveryTypeScript>();
+        EveryTypeScript* const oneByOne = New<EveryTypeScript>();
+        std::vector<std::string> messages[2];
+        EXPECT_EQ(read(inRuns, CacheFor(EveryTypeScript::s_Class), messages[0]), read(oneByOne, nullptr, messages[1]));
+        EXPECT_EQ(messages[0], messages[1]);
+        EXPECT_EQ(Write(inRuns, EveryTypeScript::s_Class), Write(oneByOne, EveryTypeScript::s_Class));
+    }
+}
+
 TEST_F(ScriptFieldBinaryReadTests, StoredBooleanBytesOtherThanZeroReadAsTrue)
 {
     GoldenScript* const script = New<GoldenScript>();
