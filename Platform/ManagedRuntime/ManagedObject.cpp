@@ -21,6 +21,14 @@ String* Object::ToString()
     return String::NewUtf8(klass != nullptr ? klass->fullName.c_str() : "System.Object");
 }
 
+ManagedClass* Object::CacheManagedClass() const
+{
+    ManagedClass* const klass = GetManagedClass();
+    // Every thread that races here stores the same class.
+    __atomic_store_n(&m_Monitor, reinterpret_cast<uintptr_t>(klass), __ATOMIC_RELAXED);
+    return klass;
+}
+
 bool Object::Equals(Object* other)
 {
     return this == other;

@@ -10,7 +10,9 @@ namespace System
 class String;
 
 // Root of every managed class. Word 0 is the C++ vtable pointer, word 1 the
-// monitor word; fields follow in declaration order from byte 16. C++
+// monitor word, which caches the class descriptor once an internal call has
+// bound the object (zero until then); fields follow in declaration order from
+// byte 16. C++
 // constructors only set the object up (allocation zeroes memory); a managed
 // constructor is a separately registered method. Destructors never run: the
 // collector reclaims the memory and Finalize is the only clean-up hook.
@@ -27,12 +29,28 @@ public:
     // registered with a finalizer.
     virtual void Finalize() {}
 
-    uintptr_t GetMonitorWord() const { return m_Monitor; }
+    uintptr_t GetMonitorWord() const { return __atomic_load_n(&m_Monitor, __ATOMIC_RELAXED); }
 
-    Object() {}
+    // GetManagedClass without the virtual call once the monitor word holds
+    // it. Only for constructed objects: during a base constructor the
+    // virtual answer is the base's class.
+    ManagedClass* GetManagedClassCached() const
+    {
+        const uintptr_t cached = __atomic_load_n(&m_Monitor, __ATOMIC_RELAXED);
+        if (cached != 0) [[likely]]
+            return reinterpret_cast<ManagedClass*>(cached);
+        return CacheManagedClass();
+    }
+
+    Object() : m_Monitor(0) {}
+    // A copy is its own object: its class is found again.
+    Object(const Object&) : m_Monitor(0) {}
+    Object& operator=(const Object&) { return *this; }
 
 private:
-    uintptr_t m_Monitor;
+    ManagedClass* CacheManagedClass() const;
+
+    mutable uintptr_t m_Monitor;
 };
 } // namespace System
 

@@ -37,7 +37,7 @@ void RegisterInternalCall(const char* name, const void* function, const char* si
 
 void* ScriptingPtrArg::GetRefPointerSlow() const
 {
-    ManagedClass* const klass = object != nullptr ? object->GetManagedClass() : nullptr;
+    ManagedClass* const klass = object != nullptr ? object->GetManagedClassCached() : nullptr;
     ScriptingField field = nullptr;
     if (klass != nullptr)
     {

@@ -64,12 +64,13 @@ struct ScriptingPtrArg
         return static_cast<T*>(GetRefPointer());
     }
     // Inline while the class's cached field is current: every property of
-    // a style or offset comes through here.
+    // a style or offset comes through here. The class comes from the
+    // object's monitor word after its first call.
     void* GetRefPointer() const
     {
         if (object != nullptr)
         {
-            const ManagedClass* const klass = object->GetManagedClass();
+            const ManagedClass* const klass = object->GetManagedClassCached();
             if (klass != nullptr && klass->nativePointerFieldEpoch.load(std::memory_order_acquire) ==
                                         gManagedLayoutEpoch.load(std::memory_order_acquire))
             {

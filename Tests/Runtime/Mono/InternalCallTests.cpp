@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedBoxing.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -106,6 +108,19 @@ TEST_F(InternalCallTests, PointerStringAndNullArgumentConventions)
     NativeThing thing{3};
     owner->m_Slot = &thing;
     EXPECT_EQ(ScriptingPtrArg{owner}.GetRef<NativeThing>()->value, 3);
+
+    // Objects whose class is their own word (a string in uncleared memory, a
+    // box, an array) have no pointer field, on the first call and after it.
+    ScriptingObject const perObjectClass[] = {System::String::NewUtf8("x"), ManagedBox<int32_t>(7),
+                                              System::Array::New(ManagedClassOf<int32_t>(), 2)};
+    for (ScriptingObject const object : perObjectClass)
+    {
+        for (int call = 0; call < 2; ++call)
+            EXPECT_EQ(
+                ManagedExceptionMessage(RaisedManagedException([&] { ScriptingPtrArg{object}.GetRef<NativeThing>(); })),
+                "GetRef")
+                << object->GetManagedClass()->name << " call " << call;
+    }
 
     EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([] { ScriptingArgumentCheckNotNull<void>(nullptr); })),
               "(null)");
