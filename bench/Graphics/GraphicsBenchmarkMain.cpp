@@ -49,17 +49,18 @@ int main(int argc, char** argv)
                         "BM_SpriteResolveAndTransformFloor");
     reporter.PrintRatio("1,000,000 GL state requests, 90% redundant (state cache vs every request to Mesa)",
                         "BM_GLStateRequestsThroughCache", "BM_GLStateRequestsDirect");
-    reporter.PrintRatio("The same requests, only the changing 10% to Mesa (the limit) vs every request to Mesa",
-                        "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
+    reporter.PrintRatio(
+        "The same requests, only the changing 10% to Mesa (the floor of any cache) vs every request to Mesa",
+        "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
     reporter.PrintRatio(
         "The same requests walked by a flag known in advance, only the changing 10% read and sent to Mesa "
         "(below any cache: no request read unless it changes) vs every request to Mesa",
         "BM_GLStateRequestsWalkedChangesKnown", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("The same requests read and dispatched as through the cache, each compared with the last value "
-                        "of its kind in a local array, the changes sent to Mesa (the limit of a cache that reads every "
+                        "of its kind in a local array, the changes sent to Mesa (the floor of a cache that reads every "
                         "request) vs every request to Mesa",
                         "BM_GLStateRequestsPlainCompare", "BM_GLStateRequestsDirect");
-    reporter.PrintRatio("State cache vs that limit", "BM_GLStateRequestsThroughCache",
+    reporter.PrintRatio("State cache vs that floor", "BM_GLStateRequestsThroughCache",
                         "BM_GLStateRequestsPlainCompare");
     reporter.PrintRatio("Vector lookups in a 24-entry property sheet (FindVectorOffset vs std::unordered_map<int,int>)",
                         "BM_SheetFindVectorOffset", "BM_UnorderedMapFindVectorOffset");

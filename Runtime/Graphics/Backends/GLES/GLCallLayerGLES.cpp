@@ -108,8 +108,8 @@ GLCallLayerGLES::GLCallLayerGLES()
     m_EnumTables = NewWithLabel<GLEnumTablesGLES>(MemoryLabel::GfxDevice);
     m_Caps = &GetGraphicsCaps();
     m_CapsGLES = &m_Caps->gles;
-    for (TextureDimension& dimension : m_TextureDimensions)
-        dimension = kTexDim2D;
+    for (uint64_t& binding : m_TextureBindings)
+        binding = TextureBindingKey(0, kTexDim2D);
     RecordOwner();
 }
 

@@ -93,8 +93,11 @@ public:
     // Compares the name and the dimension bound on the active unit.
     void BindTextureOnActiveUnit(uint32_t texture, TextureDimension dimension);
     void BindTexture(uint32_t unit, uint32_t texture, TextureDimension dimension);
-    uint32_t GetBoundTexture(const uint32_t unit) const { return m_Textures[unit]; }
-    TextureDimension GetBoundTextureDimension(const uint32_t unit) const { return m_TextureDimensions[unit]; }
+    uint32_t GetBoundTexture(const uint32_t unit) const { return uint32_t(m_TextureBindings[unit]); }
+    TextureDimension GetBoundTextureDimension(const uint32_t unit) const
+    {
+        return TextureDimension(int32_t(uint32_t(m_TextureBindings[unit] >> 32)));
+    }
     void BindSampler(uint32_t unit, uint32_t sampler);
 
     // Binds for a data operation. Without the Mali workarounds every buffer
@@ -307,6 +310,16 @@ private:
     void RecordOwner();
     void BindBufferTarget(GLBufferTarget target, uint32_t buffer);
     void BindIndexedBuffer(uint32_t glTarget, uint32_t* cache, uint32_t index, uint32_t buffer);
+    // The records the inline filters read in place of m_CacheValid, kept with
+    // it, m_EnabledCapabilities and m_ActiveTextureUnit: while the cache is
+    // not valid they filter nothing.
+    void UpdateFilterRecords();
+    // A unit's binding as one word: the name in the low half, the dimension
+    // in the high half, so the filter compares both at once.
+    static uint64_t TextureBindingKey(const uint32_t texture, const TextureDimension dimension)
+    {
+        return uint64_t(texture) | uint64_t(uint32_t(dimension)) << 32;
+    }
 
     GLEnumTablesGLES* m_EnumTables = nullptr;
     const GraphicsCaps* m_Caps = nullptr;
@@ -334,22 +347,27 @@ private:
     const DeviceStencilStateGLES* m_StencilState = nullptr;
     uint32_t m_StencilReference = 0;
     uint64_t m_EnabledCapabilities = 0;
+    // The capabilities known enabled and known disabled: an Enable or Disable
+    // of a set bit is redundant.
+    uint64_t m_KnownEnabledCapabilities = 0;
+    uint64_t m_KnownDisabledCapabilities = 0;
     uint32_t m_Wireframe = 0;
     uint32_t m_ActiveTextureUnit = 0;
-    uint32_t m_Textures[kMaxTextureUnits] = {};
-    TextureDimension m_TextureDimensions[kMaxTextureUnits] = {};
+    // The active unit while the cache is valid, otherwise none.
+    uint32_t m_FilterTextureUnit = kNone;
+    uint64_t m_TextureBindings[kMaxTextureUnits] = {};
     uint32_t m_Samplers[kMaxTextureUnits] = {};
 };
 
 inline void GLCallLayerGLES::Enable(const GLCapability capability)
 {
-    if (!m_CacheValid || ((m_EnabledCapabilities >> capability) & 1) == 0)
+    if (((m_KnownEnabledCapabilities >> capability) & 1) == 0)
         SendEnable(capability);
 }
 
 inline void GLCallLayerGLES::Disable(const GLCapability capability)
 {
-    if (!m_CacheValid || ((m_EnabledCapabilities >> capability) & 1) != 0)
+    if (((m_KnownDisabledCapabilities >> capability) & 1) == 0)
         SendDisable(capability);
 }
 
@@ -368,10 +386,10 @@ inline void GLCallLayerGLES::ActiveTexture(const uint32_t unit)
 inline void GLCallLayerGLES::BindTextureOnActiveUnit(const uint32_t texture, const TextureDimension dimension)
 {
     // The name alone is not enough: texture 0 on another target is another
-    // binding. Mid-reset the active unit is unknown (none).
-    const uint32_t unit = m_ActiveTextureUnit;
-    if (!m_CacheValid || unit >= kMaxTextureUnits || m_Textures[unit] != texture ||
-        m_TextureDimensions[unit] != dimension)
+    // binding. The filter's unit is none while the cache is not valid, and
+    // mid-reset, where the active unit is unknown.
+    const uint32_t unit = m_FilterTextureUnit;
+    if (unit >= kMaxTextureUnits || m_TextureBindings[unit] != TextureBindingKey(texture, dimension))
         SendBindTexture(texture, dimension);
 }
 

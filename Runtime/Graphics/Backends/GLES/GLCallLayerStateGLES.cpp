@@ -22,15 +22,24 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+void GLCallLayerGLES::UpdateFilterRecords()
+{
+    m_KnownEnabledCapabilities = m_CacheValid ? m_EnabledCapabilities : 0;
+    m_KnownDisabledCapabilities = m_CacheValid ? ~m_EnabledCapabilities : 0;
+    m_FilterTextureUnit = m_CacheValid ? m_ActiveTextureUnit : kNone;
+}
+
 void GLCallLayerGLES::SendEnable(const GLCapability capability)
 {
     m_EnabledCapabilities |= uint64_t(1) << capability;
+    UpdateFilterRecords();
     gl.glEnable(GetGLCapability(capability));
 }
 
 void GLCallLayerGLES::SendDisable(const GLCapability capability)
 {
     m_EnabledCapabilities &= ~(uint64_t(1) << capability);
+    UpdateFilterRecords();
     gl.glDisable(GetGLCapability(capability));
 }
 
@@ -59,6 +68,7 @@ void GLCallLayerGLES::BindFramebuffer(const int which, const uint32_t framebuffe
 void GLCallLayerGLES::SendActiveTexture(const uint32_t unit)
 {
     m_ActiveTextureUnit = unit;
+    UpdateFilterRecords();
     gl.glActiveTexture(GL_TEXTURE0 + unit);
 }
 
@@ -67,10 +77,7 @@ void GLCallLayerGLES::SendBindTexture(const uint32_t texture, const TextureDimen
     // Mid-reset the active unit is unknown: bind without a record.
     const uint32_t unit = m_ActiveTextureUnit;
     if (unit < kMaxTextureUnits)
-    {
-        m_Textures[unit] = texture;
-        m_TextureDimensions[unit] = dimension;
-    }
+        m_TextureBindings[unit] = TextureBindingKey(texture, dimension);
     gl.glBindTexture(m_EnumTables->GetTextureTarget(dimension), texture);
 }
 
@@ -341,6 +348,7 @@ void GLCallLayerGLES::ResetState(ContextTableGLES* const contextTable)
     RecordOwner();
     m_CacheValid = false;
     m_EnabledCapabilities = 0;
+    UpdateFilterRecords();
 
     // 2. Enables.
     Disable(kGLCapDepthTest);
@@ -442,7 +450,7 @@ void GLCallLayerGLES::ResetState(ContextTableGLES* const contextTable)
     m_ActiveTextureUnit = kNone;
     for (uint32_t unit = textureUnits; unit-- > 0;)
     {
-        m_Textures[unit] = 0;
+        m_TextureBindings[unit] = TextureBindingKey(0, GetBoundTextureDimension(unit));
         BindTexture(unit, 0, kTexDim2D);
     }
 
@@ -480,6 +488,7 @@ void GLCallLayerGLES::ResetState(ContextTableGLES* const contextTable)
 
     // 14.
     m_CacheValid = true;
+    UpdateFilterRecords();
 }
 
 namespace

@@ -312,8 +312,8 @@ void GLCallLayerGLES::DeleteTexture(uint32_t& texture)
     const uint32_t units = static_cast<uint32_t>(std::clamp(m_Caps->maxTextureBinds, 0, kMaxTextureUnits));
     for (uint32_t unit = 0; unit < units; ++unit)
     {
-        if (m_Textures[unit] == texture)
-            BindTexture(unit, 0, m_TextureDimensions[unit]);
+        if (GetBoundTexture(unit) == texture)
+            BindTexture(unit, 0, GetBoundTextureDimension(unit));
     }
     if (activeUnit < kMaxTextureUnits)
         ActiveTexture(activeUnit);

@@ -95,6 +95,35 @@ TEST_F(GLStateCacheTests, BeforeTheFirstResetOnlyFramebufferAndStencilCompare)
     EXPECT_EQ(spy.Count("glStencilMask"), 1u);
 }
 
+TEST_F(GLStateCacheTests, BeforeTheFirstResetEnablesDisablesAndTextureBindsAllReachGl)
+{
+    InitLayer(kGLESLevelES3, false);
+    ASSERT_FALSE(layer.IsCacheValid());
+    for (int i = 0; i < 2; ++i)
+    {
+        layer.Disable(kGLCapDepthTest);
+        layer.ActiveTexture(1);
+        layer.BindTextureOnActiveUnit(5, kTexDim2D);
+    }
+    EXPECT_EQ(spy.Count("glDisable"), 2u);
+    EXPECT_EQ(spy.Count("glActiveTexture"), 2u);
+    EXPECT_EQ(spy.Count("glBindTexture"), 2u);
+
+    // Once reset, the records kept meanwhile are no longer what the filters read.
+    layer.ResetState(nullptr);
+    spy.ClearCalls();
+    layer.Disable(kGLCapDepthTest);
+    layer.Enable(kGLCapDepthTest);
+    layer.Enable(kGLCapDepthTest);
+    layer.ActiveTexture(1);
+    layer.BindTextureOnActiveUnit(5, kTexDim2D);
+    layer.BindTextureOnActiveUnit(5, kTexDim2D);
+    EXPECT_EQ(spy.Count("glDisable"), 0u);
+    EXPECT_EQ(spy.Count("glEnable"), 1u);
+    EXPECT_EQ(spy.Count("glActiveTexture"), 1u);
+    EXPECT_EQ(spy.Count("glBindTexture"), 1u);
+}
+
 TEST_F(GLStateCacheTests, CullModeThreeIsStoredAndNotSent)
 {
     InitLayer(kGLESLevelES3);
