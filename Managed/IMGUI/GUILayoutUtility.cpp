@@ -123,7 +123,7 @@ void GUILayoutUtility::StaticConstruct()
     current = LayoutCache::New();
 }
 
-GUILayoutUtility::LayoutCache* GUILayoutUtility::SelectIDList(const int32_t instanceID, const bool isWindow)
+GUILayoutUtility::LayoutCache* GUILayoutUtility::SelectNewIDList(const int32_t instanceID, const bool isWindow)
 {
     StaticConstruct();
     LayoutCacheTable* const table = isWindow ? s_StoredWindows : s_StoredLayouts;

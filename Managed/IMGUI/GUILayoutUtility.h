@@ -84,7 +84,22 @@ public:
         mutable int32_t m_LastFound = 0;
     };
 
-    static LayoutCache* SelectIDList(int32_t instanceID, bool isWindow);
+    // Inline while the owner's cache is the one found last or the one after
+    // it (every owner of a pass selects its own more than once, in the same
+    // order every event); a new owner's cache is made out of line.
+    static LayoutCache* SelectIDList(const int32_t instanceID, const bool isWindow)
+    {
+        LayoutCache* const into = current;
+        if (into == nullptr) [[unlikely]]
+            return SelectNewIDList(instanceID, isWindow);
+        LayoutCache* const cache = (isWindow ? s_StoredWindows : s_StoredLayouts)->Find(instanceID);
+        if (cache == nullptr) [[unlikely]]
+            return SelectNewIDList(instanceID, isWindow);
+        into->topLevel = cache->topLevel;
+        into->layoutGroups = cache->layoutGroups;
+        into->windows = cache->windows;
+        return cache;
+    }
     static void Begin(int32_t instanceID);
     static void BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutOptions* options);
 
@@ -132,6 +147,9 @@ public:
     static void StaticConstruct();
 
 private:
+    // SelectIDList with the tables made first and the owner's cache made
+    // when it has none.
+    [[gnu::noinline]] static LayoutCache* SelectNewIDList(int32_t instanceID, bool isWindow);
     // Records a new group in parent on the layout and used events, replays
     // the next one otherwise; either way it becomes the current group.
     static GUILayoutGroup* BeginGroupIn(GUILayoutGroup* parent, GUIStyle* style, GUILayoutOptions* options,

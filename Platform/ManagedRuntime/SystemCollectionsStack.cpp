@@ -59,8 +59,13 @@ Object* Stack::Peek() const
 
 void Stack::Clear()
 {
-    for (int32_t index = 0; index < _size; ++index)
-        _array->Data()[index] = nullptr;
+    Object** const items = _array->Data();
+    // A stack of one (the usual layout stack) without a call to memset.
+    if (_size == 1)
+        items[0] = nullptr;
+    else
+        for (int32_t index = 0; index < _size; ++index)
+            items[index] = nullptr;
     _size = 0;
     ++_version;
 }
