@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -137,12 +138,14 @@ void RunClaimedItems(const JobInfo* job, JobGroup* group, const uint32_t threadC
 
 // Empty polls a worker makes before it sleeps.
 constexpr int kIdleSpinCount = 256;
+} // namespace
 
-// Spinning waiters give a yield hint; after a while they also give up their
-// time slice so that a descheduled worker can finish the job they wait for.
-void BackOff(int& spins)
+void JobQueue::BackOff(int& spins) const
 {
-    if (++spins < 64)
+    // Spinning waiters give a yield hint; after a while, or at once when no
+    // processor is left for the thread they wait for, they give up their
+    // time slice so that a descheduled worker can finish the job.
+    if (m_PollSlots > 0 && ++spins < 64)
     {
         YieldProcessor();
         return;
@@ -150,15 +153,30 @@ void BackOff(int& spins)
     spins = 0;
     Thread::Sleep(0);
 }
-} // namespace
+
+bool JobQueue::TryStartPolling()
+{
+    int32_t polling = m_PollingCount.load(std::memory_order_relaxed);
+    do
+    {
+        if (polling >= m_PollSlots)
+            return false;
+    } while (!m_PollingCount.compare_exchange_weak(polling, polling + 1, std::memory_order_relaxed));
+    return true;
+}
+
+void JobQueue::StopPolling()
+{
+    m_PollingCount.fetch_sub(1, std::memory_order_relaxed);
+}
 
 JobQueue::JobQueue(const uint32_t workerCount, const int32_t firstProcessor, int32_t, const char* groupName,
                    const char* threadName)
     : m_JobStack(nullptr), m_GroupQueue(nullptr), m_MainThreadGroupQueue(nullptr), m_Sentinel(nullptr),
       m_SentinelVersion(0), m_WorkerCount(workerCount), m_Workers(nullptr), m_WorkerSemaphoreCount(0),
       m_WorkerSemaphoreMaximum(static_cast<int32_t>(workerCount)), m_WorkerSemaphore(nullptr), m_PendingJobCount(0),
-      m_ActiveWorkerCount(0), m_QuitMode(kQuitRunning), m_ShutDown(false), m_GroupName(groupName),
-      m_ThreadName(threadName)
+      m_ActiveWorkerCount(0), m_PollSlots(std::max(GetProcessorCount() - 1, 0)), m_PollingCount(0),
+      m_QuitMode(kQuitRunning), m_ShutDown(false), m_GroupName(groupName), m_ThreadName(threadName)
 {
     AcquirePools();
     m_JobStack = CreateAtomicStack();
@@ -464,8 +482,9 @@ void JobQueue::DropQueueReference(JobGroup* group)
     if (result != 0)
         return;
     // The jobs are done; wait until the completing thread has set the final tag.
+    int spins = 0;
     while (IsRunningTag(LoadGroupTag(group)))
-        YieldProcessor();
+        BackOff(spins);
     s_GroupPool->Push(group->poolNode);
 }
 
@@ -628,6 +647,7 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
     const bool isMainThread = Thread::CurrentThreadIsMainThread();
     int spins = 0;
     int idleSpins = 0;
+    bool polling = false;
     while (TagIs(LoadGroupTag(group), version, kJobGroupRunning))
     {
         if (isMainThread && helpMainThreadQueue && ExecuteOneMainThreadGroup())
@@ -638,11 +658,17 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
         // the group: without workers the waiting threads are the ones running it.
         // It polls a while first, as an idle worker does: the last jobs of a
         // pass usually end sooner than a wake-up from sleep takes.
-        if (isMainThread && m_WorkerCount > 0 && idleSpins < kIdleSpinCount)
+        if (isMainThread && m_WorkerCount > 0 && idleSpins < kIdleSpinCount && (polling || TryStartPolling()))
         {
+            polling = true;
             ++idleSpins;
             YieldProcessor();
             continue;
+        }
+        if (polling)
+        {
+            StopPolling();
+            polling = false;
         }
         if (isMainThread && m_WorkerCount > 0)
         {
@@ -658,6 +684,8 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
         }
         BackOff(spins);
     }
+    if (polling)
+        StopPolling();
     return true;
 }
 
@@ -707,11 +735,17 @@ void JobQueue::WorkLoop()
 {
     m_ActiveWorkerCount.fetch_add(1);
     int idleSpins = 0;
+    bool polling = false;
     while (m_QuitMode.load() != kQuitImmediately)
     {
         if (ExecuteOneJob() || ExpandOneGroup(true))
         {
             idleSpins = 0;
+            if (polling)
+            {
+                StopPolling();
+                polling = false;
+            }
             continue;
         }
         if (m_QuitMode.load() == kQuitWhenIdle)
@@ -719,11 +753,17 @@ void JobQueue::WorkLoop()
         // A short spin first: work scheduled meanwhile (the next pass of a frame)
         // finds this worker awake, and the scheduling thread signals no one.
         // Empty polls only read.
-        if (idleSpins < kIdleSpinCount)
+        if (idleSpins < kIdleSpinCount && (polling || TryStartPolling()))
         {
+            polling = true;
             ++idleSpins;
             YieldProcessor();
             continue;
+        }
+        if (polling)
+        {
+            StopPolling();
+            polling = false;
         }
         idleSpins = 0;
         if (m_PendingJobCount.load() < m_ActiveWorkerCount.load())
@@ -737,6 +777,8 @@ void JobQueue::WorkLoop()
             Thread::Sleep(0);
         }
     }
+    if (polling)
+        StopPolling();
     m_ActiveWorkerCount.fetch_sub(1);
 }
 

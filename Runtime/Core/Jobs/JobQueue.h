@@ -88,6 +88,10 @@ private:
 
     void SignalWorkers(int32_t count);
     void WaitForWorkerSignal();
+    // A polling slot for an idle thread; false when every slot is taken.
+    bool TryStartPolling();
+    void StopPolling();
+    void BackOff(int& spins) const;
 
     AtomicStack* m_JobStack;
     AtomicQueue* m_GroupQueue;
@@ -104,6 +108,10 @@ private:
 
     alignas(64) std::atomic<int32_t> m_PendingJobCount;
     alignas(64) std::atomic<int32_t> m_ActiveWorkerCount;
+    // Idle threads that may poll for work at once: one processor is always
+    // left to the threads that do it, so on a single processor nothing polls.
+    int32_t m_PollSlots;
+    alignas(64) std::atomic<int32_t> m_PollingCount;
     std::atomic<int32_t> m_QuitMode;
     std::atomic<bool> m_ShutDown;
 

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -263,6 +264,65 @@ TEST_P(JobQueueTests, ForeignThreadsScheduleAndWait)
 }
 
 INSTANTIATE_WITH_WORKER_COUNTS(JobQueueTests);
+
+// Confines the test thread, and so the workers it starts, to the processor it
+// runs on: idle threads then have no processor to poll on and go straight to
+// sleep, so every job depends on the wake-ups alone.
+class JobQueueOnOneProcessorTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(sched_getaffinity(0, sizeof(m_Allowed), &m_Allowed), 0);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        InitializeJobSystem(3);
+    }
+    void TearDown() override
+    {
+        CleanupJobSystem();
+        sched_setaffinity(0, sizeof(m_Allowed), &m_Allowed);
+    }
+
+    cpu_set_t m_Allowed;
+};
+
+TEST_F(JobQueueOnOneProcessorTests, WorkersThatNeverPollRunEveryJob)
+{
+    // A job nobody waits for runs on a worker woken for it.
+    std::atomic<int> counter{0};
+    JobFence unwaited;
+    ScheduleJob(unwaited, &Increment, &counter);
+    while (counter.load() == 0)
+        Thread::Sleep(0);
+    SyncJobFence(unwaited);
+
+    // Chains of for-each groups, waited for at their end, whose first group
+    // a worker may have started.
+    for (int round = 0; round < 200; ++round)
+    {
+        Chain chain;
+        chain.firstCount = 16;
+        JobFence first;
+        JobFence second;
+        ScheduleJobForEach(first, &FirstStage, &chain, 16);
+        ScheduleJobForEachDepends(second, &SecondStage, &chain, 16, first);
+        SyncJobFence(second);
+        ASSERT_EQ(chain.firstDone.load(), 16);
+        ASSERT_EQ(chain.secondSawEarly.load(), 0);
+        SyncJobFence(first);
+    }
+
+    ForEachRecord record(64);
+    JobFence forEach;
+    ScheduleJobForEach(forEach, &RecordItem, &record, 64, &RecordCombine);
+    SyncJobFence(forEach);
+    EXPECT_EQ(record.finished.load(), 64);
+    EXPECT_EQ(record.combines.load(), 1);
+    EXPECT_EQ(record.finishedAtCombine.load(), 64);
+}
 
 TEST(JobQueueWithoutWorkersTests, ScheduledJobRunsOnTheWaitingThread)
 {
