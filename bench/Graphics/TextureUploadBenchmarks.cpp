@@ -249,6 +249,9 @@ int main(int argc, char** argv)
     reporter.PrintRatio("The same against its unavoidable work (read(), a fresh pixel block, the texel copy into it "
                         "and glTexImage2D from it)",
                         "BM_Texture2DLoadAndUploadFromFile", "BM_ReadCopyIntoBlockAndTexImage2D");
+    reporter.PrintRatio("That unavoidable work (the floor of a read from memory whose bytes the texture cannot keep) "
+                        "vs read() of the bytes plus glTexImage2D",
+                        "BM_ReadCopyIntoBlockAndTexImage2D", "BM_ReadAndTexImage2D");
     reporter.PrintRatio("The same texture read through the engine's file reader, as a serialized file opened from its "
                         "path reads it, and uploaded, vs read() of the bytes plus glTexImage2D",
                         "BM_Texture2DLoadThroughFileReaderAndUpload", "BM_ReadAndTexImage2D");
