@@ -10,6 +10,7 @@
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUILayoutOption.h"
 #include "Managed/IMGUI/GUILayoutUtility.h"
+#include "Managed/IMGUI/GUIScrollGroup.h"
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIWordWrapSizer.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -57,21 +58,100 @@ constexpr uint64_t kReadAhead = uint64_t(1) << 63;
 // pass. A group's own margin is written by its passes and is read per axis.
 bool HasStyleMargin(const GUILayoutEntry* const entry)
 {
-    const ManagedClass* const klass = entry->GetManagedClass();
+    const ManagedClass* const klass = entry->GetManagedClassCached();
     return klass == GUILayoutEntry::s_Class || klass == GUIWordWrapSizer::s_Class;
+}
+
+// The style margins a run's width pass read, by style: the entries of one
+// style (a row of buttons) share one read, as no pass writes a style's
+// margin. A slot answers only for its run; runs are never stamped twice.
+struct RunStyleMargin
+{
+    const GUIStyle* style = nullptr;
+    uint64_t run = 0;
+    RectOffsetEdges edges{};
+};
+constexpr uint32_t kRunStyleMarginSlots = 8;
+RunStyleMargin gRunStyleMargins[kRunStyleMarginSlots];
+
+// The margin of an entry with its style's margin, in a run.
+[[gnu::always_inline]] inline RectOffsetEdges RunStyleMarginOf(GUILayoutEntry* const entry, const uint64_t run)
+{
+    const GUIStyle* const style = entry->m_Style;
+    RunStyleMargin& slot = gRunStyleMargins[(reinterpret_cast<uintptr_t>(style) >> 4) & (kRunStyleMarginSlots - 1)];
+    if (slot.run == run && slot.style == style) [[likely]]
+        return slot.edges;
+    const RectOffsetEdges edges = MarginObject(entry)->GetEdges();
+    slot.style = style;
+    slot.run = run;
+    slot.edges = edges;
+    return edges;
+}
+
+void ForgetRunStyleMargins()
+{
+    for (RunStyleMargin& slot : gRunStyleMargins)
+        slot.run = 0;
+}
+
+// Whether the entry is a plain one, whose sizing passes are empty and whose
+// placing passes only store its rect.
+bool IsPlainEntry(const GUILayoutEntry* const entry)
+{
+    return entry->GetManagedClassCached() == GUILayoutEntry::s_Class;
+}
+
+// A child's width pass. An entry of a kind the layout does not define may
+// run any code there, a style's margin change included: the width pass's
+// shared style margins are read again after it.
+[[gnu::always_inline]] inline void CalcChildWidth(GUILayoutEntry* const entry)
+{
+    const ManagedClass* const klass = entry->GetManagedClassCached();
+    if (klass == GUILayoutEntry::s_Class)
+        return;
+    entry->CalcWidth();
+    if (klass != GUILayoutGroup::s_Class && klass != GUIScrollGroup::s_Class && klass != GUIWordWrapSizer::s_Class)
+        ForgetRunStyleMargins();
+}
+
+[[gnu::always_inline]] inline void CalcChildHeight(GUILayoutEntry* const entry)
+{
+    if (!IsPlainEntry(entry))
+        entry->CalcHeight();
+}
+
+[[gnu::always_inline]] inline void SetChildHorizontal(GUILayoutEntry* const entry, const float x, const float width)
+{
+    if (IsPlainEntry(entry))
+        entry->GUILayoutEntry::SetHorizontal(x, width);
+    else
+        entry->SetHorizontal(x, width);
+}
+
+[[gnu::always_inline]] inline void SetChildVertical(GUILayoutEntry* const entry, const float y, const float height)
+{
+    if (IsPlainEntry(entry))
+        entry->GUILayoutEntry::SetVertical(y, height);
+    else
+        entry->SetVertical(y, height);
 }
 
 // A sizing pass's read of one axis, kept for the run's placing passes.
 [[gnu::always_inline]] inline Edges MeasureHorizontalMargin(GUILayoutEntry* const entry)
 {
     const uint64_t run = GUILayoutRunScope::Current();
-    const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
-    if (run != 0)
+    if (run == 0)
+    {
+        const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
+        return Edges{margin.left, margin.right};
+    }
+    const bool styleMargin = HasStyleMargin(entry);
+    const RectOffsetEdges margin = styleMargin ? RunStyleMarginOf(entry, run) : MarginObject(entry)->GetEdges();
     {
         entry->m_PassRun[0] = run;
         entry->m_RunMargin[0] = margin.left;
         entry->m_RunMargin[1] = margin.right;
-        if (HasStyleMargin(entry))
+        if (styleMargin)
         {
             entry->m_PassRun[1] = run | kReadAhead;
             entry->m_RunMargin[2] = margin.top;
@@ -432,7 +512,7 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count, RectOffset* const pad
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
-            entry->CalcWidth();
+            CalcChildWidth(entry);
             if (!IsSpace(entry))
             {
                 const Edges margin = MeasureHorizontalMargin(entry);
@@ -453,7 +533,7 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count, RectOffset* const pad
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
-            entry->CalcWidth();
+            CalcChildWidth(entry);
             if (IsSpace(entry))
             {
                 childMin += entry->minWidth;
@@ -555,10 +635,10 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
             const double childX = groupX + leftEdge;
             const double childWidth = groupWidth - rightEdge - leftEdge;
             if (entry->stretchWidth != 0)
-                entry->SetHorizontal(static_cast<float>(childX), static_cast<float>(childWidth));
+                SetChildHorizontal(entry, static_cast<float>(childX), static_cast<float>(childWidth));
             else
-                entry->SetHorizontal(static_cast<float>(childX),
-                                     static_cast<float>(ClampToRange(childWidth, entry->minWidth, entry->maxWidth)));
+                SetChildHorizontal(entry, static_cast<float>(childX),
+                                   static_cast<float>(ClampToRange(childWidth, entry->minWidth, entry->maxWidth)));
         }
         return;
     }
@@ -595,8 +675,8 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
             first = false;
         }
         childWidth += extra * entry->stretchWidth;
-        entry->SetHorizontal(static_cast<float>(RoundLayoutValue(x0)),
-                             static_cast<float>(RoundLayoutValue(childWidth)));
+        SetChildHorizontal(entry, static_cast<float>(RoundLayoutValue(x0)),
+                           static_cast<float>(RoundLayoutValue(childWidth)));
         x0 += childWidth + spacing;
     }
 }
@@ -632,7 +712,7 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count, RectOffset* const pa
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
-            entry->CalcHeight();
+            CalcChildHeight(entry);
             if (IsSpace(entry))
             {
                 childMin += entry->minHeight;
@@ -660,7 +740,7 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count, RectOffset* const pa
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
-            entry->CalcHeight();
+            CalcChildHeight(entry);
             if (!IsSpace(entry))
             {
                 const Edges margin = MeasureVerticalMargin(entry);
@@ -748,10 +828,10 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
             const double childY = groupY + topEdge;
             const double childHeight = groupHeight - bottomEdge - topEdge;
             if (entry->stretchHeight != 0)
-                entry->SetVertical(static_cast<float>(childY), static_cast<float>(childHeight));
+                SetChildVertical(entry, static_cast<float>(childY), static_cast<float>(childHeight));
             else
-                entry->SetVertical(static_cast<float>(childY),
-                                   static_cast<float>(ClampToRange(childHeight, entry->minHeight, entry->maxHeight)));
+                SetChildVertical(entry, static_cast<float>(childY),
+                                 static_cast<float>(ClampToRange(childHeight, entry->minHeight, entry->maxHeight)));
         }
         return;
     }
@@ -788,7 +868,8 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
             first = false;
         }
         childHeight += extra * entry->stretchHeight;
-        entry->SetVertical(static_cast<float>(RoundLayoutValue(y0)), static_cast<float>(RoundLayoutValue(childHeight)));
+        SetChildVertical(entry, static_cast<float>(RoundLayoutValue(y0)),
+                         static_cast<float>(RoundLayoutValue(childHeight)));
         y0 += childHeight + spacing;
     }
 }

@@ -52,6 +52,19 @@ public:
     float CalcHeight(GUIContent*, const float width) override { return width * 2.0f; }
 };
 
+// An entry of a kind the layout does not define, whose width pass sets the
+// left margin of a style.
+class MarginChangingEntry final : public GUILayoutEntry
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void CalcWidth() override { target->get_margin()->set_left(newLeft); }
+
+    ManagedStyle* target;
+    int32_t newLeft;
+};
+
 // Margins and padding as left, right, top, bottom.
 struct Edges
 {
@@ -127,6 +140,8 @@ protected:
         {
             RegisterManagedClass<MeasuringStyle>(GetDerozEngineImage(), "DerozEngineTests", "MeasuringStyle")
                 .Parent(ManagedStyle::s_Class);
+            RegisterManagedClass<MarginChangingEntry>(GetDerozEngineImage(), "DerozEngineTests", "MarginChangingEntry")
+                .Parent(GUILayoutEntry::s_Class);
             return true;
         }();
         (void)registered;
@@ -321,6 +336,26 @@ TEST_F(GUILayoutTest, ALayoutRunPlacesByTheMarginsItMeasuredAndTheNextRunReadsTh
     run->SetHorizontal(0.0f, 150.0f);
     passes->SetHorizontal(0.0f, 150.0f);
     expectSameRects(run, passes);
+}
+
+TEST_F(GUILayoutTest, AnEntryThatChangesAStyleMarginInItsWidthPassMovesTheLaterEntriesOfThatStyle)
+{
+    // Two entries of one style around an entry that sets the style's left
+    // margin from 5 to 9 in the run's width pass: the first is measured with
+    // 5, the last with 9. The middle entry (the empty style) stretches.
+    ManagedStyle* const margined = Style(false, {5, 0, 0, 0});
+    auto* const changer = ManagedNew<MarginChangingEntry>();
+    changer->Construct(10.0f, 10.0f, 10.0f, 10.0f, nullptr);
+    changer->target = margined;
+    changer->newLeft = 9;
+    GUILayoutEntry* const last = Entry(20.0f, 20.0f, margined);
+    GUILayoutGroup* const row = Row({Entry(20.0f, 20.0f, margined), changer, last});
+    row->maxWidth = 200.0f;
+    GUILayoutUtility::LayoutSingleGroup(row);
+    EXPECT_EQ(5, row->get_margin()->get_left());
+    EXPECT_EQ(20.0f, changer->rect.m_XMin);
+    EXPECT_EQ(151.0f, changer->rect.m_Width);
+    EXPECT_EQ(180.0f, last->rect.m_XMin);
 }
 
 TEST_F(GUILayoutTest, EqualChildRangesGiveEachItsMinimumPlusItsShare)
