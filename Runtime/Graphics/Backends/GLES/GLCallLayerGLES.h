@@ -334,6 +334,9 @@ private:
     uint32_t m_ProgramUsesTessellation = 0;
     uint32_t m_Framebuffers[2] = {};
     uint32_t m_Buffers[kGLCachedBufferTargetCount] = {};
+    // The buffer targets whose records filter: all cached ones while the
+    // cache is valid, otherwise none.
+    uint32_t m_FilterBufferTargetCount = 0;
     uint32_t m_UniformBuffers[kMaxUniformBufferBindings] = {};
     uint32_t m_TransformFeedbackBuffers[kMaxTransformFeedbackBindings] = {};
     uint32_t m_ShaderStorageBuffers[kMaxShaderStorageBindings] = {};
@@ -395,13 +398,13 @@ inline void GLCallLayerGLES::BindTextureOnActiveUnit(const uint32_t texture, con
 
 inline void GLCallLayerGLES::BindBufferTarget(const GLBufferTarget target, const uint32_t buffer)
 {
-    if (!m_CacheValid || target >= kGLCachedBufferTargetCount || m_Buffers[target] != buffer)
+    if (uint32_t(target) >= m_FilterBufferTargetCount || m_Buffers[target] != buffer)
         SendBindBuffer(target, buffer);
 }
 
 inline uint32_t GLCallLayerGLES::BindBuffer(const uint32_t buffer, GLBufferTarget target)
 {
-    if (!m_CapsGLES->useMaliWorkarounds)
+    if (!m_CapsGLES->useMaliWorkarounds) [[likely]]
         target = static_cast<GLBufferTarget>(m_CapsGLES->copyBufferMode);
     BindBufferTarget(target, buffer);
     return m_EnumTables->GetBufferTarget(target);

@@ -27,6 +27,7 @@ void GLCallLayerGLES::UpdateFilterRecords()
     m_KnownEnabledCapabilities = m_CacheValid ? m_EnabledCapabilities : 0;
     m_KnownDisabledCapabilities = m_CacheValid ? ~m_EnabledCapabilities : 0;
     m_FilterTextureUnit = m_CacheValid ? m_ActiveTextureUnit : kNone;
+    m_FilterBufferTargetCount = m_CacheValid ? kGLCachedBufferTargetCount : 0;
 }
 
 void GLCallLayerGLES::SendEnable(const GLCapability capability)

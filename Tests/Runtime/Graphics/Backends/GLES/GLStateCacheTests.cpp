@@ -95,7 +95,7 @@ TEST_F(GLStateCacheTests, BeforeTheFirstResetOnlyFramebufferAndStencilCompare)
     EXPECT_EQ(spy.Count("glStencilMask"), 1u);
 }
 
-TEST_F(GLStateCacheTests, BeforeTheFirstResetEnablesDisablesAndTextureBindsAllReachGl)
+TEST_F(GLStateCacheTests, BeforeTheFirstResetEnablesDisablesAndBindsAllReachGl)
 {
     InitLayer(kGLESLevelES3, false);
     ASSERT_FALSE(layer.IsCacheValid());
@@ -104,10 +104,12 @@ TEST_F(GLStateCacheTests, BeforeTheFirstResetEnablesDisablesAndTextureBindsAllRe
         layer.Disable(kGLCapDepthTest);
         layer.ActiveTexture(1);
         layer.BindTextureOnActiveUnit(5, kTexDim2D);
+        layer.BindBuffer(6, kGLBufferArray);
     }
     EXPECT_EQ(spy.Count("glDisable"), 2u);
     EXPECT_EQ(spy.Count("glActiveTexture"), 2u);
     EXPECT_EQ(spy.Count("glBindTexture"), 2u);
+    EXPECT_EQ(spy.Count("glBindBuffer"), 2u);
 
     // Once reset, the records kept meanwhile are no longer what the filters read.
     layer.ResetState(nullptr);
@@ -118,10 +120,13 @@ TEST_F(GLStateCacheTests, BeforeTheFirstResetEnablesDisablesAndTextureBindsAllRe
     layer.ActiveTexture(1);
     layer.BindTextureOnActiveUnit(5, kTexDim2D);
     layer.BindTextureOnActiveUnit(5, kTexDim2D);
+    layer.BindBuffer(6, kGLBufferArray);
+    layer.BindBuffer(6, kGLBufferArray);
     EXPECT_EQ(spy.Count("glDisable"), 0u);
     EXPECT_EQ(spy.Count("glEnable"), 1u);
     EXPECT_EQ(spy.Count("glActiveTexture"), 1u);
     EXPECT_EQ(spy.Count("glBindTexture"), 1u);
+    EXPECT_EQ(spy.Count("glBindBuffer"), 1u);
 }
 
 TEST_F(GLStateCacheTests, CullModeThreeIsStoredAndNotSent)
