@@ -194,6 +194,73 @@ void FillPositionBatch(SolverContactPositionBatch* batch, const SolverContactPos
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
 
+// Lane k of a register.
+template <int kLane>
+[[gnu::always_inline]] inline float LaneOf(const __m128 value)
+{
+    return _mm_cvtss_f32(_mm_shuffle_ps(value, value, _MM_SHUFFLE(kLane, kLane, kLane, kLane)));
+}
+
+// The poses of a batch's bodies, one lane per contact. They are moved between
+// the island's entries and the registers lane by lane, without a copy on the
+// stack between.
+struct BatchPositions
+{
+    __m128 cAx;
+    __m128 cAy;
+    __m128 aA;
+    __m128 cBx;
+    __m128 cBy;
+    __m128 aB;
+};
+
+[[gnu::always_inline]] inline BatchPositions LoadBatchPositions(const SolverContactPositionBatch& batch,
+                                                                const SolverPosition* positions)
+{
+    const SolverPosition& a0 = positions[batch.indexA[0]];
+    const SolverPosition& a1 = positions[batch.indexA[1]];
+    const SolverPosition& a2 = positions[batch.indexA[2]];
+    const SolverPosition& a3 = positions[batch.indexA[3]];
+    const SolverPosition& b0 = positions[batch.indexB[0]];
+    const SolverPosition& b1 = positions[batch.indexB[1]];
+    const SolverPosition& b2 = positions[batch.indexB[2]];
+    const SolverPosition& b3 = positions[batch.indexB[3]];
+    BatchPositions p;
+    p.cAx = _mm_setr_ps(a0.c.x, a1.c.x, a2.c.x, a3.c.x);
+    p.cAy = _mm_setr_ps(a0.c.y, a1.c.y, a2.c.y, a3.c.y);
+    p.aA = _mm_setr_ps(a0.a, a1.a, a2.a, a3.a);
+    p.cBx = _mm_setr_ps(b0.c.x, b1.c.x, b2.c.x, b3.c.x);
+    p.cBy = _mm_setr_ps(b0.c.y, b1.c.y, b2.c.y, b3.c.y);
+    p.aB = _mm_setr_ps(b0.a, b1.a, b2.a, b3.a);
+    return p;
+}
+
+template <int kLane>
+[[gnu::always_inline]] inline void StorePositionLane(const SolverContactPositionBatch& batch, const BatchPositions& p,
+                                                     SolverPosition* positions)
+{
+    SolverPosition& a = positions[batch.indexA[kLane]];
+    SolverPosition& b = positions[batch.indexB[kLane]];
+    a.c.x = LaneOf<kLane>(p.cAx);
+    a.c.y = LaneOf<kLane>(p.cAy);
+    a.a = LaneOf<kLane>(p.aA);
+    b.c.x = LaneOf<kLane>(p.cBx);
+    b.c.y = LaneOf<kLane>(p.cBy);
+    b.a = LaneOf<kLane>(p.aB);
+}
+
+// Every batch has at least two lanes.
+[[gnu::always_inline]] inline void StoreBatchPositions(const SolverContactPositionBatch& batch, const BatchPositions& p,
+                                                       SolverPosition* positions)
+{
+    StorePositionLane<0>(batch, p, positions);
+    StorePositionLane<1>(batch, p, positions);
+    if (batch.laneCount > 2)
+        StorePositionLane<2>(batch, p, positions);
+    if (batch.laneCount > 3)
+        StorePositionLane<3>(batch, p, positions);
+}
+
 // SolveContactPositionPoints on the lanes of a batch: the same operations in
 // the same order on each lane, the sines and cosines from the same library
 // calls. minSeparation holds a running minimum per lane.
@@ -201,26 +268,14 @@ void SolveBatchPositionPoints(const SolverContactPositionBatch& batch, SolverPos
                               SolverRotationCache* rotations, const float baumgarte, const float maxLinearCorrection,
                               __m128& minSeparation)
 {
-    constexpr int32_t kLanes = SolverContactPositionBatch::kLaneCount;
     const int32_t laneCount = batch.laneCount;
-    alignas(16) float lanes[6][kLanes];
-    for (int32_t lane = 0; lane < kLanes; ++lane)
-    {
-        const SolverPosition& a = positions[batch.indexA[lane]];
-        const SolverPosition& b = positions[batch.indexB[lane]];
-        lanes[0][lane] = a.c.x;
-        lanes[1][lane] = a.c.y;
-        lanes[2][lane] = a.a;
-        lanes[3][lane] = b.c.x;
-        lanes[4][lane] = b.c.y;
-        lanes[5][lane] = b.a;
-    }
-    __m128 cAx = _mm_load_ps(lanes[0]);
-    __m128 cAy = _mm_load_ps(lanes[1]);
-    __m128 aA = _mm_load_ps(lanes[2]);
-    __m128 cBx = _mm_load_ps(lanes[3]);
-    __m128 cBy = _mm_load_ps(lanes[4]);
-    __m128 aB = _mm_load_ps(lanes[5]);
+    BatchPositions p = LoadBatchPositions(batch, positions);
+    __m128& cAx = p.cAx;
+    __m128& cAy = p.cAy;
+    __m128& aA = p.aA;
+    __m128& cBx = p.cBx;
+    __m128& cBy = p.cBy;
+    __m128& aB = p.aB;
 
     const __m128 mA = Lanes(batch.invMassA);
     const __m128 iA = Lanes(batch.invIA);
@@ -233,24 +288,20 @@ void SolveBatchPositionPoints(const SolverContactPositionBatch& batch, SolverPos
 
     for (int32_t j = 0; j < batch.pointCount; ++j)
     {
-        // The rotations of the current angles.
-        alignas(16) float laneRotations[4][kLanes] = {
-            {0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
-        _mm_store_ps(lanes[2], aA);
-        _mm_store_ps(lanes[5], aB);
-        for (int32_t lane = 0; lane < laneCount; ++lane)
-        {
-            const SolverRot& qA = rotations[batch.indexA[lane]].Of(lanes[2][lane]);
-            laneRotations[0][lane] = qA.s;
-            laneRotations[1][lane] = qA.c;
-            const SolverRot& qB = rotations[batch.indexB[lane]].Of(lanes[5][lane]);
-            laneRotations[2][lane] = qB.s;
-            laneRotations[3][lane] = qB.c;
-        }
-        const __m128 sA = _mm_load_ps(laneRotations[0]);
-        const __m128 cosA = _mm_load_ps(laneRotations[1]);
-        const __m128 sB = _mm_load_ps(laneRotations[2]);
-        const __m128 cosB = _mm_load_ps(laneRotations[3]);
+        // The rotations of the current angles; a lane past the count repeats
+        // the first lane's bodies, so its lookups find the rotations just made.
+        const SolverRot& qA0 = rotations[batch.indexA[0]].Of(LaneOf<0>(aA));
+        const SolverRot& qB0 = rotations[batch.indexB[0]].Of(LaneOf<0>(aB));
+        const SolverRot& qA1 = rotations[batch.indexA[1]].Of(LaneOf<1>(aA));
+        const SolverRot& qB1 = rotations[batch.indexB[1]].Of(LaneOf<1>(aB));
+        const SolverRot& qA2 = rotations[batch.indexA[2]].Of(LaneOf<2>(aA));
+        const SolverRot& qB2 = rotations[batch.indexB[2]].Of(LaneOf<2>(aB));
+        const SolverRot& qA3 = rotations[batch.indexA[3]].Of(LaneOf<3>(aA));
+        const SolverRot& qB3 = rotations[batch.indexB[3]].Of(LaneOf<3>(aB));
+        const __m128 sA = _mm_setr_ps(qA0.s, qA1.s, qA2.s, qA3.s);
+        const __m128 cosA = _mm_setr_ps(qA0.c, qA1.c, qA2.c, qA3.c);
+        const __m128 sB = _mm_setr_ps(qB0.s, qB1.s, qB2.s, qB3.s);
+        const __m128 cosB = _mm_setr_ps(qB0.c, qB1.c, qB2.c, qB3.c);
 
         // Transforms: p = c - q * localCenter.
         const __m128 lcAx = Lanes(batch.localCenterAX);
@@ -321,23 +372,7 @@ void SolveBatchPositionPoints(const SolverContactPositionBatch& batch, SolverPos
         aB = _mm_add_ps(aB, _mm_mul_ps(iB, _mm_sub_ps(_mm_mul_ps(rBx, Py), _mm_mul_ps(rBy, Px))));
     }
 
-    _mm_store_ps(lanes[0], cAx);
-    _mm_store_ps(lanes[1], cAy);
-    _mm_store_ps(lanes[2], aA);
-    _mm_store_ps(lanes[3], cBx);
-    _mm_store_ps(lanes[4], cBy);
-    _mm_store_ps(lanes[5], aB);
-    for (int32_t lane = 0; lane < laneCount; ++lane)
-    {
-        SolverPosition& a = positions[batch.indexA[lane]];
-        SolverPosition& b = positions[batch.indexB[lane]];
-        a.c.x = lanes[0][lane];
-        a.c.y = lanes[1][lane];
-        a.a = lanes[2][lane];
-        b.c.x = lanes[3][lane];
-        b.c.y = lanes[4][lane];
-        b.a = lanes[5][lane];
-    }
+    StoreBatchPositions(batch, p, positions);
 }
 
 // SolveContactPositionPoints on the lanes of a batch of centred circles: the
@@ -346,26 +381,14 @@ void SolveBatchPositionPoints(const SolverContactPositionBatch& batch, SolverPos
 void SolveBatchCirclePositions(const SolverContactPositionBatch& batch, SolverPosition* positions,
                                const float baumgarte, const float maxLinearCorrection, __m128& minSeparation)
 {
-    constexpr int32_t kLanes = SolverContactPositionBatch::kLaneCount;
     const int32_t laneCount = batch.laneCount;
-    alignas(16) float lanes[6][kLanes];
-    for (int32_t lane = 0; lane < kLanes; ++lane)
-    {
-        const SolverPosition& a = positions[batch.indexA[lane]];
-        const SolverPosition& b = positions[batch.indexB[lane]];
-        lanes[0][lane] = a.c.x;
-        lanes[1][lane] = a.c.y;
-        lanes[2][lane] = a.a;
-        lanes[3][lane] = b.c.x;
-        lanes[4][lane] = b.c.y;
-        lanes[5][lane] = b.a;
-    }
-    __m128 cAx = _mm_load_ps(lanes[0]);
-    __m128 cAy = _mm_load_ps(lanes[1]);
-    __m128 aA = _mm_load_ps(lanes[2]);
-    __m128 cBx = _mm_load_ps(lanes[3]);
-    __m128 cBy = _mm_load_ps(lanes[4]);
-    __m128 aB = _mm_load_ps(lanes[5]);
+    BatchPositions p = LoadBatchPositions(batch, positions);
+    __m128& cAx = p.cAx;
+    __m128& cAy = p.cAy;
+    __m128& aA = p.aA;
+    __m128& cBx = p.cBx;
+    __m128& cBy = p.cBy;
+    __m128& aB = p.aB;
 
     const __m128 mA = Lanes(batch.invMassA);
     const __m128 iA = Lanes(batch.invIA);
@@ -413,23 +436,7 @@ void SolveBatchCirclePositions(const SolverContactPositionBatch& batch, SolverPo
     cBy = _mm_add_ps(cBy, _mm_mul_ps(mB, Py));
     aB = _mm_add_ps(aB, _mm_mul_ps(iB, _mm_sub_ps(_mm_mul_ps(rBx, Py), _mm_mul_ps(rBy, Px))));
 
-    _mm_store_ps(lanes[0], cAx);
-    _mm_store_ps(lanes[1], cAy);
-    _mm_store_ps(lanes[2], aA);
-    _mm_store_ps(lanes[3], cBx);
-    _mm_store_ps(lanes[4], cBy);
-    _mm_store_ps(lanes[5], aB);
-    for (int32_t lane = 0; lane < laneCount; ++lane)
-    {
-        SolverPosition& a = positions[batch.indexA[lane]];
-        SolverPosition& b = positions[batch.indexB[lane]];
-        a.c.x = lanes[0][lane];
-        a.c.y = lanes[1][lane];
-        a.a = lanes[2][lane];
-        b.c.x = lanes[3][lane];
-        b.c.y = lanes[4][lane];
-        b.a = lanes[5][lane];
-    }
+    StoreBatchPositions(batch, p, positions);
 }
 
 // Splits the waves into entries: up to four constraints of one kind in a wave

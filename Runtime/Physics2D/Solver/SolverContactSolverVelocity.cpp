@@ -210,27 +210,39 @@ BatchVelocities LoadBatchVelocities(const SolverVelocity* velocities, const Solv
     return v;
 }
 
+// Lane k of a register.
+template <int kLane>
+[[gnu::always_inline]] inline float BatchLane(const __m128 value)
+{
+    return _mm_cvtss_f32(_mm_shuffle_ps(value, value, _MM_SHUFFLE(kLane, kLane, kLane, kLane)));
+}
+
+template <int kLane>
+[[gnu::always_inline]] inline void StoreLane(SolverVelocity* velocities, const SolverContactVelocityBatch& batch,
+                                             const BatchVelocities& v)
+{
+    SolverVelocity& a = velocities[batch.indexA[kLane]];
+    a.v.x = BatchLane<kLane>(v.vAx);
+    a.v.y = BatchLane<kLane>(v.vAy);
+    a.w = BatchLane<kLane>(v.wA);
+    SolverVelocity& b = velocities[batch.indexB[kLane]];
+    b.v.x = BatchLane<kLane>(v.vBx);
+    b.v.y = BatchLane<kLane>(v.vBy);
+    b.w = BatchLane<kLane>(v.wB);
+}
+
 [[gnu::always_inline]] inline void
 StoreBatchVelocities(SolverVelocity* velocities, const SolverContactVelocityBatch& batch, const BatchVelocities& v)
 {
-    alignas(16) float lanes[6][SolverContactVelocityBatch::kLaneCount];
-    _mm_store_ps(lanes[0], v.vAx);
-    _mm_store_ps(lanes[1], v.vAy);
-    _mm_store_ps(lanes[2], v.wA);
-    _mm_store_ps(lanes[3], v.vBx);
-    _mm_store_ps(lanes[4], v.vBy);
-    _mm_store_ps(lanes[5], v.wB);
-    for (int32_t lane = 0; lane < batch.laneCount; ++lane)
-    {
-        SolverVelocity& a = velocities[batch.indexA[lane]];
-        a.v.x = lanes[0][lane];
-        a.v.y = lanes[1][lane];
-        a.w = lanes[2][lane];
-        SolverVelocity& b = velocities[batch.indexB[lane]];
-        b.v.x = lanes[3][lane];
-        b.v.y = lanes[4][lane];
-        b.w = lanes[5][lane];
-    }
+    // Straight from the registers: a copy through the stack would add a
+    // second store-to-load hop to the chain from one batch to the next.
+    // Every batch has at least two lanes.
+    StoreLane<0>(velocities, batch, v);
+    StoreLane<1>(velocities, batch, v);
+    if (batch.laneCount > 2)
+        StoreLane<2>(velocities, batch, v);
+    if (batch.laneCount > 3)
+        StoreLane<3>(velocities, batch, v);
 }
 
 // The batch forms of RelativeVelocity and ApplyImpulse: the same operations
