@@ -80,6 +80,22 @@ public:
         return bytes;
     }
 
+    // As ReadInPlace, for bytes that must also lie inside the read's range:
+    // null, with nothing read or logged, when they do not or once the read is
+    // out of bounds. A block's window never reaches past the stream, so bytes
+    // inside it pass every test CheckAvailable makes.
+    const uint8_t* ReadInPlaceInRange(const size_t size)
+    {
+        if (m_OutOfBounds || size == 0 || m_Cursor > m_BlockEnd || static_cast<size_t>(m_BlockEnd - m_Cursor) < size)
+            return nullptr;
+        const uint64_t position = GetPosition();
+        if (position < m_RangeStart || position > m_RangeEnd || size > m_RangeEnd - position)
+            return nullptr;
+        const uint8_t* const bytes = m_Cursor;
+        m_Cursor += size;
+        return bytes;
+    }
+
     template <class T>
     void Read(T& data)
     {

@@ -193,10 +193,15 @@ struct BinaryReadScriptKind
         int32_t storedLength = 0;
         transfer.TransferBasicData(storedLength);
         uint32_t length = static_cast<uint32_t>(storedLength);
-        if (!reader.CheckAvailable(length))
-            length = 0;
         uint8_t* const address = state.instance.FieldAddress(payload.info.offset);
-        const char* const text = reinterpret_cast<const char*>(reader.ReadInPlace(length));
+        // Bytes inside the block and the range need no bounds test of their own.
+        const char* text = reinterpret_cast<const char*>(reader.ReadInPlaceInRange(length));
+        if (text == nullptr) [[unlikely]]
+        {
+            if (!reader.CheckAvailable(length))
+                length = 0;
+            text = reinterpret_cast<const char*>(reader.ReadInPlace(length));
+        }
         if (text == nullptr) [[unlikely]]
         {
             StringFieldCopied(transfer, address, length);

@@ -406,6 +406,46 @@ TEST_F(ScriptFieldBinaryReadTests, StringsStopAtTheirFirstZeroByte)
     EXPECT_EQ(script->m_D, 0) << "the fields after it read from their own positions";
 }
 
+// A string's bytes read where they lie only inside the object's range: in a
+// block the reader holds (12-byte blocks put the length at 12 and the text in
+// the second one, which the range may end inside) but past the range, the
+// string reads as empty with the corrupted-file message.
+TEST_F(ScriptFieldBinaryReadTests, AStringReadsWhereItLiesOnlyInsideItsRange)
+{
+    struct Case
+    {
+        const char* name;
+        size_t rangeEnd; // 0 for the whole stream
+        const char* expected;
+        bool corrupted;
+    };
+    const Case cases[] = {
+        {"inside", 0, "abcdefgh", false},
+        {"past the range end", 20, "", true},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        GoldenScript* const script = New<GoldenScript>();
+        std::vector<uint8_t> bytes = Write(script, GoldenScript::s_Class);
+        const std::vector<uint8_t> text =
+            StreamBytes().Value<int32_t>(8).Raw({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}).Bytes();
+        bytes.erase(bytes.begin() + 12, bytes.begin() + 16);
+        bytes.insert(bytes.begin() + 12, text.begin(), text.end());
+
+        TestBlocks blocks(bytes, 12);
+        MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+        BinaryReadTransfer transfer;
+        transfer.GetCachedReader().Init(&cacher, 0, test.rangeEnd != 0 ? test.rangeEnd : bytes.size());
+        ErrorLogCapture log;
+        TransferScriptFields(transfer, script, GoldenScript::s_Class, CacheFor(GoldenScript::s_Class));
+        transfer.GetCachedReader().End();
+        ASSERT_NE(script->m_Text, nullptr);
+        EXPECT_EQ(Utf8(script->m_Text), test.expected);
+        EXPECT_EQ(log.Count(CorruptedFileMessage("none")) != 0, test.corrupted);
+    }
+}
+
 // Fields read where they lie must still get zeros for the bytes the stream lacks.
 TEST_F(ScriptFieldBinaryReadTests, AStreamEndingInsideAVectorFillsTheRestWithZerosOverOldValues)
 {
