@@ -24,6 +24,7 @@
 #include "Runtime/Objects/BaseObject/EventManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
@@ -94,6 +95,8 @@ void RegisterBenchClasses()
 std::string gFolder;
 std::string gBlobPath;
 std::string gSmallPath;
+// Where each byte array of the 64 MB file starts, from its object table.
+std::vector<uint64_t> gBlobDataOffsets;
 
 std::string WriteBenchFile(const char* name, const int32_t classID, const int count, const size_t bytes)
 {
@@ -117,6 +120,23 @@ std::string WriteBenchFile(const char* name, const int32_t classID, const int co
     return path;
 }
 
+// An object's array bytes follow its value, its scale and the array's count.
+std::vector<uint64_t> FindBlobDataOffsets(const std::string& path)
+{
+    constexpr uint64_t kBytesBeforeData = 3 * sizeof(int32_t);
+    std::vector<uint64_t> offsets;
+    SerializedFile* const file = SerializedFile::Create();
+    if (file->Open(path.c_str(), nullptr, 4096, 0, 0, -1) == SerializedFile::kOpenSucceeded)
+    {
+        for (const ObjectTableEntry& entry : file->GetObjectTable())
+        {
+            offsets.push_back(file->GetStartOffset() + entry.byteStart + kBytesBeforeData);
+        }
+    }
+    file->Release();
+    return offsets;
+}
+
 void SetUpEngine()
 {
     RegisterEventManagerInitCleanup();
@@ -133,6 +153,7 @@ void SetUpEngine()
     gFolder = mkdtemp(pattern);
     gBlobPath = WriteBenchFile("blobs.assets", BenchAsset::kBlobClassID, kBlobCount, kBlobBytes);
     gSmallPath = WriteBenchFile("small.assets", BenchAsset::kSmallClassID, kSmallCount, 0);
+    gBlobDataOffsets = FindBlobDataOffsets(gBlobPath);
 }
 
 void TearDownEngine()
@@ -239,8 +260,44 @@ void BM_BareReadAndCopyPerObject(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlobCount * kBlobBytes);
 }
 
+// The floor of the prescribed work without the copy: the file opened, and each
+// object's bytes read with one positioned read straight into memory it owns,
+// freshly allocated under its label.
+void BM_BareReadIntoEachObject(benchmark::State& state)
+{
+    if (gBlobDataOffsets.size() != static_cast<size_t>(kBlobCount))
+    {
+        state.SkipWithError("the object table was not read");
+        return;
+    }
+    std::vector<void*> buffers(kBlobCount);
+    for (auto _ : state)
+    {
+        const int descriptor = open(gBlobPath.c_str(), O_RDONLY);
+        for (int index = 0; index < kBlobCount; ++index)
+        {
+            buffers[index] = DEROZ_MALLOC(MemoryLabel::BaseObject, kBlobBytes);
+            if (pread(descriptor, buffers[index], kBlobBytes, static_cast<off_t>(gBlobDataOffsets[index])) !=
+                static_cast<ssize_t>(kBlobBytes))
+            {
+                state.SkipWithError("short read");
+            }
+        }
+        close(descriptor);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        for (void* buffer : buffers)
+        {
+            DEROZ_FREE(MemoryLabel::BaseObject, buffer);
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlobCount * kBlobBytes);
+}
+
 } // namespace
 
+BENCHMARK(BM_BareReadIntoEachObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareReadAndCopyPerObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadSyscall64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadWholeFile64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -261,6 +318,10 @@ int main(int argc, char** argv)
                         "BM_LoadWholeFile64MB", "BM_BareReadAndCopyPerObject");
     reporter.PrintRatio("read() and a copy into each object (the floor), vs read()", "BM_BareReadAndCopyPerObject",
                         "BM_ReadSyscall64MB");
+    reporter.PrintRatio("Open and load 64 MB of 1,000 byte arrays, vs one positioned read into each object",
+                        "BM_LoadWholeFile64MB", "BM_BareReadIntoEachObject");
+    reporter.PrintRatio("One positioned read into each object (the floor without the copy), vs read()",
+                        "BM_BareReadIntoEachObject", "BM_ReadSyscall64MB");
     const double smallSeconds = reporter.Seconds("BM_LoadWholeFile100000SmallObjects");
     if (smallSeconds > 0.0)
     {
