@@ -1,8 +1,11 @@
 // Binary read of 10,000 script objects of 16 mixed fields through their command
 // lists, against the same fields of a native engine class read by its
-// TransferBinaryRead (the peer), from the same bytes. The bare loop does only
-// what a script read cannot avoid beyond the native one: a managed string per
-// object for its string field.
+// TransferBinaryRead (the peer), from the same bytes. A script read must do
+// one thing the native one does not: give each object's string field a new
+// managed string. The floor is the native read plus that string's bare cost in
+// the collector (its allocation and its bytes, copied whole); the bare loop
+// makes the same strings through the managed runtime instead, which is our
+// own layer and no floor.
 #include <benchmark/benchmark.h>
 
 #include "bench/Support/RatioReporter.h"
@@ -16,6 +19,7 @@
 #include "Managed/Engine/Math/Vector2.h"
 #include "Managed/Engine/Math/Vector3.h"
 #include "Managed/Engine/Objects/MonoBehaviour.h"
+#include "Platform/ManagedRuntime/ManagedGC.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
@@ -273,6 +277,28 @@ void BM_ManagedStringPerObject10000(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kObjectCount);
 }
 BENCHMARK(BM_ManagedStringPerObject10000)->Unit(benchmark::kMicrosecond);
+
+// The floor's extra: each object's string as the collector alone makes it, one
+// pointer-free allocation of the string's size filled with the bytes of an
+// existing string of the same text (header, length, units and terminator).
+void BM_CollectorStringPerObject10000(benchmark::State& state)
+{
+    BenchWorld& world = World();
+    const System::String* const model = world.scripts->Data()[0]->m_Name;
+    const size_t bytes = System::String::kCharsOffset + (static_cast<size_t>(model->GetLength()) + 1) * sizeof(char16_t);
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kObjectCount; ++index)
+        {
+            void* const memory = GC_MALLOC_ATOMIC(bytes);
+            std::memcpy(memory, model, bytes);
+            world.scripts->Data()[index]->m_Name = static_cast<System::String*>(memory);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kObjectCount);
+}
+BENCHMARK(BM_CollectorStringPerObject10000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -285,9 +311,14 @@ int main(int argc, char** argv)
     const double script = reporter.Seconds("BM_ScriptFieldsBinaryRead10000");
     const double native = reporter.Seconds("BM_NativeTransferBinaryRead10000");
     const double strings = reporter.Seconds("BM_ManagedStringPerObject10000");
+    const double collectorStrings = reporter.Seconds("BM_CollectorStringPerObject10000");
+    if (script > 0.0 && native > 0.0 && collectorStrings > 0.0)
+        std::printf("Floor (native read + one string per object from the collector alone) vs native: %.3f; script "
+                    "fields vs the floor: %.3f\n",
+                    (native + collectorStrings) / native, script / (native + collectorStrings));
     if (script > 0.0 && native > 0.0 && strings > 0.0)
-        std::printf("Bare loop (native read + one managed string per object) vs native: %.3f; script fields vs the "
-                    "bare loop: %.3f\n",
+        std::printf("Bare loop (native read + one managed string per object through the runtime) vs native: %.3f; "
+                    "script fields vs the bare loop: %.3f\n",
                     (native + strings) / native, script / (native + strings));
     benchmark::Shutdown();
     return 0;
