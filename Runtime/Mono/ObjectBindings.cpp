@@ -14,6 +14,7 @@
 #include "Runtime/Objects/BaseObject/ObjectHooks.h"
 #include "Runtime/Objects/Cloning/CloneObject.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/GameObjectDeactivations.h"
 #include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Objects/Scenes/RuntimeScene.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
@@ -297,6 +298,11 @@ void GameObject_SetActive(ScriptingObjectArg self, const bool value)
     self.GetNativeOrThrow<Deroz::GameObject>()->SetActive(value);
 }
 
+uint64_t GameObject_Internal_GetDeactivations()
+{
+    return GetGameObjectDeactivations();
+}
+
 bool GameObject_get_activeSelf(ScriptingObjectArg self)
 {
     return self.GetNativeOrThrow<Deroz::GameObject>()->IsActive();
@@ -464,6 +470,7 @@ void RegisterObjectBindings()
     RegisterInternalCall("DerozEngine.GameObject::set_layer", &GameObject_set_layer);
     RegisterInternalCall("DerozEngine.GameObject::SetActive", &GameObject_SetActive);
     RegisterInternalCall("DerozEngine.GameObject::get_activeSelf", &GameObject_get_activeSelf);
+    RegisterInternalCall("DerozEngine.GameObject::Internal_GetDeactivations", &GameObject_Internal_GetDeactivations);
     RegisterInternalCall("DerozEngine.GameObject::get_activeInHierarchy", &GameObject_get_activeInHierarchy);
     RegisterInternalCall("DerozEngine.GameObject::get_tag", &GameObject_get_tag);
     RegisterInternalCall("DerozEngine.GameObject::set_tag", &GameObject_set_tag);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Game/Shared/Actors/Actor.h"
@@ -26,6 +27,7 @@
 #include "Managed/Engine/Rendering/Camera.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -61,6 +63,18 @@ inline bool IsFreeInstance(GameObject* const instance)
     return !DerozEngine::Object::op_Implicit(instance) || !instance->get_activeSelf();
 }
 
+inline bool IsGone(const GameObject* const instance)
+{
+    return instance == nullptr || instance->GetCachedPtr() == nullptr;
+}
+
+// How often any game object's own active flag was cleared: one seen active
+// stays so while the count stands, unless it is destroyed.
+uint64_t GameObjectDeactivations()
+{
+    return DEROZ_EXTERN(uint64_t(*)(), "DerozEngine.GameObject::Internal_GetDeactivations()")();
+}
+
 // The off-view box reaches far to the right, where objects enter.
 bool OutOfView(const DerozEngine::Vector3 position, const DerozEngine::Vector2 extents)
 {
@@ -94,11 +108,31 @@ GameObject* GameObjectPool::Take()
     // The free test runs no script: the list holds still while it is read.
     const int32_t count = instances->get_Count();
     GameObject* const* const items = count > 0 ? instances->GetItems()->Data() : nullptr;
-    for (int32_t index = 0; index < count; ++index)
+
+    // The instances before the taken run were active when last looked at: with
+    // no game object deactivated since, only a destroyed one among them is free.
+    const uint64_t deactivations = GameObjectDeactivations();
+    int32_t first = 0;
+    if (deactivations == takenRunDeactivations)
+    {
+        first = std::min(takenRun, count);
+        for (int32_t index = 0; index < first; ++index)
+        {
+            if (IsGone(items[index]))
+                return items[index];
+        }
+    }
+    takenRunDeactivations = deactivations;
+    for (int32_t index = first; index < count; ++index)
     {
         if (IsFreeInstance(items[index]))
+        {
+            // Looked at again next time: the caller may leave it free.
+            takenRun = index;
             return items[index];
+        }
     }
+    takenRun = count;
     GameObject* const instance = static_cast<GameObject*>(DerozEngine::Object::Instantiate(prefab));
     instances->Add(instance);
     return instance;
@@ -106,6 +140,8 @@ GameObject* GameObjectPool::Take()
 
 GameObject* GameObjectPool::PurgeDestroyed()
 {
+    // Removals move the instances down the list.
+    takenRun = 0;
     for (int32_t index = instances->get_Count() - 1; index >= 0; --index)
     {
         if (DerozEngine::Object::op_Implicit(instances->get_Item(index)))

@@ -45,6 +45,10 @@ public:
 
     System::Collections::Generic::List<DerozEngine::GameObject*>* instances;
     DerozEngine::GameObject* prefab;
+    // Take's memory: the instances before takenRun were active while the
+    // game objects' deactivation count was takenRunDeactivations.
+    int32_t takenRun;
+    uint64_t takenRunDeactivations;
 };
 
 // The pool singleton: pooled objects wait as inactive children of its

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 
+#include <atomic>
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogChecks.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/GameObjects/GameObjectDeactivations.h"
 #include "Runtime/Objects/GameObjects/SceneClassIDs.h"
 #include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
@@ -21,6 +23,7 @@ namespace
 GameObjectActiveLists* gActiveLists = nullptr;
 // Activation changes running, nested ones counted. Main thread only.
 int32_t gActivationChangesRunning = 0;
+std::atomic<uint64_t> gGameObjectDeactivations{0};
 
 // Class 17 entries of old data are dropped without a message.
 constexpr int32_t kSilentlyDroppedClassID = 17;
@@ -54,6 +57,16 @@ Transform* AsTransform(Deroz::Component* component)
 GameObjectActiveLists* GetGameObjectActiveLists()
 {
     return gActiveLists;
+}
+
+uint64_t GetGameObjectDeactivations()
+{
+    return gGameObjectDeactivations.load(std::memory_order_relaxed);
+}
+
+void NoteGameObjectDeactivation()
+{
+    gGameObjectDeactivations.fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace Deroz
@@ -276,6 +289,8 @@ void GameObject::Deactivate(const int reason)
         return;
     }
     const bool wasActive = IsActiveInHierarchy();
+    if (m_IsActive)
+        NoteGameObjectDeactivation();
     m_IsActive = false;
     if (wasActive)
         ApplyActivationChange(reason);
@@ -725,6 +740,7 @@ void GameObject::Transfer(TransferFunction& transfer)
     TransferConstantString(transfer, m_Name, "m_Name", GetMemoryLabel());
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    NoteGameObjectDeactivation();
 
     // Data older than version 4 kept inactive prefabs active.
     if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)

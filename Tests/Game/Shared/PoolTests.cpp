@@ -149,6 +149,30 @@ TEST_F(PoolTest, TheFirstSpawnPrewarmsEightAndAllInUseGrowsThePool)
     EXPECT_EQ(ProbeOf(spawned[8])->spawnedHooks, 1);
 }
 
+TEST_F(PoolTest, ASpawnTakesTheFirstInstanceFreedByOtherCodeInListOrder)
+{
+    GameObject* const prefab = MakePrefab();
+    std::vector<GameObject*> taken;
+    for (int32_t index = 0; index < 4; ++index)
+        taken.push_back(PoolManager::Spawn(prefab));
+    auto instanceAt = [&](const int32_t index)
+    { return PoolManager::Pools->get_Item(prefab)->instances->get_Item(index); };
+
+    // Deactivated without a despawn, behind instances taken since.
+    taken[1]->SetActive(false);
+    EXPECT_EQ(PoolManager::Spawn(prefab), taken[1]);
+    EXPECT_EQ(PoolManager::Spawn(prefab), instanceAt(4));
+
+    // Destroyed while taken: purged with its warning, the next free one handed out.
+    DestroyObjectWithChecks(static_cast<Deroz::GameObject*>(taken[2]->GetCachedPtr()), true);
+    LogCapture log;
+    GameObject* const next = PoolManager::Spawn(prefab);
+    EXPECT_EQ(CountContaining(log, "A pooled instance of Shot"), 1);
+    EXPECT_EQ(PoolSize(prefab), 7);
+    EXPECT_EQ(next, instanceAt(4)) << "the first free one once the destroyed one is gone";
+    EXPECT_TRUE(next->get_activeSelf());
+}
+
 TEST_F(PoolTest, SpawnAtPlacesTheInstanceAfterItsSpawnHooks)
 {
     GameObject* const prefab = MakePrefab();
