@@ -2,6 +2,7 @@
 // Animators' stages, their jobs and the main-thread steps between them.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -127,8 +128,8 @@ constexpr uint32_t kHumanJobWork = 256;
 // A worker is woken for no less work than this (some 20 us of evaluation): below it the
 // wake-up and the wait cost more than the jobs.
 constexpr uint32_t kMinimumWorkPerJob = 2048;
-// The trees of a pass smaller than this stay in a core's cache from frame to frame: fetching
-// their lines ahead would only cost the instructions.
+// The trees (or written targets) of a pass smaller than this stay in a core's cache from
+// frame to frame: fetching their lines ahead would only cost the instructions.
 constexpr size_t kPrefetchedPassBytes = size_t{1} << 20;
 constexpr size_t kCacheLineBytes = 64;
 
@@ -223,6 +224,17 @@ struct AnimatorPasses
                              static_cast<uint32_t>(std::max<uint64_t>(perJob, 1)));
     }
 
+    // The same with the list itself as the jobs' data, for jobs that look at the Animators after
+    // their own.
+    static void RunPerAnimatorList(AnimatorList& animators, JobForEachFunc* const job, const uint64_t work)
+    {
+        if (animators.empty())
+            return;
+        const uint64_t perJob = (static_cast<uint64_t>(kMinimumWorkPerJob) * animators.size() + work - 1) / work;
+        RunJobForEachAndWait(job, &animators, static_cast<uint32_t>(animators.size()),
+                             static_cast<uint32_t>(std::max<uint64_t>(perJob, 1)));
+    }
+
     static uint64_t WorkOf(const Animator& animator) { return std::max(animator.m_JobWork, kAnimatorJobBaseWork); }
 
     static void EvaluateJob(void* const userData, const uint32_t index)
@@ -230,18 +242,104 @@ struct AnimatorPasses
         static_cast<Animator**>(userData)[index]->EvaluateJob();
     }
 
-    // The same, the tree's lines fetched together first.
+    // The evaluation job of a pass's list (userData), the next Animator's tree lines fetched
+    // while this one evaluates; the list's first Animator fetches its own first.
     static void PrefetchedEvaluateJob(void* const userData, const uint32_t index)
     {
-        Animator& animator = *static_cast<Animator**>(userData)[index];
+        const AnimatorList& animators = *static_cast<const AnimatorList*>(userData);
+        if (index == 0)
+            PrefetchTreeLines(*animators[0]);
+        if (index + 1 < animators.size())
+            PrefetchTreeLines(*animators[index + 1]);
+        animators[index]->EvaluateJob();
+    }
+
+    static void PrefetchTreeLines(const Animator& animator)
+    {
         for (const void* const line : animator.m_TreeLines)
             __builtin_prefetch(line);
-        animator.EvaluateJob();
     }
 
     static void WriteJob(void* const userData, const uint32_t index)
     {
         static_cast<Animator**>(userData)[index]->WriteJob();
+    }
+
+    // The write job of a pass's list (userData), the data of the Animators after this one
+    // fetched ahead in steps that each read only what an earlier step fetched: four ahead
+    // the Animator's fields, three ahead its target set and output, two ahead its targets
+    // and values, one ahead its transforms. Only fields the main thread sets at binding are
+    // read for it.
+    static void PrefetchedWriteJob(void* const userData, const uint32_t index)
+    {
+        const AnimatorList& animators = *static_cast<const AnimatorList*>(userData);
+        const size_t count = animators.size();
+        if (index + 4 < count)
+            PrefetchWriteFields(*animators[index + 4]);
+        if (index + 3 < count)
+            PrefetchWriteRecords(*animators[index + 3]);
+        if (index + 2 < count)
+            PrefetchWriteTargets(*animators[index + 2]);
+        if (index + 1 < count)
+            PrefetchWriteTransforms(*animators[index + 1]);
+        animators[index]->WriteJob();
+    }
+
+    static void PrefetchBytes(const void* const start, const size_t bytes)
+    {
+        const uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes;
+        for (uintptr_t line = reinterpret_cast<uintptr_t>(start) & ~(kCacheLineBytes - 1); line < end;
+             line += kCacheLineBytes)
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
+
+    // The lines of the fields the write job reads.
+    static void PrefetchWriteFields(const Animator& animator)
+    {
+        __builtin_prefetch(&animator);
+        __builtin_prefetch(&animator.m_Targets);
+        __builtin_prefetch(&animator.m_RootOwner);
+        __builtin_prefetch(&animator.m_PoseToWrite);
+        __builtin_prefetch(&animator.m_ExposedMap);
+        __builtin_prefetch(&animator.m_Output);
+        __builtin_prefetch(&animator.m_BoundChildren);
+    }
+
+    static void PrefetchWriteRecords(const Animator& animator)
+    {
+        __builtin_prefetch(animator.m_Targets);
+        __builtin_prefetch(animator.m_Output.values);
+    }
+
+    static void PrefetchWriteTargets(const Animator& animator)
+    {
+        const BoundTargetSet* const targets = animator.m_Targets;
+        if (targets == nullptr || targets->transformTargetCount == 0)
+            return;
+        PrefetchBytes(targets->transformTargets, targets->transformTargetCount * sizeof(CurveTarget));
+        const zivizad::ValueArray* const values = animator.m_Output.values;
+        if (values == nullptr)
+            return;
+        constexpr size_t kValueBytes = sizeof(zivizad::math::float4);
+        if (values->m_PositionCount != 0)
+            PrefetchBytes(values->m_PositionValues.Get(), values->m_PositionCount * kValueBytes);
+        if (values->m_QuaternionCount != 0)
+            PrefetchBytes(values->m_QuaternionValues.Get(), values->m_QuaternionCount * kValueBytes);
+        if (values->m_ScaleCount != 0)
+            PrefetchBytes(values->m_ScaleValues.Get(), values->m_ScaleCount * kValueBytes);
+    }
+
+    static void PrefetchWriteTransforms(const Animator& animator)
+    {
+        const BoundTargetSet* const targets = animator.m_Targets;
+        if (targets == nullptr)
+            return;
+        for (uint32_t i = 0; i < targets->transformTargetCount; ++i)
+        {
+            if (const Transform* const transform =
+                    static_cast<const Transform*>(targets->transformTargets[i].targetObject))
+                __builtin_prefetch(&transform->GetLocalPosition());
+        }
     }
 
     static void HumanPoseJob(void* const userData, const uint32_t index)
@@ -452,8 +550,10 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     }
     const bool prefetch = treeLines * kCacheLineBytes >= kPrefetchedPassBytes;
     s_EventsCollected.store(false, std::memory_order_relaxed);
-    AnimatorPasses::RunPerAnimator(
-        animators, prefetch ? &AnimatorPasses::PrefetchedEvaluateJob : &AnimatorPasses::EvaluateJob, work);
+    if (prefetch)
+        AnimatorPasses::RunPerAnimatorList(animators, &AnimatorPasses::PrefetchedEvaluateJob, work);
+    else
+        AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::EvaluateJob, work);
     const bool events = s_EventsCollected.load(std::memory_order_relaxed);
     // No script has run since the list was made: the Animators without lines are still these.
     for (Animator* const animator : regather)
@@ -672,7 +772,12 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         for (Animator* const animator : animators)
             animator->m_SendChildrenInJob = false;
     }
-    AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::WriteJob, work);
+    // A target's writes touch about a line (its transform's, its record and value): a pass too
+    // large to stay cached fetches the Animators' data ahead.
+    if (work * kCacheLineBytes >= kPrefetchedPassBytes)
+        AnimatorPasses::RunPerAnimatorList(animators, &AnimatorPasses::PrefetchedWriteJob, work);
+    else
+        AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::WriteJob, work);
 
     const ImmediateDestroyForbiddenScope forbidden;
     for (Animator* const animator : animators)

@@ -673,7 +673,9 @@ TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
             CleanupJobSystem();
         return positions;
     };
-    for (const int count : {64, 1024})
+    // 2048 Animators' passes are too large to stay cached: their jobs fetch the Animators after
+    // their own ahead.
+    for (const int count : {64, 1024, 2048})
     {
         const std::vector<Vector3f> serial = run(0, count);
         const std::vector<Vector3f> parallel = run(4, count);
