@@ -328,7 +328,7 @@ void GUILayoutGroup::ReleaseEntries()
         // already let go of (one added twice, or a group inside itself).
         if (entry == nullptr || entry->m_Style == nullptr)
             continue;
-        const ManagedClass* const klass = entry->GetManagedClass();
+        const ManagedClass* const klass = entry->GetManagedClassCached();
         if (klass == GUILayoutEntry::s_Class)
         {
             entry->m_Style = nullptr;
@@ -364,7 +364,7 @@ GUILayoutGroup* GUILayoutGroup::New()
 GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group, GUIStyle* const none,
                                       const GUIStyleLayoutSettings& noneSettings)
 {
-    if (group == nullptr || group->GetManagedClass() != s_Class || group->entries == nullptr)
+    if (group == nullptr || group->GetManagedClassCached() != s_Class || group->entries == nullptr)
         return New();
     // An empty group (the usual windows group) has nothing to let go of.
     if (group->entries->get_Count() != 0)

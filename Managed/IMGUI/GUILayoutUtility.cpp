@@ -285,7 +285,7 @@ GUILayoutGroup* GUILayoutUtility::BeginGroupIn(GUILayoutGroup* const parent, GUI
         group = CreateGroupOfType(layoutType);
         // A plain group is made with the empty style's settings applied:
         // applying them again changes nothing.
-        if (style != GUIStyle::get_none() || group->GetManagedClass() != GUILayoutGroup::s_Class)
+        if (style != GUIStyle::get_none() || group->GetManagedClassCached() != GUILayoutGroup::s_Class)
             group->set_style(style);
         if (options != nullptr)
             group->ApplyOptions(options);
@@ -294,7 +294,9 @@ GUILayoutGroup* GUILayoutUtility::BeginGroupIn(GUILayoutGroup* const parent, GUI
     else
     {
         GUILayoutEntry* const next = parent->GetNext();
-        if (next == nullptr || !ManagedIsAssignableTo(next->GetManagedClass(), GUILayoutGroup::s_Class))
+        const ManagedClass* const klass = next != nullptr ? next->GetManagedClassCached() : nullptr;
+        if (klass == nullptr ||
+            (klass != GUILayoutGroup::s_Class && !ManagedIsAssignableTo(klass, GUILayoutGroup::s_Class)))
         {
             char message[200];
             std::snprintf(message, sizeof(message),
