@@ -7,6 +7,7 @@
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverContact.h"
 #include "Runtime/Physics2D/Solver/SolverFixture.h"
+#include "Runtime/Physics2D/Solver/SolverLanes.h"
 #include "Runtime/Physics2D/Solver/SolverStackAllocator.h"
 
 namespace
@@ -194,13 +195,6 @@ void FillPositionBatch(SolverContactPositionBatch* batch, const SolverContactPos
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
 
-// Lane k of a register.
-template <int kLane>
-[[gnu::always_inline]] inline float LaneOf(const __m128 value)
-{
-    return _mm_cvtss_f32(_mm_shuffle_ps(value, value, _MM_SHUFFLE(kLane, kLane, kLane, kLane)));
-}
-
 // The poses of a batch's bodies, one lane per contact. They are moved between
 // the island's entries and the registers lane by lane, without a copy on the
 // stack between.
@@ -235,30 +229,44 @@ struct BatchPositions
     return p;
 }
 
-template <int kLane>
-[[gnu::always_inline]] inline void StorePositionLane(const SolverContactPositionBatch& batch, const BatchPositions& p,
-                                                     SolverPosition* positions)
-{
-    SolverPosition& a = positions[batch.indexA[kLane]];
-    SolverPosition& b = positions[batch.indexB[kLane]];
-    a.c.x = LaneOf<kLane>(p.cAx);
-    a.c.y = LaneOf<kLane>(p.cAy);
-    a.a = LaneOf<kLane>(p.aA);
-    b.c.x = LaneOf<kLane>(p.cBx);
-    b.c.y = LaneOf<kLane>(p.cBy);
-    b.a = LaneOf<kLane>(p.aB);
-}
-
-// Every batch has at least two lanes.
+// Each centre in one piece, as a single contact's pass reads it. Every batch
+// has at least two lanes.
 [[gnu::always_inline]] inline void StoreBatchPositions(const SolverContactPositionBatch& batch, const BatchPositions& p,
                                                        SolverPosition* positions)
 {
-    StorePositionLane<0>(batch, p, positions);
-    StorePositionLane<1>(batch, p, positions);
-    if (batch.laneCount > 2)
-        StorePositionLane<2>(batch, p, positions);
-    if (batch.laneCount > 3)
-        StorePositionLane<3>(batch, p, positions);
+    // Lanes 0 and 1 of the centres as x, y pairs, then lanes 2 and 3.
+    const __m128 centresA01 = _mm_unpacklo_ps(p.cAx, p.cAy);
+    const __m128 centresB01 = _mm_unpacklo_ps(p.cBx, p.cBy);
+    SolverPosition& a0 = positions[batch.indexA[0]];
+    SolverPosition& b0 = positions[batch.indexB[0]];
+    SolverStoreLowPair(a0.c, centresA01);
+    a0.a = SolverLaneOf<0>(p.aA);
+    SolverStoreLowPair(b0.c, centresB01);
+    b0.a = SolverLaneOf<0>(p.aB);
+    SolverPosition& a1 = positions[batch.indexA[1]];
+    SolverPosition& b1 = positions[batch.indexB[1]];
+    SolverStoreHighPair(a1.c, centresA01);
+    a1.a = SolverLaneOf<1>(p.aA);
+    SolverStoreHighPair(b1.c, centresB01);
+    b1.a = SolverLaneOf<1>(p.aB);
+    if (batch.laneCount < 3)
+        return;
+    const __m128 centresA23 = _mm_unpackhi_ps(p.cAx, p.cAy);
+    const __m128 centresB23 = _mm_unpackhi_ps(p.cBx, p.cBy);
+    SolverPosition& a2 = positions[batch.indexA[2]];
+    SolverPosition& b2 = positions[batch.indexB[2]];
+    SolverStoreLowPair(a2.c, centresA23);
+    a2.a = SolverLaneOf<2>(p.aA);
+    SolverStoreLowPair(b2.c, centresB23);
+    b2.a = SolverLaneOf<2>(p.aB);
+    if (batch.laneCount < 4)
+        return;
+    SolverPosition& a3 = positions[batch.indexA[3]];
+    SolverPosition& b3 = positions[batch.indexB[3]];
+    SolverStoreHighPair(a3.c, centresA23);
+    a3.a = SolverLaneOf<3>(p.aA);
+    SolverStoreHighPair(b3.c, centresB23);
+    b3.a = SolverLaneOf<3>(p.aB);
 }
 
 // SolveContactPositionPoints on the lanes of a batch: the same operations in
@@ -290,14 +298,14 @@ void SolveBatchPositionPoints(const SolverContactPositionBatch& batch, SolverPos
     {
         // The rotations of the current angles; a lane past the count repeats
         // the first lane's bodies, so its lookups find the rotations just made.
-        const SolverRot& qA0 = rotations[batch.indexA[0]].Of(LaneOf<0>(aA));
-        const SolverRot& qB0 = rotations[batch.indexB[0]].Of(LaneOf<0>(aB));
-        const SolverRot& qA1 = rotations[batch.indexA[1]].Of(LaneOf<1>(aA));
-        const SolverRot& qB1 = rotations[batch.indexB[1]].Of(LaneOf<1>(aB));
-        const SolverRot& qA2 = rotations[batch.indexA[2]].Of(LaneOf<2>(aA));
-        const SolverRot& qB2 = rotations[batch.indexB[2]].Of(LaneOf<2>(aB));
-        const SolverRot& qA3 = rotations[batch.indexA[3]].Of(LaneOf<3>(aA));
-        const SolverRot& qB3 = rotations[batch.indexB[3]].Of(LaneOf<3>(aB));
+        const SolverRot& qA0 = rotations[batch.indexA[0]].Of(SolverLaneOf<0>(aA));
+        const SolverRot& qB0 = rotations[batch.indexB[0]].Of(SolverLaneOf<0>(aB));
+        const SolverRot& qA1 = rotations[batch.indexA[1]].Of(SolverLaneOf<1>(aA));
+        const SolverRot& qB1 = rotations[batch.indexB[1]].Of(SolverLaneOf<1>(aB));
+        const SolverRot& qA2 = rotations[batch.indexA[2]].Of(SolverLaneOf<2>(aA));
+        const SolverRot& qB2 = rotations[batch.indexB[2]].Of(SolverLaneOf<2>(aB));
+        const SolverRot& qA3 = rotations[batch.indexA[3]].Of(SolverLaneOf<3>(aA));
+        const SolverRot& qB3 = rotations[batch.indexB[3]].Of(SolverLaneOf<3>(aB));
         const __m128 sA = _mm_setr_ps(qA0.s, qA1.s, qA2.s, qA3.s);
         const __m128 cosA = _mm_setr_ps(qA0.c, qA1.c, qA2.c, qA3.c);
         const __m128 sB = _mm_setr_ps(qB0.s, qB1.s, qB2.s, qB3.s);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <xmmintrin.h>
 
+#include "Runtime/Physics2D/Solver/SolverLanes.h"
+
 // The velocity iterations, in a file of their own so that they are compiled
 // as the scalar chains of dependent updates they are (see CMakeLists.txt).
 
@@ -210,39 +212,45 @@ BatchVelocities LoadBatchVelocities(const SolverVelocity* velocities, const Solv
     return v;
 }
 
-// Lane k of a register.
-template <int kLane>
-[[gnu::always_inline]] inline float BatchLane(const __m128 value)
-{
-    return _mm_cvtss_f32(_mm_shuffle_ps(value, value, _MM_SHUFFLE(kLane, kLane, kLane, kLane)));
-}
-
-template <int kLane>
-[[gnu::always_inline]] inline void StoreLane(SolverVelocity* velocities, const SolverContactVelocityBatch& batch,
-                                             const BatchVelocities& v)
-{
-    SolverVelocity& a = velocities[batch.indexA[kLane]];
-    a.v.x = BatchLane<kLane>(v.vAx);
-    a.v.y = BatchLane<kLane>(v.vAy);
-    a.w = BatchLane<kLane>(v.wA);
-    SolverVelocity& b = velocities[batch.indexB[kLane]];
-    b.v.x = BatchLane<kLane>(v.vBx);
-    b.v.y = BatchLane<kLane>(v.vBy);
-    b.w = BatchLane<kLane>(v.wB);
-}
-
+// Straight from the registers: a copy through the stack would add a second
+// store-to-load hop to the chain from one batch to the next. Every batch has
+// at least two lanes.
 [[gnu::always_inline]] inline void
 StoreBatchVelocities(SolverVelocity* velocities, const SolverContactVelocityBatch& batch, const BatchVelocities& v)
 {
-    // Straight from the registers: a copy through the stack would add a
-    // second store-to-load hop to the chain from one batch to the next.
-    // Every batch has at least two lanes.
-    StoreLane<0>(velocities, batch, v);
-    StoreLane<1>(velocities, batch, v);
-    if (batch.laneCount > 2)
-        StoreLane<2>(velocities, batch, v);
-    if (batch.laneCount > 3)
-        StoreLane<3>(velocities, batch, v);
+    // Lanes 0 and 1 of the linear velocities as x, y pairs, then lanes 2 and 3.
+    const __m128 linearA01 = _mm_unpacklo_ps(v.vAx, v.vAy);
+    const __m128 linearB01 = _mm_unpacklo_ps(v.vBx, v.vBy);
+    SolverVelocity& a0 = velocities[batch.indexA[0]];
+    SolverVelocity& b0 = velocities[batch.indexB[0]];
+    SolverStoreLowPair(a0.v, linearA01);
+    a0.w = SolverLaneOf<0>(v.wA);
+    SolverStoreLowPair(b0.v, linearB01);
+    b0.w = SolverLaneOf<0>(v.wB);
+    SolverVelocity& a1 = velocities[batch.indexA[1]];
+    SolverVelocity& b1 = velocities[batch.indexB[1]];
+    SolverStoreHighPair(a1.v, linearA01);
+    a1.w = SolverLaneOf<1>(v.wA);
+    SolverStoreHighPair(b1.v, linearB01);
+    b1.w = SolverLaneOf<1>(v.wB);
+    if (batch.laneCount < 3)
+        return;
+    const __m128 linearA23 = _mm_unpackhi_ps(v.vAx, v.vAy);
+    const __m128 linearB23 = _mm_unpackhi_ps(v.vBx, v.vBy);
+    SolverVelocity& a2 = velocities[batch.indexA[2]];
+    SolverVelocity& b2 = velocities[batch.indexB[2]];
+    SolverStoreLowPair(a2.v, linearA23);
+    a2.w = SolverLaneOf<2>(v.wA);
+    SolverStoreLowPair(b2.v, linearB23);
+    b2.w = SolverLaneOf<2>(v.wB);
+    if (batch.laneCount < 4)
+        return;
+    SolverVelocity& a3 = velocities[batch.indexA[3]];
+    SolverVelocity& b3 = velocities[batch.indexB[3]];
+    SolverStoreHighPair(a3.v, linearA23);
+    a3.w = SolverLaneOf<3>(v.wA);
+    SolverStoreHighPair(b3.v, linearB23);
+    b3.w = SolverLaneOf<3>(v.wB);
 }
 
 // The batch forms of RelativeVelocity and ApplyImpulse: the same operations
