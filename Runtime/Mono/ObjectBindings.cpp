@@ -298,9 +298,10 @@ void GameObject_SetActive(ScriptingObjectArg self, const bool value)
     self.GetNativeOrThrow<Deroz::GameObject>()->SetActive(value);
 }
 
-uint64_t GameObject_Internal_GetDeactivations()
+// Both counts only grow: their sum stands while neither changes.
+uint64_t GameObject_Internal_GetDeactivationsAndReleases()
 {
-    return GetGameObjectDeactivations();
+    return GetGameObjectDeactivations() + Object::GetReleasedWrapperCount();
 }
 
 bool GameObject_get_activeSelf(ScriptingObjectArg self)
@@ -470,7 +471,8 @@ void RegisterObjectBindings()
     RegisterInternalCall("DerozEngine.GameObject::set_layer", &GameObject_set_layer);
     RegisterInternalCall("DerozEngine.GameObject::SetActive", &GameObject_SetActive);
     RegisterInternalCall("DerozEngine.GameObject::get_activeSelf", &GameObject_get_activeSelf);
-    RegisterInternalCall("DerozEngine.GameObject::Internal_GetDeactivations", &GameObject_Internal_GetDeactivations);
+    RegisterInternalCall("DerozEngine.GameObject::Internal_GetDeactivationsAndReleases",
+                         &GameObject_Internal_GetDeactivationsAndReleases);
     RegisterInternalCall("DerozEngine.GameObject::get_activeInHierarchy", &GameObject_get_activeInHierarchy);
     RegisterInternalCall("DerozEngine.GameObject::get_tag", &GameObject_get_tag);
     RegisterInternalCall("DerozEngine.GameObject::set_tag", &GameObject_set_tag);

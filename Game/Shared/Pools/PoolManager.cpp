@@ -63,16 +63,12 @@ inline bool IsFreeInstance(GameObject* const instance)
     return !DerozEngine::Object::op_Implicit(instance) || !instance->get_activeSelf();
 }
 
-inline bool IsGone(const GameObject* const instance)
+// Counts the game objects deactivated and the wrappers released from their
+// engine objects: an instance seen active and alive stays taken while the
+// count stands.
+uint64_t InstanceReleases()
 {
-    return instance == nullptr || instance->GetCachedPtr() == nullptr;
-}
-
-// How often any game object's own active flag was cleared: one seen active
-// stays so while the count stands, unless it is destroyed.
-uint64_t GameObjectDeactivations()
-{
-    return DEROZ_EXTERN(uint64_t(*)(), "DerozEngine.GameObject::Internal_GetDeactivations()")();
+    return DEROZ_EXTERN(uint64_t(*)(), "DerozEngine.GameObject::Internal_GetDeactivationsAndReleases()")();
 }
 
 // The off-view box reaches far to the right, where objects enter.
@@ -109,20 +105,11 @@ GameObject* GameObjectPool::Take()
     const int32_t count = instances->get_Count();
     GameObject* const* const items = count > 0 ? instances->GetItems()->Data() : nullptr;
 
-    // The instances before the taken run were active when last looked at: with
-    // no game object deactivated since, only a destroyed one among them is free.
-    const uint64_t deactivations = GameObjectDeactivations();
-    int32_t first = 0;
-    if (deactivations == takenRunDeactivations)
-    {
-        first = std::min(takenRun, count);
-        for (int32_t index = 0; index < first; ++index)
-        {
-            if (IsGone(items[index]))
-                return items[index];
-        }
-    }
-    takenRunDeactivations = deactivations;
+    // The instances before the taken run were found taken, and stay so while
+    // no game object was deactivated or destroyed since.
+    const uint64_t releases = InstanceReleases();
+    const int32_t first = releases == takenRunReleases ? std::min(takenRun, count) : 0;
+    takenRunReleases = releases;
     for (int32_t index = first; index < count; ++index)
     {
         if (IsFreeInstance(items[index]))

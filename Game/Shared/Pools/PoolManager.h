@@ -45,10 +45,10 @@ public:
 
     System::Collections::Generic::List<DerozEngine::GameObject*>* instances;
     DerozEngine::GameObject* prefab;
-    // Take's memory: the instances before takenRun were active while the
-    // game objects' deactivation count was takenRunDeactivations.
+    // Take's memory: the instances before takenRun were taken when the count
+    // of deactivations and released wrappers was takenRunReleases.
     int32_t takenRun;
-    uint64_t takenRunDeactivations;
+    uint64_t takenRunReleases;
 };
 
 // The pool singleton: pooled objects wait as inactive children of its
