@@ -1,7 +1,9 @@
 #include "Runtime/Physics2D/Solver/SolverContactSolver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include "Runtime/Physics2D/Solver/SolverBody.h"
@@ -148,40 +150,83 @@ struct ContactSolverPositionMasses
     }
 }
 
-// Copies face position constraints into the lanes of a batch; the lanes past
-// the count repeat the first.
+// Four consecutive floats of each of four objects, one register per field:
+// rows[f] holds field f of the four, in lane order.
+[[gnu::always_inline]] inline void TransposeFields(const float* const lane0, const float* const lane1,
+                                                   const float* const lane2, const float* const lane3,
+                                                   __m128 (&rows)[4])
+{
+    rows[0] = _mm_loadu_ps(lane0);
+    rows[1] = _mm_loadu_ps(lane1);
+    rows[2] = _mm_loadu_ps(lane2);
+    rows[3] = _mm_loadu_ps(lane3);
+    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+}
+
+// Copies face position constraints into the lanes of a batch, four fields at
+// a time; the lanes past the count repeat the first.
 void FillPositionBatch(SolverContactPositionBatch* batch, const SolverContactPositionConstraint* constraints,
                        const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
 {
+    using Constraint = SolverContactPositionConstraint;
+    static_assert(offsetof(Constraint, localPoints) == 0 && offsetof(Constraint, localNormal) == 16 &&
+                      offsetof(Constraint, localPoint) == 24,
+                  "the local points, normal and point lie together");
+    static_assert(offsetof(Constraint, indexB) == offsetof(Constraint, indexA) + 4 &&
+                      offsetof(Constraint, invMassA) == offsetof(Constraint, indexA) + 8 &&
+                      offsetof(Constraint, invMassB) == offsetof(Constraint, indexA) + 12 &&
+                      offsetof(Constraint, localCenterB) == offsetof(Constraint, localCenterA) + 8 &&
+                      offsetof(Constraint, invIB) == offsetof(Constraint, invIA) + 4 &&
+                      offsetof(Constraint, radiusA) == offsetof(Constraint, invIA) + 12,
+                  "the fields copied four at a time lie together");
+
     batch->pointCount = pointCount;
     batch->laneCount = laneCount;
     batch->centredCircles = constraints[indices[0]].centredCircles;
+    const Constraint* lanes[SolverContactPositionBatch::kLaneCount];
     for (int32_t lane = 0; lane < SolverContactPositionBatch::kLaneCount; ++lane)
     {
-        const SolverContactPositionConstraint& pc = constraints[indices[lane < laneCount ? lane : 0]];
-        batch->localNormalX[lane] = pc.localNormal.x;
-        batch->localNormalY[lane] = pc.localNormal.y;
-        batch->localPointX[lane] = pc.localPoint.x;
-        batch->localPointY[lane] = pc.localPoint.y;
-        for (int32_t j = 0; j < pointCount; ++j)
-        {
-            batch->localPointsX[j][lane] = pc.localPoints[j].x;
-            batch->localPointsY[j][lane] = pc.localPoints[j].y;
-        }
-        batch->localCenterAX[lane] = pc.localCenterA.x;
-        batch->localCenterAY[lane] = pc.localCenterA.y;
-        batch->localCenterBX[lane] = pc.localCenterB.x;
-        batch->localCenterBY[lane] = pc.localCenterB.y;
-        batch->invMassA[lane] = pc.invMassA;
-        batch->invIA[lane] = pc.invIA;
-        batch->invMassB[lane] = pc.invMassB;
-        batch->invIB[lane] = pc.invIB;
-        batch->radiusA[lane] = pc.radiusA;
-        batch->radiusB[lane] = pc.radiusB;
-        batch->referenceB[lane] = pc.type == SolverManifold::kFaceB ? ~0u : 0u;
-        batch->indexA[lane] = pc.indexA;
-        batch->indexB[lane] = pc.indexB;
+        lanes[lane] = constraints + indices[lane < laneCount ? lane : 0];
+        batch->referenceB[lane] = lanes[lane]->type == SolverManifold::kFaceB ? ~0u : 0u;
     }
+    const Constraint& pc0 = *lanes[0];
+    const Constraint& pc1 = *lanes[1];
+    const Constraint& pc2 = *lanes[2];
+    const Constraint& pc3 = *lanes[3];
+
+    __m128 rows[4];
+    // localPoints[0].x, [0].y, [1].x, [1].y: the second only where used.
+    TransposeFields(&pc0.localPoints[0].x, &pc1.localPoints[0].x, &pc2.localPoints[0].x, &pc3.localPoints[0].x, rows);
+    for (int32_t j = 0; j < pointCount; ++j)
+    {
+        _mm_storeu_ps(batch->localPointsX[j], rows[2 * j]);
+        _mm_storeu_ps(batch->localPointsY[j], rows[2 * j + 1]);
+    }
+    // localNormal.x, .y, localPoint.x, .y.
+    TransposeFields(&pc0.localNormal.x, &pc1.localNormal.x, &pc2.localNormal.x, &pc3.localNormal.x, rows);
+    _mm_storeu_ps(batch->localNormalX, rows[0]);
+    _mm_storeu_ps(batch->localNormalY, rows[1]);
+    _mm_storeu_ps(batch->localPointX, rows[2]);
+    _mm_storeu_ps(batch->localPointY, rows[3]);
+    // indexA, indexB (their bits), invMassA, invMassB.
+    TransposeFields(reinterpret_cast<const float*>(&pc0.indexA), reinterpret_cast<const float*>(&pc1.indexA),
+                    reinterpret_cast<const float*>(&pc2.indexA), reinterpret_cast<const float*>(&pc3.indexA), rows);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(batch->indexA), _mm_castps_si128(rows[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(batch->indexB), _mm_castps_si128(rows[1]));
+    _mm_storeu_ps(batch->invMassA, rows[2]);
+    _mm_storeu_ps(batch->invMassB, rows[3]);
+    // localCenterA.x, .y, localCenterB.x, .y.
+    TransposeFields(&pc0.localCenterA.x, &pc1.localCenterA.x, &pc2.localCenterA.x, &pc3.localCenterA.x, rows);
+    _mm_storeu_ps(batch->localCenterAX, rows[0]);
+    _mm_storeu_ps(batch->localCenterAY, rows[1]);
+    _mm_storeu_ps(batch->localCenterBX, rows[2]);
+    _mm_storeu_ps(batch->localCenterBY, rows[3]);
+    // invIA, invIB, the type's bits, radiusA.
+    TransposeFields(&pc0.invIA, &pc1.invIA, &pc2.invIA, &pc3.invIA, rows);
+    _mm_storeu_ps(batch->invIA, rows[0]);
+    _mm_storeu_ps(batch->invIB, rows[1]);
+    _mm_storeu_ps(batch->radiusA, rows[3]);
+    _mm_storeu_ps(batch->radiusB, _mm_setr_ps(pc0.radiusB, pc1.radiusB, pc2.radiusB, pc3.radiusB));
 }
 
 [[gnu::always_inline]] inline __m128 Lanes(const float* lanes)
@@ -512,56 +557,85 @@ void SolveContactPosition(const SolverContactPositionConstraint& pc, const Solve
                          tuning.baumgarte, tuning.maxLinearCorrection, positions, minSeparation);
 }
 
-// Copies velocity constraints into the lanes of a batch; the lanes past the
-// count repeat the first.
+// Copies velocity constraints into the lanes of a batch, four fields at a
+// time; the lanes past the count repeat the first.
 void FillVelocityBatch(SolverContactVelocityBatch* batch, const SolverContactVelocityConstraint* constraints,
                        const int32_t* indices, const int32_t laneCount, const int32_t pointCount)
 {
+    static_assert(offsetof(SolverContactVelocityConstraint, invMassB) ==
+                          offsetof(SolverContactVelocityConstraint, invMassA) + 4 &&
+                      offsetof(SolverContactVelocityConstraint, invIA) ==
+                          offsetof(SolverContactVelocityConstraint, invMassA) + 8 &&
+                      offsetof(SolverContactVelocityConstraint, invIB) ==
+                          offsetof(SolverContactVelocityConstraint, invMassA) + 12 &&
+                      offsetof(SolverContactVelocityConstraint, normal) ==
+                          offsetof(SolverContactVelocityConstraint, friction) + 8,
+                  "the fields copied four at a time lie together");
+    static_assert(offsetof(SolverVelocityConstraintPoint, normalImpulse) == 16 &&
+                      offsetof(SolverVelocityConstraintPoint, tangentMass) == 28,
+                  "a point's fields copied four at a time lie together");
+
     batch->pointCount = pointCount;
     batch->laneCount = laneCount;
+    int32_t lanes[SolverContactVelocityBatch::kLaneCount];
     for (int32_t lane = 0; lane < SolverContactVelocityBatch::kLaneCount; ++lane)
     {
-        const int32_t index = indices[lane < laneCount ? lane : 0];
-        const SolverContactVelocityConstraint& vc = constraints[index];
-        const SolverVec2 tangent = SolverCross(vc.normal, 1.0f);
-        batch->invMassA[lane] = vc.invMassA;
-        batch->invIA[lane] = vc.invIA;
-        batch->invMassB[lane] = vc.invMassB;
-        batch->invIB[lane] = vc.invIB;
-        batch->normalX[lane] = vc.normal.x;
-        batch->normalY[lane] = vc.normal.y;
-        batch->tangentX[lane] = tangent.x;
-        batch->tangentY[lane] = tangent.y;
-        batch->friction[lane] = vc.friction;
-        for (int32_t j = 0; j < pointCount; ++j)
-        {
-            const SolverVelocityConstraintPoint& vcp = vc.points[j];
-            SolverContactVelocityBatch::Point& point = batch->points[j];
-            point.rnA[lane] = vcp.rnA;
-            point.rnB[lane] = vcp.rnB;
-            point.rtA[lane] = vcp.rtA;
-            point.rtB[lane] = vcp.rtB;
-            point.normalImpulse[lane] = vcp.normalImpulse;
-            point.tangentImpulse[lane] = vcp.tangentImpulse;
-            point.normalMass[lane] = vcp.normalMass;
-            point.tangentMass[lane] = vcp.tangentMass;
-            point.velocityBias[lane] = vcp.velocityBias;
-        }
-        if (pointCount == 2)
-        {
-            batch->kExX[lane] = vc.K.ex.x;
-            batch->kExY[lane] = vc.K.ex.y;
-            batch->kEyX[lane] = vc.K.ey.x;
-            batch->kEyY[lane] = vc.K.ey.y;
-            batch->inverseExX[lane] = vc.normalMass.ex.x;
-            batch->inverseExY[lane] = vc.normalMass.ex.y;
-            batch->inverseEyX[lane] = vc.normalMass.ey.x;
-            batch->inverseEyY[lane] = vc.normalMass.ey.y;
-        }
+        lanes[lane] = indices[lane < laneCount ? lane : 0];
+        const SolverContactVelocityConstraint& vc = constraints[lanes[lane]];
         batch->indexA[lane] = vc.indexA;
         batch->indexB[lane] = vc.indexB;
-        batch->constraint[lane] = index;
+        batch->constraint[lane] = lanes[lane];
     }
+    const SolverContactVelocityConstraint& vc0 = constraints[lanes[0]];
+    const SolverContactVelocityConstraint& vc1 = constraints[lanes[1]];
+    const SolverContactVelocityConstraint& vc2 = constraints[lanes[2]];
+    const SolverContactVelocityConstraint& vc3 = constraints[lanes[3]];
+
+    __m128 rows[4];
+    // invMassA, invMassB, invIA, invIB.
+    TransposeFields(&vc0.invMassA, &vc1.invMassA, &vc2.invMassA, &vc3.invMassA, rows);
+    _mm_storeu_ps(batch->invMassA, rows[0]);
+    _mm_storeu_ps(batch->invMassB, rows[1]);
+    _mm_storeu_ps(batch->invIA, rows[2]);
+    _mm_storeu_ps(batch->invIB, rows[3]);
+    // friction, the point count's bits, normal.x, normal.y; the tangent is
+    // SolverCross(normal, 1): (normal.y, -normal.x).
+    TransposeFields(&vc0.friction, &vc1.friction, &vc2.friction, &vc3.friction, rows);
+    _mm_storeu_ps(batch->friction, rows[0]);
+    _mm_storeu_ps(batch->normalX, rows[2]);
+    _mm_storeu_ps(batch->normalY, rows[3]);
+    _mm_storeu_ps(batch->tangentX, rows[3]);
+    _mm_storeu_ps(batch->tangentY, _mm_xor_ps(rows[2], _mm_set1_ps(-0.0f)));
+
+    for (int32_t j = 0; j < pointCount; ++j)
+    {
+        SolverContactVelocityBatch::Point& point = batch->points[j];
+        TransposeFields(&vc0.points[j].rnA, &vc1.points[j].rnA, &vc2.points[j].rnA, &vc3.points[j].rnA, rows);
+        _mm_storeu_ps(point.rnA, rows[0]);
+        _mm_storeu_ps(point.rnB, rows[1]);
+        _mm_storeu_ps(point.rtA, rows[2]);
+        _mm_storeu_ps(point.rtB, rows[3]);
+        TransposeFields(&vc0.points[j].normalImpulse, &vc1.points[j].normalImpulse, &vc2.points[j].normalImpulse,
+                        &vc3.points[j].normalImpulse, rows);
+        _mm_storeu_ps(point.normalImpulse, rows[0]);
+        _mm_storeu_ps(point.tangentImpulse, rows[1]);
+        _mm_storeu_ps(point.normalMass, rows[2]);
+        _mm_storeu_ps(point.tangentMass, rows[3]);
+        _mm_storeu_ps(point.velocityBias, _mm_setr_ps(vc0.points[j].velocityBias, vc1.points[j].velocityBias,
+                                                      vc2.points[j].velocityBias, vc3.points[j].velocityBias));
+    }
+    if (pointCount != 2)
+        return;
+    TransposeFields(&vc0.K.ex.x, &vc1.K.ex.x, &vc2.K.ex.x, &vc3.K.ex.x, rows);
+    _mm_storeu_ps(batch->kExX, rows[0]);
+    _mm_storeu_ps(batch->kExY, rows[1]);
+    _mm_storeu_ps(batch->kEyX, rows[2]);
+    _mm_storeu_ps(batch->kEyY, rows[3]);
+    TransposeFields(&vc0.normalMass.ex.x, &vc1.normalMass.ex.x, &vc2.normalMass.ex.x, &vc3.normalMass.ex.x, rows);
+    _mm_storeu_ps(batch->inverseExX, rows[0]);
+    _mm_storeu_ps(batch->inverseExY, rows[1]);
+    _mm_storeu_ps(batch->inverseEyX, rows[2]);
+    _mm_storeu_ps(batch->inverseEyY, rows[3]);
 }
 } // namespace
 
