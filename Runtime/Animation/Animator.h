@@ -312,6 +312,9 @@ private:
     dynamic_array<const Transform*> m_BoundChildren{MemoryLabel::Animation};
     // Whether those children were all bound.
     bool m_BoundChildrenAll = false;
+    // Whether the root is the only transform m_BoundTransforms holds, or it holds none: the
+    // write job has nothing to write (the root is written with root motion).
+    bool m_BoundRootOnly = false;
     // The tree the last evaluation job found allocated, and the memory epoch then.
     const AnimatorControllerPlayable* m_AllocatedTree = nullptr;
     uint64_t m_AllocatedEpoch = 0;

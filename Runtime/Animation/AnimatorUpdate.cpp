@@ -845,6 +845,10 @@ void Animator::WriteJob()
     if (!m_PoseToWrite || m_Targets == nullptr)
         return;
     m_PoseToWrite = false;
+    // The pass refreshed the bound transforms of an Animator that writes only transforms. With
+    // none but the root, no child is bound, so none would be sent here either.
+    if (m_WritesTransformsOnly && m_BoundRootOnly)
+        return;
     if (m_ExposedMap != nullptr)
     {
         WriteSkeletonPose();
@@ -879,6 +883,8 @@ void Animator::RefreshBoundTransforms(const uint64_t listChanges)
         std::unique(m_BoundTransforms.begin(), m_BoundTransforms.end()) - m_BoundTransforms.begin()));
     m_BoundChildren.clear();
     const Transform* const root = RootOf(*this);
+    m_BoundRootOnly =
+        m_BoundTransforms.empty() || (m_BoundTransforms.size() == 1 && m_BoundTransforms[0] == root);
     m_BoundChildren.reserve(std::max(m_BoundTransforms.size(), root != nullptr ? root->GetChildrenCount() : 0));
     m_BoundChildrenAll = false;
     m_BoundTransformsOf = m_Targets;

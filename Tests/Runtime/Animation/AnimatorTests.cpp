@@ -508,6 +508,12 @@ TEST_F(AnimatorRootMotionTest, ARootCurveWriteReachesEveryOtherListenerAndTheChi
     EXPECT_NEAR(root.GetPosition().x, 0.5f, 1e-4f);
     EXPECT_FALSE(hero.bone->IsWorldMatrixCacheValid()) << "the root's change reached its child alone";
     EXPECT_NEAR(hero.bone->GetLocalToWorldMatrix().GetPosition().x, 0.5f, 1e-4f);
+    // The bone, which no curve binds, written deferred before a pass goes out with it.
+    hero.bone->SetLocalPositionWithoutNotification(Vector3f(0.0f, 2.0f, 0.0f));
+    Frame(*hero.animator, 0.25);
+    EXPECT_EQ(hero.bone->GetPendingChanges(), 0);
+    EXPECT_NEAR(hero.bone->GetLocalToWorldMatrix().GetPosition().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(hero.bone->GetLocalToWorldMatrix().GetPosition().x, 0.75f, 1e-4f);
 
     ASSERT_NE(FakeAddComponent(*hero.gameObject, MotionSink::kClassID), nullptr);
     MotionSink::heard = 0;
