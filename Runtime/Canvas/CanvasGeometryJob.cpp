@@ -53,6 +53,20 @@ StrideIterator ChannelOf(const VertexData& vertexData, const int channel, const 
     return vertexData.MakeStrideIterator(channel, firstVertex);
 }
 
+// What a vertex reads for a missing position, colour or uv: the origin,
+// white and a zero uv, read with stride 0. Normals and tangents are left
+// missing: their defaults are turned by the matrix once a draw.
+alignas(16) constexpr float kDefaultVertexPosition[3] = {0.0f, 0.0f, 0.0f};
+alignas(16) constexpr uint8_t kDefaultVertexColor[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+alignas(16) constexpr float kDefaultVertexUV[2] = {0.0f, 0.0f};
+
+StrideIterator ChannelOr(const StrideIterator channel, const void* const fixed)
+{
+    if (channel.pointer != nullptr)
+        return channel;
+    return StrideIterator{static_cast<uint8_t*>(const_cast<void*>(fixed)), 0};
+}
+
 // The upper 3x3 of the matrix over the length of its first column, so that
 // a uniform scale keeps normals and tangents at unit length.
 struct NormalMatrix
@@ -100,12 +114,22 @@ struct DrawSetup
     NormalMatrix normalMatrix;
     Vector3f defaultNormal;
     Vector3f defaultTangent;
-    // The last colour conversion: the vertex colour bytes and draw colour it
-    // took and the colour it gave (draws of one colour convert it once).
+    // The normal matrix's columns, their fourth lanes 0, and the tangent of
+    // meshes without one.
+    float normalColumns[3][4] = {};
+    float fixedTangent[4] = {};
+    // The last colour conversion: the vertex colour word and draw colour it
+    // took and the bytes of the colour it gave (draws of one colour convert
+    // it once).
     bool haveColor = false;
-    uint8_t colorBytes[4] = {};
+    uint32_t colorWord = 0;
     float drawColor[4] = {};
-    ColorRGBA32 color{0, 0, 0, 0};
+    uint32_t colorBits = 0;
+#if defined(__SSE2__)
+    // The bytes at 12 of a vertex without a normal channel: the default
+    // normal and the last colour.
+    __m128 normalAndColor = _mm_setzero_ps();
+#endif
 
     [[gnu::always_inline]] void Prepare(const GeometryDraw& draw)
     {
@@ -119,11 +143,15 @@ struct DrawSetup
         {
             mesh = draw.meshData;
             const VertexData& vertexData = mesh->vertexData;
-            channels[0] = ChannelOf(vertexData, kShaderChannelVertex, kChannelFormatFloat, 3, 0);
+            channels[0] = ChannelOr(ChannelOf(vertexData, kShaderChannelVertex, kChannelFormatFloat, 3, 0),
+                                    kDefaultVertexPosition);
             channels[1] = ChannelOf(vertexData, kShaderChannelNormal, kChannelFormatFloat, 3, 0);
-            channels[2] = ChannelOf(vertexData, kShaderChannelColor, kChannelFormatColor, 4, 0);
-            channels[3] = ChannelOf(vertexData, kShaderChannelTexCoord0, kChannelFormatFloat, 2, 0);
-            channels[4] = ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, 0);
+            channels[2] =
+                ChannelOr(ChannelOf(vertexData, kShaderChannelColor, kChannelFormatColor, 4, 0), kDefaultVertexColor);
+            channels[3] =
+                ChannelOr(ChannelOf(vertexData, kShaderChannelTexCoord0, kChannelFormatFloat, 2, 0), kDefaultVertexUV);
+            channels[4] =
+                ChannelOr(ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, 0), kDefaultVertexUV);
             channels[5] = ChannelOf(vertexData, kShaderChannelTangent, kChannelFormatFloat, 4, 0);
         }
         if (meshChanged || uint32_t(draw.firstVertex) != firstVertex)
@@ -142,7 +170,38 @@ struct DrawSetup
             normalMatrix = NormalMatrix(draw.matrix);
             defaultNormal = normalMatrix.Multiply(0.0f, 0.0f, -1.0f);
             defaultTangent = normalMatrix.Multiply(1.0f, 0.0f, 0.0f);
+            for (int column = 0; column < 3; ++column)
+                for (int row = 0; row < 3; ++row)
+                    normalColumns[column][row] = normalMatrix.m[row][column];
+            const float tangent[4] = {defaultTangent.x, defaultTangent.y, defaultTangent.z, -1.0f};
+            std::memcpy(fixedTangent, tangent, sizeof(fixedTangent));
+            SetNormalAndColor();
         }
+    }
+
+    // Converts the vertex colour word with the draw colour; out of line, as
+    // most vertices take the last colour.
+    [[gnu::noinline]] void ConvertColor(const uint32_t word, const ColorRGBAf& tint, const bool linear)
+    {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &word, 4);
+        const ColorRGBA32 converted(ColorRGBAf(ColorChannel(bytes[0], linear) * tint.r,
+                                               ColorChannel(bytes[1], linear) * tint.g,
+                                               ColorChannel(bytes[2], linear) * tint.b, bytes[3] / 255.0f * tint.a));
+        static_assert(sizeof(converted) == sizeof(colorBits));
+        std::memcpy(&colorBits, &converted, sizeof(colorBits));
+        colorWord = word;
+        haveColor = true;
+        SetNormalAndColor();
+    }
+
+    void SetNormalAndColor()
+    {
+#if defined(__SSE2__)
+        float color;
+        std::memcpy(&color, &colorBits, 4);
+        normalAndColor = _mm_setr_ps(defaultNormal.x, defaultNormal.y, defaultNormal.z, color);
+#endif
     }
 
     // Whether the first three rows of the matrix's first three columns hold
@@ -182,7 +241,7 @@ template <int32_t kCount, typename Body>
 {
     if constexpr (kCount != 0)
     {
-        [&]<int32_t... k>(std::integer_sequence<int32_t, k...>)
+        [&]<int32_t... k>(std::integer_sequence<int32_t, k...>) __attribute__((always_inline))
         {
             (body(k), ...);
         }
@@ -195,85 +254,156 @@ template <int32_t kCount, typename Body>
     }
 }
 
-// One uv channel of the draw's vertices, zeros where the mesh has none.
-template <int32_t kVertexCount>
-[[gnu::always_inline]] inline void CopyUVs(CanvasVertex* const out, const int32_t count, const StrideIterator& uv,
-                                           const size_t offset)
+#if defined(__SSE2__)
+// The draw's vertices, each in four 16-byte stores made in this order: at 0
+// the position (its fourth lane is overwritten by the next store), at 12 the
+// normal and colour, at 28 both uvs, at 44 the tangent: one channel pair at
+// a time over the vertices, with all else in locals, so that the stores,
+// which may alias anything, force no reloads. kNormals and kTangents say
+// whether the mesh has those channels; the missing position, colour and uvs
+// read their defaults with stride 0.
+template <int32_t kVertexCount, bool kNormals, bool kTangents>
+[[gnu::always_inline]] inline void WriteVerticesWith(const GeometryDraw& draw, DrawSetup& setup, uint8_t* const out,
+                                                     const bool linear)
 {
-    uint8_t* const target = reinterpret_cast<uint8_t*>(out) + offset;
-    if (uv.pointer == nullptr)
-    {
-        const float zero[2] = {0.0f, 0.0f};
-        ForEachOf<kVertexCount>(count, [&](const int32_t k)
-                                { std::memcpy(target + size_t(k) * sizeof(CanvasVertex), zero, sizeof(zero)); });
-        return;
-    }
+    const uint8_t* const position = setup.fromFirst[0].pointer;
+    const size_t positionStride = setup.fromFirst[0].stride;
+    const uint8_t* const normal = setup.fromFirst[1].pointer;
+    const size_t normalStride = setup.fromFirst[1].stride;
+    const uint8_t* const color = setup.fromFirst[2].pointer;
+    const size_t colorStride = setup.fromFirst[2].stride;
+    const uint8_t* const uv0 = setup.fromFirst[3].pointer;
+    const size_t uv0Stride = setup.fromFirst[3].stride;
+    const uint8_t* const uv1 = setup.fromFirst[4].pointer;
+    const size_t uv1Stride = setup.fromFirst[4].stride;
+    const uint8_t* const tangent = setup.fromFirst[5].pointer;
+    const size_t tangentStride = setup.fromFirst[5].stride;
+    const int32_t count = kVertexCount != 0 ? kVertexCount : draw.vertexCount;
+
+    const __m128 column0 = _mm_loadu_ps(draw.matrix.m_Data);
+    const __m128 column1 = _mm_loadu_ps(draw.matrix.m_Data + 4);
+    const __m128 column2 = _mm_loadu_ps(draw.matrix.m_Data + 8);
+    const __m128 column3 = _mm_loadu_ps(draw.matrix.m_Data + 12);
+    const __m128 row0 = _mm_loadu_ps(setup.normalColumns[0]);
+    const __m128 row1 = _mm_loadu_ps(setup.normalColumns[1]);
+    const __m128 row2 = _mm_loadu_ps(setup.normalColumns[2]);
+    const __m128 fixedTangent = _mm_loadu_ps(setup.fixedTangent);
+    bool haveColor = setup.haveColor;
+    uint32_t colorWord = setup.colorWord;
+    uint32_t colorBits = setup.colorBits;
+    __m128 normalAndColor = setup.normalAndColor;
+    // The normal matrix times the first three lanes: NormalMatrix::Multiply,
+    // one row a lane.
+    const auto turn = [&](const __m128 x, const __m128 y, const __m128 z)
+    { return _mm_add_ps(_mm_add_ps(_mm_mul_ps(row0, x), _mm_mul_ps(row1, y)), _mm_mul_ps(row2, z)); };
+
+    const auto at = [&](const int32_t k, const size_t offset)
+    { return reinterpret_cast<float*>(out + size_t(k) * sizeof(CanvasVertex) + offset); };
+
     ForEachOf<kVertexCount>(
-        count, [&](const int32_t k)
-        { std::memcpy(target + size_t(k) * sizeof(CanvasVertex), uv.pointer + size_t(k) * uv.stride, 8); });
+        count, [&](const int32_t k) __attribute__((always_inline)) {
+            // Lane r is MultiplyPoint3's row r: the same products and sums in
+            // the same order.
+            const float* const in = reinterpret_cast<const float*>(position + size_t(k) * positionStride);
+            const __m128 p = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_load1_ps(in)), _mm_mul_ps(column1, _mm_load1_ps(in + 1))),
+                           _mm_mul_ps(column2, _mm_load1_ps(in + 2))),
+                column3);
+            _mm_storeu_ps(at(k, 0), p);
+        });
+
+    // Vertices of one colour (most quads) convert it once.
+    ForEachOf<kVertexCount>(
+        count, [&](const int32_t k) __attribute__((always_inline)) {
+            uint32_t word;
+            std::memcpy(&word, color + size_t(k) * colorStride, 4);
+            if (!haveColor || word != colorWord)
+            {
+                setup.ConvertColor(word, draw.color, linear);
+                haveColor = true;
+                colorWord = word;
+                colorBits = setup.colorBits;
+                normalAndColor = setup.normalAndColor;
+            }
+            __m128 normalColor = normalAndColor;
+            if constexpr (kNormals)
+            {
+                const float* const n = reinterpret_cast<const float*>(normal + size_t(k) * normalStride);
+                const __m128 turned = turn(_mm_load1_ps(n), _mm_load1_ps(n + 1), _mm_load1_ps(n + 2));
+                const __m128 c = _mm_castsi128_ps(_mm_cvtsi32_si128(int32_t(colorBits)));
+                // {n.x, n.y, n.z, colour}
+                const __m128 high = _mm_shuffle_ps(turned, c, _MM_SHUFFLE(0, 0, 2, 2));
+                normalColor = _mm_shuffle_ps(turned, high, _MM_SHUFFLE(2, 0, 1, 0));
+            }
+            _mm_storeu_ps(at(k, 12), normalColor);
+        });
+
+    ForEachOf<kVertexCount>(
+        count, [&](const int32_t k) __attribute__((always_inline)) {
+            const __m128i uvs =
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv0 + size_t(k) * uv0Stride)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv1 + size_t(k) * uv1Stride)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at(k, 28)), uvs);
+        });
+
+    if constexpr (kTangents)
+    {
+        ForEachOf<kVertexCount>(
+            count, [&](const int32_t k) __attribute__((always_inline)) {
+                const __m128 source = _mm_loadu_ps(reinterpret_cast<const float*>(tangent + size_t(k) * tangentStride));
+                const __m128 turned = turn(_mm_shuffle_ps(source, source, _MM_SHUFFLE(0, 0, 0, 0)),
+                                           _mm_shuffle_ps(source, source, _MM_SHUFFLE(1, 1, 1, 1)),
+                                           _mm_shuffle_ps(source, source, _MM_SHUFFLE(2, 2, 2, 2)));
+                // {t.x, t.y, t.z, source.w}
+                _mm_storeu_ps(at(k, 44),
+                              _mm_shuffle_ps(turned, _mm_unpackhi_ps(turned, source), _MM_SHUFFLE(3, 0, 1, 0)));
+            });
+    }
+    else
+    {
+        ForEachOf<kVertexCount>(
+            count, [&](const int32_t k) __attribute__((always_inline)) { _mm_storeu_ps(at(k, 44), fixedTangent); });
+    }
 }
 
-// kVertexCount and kIndexCount, when not 0, are the draw's counts known at
-// compile time: the loops over its vertices and indices unroll.
-template <int32_t kVertexCount, int32_t kIndexCount>
-[[gnu::always_inline]] inline void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices,
-                                               uint16_t* const indices, const int32_t vertexPosition, const bool linear)
+template <int32_t kVertexCount>
+[[gnu::always_inline]] inline void WriteVertices(const GeometryDraw& draw, DrawSetup& setup, uint8_t* const out,
+                                                 const bool linear)
 {
-    setup.Prepare(draw);
-    const SharedMeshData& mesh = *draw.meshData;
+    const bool normals = setup.fromFirst[1].pointer != nullptr;
+    const bool tangents = setup.fromFirst[5].pointer != nullptr;
+    if (normals && tangents)
+        WriteVerticesWith<kVertexCount, true, true>(draw, setup, out, linear);
+    else if (normals)
+        WriteVerticesWith<kVertexCount, true, false>(draw, setup, out, linear);
+    else if (tangents)
+        WriteVerticesWith<kVertexCount, false, true>(draw, setup, out, linear);
+    else
+        WriteVerticesWith<kVertexCount, false, false>(draw, setup, out, linear);
+}
+#else
+// The draw's vertices one channel at a time (a few, in the cache); the
+// missing position, colour and uvs read their defaults with stride 0.
+template <int32_t kVertexCount>
+[[gnu::always_inline]] inline void WriteVertices(const GeometryDraw& draw, DrawSetup& setup, uint8_t* const bytes,
+                                                 const bool linear)
+{
+    CanvasVertex* const out = reinterpret_cast<CanvasVertex*>(bytes);
     const StrideIterator& position = setup.fromFirst[0];
     const StrideIterator& normal = setup.fromFirst[1];
     const StrideIterator& color = setup.fromFirst[2];
     const StrideIterator& uv0 = setup.fromFirst[3];
     const StrideIterator& uv1 = setup.fromFirst[4];
     const StrideIterator& tangent = setup.fromFirst[5];
-    const NormalMatrix& normalMatrix = setup.normalMatrix;
-    // A missing channel gives every vertex the same value: computed once.
-    const Vector3f defaultPosition =
-        position.pointer == nullptr ? draw.matrix.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f)) : Vector3f();
-    const Vector3f& defaultNormal = setup.defaultNormal;
-    const Vector3f& defaultTangent = setup.defaultTangent;
-#if defined(__SSE__)
-    const __m128 column0 = _mm_loadu_ps(draw.matrix.m_Data);
-    const __m128 column1 = _mm_loadu_ps(draw.matrix.m_Data + 4);
-    const __m128 column2 = _mm_loadu_ps(draw.matrix.m_Data + 8);
-    const __m128 column3 = _mm_loadu_ps(draw.matrix.m_Data + 12);
-#endif
-
-    // One channel at a time over the draw's vertices (a few, in the cache):
-    // each loop is short and has no channel tests in it.
-    CanvasVertex* const out = vertices + vertexPosition;
     const int32_t count = kVertexCount != 0 ? kVertexCount : draw.vertexCount;
-    if (position.pointer != nullptr)
-    {
-        ForEachOf<kVertexCount>(count,
-                                [&](const int32_t k)
-                                {
-                                    const uint8_t* const in = position.pointer + size_t(k) * position.stride;
-                                    float x;
-                                    float y;
-                                    float z;
-                                    std::memcpy(&x, in, 4);
-                                    std::memcpy(&y, in + 4, 4);
-                                    std::memcpy(&z, in + 8, 4);
-#if defined(__SSE__)
-                                    // Lane r is MultiplyPoint3's row r: the same products and sums in
-                                    // the same order. The fourth lane lands on the normal's x, written next.
-                                    const __m128 p =
-                                        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(x)),
-                                                                         _mm_mul_ps(column1, _mm_set1_ps(y))),
-                                                              _mm_mul_ps(column2, _mm_set1_ps(z))),
-                                                   column3);
-                                    _mm_storeu_ps(reinterpret_cast<float*>(out + k), p);
-#else
-                                    out[k].position = draw.matrix.MultiplyPoint3(Vector3f(x, y, z));
-#endif
-                                });
-    }
-    else
-    {
-        ForEachOf<kVertexCount>(count, [&](const int32_t k) { out[k].position = defaultPosition; });
-    }
+    const NormalMatrix& normalMatrix = setup.normalMatrix;
+    ForEachOf<kVertexCount>(count,
+                            [&](const int32_t k)
+                            {
+                                float source[3];
+                                std::memcpy(source, position.pointer + size_t(k) * position.stride, 12);
+                                out[k].position = draw.matrix.MultiplyPoint3(Vector3f(source[0], source[1], source[2]));
+                            });
 
     if (normal.pointer != nullptr)
     {
@@ -287,46 +417,25 @@ template <int32_t kVertexCount, int32_t kIndexCount>
     }
     else
     {
-        ForEachOf<kVertexCount>(count, [&](const int32_t k) { out[k].normal = defaultNormal; });
+        ForEachOf<kVertexCount>(count, [&](const int32_t k) { out[k].normal = setup.defaultNormal; });
     }
 
-    // Vertices of one colour (most quads) convert it once: the colour bytes
-    // are compared as one word with the last converted ones.
-    const auto convert = [&](const uint32_t word)
-    {
-        uint8_t bytes[4];
-        std::memcpy(bytes, &word, 4);
-        std::memcpy(setup.colorBytes, bytes, 4);
-        setup.color = ColorRGBA32(
-            ColorRGBAf(ColorChannel(bytes[0], linear) * draw.color.r, ColorChannel(bytes[1], linear) * draw.color.g,
-                       ColorChannel(bytes[2], linear) * draw.color.b, bytes[3] / 255.0f * draw.color.a));
-        setup.haveColor = true;
-    };
-    const auto storeColor = [&](const int32_t k, const uint32_t word)
-    {
-        uint32_t last;
-        std::memcpy(&last, setup.colorBytes, 4);
-        if (!setup.haveColor || word != last)
-            convert(word);
-        out[k].color = setup.color;
-    };
-    if (color.pointer != nullptr)
-    {
-        ForEachOf<kVertexCount>(count,
-                                [&](const int32_t k)
-                                {
-                                    uint32_t word;
-                                    std::memcpy(&word, color.pointer + size_t(k) * color.stride, 4);
-                                    storeColor(k, word);
-                                });
-    }
-    else
-    {
-        ForEachOf<kVertexCount>(count, [&](const int32_t k) { storeColor(k, 0xFFFFFFFFu); });
-    }
+    ForEachOf<kVertexCount>(count,
+                            [&](const int32_t k)
+                            {
+                                uint32_t word;
+                                std::memcpy(&word, color.pointer + size_t(k) * color.stride, 4);
+                                if (!setup.haveColor || word != setup.colorWord)
+                                    setup.ConvertColor(word, draw.color, linear);
+                                std::memcpy(&out[k].color, &setup.colorBits, 4);
+                            });
 
-    CopyUVs<kVertexCount>(out, count, uv0, offsetof(CanvasVertex, uv0));
-    CopyUVs<kVertexCount>(out, count, uv1, offsetof(CanvasVertex, uv1));
+    ForEachOf<kVertexCount>(count,
+                            [&](const int32_t k)
+                            {
+                                std::memcpy(out[k].uv0, uv0.pointer + size_t(k) * uv0.stride, 8);
+                                std::memcpy(out[k].uv1, uv1.pointer + size_t(k) * uv1.stride, 8);
+                            });
 
     if (tangent.pointer != nullptr)
     {
@@ -335,21 +444,29 @@ template <int32_t kVertexCount, int32_t kIndexCount>
                                 {
                                     float source[4];
                                     std::memcpy(source, tangent.pointer + size_t(k) * tangent.stride, 16);
-                                    const Vector3f tangentDirection =
-                                        normalMatrix.Multiply(source[0], source[1], source[2]);
-                                    out[k].tangent[0] = tangentDirection.x;
-                                    out[k].tangent[1] = tangentDirection.y;
-                                    out[k].tangent[2] = tangentDirection.z;
-                                    out[k].tangent[3] = source[3];
+                                    const Vector3f direction = normalMatrix.Multiply(source[0], source[1], source[2]);
+                                    const float written[4] = {direction.x, direction.y, direction.z, source[3]};
+                                    std::memcpy(out[k].tangent, written, sizeof(written));
                                 });
     }
     else
     {
-        const float fixedTangent[4] = {defaultTangent.x, defaultTangent.y, defaultTangent.z, -1.0f};
         ForEachOf<kVertexCount>(count, [&](const int32_t k)
-                                { std::memcpy(out[k].tangent, fixedTangent, sizeof(fixedTangent)); });
+                                { std::memcpy(out[k].tangent, setup.fixedTangent, sizeof(setup.fixedTangent)); });
     }
+}
+#endif
 
+// kVertexCount and kIndexCount, when not 0, are the draw's counts known at
+// compile time: the loops over its vertices and indices unroll.
+template <int32_t kVertexCount, int32_t kIndexCount>
+[[gnu::always_inline]] inline void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices,
+                                               uint16_t* const indices, const int32_t vertexPosition, const bool linear)
+{
+    setup.Prepare(draw);
+    WriteVertices<kVertexCount>(draw, setup, reinterpret_cast<uint8_t*>(vertices + vertexPosition), linear);
+
+    const SharedMeshData& mesh = *draw.meshData;
     const uint16_t* const sourceIndices =
         reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data() + size_t(draw.firstByte));
     const int32_t shift = vertexPosition - draw.firstVertex - draw.baseVertex;
@@ -368,13 +485,20 @@ template <int32_t kVertexCount, int32_t kIndexCount>
     }
 #endif
     const int32_t indexCount = kIndexCount != 0 ? kIndexCount : draw.indexCount;
-    ForEachOf<kIndexCount>(indexCount,
-                           [&](const int32_t k)
-                           {
-                               uint16_t index;
-                               std::memcpy(&index, sourceIndices + k, 2);
-                               indices[k] = uint16_t(shift + int32_t(index));
-                           });
+    int32_t k = 0;
+#if defined(__SSE2__)
+    // Runs of eight 16-bit adds, then the rest one by one.
+    const __m128i add = _mm_set1_epi16(static_cast<int16_t>(shift));
+    for (; k + 8 <= indexCount; k += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(indices + k),
+                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceIndices + k)), add));
+#endif
+    for (; k < indexCount; ++k)
+    {
+        uint16_t index;
+        std::memcpy(&index, sourceIndices + k, 2);
+        indices[k] = uint16_t(shift + int32_t(index));
+    }
 }
 
 // Quads, most of a canvas's draws, take the unrolled form.

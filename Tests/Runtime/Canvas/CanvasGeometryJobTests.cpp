@@ -238,3 +238,76 @@ TEST_F(CanvasGeometryJobTests, DrawsBeyondTheMappedRangeAreNotWritten)
     EXPECT_EQ(0xFFFF, indices[6]);
     data->Release(MemoryLabel::VertexData);
 }
+
+// A mesh with all six channels, as a quad and as a longer draw: each vertex
+// gets its own position and normal, its tangent turned with the normal and
+// its w kept, both uvs and its own colour, whatever the channels before it.
+TEST_F(CanvasGeometryJobTests, EveryChannelOfTheMeshIsWrittenForEachVertex)
+{
+    Mesh& mesh = *Create<Mesh>(Mesh::kClassID);
+    mesh.Reset();
+    const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0),
+                                  Vector3f(2, 3, 4)};
+    const Vector3f normals[] = {Vector3f(0, 0, -1), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1),
+                                Vector3f(1, 0, 0)};
+    const Vector4f tangents[] = {Vector4f(1, 0, 0, -1), Vector4f(0, 1, 0, 1), Vector4f(0, 0, 1, -1),
+                                 Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, -1)};
+    const ColorRGBA32 colors[] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 128),
+                                  ColorRGBA32(0, 0, 255, 0), ColorRGBA32(255, 0, 0, 255)};
+    float uv0[10];
+    float uv1[10];
+    for (int i = 0; i < 10; ++i)
+    {
+        uv0[i] = 0.25f * float(i);
+        uv1[i] = -0.5f * float(i);
+    }
+    mesh.SetVertices(positions, 5);
+    mesh.SetNormals(normals, 5);
+    mesh.SetTangents(tangents, 5);
+    mesh.SetColors32(colors, 5);
+    mesh.SetUV(0, uv0, 5);
+    mesh.SetUV(1, uv1, 5);
+    const uint32_t triangles[] = {0, 1, 2, 2, 3, 0, 0, 3, 4};
+    mesh.SetTriangles(triangles, 9, 0, kPrimitiveTriangles);
+    SharedMeshData* const data = mesh.AcquireSharedMeshData();
+
+    // A quarter turn about z, moved by (10, 20, 30): (x, y, z) turns to (-y, x, z).
+    Matrix4x4f matrix;
+    QuaternionToMatrix(AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707964f), matrix);
+    matrix.Get(0, 3) = 10.0f;
+    matrix.Get(1, 3) = 20.0f;
+    matrix.Get(2, 3) = 30.0f;
+    std::vector<UI::GeometryDraw> draws = {MakeDraw(data, 0, 4, 0, 6, 0), MakeDraw(data, 0, 5, 0, 9, 0)};
+    for (UI::GeometryDraw& draw : draws)
+        draw.matrix = matrix;
+    Fill(draws, false);
+
+    const auto turned = [](const float x, const float y, const float z) { return Vector3f(-y, x, z); };
+    for (int written = 0; written < 9; ++written)
+    {
+        SCOPED_TRACE(written);
+        const int i = written < 4 ? written : written - 4;
+        const WrittenVertex& v = vertices[size_t(written)];
+        const Vector3f position = turned(positions[i].x, positions[i].y, positions[i].z);
+        EXPECT_NEAR(position.x + 10.0f, v.position.x, 1e-5f);
+        EXPECT_NEAR(position.y + 20.0f, v.position.y, 1e-5f);
+        EXPECT_NEAR(position.z + 30.0f, v.position.z, 1e-5f);
+        const Vector3f normal = turned(normals[i].x, normals[i].y, normals[i].z);
+        EXPECT_NEAR(normal.x, v.normal.x, 1e-6f);
+        EXPECT_NEAR(normal.y, v.normal.y, 1e-6f);
+        EXPECT_NEAR(normal.z, v.normal.z, 1e-6f);
+        EXPECT_EQ(std::memcmp(&colors[i], &v.color, 4), 0);
+        EXPECT_EQ(uv0[2 * i + 1], v.uv0[1]);
+        EXPECT_EQ(uv1[2 * i], v.uv1[0]);
+        EXPECT_EQ(uv1[2 * i + 1], v.uv1[1]);
+        const Vector3f tangent = turned(tangents[i].x, tangents[i].y, tangents[i].z);
+        EXPECT_NEAR(tangent.x, v.tangent[0], 1e-6f);
+        EXPECT_NEAR(tangent.y, v.tangent[1], 1e-6f);
+        EXPECT_NEAR(tangent.z, v.tangent[2], 1e-6f);
+        EXPECT_EQ(tangents[i].w, v.tangent[3]);
+    }
+    // The second draw's nine indices follow the quad's four vertices.
+    const std::vector<uint16_t> expected = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 4, 7, 8, 0xFFFF};
+    EXPECT_EQ(expected, std::vector<uint16_t>(indices.begin(), indices.begin() + 16));
+    data->Release(MemoryLabel::VertexData);
+}
