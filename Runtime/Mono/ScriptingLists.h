@@ -33,11 +33,16 @@ struct ScriptingListFields
     ScriptingField version;
 };
 
+// A class's _size and _version fields, looked at first where the generic
+// List's registration puts them; null when it has none.
+ScriptingField ScriptingGetListSizeField(ScriptingClass klass);
+ScriptingField ScriptingGetListVersionField(ScriptingClass klass);
+
 inline ScriptingListFields GetScriptingListFields(ScriptingObject list)
 {
     ScriptingClass const listClass = ScriptingObjectGetClass(list);
-    const ScriptingListFields fields{ScriptingGetListItemsField(listClass), ScriptingFieldFromName(listClass, "_size"),
-                                     ScriptingFieldFromName(listClass, "_version")};
+    const ScriptingListFields fields{ScriptingGetListItemsField(listClass), ScriptingGetListSizeField(listClass),
+                                     ScriptingGetListVersionField(listClass)};
     if (fields.items == nullptr || fields.size == nullptr || fields.version == nullptr)
         RaiseArgumentException("%s", "The result list is not a generic List.");
     return fields;

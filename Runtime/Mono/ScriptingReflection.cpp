@@ -269,6 +269,31 @@ ScriptingField ScriptingGetListItemsField(ScriptingClass klass)
     return klass->fields[1];
 }
 
+namespace
+{
+// Where the generic List registers its fields: the static default capacity,
+// _items, _size, _version. Another layout is searched by name.
+constexpr size_t kListSizeFieldIndex = 2;
+constexpr size_t kListVersionFieldIndex = 3;
+
+ScriptingField ListFieldAt(ScriptingClass klass, const size_t index, const char* name)
+{
+    if (klass != nullptr && index < klass->fields.size() && klass->fields[index]->name == name)
+        return klass->fields[index];
+    return ScriptingFieldFromName(klass, name);
+}
+} // namespace
+
+ScriptingField ScriptingGetListSizeField(ScriptingClass klass)
+{
+    return ListFieldAt(klass, kListSizeFieldIndex, "_size");
+}
+
+ScriptingField ScriptingGetListVersionField(ScriptingClass klass)
+{
+    return ListFieldAt(klass, kListVersionFieldIndex, "_version");
+}
+
 void SetScriptingObjectModelHooks(const ScriptingObjectModelHooks& hooks)
 {
     s_ObjectModelHooks = hooks;
