@@ -284,6 +284,7 @@ void RegisterGenericInstances(ManagedImage* const image)
     RegisterManagedDictionaryInstance<System::Object*, InventoryItem*>();
     RegisterManagedDictionaryInstance<System::Object*, System::Collections::Generic::List<InventoryItem*>*>();
     RegisterManagedDictionaryInstance<GameObject*, framework::GameObjectPool*>();
+    RegisterListOf<PoolableBehaviour*>();
     RegisterListOf<gameplay::EnemySpawner*>();
 }
 

@@ -38,6 +38,7 @@ using DerozEngine::GameObject;
 using DerozEngine::Object;
 using GameObjectList = System::Collections::Generic::List<GameObject*>;
 using PoolTable = System::Collections::Generic::Dictionary<GameObject*, GameObjectPool*>;
+using PoolableList = System::Collections::Generic::List<PoolableBehaviour*>;
 
 namespace
 {
@@ -49,13 +50,51 @@ GameObjectList* NewObjectList(const int32_t capacity)
 }
 
 // A plain prefab has no pooled component, or only the plain base itself.
-bool IsPooled(System::ArrayOf<PoolableBehaviour*>* const components)
+bool IsPooled(PoolableList* const components)
 {
-    const int32_t count = components != nullptr ? components->Length() : 0;
+    const int32_t count = components->get_Count();
     if (count == 0)
         return false;
-    return count > 1 || (*components)[0]->GetManagedClass() != PoolableBehaviour::s_Class;
+    return count > 1 || components->get_Item(0)->GetManagedClass() != PoolableBehaviour::s_Class;
 }
+
+// The spare list of the spawns' and despawns' component queries (static
+// storage is a root of the collector).
+PoolableList* s_SpareComponents = nullptr;
+
+// A component list lent to one query and its walk: a hook run from the walk
+// that spawns or despawns again borrows a list of its own. Emptied when given
+// back, so that it keeps no component alive.
+class BorrowedComponents
+{
+public:
+    BorrowedComponents() : m_List(s_SpareComponents)
+    {
+        s_SpareComponents = nullptr;
+        if (m_List == nullptr)
+        {
+            m_List = ManagedNew<PoolableList>();
+            m_List->Construct();
+        }
+    }
+    ~BorrowedComponents()
+    {
+        m_List->Clear();
+        s_SpareComponents = m_List;
+    }
+    BorrowedComponents(const BorrowedComponents&) = delete;
+    BorrowedComponents& operator=(const BorrowedComponents&) = delete;
+
+    // The game object's own pooled components, inactive ones included.
+    PoolableList* Of(GameObject* const object)
+    {
+        object->GetComponents<PoolableBehaviour>(m_List);
+        return m_List;
+    }
+
+private:
+    PoolableList* m_List;
+};
 
 // Inactive, or no longer there.
 inline bool IsFreeInstance(GameObject* const instance)
@@ -159,8 +198,8 @@ void PoolManager::Update()
 
 GameObject* PoolManager::Spawn(GameObject* const prefab)
 {
-    System::ArrayOf<PoolableBehaviour*>* const own = NullCheck(prefab)->GetComponents<PoolableBehaviour>();
-    if (!IsPooled(own))
+    BorrowedComponents components;
+    if (!IsPooled(components.Of(NullCheck(prefab))))
         return static_cast<GameObject*>(Object::Instantiate(prefab, DerozEngine::Vector3(0.0f, 0.0f, 0.0f),
                                                             DerozEngine::Quaternion::get_identity()));
 
@@ -180,9 +219,9 @@ GameObject* PoolManager::Spawn(GameObject* const prefab)
     GameObject* instance = pool->Take();
     if (!DerozEngine::Object::op_Implicit(instance))
         instance = pool->PurgeDestroyed();
-    System::ArrayOf<PoolableBehaviour*>* const components = instance->GetComponents<PoolableBehaviour>();
-    for (int32_t index = 0; index < components->Length(); ++index)
-        (*components)[index]->Spawned();
+    PoolableList* const own = components.Of(instance);
+    for (int32_t index = 0; index < own->get_Count(); ++index)
+        own->get_Item(index)->Spawned();
     return instance;
 }
 
@@ -198,15 +237,16 @@ GameObject* PoolManager::SpawnAt(GameObject* const prefab, const DerozEngine::Ve
 
 void PoolManager::Despawn(GameObject* const object, const float delay)
 {
-    System::ArrayOf<PoolableBehaviour*>* const components = NullCheck(object)->GetComponents<PoolableBehaviour>();
+    BorrowedComponents borrowed;
+    PoolableList* const components = borrowed.Of(NullCheck(object));
     if (!IsPooled(components))
     {
         Object::Destroy(object, delay);
         return;
     }
     // A second despawn within the delay is refused by each component's claim.
-    for (int32_t index = 0; index < components->Length(); ++index)
-        (*components)[index]->Despawn(delay);
+    for (int32_t index = 0; index < components->get_Count(); ++index)
+        components->get_Item(index)->Despawn(delay);
 }
 
 void PoolManager::Register(GameObject* const object)

@@ -50,6 +50,19 @@ public:
     Vector3 positionAtSpawn;
 };
 
+// A pooled component whose spawn hook spawns another prefab through the pool.
+class SpawningPoolable final : public game::PoolableBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnSpawned() override { spawned = PoolManager::Spawn(s_Spawns); }
+
+    GameObject* spawned;
+    // Static storage is a root of the collector.
+    inline static GameObject* s_Spawns = nullptr;
+};
+
 // An actor recording the kinds it dies with.
 class ProbeActor final : public game::Actor
 {
@@ -69,6 +82,9 @@ protected:
         GameSceneTest::SetUp();
         if (ProbePoolable::s_Class == nullptr)
             RegisterManagedClass<ProbePoolable>(ManagedImageFind("EngineTestScripts"), "", "ProbePoolable")
+                .Parent(game::PoolableBehaviour::s_Class);
+        if (SpawningPoolable::s_Class == nullptr)
+            RegisterManagedClass<SpawningPoolable>(ManagedImageFind("EngineTestScripts"), "", "SpawningPoolable")
                 .Parent(game::PoolableBehaviour::s_Class);
         if (ProbeActor::s_Class == nullptr)
             RegisterManagedClass<ProbeActor>(ManagedImageFind("EngineTestScripts"), "", "ProbeActor")
@@ -171,6 +187,28 @@ TEST_F(PoolTest, ASpawnTakesTheFirstInstanceFreedByOtherCodeInListOrder)
     EXPECT_EQ(PoolSize(prefab), 7);
     EXPECT_EQ(next, instanceAt(4)) << "the first free one once the destroyed one is gone";
     EXPECT_TRUE(next->get_activeSelf());
+}
+
+TEST_F(PoolTest, ASpawnHookThatSpawnsAgainLeavesTheOtherComponentsOfItsObjectTheirHooks)
+{
+    SpawningPoolable::s_Spawns = MakePrefab();
+    PoolManager::Spawn(SpawningPoolable::s_Spawns);
+    // The spawning component between two others, whatever the order of the walk.
+    Deroz::GameObject* const native = MakeGameObject("Launcher", {}, false);
+    AddScript(*native, "ProbePoolable");
+    AddScript(*native, "SpawningPoolable");
+    AddScript(*native, "ProbePoolable");
+    GameObject* const launcher = PoolManager::Spawn(WrapperOf<GameObject>(native));
+
+    GameObject* const spawned = launcher->GetComponent<SpawningPoolable>()->spawned;
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(ProbeOf(spawned)->spawnedHooks, 1);
+    EXPECT_EQ(PoolSize(SpawningPoolable::s_Spawns), 8);
+    System::ArrayOf<game::PoolableBehaviour*>* const components = launcher->GetComponents<game::PoolableBehaviour>();
+    ASSERT_EQ(components->Length(), 3);
+    for (int32_t index = 0; index < components->Length(); ++index)
+        EXPECT_EQ((*components)[index]->spawnCount, 1) << index;
+    SpawningPoolable::s_Spawns = nullptr;
 }
 
 TEST_F(PoolTest, SpawnAtPlacesTheInstanceAfterItsSpawnHooks)
