@@ -648,22 +648,26 @@ void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, 
     DrawSetup setup;
     uint64_t vertexPosition = 0;
     uint64_t indexPosition = 0;
-    bool fits = true;
     MeshReleaseRun run;
-    for (int32_t i = 0; i < count; ++i)
+    int32_t i = 0;
+    for (; i < count; ++i)
     {
         const GeometryDraw& draw = draws[i];
         if (!draw.valid || draw.meshData == nullptr)
             continue;
-        fits = fits && vertexPosition + uint64_t(draw.vertexCount) <= vertexCapacity &&
-               indexPosition + uint64_t(draw.indexCount) <= indexCapacity && DrawFitsMesh(draw);
-        if (fits)
-        {
-            WriteDraw(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
-            vertexPosition += uint64_t(draw.vertexCount);
-            indexPosition += uint64_t(draw.indexCount);
-        }
+        if (vertexPosition + uint64_t(draw.vertexCount) > vertexCapacity ||
+            indexPosition + uint64_t(draw.indexCount) > indexCapacity || !DrawFitsMesh(draw))
+            break;
+        WriteDraw(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
+        vertexPosition += uint64_t(draw.vertexCount);
+        indexPosition += uint64_t(draw.indexCount);
         run.Add(draw.meshData);
+    }
+    // From the first draw that does not fit on, the draws are only let go of.
+    for (; i < count; ++i)
+    {
+        if (draws[i].valid && draws[i].meshData != nullptr)
+            run.Add(draws[i].meshData);
     }
     run.Flush();
 }

@@ -311,3 +311,21 @@ TEST_F(CanvasGeometryJobTests, EveryChannelOfTheMeshIsWrittenForEachVertex)
     EXPECT_EQ(expected, std::vector<uint16_t>(indices.begin(), indices.begin() + 16));
     data->Release(MemoryLabel::VertexData);
 }
+
+// The draws from the first that does not fit on are not written but still
+// let go of their references, whether or not a later one would fit.
+TEST_F(CanvasGeometryJobTests, DrawsThatDoNotFitStillLetGoOfTheirMesh)
+{
+    const TestQuad quad = {"A", 0, 0, 1, 1};
+    SharedMeshData* const data = MakeQuadMesh(quad).AcquireSharedMeshData();
+    const int32_t before = data->GetRefCount();
+    UI::GeometryDraw nested;
+    std::memset(static_cast<void*>(&nested), 0, sizeof(nested));
+    indices.resize(8, 0xFFFF);
+
+    Fill({MakeDraw(data, 0, 4, 0, 6, 0), MakeDraw(data, 0, 4, 0, 6, 4), nested, MakeDraw(data, 0, 2, 0, 1, 8)}, false);
+
+    EXPECT_EQ(0xFFFF, indices[6]);
+    EXPECT_EQ(before, data->GetRefCount());
+    data->Release(MemoryLabel::VertexData);
+}
