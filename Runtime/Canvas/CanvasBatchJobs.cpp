@@ -852,7 +852,6 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
     int32_t vertexRunning = 0;
     int32_t indexRunning = 0;
     int32_t baseVertex = 0;
-    int32_t firstInSubBatch = 0;
     const auto giveBack = [&]()
     {
         references.Flush();
@@ -902,7 +901,9 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
             references.Add(element.meshData);
 
             const int32_t vertexCount = int32_t(subMesh.vertexCount);
-            if (count == 0 || SubBatchIsFull(count - firstInSubBatch, vertexRunning - baseVertex, vertexCount))
+            // Every sub-batch holds a record from its start on, so only the
+            // vertex limit ends one.
+            if (count == 0 || vertexRunning - baseVertex + vertexCount >= kMaxSubBatchVertices)
             {
                 SubBatchStart& start = starts.push_back();
                 start.first = state;
@@ -912,7 +913,6 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
                 start.firstIndex = indexRunning;
                 start.baseVertex = vertexRunning;
                 baseVertex = vertexRunning;
-                firstInSubBatch = count;
             }
             GeometryDraw& draw = draws[count];
             draw.meshData = element.meshData;
