@@ -1,5 +1,6 @@
 #include "Platform/ManagedRuntime/ManagedDomain.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,10 @@ ManagedDomain& GetDomainRecord()
     static ManagedDomain* const domain = new ManagedDomain();
     return *domain;
 }
+
+// The domain's first image. Images are only ever appended, so it stands once
+// made and is read without the metadata lock.
+std::atomic<ManagedImage*> gCoreLibrary{nullptr};
 
 struct ArrayClassKey
 {
@@ -74,9 +79,7 @@ ManagedDomain* ManagedGetDomain()
 
 ManagedImage* ManagedGetCoreLibrary()
 {
-    std::lock_guard<std::mutex> lock(ManagedMetadataMutex());
-    const ManagedDomain& domain = GetDomainRecord();
-    return domain.images.empty() ? nullptr : domain.images.front();
+    return gCoreLibrary.load(std::memory_order_acquire);
 }
 
 ManagedImage* ManagedImageCreate(const char* name, const char* assemblyName)
@@ -92,6 +95,8 @@ ManagedImage* ManagedImageCreate(const char* name, const char* assemblyName)
     image->name = name;
     image->assemblyName = assemblyName;
     domain.images.push_back(image);
+    if (domain.images.size() == 1)
+        gCoreLibrary.store(image, std::memory_order_release);
     return image;
 }
 
