@@ -111,9 +111,12 @@ endif()
 # cache lives outside the tree (ccache's default), and paths below the source
 # folder are hashed relative to it, so clones in other folders share entries.
 # Precompiled headers need the pch_defines and time_macros sloppiness.
+# Depend mode keys an entry by the files the compiler's dependency output
+# lists, so a unit the cache does not hold is compiled once instead of being
+# preprocessed first for a lookup that misses (a tenth of a small unit's time).
 find_program(DEROZ_CCACHE ccache)
 if(DEROZ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-    set(_deroz_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+    set(_deroz_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${DEROZ_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${_deroz_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_deroz_launcher})
