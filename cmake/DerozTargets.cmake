@@ -157,35 +157,43 @@ function(deroz_add_test_pch name engine)
     else()
         deroz_apply_sanitizers(${name})
     endif()
-
-    # clang compiles the header's inline functions and the templates it
-    # instantiates once, into ${name}_code, which every unit using the header
-    # calls instead of compiling its own copy (most of a small test unit's
-    # code). A target reusing the header links ${name}_code.
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        target_compile_options(${name} PRIVATE -fpch-codegen)
-        set(_pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch")
-        # OBJECT_DEPENDS names the header's build rule, so the code is
-        # compiled after it and again whenever it changes.
-        set_source_files_properties("${_pch}" PROPERTIES GENERATED ON LANGUAGE CXX OBJECT_DEPENDS "${_pch}")
-        add_library(${name}_code STATIC "${_pch}")
-        target_link_libraries(${name}_code PRIVATE ${engine} GTest::gtest)
-        get_target_property(_options ${name} COMPILE_OPTIONS)
-        list(REMOVE_ITEM _options -fpch-codegen)
-        # The input is the compiled header ("-x ast" after the C++ language
-        # flag CMake gives it), whose folders and definitions it holds.
-        target_compile_options(${name}_code PRIVATE ${_options} -Wno-unused-command-line-argument -x ast)
-        set_target_properties(${name}_code PROPERTIES CXX_COMPILER_LAUNCHER "" LINKER_LANGUAGE CXX)
-        # Every inline function of the header is compiled, also GoogleTest's
-        # char8_t printers, which call functions its library (built before
-        # C++20) lacks: a program keeps only the code it reaches.
-        target_link_options(${name}_code INTERFACE -Wl,--gc-sections)
-    endif()
+    deroz_add_pch_code(${name} ${engine} GTest::gtest)
 endfunction()
 
-# deroz_link_test_pch_code(<target> <pch target>)
+# deroz_add_pch_code(<pch target> <libraries...>)
+# With clang, compiles the inline functions of a target's precompiled header
+# and the templates it instantiates once, into <pch target>_code, which every
+# unit using the header calls instead of compiling its own copy (most of a
+# small test unit's code). The libraries are the ones the header's target
+# links, for the same flags. A target reusing the header links the code
+# (deroz_link_pch_code).
+function(deroz_add_pch_code name)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    target_compile_options(${name} PRIVATE -fpch-codegen)
+    get_target_property(_binary_dir ${name} BINARY_DIR)
+    set(_pch "${_binary_dir}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch")
+    # OBJECT_DEPENDS names the header's build rule, so the code is compiled
+    # after it and again whenever it changes.
+    set_source_files_properties("${_pch}" PROPERTIES GENERATED ON LANGUAGE CXX OBJECT_DEPENDS "${_pch}")
+    add_library(${name}_code STATIC "${_pch}")
+    target_link_libraries(${name}_code PRIVATE ${ARGN})
+    get_target_property(_options ${name} COMPILE_OPTIONS)
+    list(REMOVE_ITEM _options -fpch-codegen)
+    # The input is the compiled header ("-x ast" after the C++ language flag
+    # CMake gives it), which holds its folders and definitions.
+    target_compile_options(${name}_code PRIVATE ${_options} -Wno-unused-command-line-argument -x ast)
+    set_target_properties(${name}_code PROPERTIES CXX_COMPILER_LAUNCHER "" LINKER_LANGUAGE CXX)
+    # Every inline function of the header is compiled, also GoogleTest's
+    # char8_t printers, which call functions its library (built before C++20)
+    # lacks: a program keeps only the code it reaches.
+    target_link_options(${name}_code INTERFACE -Wl,--gc-sections)
+endfunction()
+
+# deroz_link_pch_code(<target> <pch target>)
 # Links the code compiled from the precompiled header a target reuses.
-function(deroz_link_test_pch_code target pch)
+function(deroz_link_pch_code target pch)
     if(TARGET ${pch}_code)
         target_link_libraries(${target} PRIVATE ${pch}_code)
     endif()
@@ -211,7 +219,7 @@ function(deroz_test_shared_objects out source)
         deroz_apply_sanitizers(${_name})
         if(DEROZ_TEST_PCH)
             target_precompile_headers(${_name} REUSE_FROM deroz_test_pch)
-            deroz_link_test_pch_code(${_name} deroz_test_pch)
+            deroz_link_pch_code(${_name} deroz_test_pch)
         endif()
         target_compile_options(${_name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
     endif()
@@ -255,14 +263,14 @@ function(deroz_add_test name)
         target_link_options(${name} PRIVATE -fsanitize=thread)
         if(DEROZ_TEST_PCH)
             target_precompile_headers(${name} REUSE_FROM deroz_test_pch_tsan)
-            deroz_link_test_pch_code(${name} deroz_test_pch_tsan)
+            deroz_link_pch_code(${name} deroz_test_pch_tsan)
         endif()
     else()
         target_link_libraries(${name} PRIVATE deroz_engine ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
         deroz_apply_sanitizers(${name})
         if(DEROZ_TEST_PCH)
             target_precompile_headers(${name} REUSE_FROM deroz_test_pch)
-            deroz_link_test_pch_code(${name} deroz_test_pch)
+            deroz_link_pch_code(${name} deroz_test_pch)
         endif()
         # A position-dependent executable carries no dynamic relocations for
         # the engine's pointer tables: a quarter of each test program's size.
