@@ -883,8 +883,7 @@ void Animator::RefreshBoundTransforms(const uint64_t listChanges)
         std::unique(m_BoundTransforms.begin(), m_BoundTransforms.end()) - m_BoundTransforms.begin()));
     m_BoundChildren.clear();
     const Transform* const root = RootOf(*this);
-    m_BoundRootOnly =
-        m_BoundTransforms.empty() || (m_BoundTransforms.size() == 1 && m_BoundTransforms[0] == root);
+    m_BoundRootOnly = m_BoundTransforms.empty() || (m_BoundTransforms.size() == 1 && m_BoundTransforms[0] == root);
     m_BoundChildren.reserve(std::max(m_BoundTransforms.size(), root != nullptr ? root->GetChildrenCount() : 0));
     m_BoundChildrenAll = false;
     m_BoundTransformsOf = m_Targets;

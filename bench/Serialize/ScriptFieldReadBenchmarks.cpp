@@ -285,7 +285,8 @@ void BM_CollectorStringPerObject10000(benchmark::State& state)
 {
     BenchWorld& world = World();
     const System::String* const model = world.scripts->Data()[0]->m_Name;
-    const size_t bytes = System::String::kCharsOffset + (static_cast<size_t>(model->GetLength()) + 1) * sizeof(char16_t);
+    const size_t bytes =
+        System::String::kCharsOffset + (static_cast<size_t>(model->GetLength()) + 1) * sizeof(char16_t);
     for (auto _ : state)
     {
         for (int index = 0; index < kObjectCount; ++index)
