@@ -329,3 +329,61 @@ TEST_F(CanvasGeometryJobTests, DrawsThatDoNotFitStillLetGoOfTheirMesh)
     EXPECT_EQ(before, data->GetRefCount());
     data->Release(MemoryLabel::VertexData);
 }
+
+// Draws that repeat the last draw's mesh and ranges reuse what it read;
+// one of another mesh with the same ranges, or of the same mesh from
+// another vertex, reads its own vertices, and each keeps its own colour
+// and matrix.
+TEST_F(CanvasGeometryJobTests, DrawsOfTheLastMeshAndRangesStillWriteTheirOwnVertices)
+{
+    SharedMeshData* const first = MakeQuadMesh({"A", 0, 0, 1, 1}).AcquireSharedMeshData();
+    SharedMeshData* const second = MakeQuadMesh({"B", 10, 0, 11, 1}).AcquireSharedMeshData();
+    SharedMeshData* const counting = AcquireCountingMesh();
+    const int32_t before = first->GetRefCount();
+
+    struct Case
+    {
+        SharedMeshData* mesh;
+        int32_t firstVertex, vertexCount, indexCount;
+        float translateX;
+        float red;
+        float expectedX; // of the draw's first vertex
+    };
+    const Case cases[] = {
+        {first, 0, 4, 6, 0.0f, 1.0f, 0.0f},         {first, 0, 4, 6, 5.0f, 0.0f, 5.0f},
+        {second, 0, 4, 6, 0.0f, 1.0f, 10.0f},       {first, 0, 4, 6, 0.0f, 1.0f, 0.0f},
+        {counting, 8, 4, 6, 0.0f, 1.0f, 8.0f},      {counting, 8, 4, 6, 1.0f, 0.0f, 9.0f},
+        {counting, 12, 4, 6, 0.0f, 1.0f, 12.0f},    {counting, 100, 30, 3, 0.0f, 1.0f, 100.0f},
+        {counting, 100, 30, 3, 2.0f, 0.0f, 102.0f},
+    };
+    std::vector<UI::GeometryDraw> draws;
+    std::vector<int32_t> starts;
+    std::vector<int32_t> indexStarts;
+    int32_t vertexPosition = 0;
+    int32_t indexPosition = 0;
+    for (const Case& c : cases)
+    {
+        draws.push_back(MakeDraw(c.mesh, c.firstVertex, c.vertexCount, 0, c.indexCount, 0));
+        draws.back().matrix.SetTranslate(Vector3f(c.translateX, 0.0f, 0.0f));
+        draws.back().color = ColorRGBAf(c.red, 1.0f, 1.0f, 1.0f);
+        starts.push_back(vertexPosition);
+        indexStarts.push_back(indexPosition);
+        vertexPosition += c.vertexCount;
+        indexPosition += c.indexCount;
+    }
+    vertices.resize(size_t(vertexPosition));
+    Fill(draws, false);
+
+    for (size_t i = 0; i < draws.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const WrittenVertex& vertex = vertices[size_t(starts[i])];
+        EXPECT_FLOAT_EQ(cases[i].expectedX, vertex.position.x);
+        EXPECT_EQ(cases[i].red > 0.0f ? 255 : 0, vertex.color.r);
+        EXPECT_EQ(uint16_t(starts[i] - cases[i].firstVertex), indices[size_t(indexStarts[i])]);
+    }
+    EXPECT_EQ(before, first->GetRefCount());
+    first->Release(MemoryLabel::VertexData);
+    second->Release(MemoryLabel::VertexData);
+    counting->Release(MemoryLabel::VertexData);
+}
