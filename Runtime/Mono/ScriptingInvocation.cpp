@@ -20,12 +20,12 @@ void* gNoArguments[ScriptingArguments::kMaxArguments] = {};
 void ScriptingArguments::RefuseArgument() const
 {
     ErrorString(FormatString("A scripting call takes at most %d arguments; argument %d is refused", kMaxArguments,
-                             m_Count + 1));
+                             GetCount() + 1));
 }
 
 void ScriptingArguments::AddString(const char* text)
 {
-    if (m_Count >= kMaxArguments)
+    if (GetCount() >= kMaxArguments)
     {
         ClaimSlot(kString); // reports the refusal; no string is made for it
         return;
@@ -35,7 +35,7 @@ void ScriptingArguments::AddString(const char* text)
 
 void ScriptingArguments::AddString(const LabelledString<MemoryLabel::String>& text)
 {
-    if (m_Count >= kMaxArguments)
+    if (GetCount() >= kMaxArguments)
     {
         ClaimSlot(kString);
         return;
@@ -52,8 +52,8 @@ void ScriptingArguments::AddArray(ScriptingArray array)
 void ScriptingArguments::AdjustArgCount(const ScriptingMethod method)
 {
     const int parameterCount = ScriptingMethodGetParameterCount(method);
-    if (parameterCount < m_Count)
-        m_Count = parameterCount;
+    if (parameterCount < GetCount())
+        m_Slots = (m_Slots & ~kKindMask) | static_cast<uint64_t>(parameterCount);
 }
 
 namespace

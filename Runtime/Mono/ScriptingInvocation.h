@@ -44,7 +44,7 @@ public:
 
     // Only the claimed slots are written (a call fills three of ten, say);
     // the pointers past them are nulled when asked for.
-    ScriptingArguments() : m_Kinds(0), m_Count(0) {}
+    ScriptingArguments() : m_Slots(0) {}
     ScriptingArguments(const ScriptingArguments&) = delete;
     ScriptingArguments& operator=(const ScriptingArguments&) = delete;
 
@@ -75,14 +75,14 @@ public:
     // Lowers the count to the method's parameter count when more arguments
     // were added, dropping trailing optional ones; never raises it.
     void AdjustArgCount(ScriptingMethod method);
-    int GetCount() const { return m_Count; }
-    Kind GetKind(int index) const { return static_cast<Kind>((m_Kinds >> (kKindBits * index)) & kKindMask); }
+    int GetCount() const { return static_cast<int>(m_Slots & kKindMask); }
+    Kind GetKind(int index) const { return static_cast<Kind>((m_Slots >> (kKindBits * (index + 1))) & kKindMask); }
     // One pointer per parameter, as the runtime's invoke expects: to the value
     // for value kinds, the object itself for references; null past the
     // arguments added, up to parameterCount (at most kMaxArguments).
     void** GetArgumentPointers(const int parameterCount = kMaxArguments)
     {
-        for (int slot = m_Count; slot < parameterCount; ++slot)
+        for (int slot = GetCount(); slot < parameterCount; ++slot)
             m_Arguments[slot] = nullptr;
         return m_Arguments;
     }
@@ -102,13 +102,13 @@ private:
     // Claims the next slot; -1 (after the error) when the block is full.
     int ClaimSlot(const Kind kind)
     {
-        if (m_Count >= kMaxArguments)
+        const int slot = GetCount();
+        if (slot >= kMaxArguments)
         {
             RefuseArgument();
             return -1;
         }
-        const int slot = m_Count++;
-        m_Kinds |= static_cast<uint64_t>(kind) << (kKindBits * slot);
+        m_Slots += 1 + (static_cast<uint64_t>(kind) << (kKindBits * (slot + 1)));
         return slot;
     }
     // A value kind: its bits, zero-extended, fill the whole cell in one store
@@ -131,15 +131,15 @@ private:
         m_Arguments[slot] = pointer;
     }
 
-    // The kinds, four bits a slot: a call's kinds are one store.
+    // The count in the low four bits, then the kinds, four bits a slot: a
+    // call's count and kinds are one store.
     static constexpr int kKindBits = 4;
     static constexpr uint64_t kKindMask = 0xF;
-    static_assert(kMaxArguments * kKindBits <= 64);
+    static_assert((kMaxArguments + 1) * kKindBits <= 64 && kMaxArguments <= kKindMask);
 
     ValueCell m_Values[kMaxArguments];
     void* m_Arguments[kMaxArguments];
-    uint64_t m_Kinds;
-    int32_t m_Count;
+    uint64_t m_Slots;
 };
 
 // A call without arguments. Set the target (null for static methods), the

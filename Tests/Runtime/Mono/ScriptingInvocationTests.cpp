@@ -186,6 +186,7 @@ TEST_F(ScriptingInvocationTests, AnEleventhArgumentIsRefusedWithAnError)
     arguments.AddInt(99);
     arguments.AddString("refused");
     EXPECT_EQ(arguments.GetCount(), ScriptingArguments::kMaxArguments);
+    EXPECT_EQ(arguments.GetKind(ScriptingArguments::kMaxArguments - 1), ScriptingArguments::kInt);
     EXPECT_EQ(arguments.GetArgumentPointers()[ScriptingArguments::kMaxArguments - 1], lastPointer);
     EXPECT_EQ(*static_cast<const int32_t*>(lastPointer), ScriptingArguments::kMaxArguments - 1);
     EXPECT_EQ(CountContaining(log, "argument 11 is refused"), 2) << log.Text();
