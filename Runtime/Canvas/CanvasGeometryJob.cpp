@@ -601,6 +601,9 @@ struct MeshReleaseRun
         ++count;
     }
 
+    // One more reference to the run's mesh.
+    void AddToRun() { ++count; }
+
     void Flush()
     {
         if (meshData != nullptr && count > 0)
@@ -711,6 +714,18 @@ void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, 
         const GeometryDraw& draw = draws[i];
         if (!draw.valid || draw.meshData == nullptr)
             continue;
+        if (lastQuad && last.Matches(draw))
+        {
+            // Another quad of the last draw's mesh and ranges, whose mesh is
+            // the release run's.
+            if (vertexPosition + 4 > vertexCapacity || indexPosition + 6 > indexCapacity)
+                break;
+            WriteDrawOf<4, 6, true>(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
+            vertexPosition += 4;
+            indexPosition += 6;
+            run.AddToRun();
+            continue;
+        }
         if (vertexPosition + uint64_t(draw.vertexCount) > vertexCapacity ||
             indexPosition + uint64_t(draw.indexCount) > indexCapacity)
             break;
@@ -722,10 +737,7 @@ void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, 
             last.Set(draw);
             lastQuad = draw.vertexCount == 4 && draw.indexCount == 6;
         }
-        if (sameSource && lastQuad)
-            WriteDrawOf<4, 6, true>(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
-        else
-            WriteDraw(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
+        WriteDraw(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
         vertexPosition += uint64_t(draw.vertexCount);
         indexPosition += uint64_t(draw.indexCount);
         run.Add(draw.meshData);
