@@ -131,52 +131,13 @@ struct DrawSetup
     __m128 normalAndColor = _mm_setzero_ps();
 #endif
 
-    // kSameSource: the draw's mesh and first vertex are known to be those of
-    // the last draw prepared, so its channels stand.
-    template <bool kSameSource>
     [[gnu::always_inline]] void Prepare(const GeometryDraw& draw)
     {
-        if (!SameDrawColor(draw.color))
+        if (std::memcmp(drawColor, &draw.color, sizeof(drawColor)) != 0)
         {
             std::memcpy(drawColor, &draw.color, sizeof(drawColor));
             haveColor = false;
         }
-        if constexpr (!kSameSource)
-            PrepareSource(draw);
-        // Compared column by column straight from the matrix: a copy of the
-        // 3x3 first would make the comparison wait on its stores.
-        const float* const columns = draw.matrix.m_Data;
-        if (!haveRotation || !SameUpper3x3(columns))
-        {
-            std::memcpy(rotation, columns, sizeof(rotation));
-            haveRotation = true;
-            normalMatrix = NormalMatrix(draw.matrix);
-            defaultNormal = normalMatrix.Multiply(0.0f, 0.0f, -1.0f);
-            defaultTangent = normalMatrix.Multiply(1.0f, 0.0f, 0.0f);
-            for (int column = 0; column < 3; ++column)
-                for (int row = 0; row < 3; ++row)
-                    normalColumns[column][row] = normalMatrix.m[row][column];
-            const float tangent[4] = {defaultTangent.x, defaultTangent.y, defaultTangent.z, -1.0f};
-            std::memcpy(fixedTangent, tangent, sizeof(fixedTangent));
-            SetNormalAndColor();
-        }
-    }
-
-    // Whether the colour holds the bits of the last draw colour.
-    bool SameDrawColor(const ColorRGBAf& color) const
-    {
-#if defined(__SSE2__)
-        const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&color)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(drawColor)));
-        return _mm_movemask_epi8(same) == 0xFFFF;
-#else
-        return std::memcmp(drawColor, &color, sizeof(drawColor)) == 0;
-#endif
-    }
-
-    // The channels of the draw's mesh from its first vertex on.
-    [[gnu::always_inline]] void PrepareSource(const GeometryDraw& draw)
-    {
         const bool meshChanged = draw.meshData != mesh;
         if (meshChanged)
         {
@@ -198,6 +159,23 @@ struct DrawSetup
             firstVertex = uint32_t(draw.firstVertex);
             for (int c = 0; c < 6; ++c)
                 fromFirst[c] = Channel(c, firstVertex);
+        }
+        // Compared column by column straight from the matrix: a copy of the
+        // 3x3 first would make the comparison wait on its stores.
+        const float* const columns = draw.matrix.m_Data;
+        if (!haveRotation || !SameUpper3x3(columns))
+        {
+            std::memcpy(rotation, columns, sizeof(rotation));
+            haveRotation = true;
+            normalMatrix = NormalMatrix(draw.matrix);
+            defaultNormal = normalMatrix.Multiply(0.0f, 0.0f, -1.0f);
+            defaultTangent = normalMatrix.Multiply(1.0f, 0.0f, 0.0f);
+            for (int column = 0; column < 3; ++column)
+                for (int row = 0; row < 3; ++row)
+                    normalColumns[column][row] = normalMatrix.m[row][column];
+            const float tangent[4] = {defaultTangent.x, defaultTangent.y, defaultTangent.z, -1.0f};
+            std::memcpy(fixedTangent, tangent, sizeof(fixedTangent));
+            SetNormalAndColor();
         }
     }
 
@@ -481,13 +459,11 @@ template <int32_t kVertexCount>
 
 // kVertexCount and kIndexCount, when not 0, are the draw's counts known at
 // compile time: the loops over its vertices and indices unroll.
-// kSameSource: the draw reads the mesh and first vertex of the last draw the
-// setup prepared.
-template <int32_t kVertexCount, int32_t kIndexCount, bool kSameSource = false>
+template <int32_t kVertexCount, int32_t kIndexCount>
 [[gnu::always_inline]] inline void WriteDrawOf(const GeometryDraw& draw, DrawSetup& setup, CanvasVertex* const vertices,
                                                uint16_t* const indices, const int32_t vertexPosition, const bool linear)
 {
-    setup.Prepare<kSameSource>(draw);
+    setup.Prepare(draw);
     WriteVertices<kVertexCount>(draw, setup, reinterpret_cast<uint8_t*>(vertices + vertexPosition), linear);
 
     const SharedMeshData& mesh = *draw.meshData;
@@ -544,34 +520,6 @@ bool DrawFitsMesh(const GeometryDraw& draw)
            uint64_t(draw.firstByte) + 2 * uint64_t(draw.indexCount) <= mesh.indexBuffer.size();
 }
 
-// A draw's mesh and its four ranges (first vertex, vertex count, first byte,
-// index count), to tell a draw that reads what the last one read.
-struct DrawSource
-{
-    const SharedMeshData* mesh = nullptr;
-    int32_t ranges[4] = {};
-
-    bool Matches(const GeometryDraw& draw) const
-    {
-        static_assert(offsetof(GeometryDraw, indexCount) - offsetof(GeometryDraw, firstVertex) == 12);
-        if (draw.meshData != mesh)
-            return false;
-#if defined(__SSE2__)
-        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&draw.firstVertex)),
-                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(ranges)));
-        return _mm_movemask_epi8(same) == 0xFFFF;
-#else
-        return std::memcmp(&draw.firstVertex, ranges, sizeof(ranges)) == 0;
-#endif
-    }
-
-    void Set(const GeometryDraw& draw)
-    {
-        mesh = draw.meshData;
-        std::memcpy(ranges, &draw.firstVertex, sizeof(ranges));
-    }
-};
-
 // Draws of one block of the geometry and where in the buffers they start.
 struct DrawBlocks
 {
@@ -600,9 +548,6 @@ struct MeshReleaseRun
         }
         ++count;
     }
-
-    // One more reference to the run's mesh.
-    void AddToRun() { ++count; }
 
     void Flush()
     {
@@ -704,39 +649,15 @@ void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, 
     uint64_t vertexPosition = 0;
     uint64_t indexPosition = 0;
     MeshReleaseRun run;
-    // The last draw written: a draw of its mesh and ranges fits the mesh as
-    // it did, reads the channels the setup holds and has its form.
-    DrawSource last;
-    bool lastQuad = false;
     int32_t i = 0;
     for (; i < count; ++i)
     {
         const GeometryDraw& draw = draws[i];
         if (!draw.valid || draw.meshData == nullptr)
             continue;
-        if (lastQuad && last.Matches(draw))
-        {
-            // Another quad of the last draw's mesh and ranges, whose mesh is
-            // the release run's.
-            if (vertexPosition + 4 > vertexCapacity || indexPosition + 6 > indexCapacity)
-                break;
-            WriteDrawOf<4, 6, true>(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
-            vertexPosition += 4;
-            indexPosition += 6;
-            run.AddToRun();
-            continue;
-        }
         if (vertexPosition + uint64_t(draw.vertexCount) > vertexCapacity ||
-            indexPosition + uint64_t(draw.indexCount) > indexCapacity)
+            indexPosition + uint64_t(draw.indexCount) > indexCapacity || !DrawFitsMesh(draw))
             break;
-        const bool sameSource = last.Matches(draw);
-        if (!sameSource)
-        {
-            if (!DrawFitsMesh(draw))
-                break;
-            last.Set(draw);
-            lastQuad = draw.vertexCount == 4 && draw.indexCount == 6;
-        }
         WriteDraw(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
         vertexPosition += uint64_t(draw.vertexCount);
         indexPosition += uint64_t(draw.indexCount);
