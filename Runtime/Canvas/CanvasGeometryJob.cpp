@@ -60,13 +60,6 @@ alignas(16) constexpr float kDefaultVertexPosition[3] = {0.0f, 0.0f, 0.0f};
 alignas(16) constexpr uint8_t kDefaultVertexColor[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 alignas(16) constexpr float kDefaultVertexUV[2] = {0.0f, 0.0f};
 
-StrideIterator ChannelOr(const StrideIterator channel, const void* const fixed)
-{
-    if (channel.pointer != nullptr)
-        return channel;
-    return StrideIterator{static_cast<uint8_t*>(const_cast<void*>(fixed)), 0};
-}
-
 // The upper 3x3 of the matrix over the length of its first column, so that
 // a uniform scale keeps normals and tangents at unit length.
 struct NormalMatrix
@@ -97,13 +90,89 @@ float ColorChannel(const uint8_t value, const bool linear)
     return linear ? GammaToLinearSpace(channel) : channel;
 }
 
+// Calls body(k) for k from 0 to count - 1; unrolled into kCount calls when
+// kCount, the count known at compile time, is not 0.
+template <int32_t kCount, typename Body>
+[[gnu::always_inline]] inline void ForEachOf(const int32_t count, const Body& body)
+{
+    if constexpr (kCount != 0)
+    {
+        [&]<int32_t... k>(std::integer_sequence<int32_t, k...>) __attribute__((always_inline))
+        {
+            (body(k), ...);
+        }
+        (std::make_integer_sequence<int32_t, kCount>());
+    }
+    else
+    {
+        for (int32_t k = 0; k < count; ++k)
+            body(k);
+    }
+}
+
+// The shader channel each of the writer's six channels reads.
+constexpr int kWrittenChannels[6] = {kShaderChannelVertex,    kShaderChannelNormal,    kShaderChannelColor,
+                                     kShaderChannelTexCoord0, kShaderChannelTexCoord1, kShaderChannelTangent};
+
+// Where a mesh's channels lie in its data block: its channel and stream
+// records, kept whole. Meshes of one layout (a canvas's graphics fill theirs
+// alike) find each channel at the same byte offset and stride.
+struct VertexLayout
+{
+    static_assert(sizeof(ChannelInfo) * kShaderChannelCount == 32 && sizeof(VertexStreamInfo) * kMaxVertexStreams == 48,
+                  "a layout's records are two and three 16-byte blocks");
+    alignas(16) ChannelInfo channels[kShaderChannelCount] = {};
+    alignas(16) VertexStreamInfo streams[kMaxVertexStreams] = {};
+    bool valid = false;
+
+    bool Matches(const VertexData& vertexData) const
+    {
+        if (!valid)
+            return false;
+        const uint8_t* const otherChannels = reinterpret_cast<const uint8_t*>(vertexData.GetChannels());
+        const uint8_t* const otherStreams = reinterpret_cast<const uint8_t*>(vertexData.GetStreams());
+#if defined(__SSE2__)
+        const auto same = [](const void* const mine, const uint8_t* const other)
+        {
+            return _mm_cmpeq_epi8(_mm_load_si128(static_cast<const __m128i*>(mine)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(other)));
+        };
+        const uint8_t* const streamBytes = reinterpret_cast<const uint8_t*>(streams);
+        const __m128i all = _mm_and_si128(
+            _mm_and_si128(_mm_and_si128(same(channels, otherChannels), same(channels + 4, otherChannels + 16)),
+                          _mm_and_si128(same(streamBytes, otherStreams), same(streamBytes + 16, otherStreams + 16))),
+            same(streamBytes + 32, otherStreams + 32));
+        return _mm_movemask_epi8(all) == 0xFFFF;
+#else
+        return std::memcmp(channels, otherChannels, sizeof(channels)) == 0 &&
+               std::memcmp(streams, otherStreams, sizeof(streams)) == 0;
+#endif
+    }
+
+    void Store(const VertexData& vertexData)
+    {
+        std::memcpy(channels, vertexData.GetChannels(), sizeof(channels));
+        std::memcpy(streams, vertexData.GetStreams(), sizeof(streams));
+        valid = true;
+    }
+};
+
 // What consecutive draws of one job share: the channels of the last mesh
 // (at its vertex 0) and the normal matrix of the last upper 3x3, each
-// worked out again only when it changes.
+// worked out again only when it changes; a mesh laid out as the last one
+// only moves the channels it holds to its own data block.
 struct DrawSetup
 {
     const SharedMeshData* mesh = nullptr;
     StrideIterator channels[6] = {};
+    VertexLayout layout;
+    // Per channel, what its vertex-0 pointer is made of: the address of its
+    // default (or 0 when it is missing or read from the mesh), plus the mesh's
+    // data block masked by dataMask (all ones when read from the mesh), plus
+    // its byte offset into that block.
+    uintptr_t fixedAddress[6] = {};
+    uintptr_t dataMask[6] = {};
+    uintptr_t meshOffsets[6] = {};
     // The channels from the last draw's first vertex on.
     uint32_t firstVertex = 0;
     StrideIterator fromFirst[6] = {};
@@ -142,23 +211,13 @@ struct DrawSetup
         if (meshChanged)
         {
             mesh = draw.meshData;
-            const VertexData& vertexData = mesh->vertexData;
-            channels[0] = ChannelOr(ChannelOf(vertexData, kShaderChannelVertex, kChannelFormatFloat, 3, 0),
-                                    kDefaultVertexPosition);
-            channels[1] = ChannelOf(vertexData, kShaderChannelNormal, kChannelFormatFloat, 3, 0);
-            channels[2] =
-                ChannelOr(ChannelOf(vertexData, kShaderChannelColor, kChannelFormatColor, 4, 0), kDefaultVertexColor);
-            channels[3] =
-                ChannelOr(ChannelOf(vertexData, kShaderChannelTexCoord0, kChannelFormatFloat, 2, 0), kDefaultVertexUV);
-            channels[4] =
-                ChannelOr(ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, 0), kDefaultVertexUV);
-            channels[5] = ChannelOf(vertexData, kShaderChannelTangent, kChannelFormatFloat, 4, 0);
+            SetChannels(mesh->vertexData);
         }
         if (meshChanged || uint32_t(draw.firstVertex) != firstVertex)
         {
             firstVertex = uint32_t(draw.firstVertex);
-            for (int c = 0; c < 6; ++c)
-                fromFirst[c] = Channel(c, firstVertex);
+            ForEachOf<6>(
+                6, [&](const int32_t c) __attribute__((always_inline)) { fromFirst[c] = Channel(c, firstVertex); });
         }
         // Compared column by column straight from the matrix: a copy of the
         // 3x3 first would make the comparison wait on its stores.
@@ -177,6 +236,56 @@ struct DrawSetup
             std::memcpy(fixedTangent, tangent, sizeof(fixedTangent));
             SetNormalAndColor();
         }
+    }
+
+    // The mesh's channels: moved to its data block when it is laid out as the
+    // last mesh, else looked up one by one.
+    void SetChannels(const VertexData& vertexData)
+    {
+        const uint8_t* const data = vertexData.GetData();
+        if (data == nullptr || !layout.Matches(vertexData))
+        {
+            SetChannelsOneByOne(vertexData);
+            return;
+        }
+        const uintptr_t address = reinterpret_cast<uintptr_t>(data);
+        ForEachOf<6>(
+            6, [&](const int32_t c) __attribute__((always_inline)) {
+                channels[c].pointer =
+                    reinterpret_cast<uint8_t*>(fixedAddress[c] + (address & dataMask[c]) + meshOffsets[c]);
+            });
+    }
+
+    [[gnu::noinline]] void SetChannelsOneByOne(const VertexData& vertexData)
+    {
+        const StrideIterator found[6] = {ChannelOf(vertexData, kShaderChannelVertex, kChannelFormatFloat, 3, 0),
+                                         ChannelOf(vertexData, kShaderChannelNormal, kChannelFormatFloat, 3, 0),
+                                         ChannelOf(vertexData, kShaderChannelColor, kChannelFormatColor, 4, 0),
+                                         ChannelOf(vertexData, kShaderChannelTexCoord0, kChannelFormatFloat, 2, 0),
+                                         ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, 0),
+                                         ChannelOf(vertexData, kShaderChannelTangent, kChannelFormatFloat, 4, 0)};
+        const void* const defaults[6] = {kDefaultVertexPosition, nullptr,          kDefaultVertexColor,
+                                         kDefaultVertexUV,       kDefaultVertexUV, nullptr};
+        for (int c = 0; c < 6; ++c)
+        {
+            const bool fromMesh = found[c].pointer != nullptr;
+            // A missing channel has stride 0, so that it stays null from any vertex.
+            channels[c] =
+                fromMesh ? found[c] : StrideIterator{static_cast<uint8_t*>(const_cast<void*>(defaults[c])), 0};
+            fixedAddress[c] = fromMesh ? 0 : reinterpret_cast<uintptr_t>(defaults[c]);
+            dataMask[c] = fromMesh ? ~uintptr_t(0) : 0;
+            meshOffsets[c] = 0;
+            if (fromMesh)
+            {
+                const ChannelInfo& info = vertexData.GetChannel(kWrittenChannels[c]);
+                meshOffsets[c] = vertexData.GetStream(info.stream).offset + info.offset;
+            }
+        }
+        // Without a data block nothing is found and nothing can be moved.
+        if (vertexData.GetData() != nullptr)
+            layout.Store(vertexData);
+        else
+            layout.valid = false;
     }
 
     // Converts the vertex colour word with the draw colour; out of line, as
@@ -224,35 +333,16 @@ struct DrawSetup
 #endif
     }
 
-    // Channel c of the prepared mesh from the draw's first vertex on.
+    // Channel c of the prepared mesh from the draw's first vertex on; a
+    // missing channel (null, stride 0) stays null.
     StrideIterator Channel(const int c, const uint32_t first) const
     {
         const StrideIterator& base = channels[c];
-        if (base.pointer == nullptr)
-            return StrideIterator{nullptr, 0};
-        return StrideIterator{base.pointer + size_t(first) * base.stride, base.stride};
+        return StrideIterator{
+            reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(base.pointer) + size_t(first) * base.stride),
+            base.stride};
     }
 };
-
-// Calls body(k) for k from 0 to count - 1; unrolled into kCount calls when
-// kCount, the count known at compile time, is not 0.
-template <int32_t kCount, typename Body>
-[[gnu::always_inline]] inline void ForEachOf(const int32_t count, const Body& body)
-{
-    if constexpr (kCount != 0)
-    {
-        [&]<int32_t... k>(std::integer_sequence<int32_t, k...>) __attribute__((always_inline))
-        {
-            (body(k), ...);
-        }
-        (std::make_integer_sequence<int32_t, kCount>());
-    }
-    else
-    {
-        for (int32_t k = 0; k < count; ++k)
-            body(k);
-    }
-}
 
 #if defined(__SSE2__)
 // The draw's vertices, each in four 16-byte stores made in this order: at 0

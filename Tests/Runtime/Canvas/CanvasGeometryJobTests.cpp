@@ -312,6 +312,45 @@ TEST_F(CanvasGeometryJobTests, EveryChannelOfTheMeshIsWrittenForEachVertex)
     data->Release(MemoryLabel::VertexData);
 }
 
+// Meshes of one layout in a row, then one laid out otherwise and back: each
+// draw reads its own mesh's vertices and colours, never those of the mesh
+// before it.
+TEST_F(CanvasGeometryJobTests, EachDrawReadsItsOwnMeshWhateverTheLayoutBefore)
+{
+    SharedMeshData* const red = MakeQuadMesh({"A", 0, 0, 1, 1}, ColorRGBA32(255, 0, 0, 255)).AcquireSharedMeshData();
+    SharedMeshData* const green = MakeQuadMesh({"B", 5, 6, 7, 8}, ColorRGBA32(0, 255, 0, 255)).AcquireSharedMeshData();
+    // Positions alone: another stride and no colour channel (white).
+    SharedMeshData* const counting = AcquireCountingMesh();
+    SharedMeshData* const blue =
+        MakeQuadMesh({"C", -3, -2, -1, 0}, ColorRGBA32(0, 0, 255, 255)).AcquireSharedMeshData();
+    struct Case
+    {
+        SharedMeshData* mesh;
+        int32_t firstVertex;
+        float x0, y2;
+        ColorRGBA32 color;
+    };
+    const Case cases[] = {{red, 0, 0, 1, ColorRGBA32(255, 0, 0, 255)},
+                          {green, 0, 5, 8, ColorRGBA32(0, 255, 0, 255)},
+                          {counting, 8, 8, 0, ColorRGBA32(255, 255, 255, 255)},
+                          {blue, 0, -3, 0, ColorRGBA32(0, 0, 255, 255)},
+                          {red, 0, 0, 1, ColorRGBA32(255, 0, 0, 255)}};
+    std::vector<UI::GeometryDraw> draws;
+    for (const Case& c : cases)
+        draws.push_back(MakeDraw(c.mesh, c.firstVertex, 4, 0, 6, int32_t(4 * draws.size())));
+    Fill(draws, false);
+
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cases[i].x0, vertices[4 * i].position.x);
+        EXPECT_EQ(cases[i].y2, vertices[4 * i + 2].position.y);
+        EXPECT_EQ(0, std::memcmp(&cases[i].color, &vertices[4 * i + 3].color, 4));
+    }
+    for (SharedMeshData* const data : {red, green, counting, blue})
+        data->Release(MemoryLabel::VertexData);
+}
+
 // The draws from the first that does not fit on are not written but still
 // let go of their references, whether or not a later one would fit.
 TEST_F(CanvasGeometryJobTests, DrawsThatDoNotFitStillLetGoOfTheirMesh)
