@@ -848,6 +848,7 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
     MeshReferenceRun references;
     DrawRecord state = {};
     BoundsUnion bounds;
+    GeometryDraw* nextDraw = draws;
     int32_t count = 0;
     int32_t vertexRunning = 0;
     int32_t indexRunning = 0;
@@ -914,7 +915,7 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
                 start.baseVertex = vertexRunning;
                 baseVertex = vertexRunning;
             }
-            GeometryDraw& draw = draws[count];
+            GeometryDraw& draw = *nextDraw++;
             draw.meshData = element.meshData;
 #if defined(__SSE2__)
             // The sub-mesh's four ranges in the draw's order, as one shuffle.
