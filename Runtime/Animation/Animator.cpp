@@ -277,6 +277,11 @@ void Animator::OnDirectorShutdown()
     m_ControllerPlayable = nullptr;
 }
 
+bool Animator::CanPrepareBindingInJob(const Playable* const root) const
+{
+    return root != nullptr && root == m_OwnControllerPlayable && m_OwnControllerPlayable->CanPrepareFrameInJob();
+}
+
 void Animator::OnGraphTopologyChanged(const PlayableFrameData&, Playable*, int32_t)
 {
     if (m_ControllerPlayable == nullptr ||

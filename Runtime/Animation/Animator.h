@@ -74,6 +74,13 @@ public:
 
     void RegisterStageCallbacks(StageCallbackList& callbacks) override;
     void OnGraphTopologyChanged(const PlayableFrameData& frame, Playable* root, int32_t outputIndex) override;
+    // The Animator's own controller playable, which no other player binds, prepares on a
+    // worker while its controller has no new state machines to rebuild it with.
+    bool MayPrepareBindingInJob(const Playable* root) const override
+    {
+        return root != nullptr && root == m_OwnControllerPlayable;
+    }
+    bool CanPrepareBindingInJob(const Playable* root) const override;
     uint32_t GetTimeUpdateMode() const override;
     void Play(Playable* root, ScriptingObject playerData) override;
     void OnDirectorShutdown() override;

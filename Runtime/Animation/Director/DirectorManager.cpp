@@ -128,6 +128,10 @@ void AdvanceState(void* const userData, const uint32_t index)
                                                       : 0.0);
 }
 
+// A walk of an animation graph takes about a microsecond: a worker is woken for no fewer
+// walks than this, and shorter runs of bindings that prepare in jobs stay in the serial loop.
+constexpr uint32_t kMinimumWalksPerJob = 32;
+
 // Advancing a state takes a few nanoseconds: a worker is woken for no fewer than this many.
 constexpr uint32_t kMinimumStatesPerJob = 1024;
 
@@ -383,8 +387,27 @@ void DirectorManager::RunStage(const uint32_t stage)
     const bool prefetch = m_SerialWalkRecords[stage] * kWalkRecordBytes >= kPrefetchedWalkBytes;
     m_PrefetchWalks = prefetch;
     size_t records = 0;
+    const bool workers = GetJobQueue() != nullptr;
+    // Bindings before this one were found outside a run long enough for the workers.
+    size_t runChecked = 0;
     for (size_t i = 0; i < serial.size(); ++i)
     {
+        if (workers && i >= runChecked && serial[i].preparesInJob)
+        {
+            size_t end = i + 1;
+            while (end < serial.size() && serial[end].preparesInJob)
+            {
+                ++end;
+            }
+            runChecked = end;
+            if (end - i >= 2 * kMinimumWalksPerJob)
+            {
+                records += EvaluateBindingsInJobs(serial, i, end, prefetch);
+                m_PrefetchWalks = prefetch;
+                i = end - 1;
+                continue;
+            }
+        }
         if (i + 3 < serial.size())
         {
             __builtin_prefetch(serial[i + 3].root);
@@ -443,6 +466,79 @@ void DirectorManager::EvaluateParallelBinding(void* const manager, const uint32_
         binding.player->OnGraphTopologyChanged(frame, binding.root, binding.outputIndex);
         binding.topologyHash = visitor.topologyHash;
     }
+}
+
+size_t DirectorManager::EvaluateBindingsInJobs(DirectorBindingList& serial, const size_t first, const size_t end,
+                                               const bool prefetch)
+{
+    const uint32_t count = static_cast<uint32_t>(end - first);
+    m_JobWalks.resize_uninitialized(count);
+    m_JobWalkBindings = serial.data() + first;
+    m_JobWalkPrefetch = prefetch;
+    RunJobForEachAndWait(&EvaluateJobBinding, this, count, kMinimumWalksPerJob);
+    // The walks touched only their own graphs; what reaches further runs here, in order.
+    size_t records = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        DirectorBinding& binding = m_JobWalkBindings[i];
+        const JobWalk& walk = m_JobWalks[i];
+        if (!walk.walked)
+        {
+            m_PrefetchWalks = false;
+            EvaluateBinding(binding);
+            records += static_cast<size_t>(PlayableWalkRecordCount(binding.root));
+            continue;
+        }
+        records += static_cast<size_t>(walk.records);
+        if (walk.topologyHash != binding.topologyHash)
+        {
+            PlayableFrameData& frame = binding.state->GetFrameData();
+            frame.m_Flags |= 1u;
+            binding.player->OnGraphTopologyChanged(frame, binding.root, binding.outputIndex);
+            binding.topologyHash = walk.topologyHash;
+        }
+    }
+    m_JobWalkBindings = nullptr;
+    return records;
+}
+
+void DirectorManager::EvaluateJobBinding(void* const manager, const uint32_t index)
+{
+    DirectorManager& self = *static_cast<DirectorManager*>(manager);
+    DirectorBinding* const bindings = self.m_JobWalkBindings;
+    const size_t count = self.m_JobWalks.size();
+    // Fetched ahead as the serial loop does, for the items this job goes on to claim.
+    if (self.m_JobWalkPrefetch)
+    {
+        if (index + 3 < count)
+        {
+            __builtin_prefetch(bindings[index + 3].root);
+            __builtin_prefetch(bindings[index + 3].state);
+            __builtin_prefetch(bindings[index + 3].player);
+        }
+        if (index + 2 < count)
+        {
+            PrefetchPlayableWalk(bindings[index + 2].root);
+        }
+        if (index + 1 < count && bindings[index + 1].root != nullptr)
+        {
+            PrefetchPlayableWalkNodes(bindings[index + 1].root);
+            bindings[index + 1].root->PrefetchFrameState();
+        }
+    }
+    JobWalk& result = self.m_JobWalks[index];
+    result.walked = false;
+    DirectorBinding& binding = bindings[index];
+    // Nothing has run yet when the binding is left to the main thread.
+    if (!binding.player->CanPrepareBindingInJob(binding.root) || !IsAnimationTreeWalk(binding.root))
+    {
+        return;
+    }
+    const PlayableGraphVisitor walk =
+        PrepareFrameWalk(binding.state->GetFrameData(), binding.root, self.m_JobWalkPrefetch, false);
+    result.topologyHash = walk.topologyHash;
+    result.records = PlayableWalkRecordCount(binding.root);
+    result.walked = true;
 }
 
 void DirectorManager::MoveMisfitsToSerial(const uint32_t stage)
@@ -520,8 +616,11 @@ void DirectorManager::AddGraphState(DirectorGraphState* const state)
     for (size_t j = 0; j < state->GetBindingCount(); ++j)
     {
         DirectorPlayer* const player = state->GetPlayer(j);
+        // A graph of the state's alone, whose player lets its walks run on workers.
+        const bool preparesInJob = state->GetBindingCount() == 1 && player->MayPrepareBindingInJob(state->GetRoot(j));
         const DirectorBinding binding{
-            state, player, state->GetOutputIndex(j), state->GetRoot(j), state->GetTopologyHash(j), false};
+            state, player,       state->GetOutputIndex(j), state->GetRoot(j), state->GetTopologyHash(j),
+            false, preparesInJob};
         (state->GetFrameData().m_JobEligible ? m_Parallel[stage] : m_Serial[stage]).push_back(binding);
 
         DirectorPlayer::StageCallbackList callbacks(MemoryLabel::TempAlloc);

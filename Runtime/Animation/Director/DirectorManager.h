@@ -43,6 +43,9 @@ struct DirectorBinding
     uint64_t topologyHash; // the last hash the evaluation saw
     // Set by a job walk that met a node which cannot prepare on a worker.
     bool needsMainThread;
+    // A serial binding whose player lets its walks run on workers, beside the serial
+    // bindings next to it that let theirs.
+    bool preparesInJob = false;
 };
 
 using DirectorBindingList = dynamic_array<DirectorBinding>;
@@ -158,6 +161,11 @@ private:
     // Bindings whose job walk met a node that must prepare on the main thread run
     // again here and move to the serial list.
     void MoveMisfitsToSerial(uint32_t stage);
+    // The walks of serial bindings [first, end), each of which prepares in a job, on the
+    // workers; then, in order, the topology changes they found and the walks left to the
+    // main thread. Returns the nodes the walks named.
+    size_t EvaluateBindingsInJobs(DirectorBindingList& serial, size_t first, size_t end, bool prefetch);
+    static void EvaluateJobBinding(void* manager, uint32_t index);
 
     DirectorBindingList m_Parallel[kDirectorStageCount];
     DirectorBindingList m_Serial[kDirectorStageCount];
@@ -177,6 +185,16 @@ private:
     // whether the walks are fetched ahead.
     size_t m_SerialWalkRecords[kDirectorStageCount] = {};
     bool m_PrefetchWalks = true;
+    // What the job walks of EvaluateBindingsInJobs work on.
+    struct JobWalk
+    {
+        uint64_t topologyHash;
+        int32_t records;
+        bool walked;
+    };
+    dynamic_array<JobWalk> m_JobWalks{MemoryLabel::Director};
+    DirectorBinding* m_JobWalkBindings = nullptr;
+    bool m_JobWalkPrefetch = false;
 };
 
 // The managed playable API's identifiers: 1, 2, 3, ... across all callers.

@@ -28,6 +28,11 @@ public:
     // {ProcessFrameStageCallback, Update}.
     virtual void RegisterStageCallbacks(StageCallbackList& callbacks);
     virtual void OnGraphTopologyChanged(const PlayableFrameData& frame, Playable* root, int32_t outputIndex);
+    // Whether the PrepareFrame walks of root, a graph no other player binds, may run on a
+    // worker beside other such walks, when CanPrepareBindingInJob says so at the walk.
+    virtual bool MayPrepareBindingInJob(const Playable*) const { return false; }
+    // Asked on the worker before the walk: false leaves it to the main thread.
+    virtual bool CanPrepareBindingInJob(const Playable*) const { return false; }
     virtual uint32_t GetTimeUpdateMode() const { return kDirectorGameTime; }
     virtual void SetTime(double time);
     virtual double GetTime() const;

@@ -104,6 +104,9 @@ struct PlayableWalkCache
     // Set while a walk over these records runs: a walk from the same node started by one
     // of its callbacks follows the links, so the records stay as the first walk read them.
     bool inUse;
+    // Every node is an animation node with one output: no managed code runs in the walk and
+    // no other walk reaches the nodes.
+    bool animationTree;
 
     PlayableWalkRecord* Records() { return reinterpret_cast<PlayableWalkRecord*>(this + 1); }
     PlayableWalkLinks* Links() { return reinterpret_cast<PlayableWalkLinks*>(Records() + capacity); }
@@ -540,6 +543,7 @@ void AppendSubtree(PlayableWalkCache& cache, Playable* const node, const Playabl
                    const int32_t portIndex)
 {
     const int32_t index = cache.count++;
+    cache.animationTree = cache.animationTree && node->IsAnimationPlayable() && node->GetOutputCount() == 1;
     const PlayablePort* const inputs = node->GetInputPorts();
     const int32_t count = node->GetInputCount();
     cache.Links()[index] = PlayableWalkLinks{HashTermOf(*node), inputs, static_cast<uint32_t>(count), portIndex};
@@ -575,6 +579,7 @@ PlayableWalkCache& Flatten(PlayableWalkCache*& cache, Playable* const node, cons
         cache->inUse = false;
     }
     cache->count = 0;
+    cache->animationTree = true;
     AppendSubtree(*cache, node, nullptr, -1, -1);
     cache->epoch = epoch;
     return *cache;
@@ -711,6 +716,20 @@ void PrefetchPlayableWalkNodes(const Playable* const node)
         __builtin_prefetch(records[i].node);
         __builtin_prefetch(records[i].weight);
     }
+}
+
+bool IsAnimationTreeWalk(Playable* const node)
+{
+    if (node == nullptr || (node->m_WalkCache != nullptr && node->m_WalkCache->inUse))
+    {
+        return false;
+    }
+    const uint64_t epoch = ConnectionEpoch();
+    if (node->m_WalkCache == nullptr || node->m_WalkCache->epoch != epoch)
+    {
+        Flatten(node->m_WalkCache, node, epoch);
+    }
+    return node->m_WalkCache->animationTree;
 }
 
 int32_t PlayableWalkRecordCount(const Playable* const node)

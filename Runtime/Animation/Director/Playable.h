@@ -110,6 +110,7 @@ private:
     friend void PrefetchPlayableWalk(const Playable* node);
     friend void PrefetchPlayableWalkNodes(const Playable* node);
     friend int32_t PlayableWalkRecordCount(const Playable* node);
+    friend bool IsAnimationTreeWalk(Playable* node);
     // The nodes the last flattened walk from node named (0 before one).
     int32_t PlayableWalkRecordCount(const Playable* node);
     friend void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node,
@@ -183,6 +184,11 @@ void CallPlayablePrepareFrame(const PlayableFrameData& frame, Playable& node, Pl
 // has arrived) the nodes and ports it names.
 void PrefetchPlayableWalk(const Playable* node);
 void PrefetchPlayableWalkNodes(const Playable* node);
+
+// Whether the walk from node (flattened first when it is not) reaches animation nodes
+// alone, each with one output: a tree that runs no managed code and that no other root's
+// walk reaches. False while a walk from node runs.
+bool IsAnimationTreeWalk(Playable* node);
 
 // The root call passes a null parent and weight 1; a, b and c reach every callback.
 void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node, Playable* parent,

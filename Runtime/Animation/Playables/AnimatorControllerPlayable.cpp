@@ -510,6 +510,12 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameData& frame)
     UpdateStateMachines(delta);
 }
 
+bool AnimatorControllerPlayable::CanPrepareFrameInJob() const
+{
+    // As PrepareFrame decides on its rebuild.
+    return m_Controller == nullptr || m_Controller->GetControllerConstant() == m_Constant;
+}
+
 void AnimatorControllerPlayable::PrefetchFrameState() const
 {
     // The node's fields past its first line, straight: a loop would cost as much again.

@@ -66,6 +66,8 @@ public:
     ~AnimatorControllerPlayable() override;
 
     void PrepareFrame(const PlayableFrameData& frame) override;
+    // PrepareFrame touches the node's own graph and memory alone: it has no rebuild to make.
+    bool CanPrepareFrameInJob() const;
     // The node's fields and the frame block (memory, workspace, slot tables).
     void PrefetchFrameState() const override;
     void ReleaseResources() override;
