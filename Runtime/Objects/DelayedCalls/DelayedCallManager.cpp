@@ -16,6 +16,8 @@ namespace
 
 // Delayed destruction may run in any pass and also when the manager is cleared.
 constexpr int kDestroyDelayedMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunOnClearAll;
+// No order is this one: no run of calls due soon takes more calls.
+constexpr uint64_t kNoOpenRun = ~uint64_t{0};
 
 void DelayedDestroyCallback(Object* object, void*)
 {
@@ -34,8 +36,9 @@ void SetGameTimeHooks(const GameTimeHooks& hooks)
 }
 
 DelayedCallManager::DelayedCallManager(const MemoryLabel label)
-    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonHead(0), m_SoonLive(0), m_SoonLivePerBit{},
-      m_NextEntry(m_Calls.end()), m_PassCounter(0), m_NextOrder(0), m_PassesRunning(0)
+    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonHead(0), m_SoonLive(0),
+      m_SoonCalls(0), m_SoonLivePerBit{}, m_SoonRuns(MemoryLabel::BaseObject), m_SoonRunCalls(0),
+      m_SoonRunOrder(kNoOpenRun), m_NextEntry(m_Calls.end()), m_PassCounter(0), m_NextOrder(0), m_PassesRunning(0)
 {
 }
 
@@ -83,7 +86,7 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
         return;
     }
     Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, repeatRate, objectInstanceID, mode,
-                       m_PassCounter, repeatRate != 0.0f});
+                       m_PassCounter, 0, 0, 0});
 }
 
 void DelayedCallManager::Insert(const DelayedCall& entry)
@@ -102,7 +105,90 @@ inline void DelayedCallManager::EraseSoon(const size_t index)
 {
     m_Soon[index].call = nullptr;
     --m_SoonLive;
+    --m_SoonCalls;
     CountSoon(m_Soon[index].mode, -1);
+}
+
+DelayedCallManager::DelayedCall DelayedCallManager::RunCallEntry(const DelayedCall& run, const RunCall& runCall,
+                                                                 const uint64_t place)
+{
+    DelayedCall entry = run;
+    entry.order = run.order + place;
+    entry.userData = runCall.userData;
+    entry.objectInstanceID = runCall.objectInstanceID;
+    entry.firstRunCall = entry.runEnd = entry.runLive = 0;
+    return entry;
+}
+
+[[gnu::always_inline]] inline DelayedCallManager::RunCall DelayedCallManager::TakeRunCall(const size_t index)
+{
+    DelayedCall& run = m_Soon[index];
+    uint32_t first = run.firstRunCall;
+    while (m_SoonRuns[first].userData == nullptr)
+        ++first;
+    const RunCall taken = m_SoonRuns[first];
+    m_SoonRuns[first].userData = nullptr;
+    run.firstRunCall = first + 1;
+    if (--run.runLive == 0)
+    {
+        run.call = nullptr;
+        --m_SoonLive;
+    }
+    --m_SoonCalls;
+    CountSoon(run.mode, -1);
+    return taken;
+}
+
+void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall)
+{
+    DelayedCall& run = m_Soon[index];
+    m_SoonRuns[runCall].userData = nullptr;
+    if (--run.runLive == 0)
+    {
+        run.call = nullptr;
+        --m_SoonLive;
+    }
+    --m_SoonCalls;
+    CountSoon(run.mode, -1);
+}
+
+// The run's calls are taken one at a time, each before it runs: a call may
+// cancel the run's later calls, run them in a nested pass, or add to the
+// calls due soon (the run is then found again by its index).
+void DelayedCallManager::RunSoonRun(const size_t index, Object::IDLookupCache& objects)
+{
+    while (m_Soon[index].call != nullptr)
+    {
+        const CallbackFunction function = m_Soon[index].call;
+        const CleanupFunction cleanup = m_Soon[index].cleanup;
+        const RunCall taken = TakeRunCall(index);
+        if (Object* const object = Object::IDToPointer(taken.objectInstanceID, objects))
+            function(object, taken.userData);
+        if (cleanup != nullptr)
+            cleanup(taken.userData);
+    }
+}
+
+// The runs' calls lie in the order of their entries: the live ones move down
+// in place, and each run's range follows them.
+void DelayedCallManager::CompactSoonRuns()
+{
+    uint32_t kept = 0;
+    for (size_t index = m_SoonHead; index < m_Soon.size(); ++index)
+    {
+        DelayedCall& run = m_Soon[index];
+        if (run.call == nullptr || run.runLive == 0)
+            continue;
+        const uint32_t first = kept;
+        for (uint32_t runCall = run.firstRunCall; runCall < run.runEnd; ++runCall)
+        {
+            if (m_SoonRuns[runCall].userData != nullptr)
+                m_SoonRuns[kept++] = m_SoonRuns[runCall];
+        }
+        run.firstRunCall = first;
+        run.runEnd = kept;
+    }
+    m_SoonRunCalls = kept;
 }
 
 bool DelayedCallManager::SoonMayMatch(const int mask) const
@@ -132,6 +218,7 @@ void DelayedCallManager::CompactSoon()
     if (m_SoonLive == 0)
     {
         m_Soon.resize_uninitialized(0);
+        m_SoonRunCalls = 0;
         m_SoonHead = 0;
         return;
     }
@@ -170,6 +257,10 @@ void DelayedCallManager::CompactSoon()
     }
     m_Soon.resize_uninitialized(kept);
     m_SoonHead = head;
+    // The runs' taken calls go once they outnumber the live calls.
+    constexpr size_t kRunCallsPerLiveCall = 2;
+    if (m_SoonRunCalls > kRunCallsPerLiveCall * m_SoonCalls)
+        CompactSoonRuns();
 }
 
 bool DelayedCallManager::TakeFirst(DelayedCall& call)
@@ -183,6 +274,12 @@ bool DelayedCallManager::TakeFirst(DelayedCall& call)
         return false;
     if (haveSoon && (!haveSet || RunsBefore(m_Soon[soon], *m_Calls.begin())))
     {
+        if (m_Soon[soon].runLive != 0)
+        {
+            const DelayedCall run = m_Soon[soon];
+            call = RunCallEntry(run, TakeRunCall(soon), 0);
+            return true;
+        }
         call = m_Soon[soon];
         EraseSoon(soon);
         return true;
@@ -209,7 +306,25 @@ void DelayedCallManager::CancelMatching(Matches matches)
     }
     for (size_t index = m_SoonHead; index < m_Soon.size(); ++index)
     {
-        if (m_Soon[index].call == nullptr || !matches(m_Soon[index]))
+        if (m_Soon[index].call == nullptr)
+            continue;
+        if (m_Soon[index].runLive != 0)
+        {
+            const DelayedCall run = m_Soon[index];
+            uint64_t place = 0;
+            for (uint32_t runCall = run.firstRunCall; runCall < run.runEnd; ++runCall)
+            {
+                if (m_SoonRuns[runCall].userData == nullptr)
+                    continue;
+                const DelayedCall entry = RunCallEntry(run, m_SoonRuns[runCall], place++);
+                if (!matches(entry))
+                    continue;
+                cancelled.push_back(entry);
+                EraseRunCall(index, runCall);
+            }
+            continue;
+        }
+        if (!matches(m_Soon[index]))
             continue;
         cancelled.push_back(m_Soon[index]);
         EraseSoon(index);
@@ -250,8 +365,28 @@ bool DelayedCallManager::HasDelayedCall(const int32_t objectInstanceID, const Ca
         return entry.objectInstanceID == objectInstanceID && entry.call == call &&
                (predicate == nullptr || predicate(entry.userData, predicateData));
     };
-    return std::any_of(m_Calls.begin(), m_Calls.end(), matches) ||
-           (call != nullptr && std::any_of(m_Soon.begin() + m_SoonHead, m_Soon.end(), matches));
+    if (std::any_of(m_Calls.begin(), m_Calls.end(), matches))
+        return true;
+    if (call == nullptr)
+        return false;
+    for (size_t index = m_SoonHead; index < m_Soon.size(); ++index)
+    {
+        const DelayedCall& entry = m_Soon[index];
+        if (entry.call == nullptr)
+            continue;
+        if (entry.runLive == 0)
+        {
+            if (matches(entry))
+                return true;
+            continue;
+        }
+        for (uint32_t runCall = entry.firstRunCall; runCall < entry.runEnd; ++runCall)
+        {
+            if (m_SoonRuns[runCall].userData != nullptr && matches(RunCallEntry(entry, m_SoonRuns[runCall], 0)))
+                return true;
+        }
+    }
+    return false;
 }
 
 // The set and the calls due soon are walked together, the earlier by time,
@@ -301,7 +436,13 @@ void DelayedCallManager::Update(const int mask)
             entry = m_NextEntry;
             continue;
         }
-        if (!next.repeat)
+        if (fromSoon && next.runLive != 0)
+        {
+            RunSoonRun(soon++, objects);
+            entry = m_NextEntry;
+            continue;
+        }
+        if (next.repeatRate == 0.0f)
         {
             // What the calls need, copied: the callbacks may add or remove calls.
             const CallbackFunction function = next.call;
@@ -358,16 +499,30 @@ void DelayedCallManager::ClearAll()
     dynamic_array<DelayedCall> soon(MemoryLabel::TempAlloc);
     for (const DelayedCall& entry : m_Soon)
     {
-        if (entry.call != nullptr)
+        if (entry.call == nullptr)
+            continue;
+        if (entry.runLive == 0)
+        {
             soon.push_back(entry);
+            continue;
+        }
+        uint64_t place = 0;
+        for (uint32_t runCall = entry.firstRunCall; runCall < entry.runEnd; ++runCall)
+        {
+            if (m_SoonRuns[runCall].userData != nullptr)
+                soon.push_back(RunCallEntry(entry, m_SoonRuns[runCall], place++));
+        }
     }
     dynamic_array<DelayedCall> clearing(m_Calls.size() + soon.size(), MemoryLabel::TempAlloc);
     std::merge(m_Calls.begin(), m_Calls.end(), soon.begin(), soon.end(), clearing.begin(), RunsBefore);
     m_Calls.clear();
     m_NextEntry = m_Calls.end();
     m_Soon.clear();
+    m_SoonRunCalls = 0;
+    m_SoonRunOrder = kNoOpenRun;
     m_SoonHead = 0;
     m_SoonLive = 0;
+    m_SoonCalls = 0;
     std::fill(std::begin(m_SoonLivePerBit), std::end(m_SoonLivePerBit), 0u);
     for (const DelayedCall& entry : clearing)
     {

@@ -69,7 +69,7 @@ public:
     // Runs the kRunOnClearAll calls of live objects and every cleanup, then empties the set.
     void ClearAll();
 
-    size_t GetCallCount() const { return m_Calls.size() + m_SoonLive; }
+    size_t GetCallCount() const { return m_Calls.size() + m_SoonCalls; }
 
     static void RegisterClassInfo();
     static Object* Produce(MemoryLabel label, CreationMode mode);
@@ -85,11 +85,24 @@ private:
         CallbackFunction call;
         CleanupFunction cleanup;
         int frame;
+        // Not 0: the call repeats at that rate.
         float repeatRate;
         int32_t objectInstanceID;
         int mode;
         int timeStamp;
-        bool repeat;
+        // A run of calls due soon (see m_SoonRuns): its calls' user data and
+        // objects are m_SoonRuns[firstRunCall, runEnd), runLive of them not yet
+        // taken or cancelled. runLive is 0 for a single call.
+        uint32_t firstRunCall;
+        uint32_t runEnd;
+        uint32_t runLive;
+    };
+    // One call of a run: the entry holds the rest. A taken or cancelled call
+    // has no user data (runs hold only calls with user data).
+    struct RunCall
+    {
+        void* userData;
+        int32_t objectInstanceID;
     };
     struct EarlierTime
     {
@@ -116,6 +129,23 @@ private:
     void Erase(CallSet::iterator entry);
     // Empties an entry of the calls due soon (a walk skips it).
     void EraseSoon(size_t index);
+    // Appends a call without delay to the run that ends the calls due soon, or
+    // starts a run: its time is not before the last one's.
+    void PushSoonRunCall(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
+                         int mode, double time, int frame);
+    void AddRunCall(void* userData, int32_t objectInstanceID);
+    // The call of a run at that index, as an entry of its own with the order
+    // of its place in the run.
+    static DelayedCall RunCallEntry(const DelayedCall& run, const RunCall& runCall, uint64_t place);
+    // Takes the run's first live call out (the run is emptied with its last).
+    RunCall TakeRunCall(size_t index);
+    // Cancels one call of a run.
+    void EraseRunCall(size_t index, uint32_t runCall);
+    // Runs the live calls of the run at that index in their order, each only
+    // while its object lives, then its cleanup.
+    void RunSoonRun(size_t index, Object::IDLookupCache& objects);
+    // Moves the live calls of the runs down over the taken ones.
+    void CompactSoonRuns();
     // Drops the emptied entries of the calls due soon (the front by moving the
     // head), unless a pass walks them.
     void CompactSoon();
@@ -139,11 +169,23 @@ private:
     // Entries before it are all emptied: the front a pass used up is skipped,
     // and the live entries move down only once it is several times their number.
     size_t m_SoonHead;
+    // Live entries of the calls due soon, and the calls they hold (a run holds several).
     size_t m_SoonLive;
+    size_t m_SoonCalls;
     // Live calls due soon per mode bit: a pass whose mask meets none of them
     // leaves the flat array unwalked.
     static constexpr int kModeBits = 7;
     uint32_t m_SoonLivePerBit[kModeBits];
+    // The calls of the runs of calls due soon, run by run in their order. A run
+    // is an entry of m_Soon for calls without delay scheduled one right after
+    // another with the same callback, cleanup, mode, time, frame and stamp
+    // (the next steps of many coroutines): they take one entry and are walked
+    // together. Only the last entry of m_Soon takes more calls, while nothing
+    // else was scheduled since its last (m_SoonRunOrder is the next order then).
+    // Its first m_SoonRunCalls elements are in use; it is sized to its capacity.
+    dynamic_array<RunCall> m_SoonRuns;
+    uint32_t m_SoonRunCalls;
+    uint64_t m_SoonRunOrder;
     // The entry the running pass examines next.
     CallSet::iterator m_NextEntry;
     int m_PassCounter;
@@ -180,7 +222,7 @@ inline int DelayedCallManager::ReadFrameCount()
     return ReadClock(hooks.getCurrentTime);
 }
 
-inline void DelayedCallManager::CountSoon(const int mode, const int change)
+[[gnu::always_inline]] inline void DelayedCallManager::CountSoon(const int mode, const int change)
 {
     // Most modes have one bit (a coroutine's fixed-step and end-of-frame waits).
     const unsigned modeBits = static_cast<unsigned>(mode) & ((1u << kModeBits) - 1);
@@ -210,9 +252,48 @@ inline void DelayedCallManager::CountSoon(const int mode, const int change)
     entry.objectInstanceID = objectInstanceID;
     entry.mode = mode;
     entry.timeStamp = m_PassCounter;
-    entry.repeat = false;
+    entry.firstRunCall = 0;
+    entry.runEnd = 0;
+    entry.runLive = 0;
     ++m_SoonLive;
+    ++m_SoonCalls;
     CountSoon(mode, 1);
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::AddRunCall(void* const userData, const int32_t objectInstanceID)
+{
+    if (m_SoonRunCalls == m_SoonRuns.size()) [[unlikely]]
+        m_SoonRuns.resize_uninitialized(m_SoonRunCalls < 32 ? 64 : 2 * size_t{m_SoonRunCalls});
+    m_SoonRuns.data()[m_SoonRunCalls++] = RunCall{userData, objectInstanceID};
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::PushSoonRunCall(const CallbackFunction call,
+                                                                       const int32_t objectInstanceID, void* userData,
+                                                                       const CleanupFunction cleanup, const int mode,
+                                                                       const double time, const int frame)
+{
+    if (m_SoonRunOrder == m_NextOrder && !m_Soon.empty())
+    {
+        DelayedCall& run = m_Soon.back();
+        if (run.runLive != 0 && run.call == call && run.cleanup == cleanup && run.mode == mode && run.time == time &&
+            run.frame == frame && run.timeStamp == m_PassCounter && run.runEnd == m_SoonRunCalls)
+        {
+            AddRunCall(userData, objectInstanceID);
+            ++run.runEnd;
+            ++run.runLive;
+            m_SoonRunOrder = ++m_NextOrder;
+            ++m_SoonCalls;
+            CountSoon(mode, 1);
+            return;
+        }
+    }
+    PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
+    DelayedCall& run = m_Soon.back();
+    run.firstRunCall = m_SoonRunCalls;
+    run.runEnd = run.firstRunCall + 1;
+    run.runLive = 1;
+    AddRunCall(userData, objectInstanceID);
+    m_SoonRunOrder = m_NextOrder;
 }
 
 [[gnu::always_inline]] inline void DelayedCallManager::CallWithoutDelay(const CallbackFunction call,
@@ -224,9 +305,12 @@ inline void DelayedCallManager::CountSoon(const int mode, const int change)
     const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
     if (m_Soon.empty() || !(time < m_Soon.back().time))
     {
-        PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
+        if (userData != nullptr)
+            PushSoonRunCall(call, objectInstanceID, userData, cleanup, mode, time, frame);
+        else
+            PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
         return;
     }
     Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, 0.0f, objectInstanceID, mode, m_PassCounter,
-                       false});
+                       0, 0, 0});
 }

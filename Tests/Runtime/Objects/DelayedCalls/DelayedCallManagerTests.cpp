@@ -334,6 +334,87 @@ TEST_F(DelayedCallManagerTests, CallsRescheduledEveryPassKeepTheirOrderOverManyP
     }
 }
 
+// A coroutine's steps: each schedules the next without delay, and some
+// passes cut in from inside one.
+struct Step
+{
+    static inline int pass = 0;
+    static inline GameObject* other = nullptr;
+    static inline Object* target = nullptr;
+
+    static void Run(Object* object, void* userData)
+    {
+        const std::string name = static_cast<const char*>(userData);
+        gCalls.push_back("call " + name);
+        DelayedCallManager* const manager = GetDelayedCallManager();
+        if (pass == 2 && name == "c")
+            manager->CallDelayed(&Call, target->GetInstanceID(), const_cast<char*>("mid"), &Cleanup, kRunFixedFrameRate,
+                                 0.0f, 0.0f);
+        if (pass == 4 && name == "a")
+            manager->CancelCallDelayed(target->GetInstanceID(), &Run, &CallNamed, const_cast<char*>("c"));
+        if (pass == 5 && name == "a")
+            DestroyObjectNow(other);
+        manager->CallWithoutDelay(&Run, object->GetInstanceID(), userData, &Cleanup, kRunFixedFrameRate);
+    }
+};
+
+// Coroutine steps of several objects, each scheduling its next step without
+// delay: they keep their order pass after pass, also when a call scheduled
+// among them, a cancel or a destruction from inside a pass cuts in.
+TEST_F(DelayedCallManagerTests, StepsWithoutDelayKeepTheirOrderWhenCallsCutIn)
+{
+    Step::pass = 0;
+    Step::target = target;
+    Step::other = Create<GameObject>(GameObject::kClassID);
+    const auto step = [](const char* name, Object* object)
+    {
+        GetDelayedCallManager()->CallWithoutDelay(&Step::Run, object->GetInstanceID(), const_cast<char*>(name),
+                                                  &Cleanup, kRunFixedFrameRate);
+    };
+    step("a", target);
+    step("b", Step::other);
+    step("c", target);
+    step("d", Step::other);
+    step("e", target);
+    EXPECT_EQ(manager->GetCallCount(), 5u);
+    EXPECT_TRUE(manager->HasDelayedCall(target->GetInstanceID(), &Step::Run, &CallNamed, const_cast<char*>("c")));
+    EXPECT_FALSE(manager->HasDelayedCall(Step::other->GetInstanceID(), &Step::Run, &CallNamed, const_cast<char*>("c")));
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), Calls{});
+
+    const auto ran = [](std::initializer_list<const char*> names)
+    {
+        Calls calls;
+        for (const char* const name : names)
+            calls.insert(calls.end(), {std::string("call ") + name, std::string("cleanup ") + name});
+        return calls;
+    };
+    const Calls all = ran({"a", "b", "c", "d", "e"});
+    Step::pass = 1;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), all);
+    Step::pass = 2;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), all);
+    Step::pass = 3;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (ran({"a", "b", "mid", "c", "d", "e"})))
+        << "the call c's step scheduled before its next step runs between b's and c's";
+
+    Calls cancelled = {"call a", "cleanup c", "cleanup a"};
+    const Calls rest = ran({"b", "d", "e"});
+    cancelled.insert(cancelled.end(), rest.begin(), rest.end());
+    Step::pass = 4;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), cancelled);
+    EXPECT_EQ(manager->GetCallCount(), 4u);
+
+    Step::pass = 5;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"call a", "cleanup a", "cleanup b", "cleanup d", "call e", "cleanup e"}))
+        << "the destroyed object's steps only clean up";
+    EXPECT_EQ(manager->GetCallCount(), 2u);
+
+    gCalls.clear();
+    manager->ClearAll();
+    EXPECT_EQ(gCalls, (Calls{"cleanup a", "cleanup e"}));
+    EXPECT_EQ(manager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
 {
     Schedule("repeat", kRunDynamicFrameRate, 0.001f, 0.001f);
