@@ -10,11 +10,6 @@
 
 namespace
 {
-constexpr float kBaseClipOrigin = -10000.0f;
-constexpr float kBaseClipSize = 40000.0f;
-constexpr int32_t kScrollWheelEvent = 6;
-constexpr int32_t kRepaintEvent = 7;
-
 Matrix4x4f IdentityGUIMatrix()
 {
     Matrix4x4f matrix;
@@ -40,40 +35,25 @@ ClipStack::ClipStack()
 {
 }
 
-void ClipStack::Begin(InputEvent& event)
+void ClipStack::ResetMatrix()
 {
-    // The base entry, the only one: applied from the constants with the
-    // identity matrix Begin sets.
-    static constexpr ClipEntry kBase{Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClipSize, kBaseClipSize),
-                                     Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClipSize, kBaseClipSize),
-                                     Vector2f(-kBaseClipOrigin, -kBaseClipOrigin), Vector2f(0.0f, 0.0f),
-                                     Vector2f(0.0f, 0.0f)};
-    const Vector2f mouse = event.mousePosition;
-    const Vector2f previous = mouse - event.delta;
-    m_AbsoluteMousePosition = mouse;
-    m_AbsoluteMousePositionPrevious = previous;
-    if (!m_IdentityMatrix)
-    {
-        m_Matrix.SetIdentity();
-        m_InverseMatrix.SetIdentity();
-        m_IdentityMatrix = true;
-    }
-    m_Entries.resize_uninitialized(1);
-    m_Entries[0] = kBase;
-    ApplyEntryAt(event, kBase, mouse, previous);
+    m_Matrix.SetIdentity();
+    m_InverseMatrix.SetIdentity();
+    m_IdentityMatrix = true;
 }
 
-void ClipStack::End(InputEvent& event)
+void ClipStack::ApplyToDevice(const ClipEntry& top)
 {
-    if (event.type != InputEvent::kIgnore && event.type != InputEvent::kUsed)
-    {
-        ErrorAndReturnIf(m_Entries.empty(),
-                         "GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced)");
-        if (m_Entries.size() > 1)
-            ErrorString("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced)");
-    }
-    if (!m_Entries.empty())
-        m_Entries.pop_back();
+    const float pixelsPerPoint = m_PixelsPerPoint != nullptr ? *m_PixelsPerPoint : 1.0f;
+    ApplyGUIClipToDevice(top, m_Matrix, pixelsPerPoint, m_VisibleRect);
+}
+
+void ClipStack::EndWithBalanceCheck(InputEvent& event)
+{
+    ErrorAndReturnIf(m_Entries.empty(),
+                     "GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced)");
+    ErrorString("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced)");
+    m_Entries.pop_back();
     event.mousePosition = m_AbsoluteMousePosition;
     event.delta = m_AbsoluteMousePosition - m_AbsoluteMousePositionPrevious;
 }
@@ -165,32 +145,9 @@ void ClipStack::Apply(InputEvent& event)
         return;
     }
     ApplyEntryAt(event, e, ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePosition),
-                 event.type != kScrollWheelEvent ? ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePositionPrevious)
-                                                 : Vector2f(0.0f, 0.0f));
-}
-
-[[gnu::always_inline]] inline void ClipStack::ApplyEntryAt(InputEvent& event, const ClipEntry& e, const Vector2f q,
-                                                           const Vector2f previous)
-{
-    // Clip of the two mouse positions, inline; previous is not read for a
-    // scroll-wheel event.
-    const auto toLocal = [&e](const Vector2f& p)
-    { return Vector2f(p.x - e.scrollOffset.x - e.clipRect.x, p.y - e.scrollOffset.y - e.clipRect.y); };
-
-    event.mousePosition = toLocal(q);
-    const bool inside = e.clipRect.x <= q.x && q.x < e.clipRect.x + e.clipRect.width && e.clipRect.y <= q.y &&
-                        q.y < e.clipRect.y + e.clipRect.height;
-    m_MouseInside = inside ? -1 : 0;
-    if (event.type != kScrollWheelEvent)
-        event.delta = event.mousePosition - toLocal(previous);
-
-    m_VisibleRect = Rectf(-e.scrollOffset.x, -e.scrollOffset.y, e.clipRect.width, e.clipRect.height);
-
-    if (event.type == kRepaintEvent)
-    {
-        const float pixelsPerPoint = m_PixelsPerPoint != nullptr ? *m_PixelsPerPoint : 1.0f;
-        ApplyGUIClipToDevice(e, m_Matrix, pixelsPerPoint, m_VisibleRect);
-    }
+                 event.type != InputEvent::kScrollWheel
+                     ? ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePositionPrevious)
+                     : Vector2f(0.0f, 0.0f));
 }
 
 Vector2f ClipStack::Clip(const Vector2f& absolute) const

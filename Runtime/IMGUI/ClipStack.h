@@ -6,8 +6,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
-
-class InputEvent;
+#include "Runtime/Player/Input/InputEvent.h"
 
 // One nested clipping rectangle of GUI code.
 struct ClipEntry
@@ -36,6 +35,7 @@ public:
 
     // Brackets an OnGUI call: seeds the base entry / checks the balance,
     // removes the base entry and restores the event's absolute mouse.
+    // Inline: every behaviour's OnGUI call of a pass makes both.
     void Begin(InputEvent& event);
     void End(InputEvent& event);
     // Empties the stack without any check (an OnGUI call that raised).
@@ -78,6 +78,10 @@ private:
     // ApplyEntry with the two absolute positions already through the inverse
     // matrix (as they are with the identity).
     void ApplyEntryAt(InputEvent& event, const ClipEntry& top, Vector2f mouse, Vector2f previous);
+    // The rare paths of Begin and End, out of line.
+    void ResetMatrix();
+    void ApplyToDevice(const ClipEntry& top);
+    void EndWithBalanceCheck(InputEvent& event);
 
     dynamic_array<ClipEntry> m_Entries;
     Matrix4x4f m_Matrix;
@@ -93,3 +97,64 @@ private:
 
 // p through the matrix with the perspective divide; (0, 0) when |w| <= 1e-7.
 Vector2f ProjectGUIPoint(const Matrix4x4f& matrix, const Vector2f& point);
+
+namespace ClipStackDetail
+{
+constexpr float kBaseClipOrigin = -10000.0f;
+constexpr float kBaseClipSize = 40000.0f;
+// The base entry every OnGUI call starts from.
+constexpr ClipEntry kBaseEntry{Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClipSize, kBaseClipSize),
+                               Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClipSize, kBaseClipSize),
+                               Vector2f(-kBaseClipOrigin, -kBaseClipOrigin), Vector2f(0.0f, 0.0f),
+                               Vector2f(0.0f, 0.0f)};
+} // namespace ClipStackDetail
+
+[[gnu::always_inline]] inline void ClipStack::ApplyEntryAt(InputEvent& event, const ClipEntry& e, const Vector2f q,
+                                                           const Vector2f previous)
+{
+    // Clip of the two mouse positions; previous is not read for a
+    // scroll-wheel event.
+    const auto toLocal = [&e](const Vector2f& p)
+    { return Vector2f(p.x - e.scrollOffset.x - e.clipRect.x, p.y - e.scrollOffset.y - e.clipRect.y); };
+
+    event.mousePosition = toLocal(q);
+    const bool inside = e.clipRect.x <= q.x && q.x < e.clipRect.x + e.clipRect.width && e.clipRect.y <= q.y &&
+                        q.y < e.clipRect.y + e.clipRect.height;
+    m_MouseInside = inside ? -1 : 0;
+    if (event.type != InputEvent::kScrollWheel)
+        event.delta = event.mousePosition - toLocal(previous);
+
+    m_VisibleRect = Rectf(-e.scrollOffset.x, -e.scrollOffset.y, e.clipRect.width, e.clipRect.height);
+
+    if (event.type == InputEvent::kRepaint)
+        ApplyToDevice(e);
+}
+
+inline void ClipStack::Begin(InputEvent& event)
+{
+    // The base entry, the only one: applied from the constants with the
+    // identity matrix Begin sets.
+    const Vector2f mouse = event.mousePosition;
+    const Vector2f previous = mouse - event.delta;
+    m_AbsoluteMousePosition = mouse;
+    m_AbsoluteMousePositionPrevious = previous;
+    if (!m_IdentityMatrix) [[unlikely]]
+        ResetMatrix();
+    m_Entries.resize_uninitialized(1);
+    m_Entries[0] = ClipStackDetail::kBaseEntry;
+    ApplyEntryAt(event, ClipStackDetail::kBaseEntry, mouse, previous);
+}
+
+[[gnu::always_inline]] inline void ClipStack::End(InputEvent& event)
+{
+    // A balanced call leaves the base entry alone on the stack.
+    if (m_Entries.size() != 1 && event.type != InputEvent::kIgnore && event.type != InputEvent::kUsed) [[unlikely]]
+    {
+        EndWithBalanceCheck(event);
+        return;
+    }
+    if (!m_Entries.empty())
+        m_Entries.pop_back();
+    event.mousePosition = m_AbsoluteMousePosition;
+    event.delta = m_AbsoluteMousePosition - m_AbsoluteMousePositionPrevious;
+}

@@ -80,25 +80,6 @@ DisplayGUIState::~DisplayGUIState()
         DeleteWithLabel(m_CurrentEvent, MemoryLabel::EditorGui);
 }
 
-void DisplayGUIState::BeginOnGUI(ControlIDList& list)
-{
-    currentIDList = &list;
-    color = kWhite;
-    backgroundColor = kWhite;
-    contentColor = kWhite;
-    enabled = 1;
-    changed = 0;
-    depth = 1;
-    list.Reset();
-    ++guiDepth;
-}
-
-void DisplayGUIState::EndOnGUI()
-{
-    currentIDList = nullptr;
-    --guiDepth;
-}
-
 void DisplayGUIState::SetCurrentEvent(InputEvent* const event)
 {
     if (event == nullptr || event == m_CurrentEvent)

@@ -4,9 +4,8 @@
 
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/IMGUI/ClipStack.h"
+#include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/Player/Input/InputEvent.h"
-
-struct ControlIDList;
 
 constexpr int kGUIDisplayCount = 8;
 
@@ -32,9 +31,14 @@ public:
     DisplayGUIState(const DisplayGUIState&) = delete;
     DisplayGUIState& operator=(const DisplayGUIState&) = delete;
 
-    // Bracket one behaviour's OnGUI call.
-    void BeginOnGUI(ControlIDList& list);
-    void EndOnGUI();
+    // Bracket one behaviour's OnGUI call; inline, as every call of a pass
+    // makes both.
+    inline void BeginOnGUI(ControlIDList& list);
+    void EndOnGUI()
+    {
+        currentIDList = nullptr;
+        --guiDepth;
+    }
 
     // Uses the event from now on; a previously owned event is freed.
     void SetCurrentEvent(InputEvent* event);
@@ -64,6 +68,20 @@ private:
     InputEvent* m_CurrentEvent;
     bool m_OwnsEvent;
 };
+
+inline void DisplayGUIState::BeginOnGUI(ControlIDList& list)
+{
+    const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+    currentIDList = &list;
+    color = white;
+    backgroundColor = white;
+    contentColor = white;
+    enabled = 1;
+    changed = 0;
+    depth = 1;
+    list.Reset();
+    ++guiDepth;
+}
 
 // The eight display states and the shared record, from module start to
 // shutdown. Creating twice or destroying without states does nothing.

@@ -97,20 +97,24 @@ IMGUIModule* gCreatedModule = nullptr;
     return state.GetCurrentEvent().type == InputEvent::kUsed;
 }
 
-// DoOnGUI's body, inline in the interface call and in a pass's direct step.
-[[gnu::always_inline]] inline bool RunOnGUI(const int32_t displayIndex, ControlIDList& objectGUIState,
-                                            const bool layout, const int32_t skinMode, MonoBehaviour& behaviour)
+// DoOnGUI's body, inline in the interface call and in a pass's direct step;
+// a null list is the behaviour's own, taken once the call is known to run.
+[[gnu::always_inline]] inline bool RunOnGUI(DisplayGUIState* const state, const IMGUIScriptingClasses& classes,
+                                            ControlIDList* objectGUIState, const bool layout, const int32_t skinMode,
+                                            MonoBehaviour& behaviour)
 {
     const ScriptingObject instance = behaviour.GetInstance();
-    DisplayGUIState* const state = GetGUIState(displayIndex);
-    const ScriptingMethod onGUI = behaviour.GetMethod(kScriptMessageOnGUI);
-    if (instance == nullptr || state == nullptr || onGUI.IsNull())
+    if (instance == nullptr || state == nullptr)
         return false;
+    const ScriptingMethod onGUI = behaviour.GetMethod(kScriptMessageOnGUI);
+    if (onGUI.IsNull())
+        return false;
+    if (objectGUIState == nullptr)
+        objectGUIState = &behaviour.GetObjectGUIState();
     const int32_t instanceID = behaviour.GetInstanceID();
-    const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
 
     state->clip.Begin(state->GetCurrentEvent());
-    state->BeginOnGUI(objectGUIState);
+    state->BeginOnGUI(*objectGUIState);
 
     if (classes.guiUtilityBeginGUICall.IsDirect())
         classes.guiUtilityBeginGUICall.Invoke(instanceID, skinMode, instanceID, layout ? 1 : 0);
@@ -142,18 +146,23 @@ IMGUIModule* gCreatedModule = nullptr;
 bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUIState, const bool layout,
                           const int32_t skinMode, MonoBehaviour& behaviour)
 {
-    return RunOnGUI(displayIndex, objectGUIState, layout, skinMode, behaviour);
+    return RunOnGUI(GetGUIState(displayIndex), GetIMGUIScriptingClasses(), &objectGUIState, layout, skinMode,
+                    behaviour);
 }
 
-bool DoBehaviourOnGUI(MonoBehaviour& behaviour, const bool layout, const int32_t displayIndex)
+OnGUIPassSteps GetOnGUIPassSteps(const int32_t displayIndex)
 {
     IIMGUI* const imgui = GetIIMGUI();
-    if (imgui == nullptr || imgui != gCreatedModule)
-        return behaviour.DoGUI(layout, 0, displayIndex);
-    // MonoBehaviour::DoGUI's own test, then the module's call.
-    if (behaviour.GetInstance() == nullptr)
-        return false;
-    return RunOnGUI(displayIndex, behaviour.GetObjectGUIState(), layout, 0, behaviour);
+    const bool direct = imgui != nullptr && imgui == gCreatedModule;
+    return OnGUIPassSteps{displayIndex, GetGUIState(displayIndex), direct ? &GetIMGUIScriptingClasses() : nullptr};
+}
+
+bool DoBehaviourOnGUI(MonoBehaviour& behaviour, const bool layout, const OnGUIPassSteps& steps)
+{
+    if (steps.classes == nullptr)
+        return behaviour.DoGUI(layout, 0, steps.displayIndex);
+    // MonoBehaviour::DoGUI's own test comes first in the module's call.
+    return RunOnGUI(steps.state, *steps.classes, nullptr, layout, 0, behaviour);
 }
 
 void IMGUIModule::AddGUIBehaviour(ListNode<MonoBehaviour>& node)

@@ -24,10 +24,24 @@ public:
     static void Destroy();
 };
 
+class DisplayGUIState;
+struct IMGUIScriptingClasses;
+
+// What the behaviours' OnGUI steps of one dispatcher pass share, read once
+// per pass: the display's state and, while the published module is the one
+// Create made, the scripting classes its steps call (null otherwise).
+struct OnGUIPassSteps
+{
+    int32_t displayIndex;
+    DisplayGUIState* state;
+    const IMGUIScriptingClasses* classes;
+};
+OnGUIPassSteps GetOnGUIPassSteps(int32_t displayIndex);
+
 // One behaviour's OnGUI in a dispatcher pass: MonoBehaviour::DoGUI with skin
 // mode 0, without the hop through the module interface when the published
 // module is the one Create made (another module gets the behaviour's call).
-bool DoBehaviourOnGUI(MonoBehaviour& behaviour, bool layout, int32_t displayIndex);
+bool DoBehaviourOnGUI(MonoBehaviour& behaviour, bool layout, const OnGUIPassSteps& steps);
 
 // The GUI state's set-up and tear-down: InitializeIMGUI makes the OnGUI
 // dispatcher, the eight display states and installs the two player-loop

@@ -76,10 +76,10 @@ MonoBehaviour* OnGUIDispatcher::Resolve(const Participant& participant, const ui
 }
 
 bool OnGUIDispatcher::CallGUI(const Participant& participant, const uint32_t removalsAtStart, const bool layout,
-                              const int32_t displayIndex) const
+                              const OnGUIPassSteps& steps) const
 {
     MonoBehaviour* const behaviour = Resolve(participant, removalsAtStart);
-    return behaviour != nullptr && DoBehaviourOnGUI(*behaviour, layout, displayIndex);
+    return behaviour != nullptr && DoBehaviourOnGUI(*behaviour, layout, steps);
 }
 
 void OnGUIDispatcher::ProcessQueuedEvents()
@@ -153,6 +153,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         return false;
     }
 
+    const OnGUIPassSteps steps = GetOnGUIPassSteps(display);
     const int32_t type = current.type;
     int tabDirection = 0;
     if (type == InputEvent::kKeyDown && (current.character == kTabCharacter || current.character == kBackTabCharacter))
@@ -181,7 +182,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         if (behaviour->GetUseGUILayout())
             m_Deferred.push_back(participant);
         else if (!used)
-            used = DoBehaviourOnGUI(*behaviour, false, display);
+            used = DoBehaviourOnGUI(*behaviour, false, steps);
     }
 
     m_DepthList.clear();
@@ -195,7 +196,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
             MonoBehaviour* const behaviour = Resolve(participant, removals);
             if (behaviour == nullptr)
                 continue;
-            DoBehaviourOnGUI(*behaviour, true, display);
+            DoBehaviourOnGUI(*behaviour, true, steps);
             m_DepthList.push_back(DepthNode{state->depth, participant});
         }
         // Most passes leave every depth as it was (in order): a stable sort
@@ -213,7 +214,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         {
             for (const DepthNode& node : m_DepthList)
             {
-                used = CallGUI(node.participant, removals, true, display);
+                used = CallGUI(node.participant, removals, true, steps);
                 if (used)
                     break;
             }
@@ -228,7 +229,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         state->mouseUsed = 0;
         m_MouseUsed = false;
         for (size_t i = m_DepthList.size(); i > 0; --i)
-            CallGUI(m_DepthList[i - 1].participant, removals, true, display);
+            CallGUI(m_DepthList[i - 1].participant, removals, true, steps);
     }
 
     if (tabDirection != 0 && !used && !m_DepthList.empty())

@@ -8,6 +8,7 @@
 #include "Runtime/Player/Input/InputEvent.h"
 
 class MonoBehaviour;
+struct OnGUIPassSteps;
 
 // Runs the OnGUI pass: once per frame for every queued input event and once
 // per rendered display as a repaint. Each pass makes the event current,
@@ -56,7 +57,8 @@ private:
     };
 
     MonoBehaviour* Resolve(const Participant& participant, uint32_t removalsAtStart) const;
-    bool CallGUI(const Participant& participant, uint32_t removalsAtStart, bool layout, int32_t displayIndex) const;
+    bool CallGUI(const Participant& participant, uint32_t removalsAtStart, bool layout,
+                 const OnGUIPassSteps& steps) const;
 
     List<MonoBehaviour> m_Behaviours;
     bool m_MouseUsed;
