@@ -19,6 +19,7 @@
 #include "Runtime/Canvas/CanvasElementList.h"
 #include "Runtime/Canvas/CanvasGeometryJob.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
+#include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -94,7 +95,16 @@ struct ChainJobData
     FillJobData* fill;
     SortJobData* sort;
     MergeJobData* merge;
+    // When not null, the chain writes the geometry itself once merged: it
+    // starts only after the device mapped the buffers into the head.
+    CanvasGeometryFillData* geometry;
 };
+
+// The device's geometry job of a chain that writes its geometry itself: the
+// chain ran before it and freed its data.
+void GeometryWrittenByChain(void*)
+{
+}
 
 void* AllocateJobMemory(const size_t bytes)
 {
@@ -986,6 +996,8 @@ void RunChainJob(void* const userData)
         FreeJobMemory(chain->fill);
         FreeJobMemory(chain->sort);
         FreeJobMemory(chain->merge);
+        if (chain->geometry != nullptr)
+            FillCanvasGeometry(chain->geometry);
         FreeJobMemory(chain);
         return;
     }
@@ -1001,6 +1013,8 @@ void RunChainJob(void* const userData)
     }
     SortDrawRecordsJob(chain->sort);
     MergeBatchesJob(chain->merge);
+    if (chain->geometry != nullptr)
+        FillCanvasGeometry(chain->geometry);
     FreeJobMemory(chain);
 }
 } // namespace
@@ -1052,40 +1066,58 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
     MergeJobData* const merge = static_cast<MergeJobData*>(AllocateJobMemory(sizeof(MergeJobData)));
     *merge = MergeJobData{tint, linear, jobData, this};
 
+    CanvasGeometryFillData* const geometry =
+        static_cast<CanvasGeometryFillData*>(AllocateJobMemory(sizeof(CanvasGeometryFillData)));
+    std::memset(static_cast<void*>(geometry), 0, sizeof(CanvasGeometryFillData));
+    geometry->jobData = jobData;
+    geometry->linearColorSpace = linear;
+
+    // The geometry job waits for the chain and writes into the mapped buffers.
+    const auto scheduleGeometryJob = [&](JobFunc* const function)
+    {
+        geometry->mergeFence = batchJobFence;
+        geometryJobHandle = device.CreateGeometryJobFence();
+        GeometryJobData job = {};
+        job.fence = geometryJobHandle;
+        job.jobData = &geometry->head;
+        job.dependency = batchJobFence;
+        job.vertexBuffer = vertexBuffer;
+        job.vertexOffset = 0;
+        job.vertexSize = uint32_t(vertexTotal) * kCanvasVertexStride;
+        job.indexBuffer = indexBuffer;
+        job.indexOffset = 0;
+        job.indexSize = uint32_t(indexTotal) * 2;
+        device.ScheduleGeometryJobs(function, &job, 1);
+    };
+
     ChainJobData* const chain = static_cast<ChainJobData*>(AllocateJobMemory(sizeof(ChainJobData)));
-    *chain = ChainJobData{fill, sort, merge};
+    *chain = ChainJobData{fill, sort, merge, nullptr};
     if (!JobQueueExists())
+    {
+        // The chain runs now, before the buffers are mapped: the geometry job writes.
         RunChainJob(chain);
-    else if (fill->blockCount <= 1)
-        ScheduleJob(batchJobFence, RunChainJob, chain);
+        scheduleGeometryJob(FillCanvasGeometry);
+        return;
+    }
+
+    // With workers the chain writes the geometry as its last step, in the
+    // same job: it is handed to the queue only once the geometry job is
+    // scheduled, so the device has mapped the buffers into the head by the
+    // time it starts (the geometry job, which waits for it, may start it).
+    chain->geometry = geometry;
+    JobBatchDispatcher dispatcher(0, -1);
+    if (fill->blockCount <= 1)
+        dispatcher.ScheduleJob(batchJobFence, RunChainJob, chain);
     else
     {
         // Several fill blocks run in parallel; the rest is one job after them.
         chain->fill = nullptr;
         JobFence filled;
         ScheduleJobForEach(filled, FillDrawRecordsJob, fill, uint32_t(fill->blockCount), CombineDrawRecordsJob);
-        ScheduleJobDepends(batchJobFence, RunChainJob, chain, filled);
+        dispatcher.ScheduleJob(batchJobFence, RunChainJob, chain, filled);
     }
-
-    CanvasGeometryFillData* const geometry =
-        static_cast<CanvasGeometryFillData*>(AllocateJobMemory(sizeof(CanvasGeometryFillData)));
-    std::memset(static_cast<void*>(geometry), 0, sizeof(CanvasGeometryFillData));
-    geometry->mergeFence = batchJobFence;
-    geometry->jobData = jobData;
-    geometry->linearColorSpace = linear;
-
-    geometryJobHandle = device.CreateGeometryJobFence();
-    GeometryJobData job = {};
-    job.fence = geometryJobHandle;
-    job.jobData = &geometry->head;
-    job.dependency = batchJobFence;
-    job.vertexBuffer = vertexBuffer;
-    job.vertexOffset = 0;
-    job.vertexSize = uint32_t(vertexTotal) * kCanvasVertexStride;
-    job.indexBuffer = indexBuffer;
-    job.indexOffset = 0;
-    job.indexSize = uint32_t(indexTotal) * 2;
-    device.ScheduleGeometryJobs(FillCanvasGeometry, &job, 1);
+    scheduleGeometryJob(GeometryWrittenByChain);
+    dispatcher.KickJobs();
 }
 
 } // namespace UI
