@@ -25,10 +25,16 @@
 
 namespace
 {
-// The fewest entries one scene cull block takes.
+// The fewest entries one scene cull block takes, and the most blocks of one
+// list: the for-each's threads claim blocks one at a time, so a small block
+// costs a shared increment and lets threads that start late end together.
 constexpr int kSceneCullMinIndicesPerJob = 256;
-// How many nodes ahead the transform copy asks for a renderer's data.
-constexpr size_t kTransformPrefetchDistance = 4;
+constexpr int kSceneCullMaxBlocksPerList = 64;
+// How many nodes ahead the node build asks for an entry, and the transform
+// copy for a renderer's data: a renderer's lines come from another core's
+// cache or memory, slower than the copy of a few nodes.
+constexpr int32_t kEntryPrefetchDistance = 16;
+constexpr int32_t kTransformPrefetchDistance = 8;
 
 float NoLODFade(size_t, uint8_t, const uint8_t*, const float*)
 {
@@ -74,7 +80,7 @@ struct SceneCullJobData
     const CullingLODData* lodData;
     size_t lodDataCount;
     CullingOutput* output;
-    SceneCullBlock blocks[kCullingInputListCount * kMaxBlockRanges];
+    SceneCullBlock blocks[kCullingInputListCount * kSceneCullMaxBlocksPerList];
     int blockCount;
 };
 
@@ -135,6 +141,7 @@ void ScheduleSceneCull(const CullingParameters& parameters, CullResults& results
     data->lodDataCount = results.lodData.size();
     data->output = &results.output;
     data->blockCount = 0;
+    const bool workers = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
     for (int list = 0; list < kCullingInputListCount; ++list)
     {
         const CullingInputList& input = parameters.inputs[list];
@@ -142,8 +149,11 @@ void ScheduleSceneCull(const CullingParameters& parameters, CullResults& results
         const int count = std::min(input.count, results.output.visible[list].capacity);
         if (count <= 0 || input.entries == nullptr || input.bounds == nullptr)
             continue;
-        BlockRange ranges[kMaxBlockRanges];
-        const int rangeCount = ConfigureBlockRangesWithMinIndices(ranges, count, kSceneCullMinIndicesPerJob);
+        const int wanted = workers ? std::min(kSceneCullMaxBlocksPerList,
+                                              (count + kSceneCullMinIndicesPerJob - 1) / kSceneCullMinIndicesPerJob)
+                                   : 1;
+        BlockRange ranges[kSceneCullMaxBlocksPerList];
+        const int rangeCount = ConfigureBlockRanges(ranges, count, wanted);
         for (int r = 0; r < rangeCount; ++r)
         {
             const int begin = static_cast<int>(ranges[r].startIndex);
@@ -162,8 +172,10 @@ void ScheduleSceneCull(const CullingParameters& parameters, CullResults& results
 
 // --- Visible nodes
 
-// The nodes of all lists, split into this many blocks when workers run them.
-constexpr uint32_t kVisibleNodeBlockCount = 16;
+// The nodes of all lists, split into blocks of at least this many nodes and
+// at most this many blocks when workers run them.
+constexpr int32_t kVisibleNodeMinNodesPerBlock = 128;
+constexpr uint32_t kVisibleNodeMaxBlocks = 64;
 
 struct VisibleNodeBlock
 {
@@ -187,7 +199,7 @@ struct VisibleNodeJobData
     // Per node: a block's collected and dirty nodes, from its first node on.
     dynamic_array<int32_t> collected{MemoryLabel::TempJobAlloc};
     dynamic_array<int32_t> dirty{MemoryLabel::TempJobAlloc};
-    VisibleNodeBlock blocks[kVisibleNodeBlockCount];
+    VisibleNodeBlock blocks[kVisibleNodeMaxBlocks];
     uint32_t blockCount;
 };
 
@@ -197,39 +209,58 @@ int32_t BlockStart(const VisibleNodeJobData& data, const uint32_t block)
     return static_cast<int32_t>(total * block / data.blockCount);
 }
 
+// Copies a clean renderer's transform data into its node; a dirty one's node
+// index is listed for the refresh. Answers the new dirty count.
+int CopyCleanTransform(VisibleNode& node, const int32_t n, int32_t* const dirty, int dirtyCount)
+{
+    const BaseRenderer* const renderer = node.renderer;
+    if (renderer->IsTransformInfoDirty())
+        dirty[dirtyCount++] = n;
+    else
+        node.transform = renderer->GetCachedTransformInfo();
+    return dirtyCount;
+}
+
 void CopyCleanTransforms(VisibleNode* const nodes, const int32_t begin, const int32_t end, int32_t* const dirty,
                          int& dirtyCount)
 {
+    int count = dirtyCount;
     for (int32_t n = begin; n < end; ++n)
     {
-        if (n + static_cast<int32_t>(kTransformPrefetchDistance) < end)
-            __builtin_prefetch(&nodes[n + kTransformPrefetchDistance].renderer->GetCachedTransformInfo());
-        const BaseRenderer* const renderer = nodes[n].renderer;
-        if (renderer->IsTransformInfoDirty())
-            dirty[dirtyCount++] = n;
-        else
-            nodes[n].transform = renderer->GetCachedTransformInfo();
+        if (n + kTransformPrefetchDistance < end)
+            nodes[n + kTransformPrefetchDistance].renderer->PrefetchTransformInfo();
+        count = CopyCleanTransform(nodes[n], n, dirty, count);
     }
+    dirtyCount = count;
 }
 
+// Makes the nodes of one list's stretch and copies their clean transform
+// data in the same pass, with the entries and renderers ahead fetched early.
 void BuildListNodes(VisibleNodeJobData& data, const int list, const int32_t begin, const int32_t end,
-                    int32_t* const collected, int& collectedCount)
+                    int32_t* const collected, int& collectedCount, int32_t* const dirty, int& dirtyCount)
 {
     const CullingInputList& input = data.parameters->inputs[list];
     const int32_t* const visible = data.results->output.visible[list].indices - data.listOffsets[list];
     VisibleNode* const nodes = data.results->visibleNodes.data();
     const CullingLODData* const lodData = data.results->lodData.data();
     const size_t lodDataCount = data.results->lodData.size();
+    int collectedSoFar = collectedCount;
+    int dirtySoFar = dirtyCount;
     for (int32_t n = begin; n < end; ++n)
     {
+        if (n + kEntryPrefetchDistance < end)
+            __builtin_prefetch(&input.entries[visible[n + kEntryPrefetchDistance]]);
+        if (n + kTransformPrefetchDistance < end)
+            input.entries[visible[n + kTransformPrefetchDistance]].renderer->PrefetchTransformInfo();
+
         const RendererSceneEntry& entry = input.entries[visible[n]];
         if (entry.willRenderObject != 0)
-            collected[collectedCount++] = n;
+            collected[collectedSoFar++] = n;
         else if (data.anyTypeHasCallbacks)
         {
             const uint8_t kind = entry.renderer->GetRendererKind();
             if (kind < kRendererTypeCount && data.typeHasCallbacks[kind])
-                collected[collectedCount++] = n;
+                collected[collectedSoFar++] = n;
         }
 
         VisibleNode& node = nodes[n];
@@ -242,7 +273,10 @@ void BuildListNodes(VisibleNodeJobData& data, const int list, const int32_t begi
                 node.lodFade =
                     s_LODFadeFunction(entry.lodGroupIndex, static_cast<uint8_t>(entry.lodMask), lod.masks, lod.fades);
         }
+        dirtySoFar = CopyCleanTransform(node, n, dirty, dirtySoFar);
     }
+    collectedCount = collectedSoFar;
+    dirtyCount = dirtySoFar;
 }
 
 void BuildVisibleNodesBlockJob(void* userData, const uint32_t blockIndex)
@@ -251,19 +285,24 @@ void BuildVisibleNodesBlockJob(void* userData, const uint32_t blockIndex)
     VisibleNodeBlock& block = data.blocks[blockIndex];
     const int32_t begin = BlockStart(data, blockIndex);
     const int32_t end = BlockStart(data, blockIndex + 1);
+    int32_t* const dirty = data.dirty.data() + begin;
+    int dirtyCount = 0;
     if (data.buildNodes)
     {
-        block.collectedCount = 0;
+        int collectedCount = 0;
         for (int list = 0; list < kCullingInputListCount; ++list)
         {
             const int32_t listBegin = std::max(begin, data.listOffsets[list]);
             const int32_t listEnd = std::min(end, data.listOffsets[list + 1]);
             if (listBegin < listEnd)
-                BuildListNodes(data, list, listBegin, listEnd, data.collected.data() + begin, block.collectedCount);
+                BuildListNodes(data, list, listBegin, listEnd, data.collected.data() + begin, collectedCount, dirty,
+                               dirtyCount);
         }
+        block.collectedCount = collectedCount;
     }
-    block.dirtyCount = 0;
-    CopyCleanTransforms(data.results->visibleNodes.data(), begin, end, data.dirty.data() + begin, block.dirtyCount);
+    else
+        CopyCleanTransforms(data.results->visibleNodes.data(), begin, end, dirty, dirtyCount);
+    block.dirtyCount = dirtyCount;
 }
 
 void PrepareVisibleNodeBlocks(VisibleNodeJobData& data)
@@ -280,7 +319,9 @@ void PrepareVisibleNodeBlocks(VisibleNodeJobData& data)
     data.collected.resize_uninitialized(static_cast<size_t>(total));
     data.dirty.resize_uninitialized(static_cast<size_t>(total));
     const bool workers = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
-    data.blockCount = total == 0 ? 0 : workers ? kVisibleNodeBlockCount : 1;
+    const uint32_t bySize =
+        static_cast<uint32_t>((total + kVisibleNodeMinNodesPerBlock - 1) / kVisibleNodeMinNodesPerBlock);
+    data.blockCount = total == 0 ? 0 : workers ? std::min(kVisibleNodeMaxBlocks, bySize) : 1;
 }
 
 // Runs the blocks, the calling thread taking its share, then refreshes the

@@ -124,6 +124,16 @@ public:
     // Refreshes when dirty.
     const TransformInfo& GetTransformInfoRefreshed();
     const TransformInfo& GetCachedTransformInfo() const { return m_TransformInfo; }
+    // Asks for the cache lines of the transform data (under 128 bytes: at
+    // most three lines) and of its dirty flags, for a copy made a little later.
+    void PrefetchTransformInfo() const
+    {
+        const char* const first = reinterpret_cast<const char*>(&m_TransformInfo);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + 64);
+        __builtin_prefetch(first + sizeof(TransformInfo) - 1);
+        __builtin_prefetch(&m_TransformDirty);
+    }
     bool IsTransformInfoDirty() const { return (m_TransformDirty | m_BoundsDirty) != 0; }
     bool IsTransformDirty() const { return m_TransformDirty != 0; }
     bool IsBoundsDirty() const { return m_BoundsDirty != 0; }

@@ -189,6 +189,43 @@ TEST_F(SceneCullTests, NodesCarryTransformsRefreshedAfterTheCull)
     EXPECT_EQ(results.visibleNodes[0].transform.worldMatrix.GetPosition().z, 6.0f);
 }
 
+// Renderers of two lists moved by a culling-finished callback, spread over
+// every block of the node build: with workers, each node carries its own
+// renderer's new transform and the clean ones theirs.
+TEST_F(SceneCullTests, NodesOfManyBlocksCarryTheTransformsOfTheirRenderers)
+{
+    static CullWorld* s_World = nullptr;
+    CullWorld world;
+    for (int i = 0; i < 1500; ++i)
+        world.Add(i % 2 == 0 ? kCullingListStaticScene : kCullingListDynamicScene,
+                  Vector3f(static_cast<float>(i % 19) - 9.0f, 0, 0));
+    s_World = &world;
+    EngineCallbackRegistry::Get().sceneCullFinished.Register(
+        [](CullingOutput&, const CullingParameters&)
+        {
+            for (size_t i = 0; i < s_World->renderers.size(); i += 7)
+                s_World->renderers[i]->MoveTo(Vector3f(0, static_cast<float>(i), 1));
+        });
+    InitializeJobSystem(4);
+
+    CullResults results;
+    world.Prepare(results);
+    CullScene(results.parameters, nullptr, results);
+
+    ASSERT_EQ(results.visibleNodes.size(), world.renderers.size());
+    size_t moved = 0;
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        const TransformInfo& expected = node.renderer->GetCachedTransformInfo();
+        ASSERT_FALSE(node.renderer->IsTransformInfoDirty());
+        EXPECT_EQ(node.transform.worldAABB.m_Center, expected.worldAABB.m_Center);
+        EXPECT_EQ(node.transform.worldMatrix.GetPosition(), expected.worldMatrix.GetPosition());
+        moved += node.transform.worldAABB.m_Center.z == 1.0f ? 1 : 0;
+    }
+    EXPECT_EQ(moved, (world.renderers.size() + 6) / 7);
+    results.SyncJobs();
+}
+
 // Renderers moved by "OnWillRenderObject", after the nodes were made: one
 // left dirty, one refreshed inside the callback. Both nodes carry the new
 // transform, with and without workers.
