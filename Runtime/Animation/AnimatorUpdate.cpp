@@ -317,6 +317,7 @@ struct AnimatorPasses
         if (targets == nullptr || targets->transformTargetCount == 0)
             return;
         PrefetchBytes(targets->transformTargets, targets->transformTargetCount * sizeof(CurveTarget));
+        PrefetchBytes(targets->transformValueIndices, targets->transformTargetCount * sizeof(int32_t));
         const zivizad::ValueArray* const values = animator.m_Output.values;
         if (values == nullptr)
             return;

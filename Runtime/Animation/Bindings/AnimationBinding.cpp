@@ -400,6 +400,8 @@ BoundTargetSet* NewTargetSet(const ClipBindingSet& set, const uint32_t transform
     BoundTargetSet* const targets = zivizad::memory::NewRecord<BoundTargetSet>(allocator, 8);
     targets->transformTargetCount = transformTargets;
     targets->transformTargets = NewTargets(transformTargets, allocator);
+    targets->transformValueIndices =
+        static_cast<int32_t*>(zivizad::memory::AllocateZeroedArray(allocator, transformTargets, sizeof(int32_t), 4));
     targets->floatTargetCount = set.floatBindingCount;
     targets->floatTargets = NewTargets(set.floatBindingCount, allocator);
     targets->objectTargetCount = set.objectBindingCount;
@@ -637,6 +639,7 @@ BoundTargetSet* BindGenericTargets(const ClipBindingSet& set, Transform& root,
         CurveTarget& target = targets->transformTargets[i];
         target.kind = attribute;
         target.targetObject = transform;
+        targets->transformValueIndices[i] = kind == kNoSlot ? -1 : counts[kind];
         if (kind == kNoSlot)
             continue;
         if (transform != nullptr)
@@ -886,6 +889,7 @@ void DestroyBoundTargetSet(BoundTargetSet* const set, zivizad::memory::Allocator
     DestroyBindingOutput(set->output, allocator);
     allocator.Free(set->scaleFlags);
     allocator.Free(set->transformTargets);
+    allocator.Free(set->transformValueIndices);
     allocator.Free(set->floatTargets);
     allocator.Free(set->objectTargets);
     allocator.Free(set);
@@ -899,19 +903,33 @@ void ApplyTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& 
         if (const Transform* const transform = static_cast<const Transform*>(set.transformTargets[i].targetObject))
             __builtin_prefetch(&transform->GetLocalPosition());
     }
-    int32_t counts[3] = {0, 0, 0};
+    // By slot kind; no kind has no values.
+    const zivizad::math::float4* const sections[4] = {
+        values.m_PositionCount != 0 ? values.m_PositionValues.Get() : nullptr,
+        values.m_QuaternionCount != 0 ? values.m_QuaternionValues.Get() : nullptr,
+        values.m_ScaleCount != 0 ? values.m_ScaleValues.Get() : nullptr, nullptr};
+    const uint32_t counts[4] = {values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount, 0};
+    const bool setters = set.hasRectTransform;
     for (uint32_t i = 0; i < set.transformTargetCount; ++i)
     {
         const CurveTarget& target = set.transformTargets[i];
-        const TransformSlotKind kind = SlotKindOf(target.kind);
-        if (kind == kNoSlot)
-            continue;
-        const int32_t index = counts[kind]++;
         Transform* const transform = static_cast<Transform*>(target.targetObject);
         if (transform == nullptr || transform == excluded)
             continue;
-        if (const zivizad::math::float4* const value = ValueOf(values, kind, index))
-            WriteTransform(*transform, kind, *value, set.hasRectTransform);
+        const TransformSlotKind kind = SlotKindOf(target.kind);
+        // Negative for no kind, so past every count.
+        const auto index = static_cast<uint32_t>(set.transformValueIndices[i]);
+        if (index >= counts[kind])
+            continue;
+        const zivizad::math::float4& value = sections[kind][index];
+        if (setters)
+            WriteTransform(*transform, kind, value, true);
+        else if (kind == kPositionSlot)
+            transform->SetLocalPositionWithoutNotification(Vector3f(value.x, value.y, value.z));
+        else if (kind == kRotationSlot)
+            transform->SetLocalRotationWithoutNotification(NormalizedRotation(value));
+        else
+            transform->SetLocalScaleWithoutNotification(Vector3f(value.x, value.y, value.z));
     }
 }
 

@@ -65,6 +65,9 @@ struct BoundTargetSet
 {
     uint32_t transformTargetCount;
     CurveTarget* transformTargets;
+    // Per transform target, its value's index in its kind's section (-1 without a kind), kept
+    // from binding so that a cleared target leaves the others' indices as they were.
+    int32_t* transformValueIndices;
     uint32_t floatTargetCount;
     CurveTarget* floatTargets;
     uint32_t objectTargetCount;

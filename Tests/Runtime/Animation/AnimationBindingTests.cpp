@@ -310,6 +310,49 @@ TEST_F(AnimationBindingTest, ADestroyedObjectsTargetsAreClearedAndSkipped)
     ApplyTransformValues(targets, values, nullptr);
 }
 
+TEST_F(AnimationBindingTest, TargetsAfterADestroyedOneKeepTheirOwnValues)
+{
+    const TestClip clip(clips,
+                        {TransformCurve(PathOf("Leg"), kTransformPositionAttribute),
+                         TransformCurve(PathOf("Foot"), kTransformScaleAttribute),
+                         TransformCurve(PathOf("Foot"), kTransformPositionAttribute),
+                         TransformCurve(PathOf("Arm/Hand"), kTransformPositionAttribute)},
+                        4, {});
+    BoundTargetSet& targets = Bind(Set(clip), false);
+    zivizad::ValueArray& values = *targets.output->valueArray;
+    ASSERT_EQ(values.m_PositionCount, 3u);
+    for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+        values.m_PositionValues.Get()[i] = zivizad::math::float4{static_cast<float>(i + 1), 1, 2, 0};
+    values.m_ScaleValues.Get()[0] = zivizad::math::float4{3, 3, 3, 1};
+    ApplyTransformValues(targets, values, &TransformOf(*root));
+    std::vector<std::pair<Transform*, Vector3f>> written;
+    for (uint32_t i = 0; i < targets.transformTargetCount; ++i)
+    {
+        auto* const transform = static_cast<Transform*>(targets.transformTargets[i].targetObject);
+        written.emplace_back(transform, transform->GetLocalPosition());
+    }
+    for (const auto& entry : written)
+        entry.first->SetLocalPositionWithoutNotification(Vector3f(0, 0, 0));
+
+    // The first position target's object goes; the later targets write what they wrote.
+    uint32_t firstPosition = 0;
+    while (targets.transformTargets[firstPosition].kind != kTransformPositionAttribute)
+        ++firstPosition;
+    Transform* const first = written[firstPosition].first;
+    Deroz::GameObject* gone = &first->GetGameObject();
+    for (Deroz::GameObject** const object : {&leg, &foot, &hand})
+        *object = *object == gone ? nullptr : *object;
+    FakeDestroyObjectWithChecks(gone, 0);
+    ApplyTransformValues(targets, values, &TransformOf(*root));
+    for (const auto& [transform, position] : written)
+    {
+        if (transform != first)
+            EXPECT_EQ(transform->GetLocalPosition(), position);
+    }
+    if (foot != nullptr)
+        EXPECT_EQ(TransformOf(*foot).GetLocalScale(), Vector3f(3, 3, 3));
+}
+
 TEST_F(AnimationBindingTest, ACurveOnAHumanoidBoneIsLeftToTheHumanPose)
 {
     // Skeleton: the root, Arm (a human bone) and Leg.
