@@ -215,7 +215,8 @@ void ClearAnimationOutput(const AnimationEvaluationConstant& constant, const Ani
 void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput&,
                            const AnimationOutput& output)
 {
-    zivizad::InvertValueArrayMask(*output.mask);
     if (constant.defaultValues != nullptr)
-        zivizad::ValueArrayMaskedCopy(*constant.defaultValues, *output.values, *output.mask);
+        zivizad::ValueArrayInvertMaskAndCopyDefaults(*constant.defaultValues, *output.values, *output.mask);
+    else
+        zivizad::InvertValueArrayMask(*output.mask);
 }

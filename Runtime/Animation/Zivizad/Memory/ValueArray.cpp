@@ -160,6 +160,51 @@ void CopyMasked(const uint32_t count, const OffsetPtr<T>& source, const OffsetPt
     }
 }
 
+// Inverts the mask over its own count and copies the source over the destination's count
+// where the inverted mask selects; one loop when the counts agree.
+template <class T>
+void InvertMaskAndCopy(const uint32_t maskCount, const OffsetPtr<uint8_t>& mask, const uint32_t count,
+                       const OffsetPtr<T>& source, const OffsetPtr<T>& destination)
+{
+    if (maskCount != count)
+    {
+        uint8_t* const bytes = maskCount != 0 ? mask.Get() : nullptr;
+        for (uint32_t i = 0; i < maskCount; ++i)
+            bytes[i] ^= 1;
+        CopyMasked(count, source, destination, mask);
+        return;
+    }
+    if (count == 0)
+        return;
+    uint8_t* const selected = mask.Get();
+    const T* const from = source.Get();
+    T* const to = destination.Get();
+    // Eight mask bytes at a time: a run that every node wrote copies nothing.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, selected + i, sizeof(word));
+        word ^= kOnes;
+        std::memcpy(selected + i, &word, sizeof(word));
+        if (word == 0)
+            continue;
+        for (uint32_t j = i; j < i + 8; ++j)
+        {
+            if (selected[j] != 0)
+                to[j] = from[j];
+        }
+    }
+    for (; i < count; ++i)
+    {
+        const uint8_t unwritten = selected[i] ^ 1;
+        selected[i] = unwritten;
+        if (unwritten != 0)
+            to[i] = from[i];
+    }
+}
+
 // One value of the type's section, from the source slot to the destination slot.
 void CopyOneValue(const uint32_t type, const ValueArray& source, const uint32_t sourceIndex, ValueArray& destination,
                   const uint32_t destinationIndex)
@@ -435,6 +480,19 @@ void ValueArrayCopyBySourceMap(const ValueArrayConstant& sourceConstant, const V
     {
         CopyMappedEntry(sourceConstant, source, static_cast<int32_t>(i), destinationConstant, destination, map[i]);
     }
+}
+
+void ValueArrayInvertMaskAndCopyDefaults(const ValueArray& defaults, ValueArray& values, ValueArrayMask& mask)
+{
+    InvertMaskAndCopy(mask.m_PositionCount, mask.m_PositionValues, values.m_PositionCount, defaults.m_PositionValues,
+                      values.m_PositionValues);
+    InvertMaskAndCopy(mask.m_QuaternionCount, mask.m_QuaternionValues, values.m_QuaternionCount,
+                      defaults.m_QuaternionValues, values.m_QuaternionValues);
+    InvertMaskAndCopy(mask.m_ScaleCount, mask.m_ScaleValues, values.m_ScaleCount, defaults.m_ScaleValues,
+                      values.m_ScaleValues);
+    InvertMaskAndCopy(mask.m_FloatCount, mask.m_FloatValues, values.m_FloatCount, defaults.m_FloatValues,
+                      values.m_FloatValues);
+    InvertMaskAndCopy(mask.m_IntCount, mask.m_IntValues, values.m_IntCount, defaults.m_IntValues, values.m_IntValues);
 }
 
 void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)

@@ -151,6 +151,9 @@ void ValueArrayCopyBySourceMap(const ValueArrayConstant& sourceConstant, const V
                                const int32_t* map);
 // Masked values of every section but bool.
 void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
+// InvertValueArrayMask, then ValueArrayMaskedCopy of the defaults under the inverted mask (the
+// values no node wrote take their defaults), in one walk of each section.
+void ValueArrayInvertMaskAndCopyDefaults(const ValueArray& defaults, ValueArray& values, ValueArrayMask& mask);
 
 // Blending (in place; loops over the counts of the result or output).
 void ValueArrayAccumulate(ValueArray& result, ValueArrayWeight& weights, ValueArrayMask& touched,

@@ -166,6 +166,58 @@ TEST_F(ZivizadValueArrayTest, CopiesPrefixesMapsAndMasks)
     EXPECT_FALSE(masked.m_BoolValues[0]);
 }
 
+TEST_F(ZivizadValueArrayTest, InvertingTheMaskWithTheDefaultsCopiedMatchesTheTwoSteps)
+{
+    const ValueArrayConstant& constant = *Constant({kFloatValue, kFloatValue, kIntValue, kPositionValue, kPositionValue,
+                                                    kQuaternionValue, kScaleValue, kBoolValue});
+    // The same mask over fewer values: each step keeps to its own count.
+    const ValueArrayConstant& fewer = *Constant({kFloatValue, kPositionValue});
+    for (const ValueArrayConstant* const valuesConstant : {&constant, &fewer})
+    {
+        ValueArray& defaults = Values(constant);
+        defaults.m_FloatValues[0] = 1;
+        defaults.m_FloatValues[1] = 2;
+        defaults.m_IntValues[0] = 3;
+        defaults.m_PositionValues[0] = float4{4, 4, 4, 0};
+        defaults.m_PositionValues[1] = float4{5, 5, 5, 0};
+        defaults.m_QuaternionValues[0] = float4{0, 0, 1, 0};
+        defaults.m_ScaleValues[0] = float4{2, 2, 2, 1};
+        defaults.m_BoolValues[0] = true;
+        ValueArray& fused = Values(*valuesConstant);
+        ValueArray& stepped = Values(*valuesConstant);
+        ValueArrayMask& fusedMask = Mask(constant);
+        ValueArrayMask& steppedMask = Mask(constant);
+        for (ValueArrayMask* const mask : {&fusedMask, &steppedMask})
+        {
+            mask->m_FloatValues[1] = 1;
+            mask->m_PositionValues[0] = 1;
+            mask->m_ScaleValues[0] = 1;
+        }
+        ValueArrayInvertMaskAndCopyDefaults(defaults, fused, fusedMask);
+        InvertValueArrayMask(steppedMask);
+        ValueArrayMaskedCopy(defaults, stepped, steppedMask);
+
+        for (uint32_t i = 0; i < fused.m_FloatCount; ++i)
+            EXPECT_EQ(fused.m_FloatValues[i], stepped.m_FloatValues[i]);
+        for (uint32_t i = 0; i < fused.m_IntCount; ++i)
+            EXPECT_EQ(fused.m_IntValues[i], stepped.m_IntValues[i]);
+        for (uint32_t i = 0; i < fused.m_PositionCount; ++i)
+            ExpectFloat4Near(fused.m_PositionValues[i], stepped.m_PositionValues[i], 0.0f);
+        for (uint32_t i = 0; i < fused.m_QuaternionCount; ++i)
+            ExpectFloat4Near(fused.m_QuaternionValues[i], stepped.m_QuaternionValues[i], 0.0f);
+        for (uint32_t i = 0; i < fused.m_ScaleCount; ++i)
+            ExpectFloat4Near(fused.m_ScaleValues[i], stepped.m_ScaleValues[i], 0.0f);
+        for (uint32_t i = 0; i < fusedMask.m_FloatCount; ++i)
+            EXPECT_EQ(fusedMask.m_FloatValues[i], steppedMask.m_FloatValues[i]);
+        for (uint32_t i = 0; i < fusedMask.m_PositionCount; ++i)
+            EXPECT_EQ(fusedMask.m_PositionValues[i], steppedMask.m_PositionValues[i]);
+        EXPECT_EQ(fusedMask.m_IntValues[0], 1);
+        EXPECT_EQ(fusedMask.m_ScaleValues[0], 0);
+        if (fused.m_BoolCount != 0)
+            EXPECT_FALSE(fused.m_BoolValues[0]);
+    }
+}
+
 TEST_F(ZivizadValueArrayTest, MaskOperations)
 {
     const ValueArrayConstant& constant = *Constant({kFloatValue, kFloatValue, kIntValue});
