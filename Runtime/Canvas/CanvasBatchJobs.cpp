@@ -19,7 +19,6 @@
 #include "Runtime/Canvas/CanvasElementList.h"
 #include "Runtime/Canvas/CanvasGeometryJob.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
-#include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -99,12 +98,6 @@ struct ChainJobData
     // starts only after the device mapped the buffers into the head.
     CanvasGeometryFillData* geometry;
 };
-
-// The device's geometry job of a chain that writes its geometry itself: the
-// chain ran before it and freed its data.
-void GeometryWrittenByChain(void*)
-{
-}
 
 void* AllocateJobMemory(const size_t bytes)
 {
@@ -1017,6 +1010,12 @@ void RunChainJob(void* const userData)
         FillCanvasGeometry(chain->geometry);
     FreeJobMemory(chain);
 }
+
+// The chain as the device's geometry job, whose data is the chain's geometry.
+void RunChainAsGeometryJob(void* const head)
+{
+    RunChainJob(static_cast<CanvasGeometryFillData*>(head)->chain);
+}
 } // namespace
 
 void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const CanvasElement* const elements,
@@ -1072,15 +1071,14 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
     geometry->jobData = jobData;
     geometry->linearColorSpace = linear;
 
-    // The geometry job waits for the chain and writes into the mapped buffers.
-    const auto scheduleGeometryJob = [&](JobFunc* const function)
+    // The device maps the buffers into the head and schedules the job.
+    const auto scheduleGeometryJob = [&](JobFunc* const function, const JobFence dependency)
     {
-        geometry->mergeFence = batchJobFence;
         geometryJobHandle = device.CreateGeometryJobFence();
         GeometryJobData job = {};
         job.fence = geometryJobHandle;
         job.jobData = &geometry->head;
-        job.dependency = batchJobFence;
+        job.dependency = dependency;
         job.vertexBuffer = vertexBuffer;
         job.vertexOffset = 0;
         job.vertexSize = uint32_t(vertexTotal) * kCanvasVertexStride;
@@ -1096,28 +1094,24 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
     {
         // The chain runs now, before the buffers are mapped: the geometry job writes.
         RunChainJob(chain);
-        scheduleGeometryJob(FillCanvasGeometry);
+        scheduleGeometryJob(FillCanvasGeometry, JobFence());
         return;
     }
 
-    // With workers the chain writes the geometry as its last step, in the
-    // same job: it is handed to the queue only once the geometry job is
-    // scheduled, so the device has mapped the buffers into the head by the
-    // time it starts (the geometry job, which waits for it, may start it).
+    // With workers the chain is the geometry job: it starts once the device
+    // has mapped the buffers into the head and writes the geometry as its
+    // last step, and the batch fence is the geometry job's.
     chain->geometry = geometry;
-    JobBatchDispatcher dispatcher(0, -1);
-    if (fill->blockCount <= 1)
-        dispatcher.ScheduleJob(batchJobFence, RunChainJob, chain);
-    else
+    geometry->chain = chain;
+    JobFence filled;
+    if (fill->blockCount > 1)
     {
         // Several fill blocks run in parallel; the rest is one job after them.
         chain->fill = nullptr;
-        JobFence filled;
         ScheduleJobForEach(filled, FillDrawRecordsJob, fill, uint32_t(fill->blockCount), CombineDrawRecordsJob);
-        dispatcher.ScheduleJob(batchJobFence, RunChainJob, chain, filled);
     }
-    scheduleGeometryJob(GeometryWrittenByChain);
-    dispatcher.KickJobs();
+    scheduleGeometryJob(RunChainAsGeometryJob, filled);
+    batchJobFence = device.GetGeometryJobFence(geometryJobHandle);
 }
 
 } // namespace UI

@@ -766,8 +766,7 @@ void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, 
 void FillCanvasGeometry(void* const userData)
 {
     CanvasGeometryFillData* const fill = static_cast<CanvasGeometryFillData*>(userData);
-    // The job was scheduled after the merge job; its fence is kept only as
-    // a record of that dependency.
+    // The job runs after the merge, as its dependent or as the chain's last step.
     BatchJobData* const jobData = fill->jobData;
     const int32_t drawCount = jobData != nullptr && jobData->draws != nullptr ? jobData->recordCount : 0;
 

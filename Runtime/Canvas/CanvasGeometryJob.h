@@ -33,8 +33,10 @@ struct GeometryDraw
 struct CanvasGeometryFillData
 {
     GeometryJobDataHead head;
-    JobFence mergeFence;
     BatchJobData* jobData;
+    // The batch chain that runs as the geometry job and writes the geometry
+    // as its last step, when it does.
+    void* chain;
     bool linearColorSpace;
 };
 

@@ -303,11 +303,24 @@ void GeometryJobTasks::EndAll()
     m_Fences.FreeAll();
 }
 
+JobFence GeometryJobTasks::GetJobFence(const GeometryJobFence fence) const
+{
+    if (!m_Fences.IsValid(fence))
+        return JobFence();
+    const uint32_t index = HandleAllocator::GetIndex(fence);
+    return index < m_Records.size() ? m_Records[index].fence : JobFence();
+}
+
 // --- The device's geometry-job operations
 
 GeometryJobFence GfxDevice::CreateGeometryJobFence()
 {
     return m_GeometryJobs->CreateFence();
+}
+
+JobFence GfxDevice::GetGeometryJobFence(const GeometryJobFence fence) const
+{
+    return m_GeometryJobs->GetJobFence(fence);
 }
 
 void GfxDevice::ScheduleGeometryJobs(JobFunc* const jobFunction, const GeometryJobData* const jobs, const int count)

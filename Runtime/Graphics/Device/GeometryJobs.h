@@ -82,6 +82,8 @@ public:
                             GfxPrimitiveType topology, DynamicVBOChunkHandle* outChunk);
     void End(GeometryJobFence fence);
     void EndAll();
+    // The job fence of the handle's scheduled jobs; empty when none is pending.
+    JobFence GetJobFence(GeometryJobFence fence) const;
 
 private:
     struct Record

@@ -521,6 +521,9 @@ public:
     DynamicVBO* GetDynamicVBO();
     // A new geometry-job fence handle (see ScheduleGeometryJobs).
     GeometryJobFence CreateGeometryJobFence();
+    // The job fence of the jobs last scheduled with the handle, for waiting on
+    // them without ending the handle; empty when none is pending.
+    JobFence GetGeometryJobFence(GeometryJobFence fence) const;
     // The present hand-over: fills the record from the frame's statistics
     // and the player loop's phase times (DerozFrameStats::kPhaseCount of
     // them), then zeroes the counters so that the next frame's record holds

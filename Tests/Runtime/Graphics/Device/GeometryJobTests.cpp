@@ -269,4 +269,31 @@ TEST_P(GeometryJobTest, ManyJobsWithADependencyAllFinish)
     EXPECT_EQ(device.CountCalls("EndBufferWrite"), 0u);
 }
 
+// Waiting on a handle's job fence waits for its jobs (after their
+// dependency) and leaves the buffers mapped until the handle ends.
+TEST_P(GeometryJobTest, AHandlesJobFenceWaitsForItsJobsWithoutEndingIt)
+{
+    RecordingGfxDevice device;
+    VertexBuffer* const vertices = MakeVertexBuffer(device, 16);
+    std::atomic<int> gate{0};
+    JobFence gateFence;
+    ScheduleJob(gateFence, &OpenGate, &gate);
+    FillJob jobData = {{}, 0x33, &gate};
+    const GeometryJobFence fence = device.CreateGeometryJobFence();
+    const GeometryJobData job = {fence, &jobData.head, gateFence, vertices, 0, 16, nullptr, 0, 0};
+    device.ScheduleGeometryJobs(&FillMappedBuffers, &job, 1);
+
+    JobFence jobs = device.GetGeometryJobFence(fence);
+    ASSERT_TRUE(jobs.HasGroup());
+    SyncJobFence(jobs);
+    ASSERT_NE(jobData.head.vertexData, nullptr);
+    EXPECT_EQ(static_cast<const uint8_t*>(jobData.head.vertexData)[15], 0x33);
+    EXPECT_EQ(device.CountCalls("EndBufferWrite"), 0u);
+
+    device.EndGeometryJob(fence);
+    SyncJobFence(gateFence);
+    EXPECT_EQ(device.CountCalls("EndBufferWrite"), 1u);
+    EXPECT_FALSE(device.GetGeometryJobFence(fence).HasGroup());
+}
+
 INSTANTIATE_TEST_SUITE_P(WorkerCounts, GeometryJobTest, ::testing::Values(0, 1, 3), WorkerCountName);
