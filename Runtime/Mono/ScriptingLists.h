@@ -37,12 +37,14 @@ struct ScriptingListFields
 // List's registration puts them; null when it has none.
 ScriptingField ScriptingGetListSizeField(ScriptingClass klass);
 ScriptingField ScriptingGetListVersionField(ScriptingClass klass);
+// The three fields of a class at once (any of them null when it has none),
+// the last class's answer kept per thread while no class gained a field or a
+// parent: the list-filling queries ask for the same list class call after call.
+ScriptingListFields ScriptingGetListFields(ScriptingClass klass);
 
 inline ScriptingListFields GetScriptingListFields(ScriptingObject list)
 {
-    ScriptingClass const listClass = ScriptingObjectGetClass(list);
-    const ScriptingListFields fields{ScriptingGetListItemsField(listClass), ScriptingGetListSizeField(listClass),
-                                     ScriptingGetListVersionField(listClass)};
+    const ScriptingListFields fields = ScriptingGetListFields(ScriptingObjectGetClass(list));
     if (fields.items == nullptr || fields.size == nullptr || fields.version == nullptr)
         RaiseArgumentException("%s", "The result list is not a generic List.");
     return fields;

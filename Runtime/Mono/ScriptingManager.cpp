@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -37,6 +38,10 @@ ScriptingClass FindOwnWrapperClass(ScriptingImage engineImage, ScriptingClass en
     ScriptingClass const klass = FindWrapperClass(engineImage, name);
     return klass != nullptr && ScriptingClassHasParent(klass, engineObject) ? klass : nullptr;
 }
+// Advanced whenever a manager's class-to-ID table is rebuilt or a manager
+// goes: a lookup remembered under an older generation is not used.
+std::atomic<uint64_t> s_ClassIDTableGeneration{1};
+
 // The registry's side of MonoScriptCache::Release.
 bool ReleaseFromScriptCacheRegistry(MonoScriptCache* cache)
 {
@@ -63,6 +68,7 @@ ScriptingManager::~ScriptingManager()
     }
     for (const auto& [key, cache] : caches)
         cache->Release();
+    s_ClassIDTableGeneration.fetch_add(1, std::memory_order_release);
 }
 
 ScriptingManager* GetScriptingManager()
@@ -79,12 +85,25 @@ ScriptingClass ScriptingManager::GetScriptingClassForClassID(const int32_t class
 
 int32_t ScriptingManager::GetClassIDForScriptingClass(ScriptingClass klass) const
 {
+    // Component queries ask for the same class call after call: the last
+    // answer is kept per thread.
+    struct Remembered
+    {
+        const ScriptingManager* manager;
+        uint64_t generation;
+        ScriptingClass klass;
+        int32_t classID;
+    };
+    static thread_local Remembered remembered{};
+    const uint64_t generation = s_ClassIDTableGeneration.load(std::memory_order_acquire);
+    if (remembered.manager == this && remembered.generation == generation && remembered.klass == klass)
+        return remembered.classID;
     const auto found = std::lower_bound(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(), klass,
                                         [](const ClassAndID& entry, ScriptingClass value)
                                         { return std::less<ScriptingClass>()(entry.klass, value); });
-    if (found == m_ScriptingClassToClassID.end() || found->klass != klass)
-        return -1;
-    return found->classID;
+    const int32_t classID = found == m_ScriptingClassToClassID.end() || found->klass != klass ? -1 : found->classID;
+    remembered = Remembered{this, generation, klass, classID};
+    return classID;
 }
 
 ScriptingObject ScriptingManager::CreateInstance(ScriptingClass klass) const
@@ -146,6 +165,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     const auto last = std::unique(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(),
                                   [](const ClassAndID& a, const ClassAndID& b) { return a.klass == b.klass; });
     m_ScriptingClassToClassID.resize_uninitialized(static_cast<size_t>(last - m_ScriptingClassToClassID.begin()));
+    s_ClassIDTableGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void ScriptingManager::ForgetScript(const int32_t instanceID)

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingLists.h"
 
 // The seam's reflection over classes, fields, methods and types: metadata
 // reads only, which never reach the collector.
@@ -292,6 +293,25 @@ ScriptingField ScriptingGetListSizeField(ScriptingClass klass)
 ScriptingField ScriptingGetListVersionField(ScriptingClass klass)
 {
     return ListFieldAt(klass, kListVersionFieldIndex, "_version");
+}
+
+ScriptingListFields ScriptingGetListFields(ScriptingClass klass)
+{
+    // Classes are never freed, so an address names one class for good.
+    struct Remembered
+    {
+        ScriptingClass klass;
+        uint32_t epoch;
+        ScriptingListFields fields;
+    };
+    static thread_local Remembered remembered{};
+    const uint32_t epoch = gManagedLayoutEpoch.load(std::memory_order_acquire);
+    if (remembered.klass == klass && remembered.epoch == epoch && klass != nullptr)
+        return remembered.fields;
+    const ScriptingListFields fields{ScriptingGetListItemsField(klass), ScriptingGetListSizeField(klass),
+                                     ScriptingGetListVersionField(klass)};
+    remembered = Remembered{klass, epoch, fields};
+    return fields;
 }
 
 void SetScriptingObjectModelHooks(const ScriptingObjectModelHooks& hooks)

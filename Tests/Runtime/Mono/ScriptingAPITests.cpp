@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingGC.h"
+#include "Runtime/Mono/ScriptingLists.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Tests/Runtime/Mono/ScriptingTestImage.h"
 
@@ -234,6 +235,19 @@ TEST_F(ScriptingAPITests, GenericListInstancesAreInflatedAndExposeTheirItemsFiel
         *reinterpret_cast<ScriptingArray*>(reinterpret_cast<uint8_t*>(instance) + ScriptingFieldGetOffset(items));
     EXPECT_EQ(ScriptingArrayLength(array), 4);
     EXPECT_EQ(ScriptingArrayGetRef(array, 0)->GetManagedClass(), Base::s_Class);
+
+    // The three fields at once, asked for alternately with a class that has none.
+    for (int round = 0; round < 2; ++round)
+    {
+        const ScriptingListFields fields = ScriptingGetListFields(list);
+        EXPECT_EQ(fields.items, items) << round;
+        EXPECT_STREQ(ScriptingFieldGetName(fields.size), "_size") << round;
+        EXPECT_STREQ(ScriptingFieldGetName(fields.version), "_version") << round;
+        const ScriptingListFields none = ScriptingGetListFields(Base::s_Class);
+        EXPECT_EQ(none.items, nullptr) << round;
+        EXPECT_EQ(none.size, nullptr) << round;
+        EXPECT_EQ(none.version, nullptr) << round;
+    }
 }
 
 TEST_F(ScriptingAPITests, StringConversion)

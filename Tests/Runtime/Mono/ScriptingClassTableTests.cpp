@@ -106,4 +106,19 @@ TEST_F(ScriptingClassTableTests, WrapperAndValueClassesMapBackToTheirIdentifiers
         EXPECT_EQ(m_MonoManager->GetClassIDForScriptingClass(klass), test.classID) << test.name;
     }
 }
+
+TEST_F(ScriptingClassTableTests, EachManagerAnswersFromItsOwnTableAsLastBuilt)
+{
+    ScriptingClass const transform = ScriptingFindClass("", "DerozEngine", "Transform");
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(m_MonoManager->GetClassIDForScriptingClass(transform), Transform::kClassID);
+    MonoManager* const other = Create<MonoManager>(MonoManager::kClassID);
+    EXPECT_EQ(other->GetClassIDForScriptingClass(transform), -1) << "its table is not built yet";
+    EXPECT_EQ(m_MonoManager->GetClassIDForScriptingClass(transform), Transform::kClassID);
+    {
+        LogCapture quiet;
+        other->RebuildClassIDToScriptingClass();
+    }
+    EXPECT_EQ(other->GetClassIDForScriptingClass(transform), Transform::kClassID) << "built since";
+}
 } // namespace
