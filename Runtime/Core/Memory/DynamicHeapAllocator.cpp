@@ -347,7 +347,8 @@ DynamicHeapAllocator<LLAllocator>::FindPool(const void* pointer) const
     const uint8_t* const address = static_cast<const uint8_t*>(pointer);
     for (const PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
     {
-        for (PoolElement* pool = list->head.next; pool != &list->head; pool = pool->next)
+        // From the most recently used pool back: a freed block is most often a recent one.
+        for (PoolElement* pool = list->head.previous; pool != &list->head; pool = pool->previous)
         {
             const uint8_t* const memory = static_cast<const uint8_t*>(pool->memory);
             if (address >= memory && address < memory + pool->size)
