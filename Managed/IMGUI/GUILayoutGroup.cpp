@@ -62,36 +62,15 @@ bool HasStyleMargin(const GUILayoutEntry* const entry)
     return klass == GUILayoutEntry::s_Class || klass == GUIWordWrapSizer::s_Class;
 }
 
-// The style margins a run's width pass read, by style: the entries of one
-// style (a row of buttons) share one read, as no pass writes a style's
-// margin. A slot answers only for its run; runs are never stamped twice.
-struct RunStyleMargin
+// The margin of an entry with its style's margin: the style's settings,
+// read again only after a write to a style.
+[[gnu::always_inline]] inline RectOffsetEdges StyleMarginOf(GUILayoutEntry* const entry)
 {
-    const GUIStyle* style = nullptr;
-    uint64_t run = 0;
-    RectOffsetEdges edges{};
-};
-constexpr uint32_t kRunStyleMarginSlots = 8;
-RunStyleMargin gRunStyleMargins[kRunStyleMarginSlots];
-
-// The margin of an entry with its style's margin, in a run.
-[[gnu::always_inline]] inline RectOffsetEdges RunStyleMarginOf(GUILayoutEntry* const entry, const uint64_t run)
-{
-    const GUIStyle* const style = entry->m_Style;
-    RunStyleMargin& slot = gRunStyleMargins[(reinterpret_cast<uintptr_t>(style) >> 4) & (kRunStyleMarginSlots - 1)];
-    if (slot.run == run && slot.style == style) [[likely]]
-        return slot.edges;
-    const RectOffsetEdges edges = MarginObject(entry)->GetEdges();
-    slot.style = style;
-    slot.run = run;
-    slot.edges = edges;
-    return edges;
-}
-
-void ForgetRunStyleMargins()
-{
-    for (RunStyleMargin& slot : gRunStyleMargins)
-        slot.run = 0;
+    GUIStyle* const style = entry->m_Style;
+    if (style == nullptr) [[unlikely]]
+        ThrowNullReferenceException();
+    const GUIStyleLayoutSettings settings = style->GetLayoutSettings();
+    return RectOffsetEdges{settings.marginLeft, settings.marginRight, settings.marginTop, settings.marginBottom};
 }
 
 // Whether the entry is a plain one, whose sizing passes are empty and whose
@@ -101,17 +80,10 @@ bool IsPlainEntry(const GUILayoutEntry* const entry)
     return entry->GetManagedClassCached() == GUILayoutEntry::s_Class;
 }
 
-// A child's width pass. An entry of a kind the layout does not define may
-// run any code there, a style's margin change included: the width pass's
-// shared style margins are read again after it.
 [[gnu::always_inline]] inline void CalcChildWidth(GUILayoutEntry* const entry)
 {
-    const ManagedClass* const klass = entry->GetManagedClassCached();
-    if (klass == GUILayoutEntry::s_Class)
-        return;
-    entry->CalcWidth();
-    if (klass != GUILayoutGroup::s_Class && klass != GUIScrollGroup::s_Class && klass != GUIWordWrapSizer::s_Class)
-        ForgetRunStyleMargins();
+    if (!IsPlainEntry(entry))
+        entry->CalcWidth();
 }
 
 [[gnu::always_inline]] inline void CalcChildHeight(GUILayoutEntry* const entry)
@@ -146,7 +118,7 @@ bool IsPlainEntry(const GUILayoutEntry* const entry)
         return Edges{margin.left, margin.right};
     }
     const bool styleMargin = HasStyleMargin(entry);
-    const RectOffsetEdges margin = styleMargin ? RunStyleMarginOf(entry, run) : MarginObject(entry)->GetEdges();
+    const RectOffsetEdges margin = styleMargin ? StyleMarginOf(entry) : MarginObject(entry)->GetEdges();
     {
         entry->m_PassRun[0] = run;
         entry->m_RunMargin[0] = margin.left;
@@ -479,27 +451,24 @@ void GUILayoutGroup::ApplyOptions(GUILayoutOptions* const options)
 void GUILayoutGroup::CalcWidth()
 {
     const int32_t count = entries->get_Count();
-    RectOffset* const padding = m_Style->get_padding();
     if (count == 0)
     {
+        const RectOffsetEdges pad = m_Style->GetPaddingEdges();
         const uint64_t run = GUILayoutRunScope::Current();
-        if (run == 0)
+        if (run != 0)
         {
-            maxWidth = minWidth = static_cast<float>(padding->get_horizontal());
-            return;
+            // No layout pass writes a style's padding: the run's height pass
+            // takes the vertical edges read here.
+            m_PaddingRun = run;
+            m_RunPaddingHeight = pad.top + pad.bottom;
         }
-        // No layout pass writes a style's padding: the run's height pass
-        // takes the vertical edges read here.
-        const RectOffsetEdges pad = padding->GetEdges();
-        m_PaddingRun = run;
-        m_RunPaddingHeight = pad.top + pad.bottom;
         maxWidth = minWidth = static_cast<float>(pad.left + pad.right);
         return;
     }
-    CalcEntriesWidth(count, padding);
+    CalcEntriesWidth(count);
 }
 
-void GUILayoutGroup::CalcEntriesWidth(const int32_t count, RectOffset* const padding)
+void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
 {
     double childMin = 0.0;
     double childMax = 0.0;
@@ -562,7 +531,7 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count, RectOffset* const pad
     int32_t padRight = 0;
     if (m_Style != GUIStyle::get_none() || m_HeightOptionGiven)
     {
-        const RectOffsetEdges pad = padding->GetEdges();
+        const RectOffsetEdges pad = m_Style->GetPaddingEdges();
         padLeft = std::max(pad.left, left);
         padRight = std::max(pad.right, right);
     }
@@ -581,11 +550,12 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count, RectOffset* const pad
     }
 
     minWidth = std::max(minWidth, static_cast<float>(double(padLeft + padRight) + m_ChildMinWidth));
+    const GUIStyleLayoutSettings settings = m_Style->GetLayoutSettings();
     if (maxWidth == 0.0f)
     {
         // The style's flag counts again although its settings already put it
         // into stretchWidth.
-        stretchWidth += m_StretchableCountX + (m_Style->get_stretchWidth() ? 1 : 0);
+        stretchWidth += m_StretchableCountX + (settings.stretchWidth != 0 ? 1 : 0);
         maxWidth = static_cast<float>(double(padLeft + padRight) + m_ChildMaxWidth);
     }
     else
@@ -593,7 +563,7 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count, RectOffset* const pad
         stretchWidth = 0;
     }
     maxWidth = std::max(maxWidth, minWidth);
-    const float fixedWidth = m_Style->get_fixedWidth();
+    const float fixedWidth = settings.fixedWidth;
     if (fixedWidth != 0.0f)
     {
         maxWidth = minWidth = fixedWidth;
@@ -613,14 +583,13 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
 {
     double x0 = resetCoords ? 0.0 : double(x);
     double available = width;
-    RectOffset* const padding = m_Style->get_padding();
     const bool styled = m_Style != GUIStyle::get_none();
 
     if (isVertical)
     {
         // A styled group insets its children by its padding; an unstyled one
         // gives them back the outer margins it took from them.
-        const RectOffsetEdges pad = styled ? padding->GetEdges() : RectOffsetEdges{};
+        const RectOffsetEdges pad = styled ? m_Style->GetPaddingEdges() : RectOffsetEdges{};
         const int32_t padLeft = pad.left;
         const int32_t padRight = pad.right;
         const RectOffsetEdges own = !styled && m_Margin != nullptr ? m_Margin->GetEdges() : RectOffsetEdges{};
@@ -645,7 +614,7 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
 
     if (styled)
     {
-        const RectOffsetEdges pad = padding->GetEdges();
+        const RectOffsetEdges pad = m_Style->GetPaddingEdges();
         const int32_t padLeft = std::max(pad.left, MeasuredHorizontalMargin(entries->get_Item(0)).first);
         const int32_t padRight = std::max(pad.right, MeasuredHorizontalMargin(entries->get_Item(count - 1)).second);
         x0 += padLeft;
@@ -689,16 +658,16 @@ void GUILayoutGroup::CalcHeight()
         maxHeight = minHeight = static_cast<float>(m_RunPaddingHeight);
         return;
     }
-    RectOffset* const padding = m_Style->get_padding();
     if (count == 0)
     {
-        maxHeight = minHeight = static_cast<float>(padding->get_vertical());
+        const RectOffsetEdges pad = m_Style->GetPaddingEdges();
+        maxHeight = minHeight = static_cast<float>(pad.top + pad.bottom);
         return;
     }
-    CalcEntriesHeight(count, padding);
+    CalcEntriesHeight(count);
 }
 
-void GUILayoutGroup::CalcEntriesHeight(const int32_t count, RectOffset* const padding)
+void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
 {
     double childMin = 0.0;
     double childMax = 0.0;
@@ -760,7 +729,7 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count, RectOffset* const pa
     int32_t padBottom = 0;
     if (m_Style != GUIStyle::get_none() || m_WidthOptionGiven)
     {
-        const RectOffsetEdges pad = padding->GetEdges();
+        const RectOffsetEdges pad = m_Style->GetPaddingEdges();
         padTop = std::max(pad.top, top);
         padBottom = std::max(pad.bottom, bottom);
     }
@@ -778,9 +747,10 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count, RectOffset* const pa
     }
 
     minHeight = std::max(minHeight, static_cast<float>(double(padTop + padBottom) + m_ChildMinHeight));
+    const GUIStyleLayoutSettings settings = m_Style->GetLayoutSettings();
     if (maxHeight == 0.0f)
     {
-        stretchHeight += m_StretchableCountY + (m_Style->get_stretchHeight() ? 1 : 0);
+        stretchHeight += m_StretchableCountY + (settings.stretchHeight != 0 ? 1 : 0);
         maxHeight = static_cast<float>(double(padTop + padBottom) + m_ChildMaxHeight);
     }
     else
@@ -788,7 +758,7 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count, RectOffset* const pa
         stretchHeight = 0;
     }
     maxHeight = std::max(maxHeight, minHeight);
-    const float fixedHeight = m_Style->get_fixedHeight();
+    const float fixedHeight = settings.fixedHeight;
     if (fixedHeight != 0.0f)
     {
         maxHeight = minHeight = fixedHeight;
@@ -808,12 +778,11 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
 {
     double y0 = resetCoords ? 0.0 : double(y);
     double available = height;
-    RectOffset* const padding = m_Style->get_padding();
     const bool styled = m_Style != GUIStyle::get_none();
 
     if (!isVertical)
     {
-        const RectOffsetEdges pad = styled ? padding->GetEdges() : RectOffsetEdges{};
+        const RectOffsetEdges pad = styled ? m_Style->GetPaddingEdges() : RectOffsetEdges{};
         const int32_t padTop = pad.top;
         const int32_t padBottom = pad.bottom;
         const RectOffsetEdges own = !styled && m_Margin != nullptr ? m_Margin->GetEdges() : RectOffsetEdges{};
@@ -838,7 +807,7 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
 
     if (styled)
     {
-        const RectOffsetEdges pad = padding->GetEdges();
+        const RectOffsetEdges pad = m_Style->GetPaddingEdges();
         const int32_t padTop = std::max(pad.top, MeasuredVerticalMargin(entries->get_Item(0)).first);
         const int32_t padBottom = std::max(pad.bottom, MeasuredVerticalMargin(entries->get_Item(count - 1)).second);
         y0 += padTop;

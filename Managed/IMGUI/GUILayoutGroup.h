@@ -96,8 +96,8 @@ private:
     void ReleaseMargin();
     // The passes over a group with entries, out of line so that an empty
     // group's pass saves no registers.
-    [[gnu::noinline]] void CalcEntriesWidth(int32_t count, RectOffset* padding);
-    [[gnu::noinline]] void CalcEntriesHeight(int32_t count, RectOffset* padding);
+    [[gnu::noinline]] void CalcEntriesWidth(int32_t count);
+    [[gnu::noinline]] void CalcEntriesHeight(int32_t count);
     [[gnu::noinline]] void SetEntriesHorizontal(int32_t count, float x, float width);
     [[gnu::noinline]] void SetEntriesVertical(int32_t count, float y, float height);
 };

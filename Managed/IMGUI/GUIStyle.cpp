@@ -134,16 +134,19 @@ GUIStyle* GUIStyle::New(GUIStyle* const other)
 void GUIStyle::Init()
 {
     DEROZ_EXTERN(void (*)(GUIStyle*), "DerozEngine.GUIStyle::Init()")(this);
+    BumpLayoutStamp();
 }
 
 void GUIStyle::InitCopy(GUIStyle* const other)
 {
     DEROZ_EXTERN(void (*)(GUIStyle*, GUIStyle*), "DerozEngine.GUIStyle::InitCopy(DerozEngine.GUIStyle)")(this, other);
+    BumpLayoutStamp();
 }
 
 void GUIStyle::Cleanup()
 {
     DEROZ_EXTERN(void (*)(GUIStyle*), "DerozEngine.GUIStyle::Cleanup()")(this);
+    BumpLayoutStamp();
 }
 
 void GUIStyle::Finalize()
@@ -169,6 +172,8 @@ intptr_t StyleStatePtr(GUIStyle* const style, const int32_t index)
 
 void GUIStyle::InternalOnAfterDeserialize()
 {
+    // The read wrote the record behind every wrapper's back.
+    BumpLayoutStamp();
     m_FontRef = DEROZ_EXTERN(Font * (*)(GUIStyle*), "DerozEngine.GUIStyle::GetFontInternalDuringLoadingThread()")(this);
     GUIStyleState** const slots[] = {&m_Normal,   &m_Hover,   &m_Active,   &m_Focused,
                                      &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
@@ -210,6 +215,7 @@ void GUIStyle::AssignRectOffset(const int32_t index, RectOffset* const value)
     DEROZ_EXTERN(void (*)(GUIStyle*, int32_t, intptr_t),
                  "DerozEngine.GUIStyle::AssignRectOffset(System.Int32,System.IntPtr)")
     (this, index, reinterpret_cast<intptr_t>(value->GetNativePointer()));
+    BumpLayoutStamp();
 }
 
 Font* GUIStyle::get_font()
@@ -221,11 +227,13 @@ void GUIStyle::set_font(Font* const value)
 {
     DEROZ_EXTERN(void (*)(GUIStyle*, Font*), "DerozEngine.GUIStyle::SetFontInternal(DerozEngine.Font)")(this, value);
     m_FontRef = value;
+    BumpLayoutStamp();
 }
 
 void GUIStyle::SetDefaultFont(Font* const font)
 {
     DEROZ_EXTERN(void (*)(Font*), "DerozEngine.GUIStyle::SetDefaultFont(DerozEngine.Font)")(font);
+    BumpLayoutStamp();
 }
 
 System::String* GUIStyle::get_name()
@@ -248,27 +256,51 @@ void GUIStyle::set_name(System::String* const value)
         DEROZ_EXTERN(void (*)(GUIStyle*, Type), "DerozEngine.GUIStyle::set_" #name "(" managedType ")")(this, value);  \
     }
 
-DEROZ_STYLE_PROPERTY(int32_t, imagePosition, "DerozEngine.ImagePosition")
+// A property that layout reads (through the settings or the fonts): its
+// setter bumps the layout stamp.
+#define DEROZ_STYLE_LAYOUT_PROPERTY(Type, name, managedType)                                                           \
+    Type GUIStyle::get_##name()                                                                                        \
+    {                                                                                                                  \
+        return DEROZ_EXTERN(Type(*)(GUIStyle*), "DerozEngine.GUIStyle::get_" #name "()")(this);                        \
+    }                                                                                                                  \
+    void GUIStyle::set_##name(const Type value)                                                                        \
+    {                                                                                                                  \
+        DEROZ_EXTERN(void (*)(GUIStyle*, Type), "DerozEngine.GUIStyle::set_" #name "(" managedType ")")(this, value);  \
+        BumpLayoutStamp();                                                                                             \
+    }
+
+DEROZ_STYLE_LAYOUT_PROPERTY(int32_t, imagePosition, "DerozEngine.ImagePosition")
 DEROZ_STYLE_PROPERTY(int32_t, alignment, "DerozEngine.TextAnchor")
-DEROZ_STYLE_PROPERTY(bool, wordWrap, "System.Boolean")
+DEROZ_STYLE_LAYOUT_PROPERTY(bool, wordWrap, "System.Boolean")
 DEROZ_STYLE_PROPERTY(int32_t, clipping, "DerozEngine.TextClipping")
-DEROZ_STYLE_PROPERTY(float, fixedWidth, "System.Single")
-DEROZ_STYLE_PROPERTY(float, fixedHeight, "System.Single")
-DEROZ_STYLE_PROPERTY(bool, stretchWidth, "System.Boolean")
-DEROZ_STYLE_PROPERTY(bool, stretchHeight, "System.Boolean")
-DEROZ_STYLE_PROPERTY(int32_t, fontSize, "System.Int32")
-DEROZ_STYLE_PROPERTY(int32_t, fontStyle, "DerozEngine.FontStyle")
+DEROZ_STYLE_LAYOUT_PROPERTY(float, fixedWidth, "System.Single")
+DEROZ_STYLE_LAYOUT_PROPERTY(float, fixedHeight, "System.Single")
+DEROZ_STYLE_LAYOUT_PROPERTY(bool, stretchWidth, "System.Boolean")
+DEROZ_STYLE_LAYOUT_PROPERTY(bool, stretchHeight, "System.Boolean")
+DEROZ_STYLE_LAYOUT_PROPERTY(int32_t, fontSize, "System.Int32")
+DEROZ_STYLE_LAYOUT_PROPERTY(int32_t, fontStyle, "DerozEngine.FontStyle")
 DEROZ_STYLE_PROPERTY(bool, richText, "System.Boolean")
 
 #undef DEROZ_STYLE_PROPERTY
+#undef DEROZ_STYLE_LAYOUT_PROPERTY
 
-GUIStyleLayoutSettings GUIStyle::GetLayoutSettings()
+GUIStyleLayoutSettings GUIStyle::ReadLayoutSettings(const uint64_t stamp)
 {
     GUIStyleLayoutSettings settings;
     DEROZ_EXTERN(void (*)(GUIStyle*, GUIStyleLayoutSettings*),
                  "DerozEngine.GUIStyle::Internal_GetLayoutSettings(DerozEngine.GUIStyleLayoutSettings&)")
     (this, &settings);
+    m_LayoutSettings = settings;
+    m_LayoutSettingsStamp = stamp;
     return settings;
+}
+
+RectOffsetEdges GUIStyle::ReadPaddingEdges(const uint64_t stamp)
+{
+    const RectOffsetEdges edges = get_padding()->GetEdges();
+    m_PaddingEdges = edges;
+    m_PaddingStamp = stamp;
+    return edges;
 }
 
 Vector2 GUIStyle::get_contentOffset()

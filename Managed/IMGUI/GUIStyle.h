@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Managed/Engine/Math/Color.h"
@@ -144,7 +145,28 @@ public:
     Vector2 get_clipOffset();
     void set_clipOffset(Vector2 value);
 
-    GUIStyleLayoutSettings GetLayoutSettings();
+    // The settings and the padding as the last read found them while no write
+    // to a style's layout settings, offsets or fonts happened since; else read.
+    GUIStyleLayoutSettings GetLayoutSettings()
+    {
+        const uint64_t stamp = LayoutStamp();
+        if (m_LayoutSettingsStamp == stamp) [[likely]]
+            return m_LayoutSettings;
+        return ReadLayoutSettings(stamp);
+    }
+    RectOffsetEdges GetPaddingEdges()
+    {
+        const uint64_t stamp = LayoutStamp();
+        if (m_PaddingStamp == stamp) [[likely]]
+            return m_PaddingEdges;
+        return ReadPaddingEdges(stamp);
+    }
+    // Changes with every write to any style's fixed sizes, stretch flags, word
+    // wrap, image position, offsets, record or fonts; never 0.
+    static uint64_t LayoutStamp()
+    {
+        return s_LayoutWrites.load(std::memory_order_relaxed) + RectOffset::StyleEdgeWrites();
+    }
 
     // Fixed sizes when set, else the content size plus padding, rounded up.
     Vector2 CalcPaddedSize(Vector2 contentSize);
@@ -198,6 +220,12 @@ private:
     void Init();
     void InitCopy(GUIStyle* other);
     void Cleanup();
+    [[gnu::noinline]] GUIStyleLayoutSettings ReadLayoutSettings(uint64_t stamp);
+    [[gnu::noinline]] RectOffsetEdges ReadPaddingEdges(uint64_t stamp);
+    static void BumpLayoutStamp() { s_LayoutWrites.fetch_add(1, std::memory_order_relaxed); }
+
+    // Bumped from any thread (a load's record read ends on the loading thread).
+    inline static std::atomic<uint64_t> s_LayoutWrites{1};
 
     void* m_Ptr;
     GUIStyleState* m_Normal;
@@ -213,5 +241,10 @@ private:
     RectOffset* m_Margin;
     RectOffset* m_Overflow;
     Font* m_FontRef;
+    // The last reads, each valid while the stamp it carries is current (0: none).
+    GUIStyleLayoutSettings m_LayoutSettings;
+    RectOffsetEdges m_PaddingEdges;
+    uint64_t m_LayoutSettingsStamp;
+    uint64_t m_PaddingStamp;
 };
 } // namespace DerozEngine

@@ -101,21 +101,25 @@ RectOffsetEdges RectOffset::GetEdges()
 void RectOffset::set_left(const int32_t value)
 {
     DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_left(System.Int32)")(this, value);
+    CountStyleEdgeWrite();
 }
 
 void RectOffset::set_right(const int32_t value)
 {
     DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_right(System.Int32)")(this, value);
+    CountStyleEdgeWrite();
 }
 
 void RectOffset::set_top(const int32_t value)
 {
     DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_top(System.Int32)")(this, value);
+    CountStyleEdgeWrite();
 }
 
 void RectOffset::set_bottom(const int32_t value)
 {
     DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_bottom(System.Int32)")(this, value);
+    CountStyleEdgeWrite();
 }
 
 Rect RectOffset::Remove(Rect rect)

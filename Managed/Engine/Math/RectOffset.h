@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Managed/Engine/Math/Rect.h"
@@ -55,12 +56,22 @@ public:
     void* GetNativePointer() const { return m_Ptr; }
     System::Object* GetSourceStyle() const { return m_SourceStyle; }
 
+    // How many edge writes went to a style's records through its wrappers.
+    static uint64_t StyleEdgeWrites() { return s_StyleEdgeWrites.load(std::memory_order_relaxed); }
+
     void Finalize() override;
 
 private:
     friend struct RectOffsetRegistration;
     void Init();
     void Cleanup();
+    void CountStyleEdgeWrite() const
+    {
+        if (m_SourceStyle != nullptr)
+            s_StyleEdgeWrites.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    inline static std::atomic<uint64_t> s_StyleEdgeWrites{0};
 
     void* m_Ptr;
     System::Object* m_SourceStyle;

@@ -358,6 +358,48 @@ TEST_F(GUILayoutTest, AnEntryThatChangesAStyleMarginInItsWidthPassMovesTheLaterE
     EXPECT_EQ(180.0f, last->rect.m_XMin);
 }
 
+TEST_F(GUILayoutTest, AWriteToTheEmptyStyleBetweenLayoutEventsReachesTheNextLayout)
+{
+    // Each case lays out once with the empty style as it is, writes one of
+    // its layout settings through its wrappers, and lays out again.
+    struct Case
+    {
+        const char* name;
+        bool requestsRect;
+        void (*write)(ManagedStyle* none);
+        float (*read)(GUILayoutGroup* top);
+        float before;
+        float after;
+    };
+    const auto width = [](GUILayoutGroup* const top) { return top->rect.m_Width; };
+    const auto marginLeft = [](GUILayoutGroup* const top) { return float(top->get_margin()->get_left()); };
+    const Case cases[] = {
+        {"padding edge", false, [](ManagedStyle* const none) { none->get_padding()->set_left(7); }, width, 0.0f, 7.0f},
+        {"fixed width", true, [](ManagedStyle* const none) { none->set_fixedWidth(50.0f); }, width, 100.0f, 50.0f},
+        {"margin assigned", true,
+         [](ManagedStyle* const none) { none->set_margin(DerozEngine::RectOffset::New(4, 6, 0, 0)); }, marginLeft, 0.0f,
+         4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManagedStyle::s_None = nullptr;
+        const auto layOut = [this, &c]
+        {
+            InOnGUI(EventType::Layout,
+                    [&c]
+                    {
+                        if (c.requestsRect)
+                            GUILayoutUtility::GetRect(100.0f, 20.0f);
+                    });
+            return c.read(GUILayoutUtility::current->topLevel);
+        };
+        EXPECT_EQ(c.before, layOut());
+        c.write(ManagedStyle::get_none());
+        EXPECT_EQ(c.after, layOut());
+    }
+}
+
 TEST_F(GUILayoutTest, EqualChildRangesGiveEachItsMinimumPlusItsShare)
 {
     ManagedStyle* const stretching = Style(true);
