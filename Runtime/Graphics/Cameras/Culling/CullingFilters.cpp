@@ -9,11 +9,6 @@ bool IsLayerInMask(const int layer, const uint32_t mask)
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
-bool PassesLayerAndMask(const CullingParameters& parameters, const RendererSceneEntry& entry)
-{
-    return IsLayerInMask(entry.layer, parameters.cullingMask) && entry.renderer != nullptr && entry.disabled == 0;
-}
-
 bool PassesPlanes(const CullingParameters& parameters, const AABB& box)
 {
     return IntersectAABBOptimizedPlanes(box, parameters.optimizedPlanes, parameters.optimizedPlaneCount);

@@ -15,8 +15,26 @@
 // answer the new count.
 
 // Layer in the culling mask, a renderer, not disabled.
+inline bool PassesLayerAndMask(const CullingParameters& parameters, const RendererSceneEntry& entry)
+{
+    return entry.layer >= 0 && entry.layer < 32 && (parameters.cullingMask & (1u << entry.layer)) != 0 &&
+           entry.renderer != nullptr && entry.disabled == 0;
+}
 int CullNodesByLayerAndMask(const CullingParameters& parameters, const RendererSceneEntry* entries, int begin, int end,
                             int32_t* out);
+// The same, keeping only the entries keep(entry) also passes, in one pass.
+template <class Keep>
+int CullNodesByLayerAndMaskIf(const CullingParameters& parameters, const RendererSceneEntry* const entries,
+                              const int begin, const int end, int32_t* const out, const Keep& keep)
+{
+    int count = 0;
+    for (int i = begin; i < end; ++i)
+    {
+        if (PassesLayerAndMask(parameters, entries[i]) && keep(entries[i]))
+            out[count++] = i;
+    }
+    return count;
+}
 int CullNodesByPlanes(const CullingParameters& parameters, const AABB* bounds, int begin, int end, int32_t* out);
 int FilterListByPlanes(const CullingParameters& parameters, const AABB* bounds, int32_t* indices, int count);
 int FilterListByLayerDistance(const CullingParameters& parameters, const RendererSceneEntry* entries,

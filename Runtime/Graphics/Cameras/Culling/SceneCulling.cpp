@@ -104,14 +104,10 @@ void SceneCullBlockJob(void* userData, const uint32_t blockIndex)
     // Each block writes its own stretch of the output, from its first index.
     int32_t* const out = data.output->visible[block.list].indices + block.begin;
 
-    int count = CullNodesByLayerAndMask(parameters, input.entries, block.begin, block.end, out);
-    int kept = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        if (PassesLODMask(data, input.entries[out[i]]))
-            out[kept++] = out[i];
-    }
-    count = FilterListByPlanes(parameters, input.bounds, out, kept);
+    int count =
+        CullNodesByLayerAndMaskIf(parameters, input.entries, block.begin, block.end, out,
+                                  [&data](const RendererSceneEntry& entry) { return PassesLODMask(data, entry); });
+    count = FilterListByPlanes(parameters, input.bounds, out, count);
     block.visibleCount = FilterListByLayerDistance(parameters, input.entries, input.bounds, out, count);
 }
 
