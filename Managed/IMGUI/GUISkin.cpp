@@ -285,7 +285,9 @@ GUIStyle* GUISkin::GetStyle(System::String* const styleName)
 void GUISkin::Activate()
 {
     s_Current = this;
-    GUIStyle::SetDefaultFont(m_Font);
+    // Setting the default font to the one it holds changes nothing.
+    if (!GUIStyle::IsDefaultFont(m_Font))
+        GUIStyle::SetDefaultFont(m_Font);
     if (s_SkinChangedCallbacks != nullptr)
         s_SkinChangedCallbacks->Invoke();
 }

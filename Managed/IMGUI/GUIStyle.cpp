@@ -230,10 +230,28 @@ void GUIStyle::set_font(Font* const value)
     BumpLayoutStamp();
 }
 
+namespace
+{
+// The identifier the engine keeps for a default font: 0 for none or a destroyed one.
+int32_t LiveFontID(Font* const font)
+{
+    return font != nullptr && Object::IsNativeObjectAlive(font) ? font->GetInstanceID() : 0;
+}
+} // namespace
+
 void GUIStyle::SetDefaultFont(Font* const font)
 {
+    s_DefaultFontGiven = false;
     DEROZ_EXTERN(void (*)(Font*), "DerozEngine.GUIStyle::SetDefaultFont(DerozEngine.Font)")(font);
     BumpLayoutStamp();
+    s_DefaultFont = font;
+    s_DefaultFontID = LiveFontID(font);
+    s_DefaultFontGiven = true;
+}
+
+bool GUIStyle::IsDefaultFont(Font* const font)
+{
+    return s_DefaultFontGiven && font == s_DefaultFont && LiveFontID(font) == s_DefaultFontID;
 }
 
 System::String* GUIStyle::get_name()

@@ -115,6 +115,9 @@ public:
     Font* get_font();
     void set_font(Font* value);
     static void SetDefaultFont(Font* font);
+    // Whether the last SetDefaultFont was given this font, and it is as live
+    // as it was then: setting it again would change nothing.
+    static bool IsDefaultFont(Font* font);
 
     System::String* get_name();
     void set_name(System::String* value);
@@ -226,6 +229,11 @@ private:
 
     // Bumped from any thread (a load's record read ends on the loading thread).
     inline static std::atomic<uint64_t> s_LayoutWrites{1};
+    // What the last SetDefaultFont was given: the font and its identifier
+    // while it lived (0 for none or a destroyed one).
+    inline static bool s_DefaultFontGiven = false;
+    inline static Font* s_DefaultFont = nullptr;
+    inline static int32_t s_DefaultFontID = 0;
 
     void* m_Ptr;
     GUIStyleState* m_Normal;

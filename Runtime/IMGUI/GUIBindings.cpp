@@ -36,6 +36,30 @@ int32_t gDefaultFont = 0;
 int32_t gDefaultSkin = 0;
 // The skin's look-up failed once (and logged why): it is not tried again.
 bool gDefaultSkinMissing = false;
+// The skin object and the wrapper found for it last: handed back while the
+// skin lives and that is still its wrapper (the skin's destruction clears
+// both). Static storage, where the collector looks.
+Object* gDefaultSkinObject = nullptr;
+ScriptingObject gDefaultSkinWrapper = nullptr;
+
+void ForgetDefaultSkinWrapper(void*, Object*, const int eventType)
+{
+    if (eventType != kObjectWillBeDestroyedEvent)
+        return;
+    gDefaultSkinObject = nullptr;
+    gDefaultSkinWrapper = nullptr;
+}
+
+void RememberDefaultSkinWrapper(const ScriptingObject wrapper)
+{
+    Object* const skin = GetCachedPtrFromScriptingWrapper(wrapper);
+    if (skin == nullptr || skin->GetCachedScriptingObject() != wrapper)
+        return;
+    if (!skin->HasEvent(&ForgetDefaultSkinWrapper, nullptr))
+        skin->AddEvent(&ForgetDefaultSkinWrapper, nullptr);
+    gDefaultSkinObject = skin;
+    gDefaultSkinWrapper = wrapper;
+}
 
 // Every call below runs inside a GUI pass, which has made the states; outside
 // one they answer neutral values rather than touching a missing state.
@@ -837,7 +861,13 @@ ScriptingObject GetGUIDefaultSkin()
         }
         gDefaultSkin = skin->GetInstanceID();
     }
-    return GetScriptingWrapperForInstanceID(gDefaultSkin, nullptr, 0);
+    if (gDefaultSkinObject != nullptr && gDefaultSkinObject->GetCachedScriptingObject() == gDefaultSkinWrapper)
+        [[likely]]
+        return gDefaultSkinWrapper;
+    const ScriptingObject wrapper = GetScriptingWrapperForInstanceID(gDefaultSkin, nullptr, 0);
+    if (wrapper != nullptr)
+        RememberDefaultSkinWrapper(wrapper);
+    return wrapper;
 }
 
 void ReleaseManagedStyleRecords()

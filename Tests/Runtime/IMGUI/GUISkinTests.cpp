@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Managed/Engine/Math/RectOffset.h"
+#include "Managed/Engine/Text/Font.h"
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUISkin.h"
@@ -15,6 +16,7 @@
 #include "Platform/ManagedRuntime/SystemInterface.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/EventBindings.h"
+#include "Runtime/IMGUI/GUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Player/Input/InputEvent.h"
@@ -267,6 +269,55 @@ TEST_F(GUISkinTest, TheGUISkinIsMadeCurrentTellsItsCallbacksAndEnumeratesItsStyl
     EXPECT_EQ("RectOffset (l:1 r:2 t:3 b:4)", Utf8(padding->ToString()));
     const DerozEngine::Rect inner = padding->Remove(DerozEngine::Rect(10.0f, 20.0f, 100.0f, 50.0f));
     EXPECT_TRUE(DerozEngine::Rect::op_Equality(DerozEngine::Rect(11.0f, 23.0f, 97.0f, 43.0f), inner));
+}
+
+TEST_F(GUISkinTest, AnActivatedSkinsFontIsTheDefaultWhateverSetTheDefaultSince)
+{
+    // Font wrappers as bound to live objects (identifiers 41 and 42); one is
+    // destroyed on the way.
+    GUISkin* const first = MakeSkin("First");
+    GUISkin* const second = MakeSkin("Second");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    Object* const live = GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObject>(first));
+    const auto makeFont = [live](const int32_t instanceID)
+    {
+        auto* const font = ManagedNew<DerozEngine::Font>();
+        SetCachedPtrOfScriptingWrapper(reinterpret_cast<ScriptingObject>(font), live);
+        SetInstanceIDOfScriptingWrapper(reinterpret_cast<ScriptingObject>(font), instanceID);
+        return font;
+    };
+    DerozEngine::Font* const firstFont = makeFont(41);
+    first->set_font(firstFont);
+    second->set_font(makeFont(42));
+
+    struct Step
+    {
+        const char* what;
+        void (*run)(GUISkin* first, GUISkin* second, DerozEngine::Font* firstFont);
+        int32_t defaultFont;
+    };
+    const Step steps[] = {
+        {"first activated", [](GUISkin* const a, GUISkin*, DerozEngine::Font*) { a->Activate(); }, 41},
+        {"first again", [](GUISkin* const a, GUISkin*, DerozEngine::Font*) { a->Activate(); }, 41},
+        {"second activated", [](GUISkin*, GUISkin* const b, DerozEngine::Font*) { b->Activate(); }, 42},
+        {"first back", [](GUISkin* const a, GUISkin*, DerozEngine::Font*) { a->Activate(); }, 41},
+        {"default set elsewhere", [](GUISkin*, GUISkin*, DerozEngine::Font*) { ManagedStyle::SetDefaultFont(nullptr); },
+         0},
+        {"first after that", [](GUISkin* const a, GUISkin*, DerozEngine::Font*) { a->Activate(); }, 41},
+        {"its font destroyed",
+         [](GUISkin* const a, GUISkin*, DerozEngine::Font* const font)
+         {
+             SetCachedPtrOfScriptingWrapper(reinterpret_cast<ScriptingObject>(font), nullptr);
+             a->Activate();
+         },
+         0},
+    };
+    for (const Step& step : steps)
+    {
+        step.run(first, second, firstFont);
+        EXPECT_EQ(step.defaultFont, GetGUIStyleDefaultFont()) << step.what;
+    }
 }
 
 TEST_F(GUISkinTest, AWindowFunctionRunsWithItsSkinAndTheOuterSkinComesBack)
