@@ -843,7 +843,10 @@ bool GUI_INTERNAL_CALL_DoToggle(const Rectf* const position, const int32_t contr
 }
 } // namespace
 
-ScriptingObject GetGUIDefaultSkin()
+namespace
+{
+// The skin found, loaded when it was not yet, and its wrapper remembered.
+[[gnu::noinline]] ScriptingObject FindGUIDefaultSkin()
 {
     if (gDefaultSkin == 0)
     {
@@ -861,13 +864,19 @@ ScriptingObject GetGUIDefaultSkin()
         }
         gDefaultSkin = skin->GetInstanceID();
     }
-    if (gDefaultSkinObject != nullptr && gDefaultSkinObject->GetCachedScriptingObject() == gDefaultSkinWrapper)
-        [[likely]]
-        return gDefaultSkinWrapper;
     const ScriptingObject wrapper = GetScriptingWrapperForInstanceID(gDefaultSkin, nullptr, 0);
     if (wrapper != nullptr)
         RememberDefaultSkinWrapper(wrapper);
     return wrapper;
+}
+} // namespace
+
+ScriptingObject GetGUIDefaultSkin()
+{
+    const Object* const skin = gDefaultSkinObject;
+    if (skin != nullptr && skin->GetCachedScriptingObject() == gDefaultSkinWrapper) [[likely]]
+        return gDefaultSkinWrapper;
+    return FindGUIDefaultSkin();
 }
 
 void ReleaseManagedStyleRecords()
