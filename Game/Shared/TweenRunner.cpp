@@ -238,7 +238,8 @@ bool TweenRunner::IsTweening(Object* const target)
     return FindBusySlot(busySlots, target) >= 0;
 }
 
-bool TweenRunner::IsTweeningAt(Object* const target, int32_t& listed)
+// Inline in the routines that step in claim order (its only callers).
+[[gnu::always_inline]] inline bool TweenRunner::IsTweeningAt(Object* const target, int32_t& listed)
 {
     // A listed target other than null is busy, and is hashed.
     const int32_t count = BusyTargets->get_Count();
