@@ -134,19 +134,16 @@ GUIStyle* GUIStyle::New(GUIStyle* const other)
 void GUIStyle::Init()
 {
     DEROZ_EXTERN(void (*)(GUIStyle*), "DerozEngine.GUIStyle::Init()")(this);
-    BumpLayoutStamp();
 }
 
 void GUIStyle::InitCopy(GUIStyle* const other)
 {
     DEROZ_EXTERN(void (*)(GUIStyle*, GUIStyle*), "DerozEngine.GUIStyle::InitCopy(DerozEngine.GUIStyle)")(this, other);
-    BumpLayoutStamp();
 }
 
 void GUIStyle::Cleanup()
 {
     DEROZ_EXTERN(void (*)(GUIStyle*), "DerozEngine.GUIStyle::Cleanup()")(this);
-    BumpLayoutStamp();
 }
 
 void GUIStyle::Finalize()

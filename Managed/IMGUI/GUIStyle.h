@@ -165,7 +165,7 @@ public:
         return ReadPaddingEdges(stamp);
     }
     // Changes with every write to any style's fixed sizes, stretch flags, word
-    // wrap, image position, offsets, record or fonts; never 0.
+    // wrap, image position, offsets, loaded record or fonts; never 0.
     static uint64_t LayoutStamp()
     {
         return s_LayoutWrites.load(std::memory_order_relaxed) + RectOffset::StyleEdgeWrites();
@@ -249,7 +249,8 @@ private:
     RectOffset* m_Margin;
     RectOffset* m_Overflow;
     Font* m_FontRef;
-    // The last reads, each valid while the stamp it carries is current (0: none).
+    // The last reads, each valid while the stamp it carries is current (0:
+    // none, as a new wrapper has: making a style or a record changes no other).
     GUIStyleLayoutSettings m_LayoutSettings;
     RectOffsetEdges m_PaddingEdges;
     uint64_t m_LayoutSettingsStamp;
