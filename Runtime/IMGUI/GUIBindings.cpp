@@ -845,14 +845,12 @@ bool GUI_INTERNAL_CALL_DoToggle(const Rectf* const position, const int32_t contr
 
 namespace
 {
-// The skin found, loaded when it was not yet, and its wrapper remembered.
-[[gnu::noinline]] ScriptingObject FindGUIDefaultSkin()
+// The skin's wrapper, the skin loaded first when it was not yet (resources
+// given then), and the wrapper remembered.
+[[gnu::noinline]] ScriptingObject FindGUIDefaultSkin(BuiltinResourceManager* const resources)
 {
     if (gDefaultSkin == 0)
     {
-        BuiltinResourceManager* const resources = GetBuiltinResourceManagerPtr();
-        if (resources == nullptr || gDefaultSkinMissing)
-            return nullptr;
         // The skin's script first: a script component cannot load its script
         // while it is being read itself.
         resources->GetResource(kDefaultSkinScriptClassID, kDefaultSkinScriptName);
@@ -876,7 +874,14 @@ ScriptingObject GetGUIDefaultSkin()
     const Object* const skin = gDefaultSkinObject;
     if (skin != nullptr && skin->GetCachedScriptingObject() == gDefaultSkinWrapper) [[likely]]
         return gDefaultSkinWrapper;
-    return FindGUIDefaultSkin();
+    BuiltinResourceManager* resources = nullptr;
+    if (gDefaultSkin == 0)
+    {
+        resources = GetBuiltinResourceManagerPtr();
+        if (resources == nullptr || gDefaultSkinMissing)
+            return nullptr;
+    }
+    return FindGUIDefaultSkin(resources);
 }
 
 void ReleaseManagedStyleRecords()
