@@ -312,7 +312,7 @@ void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<Ac
             if (suitable >= 2)
                 entryFlags |= kForwardEntryMultiPass;
             first = false;
-            call.entries.push_back(ForwardPassEntry{pass, int32_t(index), entryFlags});
+            call.entries.push_back(ForwardPassEntry{pass, int32_t(index), entryFlags, {0, 0}});
         }
     }
 }
@@ -615,6 +615,93 @@ bool ForwardOpaqueOrder::operator()(const ForwardPassEntry& a, const ForwardPass
     return c < 0;
 }
 
+namespace
+{
+constexpr int kOpaqueKeyFieldCount = 12;
+
+// Unsigned values in the opaque order's priority, each ascending where the
+// order is; equal exactly where the order's compare of that field is.
+void OpaqueKeyFields(const RenderObjectEntry& object, const ForwardPassEntry& entry, const bool distanceBuckets,
+                     uint32_t fields[kOpaqueKeyFieldCount])
+{
+    // Both zeros compare equal; the buckets take the raw bits.
+    const float distance = object.sortDistance == 0.0f ? 0.0f : object.sortDistance;
+    uint32_t distanceBits = 0;
+    std::memcpy(&distanceBits, &distance, sizeof(distanceBits));
+    const uint32_t ascendingDistance = (distanceBits & 0x80000000u) != 0 ? ~distanceBits : distanceBits | 0x80000000u;
+
+    fields[0] = object.layeringKey;
+    fields[1] = uint32_t(uint16_t(object.queue)) ^ 0x8000u;
+    fields[2] = (entry.flags & kForwardEntryFirstPass) != 0 ? 0u : 1u;
+    fields[3] = distanceBuckets ? TopBits(object.sortDistance) : 0u;
+    fields[4] = object.lightmapIndices;
+    fields[5] = ~(uint32_t(object.staticBatchIndex) ^ 0x80000000u);
+    fields[6] = uint32_t(InstanceIDOf(object.shader)) ^ 0x80000000u;
+    fields[7] = uint32_t(InstanceIDOf(object.material)) ^ 0x80000000u;
+    fields[8] = entry.flags & 0xFFu;
+    fields[9] = ~ascendingDistance;
+    fields[10] = 0xFFFFu - object.sortIndex;
+    fields[11] = uint32_t(entry.objectIndex) ^ 0x80000000u;
+}
+
+int BitWidth(const uint32_t range)
+{
+    return range == 0 ? 0 : 32 - __builtin_clz(range);
+}
+} // namespace
+
+bool BuildForwardOpaqueKeys(const RenderObjectEntry* const objects, ForwardPassEntry* const entries, const size_t count,
+                            const bool distanceBuckets)
+{
+    if (count == 0)
+        return true;
+    uint32_t low[kOpaqueKeyFieldCount];
+    uint32_t high[kOpaqueKeyFieldCount];
+    uint32_t fields[kOpaqueKeyFieldCount];
+    OpaqueKeyFields(objects[entries[0].objectIndex], entries[0], distanceBuckets, low);
+    std::memcpy(high, low, sizeof(high));
+    for (size_t i = 1; i < count; ++i)
+    {
+        OpaqueKeyFields(objects[entries[i].objectIndex], entries[i], distanceBuckets, fields);
+        for (int f = 0; f < kOpaqueKeyFieldCount; ++f)
+        {
+            low[f] = fields[f] < low[f] ? fields[f] : low[f];
+            high[f] = fields[f] > high[f] ? fields[f] : high[f];
+        }
+    }
+
+    // The leading fields that fit in the key's 128 bits.
+    int widths[kOpaqueKeyFieldCount];
+    int used = 0;
+    int fieldCount = 0;
+    for (; fieldCount < kOpaqueKeyFieldCount; ++fieldCount)
+    {
+        widths[fieldCount] = BitWidth(high[fieldCount] - low[fieldCount]);
+        if (used + widths[fieldCount] > 128)
+            break;
+        used += widths[fieldCount];
+    }
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        ForwardPassEntry& entry = entries[i];
+        OpaqueKeyFields(objects[entry.objectIndex], entry, distanceBuckets, fields);
+        uint64_t upper = 0;
+        uint64_t lower = 0;
+        for (int f = 0; f < fieldCount; ++f)
+        {
+            const int width = widths[f];
+            if (width == 0)
+                continue;
+            upper = (upper << width) | (lower >> (64 - width));
+            lower = (lower << width) | (fields[f] - low[f]);
+        }
+        entry.sortKey[0] = upper;
+        entry.sortKey[1] = lower;
+    }
+    return fieldCount == kOpaqueKeyFieldCount;
+}
+
 ForwardTransparentOrder::ForwardTransparentOrder(const JobSortContext& context)
     : objects(static_cast<const RenderObjectEntry*>(context.first)), distanceBuckets(context.second != nullptr)
 {
@@ -735,10 +822,16 @@ void DoForwardRenderLoop(CameraRenderLoop& context, dynamic_array<RenderObjectEn
 
     const bool buckets = ForwardDistanceBucketsEnabled(context.GetCamera().GetOpaqueSortMode());
     const JobSortContext sortContext = {objects.data(), buckets ? objects.data() : nullptr};
+    // Read by the sort's jobs, which end before PerformRendering draws.
+    const ForwardOpaqueOrder tieOrder(sortContext);
     JobFence fence;
     if (opaque)
-        StartJobSort<ForwardPassEntry, ForwardOpaqueOrder>(call.entries.data(), uint32_t(call.entries.size()),
-                                                           sortContext, fence);
+    {
+        const bool complete = BuildForwardOpaqueKeys(objects.data(), call.entries.data(), call.entries.size(), buckets);
+        const JobSortContext keyContext = {complete ? nullptr : &tieOrder, nullptr};
+        StartJobSort<ForwardPassEntry, ForwardOpaqueKeyOrder>(call.entries.data(), uint32_t(call.entries.size()),
+                                                              keyContext, fence);
+    }
     else
         StartJobSort<ForwardPassEntry, ForwardTransparentOrder>(call.entries.data(), uint32_t(call.entries.size()),
                                                                 sortContext, fence);

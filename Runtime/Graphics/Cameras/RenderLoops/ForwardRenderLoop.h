@@ -35,6 +35,9 @@ struct ForwardPassEntry
     // Bits 0-7 pass index, 8-15 light mode, bit 24 first suitable pass of
     // the object, bit 25 the object has two or more suitable passes.
     uint32_t flags;
+    // The opaque order's fields packed by BuildForwardOpaqueKeys; word 0 is
+    // the more significant.
+    uint64_t sortKey[2];
 };
 constexpr uint32_t kForwardEntryFirstPass = 1u << 24;
 constexpr uint32_t kForwardEntryMultiPass = 1u << 25;
@@ -143,6 +146,30 @@ struct ForwardOpaqueOrder
     bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const;
     const RenderObjectEntry* objects;
     bool distanceBuckets;
+};
+// Packs each entry's opaque order fields, in the order's priority, into its
+// sort key: each field as its offset from the list's smallest value, in the
+// bits the list's range of it needs. False when they do not all fit: the keys
+// then hold the leading fields only and equal keys need ForwardOpaqueOrder.
+bool BuildForwardOpaqueKeys(const RenderObjectEntry* objects, ForwardPassEntry* entries, size_t count,
+                            bool distanceBuckets);
+// The opaque order by the entries' keys. The context's first word is null
+// when the keys hold every field, else the ForwardOpaqueOrder for equal keys.
+struct ForwardOpaqueKeyOrder
+{
+    explicit ForwardOpaqueKeyOrder(const JobSortContext& context)
+        : tieOrder(static_cast<const ForwardOpaqueOrder*>(context.first))
+    {
+    }
+    bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+    {
+        if (a.sortKey[0] != b.sortKey[0])
+            return a.sortKey[0] < b.sortKey[0];
+        if (a.sortKey[1] != b.sortKey[1])
+            return a.sortKey[1] < b.sortKey[1];
+        return tieOrder != nullptr && (*tieOrder)(a, b);
+    }
+    const ForwardOpaqueOrder* tieOrder;
 };
 struct ForwardTransparentOrder
 {

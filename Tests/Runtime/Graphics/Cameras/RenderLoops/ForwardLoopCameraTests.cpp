@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
@@ -220,5 +224,79 @@ TEST_F(ForwardLoopCameraTests, LightmappedVertexLitObjectsDrawTheRGBMPassOnlyWhe
         gJournal.clear();
         RenderLoop(camera, {&plainObject, &rgbmObject});
         EXPECT_EQ(gJournal, (std::vector<std::string>{c.drawn})) << c.flag << " " << c.shaderLevel;
+    }
+}
+
+TEST_F(ForwardLoopCameraTests, OpaqueSortKeysGiveTheOrderOfTheFieldCompares)
+{
+    Deroz::Material* const materials[2] = {NewMaterial(2000), NewMaterial(2000)};
+    Shader* const shaders[2] = {materials[1]->GetShader(), materials[0]->GetShader()};
+    // Two values of each field, both zeros among the distances; the wide set
+    // needs more than the key's 128 bits, so equal keys fall back to the compares.
+    struct Values
+    {
+        uint32_t layering[2];
+        int16_t queue[2];
+        uint32_t lightmaps[2];
+        int32_t staticBatch[2];
+        float distance[4];
+        uint16_t sortIndex[2];
+        bool complete;
+    };
+    const Values sets[] = {
+        {{0, 7}, {2000, 1000}, {0xFFFF, 3}, {0, 5}, {-1.0f, 0.0f, -0.0f, -300.0f}, {0, 9}, true},
+        {{0xFFFFFFFFu, 0},
+         {-32768, 32767},
+         {0, 0xFFFFFFFFu},
+         {INT32_MIN, INT32_MAX},
+         {1e30f, -0.0f, 0.0f, -1e30f},
+         {65535, 0},
+         false},
+    };
+    for (const Values& values : sets)
+    {
+        std::vector<RenderObjectEntry> objects;
+        for (uint32_t bits = 0; bits < 512; ++bits)
+        {
+            RenderObjectEntry object = {};
+            object.layeringKey = values.layering[bits & 1];
+            object.queue = values.queue[(bits >> 1) & 1];
+            object.lightmapIndices = values.lightmaps[(bits >> 2) & 1];
+            object.staticBatchIndex = values.staticBatch[(bits >> 3) & 1];
+            object.shader = shaders[(bits >> 4) & 1];
+            object.material = materials[(bits >> 5) & 1];
+            object.sortDistance = values.distance[(bits >> 6) & 3];
+            object.sortIndex = values.sortIndex[(bits >> 8) & 1];
+            objects.push_back(object);
+        }
+        // Two passes per object; odd objects draw pass 1 first.
+        std::vector<ForwardPassEntry> entries;
+        for (int32_t i = 0; i < int32_t(objects.size()); ++i)
+        {
+            const uint32_t firstIndex = uint32_t(i & 1);
+            entries.push_back(ForwardPassEntry{nullptr, i, firstIndex | kForwardEntryFirstPass, {0, 0}});
+            entries.push_back(ForwardPassEntry{nullptr, i, firstIndex ^ 1u, {0, 0}});
+        }
+        std::shuffle(entries.begin(), entries.end(), std::mt19937(7));
+
+        for (const bool buckets : {false, true})
+        {
+            const JobSortContext context = {objects.data(), buckets ? objects.data() : nullptr};
+            const ForwardOpaqueOrder compares(context);
+            std::vector<ForwardPassEntry> byCompares = entries;
+            std::sort(byCompares.begin(), byCompares.end(), compares);
+
+            std::vector<ForwardPassEntry> byKeys = entries;
+            EXPECT_EQ(BuildForwardOpaqueKeys(objects.data(), byKeys.data(), byKeys.size(), buckets), values.complete);
+            const JobSortContext keyContext = {values.complete ? nullptr : &compares, nullptr};
+            std::sort(byKeys.begin(), byKeys.end(), ForwardOpaqueKeyOrder(keyContext));
+
+            ASSERT_EQ(byKeys.size(), byCompares.size());
+            for (size_t i = 0; i < byKeys.size(); ++i)
+            {
+                ASSERT_EQ(byKeys[i].objectIndex, byCompares[i].objectIndex) << i << " buckets " << buckets;
+                ASSERT_EQ(byKeys[i].flags, byCompares[i].flags) << i << " buckets " << buckets;
+            }
+        }
     }
 }

@@ -104,7 +104,7 @@ std::vector<int> SortedObjectOrder(const std::vector<RenderObjectEntry>& objects
 {
     std::vector<ForwardPassEntry> entries;
     for (size_t i = 0; i < objects.size(); ++i)
-        entries.push_back(ForwardPassEntry{nullptr, int32_t(i), kForwardEntryFirstPass});
+        entries.push_back(ForwardPassEntry{nullptr, int32_t(i), kForwardEntryFirstPass, {0, 0}});
     const JobSortContext context = {objects.data(), buckets ? objects.data() : nullptr};
     if (opaque)
         std::sort(entries.begin(), entries.end(), ForwardOpaqueOrder(context));
