@@ -19,41 +19,85 @@ InstanceIDIndex::~InstanceIDIndex()
             DeleteWithLabel(leaf.load(std::memory_order_relaxed), MemoryLabel::BaseObject);
         DeleteWithLabel(middle, MemoryLabel::BaseObject);
     }
+    while (m_FreeLeaves != nullptr)
+    {
+        Leaf* const leaf = m_FreeLeaves;
+        m_FreeLeaves = leaf->nextFree;
+        DeleteWithLabel(leaf, MemoryLabel::BaseObject);
+    }
 }
 
-namespace
+// A leaf for the keys of a range: one that left the tree (all its entries
+// clear) when there is one, else a new one; null when none can be allocated.
+InstanceIDIndex::Leaf* InstanceIDIndex::TakeLeaf(const uint32_t range)
 {
-// The entry's node; with add, a new empty one when there is none (null when
-// it cannot be allocated).
-template <class Node>
-Node* NodeAt(std::atomic<Node*>& entry, const bool add)
-{
-    Node* node = entry.load(std::memory_order_relaxed);
-    if (node == nullptr && add)
+    Leaf* leaf = m_FreeLeaves;
+    if (leaf != nullptr)
+        m_FreeLeaves = leaf->nextFree;
+    else
     {
-        node = NewWithLabel<Node>(MemoryLabel::BaseObject);
-        if (node != nullptr)
-            entry.store(node, std::memory_order_release);
+        leaf = NewWithLabel<Leaf>(MemoryLabel::BaseObject);
+        if (leaf == nullptr)
+            return nullptr;
+        ++m_LeafCount;
     }
-    return node;
+    leaf->nextFree = nullptr;
+    leaf->entryCount = 0;
+    leaf->range.store(range, std::memory_order_relaxed);
+    return leaf;
 }
-} // namespace
 
 bool InstanceIDIndex::set(const int32_t instanceID, Object* const object)
 {
+    if (object == nullptr)
+    {
+        clear(instanceID);
+        return true;
+    }
     const uint32_t key = Key(instanceID);
-    const bool add = object != nullptr;
-    Middle* const middle = NodeAt(m_Root[key >> kRootShift], add);
+    std::atomic<Middle*>& middleEntry = m_Root[key >> kRootShift];
+    Middle* middle = middleEntry.load(std::memory_order_relaxed);
     if (middle == nullptr)
-        return !add;
-    Leaf* const leaf = NodeAt(middle->leaves[(key >> kLeafBits) & kMiddleMask], add);
+    {
+        middle = NewWithLabel<Middle>(MemoryLabel::BaseObject);
+        if (middle == nullptr)
+            return false;
+        middleEntry.store(middle, std::memory_order_release);
+    }
+    std::atomic<Leaf*>& leafEntry = middle->leaves[(key >> kLeafBits) & kMiddleMask];
+    Leaf* leaf = leafEntry.load(std::memory_order_relaxed);
     if (leaf == nullptr)
-        return !add;
-    leaf->objects[key & kLeafMask].store(object, std::memory_order_release);
+    {
+        leaf = TakeLeaf(key >> kLeafBits);
+        if (leaf == nullptr)
+            return false;
+        leafEntry.store(leaf, std::memory_order_release);
+    }
+    std::atomic<Object*>& entry = leaf->objects[key & kLeafMask];
+    if (entry.load(std::memory_order_relaxed) == nullptr)
+        ++leaf->entryCount;
+    entry.store(object, std::memory_order_release);
     return true;
 }
 
 void InstanceIDIndex::clear(const int32_t instanceID)
 {
-    set(instanceID, nullptr);
+    const uint32_t key = Key(instanceID);
+    Middle* const middle = m_Root[key >> kRootShift].load(std::memory_order_relaxed);
+    if (middle == nullptr)
+        return;
+    std::atomic<Leaf*>& leafEntry = middle->leaves[(key >> kLeafBits) & kMiddleMask];
+    Leaf* const leaf = leafEntry.load(std::memory_order_relaxed);
+    if (leaf == nullptr)
+        return;
+    std::atomic<Object*>& entry = leaf->objects[key & kLeafMask];
+    if (entry.load(std::memory_order_relaxed) == nullptr)
+        return;
+    entry.store(nullptr, std::memory_order_release);
+    if (--leaf->entryCount != 0)
+        return;
+    // Every entry is clear: the leaf leaves the tree and waits for reuse.
+    leafEntry.store(nullptr, std::memory_order_relaxed);
+    leaf->nextFree = m_FreeLeaves;
+    m_FreeLeaves = leaf;
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Objects/BaseObject/InstanceIDIndex.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
 #include "Support/ScopeExit.h"
 
@@ -101,6 +102,54 @@ TEST_F(InstanceIDMapConcurrencyTests, MainThreadOperationsAgreeWhileLoadingThrea
     dynamic_array<int32_t> created(MemoryLabel::TempAlloc);
     Object::FindAllDerivedObjectIDs(58, created, false);
     EXPECT_EQ(created.size(), own.size());
+}
+
+// A reader looking up IDs whose objects are gone, while the writer clears
+// whole leaves and takes them back for new IDs, finds nothing or the object
+// of the ID it asked for, never another ID's.
+TEST(InstanceIDIndexConcurrencyTests, StaleLookupsNeverMeetAnotherRangesEntries)
+{
+    const auto pointerOf = [](const int32_t id)
+    { return reinterpret_cast<Object*>(static_cast<uintptr_t>(static_cast<uint32_t>(id)) * 16 + 16); };
+    InstanceIDIndex index;
+    constexpr int32_t kLeafIDs = 512;
+    constexpr int32_t kRanges = 400;
+    std::atomic<int32_t> issued{0};
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> wrong{0};
+
+    std::thread reader(
+        [&]
+        {
+            std::mt19937 random(7);
+            while (!done.load(std::memory_order_acquire))
+            {
+                const int32_t upTo = issued.load(std::memory_order_acquire);
+                if (upTo == 0)
+                    continue;
+                const int32_t i = static_cast<int32_t>(random() % static_cast<uint32_t>(upTo));
+                const int32_t id = -10 - 2 * i;
+                Object* const found = index.find(id);
+                if (found != nullptr && found != pointerOf(id))
+                    wrong.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    for (int32_t range = 0; range < kRanges; ++range)
+    {
+        // One leaf's IDs are set, then all cleared: the leaf goes back for the next range.
+        for (int32_t j = 0; j < kLeafIDs; ++j)
+        {
+            const int32_t i = range * kLeafIDs + j;
+            ASSERT_TRUE(index.set(-10 - 2 * i, pointerOf(-10 - 2 * i)));
+            issued.store(i + 1, std::memory_order_release);
+        }
+        for (int32_t j = 0; j < kLeafIDs; ++j)
+            index.clear(-10 - 2 * (range * kLeafIDs + j));
+    }
+    done.store(true, std::memory_order_release);
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_LE(index.leaf_count(), 2u);
 }
 
 } // namespace

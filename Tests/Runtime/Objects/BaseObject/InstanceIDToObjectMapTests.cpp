@@ -5,6 +5,7 @@
 #include <random>
 #include <unordered_map>
 
+#include "Runtime/Objects/BaseObject/InstanceIDIndex.h"
 #include "Runtime/Objects/BaseObject/InstanceIDToObjectMap.h"
 
 namespace
@@ -145,6 +146,44 @@ TEST(InstanceIDToObjectMapTests, GrowsAtHalfFullAndShrinksButNotBelowThirtyTwoBu
         map.erase(id);
     map.insert(100, FakePointer(100));
     EXPECT_EQ(map.bucket_count(), 32u);
+}
+
+// Runtime IDs only ever move on: a game that creates and destroys objects for
+// hours must hold leaves for the IDs alive, not for every ID it issued.
+TEST(InstanceIDIndexTests, LeavesFollowTheIDsInUseAsIDsMoveOn)
+{
+    InstanceIDIndex index;
+    constexpr int32_t kWindow = 1000;
+    constexpr int32_t kIssued = 2000000;
+    for (int32_t i = 0; i < kIssued; ++i)
+    {
+        const int32_t id = -10 - 2 * i;
+        ASSERT_TRUE(index.set(id, FakePointer(id)));
+        if (i >= kWindow)
+            index.clear(-10 - 2 * (i - kWindow));
+        if (i % 99991 == 0)
+        {
+            ASSERT_EQ(index.find(id), FakePointer(id));
+            ASSERT_EQ(index.find(-10 - 2 * (i - kWindow)), nullptr);
+        }
+    }
+    // A window of 1,000 IDs spans at most three leaves of 512.
+    EXPECT_LE(index.leaf_count(), 4u);
+    for (int32_t i = kIssued - kWindow; i < kIssued; ++i)
+        ASSERT_EQ(index.find(-10 - 2 * i), FakePointer(-10 - 2 * i));
+
+    // A leaf taken back for another range answers only for its new keys.
+    InstanceIDIndex reused;
+    ASSERT_TRUE(reused.set(-10, FakePointer(-10)));
+    reused.clear(-10);
+    ASSERT_TRUE(reused.set(-10 - 2 * 512 * 7, FakePointer(-10 - 2 * 512 * 7)));
+    EXPECT_EQ(reused.leaf_count(), 1u);
+    EXPECT_EQ(reused.find(-10), nullptr);
+    EXPECT_EQ(reused.find(-10 - 2 * 512 * 7), FakePointer(-10 - 2 * 512 * 7));
+    // Clearing an ID never set, or twice, leaves the count of the leaf alone.
+    reused.clear(-12 - 2 * 512 * 7);
+    reused.clear(-10);
+    EXPECT_EQ(reused.find(-10 - 2 * 512 * 7), FakePointer(-10 - 2 * 512 * 7));
 }
 
 } // namespace
