@@ -619,34 +619,71 @@ namespace
 {
 constexpr int kOpaqueKeyFieldCount = 12;
 
-// Unsigned values in the opaque order's priority, each ascending where the
-// order is; equal exactly where the order's compare of that field is.
-void OpaqueKeyFields(const RenderObjectEntry& object, const ForwardPassEntry& entry, const bool distanceBuckets,
-                     uint32_t fields[kOpaqueKeyFieldCount])
+uint32_t AscendingDistanceBits(const float sortDistance)
 {
-    // Both zeros compare equal; the buckets take the raw bits.
-    const float distance = object.sortDistance == 0.0f ? 0.0f : object.sortDistance;
-    uint32_t distanceBits = 0;
-    std::memcpy(&distanceBits, &distance, sizeof(distanceBits));
-    const uint32_t ascendingDistance = (distanceBits & 0x80000000u) != 0 ? ~distanceBits : distanceBits | 0x80000000u;
-
-    fields[0] = object.layeringKey;
-    fields[1] = uint32_t(uint16_t(object.queue)) ^ 0x8000u;
-    fields[2] = (entry.flags & kForwardEntryFirstPass) != 0 ? 0u : 1u;
-    fields[3] = distanceBuckets ? TopBits(object.sortDistance) : 0u;
-    fields[4] = object.lightmapIndices;
-    fields[5] = ~(uint32_t(object.staticBatchIndex) ^ 0x80000000u);
-    fields[6] = uint32_t(InstanceIDOf(object.shader)) ^ 0x80000000u;
-    fields[7] = uint32_t(InstanceIDOf(object.material)) ^ 0x80000000u;
-    fields[8] = entry.flags & 0xFFu;
-    fields[9] = ~ascendingDistance;
-    fields[10] = 0xFFFFu - object.sortIndex;
-    fields[11] = uint32_t(entry.objectIndex) ^ 0x80000000u;
+    // Both zeros compare equal.
+    const float distance = sortDistance == 0.0f ? 0.0f : sortDistance;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &distance, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
-int BitWidth(const uint32_t range)
+// Field f of the opaque order as an unsigned value, ascending where the order
+// is and equal exactly where the order's compare of that field is.
+[[gnu::always_inline]] inline uint32_t OpaqueKeyField(const int field, const RenderObjectEntry& object,
+                                                      const ForwardPassEntry& entry, const bool distanceBuckets)
 {
-    return range == 0 ? 0 : 32 - __builtin_clz(range);
+    switch (field)
+    {
+    case 0:
+        return object.layeringKey;
+    case 1:
+        return uint32_t(uint16_t(object.queue)) ^ 0x8000u;
+    case 2:
+        return (entry.flags & kForwardEntryFirstPass) != 0 ? 0u : 1u;
+    case 3:
+        // The buckets take the raw bits.
+        return distanceBuckets ? TopBits(object.sortDistance) : 0u;
+    case 4:
+        return object.lightmapIndices;
+    case 5:
+        return ~(uint32_t(object.staticBatchIndex) ^ 0x80000000u);
+    case 6:
+        return uint32_t(InstanceIDOf(object.shader)) ^ 0x80000000u;
+    case 7:
+        return uint32_t(InstanceIDOf(object.material)) ^ 0x80000000u;
+    case 8:
+        return entry.flags & 0xFFu;
+    case 9:
+        return ~AscendingDistanceBits(object.sortDistance);
+    case 10:
+        return 0xFFFFu - object.sortIndex;
+    default:
+        return uint32_t(entry.objectIndex) ^ 0x80000000u;
+    }
+}
+
+// Every field, with constant indices so that the switch folds away.
+[[gnu::always_inline]] inline void OpaqueKeyFields(const RenderObjectEntry& object, const ForwardPassEntry& entry,
+                                                   const bool distanceBuckets, uint32_t fields[kOpaqueKeyFieldCount])
+{
+    fields[0] = OpaqueKeyField(0, object, entry, distanceBuckets);
+    fields[1] = OpaqueKeyField(1, object, entry, distanceBuckets);
+    fields[2] = OpaqueKeyField(2, object, entry, distanceBuckets);
+    fields[3] = OpaqueKeyField(3, object, entry, distanceBuckets);
+    fields[4] = OpaqueKeyField(4, object, entry, distanceBuckets);
+    fields[5] = OpaqueKeyField(5, object, entry, distanceBuckets);
+    fields[6] = OpaqueKeyField(6, object, entry, distanceBuckets);
+    fields[7] = OpaqueKeyField(7, object, entry, distanceBuckets);
+    fields[8] = OpaqueKeyField(8, object, entry, distanceBuckets);
+    fields[9] = OpaqueKeyField(9, object, entry, distanceBuckets);
+    fields[10] = OpaqueKeyField(10, object, entry, distanceBuckets);
+    fields[11] = OpaqueKeyField(11, object, entry, distanceBuckets);
+}
+
+int BitWidth(const uint32_t bits)
+{
+    return bits == 0 ? 0 : 32 - __builtin_clz(bits);
 }
 } // namespace
 
@@ -655,46 +692,52 @@ bool BuildForwardOpaqueKeys(const RenderObjectEntry* const objects, ForwardPassE
 {
     if (count == 0)
         return true;
-    uint32_t low[kOpaqueKeyFieldCount];
-    uint32_t high[kOpaqueKeyFieldCount];
-    uint32_t fields[kOpaqueKeyFieldCount];
-    OpaqueKeyFields(objects[entries[0].objectIndex], entries[0], distanceBuckets, low);
-    std::memcpy(high, low, sizeof(high));
+    // The bits where some entry's field differs from the first entry's: above
+    // them every value is the same, so the bits below order the values.
+    uint32_t first[kOpaqueKeyFieldCount];
+    OpaqueKeyFields(objects[entries[0].objectIndex], entries[0], distanceBuckets, first);
+    uint32_t differing[kOpaqueKeyFieldCount] = {};
     for (size_t i = 1; i < count; ++i)
     {
+        uint32_t fields[kOpaqueKeyFieldCount];
         OpaqueKeyFields(objects[entries[i].objectIndex], entries[i], distanceBuckets, fields);
         for (int f = 0; f < kOpaqueKeyFieldCount; ++f)
-        {
-            low[f] = fields[f] < low[f] ? fields[f] : low[f];
-            high[f] = fields[f] > high[f] ? fields[f] : high[f];
-        }
+            differing[f] |= fields[f] ^ first[f];
     }
 
-    // The leading fields that fit in the key's 128 bits.
+    // The leading fields that fit in the key's 128 bits; a field of one value
+    // over the whole list takes none.
+    int keyFields[kOpaqueKeyFieldCount];
     int widths[kOpaqueKeyFieldCount];
+    int keyFieldCount = 0;
     int used = 0;
     int fieldCount = 0;
     for (; fieldCount < kOpaqueKeyFieldCount; ++fieldCount)
     {
-        widths[fieldCount] = BitWidth(high[fieldCount] - low[fieldCount]);
-        if (used + widths[fieldCount] > 128)
+        const int width = BitWidth(differing[fieldCount]);
+        if (used + width > 128)
             break;
-        used += widths[fieldCount];
+        used += width;
+        if (width == 0)
+            continue;
+        keyFields[keyFieldCount] = fieldCount;
+        widths[keyFieldCount] = width;
+        ++keyFieldCount;
     }
 
     for (size_t i = 0; i < count; ++i)
     {
         ForwardPassEntry& entry = entries[i];
-        OpaqueKeyFields(objects[entry.objectIndex], entry, distanceBuckets, fields);
+        const RenderObjectEntry& object = objects[entry.objectIndex];
         uint64_t upper = 0;
         uint64_t lower = 0;
-        for (int f = 0; f < fieldCount; ++f)
+        for (int k = 0; k < keyFieldCount; ++k)
         {
-            const int width = widths[f];
-            if (width == 0)
-                continue;
+            const int width = widths[k];
+            const uint64_t value =
+                OpaqueKeyField(keyFields[k], object, entry, distanceBuckets) & (0xFFFFFFFFu >> (32 - width));
             upper = (upper << width) | (lower >> (64 - width));
-            lower = (lower << width) | (fields[f] - low[f]);
+            lower = (lower << width) | value;
         }
         entry.sortKey[0] = upper;
         entry.sortKey[1] = lower;

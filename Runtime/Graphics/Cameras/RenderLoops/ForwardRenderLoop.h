@@ -148,9 +148,9 @@ struct ForwardOpaqueOrder
     bool distanceBuckets;
 };
 // Packs each entry's opaque order fields, in the order's priority, into its
-// sort key: each field as its offset from the list's smallest value, in the
-// bits the list's range of it needs. False when they do not all fit: the keys
-// then hold the leading fields only and equal keys need ForwardOpaqueOrder.
+// sort key: each field as its low bits up to the highest bit in which the
+// list's values of it differ. False when they do not all fit: the keys then
+// hold the leading fields only and equal keys need ForwardOpaqueOrder.
 bool BuildForwardOpaqueKeys(const RenderObjectEntry* objects, ForwardPassEntry* entries, size_t count,
                             bool distanceBuckets);
 // The opaque order by the entries' keys. The context's first word is null
