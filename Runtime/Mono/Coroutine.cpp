@@ -188,7 +188,8 @@ void Coroutine::InvokeMoveNextThroughInvokers(const ScriptingMethod invokeMoveNe
         Release(this);
         return;
     }
-    delayedCalls->CallWithoutDelay(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode);
+    delayedCalls->CallWithoutDelay(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode,
+                                   &ContinueAndRelease);
 }
 
 // The waits a routine yields step after step stay in the caller; the rest go out of line.
@@ -251,6 +252,25 @@ void Coroutine::ProcessCurrentThroughInvoker()
     ScheduleContinuation(kCoroutineNextFrameMode);
 }
 
+[[gnu::always_inline]] inline void Coroutine::AfterStep(const bool keepLooping)
+{
+    if (!keepLooping)
+    {
+        Coroutine* const waiter = m_ContinueWhenFinished;
+        if (waiter == nullptr)
+            return;
+        waiter->m_WaitingFor = nullptr;
+        m_ContinueWhenFinished = nullptr;
+        if (waiter->m_Behaviour != nullptr)
+            Run(waiter);
+        Release(waiter);
+        return;
+    }
+
+    if (m_Behaviour != nullptr)
+        ProcessCurrent();
+}
+
 void Coroutine::Run(Coroutine* coroutine)
 {
     ++coroutine->m_RefCount;
@@ -263,22 +283,43 @@ void Coroutine::Run(Coroutine* coroutine)
     // Nothing else held it (the record may be gone now), or the step raised.
     if (heldBefore == 1 || exception != nullptr)
         return;
+    coroutine->AfterStep(keepLooping);
+}
 
-    if (!keepLooping)
+void Coroutine::ContinueAndRelease(Object* object, void* userData)
+{
+    Coroutine* const coroutine = static_cast<Coroutine*>(userData);
+    if (coroutine->m_Behaviour == nullptr || object != coroutine->m_Behaviour) [[unlikely]]
     {
-        Coroutine* const waiter = coroutine->m_ContinueWhenFinished;
-        if (waiter == nullptr)
-            return;
-        waiter->m_WaitingFor = nullptr;
-        coroutine->m_ContinueWhenFinished = nullptr;
-        if (waiter->m_Behaviour != nullptr)
-            Run(waiter);
-        Release(waiter);
+        ContinueCallback(object, userData);
+        Release(coroutine);
         return;
     }
-
-    if (coroutine->m_Behaviour != nullptr)
-        coroutine->ProcessCurrent();
+    // The delayed call's reference holds the record through the step.
+    ScriptingException exception = nullptr;
+    bool keepLooping = false;
+    coroutine->InvokeMoveNext(&exception, &keepLooping);
+    if (exception == nullptr)
+    {
+        // A native iterator's next frame or physics step: the next
+        // continuation takes the reference over.
+        if (keepLooping && coroutine->m_Behaviour != nullptr && coroutine->m_NativeIterator != nullptr)
+        {
+            ScriptingObject const current = coroutine->m_NativeIterator->get_Current();
+            if (current == nullptr)
+            {
+                coroutine->ScheduleContinuation(kCoroutineNextFrameMode);
+                return;
+            }
+            if (ClassifyWait(GetCoreScriptingClasses(), current->GetManagedClass()) == WaitKind::kFixedUpdate)
+            {
+                coroutine->ScheduleContinuation(kCoroutineFixedMode);
+                return;
+            }
+        }
+        coroutine->AfterStep(keepLooping);
+    }
+    Release(coroutine);
 }
 
 void Coroutine::ScheduleContinuation(const int mode, const float delay)

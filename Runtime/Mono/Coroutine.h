@@ -66,6 +66,9 @@ public:
     // The delayed-call and completion callback: steps the coroutine when the
     // object is still its behaviour.
     static void ContinueCallback(Object* object, void* userData);
+    // ContinueCallback, then Release, in one: the delayed call's reference
+    // serves the step and goes on to the next continuation the step schedules.
+    static void ContinueAndRelease(Object* object, void* userData);
     // Drops one reference; the last one ends the coroutine.
     static void Release(void* userData);
     // Takes the coroutine out of its behaviour and drops the wait it held.
@@ -85,6 +88,9 @@ public:
 
 private:
     void InvokeMoveNext(ScriptingException* exception, bool* keepLooping);
+    // What a step that raised nothing does after it: the waiter's step once
+    // this one is done, else the wait for the value yielded.
+    void AfterStep(bool keepLooping);
     // The steps of enumerators that are not native iterators.
     void InvokeMoveNextThroughInvokers(ScriptingMethod invokeMoveNext, ScriptingException* exception,
                                        bool* keepLooping);

@@ -85,7 +85,7 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
         PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
         return;
     }
-    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, repeatRate, objectInstanceID, mode,
+    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, nullptr, frame, repeatRate, objectInstanceID, mode,
                        m_PassCounter, 0, 0, 0});
 }
 
@@ -133,9 +133,9 @@ DelayedCallManager::DelayedCall DelayedCallManager::RunCallEntry(const DelayedCa
     {
         run.call = nullptr;
         --m_SoonLive;
+        CountSoon(run.mode, -1);
     }
     --m_SoonCalls;
-    CountSoon(run.mode, -1);
     return taken;
 }
 
@@ -147,9 +147,9 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
     {
         run.call = nullptr;
         --m_SoonLive;
+        CountSoon(run.mode, -1);
     }
     --m_SoonCalls;
-    CountSoon(run.mode, -1);
 }
 
 // The run's calls are taken one at a time, each before it runs: a call may
@@ -161,8 +161,15 @@ void DelayedCallManager::RunSoonRun(const size_t index, Object::IDLookupCache& o
     {
         const CallbackFunction function = m_Soon[index].call;
         const CleanupFunction cleanup = m_Soon[index].cleanup;
+        const CallbackFunction callAndCleanup = m_Soon[index].callAndCleanup;
         const RunCall taken = TakeRunCall(index);
-        if (Object* const object = Object::IDToPointer(taken.objectInstanceID, objects))
+        Object* const object = Object::IDToPointer(taken.objectInstanceID, objects);
+        if (object != nullptr && callAndCleanup != nullptr)
+        {
+            callAndCleanup(object, taken.userData);
+            continue;
+        }
+        if (object != nullptr)
             function(object, taken.userData);
         if (cleanup != nullptr)
             cleanup(taken.userData);

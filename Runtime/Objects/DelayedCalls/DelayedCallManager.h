@@ -55,9 +55,11 @@ public:
                      float delay, float repeatRate);
     // CallDelayed without delay or repeat for a non-null call (a coroutine's
     // next step): the same entry, with fewer tests on the way. Inline, so a
-    // mode known where it is called picks its clock there.
+    // mode known where it is called picks its clock there. callAndCleanup,
+    // when given, does what call and then cleanup do, in one: the walk of the
+    // calls due soon makes the call through it.
     void CallWithoutDelay(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
-                          int mode);
+                          int mode, CallbackFunction callAndCleanup = nullptr);
     void CancelCallDelayed(int32_t objectInstanceID, CallbackFunction call, ShouldCancelCall predicate,
                            void* predicateData);
     void CancelCallDelayed2(int32_t objectInstanceID, CallbackFunction callA, CallbackFunction callB);
@@ -84,6 +86,8 @@ private:
         void* userData;
         CallbackFunction call;
         CleanupFunction cleanup;
+        // Not null: call and cleanup in one, for a live object.
+        CallbackFunction callAndCleanup;
         int frame;
         // Not 0: the call repeats at that rate.
         float repeatRate;
@@ -122,7 +126,7 @@ private:
     static double ReadBaseTime(int mode);
     // Appends a call due soon: its time is not before the last one's.
     void PushSoon(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup, int mode,
-                  double time, int frame);
+                  double time, int frame, CallbackFunction callAndCleanup = nullptr);
     // Adds a call to the set (kept out of CallDelayed's path for the calls due soon).
     [[gnu::noinline]] void Insert(const DelayedCall& entry);
     // Removes an entry, moving the running pass's cursor past it first.
@@ -132,7 +136,7 @@ private:
     // Appends a call without delay to the run that ends the calls due soon, or
     // starts a run: its time is not before the last one's.
     void PushSoonRunCall(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
-                         int mode, double time, int frame);
+                         int mode, double time, int frame, CallbackFunction callAndCleanup);
     void AddRunCall(void* userData, int32_t objectInstanceID);
     // The call of a run at that index, as an entry of its own with the order
     // of its place in the run.
@@ -142,7 +146,8 @@ private:
     // Cancels one call of a run.
     void EraseRunCall(size_t index, uint32_t runCall);
     // Runs the live calls of the run at that index in their order, each only
-    // while its object lives, then its cleanup.
+    // while its object lives, then its cleanup (for a live object, both in
+    // one through the run's callAndCleanup when it has one).
     void RunSoonRun(size_t index, Object::IDLookupCache& objects);
     // Moves the live calls of the runs down over the taken ones.
     void CompactSoonRuns();
@@ -172,13 +177,13 @@ private:
     // Live entries of the calls due soon, and the calls they hold (a run holds several).
     size_t m_SoonLive;
     size_t m_SoonCalls;
-    // Live calls due soon per mode bit: a pass whose mask meets none of them
-    // leaves the flat array unwalked.
+    // Live entries due soon per mode bit (a run counts once): a pass whose
+    // mask meets none of them leaves the flat array unwalked.
     static constexpr int kModeBits = 7;
     uint32_t m_SoonLivePerBit[kModeBits];
     // The calls of the runs of calls due soon, run by run in their order. A run
     // is an entry of m_Soon for calls without delay scheduled one right after
-    // another with the same callback, cleanup, mode, time, frame and stamp
+    // another with the same callbacks, cleanup, mode, time, frame and stamp
     // (the next steps of many coroutines): they take one entry and are walked
     // together. Only the last entry of m_Soon takes more calls, while nothing
     // else was scheduled since its last (m_SoonRunOrder is the next order then).
@@ -238,7 +243,8 @@ inline int DelayedCallManager::ReadFrameCount()
 [[gnu::always_inline]] inline void DelayedCallManager::PushSoon(const CallbackFunction call,
                                                                 const int32_t objectInstanceID, void* userData,
                                                                 const CleanupFunction cleanup, const int mode,
-                                                                const double time, const int frame)
+                                                                const double time, const int frame,
+                                                                const CallbackFunction callAndCleanup)
 {
     // Filled where it is kept: a copy of a just-written entry stalls on its stores.
     DelayedCall& entry = m_Soon.push_back();
@@ -247,6 +253,7 @@ inline int DelayedCallManager::ReadFrameCount()
     entry.userData = userData;
     entry.call = call;
     entry.cleanup = cleanup;
+    entry.callAndCleanup = callAndCleanup;
     entry.frame = frame;
     entry.repeatRate = 0.0f;
     entry.objectInstanceID = objectInstanceID;
@@ -270,24 +277,25 @@ inline int DelayedCallManager::ReadFrameCount()
 [[gnu::always_inline]] inline void DelayedCallManager::PushSoonRunCall(const CallbackFunction call,
                                                                        const int32_t objectInstanceID, void* userData,
                                                                        const CleanupFunction cleanup, const int mode,
-                                                                       const double time, const int frame)
+                                                                       const double time, const int frame,
+                                                                       const CallbackFunction callAndCleanup)
 {
     if (m_SoonRunOrder == m_NextOrder && !m_Soon.empty())
     {
         DelayedCall& run = m_Soon.back();
-        if (run.runLive != 0 && run.call == call && run.cleanup == cleanup && run.mode == mode && run.time == time &&
-            run.frame == frame && run.timeStamp == m_PassCounter && run.runEnd == m_SoonRunCalls)
+        if (run.runLive != 0 && run.call == call && run.cleanup == cleanup && run.callAndCleanup == callAndCleanup &&
+            run.mode == mode && run.time == time && run.frame == frame && run.timeStamp == m_PassCounter &&
+            run.runEnd == m_SoonRunCalls)
         {
             AddRunCall(userData, objectInstanceID);
             ++run.runEnd;
             ++run.runLive;
             m_SoonRunOrder = ++m_NextOrder;
             ++m_SoonCalls;
-            CountSoon(mode, 1);
             return;
         }
     }
-    PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
+    PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup);
     DelayedCall& run = m_Soon.back();
     run.firstRunCall = m_SoonRunCalls;
     run.runEnd = run.firstRunCall + 1;
@@ -298,7 +306,8 @@ inline int DelayedCallManager::ReadFrameCount()
 
 [[gnu::always_inline]] inline void DelayedCallManager::CallWithoutDelay(const CallbackFunction call,
                                                                         const int32_t objectInstanceID, void* userData,
-                                                                        const CleanupFunction cleanup, const int mode)
+                                                                        const CleanupFunction cleanup, const int mode,
+                                                                        const CallbackFunction callAndCleanup)
 {
     // The sum CallDelayed forms with its zero delay (it turns -0 into +0).
     const double time = ReadBaseTime(mode) + 0.0;
@@ -306,11 +315,11 @@ inline int DelayedCallManager::ReadFrameCount()
     if (m_Soon.empty() || !(time < m_Soon.back().time))
     {
         if (userData != nullptr)
-            PushSoonRunCall(call, objectInstanceID, userData, cleanup, mode, time, frame);
+            PushSoonRunCall(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup);
         else
             PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
         return;
     }
-    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, frame, 0.0f, objectInstanceID, mode, m_PassCounter,
-                       0, 0, 0});
+    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, nullptr, frame, 0.0f, objectInstanceID, mode,
+                       m_PassCounter, 0, 0, 0});
 }

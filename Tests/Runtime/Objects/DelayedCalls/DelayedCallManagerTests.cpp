@@ -46,6 +46,12 @@ void Cleanup(void* userData)
     gCalls.push_back(std::string("cleanup ") + static_cast<const char*>(userData));
 }
 
+// A call and its cleanup in one.
+void CallAndCleanup(Object*, void* userData)
+{
+    gCalls.push_back(std::string("both ") + static_cast<const char*>(userData));
+}
+
 bool CallNamed(void* callUserData, void* name)
 {
     return std::string(static_cast<const char*>(callUserData)) == static_cast<const char*>(name);
@@ -357,6 +363,31 @@ struct Step
         manager->CallWithoutDelay(&Run, object->GetInstanceID(), userData, &Cleanup, kRunFixedFrameRate);
     }
 };
+
+// A call without delay given with its cleanup in one is made through that for
+// a live object; a gone object's call and a cancelled one only clean up, and
+// the call is found and cancelled as itself.
+TEST_F(DelayedCallManagerTests, CallWithItsCleanupInOneRunsOnlyForLiveObjects)
+{
+    GameObject* const doomed = Create<GameObject>(GameObject::kClassID);
+    const auto now = [this](const char* name, Object* object)
+    {
+        manager->CallWithoutDelay(&Call, object->GetInstanceID(), const_cast<char*>(name), &Cleanup, kRunFixedFrameRate,
+                                  &CallAndCleanup);
+    };
+    now("a", target);
+    now("b", doomed);
+    now("c", target);
+    now("d", target);
+    EXPECT_TRUE(manager->HasDelayedCall(target->GetInstanceID(), &Call, &CallNamed, const_cast<char*>("d")));
+    gCalls.clear();
+    manager->CancelCallDelayed(target->GetInstanceID(), &Call, &CallNamed, const_cast<char*>("c"));
+    EXPECT_EQ(gCalls, (Calls{"cleanup c"}));
+    DestroyObjectNow(doomed);
+
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"both a", "cleanup b", "both d"}));
+    EXPECT_EQ(manager->GetCallCount(), 0u);
+}
 
 // Coroutine steps of several objects, each scheduling its next step without
 // delay: they keep their order pass after pass, also when a call scheduled
