@@ -115,3 +115,20 @@ inline System::Object* ManagedMethodCallStatic(const ManagedMethod* const method
         return wrapper.GetException();
     }
 }
+
+// The same call as one of a run from a native loop (see ManagedCallFrameRun).
+template <class... A>
+inline System::Object* ManagedMethodCallStatic(ManagedCallFrameRun& run, const ManagedMethod* const method,
+                                               void (*const function)(A...), const A... args)
+{
+    try
+    {
+        const ManagedCallFrameRun::Call frame(run, method);
+        function(args...);
+        return nullptr;
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        return wrapper.GetException();
+    }
+}

@@ -130,7 +130,7 @@ constexpr ClipEntry kBaseEntry{Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClip
         ApplyToDevice(e);
 }
 
-inline void ClipStack::Begin(InputEvent& event)
+[[gnu::always_inline]] inline void ClipStack::Begin(InputEvent& event)
 {
     // The base entry, the only one: applied from the constants with the
     // identity matrix Begin sets.

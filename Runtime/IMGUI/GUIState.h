@@ -39,6 +39,11 @@ public:
         currentIDList = nullptr;
         --guiDepth;
     }
+    // A pass's step around one behaviour's OnGUI: the clip stack begun for
+    // the current event, then the call begun; the call ended, then the clip
+    // stack, answering whether the event is now used.
+    inline void BeginBehaviourOnGUI(ControlIDList& list);
+    inline bool EndBehaviourOnGUI();
 
     // Uses the event from now on; a previously owned event is freed.
     void SetCurrentEvent(InputEvent* event);
@@ -81,6 +86,20 @@ inline void DisplayGUIState::BeginOnGUI(ControlIDList& list)
     depth = 1;
     list.Reset();
     ++guiDepth;
+}
+
+[[gnu::always_inline]] inline void DisplayGUIState::BeginBehaviourOnGUI(ControlIDList& list)
+{
+    clip.Begin(*m_CurrentEvent);
+    BeginOnGUI(list);
+}
+
+[[gnu::always_inline]] inline bool DisplayGUIState::EndBehaviourOnGUI()
+{
+    EndOnGUI();
+    InputEvent& event = *m_CurrentEvent;
+    clip.End(event);
+    return event.type == InputEvent::kUsed;
 }
 
 // The eight display states and the shared record, from module start to

@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
+#include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/IMGUI/ControlIDList.h"
@@ -97,11 +99,41 @@ IMGUIModule* gCreatedModule = nullptr;
     return state.GetCurrentEvent().type == InputEvent::kUsed;
 }
 
-// DoOnGUI's body, inline in the interface call and in a pass's direct step;
-// a null list is the behaviour's own, taken once the call is known to run.
+void* gOnGUINoArguments[1] = {};
+
+// OnGUI itself, a method without parameters on a live instance as one call
+// of the run; any other method through the general invocation, which refuses
+// what it cannot call.
+[[gnu::noinline, gnu::cold]] ScriptingException
+InvokeOnGUIGeneral(const ScriptingMethod onGUI, const ScriptingObject instance, const int32_t instanceID)
+{
+    ScriptingInvocationNoArgs call(onGUI);
+    call.target = instance;
+    call.contextInstanceID = instanceID;
+    call.logException = false;
+    ScriptingException exception = nullptr;
+    call.Invoke(&exception);
+    return exception;
+}
+
+[[gnu::always_inline]] inline ScriptingException InvokeOnGUI(ManagedCallFrameRun& frames, const ScriptingMethod onGUI,
+                                                             const ScriptingObject instance, const int32_t instanceID)
+{
+    const ManagedMethod* const resolved = onGUI.method;
+    if (resolved == nullptr || !resolved->parameters.empty()) [[unlikely]]
+        return InvokeOnGUIGeneral(onGUI, instance, instanceID);
+    ScriptingException exception = nullptr;
+    ManagedMethodInvokeResolved(frames, resolved, instance, gOnGUINoArguments, &exception);
+    return exception;
+}
+
+// DoOnGUI's body, inline in the interface call and in a pass's direct step:
+// the clip stack and the GUI state begun, BeginGUI, OnGUI, EndGUI, both ended.
+// A null list is the behaviour's own, taken once the call is known to run.
 [[gnu::always_inline]] inline bool RunOnGUI(DisplayGUIState* const state, const IMGUIScriptingClasses& classes,
-                                            ControlIDList* objectGUIState, const bool layout, const int32_t skinMode,
-                                            MonoBehaviour& behaviour)
+                                            ManagedCallFrameRun& frames, const bool directBeginGUI,
+                                            const bool directEndGUI, ControlIDList* objectGUIState, const bool layout,
+                                            const int32_t skinMode, MonoBehaviour& behaviour)
 {
     const ScriptingObject instance = behaviour.GetInstance();
     if (instance == nullptr || state == nullptr)
@@ -112,49 +144,49 @@ IMGUIModule* gCreatedModule = nullptr;
     if (objectGUIState == nullptr)
         objectGUIState = &behaviour.GetObjectGUIState();
     const int32_t instanceID = behaviour.GetInstanceID();
+    const int32_t layoutFlag = layout ? 1 : 0;
 
-    state->clip.Begin(state->GetCurrentEvent());
-    state->BeginOnGUI(*objectGUIState);
+    state->BeginBehaviourOnGUI(*objectGUIState);
 
-    if (classes.guiUtilityBeginGUICall.IsDirect())
-        classes.guiUtilityBeginGUICall.Invoke(instanceID, skinMode, instanceID, layout ? 1 : 0);
+    if (directBeginGUI)
+        classes.guiUtilityBeginGUICall.Invoke(frames, instanceID, skinMode, instanceID, layoutFlag);
     else if (!classes.guiUtilityBeginGUI.IsNull())
         InvokeBeginGUI(classes, skinMode, instanceID, layout);
 
-    ScriptingInvocationNoArgs call(onGUI);
-    call.target = instance;
-    call.contextInstanceID = instanceID;
-    call.logException = false;
-    ScriptingException exception = nullptr;
-    call.Invoke(&exception);
-
+    const ScriptingException exception = InvokeOnGUI(frames, onGUI, instance, instanceID);
     if (exception != nullptr)
         return EndOnGUIFromException(classes, *state, exception, instanceID);
 
     // An exception out of EndGUI is logged by the invocation; the GUI depth
     // and the clip stack end all the same.
-    if (classes.guiUtilityEndGUICall.IsDirect())
-        classes.guiUtilityEndGUICall.Invoke(instanceID, layout ? 1 : 0);
+    if (directEndGUI)
+        classes.guiUtilityEndGUICall.Invoke(frames, instanceID, layoutFlag);
     else if (!classes.guiUtilityEndGUI.IsNull())
         InvokeEndGUI(classes, instanceID, layout);
-    state->EndOnGUI();
-    state->clip.End(state->GetCurrentEvent());
-    return state->GetCurrentEvent().type == InputEvent::kUsed;
+    return state->EndBehaviourOnGUI();
 }
 } // namespace
 
 bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUIState, const bool layout,
                           const int32_t skinMode, MonoBehaviour& behaviour)
 {
-    return RunOnGUI(GetGUIState(displayIndex), GetIMGUIScriptingClasses(), &objectGUIState, layout, skinMode,
-                    behaviour);
+    const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
+    ManagedCallFrameRun frames;
+    return RunOnGUI(GetGUIState(displayIndex), classes, frames, classes.guiUtilityBeginGUICall.IsDirect(),
+                    classes.guiUtilityEndGUICall.IsDirect(), &objectGUIState, layout, skinMode, behaviour);
 }
 
-OnGUIPassSteps GetOnGUIPassSteps(const int32_t displayIndex)
+OnGUIPassSteps GetOnGUIPassSteps(const int32_t displayIndex, ManagedCallFrameRun& frames)
 {
     IIMGUI* const imgui = GetIIMGUI();
     const bool direct = imgui != nullptr && imgui == gCreatedModule;
-    return OnGUIPassSteps{displayIndex, GetGUIState(displayIndex), direct ? &GetIMGUIScriptingClasses() : nullptr};
+    const IMGUIScriptingClasses* const classes = direct ? &GetIMGUIScriptingClasses() : nullptr;
+    return OnGUIPassSteps{displayIndex,
+                          GetGUIState(displayIndex),
+                          classes,
+                          &frames,
+                          classes != nullptr && classes->guiUtilityBeginGUICall.IsDirect(),
+                          classes != nullptr && classes->guiUtilityEndGUICall.IsDirect()};
 }
 
 bool DoBehaviourOnGUI(MonoBehaviour& behaviour, const bool layout, const OnGUIPassSteps& steps)
@@ -162,7 +194,8 @@ bool DoBehaviourOnGUI(MonoBehaviour& behaviour, const bool layout, const OnGUIPa
     if (steps.classes == nullptr)
         return behaviour.DoGUI(layout, 0, steps.displayIndex);
     // MonoBehaviour::DoGUI's own test comes first in the module's call.
-    return RunOnGUI(steps.state, *steps.classes, nullptr, layout, 0, behaviour);
+    return RunOnGUI(steps.state, *steps.classes, *steps.frames, steps.directBeginGUI, steps.directEndGUI, nullptr,
+                    layout, 0, behaviour);
 }
 
 void IMGUIModule::AddGUIBehaviour(ListNode<MonoBehaviour>& node)

@@ -25,18 +25,25 @@ public:
 };
 
 class DisplayGUIState;
+class ManagedCallFrameRun;
 struct IMGUIScriptingClasses;
 
 // What the behaviours' OnGUI steps of one dispatcher pass share, read once
-// per pass: the display's state and, while the published module is the one
-// Create made, the scripting classes its steps call (null otherwise).
+// per pass: the display's state, the pass's run of managed frames and, while
+// the published module is the one Create made, the scripting classes its
+// steps call (null otherwise) with whether BeginGUI and EndGUI are called
+// straight through their functions.
 struct OnGUIPassSteps
 {
     int32_t displayIndex;
     DisplayGUIState* state;
     const IMGUIScriptingClasses* classes;
+    ManagedCallFrameRun* frames;
+    bool directBeginGUI;
+    bool directEndGUI;
 };
-OnGUIPassSteps GetOnGUIPassSteps(int32_t displayIndex);
+// The frames live for the pass: no native code between its steps reads them.
+OnGUIPassSteps GetOnGUIPassSteps(int32_t displayIndex, ManagedCallFrameRun& frames);
 
 // One behaviour's OnGUI in a dispatcher pass: MonoBehaviour::DoGUI with skin
 // mode 0, without the hop through the module interface when the published

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
@@ -153,7 +154,8 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         return false;
     }
 
-    const OnGUIPassSteps steps = GetOnGUIPassSteps(display);
+    ManagedCallFrameRun frames;
+    const OnGUIPassSteps steps = GetOnGUIPassSteps(display, frames);
     const int32_t type = current.type;
     int tabDirection = 0;
     if (type == InputEvent::kKeyDown && (current.character == kTabCharacter || current.character == kBackTabCharacter))

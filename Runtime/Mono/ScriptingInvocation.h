@@ -301,6 +301,13 @@ public:
         if (raised != nullptr) [[unlikely]]
             LogScriptingException(raised, contextInstanceID, "");
     }
+    // The same call as one of a run from a native loop (see ManagedCallFrameRun).
+    void Invoke(ManagedCallFrameRun& run, const int32_t contextInstanceID, const A... args) const
+    {
+        ScriptingException const raised = ManagedMethodCallStatic(run, m_Method, m_Function, args...);
+        if (raised != nullptr) [[unlikely]]
+            LogScriptingException(raised, contextInstanceID, "");
+    }
 
 private:
     const ManagedMethod* m_Method = nullptr;
