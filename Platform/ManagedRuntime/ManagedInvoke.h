@@ -116,15 +116,32 @@ inline System::Object* ManagedMethodCallStatic(const ManagedMethod* const method
     }
 }
 
-// The same call as one of a run from a native loop (see ManagedCallFrameRun).
+// A call in a raised run (see ManagedCallFrameRun::Raise): the frame names
+// the method and stays raised after the call. The managed exception raised,
+// or null.
 template <class... A>
-inline System::Object* ManagedMethodCallStatic(ManagedCallFrameRun& run, const ManagedMethod* const method,
-                                               void (*const function)(A...), const A... args)
+inline System::Object* ManagedMethodCallStaticRaised(ManagedCallFrameRun& run, const ManagedMethod* const method,
+                                                     void (*const function)(A...), const A... args)
 {
+    run.Name(method);
     try
     {
-        const ManagedCallFrameRun::Call frame(run, method);
         function(args...);
+        return nullptr;
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        return wrapper.GetException();
+    }
+}
+
+inline System::Object* ManagedMethodInvokeResolvedRaised(ManagedCallFrameRun& run, const ManagedMethod* const method,
+                                                         void* const target, void** const args)
+{
+    run.Name(method);
+    try
+    {
+        method->invoker(method, target, args);
         return nullptr;
     }
     catch (const AotExceptionWrapper& wrapper)

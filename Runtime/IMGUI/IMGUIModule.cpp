@@ -101,18 +101,22 @@ IMGUIModule* gCreatedModule = nullptr;
 
 void* gOnGUINoArguments[1] = {};
 
-// OnGUI itself, a method without parameters on a live instance as one call
-// of the run; any other method through the general invocation, which refuses
-// what it cannot call.
-[[gnu::noinline, gnu::cold]] ScriptingException
-InvokeOnGUIGeneral(const ScriptingMethod onGUI, const ScriptingObject instance, const int32_t instanceID)
+// OnGUI itself, a method without parameters on a live instance as a call of
+// the raised run; any other method through the general invocation (the run
+// lowered), which refuses what it cannot call.
+[[gnu::noinline, gnu::cold]] ScriptingException InvokeOnGUIGeneral(ManagedCallFrameRun& frames,
+                                                                   const ScriptingMethod onGUI,
+                                                                   const ScriptingObject instance,
+                                                                   const int32_t instanceID)
 {
+    frames.Lower();
     ScriptingInvocationNoArgs call(onGUI);
     call.target = instance;
     call.contextInstanceID = instanceID;
     call.logException = false;
     ScriptingException exception = nullptr;
     call.Invoke(&exception);
+    frames.Raise();
     return exception;
 }
 
@@ -121,15 +125,15 @@ InvokeOnGUIGeneral(const ScriptingMethod onGUI, const ScriptingObject instance, 
 {
     const ManagedMethod* const resolved = onGUI.method;
     if (resolved == nullptr || !resolved->parameters.empty()) [[unlikely]]
-        return InvokeOnGUIGeneral(onGUI, instance, instanceID);
-    ScriptingException exception = nullptr;
-    ManagedMethodInvokeResolved(frames, resolved, instance, gOnGUINoArguments, &exception);
-    return exception;
+        return InvokeOnGUIGeneral(frames, onGUI, instance, instanceID);
+    return ManagedMethodInvokeResolvedRaised(frames, resolved, instance, gOnGUINoArguments);
 }
 
 // DoOnGUI's body, inline in the interface call and in a pass's direct step:
 // the clip stack and the GUI state begun, BeginGUI, OnGUI, EndGUI, both ended.
-// A null list is the behaviour's own, taken once the call is known to run.
+// The three calls share one raised frame of the run, lowered for every other
+// call and for logging. A null list is the behaviour's own, taken once the
+// call is known to run.
 [[gnu::always_inline]] inline bool RunOnGUI(DisplayGUIState* const state, const IMGUIScriptingClasses& classes,
                                             ManagedCallFrameRun& frames, const bool directBeginGUI,
                                             const bool directEndGUI, ControlIDList* objectGUIState, const bool layout,
@@ -147,22 +151,35 @@ InvokeOnGUIGeneral(const ScriptingMethod onGUI, const ScriptingObject instance, 
     const int32_t layoutFlag = layout ? 1 : 0;
 
     state->BeginBehaviourOnGUI(*objectGUIState);
+    frames.Raise();
 
     if (directBeginGUI)
-        classes.guiUtilityBeginGUICall.Invoke(frames, instanceID, skinMode, instanceID, layoutFlag);
+        classes.guiUtilityBeginGUICall.InvokeRaised(frames, instanceID, skinMode, instanceID, layoutFlag);
     else if (!classes.guiUtilityBeginGUI.IsNull())
+    {
+        frames.Lower();
         InvokeBeginGUI(classes, skinMode, instanceID, layout);
+        frames.Raise();
+    }
 
     const ScriptingException exception = InvokeOnGUI(frames, onGUI, instance, instanceID);
     if (exception != nullptr)
+    {
+        frames.Lower();
         return EndOnGUIFromException(classes, *state, exception, instanceID);
+    }
 
     // An exception out of EndGUI is logged by the invocation; the GUI depth
     // and the clip stack end all the same.
     if (directEndGUI)
-        classes.guiUtilityEndGUICall.Invoke(frames, instanceID, layoutFlag);
+        classes.guiUtilityEndGUICall.InvokeRaised(frames, instanceID, layoutFlag);
     else if (!classes.guiUtilityEndGUI.IsNull())
+    {
+        frames.Lower();
         InvokeEndGUI(classes, instanceID, layout);
+        frames.Raise();
+    }
+    frames.Lower();
     return state->EndBehaviourOnGUI();
 }
 } // namespace

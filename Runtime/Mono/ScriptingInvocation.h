@@ -301,12 +301,17 @@ public:
         if (raised != nullptr) [[unlikely]]
             LogScriptingException(raised, contextInstanceID, "");
     }
-    // The same call as one of a run from a native loop (see ManagedCallFrameRun).
-    void Invoke(ManagedCallFrameRun& run, const int32_t contextInstanceID, const A... args) const
+    // The same call in a raised run (see ManagedCallFrameRun::Raise); the
+    // frame is lowered while an exception is logged.
+    void InvokeRaised(ManagedCallFrameRun& run, const int32_t contextInstanceID, const A... args) const
     {
-        ScriptingException const raised = ManagedMethodCallStatic(run, m_Method, m_Function, args...);
+        ScriptingException const raised = ManagedMethodCallStaticRaised(run, m_Method, m_Function, args...);
         if (raised != nullptr) [[unlikely]]
+        {
+            run.Lower();
             LogScriptingException(raised, contextInstanceID, "");
+            run.Raise();
+        }
     }
 
 private:

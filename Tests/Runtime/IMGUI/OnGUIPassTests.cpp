@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Managed/IMGUI/Event.h"
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -50,6 +51,14 @@ public:
     inline static std::function<void(GUIRecorder&)> s_Hook;
 };
 
+// The calling thread's managed frames as "<innermost method> <count>".
+inline std::string FrameText()
+{
+    const ManagedMethod* const innermost = ManagedCallFrameAt(0);
+    return (innermost != nullptr ? innermost->name : std::string("none")) + " " +
+           std::to_string(ManagedCallFrameCount());
+}
+
 // The begin and end of a GUI pass until the managed GUI utility exists.
 class StubGUIUtility final : public System::Object
 {
@@ -60,19 +69,26 @@ public:
     {
         (void)instanceID;
         gCalls.push_back("begin " + std::to_string(skinMode) + " " + std::to_string(layout));
+        if (s_Frames != nullptr)
+            s_Frames->push_back(FrameText());
     }
     static void EndGUI(int32_t layout)
     {
         gCalls.push_back("end " + std::to_string(layout));
+        if (s_Frames != nullptr)
+            s_Frames->push_back(FrameText());
         if (s_ThrowInEndGUI)
             ThrowInvalidOperationException("end failed");
     }
     static bool EndGUIFromException(System::Exception*)
     {
         gCalls.push_back("end from exception");
+        if (s_Frames != nullptr)
+            s_Frames->push_back(FrameText());
         return false;
     }
     inline static bool s_ThrowInEndGUI = false;
+    inline static std::vector<std::string>* s_Frames = nullptr;
 };
 
 inline ManagedImage* gImage = nullptr;
@@ -135,6 +151,7 @@ protected:
         gCalls.clear();
         GUIRecorder::s_Hook = nullptr;
         IMGUITestScripts::StubGUIUtility::s_ThrowInEndGUI = false;
+        IMGUITestScripts::StubGUIUtility::s_Frames = nullptr;
     }
 
     void TearDown() override
@@ -318,6 +335,33 @@ TEST_F(OnGUIPassTest, AThrowingOnGUILeavesNoClipsAndAFailingEndGUIEndsTheCall)
     EXPECT_EQ(2, CountContaining(log, "end failed"));
     EXPECT_EQ(0, GetGUIState(0)->clip.GetCount());
     EXPECT_EQ(0, GetGUIState(0)->guiDepth);
+}
+
+// Each call around and of OnGUI runs in its own frame one above the pass's
+// caller, also after an OnGUI that raised; the pass leaves the frames as it
+// found them.
+TEST_F(OnGUIPassTest, EveryCallOfAStepSeesItsOwnFrameAndThePassLeavesTheFramesAsFound)
+{
+    AddRecorder(1, false);
+    AddRecorder(2);
+    std::vector<std::string> frames;
+    IMGUITestScripts::StubGUIUtility::s_Frames = &frames;
+    GUIRecorder::s_Hook = [&frames](GUIRecorder& recorder)
+    {
+        frames.push_back(IMGUITestScripts::FrameText());
+        if (recorder.m_Tag == 1)
+            ThrowInvalidOperationException("gui failed");
+    };
+    LogCapture log;
+    const int32_t before = ManagedCallFrameCount();
+    const std::string above = " " + std::to_string(before + 1);
+    Queue(InputEvent::kKeyDown);
+    RunEventHook();
+    EXPECT_EQ((Calls{"BeginGUI" + above, "OnGUI" + above, "EndGUIFromException" + above, "BeginGUI" + above,
+                     "OnGUI" + above, "EndGUI" + above, "BeginGUI" + above, "OnGUI" + above, "EndGUI" + above}),
+              frames);
+    EXPECT_EQ(1, CountContaining(log, "gui failed"));
+    EXPECT_EQ(before, ManagedCallFrameCount());
 }
 
 // The pass reaches each behaviour through the published module: another
