@@ -223,19 +223,23 @@ struct DrawSetup
         // 3x3 first would make the comparison wait on its stores.
         const float* const columns = draw.matrix.m_Data;
         if (!haveRotation || !SameUpper3x3(columns))
-        {
-            std::memcpy(rotation, columns, sizeof(rotation));
-            haveRotation = true;
-            normalMatrix = NormalMatrix(draw.matrix);
-            defaultNormal = normalMatrix.Multiply(0.0f, 0.0f, -1.0f);
-            defaultTangent = normalMatrix.Multiply(1.0f, 0.0f, 0.0f);
-            for (int column = 0; column < 3; ++column)
-                for (int row = 0; row < 3; ++row)
-                    normalColumns[column][row] = normalMatrix.m[row][column];
-            const float tangent[4] = {defaultTangent.x, defaultTangent.y, defaultTangent.z, -1.0f};
-            std::memcpy(fixedTangent, tangent, sizeof(fixedTangent));
-            SetNormalAndColor();
-        }
+            SetRotation(draw.matrix);
+    }
+
+    // The normal matrix and the defaults it turns, for the matrix's upper 3x3.
+    void SetRotation(const Matrix4x4f& matrix)
+    {
+        std::memcpy(rotation, matrix.m_Data, sizeof(rotation));
+        haveRotation = true;
+        normalMatrix = NormalMatrix(matrix);
+        defaultNormal = normalMatrix.Multiply(0.0f, 0.0f, -1.0f);
+        defaultTangent = normalMatrix.Multiply(1.0f, 0.0f, 0.0f);
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                normalColumns[column][row] = normalMatrix.m[row][column];
+        const float tangent[4] = {defaultTangent.x, defaultTangent.y, defaultTangent.z, -1.0f};
+        std::memcpy(fixedTangent, tangent, sizeof(fixedTangent));
+        SetNormalAndColor();
     }
 
     // The mesh's channels: moved to its data block when it is laid out as the
@@ -352,36 +356,74 @@ struct DrawSetup
 // which may alias anything, force no reloads. kNormals and kTangents say
 // whether the mesh has those channels; the missing position, colour and uvs
 // read their defaults with stride 0.
-template <int32_t kVertexCount, bool kNormals, bool kTangents>
-[[gnu::always_inline]] inline void WriteVerticesWith(const GeometryDraw& draw, DrawSetup& setup, uint8_t* const out,
-                                                     const bool linear)
+// The channels of a draw from its first vertex on: where each starts and its stride.
+struct DrawChannels
 {
-    const uint8_t* const position = setup.fromFirst[0].pointer;
-    const size_t positionStride = setup.fromFirst[0].stride;
-    const uint8_t* const normal = setup.fromFirst[1].pointer;
-    const size_t normalStride = setup.fromFirst[1].stride;
-    const uint8_t* const color = setup.fromFirst[2].pointer;
-    const size_t colorStride = setup.fromFirst[2].stride;
-    const uint8_t* const uv0 = setup.fromFirst[3].pointer;
-    const size_t uv0Stride = setup.fromFirst[3].stride;
-    const uint8_t* const uv1 = setup.fromFirst[4].pointer;
-    const size_t uv1Stride = setup.fromFirst[4].stride;
-    const uint8_t* const tangent = setup.fromFirst[5].pointer;
-    const size_t tangentStride = setup.fromFirst[5].stride;
+    const uint8_t* pointer[6];
+    size_t stride[6];
+};
+
+// The normal matrix's columns and the tangent of meshes without one, as the
+// vertex writes read them.
+struct DrawTurn
+{
+    __m128 row0;
+    __m128 row1;
+    __m128 row2;
+    __m128 fixedTangent;
+
+    explicit DrawTurn(const DrawSetup& setup)
+        : row0(_mm_loadu_ps(setup.normalColumns[0])), row1(_mm_loadu_ps(setup.normalColumns[1])),
+          row2(_mm_loadu_ps(setup.normalColumns[2])), fixedTangent(_mm_loadu_ps(setup.fixedTangent))
+    {
+    }
+};
+
+// The setup's last colour conversion, held by the caller.
+struct DrawColorCache
+{
+    bool have;
+    uint32_t word;
+    uint32_t bits;
+    __m128 normalAndColor;
+
+    explicit DrawColorCache(const DrawSetup& setup)
+        : have(setup.haveColor), word(setup.colorWord), bits(setup.colorBits), normalAndColor(setup.normalAndColor)
+    {
+    }
+};
+
+template <int32_t kVertexCount, bool kNormals, bool kTangents>
+[[gnu::always_inline]] inline void WriteVerticesFrom(const GeometryDraw& draw, const DrawChannels& in,
+                                                     const DrawTurn& turnBy, DrawColorCache& cache, DrawSetup& setup,
+                                                     uint8_t* const out, const bool linear)
+{
+    const uint8_t* const position = in.pointer[0];
+    const size_t positionStride = in.stride[0];
+    const uint8_t* const normal = in.pointer[1];
+    const size_t normalStride = in.stride[1];
+    const uint8_t* const color = in.pointer[2];
+    const size_t colorStride = in.stride[2];
+    const uint8_t* const uv0 = in.pointer[3];
+    const size_t uv0Stride = in.stride[3];
+    const uint8_t* const uv1 = in.pointer[4];
+    const size_t uv1Stride = in.stride[4];
+    const uint8_t* const tangent = in.pointer[5];
+    const size_t tangentStride = in.stride[5];
     const int32_t count = kVertexCount != 0 ? kVertexCount : draw.vertexCount;
 
     const __m128 column0 = _mm_loadu_ps(draw.matrix.m_Data);
     const __m128 column1 = _mm_loadu_ps(draw.matrix.m_Data + 4);
     const __m128 column2 = _mm_loadu_ps(draw.matrix.m_Data + 8);
     const __m128 column3 = _mm_loadu_ps(draw.matrix.m_Data + 12);
-    const __m128 row0 = _mm_loadu_ps(setup.normalColumns[0]);
-    const __m128 row1 = _mm_loadu_ps(setup.normalColumns[1]);
-    const __m128 row2 = _mm_loadu_ps(setup.normalColumns[2]);
-    const __m128 fixedTangent = _mm_loadu_ps(setup.fixedTangent);
-    bool haveColor = setup.haveColor;
-    uint32_t colorWord = setup.colorWord;
-    uint32_t colorBits = setup.colorBits;
-    __m128 normalAndColor = setup.normalAndColor;
+    const __m128 row0 = turnBy.row0;
+    const __m128 row1 = turnBy.row1;
+    const __m128 row2 = turnBy.row2;
+    const __m128 fixedTangent = turnBy.fixedTangent;
+    bool& haveColor = cache.have;
+    uint32_t& colorWord = cache.word;
+    uint32_t& colorBits = cache.bits;
+    __m128& normalAndColor = cache.normalAndColor;
     // The normal matrix times the first three lanes: NormalMatrix::Multiply,
     // one row a lane.
     const auto turn = [&](const __m128 x, const __m128 y, const __m128 z)
@@ -454,6 +496,20 @@ template <int32_t kVertexCount, bool kNormals, bool kTangents>
         ForEachOf<kVertexCount>(
             count, [&](const int32_t k) __attribute__((always_inline)) { _mm_storeu_ps(at(k, 44), fixedTangent); });
     }
+}
+
+template <int32_t kVertexCount, bool kNormals, bool kTangents>
+[[gnu::always_inline]] inline void WriteVerticesWith(const GeometryDraw& draw, DrawSetup& setup, uint8_t* const out,
+                                                     const bool linear)
+{
+    DrawChannels in;
+    for (int c = 0; c < 6; ++c)
+    {
+        in.pointer[c] = setup.fromFirst[c].pointer;
+        in.stride[c] = setup.fromFirst[c].stride;
+    }
+    DrawColorCache cache(setup);
+    WriteVerticesFrom<kVertexCount, kNormals, kTangents>(draw, in, DrawTurn(setup), cache, setup, out, linear);
 }
 
 template <int32_t kVertexCount>
@@ -728,6 +784,168 @@ void WriteDraws(const GeometryDraw* const draws, const int32_t count, CanvasVert
     SyncJobFence(written);
 }
 
+#if defined(__SSE2__)
+// Where the written draws have got to in the mapped buffers.
+struct WritePositions
+{
+    uint64_t vertex;
+    uint64_t index;
+    uint64_t vertexCapacity;
+    uint64_t indexCapacity;
+};
+
+// Writes the quads from draws[i] on whose meshes are laid out as the setup's
+// last mesh (kNormals and kTangents say whether that layout has those
+// channels), with the checks and the release of WriteAndReleaseDraws, the
+// per-layout state in locals. Returns the first draw it did not write: one
+// of another shape or layout, or one that does not fit, which the caller
+// takes up.
+template <bool kNormals, bool kTangents>
+[[gnu::noinline]] int32_t WriteQuadRun(const GeometryDraw* const draws, const int32_t first, const int32_t count,
+                                       DrawSetup& setup, WritePositions& positions, MeshReleaseRun& run,
+                                       CanvasVertex* const vertices, uint16_t* const indices, const bool linear)
+{
+    // Per channel: what its pointer at vertex 0 adds to the data block masked
+    // by mask, and its stride.
+    uintptr_t addend[6];
+    uintptr_t mask[6];
+    size_t stride[6];
+    for (int c = 0; c < 6; ++c)
+    {
+        addend[c] = setup.fixedAddress[c] + setup.meshOffsets[c];
+        mask[c] = setup.dataMask[c];
+        stride[c] = setup.channels[c].stride;
+    }
+    uintptr_t base[6] = {};
+    // The last draw's mesh, the one the release run counts from then on.
+    const SharedMeshData* mesh = nullptr;
+    uint64_t meshVertices = 0;
+    const uint8_t* meshIndices = nullptr;
+    uint64_t meshIndexBytes = 0;
+    SharedMeshData* releaseMesh = run.meshData;
+    int32_t releaseCount = run.count;
+    // A quad fits while its first vertex and index are at most these.
+    const int64_t lastVertex = int64_t(positions.vertexCapacity) - 4;
+    const int64_t lastIndex = int64_t(positions.indexCapacity) - 6;
+    int64_t vertexPosition = int64_t(positions.vertex);
+    int64_t indexPosition = int64_t(positions.index);
+
+    __m128i drawColor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(setup.drawColor));
+    __m128i rotation0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(setup.rotation[0]));
+    __m128i rotation1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(setup.rotation[1]));
+    __m128i rotation2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(setup.rotation[2]));
+    bool haveRotation = setup.haveRotation;
+    DrawTurn turn(setup);
+    DrawColorCache cache(setup);
+
+    const GeometryDraw* draw = draws + first;
+    const GeometryDraw* const end = draws + count;
+    for (; draw != end; ++draw)
+    {
+        SharedMeshData* const drawMesh = draw->meshData;
+        if (!draw->valid || drawMesh == nullptr)
+            continue;
+        if (draw->vertexCount != 4 || draw->indexCount != 6 || vertexPosition > lastVertex || indexPosition > lastIndex)
+            break;
+        if (drawMesh != mesh)
+        {
+            const VertexData& vertexData = drawMesh->vertexData;
+            const uint8_t* const data = vertexData.GetData();
+            if (data == nullptr || !setup.layout.Matches(vertexData))
+                break;
+            mesh = drawMesh;
+            meshVertices = vertexData.GetVertexCount();
+            meshIndices = drawMesh->indexBuffer.data();
+            meshIndexBytes = drawMesh->indexBuffer.size();
+            for (int c = 0; c < 6; ++c)
+                base[c] = (reinterpret_cast<uintptr_t>(data) & mask[c]) + addend[c];
+            if (drawMesh != releaseMesh)
+            {
+                if (releaseMesh != nullptr && releaseCount > 0)
+                    releaseMesh->Release(MemoryLabel::VertexData, releaseCount);
+                releaseMesh = drawMesh;
+                releaseCount = 0;
+            }
+        }
+        const int32_t firstVertex = draw->firstVertex;
+        const int32_t firstByte = draw->firstByte;
+        if ((firstVertex | firstByte) < 0 || uint64_t(firstVertex) + 4 > meshVertices ||
+            uint64_t(firstByte) + 12 > meshIndexBytes)
+            break;
+
+        const __m128i color = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&draw->color));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(color, drawColor)) != 0xFFFF)
+        {
+            drawColor = color;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(setup.drawColor), color);
+            setup.haveColor = false;
+            cache.have = false;
+        }
+        const float* const columns = draw->matrix.m_Data;
+        const __m128i same = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns)), rotation0),
+                          _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4)), rotation1)),
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 8)), rotation2));
+        if (!haveRotation || (_mm_movemask_ps(_mm_castsi128_ps(same)) & 7) != 7)
+        {
+            setup.SetRotation(draw->matrix);
+            haveRotation = true;
+            rotation0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(setup.rotation[0]));
+            rotation1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(setup.rotation[1]));
+            rotation2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(setup.rotation[2]));
+            turn = DrawTurn(setup);
+            cache.normalAndColor = setup.normalAndColor;
+        }
+
+        DrawChannels in;
+        ForEachOf<6>(
+            6, [&](const int32_t c) __attribute__((always_inline)) {
+                in.pointer[c] = reinterpret_cast<const uint8_t*>(base[c] + size_t(uint32_t(firstVertex)) * stride[c]);
+                in.stride[c] = stride[c];
+            });
+        WriteVerticesFrom<4, kNormals, kTangents>(*draw, in, turn, cache, setup,
+                                                  reinterpret_cast<uint8_t*>(vertices + vertexPosition), linear);
+
+        const uint16_t* const sourceIndices = reinterpret_cast<const uint16_t*>(meshIndices + size_t(firstByte));
+        const int32_t shift = int32_t(vertexPosition) - firstVertex - draw->baseVertex;
+        uint16_t* const out = indices + indexPosition;
+        const __m128i add = _mm_set1_epi16(static_cast<int16_t>(shift));
+        uint32_t lastTwo;
+        std::memcpy(&lastTwo, sourceIndices + 4, 4);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sourceIndices)), add));
+        const uint32_t rebased = uint32_t(_mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(int32_t(lastTwo)), add)));
+        std::memcpy(out + 4, &rebased, 4);
+        vertexPosition += 4;
+        indexPosition += 6;
+        ++releaseCount;
+    }
+    positions.vertex = uint64_t(vertexPosition);
+    positions.index = uint64_t(indexPosition);
+    run.meshData = releaseMesh;
+    run.count = releaseCount;
+    // The next draw the caller writes sets up its mesh's channels again.
+    setup.mesh = nullptr;
+    return int32_t(draw - draws);
+}
+
+// WriteQuadRun for the setup's layout.
+int32_t WriteQuadRunOf(const GeometryDraw* const draws, const int32_t i, const int32_t count, DrawSetup& setup,
+                       WritePositions& positions, MeshReleaseRun& run, CanvasVertex* const vertices,
+                       uint16_t* const indices, const bool linear)
+{
+    const bool normals = setup.dataMask[1] != 0;
+    const bool tangents = setup.dataMask[5] != 0;
+    if (normals && tangents)
+        return WriteQuadRun<true, true>(draws, i, count, setup, positions, run, vertices, indices, linear);
+    if (normals)
+        return WriteQuadRun<true, false>(draws, i, count, setup, positions, run, vertices, indices, linear);
+    if (tangents)
+        return WriteQuadRun<false, true>(draws, i, count, setup, positions, run, vertices, indices, linear);
+    return WriteQuadRun<false, false>(draws, i, count, setup, positions, run, vertices, indices, linear);
+}
+#endif
+
 // What a single block writes, in one pass: each draw in turn is checked
 // against the mapped ranges and its mesh, written while every draw so far
 // fitted, and let go of (draws of one mesh in a row in one step).
@@ -748,6 +966,21 @@ void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, 
         if (vertexPosition + uint64_t(draw.vertexCount) > vertexCapacity ||
             indexPosition + uint64_t(draw.indexCount) > indexCapacity || !DrawFitsMesh(draw))
             break;
+#if defined(__SSE2__)
+        // Quads of the last mesh's layout go on in a run.
+        if (draw.vertexCount == 4 && draw.indexCount == 6 && setup.layout.valid)
+        {
+            WritePositions positions = {vertexPosition, indexPosition, vertexCapacity, indexCapacity};
+            const int32_t next = WriteQuadRunOf(draws, i, count, setup, positions, run, vertices, indices, linear);
+            if (next != i)
+            {
+                vertexPosition = positions.vertex;
+                indexPosition = positions.index;
+                i = next - 1;
+                continue;
+            }
+        }
+#endif
         WriteDraw(draw, setup, vertices, indices + indexPosition, int32_t(vertexPosition), linear);
         vertexPosition += uint64_t(draw.vertexCount);
         indexPosition += uint64_t(draw.indexCount);

@@ -368,3 +368,47 @@ TEST_F(CanvasGeometryJobTests, DrawsThatDoNotFitStillLetGoOfTheirMesh)
     EXPECT_EQ(before, data->GetRefCount());
     data->Release(MemoryLabel::VertexData);
 }
+
+// Quads of two meshes of one layout in a row, each tinted by its own draw
+// colour, up to one whose vertices lie beyond its mesh: each is written
+// with its own mesh and tint, nothing from that one on, and every mesh is
+// let go of as many times as it was drawn.
+TEST_F(CanvasGeometryJobTests, QuadsOfOneLayoutTakeTheirOwnMeshAndTintUpToOneBeyondItsMesh)
+{
+    SharedMeshData* const red = MakeQuadMesh({"A", 0, 0, 1, 1}, ColorRGBA32(255, 0, 0, 255)).AcquireSharedMeshData();
+    SharedMeshData* const blue = MakeQuadMesh({"B", 5, 6, 7, 8}, ColorRGBA32(0, 0, 255, 255)).AcquireSharedMeshData();
+    const int32_t redBefore = red->GetRefCount();
+    const int32_t blueBefore = blue->GetRefCount();
+    struct Case
+    {
+        SharedMeshData* mesh;
+        int32_t firstVertex;
+        float tint;
+        float x0;
+    };
+    const Case cases[] = {{red, 0, 1.0f, 0}, {red, 0, 0.5f, 0},  {blue, 0, 0.5f, 5}, {blue, 0, 1.0f, 5},
+                          {red, 0, 1.0f, 0}, {blue, 1, 1.0f, 5}, {red, 0, 1.0f, 0}};
+    std::vector<UI::GeometryDraw> draws;
+    for (const Case& c : cases)
+    {
+        draws.push_back(MakeDraw(c.mesh, c.firstVertex, 4, 0, 6, 0));
+        draws.back().color = ColorRGBAf(c.tint, c.tint, c.tint, 1.0f);
+    }
+    Fill(draws, false);
+
+    for (size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        const uint8_t full = ColorRGBA32(ColorRGBAf(cases[i].tint, 0, 0, 0)).r;
+        const ColorRGBA32 expected = cases[i].mesh == red ? ColorRGBA32(full, 0, 0, 255) : ColorRGBA32(0, 0, full, 255);
+        EXPECT_EQ(cases[i].x0, vertices[4 * i].position.x);
+        EXPECT_EQ(0, std::memcmp(&expected, &vertices[4 * i + 2].color, 4));
+        EXPECT_EQ(uint16_t(4 * i + 2), indices[6 * i + 2]);
+    }
+    EXPECT_EQ(0.0f, vertices[20].position.x);
+    EXPECT_EQ(0xFFFF, indices[30]);
+    EXPECT_EQ(redBefore, red->GetRefCount());
+    EXPECT_EQ(blueBefore, blue->GetRefCount());
+    red->Release(MemoryLabel::VertexData);
+    blue->Release(MemoryLabel::VertexData);
+}
