@@ -42,10 +42,20 @@ RectOffset* MarginObject(GUILayoutEntry* const entry)
     return margin;
 }
 
+// The entry's margin; a group's own is read without making its object (the
+// layout's groups do not override get_margin).
+RectOffsetEdges MarginEdgesOf(GUILayoutEntry* const entry)
+{
+    const ManagedClass* const klass = entry->GetManagedClassCached();
+    if (klass == GUILayoutGroup::s_Class || klass == GUIScrollGroup::s_Class)
+        return static_cast<GUILayoutGroup*>(entry)->GetOwnMargin();
+    return MarginObject(entry)->GetEdges();
+}
+
 // The two edges of one axis: 0 left and right, 1 top and bottom.
 [[gnu::noinline]] Edges MarginOf(GUILayoutEntry* const entry, const int axis)
 {
-    const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
+    const RectOffsetEdges margin = MarginEdgesOf(entry);
     return axis == 0 ? Edges{margin.left, margin.right} : Edges{margin.top, margin.bottom};
 }
 
@@ -114,11 +124,11 @@ bool IsPlainEntry(const GUILayoutEntry* const entry)
     const uint64_t run = GUILayoutRunScope::Current();
     if (run == 0)
     {
-        const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
+        const RectOffsetEdges margin = MarginEdgesOf(entry);
         return Edges{margin.left, margin.right};
     }
     const bool styleMargin = HasStyleMargin(entry);
-    const RectOffsetEdges margin = styleMargin ? StyleMarginOf(entry) : MarginObject(entry)->GetEdges();
+    const RectOffsetEdges margin = styleMargin ? StyleMarginOf(entry) : MarginEdgesOf(entry);
     {
         entry->m_PassRun[0] = run;
         entry->m_RunMargin[0] = margin.left;
@@ -141,7 +151,7 @@ bool IsPlainEntry(const GUILayoutEntry* const entry)
         entry->m_PassRun[1] = run;
         return Edges{entry->m_RunMargin[2], entry->m_RunMargin[3]};
     }
-    const RectOffsetEdges margin = MarginObject(entry)->GetEdges();
+    const RectOffsetEdges margin = MarginEdgesOf(entry);
     if (run != 0)
     {
         entry->m_PassRun[1] = run;
@@ -255,30 +265,49 @@ void GUILayoutGroup::InitGroupValues()
     m_ChildMinHeight = 100.0f;
     m_ChildMaxHeight = 100.0f;
     m_Margin = nullptr;
+    m_OwnMargin[0] = m_OwnMargin[1] = m_OwnMargin[2] = m_OwnMargin[3] = 0;
 }
 
 RectOffset* GUILayoutGroup::get_margin()
 {
-    if (m_Margin == nullptr)
+    if (m_Margin != nullptr)
+        return m_Margin;
+    RectOffset* margin = gSpareMargins.Take();
+    const bool made = margin == nullptr;
+    if (made)
+        margin = RectOffset::New();
+    // A new object's edges are 0 already.
+    if (!made || m_OwnMargin[0] != 0 || m_OwnMargin[1] != 0 || m_OwnMargin[2] != 0 || m_OwnMargin[3] != 0)
     {
-        m_Margin = gSpareMargins.Take();
-        if (m_Margin == nullptr)
-            return m_Margin = RectOffset::New();
-        m_Margin->set_left(0);
-        m_Margin->set_right(0);
-        m_Margin->set_top(0);
-        m_Margin->set_bottom(0);
+        margin->set_left(m_OwnMargin[0]);
+        margin->set_right(m_OwnMargin[1]);
+        margin->set_top(m_OwnMargin[2]);
+        margin->set_bottom(m_OwnMargin[3]);
     }
+    m_Margin = margin;
     return m_Margin;
 }
 
-void GUILayoutGroup::NewMargin(const int32_t left, const int32_t right, const int32_t top, const int32_t bottom)
+void GUILayoutGroup::SetOwnMarginHorizontal(const int32_t left, const int32_t right)
 {
-    m_Margin = gSpareMargins.Take();
     if (m_Margin == nullptr)
-        m_Margin = RectOffset::New();
+    {
+        m_OwnMargin[0] = left;
+        m_OwnMargin[1] = right;
+        return;
+    }
     m_Margin->set_left(left);
     m_Margin->set_right(right);
+}
+
+void GUILayoutGroup::SetOwnMarginVertical(const int32_t top, const int32_t bottom)
+{
+    if (m_Margin == nullptr)
+    {
+        m_OwnMargin[2] = top;
+        m_OwnMargin[3] = bottom;
+        return;
+    }
     m_Margin->set_top(top);
     m_Margin->set_bottom(bottom);
 }
@@ -288,6 +317,7 @@ void GUILayoutGroup::ReleaseMargin()
     if (m_Margin != nullptr)
         gSpareMargins.Put(m_Margin);
     m_Margin = nullptr;
+    m_OwnMargin[0] = m_OwnMargin[1] = m_OwnMargin[2] = m_OwnMargin[3] = 0;
 }
 
 void GUILayoutGroup::ReleaseEntries()
@@ -402,21 +432,8 @@ void GUILayoutGroup::ApplyStyleSettings(GUIStyle* const style)
 void GUILayoutGroup::ApplyLayoutSettings(GUIStyle* const style, const GUIStyleLayoutSettings& settings)
 {
     ApplyStretchSettings(style, settings);
-    const int32_t left = settings.marginLeft;
-    const int32_t right = settings.marginRight;
-    const int32_t top = settings.marginTop;
-    const int32_t bottom = settings.marginBottom;
-    if (m_Margin != nullptr)
-    {
-        m_Margin->set_left(left);
-        m_Margin->set_right(right);
-        m_Margin->set_top(top);
-        m_Margin->set_bottom(bottom);
-    }
-    else if (left != 0 || right != 0 || top != 0 || bottom != 0)
-    {
-        NewMargin(left, right, top, bottom);
-    }
+    SetOwnMarginHorizontal(settings.marginLeft, settings.marginRight);
+    SetOwnMarginVertical(settings.marginTop, settings.marginBottom);
 }
 
 void GUILayoutGroup::ApplyOptions(GUILayoutOptions* const options)
@@ -538,15 +555,7 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
     else
     {
         // The children's outer margins become the group's own.
-        if (m_Margin != nullptr)
-        {
-            m_Margin->set_left(left);
-            m_Margin->set_right(right);
-        }
-        else if (left != 0 || right != 0)
-        {
-            NewMargin(left, right, 0, 0);
-        }
+        SetOwnMarginHorizontal(left, right);
     }
 
     minWidth = std::max(minWidth, static_cast<float>(double(padLeft + padRight) + m_ChildMinWidth));
@@ -592,7 +601,7 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
         const RectOffsetEdges pad = styled ? m_Style->GetPaddingEdges() : RectOffsetEdges{};
         const int32_t padLeft = pad.left;
         const int32_t padRight = pad.right;
-        const RectOffsetEdges own = !styled && m_Margin != nullptr ? m_Margin->GetEdges() : RectOffsetEdges{};
+        const RectOffsetEdges own = !styled ? GetOwnMargin() : RectOffsetEdges{};
         const double groupX = styled ? x0 : x0 - own.left;
         const double groupWidth = styled ? available : available + (own.left + own.right);
         for (int32_t index = 0; index < count; ++index)
@@ -735,15 +744,7 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
     }
     else
     {
-        if (m_Margin != nullptr)
-        {
-            m_Margin->set_top(top);
-            m_Margin->set_bottom(bottom);
-        }
-        else if (top != 0 || bottom != 0)
-        {
-            NewMargin(0, 0, top, bottom);
-        }
+        SetOwnMarginVertical(top, bottom);
     }
 
     minHeight = std::max(minHeight, static_cast<float>(double(padTop + padBottom) + m_ChildMinHeight));
@@ -785,7 +786,7 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
         const RectOffsetEdges pad = styled ? m_Style->GetPaddingEdges() : RectOffsetEdges{};
         const int32_t padTop = pad.top;
         const int32_t padBottom = pad.bottom;
-        const RectOffsetEdges own = !styled && m_Margin != nullptr ? m_Margin->GetEdges() : RectOffsetEdges{};
+        const RectOffsetEdges own = !styled ? GetOwnMargin() : RectOffsetEdges{};
         const double groupY = styled ? y0 : y0 - own.top;
         const double groupHeight = styled ? available : available + (own.top + own.bottom);
         for (int32_t index = 0; index < count; ++index)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Managed/Engine/Math/RectOffset.h"
 #include "Managed/IMGUI/GUILayoutEntry.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 
@@ -43,6 +44,14 @@ public:
     void ApplyOptions(GUILayoutOptions* options) override;
     System::String* ToString() override;
 
+    // The group's own margin, through the object once there is one.
+    RectOffsetEdges GetOwnMargin()
+    {
+        if (m_Margin != nullptr)
+            return m_Margin->GetEdges();
+        return RectOffsetEdges{m_OwnMargin[0], m_OwnMargin[1], m_OwnMargin[2], m_OwnMargin[3]};
+    }
+
     void ResetCursor() { m_Cursor = 0; }
     // The next recorded entry; past the last raises ArgumentException.
     GUILayoutEntry* GetNext();
@@ -69,9 +78,11 @@ public:
     float m_ChildMaxWidth;
     float m_ChildMinHeight;
     float m_ChildMaxHeight;
-    // Made on first use: null stands for all four sides 0, so a group that
-    // never takes a margin allocates none.
+    // Made when asked for (get_margin), from the plain edges, and from then
+    // on the group's margin; until then the plain edges (left, right, top,
+    // bottom) are, so the layout's own writes and reads make no object.
     RectOffset* m_Margin;
+    int32_t m_OwnMargin[4] = {};
     // The vertical padding an empty group's width pass read in a layout run,
     // stamped with the run (0: none), for that run's height pass.
     uint64_t m_PaddingRun = 0;
@@ -89,10 +100,11 @@ private:
     // Empties the entries list, keeping the plain entries and groups (these
     // emptied in turn, their margins kept apart) for NewEntry and NewPlain.
     void ReleaseEntries();
-    // A margin for a group that has none, with the four edges given: one let
-    // go of when there is one.
-    void NewMargin(int32_t left, int32_t right, int32_t top, int32_t bottom);
-    // Keeps the margin, if any, for get_margin; the group has none after.
+    // Writes of the group's own margin, through the object once there is one.
+    void SetOwnMarginHorizontal(int32_t left, int32_t right);
+    void SetOwnMarginVertical(int32_t top, int32_t bottom);
+    // Keeps the margin object, if any, for get_margin; the group's margin is
+    // all 0 after.
     void ReleaseMargin();
     // The passes over a group with entries, out of line so that an empty
     // group's pass saves no registers.

@@ -722,3 +722,27 @@ TEST_F(GUILayoutTest, AMarginTakenAgainByAGroupsWidthPassHoldsOnlyWhatThatPassSe
     EXPECT_EQ(0, edges.bottom);
 }
 } // namespace
+
+namespace
+{
+// A group's margin set by its style is its own until its object is asked
+// for; from then on the object, with what it was given, is.
+TEST_F(GUILayoutTest, AGroupsMarginObjectOnceAskedForIsWhatItsParentPlacesBy)
+{
+    GUILayoutGroup* const row = Row({Entry(20, 20, Style(false))}, Style(false, {3, 0, 0, 0}));
+    // A styled column insets its children by their margins.
+    GUILayoutGroup* const column = GUILayoutGroup::New();
+    column->set_style(Style(false));
+    column->Add(row);
+    column->maxWidth = 200.0f;
+    GUILayoutUtility::LayoutSingleGroup(column);
+    EXPECT_EQ(3.0f, row->rect.m_XMin);
+
+    DerozEngine::RectOffset* const margin = row->get_margin();
+    EXPECT_EQ(3, margin->get_left());
+    margin->set_left(7);
+    GUILayoutUtility::LayoutSingleGroup(column);
+    EXPECT_EQ(7.0f, row->rect.m_XMin);
+    EXPECT_EQ(margin, row->get_margin());
+}
+} // namespace
