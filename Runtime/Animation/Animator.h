@@ -236,15 +236,43 @@ private:
     // answers it.
     bool WillHandleAnimatorMove(const Deroz::GameObject& gameObject) const;
 
-    // What the main-thread steps read of every Animator each frame, together after the
-    // serialized fields: the passes walk all Animators several times a frame.
-    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
-    AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
+    // What the passes read of every Animator each frame, after the serialized fields in the
+    // order of the lines they share: the flags and pointers every pass reads, the main-thread
+    // steps' fields, then the jobs' data. The passes walk all Animators several times a frame
+    // and each walk touches only its lines.
+    bool m_Bound = false;
+    bool m_Visible = false;
+    bool m_PoseToWrite = false;
+    // Bound with no float or object targets, no human and no skeleton form.
+    bool m_WritesTransformsOnly = false;
+    // For this pass's write job, when no Animator of the pass writes more than transforms: the
+    // job sends its root's children's changes itself when they reach no one, and says so.
+    bool m_SendChildrenInJob = false;
+    bool m_ChildrenSent = false;
+    bool m_ForceNextUpdate = false;
+    bool m_CatchUp = false;
+    bool m_HasRootMotion = false;
+    bool m_FireEvents = true;
+    bool m_UpdatedThisFrame = false;
+    bool m_Human = false;
+    // Whether the root is the only transform m_BoundTransforms holds, or it holds none: the
+    // write job has nothing to write (the root is written with root motion).
+    bool m_BoundRootOnly = false;
+    // The bound root's position or rotation curves, and its scale curve.
+    bool m_RootPoseCurves = false;
+    bool m_RootScaleCurve = false;
     BoundTargetSet* m_Targets = nullptr;
-    const AnimatorControllerPlayable* m_TreeLinesRoot = nullptr;
-    uint64_t m_TreeLinesHash = 0;
-    // The size of m_TreeLines, which lies with the jobs' data.
-    uint32_t m_TreeLineCount = 0;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    uint32_t m_ChildWritesSent = 0;
+    int32_t m_BusyFlags = 0;
+    // The root transform as last found, for the game object and the list-change count then.
+    mutable Transform* m_Root = nullptr;
+    mutable const Deroz::GameObject* m_RootOwner = nullptr;
+    mutable uint64_t m_RootListChanges = ~uint64_t{0};
+    AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
+    float m_Speed = 1.0f;
+    // In units of one bound target, kept beside what the pass reads before its jobs.
+    uint32_t m_JobWork = 0;
     // The behaviour epoch at which no playable of m_ControllerPlayables had behaviours; 0
     // after the list changes.
     uint64_t m_BehaviourFreeEpoch = 0;
@@ -252,51 +280,52 @@ private:
     // evaluation; 0 after the list changes. A start state goes back only with a new memory,
     // which moves the epoch.
     uint64_t m_StartedEpoch = 0;
-    // The root transform as last found, for the game object and the list-change count then.
-    mutable Transform* m_Root = nullptr;
-    mutable const Deroz::GameObject* m_RootOwner = nullptr;
-    mutable uint64_t m_RootListChanges = ~uint64_t{0};
-    // The bound root's position or rotation curves, and its scale curve.
-    bool m_RootPoseCurves = false;
-    bool m_RootScaleCurve = false;
+    // Without a transform hierarchy: the root's exposed children, the root-relative global
+    // pose they take, the world matrices of the written pose for skinning (set this frame
+    // when updated) and the root as the last write pass found it.
+    SkeletonTransformMap* m_ExposedMap = nullptr;
     const BoundTargetSet* m_BoundTransformsOf = nullptr;
     uint64_t m_BoundTransformsListChanges = ~uint64_t{0};
     JobFence m_PoseFence;
     zivizad::AvatarInput* m_AvatarInput = nullptr;
     zivizad::AvatarMemory* m_AvatarMemory = nullptr;
-    // In units of one bound target, kept beside what the pass reads before its jobs.
-    uint32_t m_JobWork = 0;
-    float m_Speed = 1.0f;
-    int32_t m_BusyFlags = 0;
+    const AnimatorControllerPlayable* m_TreeLinesRoot = nullptr;
+    uint64_t m_TreeLinesHash = 0;
+    // The size of m_TreeLines, which lies with the jobs' data.
+    uint32_t m_TreeLineCount = 0;
     float m_GravityWeight = 0.0f;
-    bool m_Visible = false;
-    bool m_Bound = false;
-    bool m_ForceNextUpdate = false;
-    bool m_CatchUp = false;
-    bool m_HasRootMotion = false;
-    bool m_FireEvents = true;
-    bool m_PoseToWrite = false;
-    bool m_UpdatedThisFrame = false;
-    // For this pass's write job, when no Animator of the pass writes more than transforms: the
-    // job sends its root's children's changes itself when they reach no one, and says so.
-    bool m_SendChildrenInJob = false;
-    // Bound with no float or object targets, no human and no skeleton form.
-    bool m_WritesTransformsOnly = false;
-    bool m_ChildrenSent = false;
-    uint32_t m_ChildWritesSent = 0;
+
+    // Read by the jobs.
+    AnimationOutput m_Output;
+    // The tree the last evaluation job found allocated, and the memory epoch then.
+    const AnimatorControllerPlayable* m_AllocatedTree = nullptr;
+    uint64_t m_AllocatedEpoch = 0;
+    AnimationEvaluationConstant m_EvaluationConstant;
+    // Root-motion results of the last evaluation, in world space.
+    Vector3f m_RootVelocity;
+    Quaternionf m_RootRotationChange;
+    // Filled by the evaluation job, fired and emptied on the main thread.
+    ClipEventList m_Events{MemoryLabel::TempJobAlloc};
+    // The evaluation tree's nodes and input ports, gathered on the main thread when the graph
+    // changes, for the evaluation job to fetch together before its walks. The addresses are
+    // only ever prefetched, never read: a list gone stale costs a miss, nothing more.
+    dynamic_array<const void*> m_TreeLines{MemoryLabel::Animation};
+    // The root's children as the write job last found them (room kept on the main thread:
+    // the job never allocates).
+    dynamic_array<const Transform*> m_BoundChildren{MemoryLabel::Animation};
+    // The transforms the target set binds, sorted: the write job touches a child of the root
+    // only when it is one of them, which no other Animator binds. Kept for the set and the
+    // component-list count they were gathered at (beside the main thread's fields).
+    dynamic_array<const Transform*> m_BoundTransforms{MemoryLabel::Animation};
+    // Whether those children were all bound.
+    bool m_BoundChildrenAll = false;
+
     // The human steps: the avatar's records, its bound skeleton transforms and the pass flags.
-    bool m_Human = false;
     bool m_WholePose = true;
     bool m_HumanPoseToEvaluate = false;
     bool m_IKToApply = false;
     SkeletonTransformMap* m_SkeletonMap = nullptr;
-    // Without a transform hierarchy: the root's exposed children, the root-relative global
-    // pose they take, the world matrices of the written pose for skinning (set this frame
-    // when updated) and the root as the last write pass found it.
-    SkeletonTransformMap* m_ExposedMap = nullptr;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{MemoryLabel::Animation};
-    // Filled by the evaluation job, fired and emptied on the main thread.
-    ClipEventList m_Events{MemoryLabel::TempJobAlloc};
     // Read only when a root write or an "OnAnimatorMove" receiver may be there, after the rest.
     // IsSoleTransformChangeReceiver's answer, for the game object and the stamps then.
     mutable const Deroz::GameObject* m_SoleReceiverOwner = nullptr;
@@ -307,32 +336,6 @@ private:
     mutable const Deroz::GameObject* m_MoveAnswerOwner = nullptr;
     mutable uint64_t m_MoveAnswerStamp = 0;
     mutable bool m_MoveAnswer = false;
-
-    // Read by the jobs.
-    AnimationOutput m_Output;
-    // The transforms the target set binds, sorted: the write job touches a child of the root
-    // only when it is one of them, which no other Animator binds. Kept for the set and the
-    // component-list count they were gathered at (beside the main thread's fields).
-    dynamic_array<const Transform*> m_BoundTransforms{MemoryLabel::Animation};
-    // The root's children as the write job last found them (room kept on the main thread:
-    // the job never allocates).
-    dynamic_array<const Transform*> m_BoundChildren{MemoryLabel::Animation};
-    // Whether those children were all bound.
-    bool m_BoundChildrenAll = false;
-    // Whether the root is the only transform m_BoundTransforms holds, or it holds none: the
-    // write job has nothing to write (the root is written with root motion).
-    bool m_BoundRootOnly = false;
-    // The tree the last evaluation job found allocated, and the memory epoch then.
-    const AnimatorControllerPlayable* m_AllocatedTree = nullptr;
-    uint64_t m_AllocatedEpoch = 0;
-    AnimationEvaluationConstant m_EvaluationConstant;
-    // Root-motion results of the last evaluation, in world space.
-    Vector3f m_RootVelocity;
-    Quaternionf m_RootRotationChange;
-    // The evaluation tree's nodes and input ports, gathered on the main thread when the graph
-    // changes, for the evaluation job to fetch together before its walks. The addresses are
-    // only ever prefetched, never read: a list gone stale costs a miss, nothing more.
-    dynamic_array<const void*> m_TreeLines{MemoryLabel::Animation};
 
     zivizad::memory::ZivizadAllocator m_Allocator{MemoryLabel::Animation};
     zivizad::memory::ZivizadAllocator m_BindingAllocator{MemoryLabel::Animation};
