@@ -76,8 +76,9 @@ MonoBehaviour* OnGUIDispatcher::Resolve(const Participant& participant, const ui
     return m_RemovalCount == removalsAtStart ? participant.behaviour : GUIBehaviourFromID(participant.instanceID);
 }
 
-bool OnGUIDispatcher::CallGUI(const Participant& participant, const uint32_t removalsAtStart, const bool layout,
-                              const OnGUIPassSteps& steps) const
+[[gnu::always_inline]] inline bool OnGUIDispatcher::CallGUI(const Participant& participant,
+                                                            const uint32_t removalsAtStart, const bool layout,
+                                                            const OnGUIPassSteps& steps) const
 {
     MonoBehaviour* const behaviour = Resolve(participant, removalsAtStart);
     return behaviour != nullptr && DoBehaviourOnGUI(*behaviour, layout, steps);
