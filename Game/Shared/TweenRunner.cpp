@@ -61,6 +61,9 @@ int32_t BusySlotOf(const Object* const target, const int32_t mask)
     return static_cast<int32_t>(((address >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
+// An ended routine's entry in the runner's running routines.
+Object* const kEndedRoutine = kRemovedBusySlot;
+
 // The slot holding the target, or -1.
 int32_t FindBusySlot(const System::ArrayOf<Object*>* const slots, const Object* const target)
 {
@@ -75,6 +78,80 @@ int32_t FindBusySlot(const System::ArrayOf<Object*>* const slots, const Object* 
         if (entry == nullptr)
             return -1;
     }
+}
+
+System::ArrayOf<int32_t>* NewIndexArray(const int32_t length)
+{
+    return System::ArrayOf<int32_t>::From(
+        System::Array::New(ManagedClassOf<int32_t>(), static_cast<uintptr_t>(length)));
+}
+
+// Hashes every target of the running routines anew, in a table at least
+// four times their number.
+void RebuildRunningSlots(TweenRunner* const runner)
+{
+    ObjectList* const targets = runner->runningTargets;
+    int32_t capacity = kMinimumBusySlots;
+    while (capacity < (targets->get_Count() - runner->runningEnded) * 4)
+        capacity *= 2;
+    runner->runningSlots =
+        System::ArrayOf<Object*>::From(System::Array::New(ManagedClassOf<Object*>(), static_cast<uintptr_t>(capacity)));
+    runner->runningFirst = NewIndexArray(capacity);
+    runner->runningCounts = NewIndexArray(capacity);
+    runner->runningSlotsFilled = 0;
+    Object** const slots = runner->runningSlots->Data();
+    const int32_t mask = capacity - 1;
+    for (int32_t index = 0; index < targets->get_Count(); ++index)
+    {
+        Object* const target = targets->get_Item(index);
+        if (target == nullptr || target == kEndedRoutine)
+            continue;
+        int32_t slot = BusySlotOf(target, mask);
+        while (slots[slot] != nullptr && slots[slot] != target)
+            slot = (slot + 1) & mask;
+        if (slots[slot] == nullptr)
+        {
+            slots[slot] = target;
+            runner->runningFirst->Data()[slot] = index;
+            ++runner->runningSlotsFilled;
+        }
+        ++runner->runningCounts->Data()[slot];
+    }
+}
+
+// No routine is running: both lists and the table empty.
+void ClearRunning(TweenRunner* const runner)
+{
+    runner->runningTargets->Clear();
+    runner->runningActions->Clear();
+    runner->runningEnded = 0;
+    if (runner->runningSlots != nullptr)
+        std::fill_n(runner->runningSlots->Data(), runner->runningSlots->Length(), nullptr);
+    runner->runningSlotsFilled = 0;
+}
+
+// Drops the ended entries, the others keeping their order.
+void CompactRunning(TweenRunner* const runner)
+{
+    ObjectList* const targets = runner->runningTargets;
+    ActionList* const actions = runner->runningActions;
+    int32_t kept = 0;
+    for (int32_t index = 0; index < targets->get_Count(); ++index)
+    {
+        Object* const target = targets->get_Item(index);
+        if (target == kEndedRoutine)
+            continue;
+        targets->set_Item(kept, target);
+        actions->set_Item(kept, actions->get_Item(index));
+        ++kept;
+    }
+    while (targets->get_Count() > kept)
+    {
+        targets->RemoveAt(targets->get_Count() - 1);
+        actions->RemoveAt(actions->get_Count() - 1);
+    }
+    runner->runningEnded = 0;
+    RebuildRunningSlots(runner);
 }
 
 AnimationCurve* CurveOf(std::initializer_list<Keyframe> keys)
@@ -178,6 +255,11 @@ void TweenRunner::Awake()
     defaultLinear = nullptr;
     runningTargets = NewList<ObjectList>();
     runningActions = NewList<ActionList>();
+    runningEnded = 0;
+    runningSlots = nullptr;
+    runningFirst = nullptr;
+    runningCounts = nullptr;
+    runningSlotsFilled = 0;
 }
 
 void TweenRunner::Update()
@@ -210,15 +292,15 @@ void TweenRunner::OnDisable()
 {
     if (runningTargets == nullptr)
         return;
-    while (runningTargets->get_Count() > 0)
+    for (int32_t index = 0; index < runningTargets->get_Count(); ++index)
     {
-        Object* const target = runningTargets->get_Item(0);
-        System::Action<>* const action = runningActions->get_Item(0);
-        runningTargets->RemoveAt(0);
-        runningActions->RemoveAt(0);
+        Object* const target = runningTargets->get_Item(index);
+        if (target == kEndedRoutine)
+            continue;
         EndTween(target, nullptr);
-        PendingCallbacks->Add(action);
+        PendingCallbacks->Add(runningActions->get_Item(index));
     }
+    ClearRunning(this);
 }
 
 bool TweenRunner::TryBeginTween(Object* const target)
@@ -469,19 +551,75 @@ namespace
 {
 void Track(TweenRunner* const runner, Object* const target, System::Action<>* const action)
 {
+    const int32_t index = runner->runningTargets->get_Count();
     runner->runningTargets->Add(target);
     runner->runningActions->Add(action);
+    if (target == nullptr)
+        return;
+    // At most half full, markers counted: rebuilt from the list when more.
+    const int32_t capacity = runner->runningSlots != nullptr ? runner->runningSlots->Length() : 0;
+    if ((runner->runningSlotsFilled + 1) * 2 > capacity)
+    {
+        RebuildRunningSlots(runner);
+        return;
+    }
+    Object** const slots = runner->runningSlots->Data();
+    const int32_t mask = capacity - 1;
+    int32_t free = -1;
+    int32_t slot = BusySlotOf(target, mask);
+    for (; slots[slot] != nullptr; slot = (slot + 1) & mask)
+    {
+        if (slots[slot] == target)
+        {
+            ++runner->runningCounts->Data()[slot];
+            return;
+        }
+        if (free < 0 && slots[slot] == kRemovedBusySlot)
+            free = slot;
+    }
+    if (free >= 0)
+        slot = free;
+    else
+        ++runner->runningSlotsFilled;
+    slots[slot] = target;
+    runner->runningFirst->Data()[slot] = index;
+    runner->runningCounts->Data()[slot] = 1;
 }
 
-// Ends a routine that neither releases its target nor queues its action.
+// Ends a routine that neither releases its target nor queues its action:
+// the first entry of its target ends.
 void Untrack(TweenRunner* const runner, Object* const target)
 {
-    const int32_t index = runner->runningTargets->IndexOf(target);
-    if (index >= 0)
+    ObjectList* const targets = runner->runningTargets;
+    int32_t index = -1;
+    if (target == nullptr)
+        index = targets->IndexOf(nullptr);
+    else
     {
-        runner->runningTargets->RemoveAt(index);
-        runner->runningActions->RemoveAt(index);
+        const int32_t slot = FindBusySlot(runner->runningSlots, target);
+        if (slot < 0)
+            return;
+        index = runner->runningFirst->Data()[slot];
+        if (--runner->runningCounts->Data()[slot] == 0)
+            runner->runningSlots->Data()[slot] = kRemovedBusySlot;
+        else
+        {
+            // Its next entry (a target moved by two routines).
+            int32_t next = index + 1;
+            while (targets->get_Item(next) != target)
+                ++next;
+            runner->runningFirst->Data()[slot] = next;
+        }
     }
+    if (index < 0)
+        return;
+    targets->set_Item(index, kEndedRoutine);
+    runner->runningActions->set_Item(index, nullptr);
+    ++runner->runningEnded;
+    if (runner->runningEnded == targets->get_Count())
+        ClearRunning(runner);
+    else if (runner->runningEnded > kMinimumBusySlots && runner->runningEnded * 2 > targets->get_Count())
+        CompactRunning(runner);
 }
 
 // Ends a routine: release, then the action queued for the next update.

@@ -178,9 +178,19 @@ public:
     bool LogSkippedCalls;
     DerozEngine::AnimationCurve* DefaultOvershoot;
     // The targets of running routines, with their completion actions (one
-    // entry each, same index), for releasing them when the runner stops.
+    // entry each, same index, in start order), for releasing them when the
+    // runner stops. An ended routine's entry holds a marker (and no action)
+    // until the ended entries outnumber the others and the lists are
+    // compacted; with no routine running, both are empty.
     System::Collections::Generic::List<DerozEngine::Object*>* runningTargets;
     System::Collections::Generic::List<System::Action<>*>* runningActions;
+    int32_t runningEnded;
+    // Each target's first entry of runningTargets and its number of entries,
+    // hashed as busySlots are (null targets are searched for).
+    System::ArrayOf<DerozEngine::Object*>* runningSlots;
+    System::ArrayOf<int32_t>* runningFirst;
+    System::ArrayOf<int32_t>* runningCounts;
+    int32_t runningSlotsFilled; // entries and removal markers
     // The busy targets again, hashed by address, so that the question every
     // step of every routine asks (IsTweening) does not scan the list: open
     // addressing over a power-of-two table, a removed entry left as a marker.

@@ -25,6 +25,7 @@
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Animation/Animator.h"
@@ -223,6 +224,28 @@ void BM_FrameOfMoveToTweens(benchmark::State& state)
     state.counters["tweens"] = kMovers;
 }
 BENCHMARK(BM_FrameOfMoveToTweens);
+
+// 1,000 MoveTo tweens started together, so that they all end in the same
+// physics step, and the frames until they have ended.
+void BM_ThousandTweensEndingInOneFrame(benchmark::State& state)
+{
+    constexpr float kShortMove = 0.03f;
+    constexpr int kFramesToEnd = 6;
+    Scene& scene = GetScene();
+    const std::vector<GameObject*> movers = MakeObjects(kMovers);
+    for (auto _ : state)
+    {
+        for (GameObject* const mover : movers)
+            scene.runner->MoveTo(mover->get_transform(), false, nullptr, nullptr, kShortMove, 10.0f, 0.0f, 0.0f);
+        for (int frame = 0; frame < kFramesToEnd; ++frame)
+            RunFrame();
+    }
+    if (scene.runner->BusyTargets->get_Count() != 0)
+        std::abort();
+    DestroyAll(movers);
+    state.counters["tweens"] = kMovers;
+}
+BENCHMARK(BM_ThousandTweensEndingInOneFrame);
 
 // Peer: the same moves, each made by its own behaviour.
 void BM_FrameOfSelfLerpingBehaviours(benchmark::State& state)

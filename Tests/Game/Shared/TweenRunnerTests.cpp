@@ -426,6 +426,41 @@ TEST_F(TransformTweenTest, MovesFollowTheirOwnClaimsWhileOtherClaimsEndAndReturn
     EXPECT_EQ(movers[9]->get_position().x, stopped);
 }
 
+// Many routines ending in one step leave the record of those still running
+// in start order: a deactivated runner queues their actions in it, a target
+// moved by two routines once for each.
+TEST_F(TransformTweenTest, ADeactivatedRunnerQueuesTheActionsOfItsRunningRoutinesInStartOrder)
+{
+    std::vector<DerozEngine::Transform*> movers;
+    Calls ended;
+    Calls running;
+    for (int index = 0; index < 48; ++index)
+    {
+        const std::string name = "move " + std::to_string(index);
+        const bool keeps = index % 6 == 0;
+        movers.push_back(MakeTransform());
+        m_Runner->MoveTo(movers.back(), false, nullptr, RecordedAction::Make(name), keeps ? 10.0f : 0.5f, 1.0f, 0.0f,
+                         0.0f);
+        (keeps ? running : ended).push_back(name);
+    }
+    // Released and moved again before its routine's next step: both routines
+    // move it. The first to end releases it, and the other one stops silently.
+    m_Runner->EndTween(movers[12], nullptr);
+    m_Runner->MoveTo(movers[12], false, nullptr, RecordedAction::Make("again"), 10.0f, 1.0f, 0.0f, 0.0f);
+    running.push_back("again");
+    m_Runner->EndTween(movers[1], nullptr);
+    m_Runner->MoveTo(movers[1], false, nullptr, RecordedAction::Make("again 1"), 10.0f, 1.0f, 0.0f, 0.0f);
+    StepFor(1.0);
+    EXPECT_EQ(RecordedAction::Calls(), ended);
+
+    RecordedAction::Calls().clear();
+    m_RunnerObject->Deactivate(0);
+    m_RunnerObject->Activate();
+    Step();
+    EXPECT_EQ(RecordedAction::Calls(), running);
+    EXPECT_EQ(m_Runner->runningTargets->get_Count(), 0);
+}
+
 TEST_F(TransformTweenTest, AnAdditiveMoveCarriesItsPathAlongAndStopsShort)
 {
     DerozEngine::Transform* const mover = MakeTransform();
