@@ -106,6 +106,7 @@ Canvas::Canvas(const MemoryLabel label)
       m_SortingBucketNormalizedSize(0.0f), m_SortingLayerValue(0), m_NestedCanvases(MemoryLabel::DynamicArray)
 {
     m_OverlayProjection.SetIdentity();
+    m_ElementList.SetBatchJobFence(&m_BatchData.batchJobFence);
 }
 
 Canvas::~Canvas() = default;

@@ -77,10 +77,17 @@ void CanvasElementList::AttachHandle(CanvasElementHandle& handle)
     SetFlags(kCanvasRebuildAll);
 }
 
+void CanvasElementList::WaitForBatchJobs()
+{
+    if (m_BatchJobFence != nullptr && m_BatchJobFence->HasGroup())
+        SyncJobFence(*m_BatchJobFence);
+}
+
 void CanvasElementList::DetachHandle(CanvasElementHandle& handle)
 {
     if (handle.list == this)
     {
+        WaitForBatchJobs();
         ReleaseElementMesh(m_Elements[handle.elementIndex]);
         m_Handles[handle.handleIndex] = nullptr;
         handle = CanvasElementHandle{};

@@ -191,8 +191,13 @@ public:
     CanvasElement& AddElement();
     // The handle takes the next element and handle slots; flags 6.
     void AttachHandle(CanvasElementHandle& handle);
-    // Releases the element's mesh reference and detaches; flags 6 in every case.
+    // Waits for the batch jobs, then releases the element's mesh reference and
+    // detaches; flags 6 in every case.
     void DetachHandle(CanvasElementHandle& handle);
+    // The fence of the batch jobs that read the elements (none by default):
+    // changing an element waits for it.
+    void SetBatchJobFence(JobFence* const fence) { m_BatchJobFence = fence; }
+    void WaitForBatchJobs();
     // Waits for the batch jobs, detaches every handle and drops every element.
     void Clear(JobFence& batchJobFence);
     // Clear, and the arrays' memory freed.
@@ -230,6 +235,7 @@ private:
     int32_t m_VertexTotal;
     int32_t m_IndexTotal;
     uint16_t m_Flags;
+    JobFence* m_BatchJobFence = nullptr;
 };
 
 } // namespace UI

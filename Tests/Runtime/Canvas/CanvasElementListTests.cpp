@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Tests/Runtime/Canvas/CanvasTestSupport.h"
 
 namespace
@@ -145,5 +146,26 @@ TEST_F(CanvasElementListTests, DetachingLeavesADeadEntryUntilTheNextRebuild)
     Refresh(root);
     EXPECT_EQ(2, root.GetElementList().GetElementCount());
     EXPECT_EQ(1, RendererOf(*second).GetMainHandle().elementIndex);
+}
+// A renderer moved under another canvas keeps its element in the first
+// canvas's list until that canvas rebuilds: destroying it then waits for the
+// batch jobs of the canvas whose list holds the element, not its new one's.
+TEST_F(CanvasElementListTests, DestroyingAMovedRendererWaitsForTheBatchJobsReadingItsElement)
+{
+    UI::Canvas& first = MakeRootCanvas("First", UI::kCanvasWorldSpace);
+    UI::Canvas& second = MakeRootCanvas("Second", UI::kCanvasWorldSpace);
+    Deroz::GameObject* const moved = MakeUI("Moved", {kRenderer}, &first.GetGameObject());
+    Refresh(first);
+    TransformOf(*moved).SetParent(&TransformOf(second.GetGameObject()), 0);
+    ASSERT_EQ(&second, RendererOf(*moved).GetCanvas());
+    ASSERT_EQ(&first.GetElementList(), RendererOf(*moved).GetMainHandle().list);
+
+    InitializeJobSystem(1);
+    JobFence& fence = first.GetBatchData().batchJobFence;
+    ScheduleJob(
+        fence, [](void*) {}, nullptr);
+    FakeDestroyObjectWithChecks(moved, 0);
+    EXPECT_FALSE(fence.HasGroup());
+    CleanupJobSystem();
 }
 } // namespace
