@@ -383,6 +383,7 @@ void FillDrawRecordsJob(void* const userData, const uint32_t blockIndex)
 
     LoadedMaterialCache materials;
     MeshReferenceRun references;
+    references.borrowed = fill.jobData->meshesBorrowed;
     int32_t j = 0;
     for (uint64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
@@ -492,7 +493,7 @@ void MeshReferenceRun::Add(SharedMeshData* const mesh)
 
 void MeshReferenceRun::Flush()
 {
-    if (meshData != nullptr && count > 0)
+    if (!borrowed && meshData != nullptr && count > 0)
         meshData->Retain(count);
     meshData = nullptr;
     count = 0;
@@ -849,6 +850,7 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
 
     LoadedMaterialCache materials;
     MeshReferenceRun references;
+    references.borrowed = jobData.meshesBorrowed;
     DrawRecord state = {};
     BoundsUnion bounds;
     GeometryDraw* nextDraw = draws;
@@ -859,7 +861,8 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
     const auto giveBack = [&]()
     {
         references.Flush();
-        ReleaseDrawReferences(draws, 0, uint64_t(count));
+        if (!jobData.meshesBorrowed)
+            ReleaseDrawReferences(draws, 0, uint64_t(count));
         FreeJobMemory(draws);
         return false;
     };
@@ -1043,6 +1046,9 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
     BatchJobData* const jobData = static_cast<BatchJobData*>(AllocateJobMemory(sizeof(BatchJobData)));
     std::memset(static_cast<void*>(jobData), 0, sizeof(BatchJobData));
     jobData->bounds = EmptyMinMaxAABB();
+    // The elements hold their meshes until the batch fence is done: every
+    // change of an element's mesh waits for it, so the chain takes no references.
+    jobData->meshesBorrowed = true;
 
     FillJobData* const fill = static_cast<FillJobData*>(AllocateJobMemory(sizeof(FillJobData)));
     std::memset(static_cast<void*>(fill), 0, sizeof(FillJobData));

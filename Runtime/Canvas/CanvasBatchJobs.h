@@ -23,7 +23,7 @@ struct DrawRecord
     int32_t material;
     TextureID texture;
     float textureParameters[4]; // texel size x, texel size y, width, height
-    SharedMeshData* meshData;   // one reference taken while visible
+    SharedMeshData* meshData;   // one reference taken while visible, unless borrowed
     CanvasSubMesh subMesh;
     int32_t sequence;
     Matrix4x4f matrix;
@@ -61,6 +61,9 @@ struct BatchJobData
     DrawRecord* sortedRecords;
     GeometryDraw* draws;
     MinMaxAABB bounds;
+    // Whether the records and draws borrow the elements' mesh references
+    // instead of taking their own (false: each drawn one holds a reference).
+    bool meshesBorrowed;
 };
 
 // The last material a run of records looked up and whether it was loaded,
@@ -72,11 +75,13 @@ struct LoadedMaterialCache
 };
 
 // References to one mesh taken by a run of records, taken with one atomic
-// step when the run ends (Flush) instead of one per record.
+// step when the run ends (Flush) instead of one per record; none when the
+// records borrow the elements' references.
 struct MeshReferenceRun
 {
     SharedMeshData* meshData = nullptr;
     int32_t count = 0;
+    bool borrowed = false;
 
     void Add(SharedMeshData* mesh);
     void Flush();
@@ -84,7 +89,7 @@ struct MeshReferenceRun
 
 // Fills rec from sub-mesh k of the element and decides whether it is drawn;
 // a drawn record holds a reference to the mesh data (counted into the run
-// when one is given: held once the run is flushed).
+// when one is given: held once the run is flushed, unless it borrows).
 void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, int32_t k, bool notWorld,
                     LoadedMaterialCache* materials = nullptr, MeshReferenceRun* references = nullptr);
 // Whether b must draw after a, when it overlaps it.

@@ -676,6 +676,7 @@ struct DrawBlocks
     CanvasVertex* vertices;
     uint16_t* indices;
     bool linear;
+    bool borrowed;
 };
 
 // References to one mesh let go of by a run of draws, in one step when the
@@ -684,6 +685,8 @@ struct MeshReleaseRun
 {
     SharedMeshData* meshData = nullptr;
     int32_t count = 0;
+    // Draws that borrow the elements' references let go of nothing.
+    bool borrowed = false;
 
     void Add(SharedMeshData* const mesh)
     {
@@ -697,7 +700,7 @@ struct MeshReleaseRun
 
     void Flush()
     {
-        if (meshData != nullptr && count > 0)
+        if (!borrowed && meshData != nullptr && count > 0)
             meshData->Release(MemoryLabel::VertexData, count);
         meshData = nullptr;
         count = 0;
@@ -736,20 +739,22 @@ void WriteDrawBlock(void* const userData, const uint32_t block)
         vertexPosition += draw.vertexCount;
         indexPosition += draw.indexCount;
     }
-    ReleaseDrawReferences(blocks.draws, range.startIndex, range.startIndex + range.rangeSize);
+    if (!blocks.borrowed)
+        ReleaseDrawReferences(blocks.draws, range.startIndex, range.startIndex + range.rangeSize);
 }
 
 // Writes the first count draws, which all fit, one after another, and lets
 // go of their references; with job workers in blocks that run in parallel
 // (each draw's bytes depend on the draw alone, so the bytes are the same).
 void WriteDraws(const GeometryDraw* const draws, const int32_t count, CanvasVertex* const vertices,
-                uint16_t* const indices, const bool linear)
+                uint16_t* const indices, const bool linear, const bool borrowed)
 {
     DrawBlocks blocks;
     blocks.draws = draws;
     blocks.vertices = vertices;
     blocks.indices = indices;
     blocks.linear = linear;
+    blocks.borrowed = borrowed;
     const bool parallel = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
     const int blockCount = parallel ? ConfigureBlockRangesWithMinIndices(blocks.ranges, count, kMinDrawsPerBlock)
                                     : ConfigureBlockRanges(blocks.ranges, count, 1);
@@ -824,6 +829,7 @@ template <bool kNormals, bool kTangents>
     uint64_t meshIndexBytes = 0;
     SharedMeshData* releaseMesh = run.meshData;
     int32_t releaseCount = run.count;
+    const bool borrowed = run.borrowed;
     // A quad fits while its first vertex and index are at most these.
     const int64_t lastVertex = int64_t(positions.vertexCapacity) - 4;
     const int64_t lastIndex = int64_t(positions.indexCapacity) - 6;
@@ -861,7 +867,7 @@ template <bool kNormals, bool kTangents>
                 base[c] = (reinterpret_cast<uintptr_t>(data) & mask[c]) + addend[c];
             if (drawMesh != releaseMesh)
             {
-                if (releaseMesh != nullptr && releaseCount > 0)
+                if (!borrowed && releaseMesh != nullptr && releaseCount > 0)
                     releaseMesh->Release(MemoryLabel::VertexData, releaseCount);
                 releaseMesh = drawMesh;
                 releaseCount = 0;
@@ -951,12 +957,13 @@ int32_t WriteQuadRunOf(const GeometryDraw* const draws, const int32_t i, const i
 // fitted, and let go of (draws of one mesh in a row in one step).
 void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, CanvasVertex* const vertices,
                           uint16_t* const indices, const uint64_t vertexCapacity, const uint64_t indexCapacity,
-                          const bool linear)
+                          const bool linear, const bool borrowed)
 {
     DrawSetup setup;
     uint64_t vertexPosition = 0;
     uint64_t indexPosition = 0;
     MeshReleaseRun run;
+    run.borrowed = borrowed;
     int32_t i = 0;
     for (; i < count; ++i)
     {
@@ -1010,11 +1017,12 @@ void FillCanvasGeometry(void* const userData)
     const uint64_t vertexCapacity = fill->head.vertexBytes / kCanvasVertexStride;
     const uint64_t indexCapacity = fill->head.indexBytes / 2;
     const bool parallel = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
+    const bool borrowed = jobData != nullptr && jobData->meshesBorrowed;
     int32_t written = 0;
     if (vertices != nullptr && indices != nullptr && (!parallel || drawCount <= kMinDrawsPerBlock))
     {
         WriteAndReleaseDraws(jobData->draws, drawCount, vertices, indices, vertexCapacity, indexCapacity,
-                             fill->linearColorSpace);
+                             fill->linearColorSpace, borrowed);
         written = drawCount;
     }
     else if (vertices != nullptr && indices != nullptr)
@@ -1032,11 +1040,11 @@ void FillCanvasGeometry(void* const userData)
             vertexPosition += uint64_t(draw.vertexCount);
             indexPosition += uint64_t(draw.indexCount);
         }
-        WriteDraws(jobData->draws, written, vertices, indices, fill->linearColorSpace);
+        WriteDraws(jobData->draws, written, vertices, indices, fill->linearColorSpace, borrowed);
     }
 
     // The written draws let go of their references as they are written.
-    if (drawCount > 0)
+    if (drawCount > 0 && !borrowed)
         ReleaseDrawReferences(jobData->draws, uint64_t(written), uint64_t(drawCount));
 
     if (jobData != nullptr)

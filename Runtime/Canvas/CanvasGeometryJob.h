@@ -17,7 +17,7 @@ struct BatchJobData;
 // One sorted record's share of the canvas geometry.
 struct GeometryDraw
 {
-    SharedMeshData* meshData; // the reference the record took
+    SharedMeshData* meshData; // the reference the record took, unless borrowed
     int32_t firstVertex;
     int32_t vertexCount;
     int32_t firstByte; // into the mesh's 16-bit index data
@@ -45,8 +45,9 @@ struct CanvasGeometryFillData
 void ReleaseDrawReferences(const GeometryDraw* draws, uint64_t begin, uint64_t end);
 
 // Writes every valid draw's transformed vertices and rebased indices into the
-// mapped buffers, releases the draws' mesh references and frees the chain's
-// data. Nothing is written where a pointer was not mapped.
+// mapped buffers, releases the draws' mesh references (unless they borrow
+// them) and frees the chain's data. Nothing is written where a pointer was
+// not mapped.
 void FillCanvasGeometry(void* fillData);
 
 } // namespace UI
