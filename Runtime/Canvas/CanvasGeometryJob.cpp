@@ -675,6 +675,8 @@ struct DrawBlocks
     const GeometryDraw* draws;
     CanvasVertex* vertices;
     uint16_t* indices;
+    uint64_t vertexCapacity;
+    uint64_t indexCapacity;
     bool linear;
     bool borrowed;
 };
@@ -723,36 +725,34 @@ namespace
 {
 
 // Writes the block's draws, then lets go of their references.
+void WriteAndReleaseDraws(const GeometryDraw* draws, int32_t count, CanvasVertex* vertices, uint16_t* indices,
+                          uint64_t vertexCapacity, uint64_t indexCapacity, bool linear, bool borrowed,
+                          uint64_t firstVertex, uint64_t firstIndex);
+
+// Writes the block's draws from its place in the buffers on, letting go of
+// their references, as a single block does.
 void WriteDrawBlock(void* const userData, const uint32_t block)
 {
     const DrawBlocks& blocks = *static_cast<const DrawBlocks*>(userData);
     const BlockRange& range = blocks.ranges[block];
-    int32_t vertexPosition = blocks.firstVertex[block];
-    int32_t indexPosition = blocks.firstIndex[block];
-    DrawSetup setup;
-    for (uint64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
-    {
-        const GeometryDraw& draw = blocks.draws[i];
-        if (!draw.valid)
-            continue;
-        WriteDraw(draw, setup, blocks.vertices, blocks.indices + indexPosition, vertexPosition, blocks.linear);
-        vertexPosition += draw.vertexCount;
-        indexPosition += draw.indexCount;
-    }
-    if (!blocks.borrowed)
-        ReleaseDrawReferences(blocks.draws, range.startIndex, range.startIndex + range.rangeSize);
+    WriteAndReleaseDraws(blocks.draws + range.startIndex, int32_t(range.rangeSize), blocks.vertices, blocks.indices,
+                         blocks.vertexCapacity, blocks.indexCapacity, blocks.linear, blocks.borrowed,
+                         uint64_t(blocks.firstVertex[block]), uint64_t(blocks.firstIndex[block]));
 }
 
 // Writes the first count draws, which all fit, one after another, and lets
 // go of their references; with job workers in blocks that run in parallel
 // (each draw's bytes depend on the draw alone, so the bytes are the same).
 void WriteDraws(const GeometryDraw* const draws, const int32_t count, CanvasVertex* const vertices,
-                uint16_t* const indices, const bool linear, const bool borrowed)
+                uint16_t* const indices, const uint64_t vertexCapacity, const uint64_t indexCapacity, const bool linear,
+                const bool borrowed)
 {
     DrawBlocks blocks;
     blocks.draws = draws;
     blocks.vertices = vertices;
     blocks.indices = indices;
+    blocks.vertexCapacity = vertexCapacity;
+    blocks.indexCapacity = indexCapacity;
     blocks.linear = linear;
     blocks.borrowed = borrowed;
     const bool parallel = JobQueueExists() && GetJobQueueWorkerThreadCount() > 0;
@@ -952,16 +952,17 @@ int32_t WriteQuadRunOf(const GeometryDraw* const draws, const int32_t i, const i
 }
 #endif
 
-// What a single block writes, in one pass: each draw in turn is checked
-// against the mapped ranges and its mesh, written while every draw so far
-// fitted, and let go of (draws of one mesh in a row in one step).
+// What a block writes from firstVertex and firstIndex on, in one pass: each
+// draw in turn is checked against the mapped ranges and its mesh, written
+// while every draw so far fitted, and let go of (draws of one mesh in a row
+// in one step).
 void WriteAndReleaseDraws(const GeometryDraw* const draws, const int32_t count, CanvasVertex* const vertices,
                           uint16_t* const indices, const uint64_t vertexCapacity, const uint64_t indexCapacity,
-                          const bool linear, const bool borrowed)
+                          const bool linear, const bool borrowed, const uint64_t firstVertex, const uint64_t firstIndex)
 {
     DrawSetup setup;
-    uint64_t vertexPosition = 0;
-    uint64_t indexPosition = 0;
+    uint64_t vertexPosition = firstVertex;
+    uint64_t indexPosition = firstIndex;
     MeshReleaseRun run;
     run.borrowed = borrowed;
     int32_t i = 0;
@@ -1022,7 +1023,7 @@ void FillCanvasGeometry(void* const userData)
     if (vertices != nullptr && indices != nullptr && (!parallel || drawCount <= kMinDrawsPerBlock))
     {
         WriteAndReleaseDraws(jobData->draws, drawCount, vertices, indices, vertexCapacity, indexCapacity,
-                             fill->linearColorSpace, borrowed);
+                             fill->linearColorSpace, borrowed, 0, 0);
         written = drawCount;
     }
     else if (vertices != nullptr && indices != nullptr)
@@ -1040,7 +1041,8 @@ void FillCanvasGeometry(void* const userData)
             vertexPosition += uint64_t(draw.vertexCount);
             indexPosition += uint64_t(draw.indexCount);
         }
-        WriteDraws(jobData->draws, written, vertices, indices, fill->linearColorSpace, borrowed);
+        WriteDraws(jobData->draws, written, vertices, indices, vertexCapacity, indexCapacity, fill->linearColorSpace,
+                   borrowed);
     }
 
     // The written draws let go of their references as they are written.

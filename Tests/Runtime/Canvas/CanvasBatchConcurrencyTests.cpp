@@ -193,4 +193,35 @@ TEST_F(CanvasBatchConcurrencyTest, ANewChainWaitsForTheRunningOne)
     batchData.Clear();
     EXPECT_TRUE(batchData.batches.empty());
 }
+
+// A canvas of more draws than one geometry block writes: the blocks written
+// in parallel give the bytes of the single pass.
+TEST_F(CanvasBatchConcurrencyTest, GeometryWrittenInParallelBlocksIsTheSinglePassesBytes)
+{
+    constexpr int kExtra = 4000;
+    for (int i = 0; i < kExtra; ++i)
+    {
+        UI::CanvasElement& element = list.AddElement();
+        mesh->Retain();
+        element.meshData = mesh;
+        element.subMeshes[0] = mesh->subMeshes[0];
+        element.subMeshCount = 1;
+        element.materials[0] = materials[0];
+        element.texture = 1;
+        element.color = ColorRGBAf(float(i % 7) / 7.0f, 1.0f, 1.0f, 1.0f);
+        element.localBounds = MinMaxAABB(Vector3f(0, 0, 0), Vector3f(kQuadSize, kQuadSize, 0));
+        element.matrix.SetTranslate(Vector3f(float(i % 60) * 3.0f, 400.0f + float(i / 60) * 3.0f, 0.0f));
+        UI::UpdateCanvasElementBounds(element);
+        list.AddToTotals(4, 6);
+    }
+    Schedule();
+    batchData.WaitForJobs();
+    const Output expected = Read();
+    ASSERT_GT(expected.vertices.size(), size_t(kExtra) * 4 * UI::kCanvasVertexStride);
+
+    InitializeJobSystem(kWorkers);
+    Schedule();
+    batchData.WaitForJobs();
+    EXPECT_TRUE(Read() == expected);
+}
 } // namespace
