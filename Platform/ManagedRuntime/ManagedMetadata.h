@@ -20,8 +20,8 @@ struct ManagedField;
 struct ManagedImage;
 struct ManagedMethod;
 
-// Advanced whenever a class gains a field or a parent. Lookups cached on a
-// class from its layout (and its parents') hold while their epoch matches.
+// Advanced whenever a class gains a field, a method or a parent. Lookups
+// cached on a class from its members (and its parents') hold while it matches.
 inline std::atomic<uint32_t> gManagedLayoutEpoch{1};
 
 // Element-type codes of ECMA-335 (II.23.1.16).

@@ -92,6 +92,7 @@ ManagedClassBuilder& ManagedClassBuilder::Method(const char* name, const Managed
     method->flags = flags;
     method->invoker = invoker;
     m_Class->methods.push_back(method);
+    gManagedLayoutEpoch.fetch_add(1, std::memory_order_release);
     m_Last = Target::Method;
     return *this;
 }

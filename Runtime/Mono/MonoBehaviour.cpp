@@ -5,6 +5,7 @@
 
 #include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -908,16 +909,49 @@ void MonoBehaviour::RebuildInstance(MonoScript* script, const ScriptingClass kla
         AddToManager();
 }
 
+namespace
+{
+// The enumerator's MoveNext and Current as its class implements them. The
+// coroutines of one routine start from enumerators of one class: the last
+// class's answer is kept while the interface's methods and every class's
+// parents and members (the layout epoch) are unchanged.
+void FindEnumeratorMethods(const ScriptingObject enumerator, const CommonScriptingClasses& common,
+                           ScriptingMethod& moveNext, ScriptingMethod& current)
+{
+    struct Remembered
+    {
+        ScriptingClass klass;
+        const ManagedMethod* moveNextBase;
+        const ManagedMethod* currentBase;
+        uint32_t epoch;
+        const ManagedMethod* moveNext;
+        const ManagedMethod* current;
+    };
+    static thread_local Remembered remembered{};
+    ScriptingClass const klass = ScriptingObjectGetClass(enumerator);
+    const uint32_t epoch = gManagedLayoutEpoch.load(std::memory_order_acquire);
+    if (remembered.klass != klass || remembered.epoch != epoch ||
+        remembered.moveNextBase != common.iEnumeratorMoveNext.method ||
+        remembered.currentBase != common.iEnumeratorGetCurrent.method)
+        remembered = Remembered{klass,
+                                common.iEnumeratorMoveNext.method,
+                                common.iEnumeratorGetCurrent.method,
+                                epoch,
+                                ScriptingClassGetVirtualMethod(klass, common.iEnumeratorMoveNext).method,
+                                ScriptingClassGetVirtualMethod(klass, common.iEnumeratorGetCurrent).method};
+    moveNext = ScriptingMethod{remembered.moveNext, common.iEnumeratorMoveNext.extra};
+    current = ScriptingMethod{remembered.current, common.iEnumeratorGetCurrent.extra};
+}
+} // namespace
+
 Coroutine* MonoBehaviour::CreateCoroutine(const ScriptingObject enumerator, const ScriptingMethod method)
 {
     const ScriptingManager* const manager = GetScriptingManager();
     const CommonScriptingClasses* const common = manager != nullptr ? manager->GetCommonScriptingClasses() : nullptr;
-    const ScriptingMethod moveNext = common != nullptr
-                                         ? ScriptingObjectGetVirtualMethod(enumerator, common->iEnumeratorMoveNext)
-                                         : ScriptingMethod{};
-    const ScriptingMethod current = common != nullptr
-                                        ? ScriptingObjectGetVirtualMethod(enumerator, common->iEnumeratorGetCurrent)
-                                        : ScriptingMethod{};
+    ScriptingMethod moveNext{};
+    ScriptingMethod current{};
+    if (common != nullptr)
+        FindEnumeratorMethods(enumerator, *common, moveNext, current);
     if (moveNext.IsNull() || current.IsNull())
     {
         if (method.IsNull())

@@ -7,6 +7,7 @@
 #include "Managed/Engine/Core/AsyncOperation.h"
 #include "Managed/Engine/Core/YieldInstruction.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Serialize/AsyncOperation/AsyncOperation.h"
@@ -37,6 +38,36 @@ public:
 class LifecycleTest : public EngineScriptingTest
 {
 };
+
+// An enumerator that never ends, and a subclass that gains its own MoveNext
+// after coroutines were started from it.
+class EndlessEnumerator : public System::Object, public System::Collections::IEnumerator
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    bool MoveNext() override { return true; }
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override {}
+};
+
+class LateEnumerator final : public EndlessEnumerator
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+void RegisterEnumeratorClasses()
+{
+    constexpr uint16_t kPublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
+    ManagedImage* const image = ManagedImageCreate("CoroutineEnumerators", "CoroutineEnumerators.dll");
+    RegisterManagedClass<EndlessEnumerator>(image, "", "EndlessEnumerator")
+        .Parent(System::Object::s_Class)
+        .Interface(System::Collections::IEnumerator::s_Class)
+        .Method<&EndlessEnumerator::MoveNext>("MoveNext", kPublicVirtual)
+        .Method<&EndlessEnumerator::get_Current>("get_Current", kPublicVirtual)
+        .Method<&EndlessEnumerator::Reset>("Reset", kPublicVirtual);
+    RegisterManagedClass<LateEnumerator>(image, "", "LateEnumerator").Parent(EndlessEnumerator::s_Class);
+}
 
 TEST_F(LifecycleTest, ThreeFramesOfMessagesAndCoroutineResumesFollowTheLoopOrder)
 {
@@ -170,6 +201,21 @@ protected:
     MonoBehaviour* m_Behaviour = nullptr;
     Coroutines* m_Script = nullptr;
 };
+
+TEST_F(CoroutineTest, AStartFindsTheMoveNextAnEnumeratorsClassGainedAfterAnEarlierStart)
+{
+    RegisterEnumeratorClasses();
+    Coroutine* const first = m_Behaviour->CreateCoroutine(ManagedNew<LateEnumerator>(), ScriptingMethod{});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_MoveNext.method->klass, EndlessEnumerator::s_Class);
+    ManagedClassBuilder(LateEnumerator::s_Class)
+        .Method<&LateEnumerator::MoveNext>("MoveNext", kMethodAttributePublic | kMethodAttributeVirtual);
+    Coroutine* const second = m_Behaviour->CreateCoroutine(ManagedNew<LateEnumerator>(), ScriptingMethod{});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_MoveNext.method->klass, LateEnumerator::s_Class);
+    EXPECT_EQ(second->m_Current.method->klass, EndlessEnumerator::s_Class);
+    m_Behaviour->StopAllCoroutines();
+}
 
 TEST_F(CoroutineTest, ACoroutineThatNeverYieldsGivesANullHandle)
 {
