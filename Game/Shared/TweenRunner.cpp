@@ -87,17 +87,26 @@ System::ArrayOf<int32_t>* NewIndexArray(const int32_t length)
 }
 
 // Hashes every target of the running routines anew, in a table at least
-// four times their number.
+// four times their number: the one in use when it is large enough (a
+// compaction), emptied in place.
 void RebuildRunningSlots(TweenRunner* const runner)
 {
     ObjectList* const targets = runner->runningTargets;
     int32_t capacity = kMinimumBusySlots;
     while (capacity < (targets->get_Count() - runner->runningEnded) * 4)
         capacity *= 2;
-    runner->runningSlots =
-        System::ArrayOf<Object*>::From(System::Array::New(ManagedClassOf<Object*>(), static_cast<uintptr_t>(capacity)));
-    runner->runningFirst = NewIndexArray(capacity);
-    runner->runningCounts = NewIndexArray(capacity);
+    if (runner->runningSlots != nullptr && runner->runningSlots->Length() >= capacity)
+    {
+        capacity = runner->runningSlots->Length();
+        std::fill_n(runner->runningSlots->Data(), capacity, nullptr);
+    }
+    else
+    {
+        runner->runningSlots = System::ArrayOf<Object*>::From(
+            System::Array::New(ManagedClassOf<Object*>(), static_cast<uintptr_t>(capacity)));
+        runner->runningFirst = NewIndexArray(capacity);
+        runner->runningCounts = NewIndexArray(capacity);
+    }
     runner->runningSlotsFilled = 0;
     Object** const slots = runner->runningSlots->Data();
     const int32_t mask = capacity - 1;
@@ -109,23 +118,33 @@ void RebuildRunningSlots(TweenRunner* const runner)
         int32_t slot = BusySlotOf(target, mask);
         while (slots[slot] != nullptr && slots[slot] != target)
             slot = (slot + 1) & mask;
-        if (slots[slot] == nullptr)
+        if (slots[slot] == target)
         {
-            slots[slot] = target;
-            runner->runningFirst->Data()[slot] = index;
-            ++runner->runningSlotsFilled;
+            ++runner->runningCounts->Data()[slot];
+            continue;
         }
-        ++runner->runningCounts->Data()[slot];
+        slots[slot] = target;
+        runner->runningFirst->Data()[slot] = index;
+        runner->runningCounts->Data()[slot] = 1;
+        ++runner->runningSlotsFilled;
     }
 }
 
-// No routine is running: both lists and the table empty.
+// No routine is running: both lists and the table empty. A table grown past
+// a few times its least size goes, and the next routine starts a small one.
 void ClearRunning(TweenRunner* const runner)
 {
+    constexpr int32_t kKeptSlots = 4 * kMinimumBusySlots;
     runner->runningTargets->Clear();
     runner->runningActions->Clear();
     runner->runningEnded = 0;
-    if (runner->runningSlots != nullptr)
+    if (runner->runningSlots != nullptr && runner->runningSlots->Length() > kKeptSlots)
+    {
+        runner->runningSlots = nullptr;
+        runner->runningFirst = nullptr;
+        runner->runningCounts = nullptr;
+    }
+    else if (runner->runningSlots != nullptr)
         std::fill_n(runner->runningSlots->Data(), runner->runningSlots->Length(), nullptr);
     runner->runningSlotsFilled = 0;
 }
