@@ -18,28 +18,35 @@
 namespace
 {
 
+// The time manager, or null before it is loaded, read from its slot in one
+// step: the delayed calls read a clock for every coroutine step they schedule.
+const TimeManager* LoadedTimeManager()
+{
+    return static_cast<const TimeManager*>(GetManagerFromContext(kTimeManager));
+}
+
 // The delayed calls read the time manager once it is loaded; 0 before.
 void InstallGameTimeHooks()
 {
     GameTimeHooks hooks;
     hooks.getCurrentTime = []
     {
-        const TimeManager* time = GetTimeManagerPtr();
+        const TimeManager* time = LoadedTimeManager();
         return time != nullptr ? time->GetCurTime() : 0.0;
     };
     hooks.getFixedTime = []
     {
-        const TimeManager* time = GetTimeManagerPtr();
+        const TimeManager* time = LoadedTimeManager();
         return time != nullptr ? time->GetFixedTime().currentTime : 0.0;
     };
     hooks.getFrameTime = []
     {
-        const TimeManager* time = GetTimeManagerPtr();
+        const TimeManager* time = LoadedTimeManager();
         return time != nullptr ? time->GetDynamicTime().currentTime : 0.0;
     };
     hooks.getFrameCount = []
     {
-        const TimeManager* time = GetTimeManagerPtr();
+        const TimeManager* time = LoadedTimeManager();
         return time != nullptr ? static_cast<int>(time->GetFrameCount()) : 0;
     };
     SetGameTimeHooks(hooks);

@@ -89,6 +89,19 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
                        m_PassCounter, 0, 0, 0});
 }
 
+void DelayedCallManager::StartSoonRun(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
+                                      const CleanupFunction cleanup, const int mode, const double time, const int frame,
+                                      const CallbackFunction callAndCleanup)
+{
+    PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup);
+    DelayedCall& run = m_Soon.back();
+    run.firstRunCall = m_SoonRunCalls;
+    run.runEnd = run.firstRunCall + 1;
+    run.runLive = 1;
+    AddRunCall(userData, objectInstanceID);
+    m_SoonRunOrder = m_NextOrder;
+}
+
 void DelayedCallManager::Insert(const DelayedCall& entry)
 {
     m_Calls.insert(entry);

@@ -133,10 +133,14 @@ private:
     void Erase(CallSet::iterator entry);
     // Empties an entry of the calls due soon (a walk skips it).
     void EraseSoon(size_t index);
-    // Appends a call without delay to the run that ends the calls due soon, or
-    // starts a run: its time is not before the last one's.
-    void PushSoonRunCall(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
+    // Appends a call without delay to the run that ends the calls due soon
+    // when it has the call's callbacks, mode, time, frame and stamp.
+    bool AppendToOpenRun(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
                          int mode, double time, int frame, CallbackFunction callAndCleanup);
+    // Starts a run with a call without delay: its time is not before the last one's.
+    [[gnu::noinline]] void StartSoonRun(CallbackFunction call, int32_t objectInstanceID, void* userData,
+                                        CleanupFunction cleanup, int mode, double time, int frame,
+                                        CallbackFunction callAndCleanup);
     void AddRunCall(void* userData, int32_t objectInstanceID);
     // The call of a run at that index, as an entry of its own with the order
     // of its place in the run.
@@ -274,34 +278,25 @@ inline int DelayedCallManager::ReadFrameCount()
     m_SoonRuns.data()[m_SoonRunCalls++] = RunCall{userData, objectInstanceID};
 }
 
-[[gnu::always_inline]] inline void DelayedCallManager::PushSoonRunCall(const CallbackFunction call,
+[[gnu::always_inline]] inline bool DelayedCallManager::AppendToOpenRun(const CallbackFunction call,
                                                                        const int32_t objectInstanceID, void* userData,
                                                                        const CleanupFunction cleanup, const int mode,
                                                                        const double time, const int frame,
                                                                        const CallbackFunction callAndCleanup)
 {
-    if (m_SoonRunOrder == m_NextOrder && !m_Soon.empty())
-    {
-        DelayedCall& run = m_Soon.back();
-        if (run.runLive != 0 && run.call == call && run.cleanup == cleanup && run.callAndCleanup == callAndCleanup &&
-            run.mode == mode && run.time == time && run.frame == frame && run.timeStamp == m_PassCounter &&
-            run.runEnd == m_SoonRunCalls)
-        {
-            AddRunCall(userData, objectInstanceID);
-            ++run.runEnd;
-            ++run.runLive;
-            m_SoonRunOrder = ++m_NextOrder;
-            ++m_SoonCalls;
-            return;
-        }
-    }
-    PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup);
+    if (m_SoonRunOrder != m_NextOrder || m_Soon.empty())
+        return false;
     DelayedCall& run = m_Soon.back();
-    run.firstRunCall = m_SoonRunCalls;
-    run.runEnd = run.firstRunCall + 1;
-    run.runLive = 1;
+    if (run.runLive == 0 || run.call != call || run.cleanup != cleanup || run.callAndCleanup != callAndCleanup ||
+        run.mode != mode || run.time != time || run.frame != frame || run.timeStamp != m_PassCounter ||
+        run.runEnd != m_SoonRunCalls)
+        return false;
     AddRunCall(userData, objectInstanceID);
-    m_SoonRunOrder = m_NextOrder;
+    ++run.runEnd;
+    ++run.runLive;
+    m_SoonRunOrder = ++m_NextOrder;
+    ++m_SoonCalls;
+    return true;
 }
 
 [[gnu::always_inline]] inline void DelayedCallManager::CallWithoutDelay(const CallbackFunction call,
@@ -312,10 +307,14 @@ inline int DelayedCallManager::ReadFrameCount()
     // The sum CallDelayed forms with its zero delay (it turns -0 into +0).
     const double time = ReadBaseTime(mode) + 0.0;
     const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+    // The open run ends the calls due soon, at this very time.
+    if (userData != nullptr &&
+        AppendToOpenRun(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup))
+        return;
     if (m_Soon.empty() || !(time < m_Soon.back().time))
     {
         if (userData != nullptr)
-            PushSoonRunCall(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup);
+            StartSoonRun(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup);
         else
             PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
         return;
