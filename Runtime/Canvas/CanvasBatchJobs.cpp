@@ -553,10 +553,10 @@ void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t
     }
     if (!rec.visible)
         return;
-    if (references != nullptr)
-        references->Add(rec.meshData);
-    else
+    if (references == nullptr)
         rec.meshData->Retain();
+    else if (!references->borrowed)
+        references->Add(rec.meshData);
 }
 
 bool DrawRecordsDiffer(const DrawRecord& a, const DrawRecord& b)
@@ -905,7 +905,8 @@ bool FillOneStateBatch(const FillJobData& fill, const MergeJobData& merge)
                 element.clipEnabled != state.clipEnabled || element.alphaTexture != state.alphaTexture ||
                 (state.clipEnabled && std::memcmp(&element.clipRect, &state.clipRect, sizeof(Rectf)) != 0))
                 return giveBack();
-            references.Add(element.meshData);
+            if (!references.borrowed)
+                references.Add(element.meshData);
 
             const int32_t vertexCount = int32_t(subMesh.vertexCount);
             // Every sub-batch holds a record from its start on, so only the
