@@ -80,6 +80,11 @@ public:
     {
         return root != nullptr && root == m_OwnControllerPlayable;
     }
+    // The evaluation job of an Animator playing its own controller walks its graph first.
+    DirectorStageFunction GetWalkingStageCallback(const Playable* root) const override
+    {
+        return MayPrepareBindingInJob(root) ? &Animator::EvaluatePass : nullptr;
+    }
     bool CanPrepareBindingInJob(const Playable* root) const override;
     uint32_t GetTimeUpdateMode() const override;
     void Play(Playable* root, ScriptingObject playerData) override;
@@ -215,6 +220,12 @@ private:
 
     // Pass steps.
     void EvaluateJob();
+    // The director walk left to the evaluation job: false when the job leaves the rest to the
+    // main thread (a walk that must run there, a changed topology).
+    bool WalkInJob();
+    // The main thread's part of a walk the job left, then the job's evaluation; false when the
+    // Animator is no longer evaluated.
+    bool FinishLeftWalk(bool forced);
     void ApplyRootMotion();
     // The controller playables' start states after their evaluation; m_StartedEpoch set once
     // all are past it.
@@ -294,6 +305,13 @@ private:
     // The size of m_TreeLines, which lies with the jobs' data.
     uint32_t m_TreeLineCount = 0;
     float m_GravityWeight = 0.0f;
+    // The binding whose director walk this pass's evaluation job makes before it evaluates,
+    // setting the speed and releasing the hold after it as the pass would; left set, with
+    // m_WalkHash when the walk was made, for the main thread when the job could not go on.
+    DirectorBinding* m_WalkBinding = nullptr;
+    uint64_t m_WalkHash = 0;
+    bool m_WalkMade = false;
+    bool m_SpeedToSet = false;
 
     // Read by the jobs.
     AnimationOutput m_Output;

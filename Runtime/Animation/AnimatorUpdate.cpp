@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Skeleton/Skeleton.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rotations.h"
@@ -135,6 +136,8 @@ constexpr size_t kCacheLineBytes = 64;
 
 // Set by an evaluation job that leaves its Animator events to fire; read once the jobs are done.
 std::atomic<bool> s_EventsCollected{false};
+// Set by an evaluation job that left its director walk, or what the walk found, to the main thread.
+std::atomic<bool> s_WalksLeft{false};
 } // namespace
 
 Transform* Animator::GetRootTransform() const
@@ -249,8 +252,16 @@ struct AnimatorPasses
         const AnimatorList& animators = *static_cast<const AnimatorList*>(userData);
         if (index == 0)
             PrefetchTreeLines(*animators[0]);
+        // A walk left to the job: its flattened form two ahead, its root's per-frame data one
+        // ahead, as the director's walks fetch them.
+        if (index + 2 < animators.size() && animators[index + 2]->m_WalkBinding != nullptr)
+            PrefetchPlayableWalk(animators[index + 2]->m_WalkBinding->root);
         if (index + 1 < animators.size())
+        {
             PrefetchTreeLines(*animators[index + 1]);
+            if (const DirectorBinding* const walk = animators[index + 1]->m_WalkBinding)
+                walk->root->PrefetchFrameState();
+        }
         animators[index]->EvaluateJob();
     }
 
@@ -435,6 +446,69 @@ struct AnimatorPasses
     }
 #endif
 
+    // Whether the Animator's director walk may wait for its evaluation job: every step the
+    // pass makes before the job comes out as it would after the walk, and the pass's own
+    // steps after the walk (the speed, the hold released) are left to the job.
+    static bool CanWalkInJob(const DirectorBinding& binding, const Animator& animator, const bool forced)
+    {
+        const AnimatorControllerPlayable* const playable = animator.m_OwnControllerPlayable;
+        return !forced && animator.GetEnabled() && animator.m_Bound && animator.m_Targets != nullptr &&
+               playable != nullptr && binding.root == playable && animator.m_ControllerPlayable == playable &&
+               animator.m_CullingMode != Animator::kCullCompletely && !playable->IsHeld() &&
+               playable->CanPrepareFrameInJob();
+    }
+
+    // The pass's steps for one Animator before its job; false when it is not evaluated. With
+    // the walk left to the job, the speed and the hold are too.
+    static bool PrepareEvaluation(DirectorBinding& binding, Animator& animator, const bool forced, bool& wasHeld)
+    {
+        wasHeld = false;
+        // The cast only when the bound root is not the attached playable already.
+        if (binding.root != nullptr && binding.root != animator.m_ControllerPlayable &&
+            binding.root->IsAnimationPlayable())
+            animator.AttachControllerPlayable(dynamic_cast<AnimatorControllerPlayable*>(binding.root));
+        if (!animator.GetEnabled() && !forced)
+            return false;
+        if (!animator.m_Bound)
+            animator.Bind();
+        const bool walkInJob = animator.m_WalkBinding != nullptr;
+        animator.m_SpeedToSet = !animator.m_Controller.IsNull() && animator.m_OwnControllerPlayable != nullptr;
+        if (animator.m_SpeedToSet && !walkInJob)
+            animator.m_OwnControllerPlayable->SetSpeed(animator.m_Speed);
+        RefreshVisibility(animator);
+        if (!animator.m_Bound || animator.m_Targets == nullptr || animator.m_ControllerPlayable == nullptr)
+            return false;
+        // Culled completely, the graph is held: its states and clips keep still.
+        const bool culled =
+            animator.m_CullingMode == Animator::kCullCompletely && !animator.m_ForceNextUpdate && !animator.m_Visible;
+        if (!walkInJob)
+            wasHeld = animator.m_ControllerPlayable->SetHold(culled);
+        if (culled)
+            return false;
+        // Gathered again once this frame's job has allocated the tree's memory.
+        if (animator.m_TreeLinesRoot != animator.m_ControllerPlayable ||
+            animator.m_TreeLinesHash != binding.topologyHash)
+        {
+            animator.m_TreeLinesRoot = nullptr;
+            animator.m_TreeLinesHash = binding.topologyHash;
+        }
+        // Touches the Animator's own data alone, so it is done while the Animator is at hand.
+        SyncJobFence(animator.m_PoseFence);
+        animator.m_UpdatedThisFrame = false;
+        if (animator.m_AvatarInput != nullptr)
+            animator.m_AvatarInput->m_DeltaTime = StageDeltaOf(animator);
+        return true;
+    }
+
+    // The frame a held graph's walk passed by.
+    static void CatchUp(Animator& animator)
+    {
+        animator.m_ControllerPlayable->UpdateStateMachines(StageDeltaOf(animator));
+        if (animator.m_CatchUp)
+            CatchUpHeldClips(animator);
+        VisitAllocateMemory(*animator.m_ControllerPlayable, animator.m_EvaluationConstant);
+    }
+
     static void RefreshVisibility(Animator& animator)
     {
         if (animator.m_CullingMode == Animator::kAlwaysAnimate)
@@ -495,44 +569,30 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
-        // The cast only when the bound root is not the attached playable already.
-        if (binding.root != nullptr && binding.root != animator.m_ControllerPlayable &&
-            binding.root->IsAnimationPlayable())
-            animator.AttachControllerPlayable(dynamic_cast<AnimatorControllerPlayable*>(binding.root));
-        if (!animator.GetEnabled() && !forced)
-            continue;
-        if (!animator.m_Bound)
-            animator.Bind();
-        if (!animator.m_Controller.IsNull() && animator.m_OwnControllerPlayable != nullptr)
-            animator.m_OwnControllerPlayable->SetSpeed(animator.m_Speed);
-        AnimatorPasses::RefreshVisibility(animator);
-        if (!animator.m_Bound || animator.m_Targets == nullptr || animator.m_ControllerPlayable == nullptr)
-            continue;
-        // Culled completely, the graph is held: its states and clips keep still.
-        const bool culled =
-            animator.m_CullingMode == kCullCompletely && !animator.m_ForceNextUpdate && !animator.m_Visible;
-        const bool wasHeld = animator.m_ControllerPlayable->SetHold(culled);
-        if (culled)
-            continue;
-        animator.m_CatchUp = wasHeld;
-        // Gathered again once this frame's job has allocated the tree's memory.
-        if (animator.m_TreeLinesRoot != animator.m_ControllerPlayable ||
-            animator.m_TreeLinesHash != binding.topologyHash)
+        animator.m_WalkBinding = nullptr;
+        // The director left the walk to the pass: made in the Animator's job when the steps
+        // below cannot depend on it, else here first.
+        if (binding.walkedByCallback)
         {
-            animator.m_TreeLinesRoot = nullptr;
-            animator.m_TreeLinesHash = binding.topologyHash;
+            if (AnimatorPasses::CanWalkInJob(binding, animator, forced))
+                animator.m_WalkBinding = &binding;
+            else
+                DirectorManager::WalkCallbackBinding(binding);
         }
+        bool wasHeld = false;
+        if (!AnimatorPasses::PrepareEvaluation(binding, animator, forced, wasHeld))
+        {
+            // CanWalkInJob holds only for an Animator the pass evaluates.
+            DebugAssert(animator.m_WalkBinding == nullptr);
+            continue;
+        }
+        animator.m_CatchUp = wasHeld;
         animators.push_back(&animator);
         if (animator.m_TreeLinesRoot == nullptr)
             regather.push_back(&animator);
         treeLines += animator.m_TreeLineCount;
         work += AnimatorPasses::WorkOf(animator);
         behaviours = behaviours || !animator.HasNoBehaviours();
-        // Touches the Animator's own data alone, so it is done while the Animator is at hand.
-        SyncJobFence(animator.m_PoseFence);
-        animator.m_UpdatedThisFrame = false;
-        if (animator.m_AvatarInput != nullptr)
-            animator.m_AvatarInput->m_DeltaTime = StageDeltaOf(animator);
         catchUps = catchUps || wasHeld;
     }
 
@@ -544,17 +604,34 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             break;
         if (!forced && !animator->m_CatchUp)
             continue;
-        animator->m_ControllerPlayable->UpdateStateMachines(StageDeltaOf(*animator));
-        if (animator->m_CatchUp)
-            CatchUpHeldClips(*animator);
-        VisitAllocateMemory(*animator->m_ControllerPlayable, animator->m_EvaluationConstant);
+        AnimatorPasses::CatchUp(*animator);
     }
     const bool prefetch = treeLines * kCacheLineBytes >= kPrefetchedPassBytes;
     s_EventsCollected.store(false, std::memory_order_relaxed);
+    s_WalksLeft.store(false, std::memory_order_relaxed);
     if (prefetch)
         AnimatorPasses::RunPerAnimatorList(animators, &AnimatorPasses::PrefetchedEvaluateJob, work);
     else
         AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::EvaluateJob, work);
+    // The walks the jobs left, in the pass's order, each Animator then evaluated here; one no
+    // longer evaluated leaves the lists.
+    if (s_WalksLeft.load(std::memory_order_relaxed))
+    {
+        size_t kept = 0;
+        for (Animator* const animator : animators)
+        {
+            if (animator->m_WalkBinding != nullptr && !animator->FinishLeftWalk(forced))
+            {
+                regather.erase(std::remove(regather.begin(), regather.end(), animator), regather.end());
+                continue;
+            }
+            if (animator->m_TreeLinesRoot == nullptr &&
+                std::find(regather.begin(), regather.end(), animator) == regather.end())
+                regather.push_back(animator);
+            animators[kept++] = animator;
+        }
+        animators.resize_uninitialized(kept);
+    }
     const bool events = s_EventsCollected.load(std::memory_order_relaxed);
     // No script has run since the list was made: the Animators without lines are still these.
     for (Animator* const animator : regather)
@@ -590,6 +667,42 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     }
 }
 
+bool Animator::WalkInJob()
+{
+    DirectorBinding& binding = *m_WalkBinding;
+    m_WalkMade = DirectorManager::WalkCallbackBindingInJob(binding, false, m_WalkHash);
+    if (!m_WalkMade || m_WalkHash != binding.topologyHash)
+    {
+        s_WalksLeft.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    m_WalkBinding = nullptr;
+    // What the pass does after the director's walk: the walk took the speed set before.
+    if (m_SpeedToSet)
+        m_OwnControllerPlayable->SetSpeed(m_Speed);
+    m_ControllerPlayable->SetHold(false);
+    return true;
+}
+
+bool Animator::FinishLeftWalk(const bool forced)
+{
+    DirectorBinding& binding = *m_WalkBinding;
+    m_WalkBinding = nullptr;
+    if (!m_WalkMade)
+        DirectorManager::WalkCallbackBinding(binding);
+    else if (m_WalkHash != binding.topologyHash)
+        DirectorManager::ApplyCallbackWalk(binding, m_WalkHash);
+    // The steps the pass made before the walk, made again after what it told the Animator.
+    bool wasHeld = false;
+    if (!AnimatorPasses::PrepareEvaluation(binding, *this, forced, wasHeld))
+        return false;
+    m_CatchUp = wasHeld;
+    if (wasHeld)
+        AnimatorPasses::CatchUp(*this);
+    EvaluateJob();
+    return true;
+}
+
 void Animator::AdvanceStartStates()
 {
     const uint64_t epoch = AnimationMemoryEpoch();
@@ -604,6 +717,8 @@ void Animator::AdvanceStartStates()
 
 void Animator::EvaluateJob()
 {
+    if (m_WalkBinding != nullptr && !WalkInJob())
+        return;
     AnimatorControllerPlayable& playable = *m_ControllerPlayable;
     const AnimationEvaluationConstant& constant = m_EvaluationConstant;
     // An allocated node's AllocateMemory does nothing: the walk is needed only after a change.

@@ -390,8 +390,13 @@ void DirectorManager::RunStage(const uint32_t stage)
     const bool workers = GetJobQueue() != nullptr;
     // Bindings before this one were found outside a run long enough for the workers.
     size_t runChecked = 0;
-    for (size_t i = 0; i < serial.size(); ++i)
+    const size_t walks = m_CallbackWalks[stage] == serial.size() ? 0 : serial.size();
+    for (size_t i = 0; i < walks; ++i)
     {
+        if (serial[i].walkedByCallback)
+        {
+            continue;
+        }
         if (workers && i >= runChecked && serial[i].preparesInJob)
         {
             size_t end = i + 1;
@@ -560,6 +565,35 @@ void DirectorManager::MoveMisfitsToSerial(const uint32_t stage)
     }
 }
 
+void DirectorManager::WalkCallbackBinding(DirectorBinding& binding)
+{
+    PlayableFrameData& frame = binding.state->GetFrameData();
+    const PlayableGraphVisitor walk = PrepareFrameWalk(frame, binding.root, true, false);
+    if (walk.topologyHash != binding.topologyHash)
+    {
+        ApplyCallbackWalk(binding, walk.topologyHash);
+    }
+}
+
+bool DirectorManager::WalkCallbackBindingInJob(const DirectorBinding& binding, const bool prefetchNodes,
+                                               uint64_t& topologyHash)
+{
+    if (!binding.player->CanPrepareBindingInJob(binding.root) || !IsAnimationTreeWalk(binding.root))
+    {
+        return false;
+    }
+    topologyHash = PrepareFrameWalk(binding.state->GetFrameData(), binding.root, prefetchNodes, false).topologyHash;
+    return true;
+}
+
+void DirectorManager::ApplyCallbackWalk(DirectorBinding& binding, const uint64_t topologyHash)
+{
+    PlayableFrameData& frame = binding.state->GetFrameData();
+    frame.m_Flags |= 1u;
+    binding.player->OnGraphTopologyChanged(frame, binding.root, binding.outputIndex);
+    binding.topologyHash = topologyHash;
+}
+
 void DirectorManager::EvaluateBinding(DirectorBinding& binding)
 {
     PlayableFrameData& frame = binding.state->GetFrameData();
@@ -617,14 +651,30 @@ void DirectorManager::AddGraphState(DirectorGraphState* const state)
     {
         DirectorPlayer* const player = state->GetPlayer(j);
         // A graph of the state's alone, whose player lets its walks run on workers.
-        const bool preparesInJob = state->GetBindingCount() == 1 && player->MayPrepareBindingInJob(state->GetRoot(j));
-        const DirectorBinding binding{
-            state, player,       state->GetOutputIndex(j), state->GetRoot(j), state->GetTopologyHash(j),
-            false, preparesInJob};
-        (state->GetFrameData().m_JobEligible ? m_Parallel[stage] : m_Serial[stage]).push_back(binding);
-
+        const bool alone = state->GetBindingCount() == 1;
+        const bool preparesInJob = alone && player->MayPrepareBindingInJob(state->GetRoot(j));
         DirectorPlayer::StageCallbackList callbacks(MemoryLabel::TempAlloc);
         player->RegisterStageCallbacks(callbacks);
+        const DirectorStageFunction walking = alone ? player->GetWalkingStageCallback(state->GetRoot(j)) : nullptr;
+        bool stageCallback = false;
+        for (const DirectorPlayer::StageCallback& callback : callbacks)
+        {
+            stageCallback = stageCallback || (callback.function == walking && callback.stage == stage);
+        }
+        const bool jobEligible = state->GetFrameData().m_JobEligible;
+        const bool walkedByCallback = !jobEligible && walking != nullptr && stageCallback;
+        const DirectorBinding binding{state,
+                                      player,
+                                      state->GetOutputIndex(j),
+                                      state->GetRoot(j),
+                                      state->GetTopologyHash(j),
+                                      false,
+                                      preparesInJob && !walkedByCallback,
+                                      walkedByCallback};
+        (jobEligible ? m_Parallel[stage] : m_Serial[stage]).push_back(binding);
+        m_CallbackWalks[stage] += walkedByCallback ? 1 : 0;
+
+        bool walker = walkedByCallback;
         for (const DirectorPlayer::StageCallback& callback : callbacks)
         {
             const DirectorStageFunction function = callback.function;
@@ -642,7 +692,11 @@ void DirectorManager::AddGraphState(DirectorGraphState* const state)
                 group = ::new (memory) DirectorStageCallback{function, DirectorBindingList(MemoryLabel::Director)};
                 groups.push_back(group);
             }
-            group->bindings.push_back(DirectorBinding{state, player, binding.outputIndex, binding.root, 0, false});
+            // The walking callback takes the binding with the hash it was bound with.
+            const bool walks = walker && function == walking && callbackStage == stage;
+            walker = walker && !walks;
+            group->bindings.push_back(DirectorBinding{state, player, binding.outputIndex, binding.root,
+                                                      walks ? binding.topologyHash : 0, false, false, walks});
         }
     }
 }
@@ -657,6 +711,12 @@ void DirectorManager::RemoveGraphState(DirectorGraphState* const state)
     }
     RemoveBindingsOf(m_Parallel[state->GetStage()], state);
     RemoveBindingsOf(m_Serial[state->GetStage()], state);
+    size_t callbackWalks = 0;
+    for (const DirectorBinding& binding : m_Serial[state->GetStage()])
+    {
+        callbackWalks += binding.walkedByCallback ? 1 : 0;
+    }
+    m_CallbackWalks[state->GetStage()] = callbackWalks;
     for (dynamic_array<DirectorStageCallback*>& groups : m_StageCallbacks)
     {
         for (DirectorStageCallback* const group : groups)

@@ -46,6 +46,11 @@ struct DirectorBinding
     // A serial binding whose player lets its walks run on workers, beside the serial
     // bindings next to it that let theirs.
     bool preparesInJob = false;
+    // Set on a serial binding and its copy in the player's callback at the graph's stage when
+    // that callback makes the binding's PrepareFrame walk itself
+    // (DirectorPlayer::GetWalkingStageCallback): the stage's own walks pass it by, and the
+    // callback's copy keeps the topology hash (WalkCallbackBinding).
+    bool walkedByCallback = false;
 };
 
 using DirectorBindingList = dynamic_array<DirectorBinding>;
@@ -144,6 +149,16 @@ public:
     void Flush();
     void Shutdown();
 
+    // The PrepareFrame walk of a binding its stage callback walks (walkedByCallback), as the
+    // stage's own walks make it: on the main thread, a topology change told to the player.
+    static void WalkCallbackBinding(DirectorBinding& binding);
+    // The same walk on a worker, with the nodes fetched at its start or not: false, nothing
+    // walked, when it must run on the main thread. The topology hash it found is left for
+    // the main thread (ApplyCallbackWalk) when it differs from the binding's.
+    static bool WalkCallbackBindingInJob(const DirectorBinding& binding, bool prefetchNodes, uint64_t& topologyHash);
+    // On the main thread after a job walk whose hash differs: the change told to the player.
+    static void ApplyCallbackWalk(DirectorBinding& binding, uint64_t topologyHash);
+
     bool IsInStage() const { return m_InStage; }
     size_t GetLivePlayableCount() const { return m_LivePlayables.size(); }
     const DirectorBindingList& GetBindings(const uint32_t stage, const bool parallel) const
@@ -184,6 +199,9 @@ private:
     // Per stage, the nodes its serial walks named in its last run: the size that decides
     // whether the walks are fetched ahead.
     size_t m_SerialWalkRecords[kDirectorStageCount] = {};
+    // Per stage, the serial bindings walked by their callbacks: a stage holding only those
+    // skips its walk loop.
+    size_t m_CallbackWalks[kDirectorStageCount] = {};
     bool m_PrefetchWalks = true;
     // What the job walks of EvaluateBindingsInJobs work on.
     struct JobWalk

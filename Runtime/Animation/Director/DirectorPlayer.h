@@ -33,6 +33,10 @@ public:
     virtual bool MayPrepareBindingInJob(const Playable*) const { return false; }
     // Asked on the worker before the walk: false leaves it to the main thread.
     virtual bool CanPrepareBindingInJob(const Playable*) const { return false; }
+    // The player's stage callback that makes the PrepareFrame walk of root, a graph no other
+    // player binds, itself (DirectorManager::WalkCallbackBinding) when registered at the
+    // graph's stage; null for none. Asked once when the graph's state is registered.
+    virtual DirectorStageFunction GetWalkingStageCallback(const Playable*) const { return nullptr; }
     virtual uint32_t GetTimeUpdateMode() const { return kDirectorGameTime; }
     virtual void SetTime(double time);
     virtual double GetTime() const;

@@ -24,6 +24,7 @@ public:
     explicit TestDirectorPlayer(const MemoryLabel label) : DirectorPlayer(label) {}
     int GetClassIDVirtual() const override { return kClassID; }
     uint32_t GetTimeUpdateMode() const override { return timeUpdateMode; }
+    DirectorStageFunction GetWalkingStageCallback(const Playable*) const override { return walking; }
     void OnGraphTopologyChanged(const PlayableFrameData& frame, Playable*, int32_t) override
     {
         ++notifications;
@@ -40,6 +41,7 @@ public:
     int notifications = 0;
     uint32_t lastFlags = 0;
     DirectorStageFunction onUpdate = nullptr;
+    DirectorStageFunction walking = nullptr;
 };
 
 // A node that must prepare on the main thread (as one with managed callbacks does),
@@ -234,4 +236,60 @@ TEST_F(DirectorTest, ANodeThatNeedsTheMainThreadAddedAfterBindingStaysOnIt)
     player.Stop();
     manager.RunStage(kDirectorUpdate);
     CleanupJobSystem();
+}
+
+namespace
+{
+int s_CallbackWalks = 0;
+
+// Walks the bindings the director leaves to this callback.
+void WalkLeftBindings(DirectorBindingList& bindings)
+{
+    for (DirectorBinding& binding : bindings)
+    {
+        if (!binding.walkedByCallback)
+            continue;
+        ++s_CallbackWalks;
+        DirectorManager::WalkCallbackBinding(binding);
+    }
+}
+} // namespace
+
+// A graph whose player's callback at its stage walks it is walked once a stage, by that
+// callback, and still listed; a topology change is told once. A walking callback registered
+// at no stage of the graph's leaves the walk to the director.
+TEST_F(DirectorTest, AGraphWalkedByItsStageCallbackIsWalkedOnceAStage)
+{
+    DirectorManager& manager = GetDirectorManager();
+    for (const bool registered : {true, false})
+    {
+        TestDirectorPlayer& player = Player();
+        player.walking = &WalkLeftBindings;
+        player.onUpdate = registered ? &WalkLeftBindings : nullptr;
+        CountingPlayable* const root = Node();
+        // A node that prepares on the main thread keeps the graph off the job list.
+        MainThreadPlayable* const managedLike = new MainThreadPlayable();
+        nodes.push_back(managedLike);
+        ASSERT_TRUE(Playable::Connect(managedLike, root, -1, -1));
+        player.Play(root, nullptr);
+        ASSERT_EQ(manager.GetBindings(kDirectorUpdate, false).size(), 1u);
+        EXPECT_EQ(manager.GetBindings(kDirectorUpdate, false)[0].walkedByCallback, registered);
+
+        s_CallbackWalks = 0;
+        manager.RunStage(kDirectorUpdate);
+        manager.RunStage(kDirectorUpdate);
+        EXPECT_EQ(s_CallbackWalks, registered ? 2 : 0);
+        EXPECT_EQ(root->prepared, 3) << "the binding walk and one walk a stage";
+        EXPECT_EQ(player.notifications, 0);
+
+        ASSERT_TRUE(Playable::Connect(Node(), root, -1, -1));
+        manager.RunStage(kDirectorUpdate);
+        manager.RunStage(kDirectorUpdate);
+        EXPECT_EQ(root->prepared, 5);
+        EXPECT_EQ(player.notifications, 1) << registered;
+        EXPECT_EQ(player.lastFlags & 1u, 1u);
+        player.Stop();
+        manager.RunStage(kDirectorUpdate);
+        EXPECT_TRUE(manager.GetBindings(kDirectorUpdate, false).empty());
+    }
 }
