@@ -105,12 +105,17 @@ bool AddPlayerMissile(GamePrefabs& prefabs)
     return true;
 }
 
+// The item models ride at the craft's mount: half a unit wide, as the worn
+// items, so they do not cover the craft.
+constexpr float kItemModelPixelsPerUnit = 16.0f;
+
 // The launcher firing the player's missiles from its launch point, with its
 // item.
 bool AddMissileLauncher(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const root = prefabs.MakePrefab(kMissileLauncherPrefabName);
-    Sprite* const icon = MakeSolidSprite(prefabs, "MissileLauncherIcon", ColorRGBA32(255, 200, 70, 255), 8.0f);
+    Sprite* const icon =
+        MakeSolidSprite(prefabs, "MissileLauncherIcon", ColorRGBA32(255, 200, 70, 255), kItemModelPixelsPerUnit);
     if (root == nullptr || icon == nullptr)
         return false;
     AddSprite(prefabs, *root, *icon);
@@ -134,8 +139,10 @@ bool AddItemModels(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const strike = prefabs.MakePrefab(kTargetStrikePrefabName);
     Deroz::GameObject* const regeneration = prefabs.MakePrefab(kRegenerationPrefabName);
-    Sprite* const strikeIcon = MakeSolidSprite(prefabs, "TargetStrikeIcon", ColorRGBA32(255, 90, 60, 255), 8.0f);
-    Sprite* const regenerationIcon = MakeSolidSprite(prefabs, "RegenerationIcon", ColorRGBA32(90, 230, 120, 255), 8.0f);
+    Sprite* const strikeIcon =
+        MakeSolidSprite(prefabs, "TargetStrikeIcon", ColorRGBA32(255, 90, 60, 255), kItemModelPixelsPerUnit);
+    Sprite* const regenerationIcon =
+        MakeSolidSprite(prefabs, "RegenerationIcon", ColorRGBA32(90, 230, 120, 255), kItemModelPixelsPerUnit);
     if (strike == nullptr || regeneration == nullptr || strikeIcon == nullptr || regenerationIcon == nullptr)
         return false;
     AddSprite(prefabs, *strike, *strikeIcon);

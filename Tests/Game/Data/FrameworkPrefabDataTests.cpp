@@ -25,6 +25,7 @@
 #include "Managed/Engine/Physics2D/Collider2D.h"
 #include "Managed/Engine/Physics2D/Joint2D.h"
 #include "Managed/Engine/Physics2D/Rigidbody2D.h"
+#include "Managed/Engine/Rendering/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -89,6 +90,20 @@ TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndLaun
     auto* const regeneration = ItemOfId<game::gameplay::ItemDataKind1>(1, kRegenerationItemId);
     ASSERT_NE(regeneration, nullptr);
     EXPECT_NE(regeneration->get_Prefab()->GetComponent<game::framework::RegenerationItem>(), nullptr);
+}
+
+// The three models ride at the craft's kind-1 mount and draw their item's
+// icon: no wider than the worn items' half unit, so the craft stays seen.
+TEST_F(GamePrefabDataTests, TheFrameworkItemModelsAreNoWiderThanTheWornItems)
+{
+    for (const int32_t id : {kMissileLauncherItemId, kTargetStrikeItemId, kRegenerationItemId})
+    {
+        auto* const item = ItemOfId<game::gameplay::ItemDataKind1>(1, id);
+        ASSERT_NE(item, nullptr) << id;
+        DerozEngine::Sprite* const icon = item->get_AssetRef1();
+        ASSERT_NE(icon, nullptr) << id;
+        EXPECT_LE(icon->get_rect().get_width() / icon->get_pixelsPerUnit(), 0.5f) << id;
+    }
 }
 
 TEST_F(GamePrefabDataTests, TheFrameworkTurretBossHazardAndLatcherHoldTheirPartsAndData)
