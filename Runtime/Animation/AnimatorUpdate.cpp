@@ -448,14 +448,14 @@ struct AnimatorPasses
 
     // Whether the Animator's director walk may wait for its evaluation job: every step the
     // pass makes before the job comes out as it would after the walk, and the pass's own
-    // steps after the walk (the speed, the hold released) are left to the job.
+    // steps after the walk (the speed, the hold released and the frame a hold passed by) are
+    // left to the job. Reads the Animator's fields alone; the job checks the rest.
     static bool CanWalkInJob(const DirectorBinding& binding, const Animator& animator, const bool forced)
     {
         const AnimatorControllerPlayable* const playable = animator.m_OwnControllerPlayable;
         return !forced && animator.GetEnabled() && animator.m_Bound && animator.m_Targets != nullptr &&
                playable != nullptr && binding.root == playable && animator.m_ControllerPlayable == playable &&
-               animator.m_CullingMode != Animator::kCullCompletely && !playable->IsHeld() &&
-               playable->CanPrepareFrameInJob();
+               animator.m_CullingMode != Animator::kCullCompletely;
     }
 
     // The pass's steps for one Animator before its job; false when it is not evaluated. With
@@ -680,7 +680,9 @@ bool Animator::WalkInJob()
     // What the pass does after the director's walk: the walk took the speed set before.
     if (m_SpeedToSet)
         m_OwnControllerPlayable->SetSpeed(m_Speed);
-    m_ControllerPlayable->SetHold(false);
+    m_CatchUp = m_ControllerPlayable->SetHold(false);
+    if (m_CatchUp)
+        AnimatorPasses::CatchUp(*this);
     return true;
 }
 

@@ -933,11 +933,6 @@ bool AnimatorControllerPlayable::SetHold(const bool hold)
     return previous;
 }
 
-bool AnimatorControllerPlayable::IsHeld() const
-{
-    return m_Memory != nullptr && m_Memory->m_InPlayback;
-}
-
 int32_t AnimatorControllerPlayable::GetStartedState() const
 {
     return m_Memory != nullptr ? m_Memory->m_FirstEval : 0;

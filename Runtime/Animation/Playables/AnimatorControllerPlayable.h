@@ -129,7 +129,6 @@ public:
 
     // While held, frames pass the state machines and the states' clips by; the previous hold.
     bool SetHold(bool hold);
-    bool IsHeld() const;
 
     // The animator's speed; it scales every state machine step.
     // Set by the Animator every frame, mostly to the value it has.
