@@ -228,6 +228,11 @@ struct ManagedClass
     // job threads too. Valid while the epoch equals gManagedLayoutEpoch.
     mutable std::atomic<uint32_t> nativePointerFieldEpoch{0};
     mutable std::atomic<const ManagedField*> nativePointerField{nullptr};
+    // The same lookup for the internal calls' argument reads when it found a
+    // field: the epoch in the low half and the field's offset in the high
+    // half, stored in one. Without a field the key holds epoch 0, never
+    // current, so that such a class always takes the full lookup.
+    mutable std::atomic<uint64_t> nativePointerKey{0};
 
     bool IsInterface() const { return (flags & kTypeAttributeInterface) != 0; }
     bool IsArray() const { return rank != 0; }

@@ -35,17 +35,10 @@ void RegisterInternalCall(const char* name, const void* function, const char* si
         FormatString("Internal call '%s' is registered twice; the later registration replaces the earlier one", name));
 }
 
-void* ScriptingPtrArg::GetRefPointerSlow() const
+void* ScriptingPtrArg::GetRefPointerSlow(const ScriptingObject object)
 {
     ManagedClass* const klass = object != nullptr ? object->GetManagedClassCached() : nullptr;
-    ScriptingField field = nullptr;
-    if (klass != nullptr)
-    {
-        field = klass->nativePointerFieldEpoch.load(std::memory_order_acquire) ==
-                        gManagedLayoutEpoch.load(std::memory_order_acquire)
-                    ? klass->nativePointerField.load(std::memory_order_relaxed)
-                    : ScriptingClassGetNativePointerField(klass);
-    }
+    ScriptingField const field = klass != nullptr ? ScriptingClassGetNativePointerField(klass) : nullptr;
     void* const pointer = field != nullptr ? ReadField<void*>(object, int(field->offset)) : nullptr;
     if (pointer == nullptr)
         RaiseNullException("%s", "GetRef");

@@ -63,28 +63,28 @@ struct ScriptingPtrArg
     {
         return static_cast<T*>(GetRefPointer());
     }
-    // Inline while the class's cached field is current: every property of
-    // a style or offset comes through here. The class comes from the
-    // object's monitor word after its first call.
+    // Inline while the class's cached key is current: every property
+    // of a style, offset or event comes through here. The class comes from
+    // the object's monitor word after its first call.
     void* GetRefPointer() const
     {
-        if (object != nullptr)
+        const ScriptingObject self = object;
+        if (self != nullptr)
         {
-            const ManagedClass* const klass = object->GetManagedClassCached();
-            if (klass != nullptr && klass->nativePointerFieldEpoch.load(std::memory_order_acquire) ==
-                                        gManagedLayoutEpoch.load(std::memory_order_acquire))
+            const ManagedClass* const klass = self->GetManagedClassCached();
+            if (klass != nullptr)
             {
-                const ManagedField* const field = klass->nativePointerField.load(std::memory_order_relaxed);
-                if (field != nullptr)
+                const uint64_t key = klass->nativePointerKey.load(std::memory_order_acquire);
+                if (uint32_t(key) == gManagedLayoutEpoch.load(std::memory_order_acquire))
                 {
                     void* const pointer =
-                        *reinterpret_cast<void* const*>(reinterpret_cast<const uint8_t*>(object) + field->offset);
+                        *reinterpret_cast<void* const*>(reinterpret_cast<const uint8_t*>(self) + (key >> 32));
                     if (pointer != nullptr) [[likely]]
                         return pointer;
                 }
             }
         }
-        return GetRefPointerSlow();
+        return GetRefPointerSlow(self);
     }
     // The m_Ptr field itself, for the calls that create or free the record;
     // null for a null object or a class without the field.
@@ -92,7 +92,8 @@ struct ScriptingPtrArg
 
 private:
     // The look-up made when the cached field is stale, and the exception.
-    void* GetRefPointerSlow() const;
+    // Takes the object by value so that the inline path keeps it in a register.
+    static void* GetRefPointerSlow(ScriptingObject object);
 };
 
 struct ScriptingStringArg

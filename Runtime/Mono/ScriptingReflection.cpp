@@ -530,6 +530,8 @@ ScriptingField ScriptingClassGetNativePointerField(ScriptingClass klass)
     const ManagedField* const field = first != nullptr && HoldsNativePointer(first) ? first : nullptr;
     klass->nativePointerField.store(field, std::memory_order_relaxed);
     klass->nativePointerFieldEpoch.store(epoch, std::memory_order_release);
+    klass->nativePointerKey.store(field != nullptr ? uint64_t(field->offset) << 32 | epoch : 0,
+                                  std::memory_order_release);
     return field;
 }
 

@@ -11,6 +11,8 @@
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -42,6 +44,23 @@ int Second()
 struct NativeThing
 {
     int value;
+};
+
+// Registered by the test that reads it, its layout changed between reads.
+class LaterHeld : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void* m_Slot;
+};
+
+class CountedParent : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Count;
 };
 
 int32_t Scale(ScriptingObjectArg, const float factor)
@@ -130,6 +149,37 @@ TEST_F(InternalCallTests, PointerStringAndNullArgumentConventions)
     EXPECT_TRUE(nullString.IsNull());
     EXPECT_EQ(nullString.ToCpp(), "");
     EXPECT_EQ(ScriptingStringArg{System::String::NewUtf8("Enemy")}.ToCpp(), "Enemy");
+}
+
+TEST_F(InternalCallTests, PointerArgumentsFollowTheLayoutOfTheirClassAsRegisteredSinceTheLastRead)
+{
+    static int s_Run = 0;
+    const std::string suffix = std::to_string(++s_Run);
+    ManagedImage* const image = ManagedImageCreate(("LaterHeld" + suffix).c_str(), "LaterHeld.dll");
+    ManagedClassBuilder later = RegisterManagedClass<LaterHeld>(image, "SeamTests", "LaterHeld");
+    RegisterManagedClass<CountedParent>(image, "SeamTests", "CountedParent").Field(DEROZ_FIELD(CountedParent, m_Count));
+
+    LaterHeld* const object = ManagedNew<LaterHeld>();
+    NativeThing thing{4};
+    object->m_Slot = &thing;
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(
+            ManagedExceptionMessage(RaisedManagedException([&] { ScriptingPtrArg{object}.GetRef<NativeThing>(); })),
+            "GetRef")
+            << "no field yet, call " << call;
+
+    later.Field(DEROZ_FIELD(LaterHeld, m_Slot));
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(ScriptingPtrArg{object}.GetRef<NativeThing>(), &thing) << "field registered, call " << call;
+
+    // A parent whose first field is an integer: the class's first field is
+    // no longer a pointer.
+    later.Parent(CountedParent::s_Class);
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(
+            ManagedExceptionMessage(RaisedManagedException([&] { ScriptingPtrArg{object}.GetRef<NativeThing>(); })),
+            "GetRef")
+            << "integer parent field first, call " << call;
 }
 
 TEST_F(InternalCallTests, InterfaceClassFieldsAreWrittenAndReadAtTheirRegisteredOffsets)
