@@ -248,26 +248,6 @@ void GUILayoutGroup::InitGroupFields()
     InitGroupValues();
 }
 
-void GUILayoutGroup::InitGroupValues()
-{
-    isVertical = true;
-    resetCoords = false;
-    spacing = 0.0f;
-    isWindow = false;
-    windowID = -1;
-    m_Cursor = 0;
-    m_StretchableCountX = 100;
-    m_StretchableCountY = 100;
-    m_HeightOptionGiven = false;
-    m_WidthOptionGiven = false;
-    m_ChildMinWidth = 100.0f;
-    m_ChildMaxWidth = 100.0f;
-    m_ChildMinHeight = 100.0f;
-    m_ChildMaxHeight = 100.0f;
-    m_Margin = nullptr;
-    m_OwnMargin[0] = m_OwnMargin[1] = m_OwnMargin[2] = m_OwnMargin[3] = 0;
-}
-
 RectOffset* GUILayoutGroup::get_margin()
 {
     if (m_Margin != nullptr)
@@ -363,29 +343,19 @@ GUILayoutGroup* GUILayoutGroup::New()
     return group;
 }
 
-GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* const group, GUIStyle* const none,
-                                      const GUIStyleLayoutSettings& noneSettings)
+GUILayoutGroup* GUILayoutGroup::RenewOther(GUILayoutGroup* const group, const RenewStyle& style)
 {
     if (group == nullptr || group->GetManagedClassCached() != s_Class || group->entries == nullptr)
         return New();
-    // An empty group (the usual windows group) has nothing to let go of.
     if (group->entries->get_Count() != 0)
         group->ReleaseEntries();
     else
         group->entries->Clear();
     if (group->m_Margin != nullptr)
         group->ReleaseMargin();
-    group->InitGroupValues();
-    // What the entry constructor with the empty style does, its settings given.
-    group->rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
-    group->minWidth = 0.0f;
-    group->maxWidth = 0.0f;
-    group->minHeight = 0.0f;
-    group->maxHeight = 0.0f;
-    group->ApplyStretchSettings(none, noneSettings);
-    if (noneSettings.marginLeft != 0 || noneSettings.marginRight != 0 || noneSettings.marginTop != 0 ||
-        noneSettings.marginBottom != 0)
-        group->ApplyLayoutSettings(none, noneSettings);
+    group->RenewValues(style);
+    if (style.margined)
+        group->ApplyLayoutSettings(style.none, *style.settings);
     return group;
 }
 

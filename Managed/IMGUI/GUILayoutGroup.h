@@ -19,11 +19,36 @@ public:
     // The managed constructor: sizes 0 and the empty style, vertical.
     void Construct();
     static GUILayoutGroup* New();
+    // The empty style's settings as a renewed group takes them, worked out
+    // once for the groups renewed together.
+    struct RenewStyle
+    {
+        GUIStyle* none;
+        const GUIStyleLayoutSettings* settings;
+        int32_t stretchWidth;
+        int32_t stretchHeight;
+        bool margined;
+    };
+    static RenewStyle RenewStyleOf(GUIStyle* const none, const GUIStyleLayoutSettings& settings)
+    {
+        return RenewStyle{none, &settings, settings.fixedWidth == 0.0f && settings.stretchWidth != 0 ? 1 : 0,
+                          settings.fixedHeight == 0.0f && settings.stretchHeight != 0 ? 1 : 0,
+                          settings.marginLeft != 0 || settings.marginRight != 0 || settings.marginTop != 0 ||
+                              settings.marginBottom != 0};
+    }
     // The group of the last layout event when it is a plain group, in the
     // state New gives (its entries list emptied and kept), else a new one.
-    // The empty style and its settings are the caller's: one read serves the
-    // groups it renews together.
-    static GUILayoutGroup* Renew(GUILayoutGroup* group, GUIStyle* none, const GUIStyleLayoutSettings& noneSettings);
+    // Inline for an empty group without a margin object (the top and windows
+    // groups of a layout event that recorded nothing, or only into others).
+    static GUILayoutGroup* Renew(GUILayoutGroup* const group, const RenewStyle& style)
+    {
+        if (group == nullptr || group->GetManagedClassCached() != s_Class || group->entries == nullptr ||
+            group->entries->get_Count() != 0 || group->m_Margin != nullptr || style.margined) [[unlikely]]
+            return RenewOther(group, style);
+        group->entries->Clear();
+        group->RenewValues(style);
+        return group;
+    }
     // A plain group as New makes it, and an entry as GUILayoutEntry::New
     // makes it, each from one a renewed group let go of when there is one:
     // a layout event shaped as the last one allocates no entries, groups,
@@ -92,11 +117,46 @@ protected:
     // Field initialisers, before the entry constructor applies the style.
     void InitGroupFields();
     // The initialisers of every field but the entries list.
-    void InitGroupValues();
+    void InitGroupValues()
+    {
+        isVertical = true;
+        resetCoords = false;
+        spacing = 0.0f;
+        isWindow = false;
+        windowID = -1;
+        m_Cursor = 0;
+        m_StretchableCountX = 100;
+        m_StretchableCountY = 100;
+        m_HeightOptionGiven = false;
+        m_WidthOptionGiven = false;
+        m_ChildMinWidth = 100.0f;
+        m_ChildMaxWidth = 100.0f;
+        m_ChildMinHeight = 100.0f;
+        m_ChildMaxHeight = 100.0f;
+        m_Margin = nullptr;
+        m_OwnMargin[0] = m_OwnMargin[1] = m_OwnMargin[2] = m_OwnMargin[3] = 0;
+    }
     // ApplyStyleSettings with the style's settings already read.
     void ApplyLayoutSettings(GUIStyle* style, const GUIStyleLayoutSettings& settings);
 
 private:
+    // Renew for a group with entries or a margin object, or another class,
+    // and for an empty style with a margin.
+    static GUILayoutGroup* RenewOther(GUILayoutGroup* group, const RenewStyle& style);
+    // The values of a renewed group, its entries list emptied and its margin
+    // object let go of: what the entry constructor with the empty style does.
+    void RenewValues(const RenewStyle& style)
+    {
+        InitGroupValues();
+        rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
+        minWidth = 0.0f;
+        maxWidth = 0.0f;
+        minHeight = 0.0f;
+        maxHeight = 0.0f;
+        stretchWidth = style.stretchWidth;
+        stretchHeight = style.stretchHeight;
+        m_Style = style.none;
+    }
     // Empties the entries list, keeping the plain entries and groups (these
     // emptied in turn, their margins kept apart) for NewEntry and NewPlain.
     void ReleaseEntries();

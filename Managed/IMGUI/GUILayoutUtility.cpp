@@ -148,10 +148,11 @@ void GUILayoutUtility::Begin(const int32_t instanceID)
         // in place rather than made again on every layout event.
         GUIStyle* const none = GUIStyle::get_none();
         const GUIStyleLayoutSettings noneSettings = none->GetLayoutSettings();
-        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel, none, noneSettings);
+        const GUILayoutGroup::RenewStyle style = GUILayoutGroup::RenewStyleOf(none, noneSettings);
+        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel, style);
         current->layoutGroups->Clear();
         current->layoutGroups->Push(current->topLevel);
-        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows, none, noneSettings);
+        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows, style);
     }
     // Otherwise the selection made current what the cache holds.
 }
