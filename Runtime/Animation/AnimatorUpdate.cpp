@@ -500,6 +500,15 @@ struct AnimatorPasses
         return true;
     }
 
+    // Whether ApplyRootMotion or AdvanceStartStates may do something for an Animator without
+    // behaviours while no component takes "OnAnimatorMove": root motion to apply, a root
+    // curve to write, an avatar to place, a start state not known to be passed at epoch.
+    static bool MayTakeRootStep(const Animator& animator, const uint64_t epoch)
+    {
+        return (animator.m_ApplyRootMotion && animator.m_HasRootMotion) || animator.m_RootScaleCurve ||
+               animator.m_RootPoseCurves || animator.m_AvatarMemory != nullptr || animator.m_StartedEpoch != epoch;
+    }
+
     // The frame a held graph's walk passed by.
     static void CatchUp(Animator& animator)
     {
@@ -561,6 +570,9 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     animators.reserve(bindings.size());
     // The Animators whose tree lines are gathered again after the jobs.
     AnimatorList regather(MemoryLabel::TempAlloc);
+    // The Animators whose root step may do something while no script runs after this loop.
+    AnimatorList rootSteps(MemoryLabel::TempAlloc);
+    const uint64_t epoch = AnimationMemoryEpoch();
     bool catchUps = false;
     // Whether some Animator of the pass has behaviours to send messages to.
     bool behaviours = false;
@@ -592,8 +604,11 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             regather.push_back(&animator);
         treeLines += animator.m_TreeLineCount;
         work += AnimatorPasses::WorkOf(animator);
-        behaviours = behaviours || !animator.HasNoBehaviours();
+        const bool behaviour = !animator.HasNoBehaviours();
+        behaviours = behaviours || behaviour;
         catchUps = catchUps || wasHeld;
+        if (behaviour || AnimatorPasses::MayTakeRootStep(animator, epoch))
+            rootSteps.push_back(&animator);
     }
 
     // Coming out of a hold, the frame the director's walk passed by runs here, once every
@@ -615,7 +630,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::EvaluateJob, work);
     // The walks the jobs left, in the pass's order, each Animator then evaluated here; one no
     // longer evaluated leaves the lists.
-    if (s_WalksLeft.load(std::memory_order_relaxed))
+    const bool walksLeft = s_WalksLeft.load(std::memory_order_relaxed);
+    if (walksLeft)
     {
         size_t kept = 0;
         for (Animator* const animator : animators)
@@ -656,7 +672,13 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
                 animator->SendStateMachineMessages(1 | 2 | 4);
         }
     }
-    for (Animator* const animator : animators)
+    // While no script has run since the loop above (no event, behaviour or left walk's
+    // rebuild), no component takes "OnAnimatorMove" and the memory epoch stands, the root step
+    // of an Animator outside rootSteps would do nothing.
+    const MessageHandler* const handler = GetMessageHandler();
+    const bool everyRootStep = events || behaviours || walksLeft || AnimationMemoryEpoch() != epoch ||
+                               handler == nullptr || handler->AnyClassSupports(kOnAnimatorMove.messageID);
+    for (Animator* const animator : everyRootStep ? animators : rootSteps)
     {
         if (!animator->m_Bound)
             continue;
