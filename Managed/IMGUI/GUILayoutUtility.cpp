@@ -196,7 +196,12 @@ void GUILayoutUtility::Layout()
     {
         LayoutSingleGroup(top);
     }
-    LayoutFreeGroup(current->windows);
+    // The windows group of a layout without windows has only its cursor reset.
+    GUILayoutGroup* const windows = current->windows;
+    if (windows != nullptr && windows->entries != nullptr && windows->entries->get_Count() == 0)
+        windows->ResetCursor();
+    else
+        LayoutFreeGroup(windows);
 }
 
 void GUILayoutUtility::LayoutToScreen()

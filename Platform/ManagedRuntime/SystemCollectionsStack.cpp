@@ -27,17 +27,12 @@ void Stack::Construct(const int32_t initialCapacity)
     _version = 0;
 }
 
-void Stack::Push(Object* const item)
+void Stack::Grow()
 {
-    if (_size == _array->Length())
-    {
-        ArrayOf<Object*>* const grown = NewObjectArray(2 * _array->Length());
-        for (int32_t index = 0; index < _size; ++index)
-            grown->Data()[index] = _array->Data()[index];
-        _array = grown;
-    }
-    _array->Data()[_size++] = item;
-    ++_version;
+    ArrayOf<Object*>* const grown = NewObjectArray(2 * _array->Length());
+    for (int32_t index = 0; index < _size; ++index)
+        grown->Data()[index] = _array->Data()[index];
+    _array = grown;
 }
 
 Object* Stack::Pop()
@@ -55,19 +50,6 @@ Object* Stack::Peek() const
     if (_size == 0)
         ThrowInvalidOperationException("Stack empty.");
     return _array->Data()[_size - 1];
-}
-
-void Stack::Clear()
-{
-    Object** const items = _array->Data();
-    // A stack of one (the usual layout stack) without a call to memset.
-    if (_size == 1)
-        items[0] = nullptr;
-    else
-        for (int32_t index = 0; index < _size; ++index)
-            items[index] = nullptr;
-    _size = 0;
-    ++_version;
 }
 } // namespace System::Collections
 
