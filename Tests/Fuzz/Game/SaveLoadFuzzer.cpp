@@ -104,6 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     arguments.push_back(nullptr);
     *argc = static_cast<int>(arguments.size()) - 1;
     *argv = arguments.data();
+    BuildInProcessGameData("deroz_fuzz_game_save_load");
     return 0;
 }
 

@@ -37,6 +37,12 @@ const Player& StartedPlayer()
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    BuildInProcessGameData("deroz_fuzz_level_load");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const Player& player = StartedPlayer();

@@ -1,5 +1,6 @@
 #include "Tests/Fuzz/Support/InProcessGamePlayer.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,12 +35,34 @@ void RemoveTemporaryFolder()
     std::filesystem::remove_all(gTemporaryFolder, ignored);
 }
 
+// The threads of this process, this one included.
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR* const tasks = ::opendir("/proc/self/task"))
+    {
+        while (const dirent* const task = ::readdir(tasks))
+            count += task->d_name[0] != '.';
+        ::closedir(tasks);
+    }
+    return count;
+}
+
 // The data is built in a child process: an engine shut down in this one
 // would leave its memory manager serving every label from its fallback
-// pools, where the address checks cannot see freed objects. Answers whether
-// the child built it; says on the error stream how it failed if not.
+// pools, where the address checks cannot see freed objects. The child of a
+// process with other threads inherits their locks held (the allocator's
+// among them) and can wait on them for ever, so the fork happens while this
+// thread is the only one. Answers whether the child built it; says on the
+// error stream how it failed if not.
 bool BuildDataInChild(const std::string& data, const char* const name)
 {
+    if (ThreadCount() != 1)
+    {
+        std::fprintf(stderr, "the game data build must start before any other thread (%d threads run)\n",
+                     ThreadCount());
+        return false;
+    }
     const pid_t builder = ::fork();
     if (builder < 0)
     {

@@ -15,6 +15,8 @@ struct InProcessGamePlayer
     std::string data;
 };
 
+// The first call forks the child: make it from LLVMFuzzerInitialize, before
+// the fuzzer starts its own threads (a later first call fails the target).
 const InProcessGamePlayer& BuildInProcessGameData(const char* name);
 // The engine started in this process over that data, without the managed
 // images: the stored classes and the engine's own components.
