@@ -136,7 +136,8 @@ void RunClaimedItems(const JobInfo* job, JobGroup* group, const uint32_t threadC
     }
 }
 
-// Empty polls a worker makes before it sleeps.
+// Empty polls a worker makes before it sleeps, and a joining thread before it
+// sleeps on its group (about 8 us).
 constexpr int kIdleSpinCount = 256;
 } // namespace
 
@@ -167,7 +168,44 @@ bool JobQueue::TryStartPolling()
 
 void JobQueue::StopPolling()
 {
-    m_PollingCount.fetch_sub(1, std::memory_order_relaxed);
+    // Acquire-release: a thread that left new work unannounced because this one
+    // polled (WakeWorkersForWork) released it into this count.
+    m_PollingCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+bool JobQueue::HasVisibleWork() const
+{
+    return !m_JobStack->IsEmpty() || !m_GroupQueue->IsEmpty();
+}
+
+bool JobQueue::PollForWork()
+{
+    if (!TryStartPolling())
+        return false;
+    for (int spin = 0; spin < kIdleSpinCount; ++spin)
+    {
+        if (HasVisibleWork())
+        {
+            StopPolling();
+            return true;
+        }
+        YieldProcessor();
+    }
+    StopPolling();
+    // Work announced to this poller after its last look is visible now.
+    return HasVisibleWork();
+}
+
+void JobQueue::WakeWorkersForWork(const int32_t jobCount)
+{
+    if (m_WorkerCount == 0)
+        return;
+    // A read-modify-write, so that a poller that stops after this read sees the
+    // work published before it (StopPolling).
+    const int32_t polling = m_PollingCount.fetch_add(0, std::memory_order_acq_rel);
+    const int32_t wanted = std::min(jobCount, static_cast<int32_t>(m_WorkerCount)) - polling;
+    if (wanted > 0)
+        SignalWorkers(wanted);
 }
 
 JobQueue::JobQueue(const uint32_t workerCount, const int32_t firstProcessor, int32_t, const char* groupName,
@@ -313,6 +351,9 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, const int32_t type)
 
     const int32_t jobCount = group->count.load(std::memory_order_relaxed);
     const int32_t added = jobCount - (group->combineFunction != nullptr ? 1 : 0);
+    // A for-each's caller takes one of its jobs when it waits; the jobs of the
+    // others claim the items it does not get to. Read before the jobs are out.
+    const int32_t wanted = chain->index == kJobClaimsItems && added > 1 ? added - 1 : added;
     // Main-thread jobs are counted when the main thread takes them, so that
     // workers do not spin on work they may not run.
     if (type != kJobScheduleMainThread)
@@ -341,7 +382,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, const int32_t type)
     }
 
     if (type != kJobScheduleMainThread)
-        SignalWorkers(std::min(static_cast<int32_t>(m_WorkerCount), added));
+        WakeWorkersForWork(wanted);
     return JobFence{group, static_cast<int32_t>(CompletedTagOf(tag))};
 }
 
@@ -358,7 +399,7 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last)
     }
     m_PendingJobCount.fetch_add(added);
     m_GroupQueue->EnqueueAll(first->poolNode, last->poolNode);
-    SignalWorkers(std::min(static_cast<int32_t>(m_WorkerCount), added));
+    WakeWorkersForWork(added);
 }
 
 void JobQueue::PushJobs(JobInfo* first, JobInfo* last, int32_t)
@@ -428,7 +469,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, const uint64_t doneTag, const int32_t de
         if (dependentsFirst != nullptr)
         {
             PushJobs(dependentsFirst, dependentsLast, dependentCount);
-            SignalWorkers(std::min(static_cast<int32_t>(m_WorkerCount), dependentCount));
+            WakeWorkersForWork(dependentCount);
         }
         while (waiters != nullptr)
         {
@@ -646,8 +687,7 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
 {
     const bool isMainThread = Thread::CurrentThreadIsMainThread();
     int spins = 0;
-    int idleSpins = 0;
-    bool polling = false;
+    int joinSpins = 0;
     while (TagIs(LoadGroupTag(group), version, kJobGroupRunning))
     {
         if (isMainThread && helpMainThreadQueue && ExecuteOneMainThreadGroup())
@@ -656,19 +696,15 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
             continue;
         // Only the main thread sleeps, and only while workers exist to finish
         // the group: without workers the waiting threads are the ones running it.
-        // It polls a while first, as an idle worker does: the last jobs of a
-        // pass usually end sooner than a wake-up from sleep takes.
-        if (isMainThread && m_WorkerCount > 0 && idleSpins < kIdleSpinCount && (polling || TryStartPolling()))
+        // It spins a while first, with more than one processor: the last jobs of
+        // a pass usually end sooner than a wake-up from sleep takes. The spin is
+        // the join's own and takes no polling slot: a join waits on jobs already
+        // running, while pollers only wait for work to appear.
+        if (isMainThread && m_WorkerCount > 0 && m_PollSlots > 0 && joinSpins < kIdleSpinCount)
         {
-            polling = true;
-            ++idleSpins;
+            ++joinSpins;
             YieldProcessor();
             continue;
-        }
-        if (polling)
-        {
-            StopPolling();
-            polling = false;
         }
         if (isMainThread && m_WorkerCount > 0)
         {
@@ -684,8 +720,6 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
         }
         BackOff(spins);
     }
-    if (polling)
-        StopPolling();
     return true;
 }
 
@@ -734,38 +768,17 @@ void* JobQueue::WorkLoopEntry(void* queue)
 void JobQueue::WorkLoop()
 {
     m_ActiveWorkerCount.fetch_add(1);
-    int idleSpins = 0;
-    bool polling = false;
     while (m_QuitMode.load() != kQuitImmediately)
     {
         if (ExecuteOneJob() || ExpandOneGroup(true))
-        {
-            idleSpins = 0;
-            if (polling)
-            {
-                StopPolling();
-                polling = false;
-            }
             continue;
-        }
         if (m_QuitMode.load() == kQuitWhenIdle)
             break;
         // A short spin first: work scheduled meanwhile (the next pass of a frame)
-        // finds this worker awake, and the scheduling thread signals no one.
+        // finds this worker awake, and the scheduling thread wakes no one for it.
         // Empty polls only read.
-        if (idleSpins < kIdleSpinCount && (polling || TryStartPolling()))
-        {
-            polling = true;
-            ++idleSpins;
-            YieldProcessor();
+        if (PollForWork())
             continue;
-        }
-        if (polling)
-        {
-            StopPolling();
-            polling = false;
-        }
-        idleSpins = 0;
         if (m_PendingJobCount.load() < m_ActiveWorkerCount.load())
         {
             m_ActiveWorkerCount.fetch_sub(1);
@@ -777,8 +790,6 @@ void JobQueue::WorkLoop()
             Thread::Sleep(0);
         }
     }
-    if (polling)
-        StopPolling();
     m_ActiveWorkerCount.fetch_sub(1);
 }
 

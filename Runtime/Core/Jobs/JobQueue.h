@@ -87,10 +87,16 @@ private:
     bool WaitOnGroupRunning(JobGroup* group, int32_t version, bool helpMainThreadQueue);
 
     void SignalWorkers(int32_t count);
+    // Wakes sleeping workers for new jobs, as many as the polling workers
+    // leave without one.
+    void WakeWorkersForWork(int32_t jobCount);
     void WaitForWorkerSignal();
-    // A polling slot for an idle thread; false when every slot is taken.
+    // A polling slot for an idle worker; false when every slot is taken.
     bool TryStartPolling();
     void StopPolling();
+    bool HasVisibleWork() const;
+    // Spins a while for work to appear; false when none did (or no slot was free).
+    bool PollForWork();
     void BackOff(int& spins) const;
 
     AtomicStack* m_JobStack;
@@ -108,7 +114,7 @@ private:
 
     alignas(64) std::atomic<int32_t> m_PendingJobCount;
     alignas(64) std::atomic<int32_t> m_ActiveWorkerCount;
-    // Idle threads that may poll for work at once: one processor is always
+    // Idle workers that may poll for work at once: one processor is always
     // left to the threads that do it, so on a single processor nothing polls.
     int32_t m_PollSlots;
     alignas(64) std::atomic<int32_t> m_PollingCount;

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <sched.h>
 #include <thread>
 #include <vector>
@@ -261,6 +262,55 @@ TEST_P(JobQueueTests, ForeignThreadsScheduleAndWait)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(counter.load(), 150);
+}
+
+namespace
+{
+// Waits, without helping, until the count reaches the target; false after a
+// few seconds (a job that nobody runs).
+bool WaitForCount(const std::atomic<int>& count, const int target)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (count.load() < target)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        sched_yield();
+    }
+    return true;
+}
+} // namespace
+
+TEST_P(JobQueueTests, JobsNobodyWaitsForRunWhileWorkersGoFromPollingToSleep)
+{
+    if (GetParam() == 0)
+        GTEST_SKIP() << "without workers only a waiting thread runs jobs";
+    // Schedules at gaps from none to longer than a worker polls before it
+    // sleeps, so that some land as a poller gives up: a job left unannounced
+    // to a worker that polls must still find a worker.
+    std::atomic<int> counter{0};
+    for (int round = 0; round < 300; ++round)
+    {
+        const auto gapEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(round % 60);
+        while (std::chrono::steady_clock::now() < gapEnd)
+        {
+        }
+        JobFence fence;
+        ScheduleJob(fence, &Increment, &counter);
+        ASSERT_TRUE(WaitForCount(counter, round + 1)) << "round " << round;
+        SyncJobFence(fence);
+    }
+
+    // A for-each nobody waits for runs every item.
+    for (int round = 0; round < 50; ++round)
+    {
+        ForEachRecord record(64);
+        JobFence forEach;
+        ScheduleJobForEach(forEach, &RecordItem, &record, 64, &RecordCombine);
+        ASSERT_TRUE(WaitForCount(record.combines, 1)) << "round " << round;
+        EXPECT_EQ(record.finishedAtCombine.load(), 64);
+        SyncJobFence(forEach);
+    }
 }
 
 INSTANTIATE_WITH_WORKER_COUNTS(JobQueueTests);
