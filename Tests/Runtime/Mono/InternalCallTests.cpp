@@ -47,20 +47,20 @@ struct NativeThing
 };
 
 // Registered by the test that reads it, its layout changed between reads.
-class LaterHeld : public System::Object
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    void* m_Slot;
-};
-
 class CountedParent : public System::Object
 {
     DEROZ_MANAGED_CLASS()
 
 public:
     int32_t m_Count;
+};
+
+class LaterHeld : public CountedParent
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void* m_Slot;
 };
 
 int32_t Scale(ScriptingObjectArg, const float factor)
