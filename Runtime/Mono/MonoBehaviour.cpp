@@ -1108,6 +1108,7 @@ constexpr SupportedMessageBit kSupportedMessageBits[] = {
     {"OnAnimatorMove", 64},     {"OnAnimatorIK", 128},   {"OnCollisionEnter2D", 256}, {"OnCollisionExit2D", 256},
     {"OnCollisionStay2D", 256}, {"OnTriggerStay", 512},
 };
+static_assert(512 < MonoScriptCache::kSupportedMessagesKnown, "the bits fit below the known flag");
 
 void HandleScriptMessage(Object* receiver, const int32_t messageID, const MessageArgument& argument)
 {
@@ -1145,6 +1146,15 @@ uint32_t MonoBehaviour::GetSupportedMessages()
         known.handler = &handler;
         known.generation = handler.GetGeneration();
     }
+    // The engine messages' entries come from the class's table alone, which
+    // never changes once built: the bits are the class's per generation.
+    if (m_Methods == nullptr)
+        return 0;
+    std::atomic<uint64_t>& slot = m_ScriptCache->GetSupportedMessagesSlot();
+    const uint64_t key = (uint64_t{handler.GetGeneration()} << 32) | MonoScriptCache::kSupportedMessagesKnown;
+    const uint64_t kept = slot.load(std::memory_order_relaxed);
+    if ((kept & ~uint64_t{MonoScriptCache::kSupportedMessagesKnown - 1}) == key)
+        return static_cast<uint32_t>(kept & (MonoScriptCache::kSupportedMessagesKnown - 1));
     uint32_t mask = 0;
     for (size_t index = 0; index < std::size(kSupportedMessageBits); ++index)
     {
@@ -1152,6 +1162,7 @@ uint32_t MonoBehaviour::GetSupportedMessages()
         if (messageID >= 0 && CanHandleNotifyMessage(messageID))
             mask |= kSupportedMessageBits[index].bit;
     }
+    slot.store(key | mask, std::memory_order_relaxed);
     return mask;
 }
 

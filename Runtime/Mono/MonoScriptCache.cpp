@@ -14,7 +14,7 @@ std::atomic<MonoScriptCache::RegistryRelease> s_RegistryRelease{nullptr};
 MonoScriptCache::MonoScriptCache(ScriptingClass klass)
     : m_ReferenceCount(1), m_Class(klass), m_Methods(MemoryLabel::ScriptManager),
       m_ScriptKind(kScriptKindClassNotFound), m_NameHash(0), m_IsStateMachineBehaviour(false),
-      m_SharedBetweenAnimators(false), m_ScriptCommandCache(nullptr)
+      m_SharedBetweenAnimators(false), m_ScriptCommandCache(nullptr), m_SupportedMessages(0)
 {
 }
 
@@ -22,13 +22,6 @@ MonoScriptCache::~MonoScriptCache()
 {
     if (const MonoScriptCacheFreedCallback callback = s_FreedCallback.load(std::memory_order_acquire))
         callback(*this);
-}
-
-ScriptingMethod MonoScriptCache::GetMethod(const int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_Methods.size()))
-        return ScriptingMethod{};
-    return m_Methods[index];
 }
 
 void MonoScriptCache::Retain()

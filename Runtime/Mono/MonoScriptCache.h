@@ -94,13 +94,22 @@ public:
     bool IsStateMachineBehaviour() const { return m_IsStateMachineBehaviour; }
     bool IsSharedBetweenAnimators() const { return m_SharedBetweenAnimators; }
     // The table entry, a null method when empty or out of range.
-    ScriptingMethod GetMethod(int index) const;
+    ScriptingMethod GetMethod(const int index) const
+    {
+        return index >= 0 && index < static_cast<int>(m_Methods.size()) ? m_Methods[index] : ScriptingMethod{};
+    }
     int GetMethodCount() const { return static_cast<int>(m_Methods.size()); }
     const ScriptingMethod* GetMethods() const { return m_Methods.data(); }
 
     // Published once by script-field serialization with a compare-and-swap
     // from null; its lists are read-only from then on.
     std::atomic<ScriptCommandCache*>& GetScriptCommandCacheSlot() { return m_ScriptCommandCache; }
+
+    // The supported-message bits the class's table gives under one message
+    // handler generation, kept by the behaviours that ask: generation << 32,
+    // kSupportedMessagesKnown and the bits; 0 until first kept.
+    static constexpr uint64_t kSupportedMessagesKnown = uint64_t{1} << 31;
+    std::atomic<uint64_t>& GetSupportedMessagesSlot() { return m_SupportedMessages; }
 
     // The message of a status code for a class name ("Unknown" when empty);
     // empty for the valid kinds.
@@ -130,6 +139,7 @@ private:
     bool m_IsStateMachineBehaviour;
     bool m_SharedBetweenAnimators;
     std::atomic<ScriptCommandCache*> m_ScriptCommandCache;
+    std::atomic<uint64_t> m_SupportedMessages;
 };
 
 // A new bare cache (memory label ScriptManager) holding one reference.
