@@ -502,6 +502,14 @@ bool GameObject::SendNativeMessage(const MessageHandler& handler, MessageHandler
     return called;
 }
 
+void GameObject::SendNativeMessageToTakers(const MessageDefinition& message, const MessageArgument& argument)
+{
+    const MessageHandler* handler = ::GetMessageHandler();
+    if (handler == nullptr || (handler->WillHandleIsExact(message) && !WillHandleMessage(message)))
+        return;
+    SendNativeMessage(*handler, handler->GetSupportRow(message.messageID), message.messageID, argument, nullptr);
+}
+
 bool GameObject::WillHandleMessage(const MessageDefinition& message) const
 {
     const MessageHandler* handler = ::GetMessageHandler();

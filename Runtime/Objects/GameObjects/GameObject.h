@@ -131,6 +131,9 @@ public:
     bool SendNativeMessage(const MessageHandler& handler, MessageHandler::SupportRow support, int32_t messageID,
                            const MessageArgument& argument, const Component* passedBy, size_t first = 0);
     bool WillHandleMessage(const MessageDefinition& message) const;
+    // SendNativeMessage without a passed-by component, left out when WillHandleMessage tells
+    // exactly that no component would act on it.
+    void SendNativeMessageToTakers(const MessageDefinition& message, const MessageArgument& argument);
 
     // Number of Transform and RectTransform components found before the repair.
     int EnsureUniqueTransform(bool preferTransform, bool allowOnPersistent);

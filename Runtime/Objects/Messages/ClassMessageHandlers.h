@@ -27,6 +27,8 @@ public:
     int32_t GetArgumentType(int32_t messageID) const;
     bool CoversMessage(int32_t messageID) const;
     MessageHandlerFunction GetFallback() const { return m_Fallback; }
+    // Whether WillHandle can tell a message to scripts that the fallback would pass by.
+    bool FallbackAnswers() const { return m_Fallback == nullptr || m_FallbackPredicate != nullptr; }
 
 private:
     // Kept the same length.

@@ -102,9 +102,11 @@ void MessageHandler::ResolveCallbacks(const ClassMessageHandlersList& registrati
     m_MessageSwitches.resize_initialized(static_cast<size_t>(m_MessageCount),
                                          s_SwitchClock.load(std::memory_order_relaxed));
 
+    m_FallbacksAnswer = true;
     for (int32_t classID = 0; classID < m_ClassCount; ++classID)
     {
         const ClassMessageHandlers& handlers = m_ClassHandlers[classID];
+        m_FallbacksAnswer = m_FallbacksAnswer && handlers.FallbackAnswers();
         for (int32_t messageID = 0; messageID < m_MessageCount; ++messageID)
         {
             const MessageDefinition& definition = m_Messages[messageID];

@@ -82,6 +82,12 @@ public:
     // message or its fallback. Unchanged while GetReceiverChanges stays the same.
     bool CanCall(int32_t classID, int32_t messageID) const;
     bool WillHandleMessage(Object* receiver, int32_t classID, int32_t messageID) const;
+    // Whether WillHandleMessage's false means that delivering the message calls nothing that acts:
+    // for messages sent to scripts, while every class's fallback has its predicate.
+    bool WillHandleIsExact(const MessageDefinition& message) const
+    {
+        return (message.options & kSendToScripts) != 0 && m_FallbacksAnswer;
+    }
     const ClassMessageHandlers* GetClassHandlers(int32_t classID) const;
 
     int32_t GetMessageCount() const { return m_MessageCount; }
@@ -130,6 +136,7 @@ private:
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;
     uint32_t m_Generation = 0;
+    bool m_FallbacksAnswer = false;
     dynamic_array<MessageDefinition> m_Messages{MemoryLabel::Permanent};
     NameToIDMap m_NameToID;
 };

@@ -76,7 +76,7 @@ MessageArgument IntArgument(const uint32_t value)
 void SendToGameObject(Deroz::GameObject* gameObject, const MessageDefinition& message)
 {
     if (gameObject != nullptr)
-        gameObject->SendNativeMessage(message, MessageArgument{});
+        gameObject->SendNativeMessageToTakers(message, MessageArgument{});
 }
 
 // Whether the parent chain of loaded data leads back to the transform. A
@@ -478,7 +478,7 @@ void Transform::SendTransformChanged(const uint32_t mask, const Component* const
         if ((own & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0)
         {
             gameObject->RefreshActivation();
-            gameObject->SendNativeMessage(kOnTransformParentChanged, MessageArgument{});
+            gameObject->SendNativeMessageToTakers(kOnTransformParentChanged, MessageArgument{});
         }
     }
 

@@ -153,6 +153,21 @@ TEST_F(ScriptMessageTest, EngineMessagesReachScriptsAndSetTheSupportedMask)
     EXPECT_EQ(m_Behaviour->GetSupportedMessages(), 0u);
 }
 
+TEST_F(ScriptMessageTest, AParentChangeReachesAScriptAddedAfterOneNobodyTook)
+{
+    Deroz::GameObject* const moved = MakeGameObject("moved", {});
+    AddScript(*moved, "Coroutines");
+    Deroz::GameObject* const parent = MakeGameObject("parent", {});
+    Events().clear();
+    TransformOf(*moved).SetParent(&TransformOf(*parent), kSetParentWorldPositionStays);
+    EXPECT_TRUE(Events().empty());
+
+    AddScript(*moved, "Receiver");
+    Events().clear();
+    TransformOf(*moved).SetParent(nullptr, kSetParentWorldPositionStays);
+    EXPECT_EQ(Events(), EventList{"OnTransformParentChanged"});
+}
+
 class CoreBindingTest : public EngineScriptingTest
 {
 protected:
