@@ -533,14 +533,18 @@ bool GameObject::WillHandleMessage(const MessageDefinition& message) const
             break;
         }
     }
-    // A message asked before takes its own slot again, a new one the older slot.
-    uint8_t slot = m_NextHandledMessage;
-    if (m_HandledMessages[0].messageID == message.messageID)
-        slot = 0;
-    else if (m_HandledMessages[1].messageID == message.messageID)
-        slot = 1;
-    else
-        m_NextHandledMessage ^= 1;
+    // A message asked before takes its own slot again, a new one the oldest slot.
+    uint8_t slot = kHandledMessageSlots;
+    for (uint8_t index = 0; index < kHandledMessageSlots; ++index)
+    {
+        if (m_HandledMessages[index].messageID == message.messageID)
+            slot = index;
+    }
+    if (slot == kHandledMessageSlots)
+    {
+        slot = m_NextHandledMessage;
+        m_NextHandledMessage = static_cast<uint8_t>((slot + 1) % kHandledMessageSlots);
+    }
     m_HandledMessages[slot] = HandledMessage{stamp, message.messageID, handles};
     return handles;
 }

@@ -172,7 +172,7 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_SupportedMessages;
-    // The last two messages WillHandleMessage walked the components for, with the answers,
+    // The last four messages WillHandleMessage walked the components for, with the answers,
     // kept while the component lists and the message's receivers stay as they were then.
     struct HandledMessage
     {
@@ -180,7 +180,8 @@ private:
         int32_t messageID = -1;
         bool handles = false;
     };
-    mutable HandledMessage m_HandledMessages[2];
+    static constexpr uint8_t kHandledMessageSlots = 4;
+    mutable HandledMessage m_HandledMessages[kHandledMessageSlots];
     mutable uint8_t m_NextHandledMessage = 0;
     ConstantString m_Name;
     ListNode<GameObject> m_ActiveListNode;
