@@ -21,10 +21,12 @@
 #include "Managed/Engine/Animation/AnimationCurve.h"
 #include "Managed/Engine/Animation/Animator.h"
 #include "Managed/Engine/Core/Time.h"
+#include "Managed/Engine/Core/YieldInstruction.h"
 #include "Managed/Engine/Math/Mathf.h"
 #include "Managed/Engine/Objects/GameObject.h"
 #include "Managed/Engine/Objects/GenericLookups.h"
 #include "Managed/Engine/Objects/Transform.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -369,6 +371,66 @@ void BM_PooledSpawnAndDespawn(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kSpawnsPerFrame) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PooledSpawnAndDespawn);
+
+// The hand-back's engine side: a routine on the runner waits the delay in
+// game time, then parks the object under the manager and deactivates it.
+ManagedIterator ParkAfter(GameObject* const object, DerozEngine::Transform* const holder, const float delay)
+{
+    co_yield DerozEngine::WaitForSeconds::New(delay);
+    object->get_transform()->SetParent(holder);
+    object->SetActive(false);
+}
+
+// Floor of the pooled spawn: the engine calls a spawn and its hand-back are
+// prescribed to make, made directly on 100 parked instances of the same
+// pooled prefab, without the pool's bookkeeping (table, claims, action). A
+// spawn queries the prefab's and the instance's pooled components, tests the
+// instance's life and activity, activates it, detaches it and places it; a
+// hand-back queries the components again and starts the waiting routine.
+void BM_PooledSpawnFloor(benchmark::State& state)
+{
+    using PoolableList = System::Collections::Generic::List<game::PoolableBehaviour*>;
+    Scene& scene = GetScene();
+    DerozEngine::Transform* const holder = scene.pools->get_transform();
+    GameObject* const prefab = MakePrefab(true);
+    std::vector<GameObject*> parked;
+    for (int index = 0; index < kSpawnsPerFrame; ++index)
+    {
+        parked.push_back(static_cast<GameObject*>(DerozEngine::Object::Instantiate(prefab)));
+        parked.back()->get_transform()->SetParent(holder, true);
+        parked.back()->SetActive(false);
+    }
+    PoolableList* const components = ManagedNew<PoolableList>();
+    components->Construct();
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kSpawnsPerFrame; ++index)
+        {
+            GameObject* const instance = parked[index];
+            prefab->GetComponents<game::PoolableBehaviour>(components);
+            if (!DerozEngine::Object::op_Implicit(instance) || instance->get_activeSelf())
+                std::abort();
+            instance->GetComponents<game::PoolableBehaviour>(components);
+            instance->SetActive(true);
+            DerozEngine::Transform* const transform = instance->get_transform();
+            transform->SetParent(nullptr);
+            transform->set_position(Vector3(static_cast<float>(index), 0.0f, 0.0f));
+            transform->set_rotation(DerozEngine::Quaternion::get_identity());
+        }
+        for (GameObject* const instance : parked)
+        {
+            instance->GetComponents<game::PoolableBehaviour>(components);
+            scene.runner->StartCoroutineWithoutHandle(ParkAfter(instance, holder, 0.0f));
+        }
+        components->Clear();
+        RunFrame();
+    }
+    DestroyAll(parked);
+    DerozEngine::Object::Destroy(prefab);
+    state.counters["spawns"] =
+        benchmark::Counter(static_cast<double>(kSpawnsPerFrame) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PooledSpawnFloor);
 
 // Peer: the same prefab without a pooled component, instantiated, placed and
 // destroyed, then the frame that destroys them.
