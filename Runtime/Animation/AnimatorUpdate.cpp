@@ -841,6 +841,9 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
 {
     AnimatorList animators(MemoryLabel::TempAlloc);
     animators.reserve(bindings.size());
+    // The Animators whose write job has something to write.
+    AnimatorList writers(MemoryLabel::TempAlloc);
+    writers.reserve(bindings.size());
     AnimatorList humans(MemoryLabel::TempAlloc);
     int32_t ikPasses = 0;
     // While every Animator of the pass writes transforms alone, nothing runs between the write
@@ -858,12 +861,20 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
         animators.push_back(&animator);
-        work += AnimatorPasses::WorkOf(animator);
         animator.m_SendChildrenInJob = animator.m_WritesTransformsOnly;
         transformsOnly = transformsOnly && animator.m_WritesTransformsOnly;
         if (animator.m_WritesTransformsOnly && (animator.m_BoundTransformsOf != animator.m_Targets ||
                                                 animator.m_BoundTransformsListChanges != listChanges))
             animator.RefreshBoundTransforms(listChanges);
+        // Writing transforms only, bound to none but its root, it has no child to write or send
+        // in a job: the root step placed the root.
+        if (animator.m_WritesTransformsOnly && animator.m_BoundRootOnly)
+        {
+            animator.m_PoseToWrite = false;
+            continue;
+        }
+        writers.push_back(&animator);
+        work += AnimatorPasses::WorkOf(animator);
         if (animator.m_ExposedMap != nullptr)
         {
             // The skinning jobs of the last pose are done before it is rewritten.
@@ -915,9 +926,9 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     // A target's writes touch about a line (its transform's, its record and value): a pass too
     // large to stay cached fetches the Animators' data ahead.
     if (work * kCacheLineBytes >= kPrefetchedPassBytes)
-        AnimatorPasses::RunPerAnimatorList(animators, &AnimatorPasses::PrefetchedWriteJob, work);
+        AnimatorPasses::RunPerAnimatorList(writers, &AnimatorPasses::PrefetchedWriteJob, work);
     else
-        AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::WriteJob, work);
+        AnimatorPasses::RunPerAnimator(writers, &AnimatorPasses::WriteJob, work);
 
     const ImmediateDestroyForbiddenScope forbidden;
     for (Animator* const animator : animators)
@@ -985,10 +996,6 @@ void Animator::WriteJob()
     if (!m_PoseToWrite || m_Targets == nullptr)
         return;
     m_PoseToWrite = false;
-    // The pass refreshed the bound transforms of an Animator that writes only transforms. With
-    // none but the root, no child is bound, so none would be sent here either.
-    if (m_WritesTransformsOnly && m_BoundRootOnly)
-        return;
     if (m_ExposedMap != nullptr)
     {
         WriteSkeletonPose();
