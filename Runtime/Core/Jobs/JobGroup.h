@@ -62,7 +62,7 @@ inline bool IsRunningTag(const uint64_t tag)
     return (tag & 1) != 0;
 }
 
-struct alignas(16) JobGroup
+struct alignas(64) JobGroup
 {
     AtomicWord128 state; // {JobInfo* list; tag}
     // Bits 0-30: jobs not yet finished (+1 while a combine is pending); bit 31
@@ -75,9 +75,19 @@ struct alignas(16) JobGroup
     AtomicNode* poolNode; // first payload word points back to this group
     JobGroup* dependency;
     int32_t dependencyVersion;
-    // For-each groups: the next unclaimed item and the item count.
+    // For-each groups: the item count, split into one slice per job. A thread
+    // claims items of the slice of its own thread slot first, so the same
+    // thread takes the same items in every pass over a list, then of the
+    // others' slices. Each slice's cursor sits on a line of its own.
     uint32_t itemCount;
-    std::atomic<uint32_t> nextItem;
+    uint32_t sliceCount;
+    struct alignas(64) ItemSlice
+    {
+        std::atomic<uint32_t> next;
+        uint32_t end;
+    };
+    static constexpr uint32_t kMaxSlices = 16;
+    ItemSlice slices[kMaxSlices];
 };
 
 // Next pointers of records that may be read concurrently by a stale pop are

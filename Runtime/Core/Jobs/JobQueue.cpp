@@ -115,24 +115,42 @@ Semaphore* GetWaitSemaphore()
     return t_WaitRecord.semaphore;
 }
 
-// Runs items of the job's for-each group until all are claimed. Chunks shrink
-// with what is left (a quarter of each thread's share), so the threads end
-// together and take few shared increments.
-void RunClaimedItems(const JobInfo* job, JobGroup* group, const uint32_t threadCount)
+// The calling thread's slot among the threads that run jobs: 0 for threads
+// that are not workers (the main thread), 1 + index for a queue's workers.
+thread_local uint32_t t_JobThreadSlot = 0;
+
+// Claims the next chunk of a slice, a quarter of what it has left, so that
+// threads helping with a slice end with the owner; false when it is empty.
+bool ClaimFromSlice(JobGroup::ItemSlice& slice, uint32_t& first, uint32_t& end)
 {
-    const uint32_t itemCount = group->itemCount;
-    for (;;)
+    const uint32_t claimed = slice.next.load(std::memory_order_relaxed);
+    if (claimed >= slice.end)
+        return false;
+    const uint32_t chunk = std::max(1u, (slice.end - claimed) / 4);
+    first = slice.next.fetch_add(chunk, std::memory_order_relaxed);
+    if (first >= slice.end)
+        return false;
+    end = slice.end - first < chunk ? slice.end : first + chunk;
+    return true;
+}
+
+// Runs items of the job's for-each group until all are claimed: those of the
+// calling thread's own slice first, then what the other slices have left.
+void RunClaimedItems(const JobInfo* job, JobGroup* group)
+{
+    const uint32_t sliceCount = group->sliceCount;
+    const uint32_t own = t_JobThreadSlot % sliceCount;
+    for (uint32_t step = 0; step < sliceCount; ++step)
     {
-        const uint32_t claimed = group->nextItem.load(std::memory_order_relaxed);
-        if (claimed >= itemCount)
-            return;
-        const uint32_t chunk = std::max(1u, (itemCount - claimed) / (4 * threadCount));
-        const uint32_t first = group->nextItem.fetch_add(chunk, std::memory_order_relaxed);
-        if (first >= itemCount)
-            return;
-        const uint32_t end = itemCount - first < chunk ? itemCount : first + chunk;
-        for (uint32_t item = first; item < end; ++item)
-            job->function.forEach(job->userData, item);
+        const uint32_t index = own + step < sliceCount ? own + step : own + step - sliceCount;
+        JobGroup::ItemSlice& slice = group->slices[index];
+        uint32_t first = 0;
+        uint32_t end = 0;
+        while (ClaimFromSlice(slice, first, end))
+        {
+            for (uint32_t item = first; item < end; ++item)
+                job->function.forEach(job->userData, item);
+        }
     }
 }
 
@@ -309,7 +327,14 @@ JobFence JobQueue::ScheduleJobForEach(JobForEachFunc* function, void* userData, 
     const uint32_t jobCount = std::min({count, m_WorkerCount + 1, std::max(maxJobCount, 1u)});
     JobGroup* const group = CreateJobGroup(jobCount, dependency, dependencyVersion);
     group->itemCount = count;
-    group->nextItem.store(0, std::memory_order_relaxed);
+    const uint32_t sliceCount = std::min(std::max(jobCount, 1u), JobGroup::kMaxSlices);
+    group->sliceCount = sliceCount;
+    for (uint32_t index = 0; index < sliceCount; ++index)
+    {
+        const uint32_t first = static_cast<uint32_t>(static_cast<uint64_t>(count) * index / sliceCount);
+        group->slices[index].next.store(first, std::memory_order_relaxed);
+        group->slices[index].end = static_cast<uint32_t>(static_cast<uint64_t>(count) * (index + 1) / sliceCount);
+    }
     for (JobInfo* job = GetGroupList(group); job != nullptr; job = GetNextJob(job))
     {
         job->function.forEach = function;
@@ -423,7 +448,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, const uint64_t doneTag, const int32_t de
         WaitForDependency(group);
 
     if (job->index == kJobClaimsItems)
-        RunClaimedItems(job, group, m_WorkerCount + 1);
+        RunClaimedItems(job, group);
     else
         job->function.job(job->userData);
 
@@ -767,6 +792,7 @@ void* JobQueue::WorkLoopEntry(void* queue)
 
 void JobQueue::WorkLoop()
 {
+    t_JobThreadSlot = 1 + m_StartedWorkerCount.fetch_add(1, std::memory_order_relaxed);
     m_ActiveWorkerCount.fetch_add(1);
     while (m_QuitMode.load() != kQuitImmediately)
     {

@@ -114,6 +114,7 @@ private:
 
     alignas(64) std::atomic<int32_t> m_PendingJobCount;
     alignas(64) std::atomic<int32_t> m_ActiveWorkerCount;
+    std::atomic<uint32_t> m_StartedWorkerCount{0};
     // Idle workers that may poll for work at once: one processor is always
     // left to the threads that do it, so on a single processor nothing polls.
     int32_t m_PollSlots;
