@@ -150,12 +150,6 @@ GUISkin* GUI::get_skin()
     return s_CurrentSkin;
 }
 
-void GUI::set_skin(GUISkin* const value)
-{
-    GUIUtility::CheckOnGUI();
-    ApplySkin(value);
-}
-
 void GUI::ApplySkin(GUISkin* skin)
 {
     // A null skin (every BeginGUI's) is no live object without the call.

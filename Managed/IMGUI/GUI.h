@@ -5,6 +5,7 @@
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Math/Matrix4x4.h"
 #include "Managed/Engine/Math/Rect.h"
+#include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Platform/ManagedRuntime/SystemDateTime.h"
@@ -59,7 +60,11 @@ class GUI final : public System::Object
 
 public:
     static GUISkin* get_skin();
-    static void set_skin(GUISkin* value);
+    static void set_skin(GUISkin* const value)
+    {
+        GUIUtility::CheckOnGUI();
+        ApplySkin(value);
+    }
     static Color get_color();
     static bool get_changed();
     static void set_changed(bool value);

@@ -62,10 +62,8 @@ GUIContent* GUIContent::New(System::String* const text)
     return content;
 }
 
-void GUIContent::StaticConstruct()
+void GUIContent::CreateShared()
 {
-    if (none != nullptr)
-        return;
     s_TempText = New();
     s_TempImage = New();
     s_TempTextImage = New();
@@ -86,18 +84,6 @@ GUIContent* GUIContent::Temp(Texture* const image)
     s_TempImage->m_Image = image;
     s_TempImage->m_Tooltip = System::String::Empty();
     return s_TempImage;
-}
-
-void GUIContent::ResetTemporaries()
-{
-    StaticConstruct();
-    System::String* const empty = System::String::Empty();
-    s_TempText->m_Text = nullptr;
-    s_TempText->m_Tooltip = empty;
-    s_TempImage->m_Image = nullptr;
-    s_TempImage->m_Tooltip = empty;
-    s_TempTextImage->m_Text = nullptr;
-    s_TempTextImage->m_Image = nullptr;
 }
 
 GUIContent* GUIContent::get_none()
@@ -359,20 +345,9 @@ System::Object* GUIUtility::GetStateObject(System::Type* const type, const int32
     return GUIControlStateCache::GetOrCreate(type, controlID);
 }
 
-GUISkin* GUIUtility::GetDefaultSkin()
-{
-    return DEROZ_EXTERN(GUISkin * (*)(int32_t),
-                        "DerozEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(s_SkinMode);
-}
-
 void GUIUtility::Internal_ExitGUI()
 {
     DEROZ_EXTERN(void (*)(), "DerozEngine.GUIUtility::Internal_ExitGUI()")();
-}
-
-int32_t GUIUtility::Internal_GetGUIDepth()
-{
-    return DEROZ_EXTERN(int32_t(*)(), "DerozEngine.GUIUtility::Internal_GetGUIDepth()")();
 }
 
 void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, const int32_t useGUILayout)
@@ -426,10 +401,9 @@ bool GUIUtility::EndGUIFromException(System::Exception* const exception)
     return true;
 }
 
-void GUIUtility::CheckOnGUI()
+void GUIUtility::ThrowNotInOnGUI()
 {
-    if (Internal_GetGUIDepth() <= 0)
-        ThrowArgumentException("You can only call GUI functions from inside OnGUI.");
+    ThrowArgumentException("You can only call GUI functions from inside OnGUI.");
 }
 
 void GUIUtility::ScaleAroundPoint(const Vector2 scale, const Vector2 pivotPoint)

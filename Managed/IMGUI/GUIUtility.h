@@ -6,7 +6,9 @@
 #include "Managed/Engine/Math/Rect.h"
 #include "Managed/Engine/Math/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 
 namespace System
@@ -46,11 +48,26 @@ public:
 
     static GUIContent* Temp(System::String* text);
     static GUIContent* Temp(Texture* image);
-    static void ResetTemporaries();
+    // Inline: every EndGUI makes it.
+    static void ResetTemporaries()
+    {
+        StaticConstruct();
+        System::String* const empty = System::String::Empty();
+        s_TempText->m_Text = nullptr;
+        s_TempText->m_Tooltip = empty;
+        s_TempImage->m_Image = nullptr;
+        s_TempImage->m_Tooltip = empty;
+        s_TempTextImage->m_Text = nullptr;
+        s_TempTextImage->m_Image = nullptr;
+    }
     static GUIContent* get_none();
 
     // Creates the shared contents; the class initialiser.
-    static void StaticConstruct();
+    static void StaticConstruct()
+    {
+        if (none == nullptr) [[unlikely]]
+            CreateShared();
+    }
 
     System::String* m_Text;
     Texture* m_Image;
@@ -60,6 +77,9 @@ public:
     inline static GUIContent* s_TempImage = nullptr;
     inline static GUIContent* s_TempTextImage = nullptr;
     inline static GUIContent* none = nullptr;
+
+private:
+    [[gnu::noinline]] static void CreateShared();
 };
 
 // Ends the current GUI pass early; nothing here raises it.
@@ -147,9 +167,16 @@ public:
     static void set_systemCopyBuffer(System::String* value);
     static System::Object* GetStateObject(System::Type* type, int32_t controlID);
     // The built-in skin of the skin mode; null when it cannot be loaded.
-    static GUISkin* GetDefaultSkin();
+    static GUISkin* GetDefaultSkin()
+    {
+        return DEROZ_EXTERN(GUISkin * (*)(int32_t),
+                            "DerozEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(s_SkinMode);
+    }
     static void Internal_ExitGUI();
-    static int32_t Internal_GetGUIDepth();
+    static int32_t Internal_GetGUIDepth()
+    {
+        return DEROZ_EXTERN(int32_t(*)(), "DerozEngine.GUIUtility::Internal_GetGUIDepth()")();
+    }
 
     // The native OnGUI pass brackets every OnGUI call with these.
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
@@ -157,9 +184,15 @@ public:
     static bool EndGUIFromException(System::Exception* exception);
 
     // Raises ArgumentException outside OnGUI.
-    static void CheckOnGUI();
+    static void CheckOnGUI()
+    {
+        if (Internal_GetGUIDepth() <= 0) [[unlikely]]
+            ThrowNotInOnGUI();
+    }
     // Scales the GUI matrix by scale around the pivot (local coordinates).
     static void ScaleAroundPoint(Vector2 scale, Vector2 pivotPoint);
+
+    [[noreturn, gnu::noinline, gnu::cold]] static void ThrowNotInOnGUI();
 
     inline static int32_t s_SkinMode = 0;
     inline static int32_t s_OwningInstanceID = 0;

@@ -176,11 +176,9 @@ String* String::AllocateToFill(const size_t length)
     return text;
 }
 
-String* String::Empty()
+String* String::MakeEmpty()
 {
-    static String* s_Empty = nullptr; // in the data segment: a collector root
-    if (s_Empty == nullptr)
-        s_Empty = Allocate(0);
+    s_Empty = Allocate(0);
     return s_Empty;
 }
 

@@ -25,7 +25,11 @@ public:
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
 
-    static String* Empty();
+    static String* Empty()
+    {
+        String* const empty = s_Empty;
+        return empty != nullptr ? empty : MakeEmpty();
+    }
     static String* New(const char16_t* units, int32_t length);
     static String* NewUtf8(const char* text);
     static String* NewUtf8(const char* bytes, size_t byteCount);
@@ -47,6 +51,9 @@ private:
     friend struct ::ManagedLayoutChecks;
     // A string of length units (at most INT32_MAX) whose units the caller writes.
     static String* AllocateToFill(size_t length);
+    [[gnu::noinline]] static String* MakeEmpty();
+    // In the data segment: a collector root.
+    inline static String* s_Empty = nullptr;
     int32_t m_Length;
     char16_t m_FirstChar;
 };

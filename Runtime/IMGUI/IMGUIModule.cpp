@@ -142,7 +142,8 @@ void* gOnGUINoArguments[1] = {};
     const ScriptingObject instance = behaviour.GetInstance();
     if (instance == nullptr || state == nullptr)
         return false;
-    const ScriptingMethod onGUI = behaviour.GetMethod(kScriptMessageOnGUI);
+    static_assert(kScriptMessageOnGUI < kScriptMessageFixedCount);
+    const ScriptingMethod onGUI = behaviour.GetFixedMethod(kScriptMessageOnGUI);
     if (onGUI.IsNull())
         return false;
     if (objectGUIState == nullptr)

@@ -104,10 +104,9 @@ MonoBehaviour::~MonoBehaviour()
         DeleteWithLabel(m_ObjectGUIState, MemoryLabel::EditorGui);
 }
 
-ControlIDList& MonoBehaviour::GetObjectGUIState()
+ControlIDList& MonoBehaviour::CreateObjectGUIState()
 {
-    if (m_ObjectGUIState == nullptr)
-        m_ObjectGUIState = NewWithLabel<ControlIDList>(MemoryLabel::EditorGui);
+    m_ObjectGUIState = NewWithLabel<ControlIDList>(MemoryLabel::EditorGui);
     return *m_ObjectGUIState;
 }
 

@@ -107,6 +107,12 @@ public:
 
     // The table entry of a message; null without an instance or method.
     ScriptingMethod GetMethod(int index) const;
+    // GetMethod of a message below kScriptMessageFixedCount, inline: a built
+    // table always holds the fixed entries.
+    ScriptingMethod GetFixedMethod(const int index) const
+    {
+        return m_Methods != nullptr && GetInstance() != nullptr ? m_Methods[index] : ScriptingMethod{};
+    }
     // Calls a parameterless method on the instance, logging an exception
     // against it; true when none was raised.
     bool CallMethod(ScriptingMethod method);
@@ -167,7 +173,10 @@ public:
     // instance or the module.
     bool DoGUI(bool layout, int32_t skinMode, int32_t displayIndex);
     // The control identifiers of the script's OnGUI calls, made on first use.
-    ControlIDList& GetObjectGUIState();
+    ControlIDList& GetObjectGUIState()
+    {
+        return m_ObjectGUIState != nullptr ? *m_ObjectGUIState : CreateObjectGUIState();
+    }
     // Bit d: the OnGUI receives the events of display d.
     int32_t GetTargetDisplayMask() const { return m_TargetDisplayMask; }
     ListNode<MonoBehaviour>& GetGUINode() { return m_GUINode; }
@@ -187,6 +196,7 @@ protected:
     void RemoveFromManager() override;
 
 private:
+    [[gnu::noinline]] ControlIDList& CreateObjectGUIState();
     // Starts the routine when the game object is active in the hierarchy;
     // otherwise logs the inactive object's error. The record or null.
     Coroutine* StartCoroutineOnActiveObject(ScriptingObject enumerator);
