@@ -135,11 +135,6 @@ EventType Event::get_rawType()
     return DEROZ_EXTERN(EventType(*)(Event*), "DerozEngine.Event::get_rawType()")(this);
 }
 
-EventType Event::get_type()
-{
-    return DEROZ_EXTERN(EventType(*)(Event*), "DerozEngine.Event::get_type()")(this);
-}
-
 void Event::set_type(const EventType value)
 {
     DEROZ_EXTERN(void (*)(Event*, EventType), "DerozEngine.Event::set_type(DerozEngine.EventType)")(this, value);

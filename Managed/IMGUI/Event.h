@@ -5,6 +5,7 @@
 #include "Managed/Engine/Input/Input.h"
 #include "Managed/Engine/Math/Vector2.h"
 #include "Managed/IMGUI/EventType.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System
@@ -28,7 +29,8 @@ public:
     static Event* New(int32_t displayIndex = 0);
 
     EventType get_rawType();
-    EventType get_type();
+    // Inline: layout and controls read the type many times per OnGUI call.
+    EventType get_type() { return DEROZ_EXTERN(EventType(*)(Event*), "DerozEngine.Event::get_type()")(this); }
     void set_type(EventType value);
     EventType GetTypeForControl(int32_t controlID);
     Vector2 get_mousePosition();

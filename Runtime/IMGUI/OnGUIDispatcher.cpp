@@ -175,18 +175,22 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         *participantOut++ = Participant{owner, owner->GetInstanceID()};
     }
 
+    // The deferred and depth lists are sized for every participant first and
+    // cut to what was written after: no capacity test per participant.
     bool used = false;
-    m_Deferred.clear();
+    m_Deferred.resize_uninitialized(m_Walk.size());
+    Participant* deferredOut = m_Deferred.data();
     for (const Participant& participant : m_Walk)
     {
         MonoBehaviour* const behaviour = Resolve(participant, removals);
         if (behaviour == nullptr || (behaviour->GetTargetDisplayMask() & (1 << display)) == 0)
             continue;
         if (behaviour->GetUseGUILayout())
-            m_Deferred.push_back(participant);
+            *deferredOut++ = participant;
         else if (!used)
             used = DoBehaviourOnGUI(*behaviour, false, steps);
     }
+    m_Deferred.resize_uninitialized(size_t(deferredOut - m_Deferred.data()));
 
     m_DepthList.clear();
     if (!m_Deferred.empty())
@@ -194,14 +198,17 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         // The event's type as the calls so far left it (used stays used).
         const int32_t typeBeforeLayout = current.type;
         current.type = InputEvent::kLayout;
+        m_DepthList.resize_uninitialized(m_Deferred.size());
+        DepthNode* depthOut = m_DepthList.data();
         for (const Participant& participant : m_Deferred)
         {
             MonoBehaviour* const behaviour = Resolve(participant, removals);
             if (behaviour == nullptr)
                 continue;
             DoBehaviourOnGUI(*behaviour, true, steps);
-            m_DepthList.push_back(DepthNode{state->depth, participant});
+            *depthOut++ = DepthNode{state->depth, participant};
         }
+        m_DepthList.resize_uninitialized(size_t(depthOut - m_DepthList.data()));
         // Most passes leave every depth as it was (in order): a stable sort
         // of an ordered list changes nothing, and would take a buffer.
         const auto shallower = [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; };
