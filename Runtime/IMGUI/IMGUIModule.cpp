@@ -132,8 +132,10 @@ void* gOnGUINoArguments[1] = {};
 // DoOnGUI's body, inline in the interface call and in a pass's direct step:
 // the clip stack and the GUI state begun, BeginGUI, OnGUI, EndGUI, both ended.
 // The three calls share one raised frame of the run, lowered for every other
-// call and for logging. A null list is the behaviour's own, taken once the
-// call is known to run.
+// call and for logging; with kPassRaised the run comes raised and is left so
+// (a pass's loop raises it once for all its steps). A null list is the
+// behaviour's own, taken once the call is known to run.
+template <bool kPassRaised>
 [[gnu::always_inline]] inline bool RunOnGUI(DisplayGUIState* const state, const IMGUIScriptingClasses& classes,
                                             ManagedCallFrameRun& frames, const bool directBeginGUI,
                                             const bool directEndGUI, ControlIDList* objectGUIState, const bool layout,
@@ -152,7 +154,8 @@ void* gOnGUINoArguments[1] = {};
     const int32_t layoutFlag = layout ? 1 : 0;
 
     state->BeginBehaviourOnGUI(*objectGUIState);
-    frames.Raise();
+    if (!kPassRaised)
+        frames.Raise();
 
     if (directBeginGUI)
         classes.guiUtilityBeginGUICall.InvokeRaised(frames, instanceID, skinMode, instanceID, layoutFlag);
@@ -167,7 +170,10 @@ void* gOnGUINoArguments[1] = {};
     if (exception != nullptr)
     {
         frames.Lower();
-        return EndOnGUIFromException(classes, *state, exception, instanceID);
+        const bool used = EndOnGUIFromException(classes, *state, exception, instanceID);
+        if (kPassRaised)
+            frames.Raise();
+        return used;
     }
 
     // An exception out of EndGUI is logged by the invocation; the GUI depth
@@ -180,7 +186,8 @@ void* gOnGUINoArguments[1] = {};
         InvokeEndGUI(classes, instanceID, layout);
         frames.Raise();
     }
-    frames.Lower();
+    if (!kPassRaised)
+        frames.Lower();
     return state->EndBehaviourOnGUI();
 }
 } // namespace
@@ -190,8 +197,8 @@ bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUISt
 {
     const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
     ManagedCallFrameRun frames;
-    return RunOnGUI(GetGUIState(displayIndex), classes, frames, classes.guiUtilityBeginGUICall.IsDirect(),
-                    classes.guiUtilityEndGUICall.IsDirect(), &objectGUIState, layout, skinMode, behaviour);
+    return RunOnGUI<false>(GetGUIState(displayIndex), classes, frames, classes.guiUtilityBeginGUICall.IsDirect(),
+                           classes.guiUtilityEndGUICall.IsDirect(), &objectGUIState, layout, skinMode, behaviour);
 }
 
 OnGUIPassSteps GetOnGUIPassSteps(const int32_t displayIndex, ManagedCallFrameRun& frames)
@@ -212,8 +219,8 @@ bool DoBehaviourOnGUI(MonoBehaviour& behaviour, const bool layout, const OnGUIPa
     if (steps.classes == nullptr)
         return behaviour.DoGUI(layout, 0, steps.displayIndex);
     // MonoBehaviour::DoGUI's own test comes first in the module's call.
-    return RunOnGUI(steps.state, *steps.classes, *steps.frames, steps.directBeginGUI, steps.directEndGUI, nullptr,
-                    layout, 0, behaviour);
+    return RunOnGUI<true>(steps.state, *steps.classes, *steps.frames, steps.directBeginGUI, steps.directEndGUI, nullptr,
+                          layout, 0, behaviour);
 }
 
 void IMGUIModule::AddGUIBehaviour(ListNode<MonoBehaviour>& node)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
 #include "Runtime/Core/Modules/IIMGUI.h"
 
 // The immediate-mode GUI module: one object per process (label EditorGui),
@@ -25,7 +26,6 @@ public:
 };
 
 class DisplayGUIState;
-class ManagedCallFrameRun;
 struct IMGUIScriptingClasses;
 
 // What the behaviours' OnGUI steps of one dispatcher pass share, read once
@@ -48,7 +48,32 @@ OnGUIPassSteps GetOnGUIPassSteps(int32_t displayIndex, ManagedCallFrameRun& fram
 // One behaviour's OnGUI in a dispatcher pass: MonoBehaviour::DoGUI with skin
 // mode 0, without the hop through the module interface when the published
 // module is the one Create made (another module gets the behaviour's call).
+// With the classes given, the pass's run must be raised around its steps
+// (OnGUIStepsRaised) and the step leaves it raised.
 bool DoBehaviourOnGUI(MonoBehaviour& behaviour, bool layout, const OnGUIPassSteps& steps);
+
+// Keeps the pass's run raised for a loop of direct steps (nothing while the
+// classes are null): the native code between the steps reads no frames and
+// calls no managed code.
+class OnGUIStepsRaised
+{
+public:
+    explicit OnGUIStepsRaised(const OnGUIPassSteps& steps) : m_Frames(steps.classes != nullptr ? steps.frames : nullptr)
+    {
+        if (m_Frames != nullptr)
+            m_Frames->Raise();
+    }
+    ~OnGUIStepsRaised()
+    {
+        if (m_Frames != nullptr)
+            m_Frames->Lower();
+    }
+    OnGUIStepsRaised(const OnGUIStepsRaised&) = delete;
+    OnGUIStepsRaised& operator=(const OnGUIStepsRaised&) = delete;
+
+private:
+    ManagedCallFrameRun* const m_Frames;
+};
 
 // The GUI state's set-up and tear-down: InitializeIMGUI makes the OnGUI
 // dispatcher, the eight display states and installs the two player-loop

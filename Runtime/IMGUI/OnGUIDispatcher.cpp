@@ -180,15 +180,18 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
     bool used = false;
     m_Deferred.resize_uninitialized(m_Walk.size());
     Participant* deferredOut = m_Deferred.data();
-    for (const Participant& participant : m_Walk)
     {
-        MonoBehaviour* const behaviour = Resolve(participant, removals);
-        if (behaviour == nullptr || (behaviour->GetTargetDisplayMask() & (1 << display)) == 0)
-            continue;
-        if (behaviour->GetUseGUILayout())
-            *deferredOut++ = participant;
-        else if (!used)
-            used = DoBehaviourOnGUI(*behaviour, false, steps);
+        const OnGUIStepsRaised raised(steps);
+        for (const Participant& participant : m_Walk)
+        {
+            MonoBehaviour* const behaviour = Resolve(participant, removals);
+            if (behaviour == nullptr || (behaviour->GetTargetDisplayMask() & (1 << display)) == 0)
+                continue;
+            if (behaviour->GetUseGUILayout())
+                *deferredOut++ = participant;
+            else if (!used)
+                used = DoBehaviourOnGUI(*behaviour, false, steps);
+        }
     }
     m_Deferred.resize_uninitialized(size_t(deferredOut - m_Deferred.data()));
 
@@ -200,13 +203,16 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         current.type = InputEvent::kLayout;
         m_DepthList.resize_uninitialized(m_Deferred.size());
         DepthNode* depthOut = m_DepthList.data();
-        for (const Participant& participant : m_Deferred)
         {
-            MonoBehaviour* const behaviour = Resolve(participant, removals);
-            if (behaviour == nullptr)
-                continue;
-            DoBehaviourOnGUI(*behaviour, true, steps);
-            *depthOut++ = DepthNode{state->depth, participant};
+            const OnGUIStepsRaised raised(steps);
+            for (const Participant& participant : m_Deferred)
+            {
+                MonoBehaviour* const behaviour = Resolve(participant, removals);
+                if (behaviour == nullptr)
+                    continue;
+                DoBehaviourOnGUI(*behaviour, true, steps);
+                *depthOut++ = DepthNode{state->depth, participant};
+            }
         }
         m_DepthList.resize_uninitialized(size_t(depthOut - m_DepthList.data()));
         // Most passes leave every depth as it was (in order): a stable sort
@@ -222,6 +228,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         state->mouseUsed = m_MouseUsed ? 1 : 0;
         if (!used && current.type != InputEvent::kUsed)
         {
+            const OnGUIStepsRaised raised(steps);
             for (const DepthNode& node : m_DepthList)
             {
                 used = CallGUI(node.participant, removals, true, steps);
@@ -238,6 +245,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
     {
         state->mouseUsed = 0;
         m_MouseUsed = false;
+        const OnGUIStepsRaised raised(steps);
         for (size_t i = m_DepthList.size(); i > 0; --i)
             CallGUI(m_DepthList[i - 1].participant, removals, true, steps);
     }
