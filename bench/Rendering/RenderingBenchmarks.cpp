@@ -1,4 +1,6 @@
 #include <benchmark/benchmark.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -432,6 +434,59 @@ void BM_CullPlainLoopWithVisibleNodes(benchmark::State& state)
 }
 BENCHMARK(BM_CullPlainLoopWithVisibleNodes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same prescribed work in the cull's two rounds (the box tests, then, after
+// the join, the visible nodes) on oneTBB's parallel_for over five threads: the
+// fork and join of a mature task library on this machine, for the same split.
+void BM_CullPlainTwoRoundsOnTBB5Threads(benchmark::State& state)
+{
+    const SceneCullInput& input = GetSceneCullInput();
+    constexpr int kBlocks = 10;
+    constexpr int kPerBlock = kSceneRendererCount / kBlocks;
+    std::vector<int32_t> visible(kSceneRendererCount);
+    int counts[kBlocks] = {};
+    int offsets[kBlocks + 1] = {};
+    dynamic_array<VisibleNode> nodes(MemoryLabel::TempJobAlloc);
+    nodes.resize_uninitialized(kSceneRendererCount);
+    tbb::task_arena arena(5);
+    for (auto _ : state)
+    {
+        arena.execute(
+            [&]
+            {
+                tbb::parallel_for(0, kBlocks,
+                                  [&](const int block)
+                                  {
+                                      const int begin = block * kPerBlock;
+                                      int count = 0;
+                                      for (int i = begin; i < begin + kPerBlock; ++i)
+                                      {
+                                          if (IntersectAABBFrustum(input.boxes[static_cast<size_t>(i)], input.planes))
+                                              visible[static_cast<size_t>(begin + count++)] = i;
+                                      }
+                                      counts[block] = count;
+                                  });
+                for (int block = 0; block < kBlocks; ++block)
+                    offsets[block + 1] = offsets[block] + counts[block];
+                tbb::parallel_for(0, kBlocks,
+                                  [&](const int block)
+                                  {
+                                      const int32_t* const indices = visible.data() + block * kPerBlock;
+                                      VisibleNode* const out = nodes.data() + offsets[block];
+                                      for (int n = 0; n < counts[block]; ++n)
+                                      {
+                                          BaseRenderer* const renderer =
+                                              input.entries[static_cast<size_t>(indices[n])].renderer;
+                                          out[n].renderer = renderer;
+                                          out[n].lodFade = 0.0f;
+                                          out[n].transform = renderer->GetTransformInfoRefreshed();
+                                      }
+                                  });
+            });
+        benchmark::DoNotOptimize(nodes.data());
+    }
+}
+BENCHMARK(BM_CullPlainTwoRoundsOnTBB5Threads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -464,6 +519,10 @@ int main(int argc, char** argv)
                         "BM_CullPlainLoopWithVisibleNodes", "BM_CullPlainFrustumLoop10000Boxes");
     reporter.PrintRatio("Scene cull (4 workers) vs that floor", "BM_CullScene10000Renderers4Workers",
                         "BM_CullPlainLoopWithVisibleNodes");
+    reporter.PrintRatio("That floor in the cull's two rounds on oneTBB (five threads) vs the plain loop",
+                        "BM_CullPlainTwoRoundsOnTBB5Threads", "BM_CullPlainFrustumLoop10000Boxes");
+    reporter.PrintRatio("Scene cull (4 workers) vs the two rounds on oneTBB", "BM_CullScene10000Renderers4Workers",
+                        "BM_CullPlainTwoRoundsOnTBB5Threads");
     reporter.PrintRatio("Scene cull on the calling thread vs that floor", "BM_CullScene10000RenderersNoWorkers",
                         "BM_CullPlainLoopWithVisibleNodes");
     reporter.PrintRatio("A camera frame of 1,000 mesh renderers (cull and forward loop, GL device on Mesa) vs the same "
