@@ -22,7 +22,9 @@
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
+#include "Runtime/Objects/BaseObject/EventManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Runtime/Animation/Support/StoredClip.h"
@@ -78,6 +80,12 @@ struct EvaluationBench
     {
         static const bool registered = []
         {
+            // Objects keep their event lists in the event manager's pool.
+            if (GetEventManager() == nullptr)
+            {
+                RegisterEventManagerInitCleanup();
+                ExecuteInitializeCallbacks();
+            }
             Object::StaticInitialize(nullptr);
             RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr,
                                    nullptr);
