@@ -150,10 +150,9 @@ GUISkin* GUI::get_skin()
     return s_CurrentSkin;
 }
 
-void GUI::ApplySkin(GUISkin* skin)
+void GUI::ApplyGivenSkin(GUISkin* skin)
 {
-    // A null skin (every BeginGUI's) is no live object without the call.
-    if (skin == nullptr || !DerozEngine::Object::op_Implicit(skin))
+    if (!DerozEngine::Object::op_Implicit(skin))
         skin = GUIUtility::GetDefaultSkin();
     s_CurrentSkin = skin;
     if (skin != nullptr)

@@ -5,6 +5,7 @@
 #include "Managed/Engine/Math/Color.h"
 #include "Managed/Engine/Math/Matrix4x4.h"
 #include "Managed/Engine/Math/Rect.h"
+#include "Managed/IMGUI/GUISkin.h"
 #include "Managed/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
@@ -149,7 +150,21 @@ public:
     inline static int32_t s_PageSide = 0;
 
 private:
-    static void ApplySkin(GUISkin* skin);
+    // A null skin (every BeginGUI's) is no live object without the call: the
+    // default skin, inline; another skin out of line.
+    static void ApplySkin(GUISkin* const skin)
+    {
+        if (skin != nullptr)
+        {
+            ApplyGivenSkin(skin);
+            return;
+        }
+        GUISkin* const fallback = GUIUtility::GetDefaultSkin();
+        s_CurrentSkin = fallback;
+        if (fallback != nullptr)
+            fallback->Activate();
+    }
+    static void ApplyGivenSkin(GUISkin* skin);
     static void TextFieldTouchEvent(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
                                     GUIStyle* style, System::String* secureText, char16_t maskChar, TextEditor* editor);
     static void TextFieldDesktopEvent(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
