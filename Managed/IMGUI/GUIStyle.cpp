@@ -584,10 +584,9 @@ Color GUIStyle::GetCursorFlashColor(const Color cursorColor, const float flashSp
     return Color{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-GUIStyle* GUIStyle::get_none()
+GUIStyle* GUIStyle::MakeNone()
 {
-    if (s_None == nullptr)
-        s_None = New();
+    s_None = New();
     return s_None;
 }
 

@@ -214,7 +214,11 @@ public:
     // first half of every flash period, always visible for period 0.
     static Color GetCursorFlashColor(Color cursorColor, float flashSpeed, float elapsed);
 
-    static GUIStyle* get_none();
+    static GUIStyle* get_none()
+    {
+        GUIStyle* const none = s_None;
+        return none != nullptr ? none : MakeNone();
+    }
     System::String* ToString() override;
     void Finalize() override;
 
@@ -224,6 +228,7 @@ public:
     inline static GUIStyle* s_None = nullptr;
 
 private:
+    [[gnu::noinline]] static GUIStyle* MakeNone();
     friend struct GUIStyleRegistration;
     GUIStyleState* GetState(GUIStyleState*& slot, int32_t index);
     RectOffset* GetOffset(RectOffset*& slot, int32_t index);

@@ -315,11 +315,6 @@ void GUIUtility::set_keyboardControl(const int32_t value)
     DEROZ_EXTERN(void (*)(int32_t), "DerozEngine.GUIUtility::set_keyboardControl(System.Int32)")(value);
 }
 
-float GUIUtility::get_pixelsPerPoint()
-{
-    return DEROZ_EXTERN(float (*)(), "DerozEngine.GUIUtility::Internal_GetPixelsPerPoint()")();
-}
-
 void GUIUtility::set_mouseUsed(const bool value)
 {
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUIUtility::set_mouseUsed(System.Boolean)")(value);

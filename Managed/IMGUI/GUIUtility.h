@@ -160,7 +160,10 @@ public:
     static void set_hotControl(int32_t value);
     static int32_t get_keyboardControl();
     static void set_keyboardControl(int32_t value);
-    static float get_pixelsPerPoint();
+    static float get_pixelsPerPoint()
+    {
+        return DEROZ_EXTERN(float (*)(), "DerozEngine.GUIUtility::Internal_GetPixelsPerPoint()")();
+    }
     static void set_mouseUsed(bool value);
     static void set_textFieldInput(bool value);
     static System::String* get_systemCopyBuffer();

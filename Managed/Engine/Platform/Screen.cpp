@@ -4,16 +4,6 @@
 
 namespace DerozEngine
 {
-int32_t Screen::get_width()
-{
-    return DEROZ_EXTERN(int32_t(*)(), "DerozEngine.Screen::get_width()")();
-}
-
-int32_t Screen::get_height()
-{
-    return DEROZ_EXTERN(int32_t(*)(), "DerozEngine.Screen::get_height()")();
-}
-
 float Screen::get_dpi()
 {
     return DEROZ_EXTERN(float (*)(), "DerozEngine.Screen::get_dpi()")();

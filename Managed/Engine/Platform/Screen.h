@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine
@@ -12,8 +13,9 @@ class Screen final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
-    static int32_t get_width();
-    static int32_t get_height();
+    // Inline: the layout run reads both on every layout event.
+    static int32_t get_width() { return DEROZ_EXTERN(int32_t(*)(), "DerozEngine.Screen::get_width()")(); }
+    static int32_t get_height() { return DEROZ_EXTERN(int32_t(*)(), "DerozEngine.Screen::get_height()")(); }
     static float get_dpi();
     // What the value means (a duration, or a value that never dims) is the
     // platform layer's decision.
