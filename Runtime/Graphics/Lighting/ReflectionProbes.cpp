@@ -258,6 +258,25 @@ void ReflectionProbes::UpdateProbeData(ReflectionProbe& probe, const int32_t ind
     }
 }
 
+void ReflectionProbes::SetProbeTexture(const ReflectionProbe& probe, const Texture* const texture)
+{
+    if (probe.blendIndex < 0)
+        return;
+    const size_t index = size_t(probe.blendIndex);
+    const TextureID textureID = texture != nullptr ? texture->GetTextureID() : 0;
+    const Vector4f decode = DecodeValuesOf(texture, probe.m_IntensityMultiplier);
+    if (probe.m_Type == ReflectionProbe::kTypeCube && index < m_CubeData.size())
+    {
+        m_CubeData[index].textureID = textureID != 0 ? textureID : BlackCubeID();
+        m_CubeData[index].hdrDecode = decode;
+    }
+    else if (probe.m_Type == ReflectionProbe::kTypeCard && index < m_CardData.size())
+    {
+        m_CardData[index].textureID = textureID != 0 ? textureID : GetBlackTextureID();
+        m_CardData[index].hdrDecode = decode;
+    }
+}
+
 int32_t ReflectionProbes::GetProbeTextureID(const ReflectionProbe& probe) const
 {
     switch (probe.m_Mode)
@@ -266,8 +285,7 @@ int32_t ReflectionProbes::GetProbeTextureID(const ReflectionProbe& probe) const
         return probe.m_CustomBakedTexture.GetInstanceID();
     case ReflectionProbe::kModeRealtime:
     {
-        // While probes render with one bounce they see black, not each other.
-        if (!m_RenderingBlack && probe.realtimeTextureValid && probe.realtimeTexture.GetInstanceID() != 0)
+        if (probe.realtimeTextureValid && probe.realtimeTexture.GetInstanceID() != 0)
             return probe.realtimeTexture.GetInstanceID();
         const Cubemap* const black = GetBlackCubeTexture();
         return black != nullptr ? black->GetInstanceID() : 0;

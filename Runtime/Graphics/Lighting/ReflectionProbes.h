@@ -15,6 +15,7 @@ class Camera;
 class RuntimeScene;
 class ReflectionProbe;
 class RenderTexture;
+class Texture;
 
 // One queued step of a real-time probe render: 0 renders the faces of the
 // mask, 1 and 2 run the convolution (2 then finishes), 3 does all of it.
@@ -108,6 +109,10 @@ public:
     void SetDefaultReflection(int32_t textureInstanceID, float intensity);
     void RebuildProbeData();
     void UpdateProbeData(ReflectionProbe& probe, int32_t index);
+    // Overwrites the texture and decode values of the probe's cube or card
+    // entry; null gives the black cube (cards: the black texture) with the
+    // decode values of no texture. The next rebuild restores the probe's own.
+    void SetProbeTexture(const ReflectionProbe& probe, const Texture* texture);
 
     void Register(ReflectionProbe& probe);
     void Unregister(ReflectionProbe& probe);
@@ -176,7 +181,6 @@ private:
 
     int32_t m_ProbeCamera = 0;
     int32_t m_RealtimeEnabledCache = -1;
-    bool m_RenderingBlack = false;
     dynamic_array<ProbeTextureSet*> m_TexturePool{MemoryLabel::Renderer};
     dynamic_array<ProbeRenderRequest> m_ImmediateRequests{MemoryLabel::Renderer};
     std::deque<ProbeRenderRequest> m_SlicedRequests;

@@ -254,11 +254,12 @@ int32_t ReflectionProbes::ScheduleRender(ReflectionProbe& probe, const int32_t t
 
 void ReflectionProbes::RenderProbeFaces(ReflectionProbe& probe, const uint32_t faceMask)
 {
+    // With one bounce a probe sees every probe black, not as it was rendered.
     const bool oneBounce = ReflectionBounces() == 1;
     if (oneBounce)
     {
-        m_RenderingBlack = true;
-        RebuildProbeData();
+        for (const ReflectionProbe* const other : m_Probes)
+            SetProbeTexture(*other, nullptr);
     }
     if (probe.poolEntry == nullptr)
         AcquireTextures(probe);
@@ -313,10 +314,7 @@ void ReflectionProbes::RenderProbeFaces(ReflectionProbe& probe, const uint32_t f
             quality->SetShadowDistance(shadowDistance);
     }
     if (oneBounce)
-    {
-        m_RenderingBlack = false;
         RebuildProbeData();
-    }
 }
 
 void ReflectionProbes::RenderDefaultReflection(RenderTexture& target, const uint32_t faceMask)

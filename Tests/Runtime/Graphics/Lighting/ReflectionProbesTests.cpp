@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbe.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbes.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Image/LightmapDecode.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Tests/Runtime/Graphics/Lighting/LightingTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -328,22 +332,31 @@ TEST_F(RealtimeProbesTest, ADeletedProbeLetsGoOfItsTextureBeforeItsDestructor)
 
 namespace
 {
-// What the probe camera's render loop saw of the first probe.
+// What the probe camera's render loop read of the watched probes' entries.
 struct SeenDuringProbeRender
 {
-    static inline const ReflectionProbe* watched = nullptr;
-    static inline std::vector<int32_t> textureIDs;
+    static inline std::vector<const ReflectionProbe*> watched;
+    static inline std::vector<std::pair<TextureID, Vector4f>> entries;
     static void Record(Camera&)
     {
-        if (watched != nullptr)
-            textureIDs.push_back(GetReflectionProbes()->GetProbeTextureID(*watched));
+        for (const ReflectionProbe* const probe : watched)
+            entries.push_back(EntryOf(*probe));
+    }
+    static std::pair<TextureID, Vector4f> EntryOf(const ReflectionProbe& probe)
+    {
+        const ReflectionProbes& probes = *GetReflectionProbes();
+        const size_t index = size_t(probe.blendIndex);
+        if (probe.m_Type == ReflectionProbe::kTypeCard)
+            return {probes.GetCardData()[index].textureID, probes.GetCardData()[index].hdrDecode};
+        return {probes.GetCubeData()[index].textureID, probes.GetCubeData()[index].hdrDecode};
     }
 };
 } // namespace
 
-// With one bounce the probes a probe sees are black while it renders, and
-// have their textures again afterwards; with two they keep them throughout.
-TEST_F(RealtimeProbesTest, WithOneBounceOtherProbesAreBlackWhileAProbeRenders)
+// With one bounce every probe a probe sees is black while it renders, baked
+// and custom ones too, and has its texture again afterwards; with two they
+// keep theirs throughout.
+TEST_F(RealtimeProbesTest, WithOneBounceEveryProbeIsBlackWhileAProbeRenders)
 {
     GetGraphicsCaps().hasRenderToCubemap = true;
     GetGraphicsCaps().maxRenderTextureSize = 256;
@@ -353,27 +366,65 @@ TEST_F(RealtimeProbesTest, WithOneBounceOtherProbesAreBlackWhileAProbeRenders)
     Manager().RequestRender(first);
     Manager().UpdateRealtimeProbes();
     ASSERT_TRUE(first.realtimeTextureValid);
-    const int32_t own = first.realtimeTexture.GetInstanceID();
-    // No built-in black cube here: black is the null texture.
-    const int32_t black = GetBlackCubeTexture() != nullptr ? GetBlackCubeTexture()->GetInstanceID() : 0;
-    ASSERT_NE(own, black);
 
-    SeenDuringProbeRender::watched = &first;
+    // RGBM textures, whose decode values differ from those of no texture.
+    const auto rgbm = [this](const int32_t classID)
+    {
+        Texture& texture = *static_cast<Texture*>(
+            Object::CreateByClassID(classID, 0, MemoryLabel::Texture, CreationMode::RegisterNow));
+        texture.SetLightmapFormat(2);
+        EXPECT_NE(texture.GetTextureID(), 0u);
+        return &texture;
+    };
+    ReflectionProbe& baked = MakeProbe(Vector3f(5, 0, 0), Vector3f(2, 2, 2));
+    baked.m_BakedTexture = rgbm(Cubemap::kClassID);
+    baked.m_IntensityMultiplier = 0.5f;
+    ReflectionProbe& custom = MakeProbe(Vector3f(-5, 0, 0), Vector3f(2, 2, 2));
+    custom.m_Mode = ReflectionProbe::kModeCustom;
+    custom.m_CustomBakedTexture = rgbm(Cubemap::kClassID);
+    ReflectionProbe& card = MakeProbe(Vector3f(0, 5, 0), Vector3f(2, 2, 2));
+    card.m_Type = ReflectionProbe::kTypeCard;
+    card.m_Mode = ReflectionProbe::kModeCustom;
+    card.m_CustomBakedTexture = rgbm(Texture2D::kClassID);
+    Manager().RebuildProbeData();
+
+    SeenDuringProbeRender::watched = {&first, &baked, &custom, &card};
+    std::vector<std::pair<TextureID, Vector4f>> own;
+    for (const ReflectionProbe* const probe : SeenDuringProbeRender::watched)
+        own.push_back(SeenDuringProbeRender::EntryOf(*probe));
+    // No built-in black textures here: black is the null texture.
+    const TextureID black = GetBlackCubeTextureID();
+    ASSERT_NE(own[0].first, black);
+    ASSERT_EQ(GetBlackTextureID(), black);
+
     CameraJournal::onRenderLoop = &SeenDuringProbeRender::Record;
     for (const int32_t bounces : {1, 2})
     {
         settings->m_ReflectionBounces = bounces;
-        SeenDuringProbeRender::textureIDs.clear();
+        SeenDuringProbeRender::entries.clear();
         ReflectionProbe& second = MakeRealtimeProbe();
         Manager().RequestRender(second);
         Manager().UpdateRealtimeProbes();
         ASSERT_TRUE(second.realtimeTextureValid) << bounces;
-        // Six faces, each seeing the first probe (bounce by bounce with two).
-        ASSERT_GE(SeenDuringProbeRender::textureIDs.size(), 6u) << bounces;
-        for (const int32_t seen : SeenDuringProbeRender::textureIDs)
-            EXPECT_EQ(seen, bounces == 1 ? black : own) << bounces;
-        EXPECT_EQ(Manager().GetProbeTextureID(first), own) << "back after the render";
+        // Six faces (bounce by bounce with two), each reading every watched entry.
+        const size_t watched = SeenDuringProbeRender::watched.size();
+        ASSERT_GE(SeenDuringProbeRender::entries.size(), 6 * watched) << bounces;
+        for (size_t i = 0; i < SeenDuringProbeRender::entries.size(); ++i)
+        {
+            const ReflectionProbe& probe = *SeenDuringProbeRender::watched[i % watched];
+            const auto& [textureID, decode] = SeenDuringProbeRender::entries[i];
+            const auto& expected = own[i % watched];
+            const Vector4f noTexture = LightmapDecodeValue(0, false, probe.m_IntensityMultiplier);
+            EXPECT_EQ(textureID, bounces == 1 ? black : expected.first) << bounces << " probe " << i % watched;
+            EXPECT_EQ(decode.x, bounces == 1 ? noTexture.x : expected.second.x) << bounces << " probe " << i % watched;
+        }
+        for (size_t p = 0; p < watched; ++p)
+        {
+            const auto entry = SeenDuringProbeRender::EntryOf(*SeenDuringProbeRender::watched[p]);
+            EXPECT_EQ(entry.first, own[p].first) << "back after the render, probe " << p;
+            EXPECT_EQ(entry.second.x, own[p].second.x) << "back after the render, probe " << p;
+        }
     }
     CameraJournal::onRenderLoop = nullptr;
-    SeenDuringProbeRender::watched = nullptr;
+    SeenDuringProbeRender::watched.clear();
 }
