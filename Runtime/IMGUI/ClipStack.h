@@ -140,8 +140,12 @@ constexpr ClipEntry kBaseEntry{Rectf(kBaseClipOrigin, kBaseClipOrigin, kBaseClip
     m_AbsoluteMousePositionPrevious = previous;
     if (!m_IdentityMatrix) [[unlikely]]
         ResetMatrix();
+    // The first slot keeps the base entry from the first Begin on: only Begin
+    // writes it (a push needs a non-empty stack, a growth copies it along).
+    const bool fresh = m_Entries.capacity() == 0;
     m_Entries.resize_uninitialized(1);
-    m_Entries[0] = ClipStackDetail::kBaseEntry;
+    if (fresh) [[unlikely]]
+        m_Entries[0] = ClipStackDetail::kBaseEntry;
     ApplyEntryAt(event, ClipStackDetail::kBaseEntry, mouse, previous);
 }
 

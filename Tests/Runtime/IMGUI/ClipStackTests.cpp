@@ -136,6 +136,39 @@ TEST_F(ClipStackTest, MisuseIsLoggedAndTheStackStaysUsable)
     EXPECT_TRUE(log.Entries().empty());
 }
 
+// Every Begin starts from the base entry, also after pushes that grew the
+// stack, a raised OnGUI's clear and an unbalanced end.
+TEST_F(ClipStackTest, EveryBeginStartsFromTheBaseEntry)
+{
+    const auto expectBase = [this]
+    {
+        ASSERT_EQ(1, clip.GetCount());
+        const ClipEntry& base = clip.GetEntry(0);
+        const ClipEntry& expected = ClipStackDetail::kBaseEntry;
+        EXPECT_EQ(expected.clipRect, base.clipRect);
+        EXPECT_EQ(expected.rect, base.rect);
+        EXPECT_EQ(expected.scrollOffset, base.scrollOffset);
+        EXPECT_EQ(expected.globalScrollOffset, base.globalScrollOffset);
+        EXPECT_EQ(expected.renderOffset, base.renderOffset);
+        EXPECT_EQ(Vector2f(30.0f, 40.0f), event.mousePosition);
+        EXPECT_EQ(Rectf(-10.0f, -20.0f, 5.0f, 5.0f), clip.Unclip(Rectf(-10.0f, -20.0f, 5.0f, 5.0f)));
+    };
+    expectBase();
+    LogCapture log;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int push = 0; push < 40; ++push)
+            Push(Rectf(float(push), 2.0f, 50.0f, 50.0f), Vector2f(3.0f, 4.0f));
+        if (round == 0)
+            clip.Clear();
+        clip.End(event);
+        event.mousePosition = Vector2f(30.0f, 40.0f);
+        event.delta = Vector2f(2.0f, 3.0f);
+        clip.Begin(event);
+        expectBase();
+    }
+}
+
 TEST(GUIClipMatrixTest, MapsTheRectangleOntoTheOpaqueInside)
 {
     const Matrix4x4f m = MakeGUIClipTextureMatrix(Rectf(10.0f, 20.0f, 40.0f, 80.0f));
