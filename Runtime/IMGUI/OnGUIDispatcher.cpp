@@ -60,7 +60,8 @@ struct GUIDisplayScope
 
 OnGUIDispatcher::OnGUIDispatcher()
     : m_MouseUsed(false), m_DepthList(MemoryLabel::EditorGui), m_RemovalCount(0), m_Deferred(MemoryLabel::EditorGui),
-      m_Walk(MemoryLabel::EditorGui), m_TabLists(MemoryLabel::EditorGui), m_UsedIndices(MemoryLabel::EditorGui)
+      m_WalkingList(false), m_WalkKept(false), m_KeptWalk(MemoryLabel::EditorGui), m_Walk(MemoryLabel::EditorGui),
+      m_TabLists(MemoryLabel::EditorGui), m_UsedIndices(MemoryLabel::EditorGui)
 {
     for (int display = 0; display < kGUIDisplayCount; ++display)
     {
@@ -74,6 +75,41 @@ OnGUIDispatcher::OnGUIDispatcher()
 MonoBehaviour* OnGUIDispatcher::Resolve(const Participant& participant, const uint32_t removalsAtStart) const
 {
     return m_RemovalCount == removalsAtStart ? participant.behaviour : GUIBehaviourFromID(participant.instanceID);
+}
+
+void OnGUIDispatcher::CopyWalk(dynamic_array<Participant>& into) const
+{
+    // Counted first, then written in place: no capacity test per participant.
+    into.resize_uninitialized(m_Behaviours.size());
+    Participant* participantOut = into.data();
+    for (const ListNode<MonoBehaviour>* node = m_Behaviours.first(); node != nullptr && node != m_Behaviours.end();
+         node = node->GetNext())
+    {
+        MonoBehaviour* const owner = node->GetOwner();
+        *participantOut++ = Participant{owner, owner->GetInstanceID()};
+    }
+}
+
+void OnGUIDispatcher::KeepWalk()
+{
+    CopyWalk(m_KeptWalk);
+    m_WalkKept = true;
+}
+
+OnGUIDispatcher::ListWalkScope::ListWalkScope(OnGUIDispatcher& dispatcher)
+    : dispatcher(dispatcher), walksList(!dispatcher.m_WalkingList)
+{
+    if (walksList)
+    {
+        dispatcher.m_WalkingList = true;
+        dispatcher.m_WalkKept = false;
+    }
+}
+
+OnGUIDispatcher::ListWalkScope::~ListWalkScope()
+{
+    if (walksList)
+        dispatcher.m_WalkingList = false;
 }
 
 [[gnu::always_inline]] inline bool OnGUIDispatcher::CallGUI(const Participant& participant,
@@ -163,32 +199,62 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         tabDirection = (current.modifiers & kShiftModifier) != 0 ? -1 : 1;
 
     // OnGUI code may add, remove or destroy behaviours while the pass runs:
-    // a removal makes the rest of the pass look its participants up again.
+    // the pass calls the ones it found at its start, and a removal makes the
+    // rest of the pass look its participants up again.
     const uint32_t removals = m_RemovalCount;
-    // Counted first, then written in place: no capacity test per participant.
-    m_Walk.resize_uninitialized(m_Behaviours.size());
-    Participant* participantOut = m_Walk.data();
-    for (ListNode<MonoBehaviour>* node = m_Behaviours.first(); node != nullptr && node != m_Behaviours.end();
-         node = node->GetNext())
-    {
-        MonoBehaviour* const owner = node->GetOwner();
-        *participantOut++ = Participant{owner, owner->GetInstanceID()};
-    }
 
-    // The deferred and depth lists are sized for every participant first and
-    // cut to what was written after: no capacity test per participant.
+    // The deferred list has room for what it held last; a longer one grows.
     bool used = false;
-    m_Deferred.resize_uninitialized(m_Walk.size());
+    m_Deferred.resize_uninitialized(m_Deferred.capacity());
     Participant* deferredOut = m_Deferred.data();
+    const auto defer = [this, &deferredOut](const Participant& participant)
+    {
+        if (deferredOut == m_Deferred.data() + m_Deferred.size()) [[unlikely]]
+        {
+            const size_t written = size_t(deferredOut - m_Deferred.data());
+            m_Deferred.resize_uninitialized(written * 2 + 8);
+            deferredOut = m_Deferred.data() + written;
+        }
+        *deferredOut++ = participant;
+    };
     {
         const OnGUIStepsRaised raised(steps);
-        for (const Participant& participant : m_Walk)
+        // The outermost pass walks the list itself while it is unchanged (the
+        // first change keeps a copy of it as found); a nested one copies it.
+        const ListWalkScope walking(*this);
+        const dynamic_array<Participant>* rest = &m_Walk;
+        size_t visited = 0;
+        if (walking.walksList)
         {
+            for (ListNode<MonoBehaviour>* node = m_Behaviours.first(); node != nullptr && node != m_Behaviours.end();
+                 node = node->GetNext())
+            {
+                MonoBehaviour* const behaviour = node->GetOwner();
+                ++visited;
+                if ((behaviour->GetTargetDisplayMask() & (1 << display)) != 0)
+                {
+                    if (behaviour->GetUseGUILayout())
+                        defer(Participant{behaviour, behaviour->GetInstanceID()});
+                    else if (!used)
+                        used = DoBehaviourOnGUI(*behaviour, false, steps);
+                }
+                if (m_WalkKept) [[unlikely]]
+                    break;
+            }
+            rest = m_WalkKept ? &m_KeptWalk : nullptr;
+        }
+        else
+        {
+            CopyWalk(m_Walk);
+        }
+        for (size_t index = visited; rest != nullptr && index < rest->size(); ++index)
+        {
+            const Participant& participant = (*rest)[index];
             MonoBehaviour* const behaviour = Resolve(participant, removals);
             if (behaviour == nullptr || (behaviour->GetTargetDisplayMask() & (1 << display)) == 0)
                 continue;
             if (behaviour->GetUseGUILayout())
-                *deferredOut++ = participant;
+                defer(participant);
             else if (!used)
                 used = DoBehaviourOnGUI(*behaviour, false, steps);
         }

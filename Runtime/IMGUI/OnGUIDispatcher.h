@@ -23,10 +23,15 @@ public:
     OnGUIDispatcher& operator=(const OnGUIDispatcher&) = delete;
 
     // Moves the behaviour's node to the end of the OnGUI behaviours.
-    void AddGUIBehaviour(ListNode<MonoBehaviour>& node) { m_Behaviours.push_back(node); }
+    void AddGUIBehaviour(ListNode<MonoBehaviour>& node)
+    {
+        KeepWalkBeforeChange();
+        m_Behaviours.push_back(node);
+    }
     // A running pass looks its remaining behaviours up again afterwards.
     void RemoveGUIBehaviour(ListNode<MonoBehaviour>& node)
     {
+        KeepWalkBeforeChange();
         node.RemoveFromList();
         ++m_RemovalCount;
     }
@@ -57,6 +62,27 @@ private:
     };
 
     MonoBehaviour* Resolve(const Participant& participant, uint32_t removalsAtStart) const;
+    // A pass walking the list itself copies it, as the pass found it, before
+    // the first change: the pass goes on from the copy.
+    void KeepWalkBeforeChange()
+    {
+        if (m_WalkingList && !m_WalkKept) [[unlikely]]
+            KeepWalk();
+    }
+    [[gnu::noinline]] void KeepWalk();
+    // The walk as a copy of the list (participants and their identifiers).
+    void CopyWalk(dynamic_array<Participant>& into) const;
+    // The outermost pass's walk of the list, for the time of its first loop.
+    struct ListWalkScope
+    {
+        explicit ListWalkScope(OnGUIDispatcher& dispatcher);
+        ~ListWalkScope();
+        ListWalkScope(const ListWalkScope&) = delete;
+        ListWalkScope& operator=(const ListWalkScope&) = delete;
+
+        OnGUIDispatcher& dispatcher;
+        const bool walksList;
+    };
     bool CallGUI(const Participant& participant, uint32_t removalsAtStart, bool layout,
                  const OnGUIPassSteps& steps) const;
 
@@ -66,6 +92,11 @@ private:
     // Per pass; kept to reuse their storage.
     uint32_t m_RemovalCount;
     dynamic_array<Participant> m_Deferred;
+    // The outermost pass walks the list itself until a change keeps a copy
+    // (m_KeptWalk); a nested pass copies the list into m_Walk first.
+    bool m_WalkingList;
+    bool m_WalkKept;
+    dynamic_array<Participant> m_KeptWalk;
     dynamic_array<Participant> m_Walk;
     dynamic_array<ControlIDList*> m_TabLists;
     dynamic_array<int32_t> m_UsedIndices;

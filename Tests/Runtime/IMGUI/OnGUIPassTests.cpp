@@ -340,6 +340,45 @@ TEST_F(OnGUIPassTest, AThrowingOnGUILeavesNoClipsAndAFailingEndGUIEndsTheCall)
 // Each call around and of OnGUI runs in its own frame one above the pass's
 // caller, also after an OnGUI that raised; the pass leaves the frames as it
 // found them.
+// A pass calls the behaviours it found at its start that still take part: one
+// disabled (by another or by itself) or added by an OnGUI call takes part
+// again, or first, in the next.
+TEST_F(OnGUIPassTest, BehavioursAddedOrRemovedDuringAPassTakePartFromTheNextOne)
+{
+    AddRecorder(1, false);
+    MonoBehaviour* const second = AddRecorder(2, false);
+    MonoBehaviour* const third = AddRecorder(3, false);
+    MonoBehaviour* const laidOut = AddRecorder(5);
+    MonoBehaviour* const removedInLayout = AddRecorder(6);
+    bool changed = false;
+    GUIRecorder::s_Hook = [&](GUIRecorder& recorder)
+    {
+        if (changed)
+            return;
+        if (recorder.m_Tag == 1)
+        {
+            second->SetEnabled(false);
+            AddRecorder(4, false);
+        }
+        if (recorder.m_Tag == 3)
+            third->SetEnabled(false);
+        if (recorder.m_Tag == 5)
+        {
+            removedInLayout->SetEnabled(false);
+            changed = true;
+        }
+    };
+    Queue(InputEvent::kKeyDown);
+    RunEventHook();
+    EXPECT_EQ((Calls{"1 4", "3 4", "5 8", "5 4"}), OnGUICalls());
+
+    gCalls.clear();
+    second->SetEnabled(true);
+    laidOut->SetEnabled(false);
+    RunEventHook();
+    EXPECT_EQ((Calls{"1 4", "4 4", "2 4"}), OnGUICalls());
+}
+
 TEST_F(OnGUIPassTest, EveryCallOfAStepSeesItsOwnFrameAndThePassLeavesTheFramesAsFound)
 {
     AddRecorder(1, false);
