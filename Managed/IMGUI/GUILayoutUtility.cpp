@@ -147,7 +147,7 @@ void GUILayoutUtility::Begin(const int32_t instanceID)
         // Only the cache holds the last layout's top groups: they are renewed
         // in place rather than made again on every layout event.
         GUIStyle* const none = GUIStyle::get_none();
-        const GUIStyleLayoutSettings& noneSettings = none->LayoutSettingsRecord();
+        const GUIStyleLayoutSettings noneSettings = none->GetLayoutSettings();
         const GUILayoutGroup::RenewStyle style = GUILayoutGroup::RenewStyleOf(none, noneSettings);
         current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel, style);
         current->layoutGroups->Clear();

@@ -157,15 +157,6 @@ public:
             return m_LayoutSettings;
         return ReadLayoutSettings(stamp);
     }
-    // The same without the copy: the style's own record of them, as the next
-    // read of this style may change it.
-    const GUIStyleLayoutSettings& LayoutSettingsRecord()
-    {
-        const uint64_t stamp = LayoutStamp();
-        if (m_LayoutSettingsStamp != stamp) [[unlikely]]
-            ReadLayoutSettings(stamp);
-        return m_LayoutSettings;
-    }
     RectOffsetEdges GetPaddingEdges()
     {
         const uint64_t stamp = LayoutStamp();
