@@ -343,6 +343,14 @@ GUILayoutGroup* GUILayoutGroup::New()
     return group;
 }
 
+void GUILayoutGroup::KeepRenewStyle(GUIStyle* const none)
+{
+    // A read of the settings writes none of them: the stamp stays as read.
+    s_Renew.stamp = GUIStyle::LayoutStamp();
+    s_Renew.settings = none->GetLayoutSettings();
+    s_Renew.style = RenewStyleOf(none, s_Renew.settings);
+}
+
 GUILayoutGroup* GUILayoutGroup::RenewOther(GUILayoutGroup* const group, const RenewStyle& style)
 {
     if (group == nullptr || group->GetManagedClassCached() != s_Class || group->entries == nullptr)

@@ -36,6 +36,15 @@ public:
                           settings.marginLeft != 0 || settings.marginRight != 0 || settings.marginTop != 0 ||
                               settings.marginBottom != 0};
     }
+    // RenewStyleOf the style's settings, worked out again only after a write
+    // to any style's layout settings (the style layout stamp) or for another
+    // style: every layout event's begin renews with the empty style.
+    static const RenewStyle& RenewStyleFor(GUIStyle* const none)
+    {
+        if (s_Renew.style.none != none || s_Renew.stamp != GUIStyle::LayoutStamp()) [[unlikely]]
+            KeepRenewStyle(none);
+        return s_Renew.style;
+    }
     // The group of the last layout event when it is a plain group, in the
     // state New gives (its entries list emptied and kept), else a new one.
     // Inline for an empty group without a margin object (the top and windows
@@ -143,6 +152,16 @@ private:
     // Renew for a group with entries or a margin object, or another class,
     // and for an empty style with a margin.
     static GUILayoutGroup* RenewOther(GUILayoutGroup* group, const RenewStyle& style);
+    [[gnu::noinline]] static void KeepRenewStyle(GUIStyle* none);
+    struct KeptRenewStyle
+    {
+        RenewStyle style;
+        GUIStyleLayoutSettings settings;
+        uint64_t stamp;
+    };
+    // In the data segment, a collector root: the style kept stays alive, so
+    // no other style takes its address while it is kept.
+    inline static KeptRenewStyle s_Renew{};
     // The values of a renewed group, its entries list emptied and its margin
     // object let go of: what the entry constructor with the empty style does.
     void RenewValues(const RenewStyle& style)

@@ -146,9 +146,7 @@ void GUILayoutUtility::Begin(const int32_t instanceID)
     {
         // Only the cache holds the last layout's top groups: they are renewed
         // in place rather than made again on every layout event.
-        GUIStyle* const none = GUIStyle::get_none();
-        const GUIStyleLayoutSettings noneSettings = none->GetLayoutSettings();
-        const GUILayoutGroup::RenewStyle style = GUILayoutGroup::RenewStyleOf(none, noneSettings);
+        const GUILayoutGroup::RenewStyle& style = GUILayoutGroup::RenewStyleFor(GUIStyle::get_none());
         current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel, style);
         current->layoutGroups->Clear();
         current->layoutGroups->Push(current->topLevel);
