@@ -755,8 +755,7 @@ void Animator::EvaluateJob()
     }
     const AnimationEvaluationInput input;
     playable.PreEvaluate(constant, m_Output);
-    ClearAnimationOutput(constant, input, m_Output);
-    playable.Evaluate(constant, input, m_Output);
+    playable.EvaluateUncleared(constant, input, m_Output);
     FinishAnimationOutput(constant, input, m_Output);
 
     m_RootVelocity = Vector3f(0.0f, 0.0f, 0.0f);

@@ -891,11 +891,30 @@ AnimationClipPlayable* AnimatorControllerPlayable::SoleEvaluatedClip()
 void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
                                           const AnimationEvaluationInput& input, const AnimationOutput& output)
 {
+    EvaluateTree(constant, input, output, false);
+}
+
+void AnimatorControllerPlayable::EvaluateUncleared(const AnimationEvaluationConstant& constant,
+                                                   const AnimationEvaluationInput& input, const AnimationOutput& output)
+{
+    EvaluateTree(constant, input, output, true);
+}
+
+void AnimatorControllerPlayable::EvaluateTree(const AnimationEvaluationConstant& constant,
+                                              const AnimationEvaluationInput& input, const AnimationOutput& output,
+                                              const bool clearForInputs)
+{
     // A state playing one clip alone is evaluated straight into the layer: what the mixers
-    // between would hand on unchanged.
+    // between would hand on unchanged. With the defaults at hand, a clip's evaluation writes
+    // every mask byte, the motion and the poses of its output: that output is not cleared.
     AnimationClipPlayable* const sole = SoleEvaluatedClip();
+    const bool wholeBySole = sole != nullptr && constant.defaultValues != nullptr;
+    if (clearForInputs && !wholeBySole)
+        ClearAnimationOutput(constant, input, output);
     if (sole == nullptr || !m_LayerMixer->EvaluateOneLayerThrough(constant, input, output, *sole))
     {
+        if (clearForInputs && wholeBySole)
+            ClearAnimationOutput(constant, input, output);
         for (int32_t port = 0; port < GetInputCount(); ++port)
         {
             if (AnimationPlayable* const node = GetAnimationInput(port))

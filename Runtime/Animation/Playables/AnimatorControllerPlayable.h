@@ -73,6 +73,10 @@ public:
     void ReleaseResources() override;
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                   const AnimationOutput& output) override;
+    // Evaluate into an output as the last evaluation left it: cleared first, unless a state
+    // playing one clip alone writes it whole.
+    void EvaluateUncleared(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                           const AnimationOutput& output);
     void CollectClips(dynamic_array<const AnimationClip*>& clips) override;
     // The tree's requests, each carrying the state information of the layer's state that
     // plays the clip.
@@ -164,6 +168,9 @@ private:
     // The playing state's clip when the graph is one layer whose mixer has that clip on the
     // state's port, whatever the weights; else null.
     AnimationClipPlayable* FindStateClipAlone(int32_t state) const;
+    // Evaluate, the output cleared before the inputs' evaluation when asked.
+    void EvaluateTree(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                      const AnimationOutput& output, bool clearForInputs);
     // The memory and workspace made in one block, with room after them for the graph's slot tables.
     void MakeFrameBlock();
     void BuildGraph();
