@@ -572,6 +572,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     AnimatorList regather(MemoryLabel::TempAlloc);
     // The Animators whose root step may do something while no script runs after this loop.
     AnimatorList rootSteps(MemoryLabel::TempAlloc);
+    // Most Animators may take a root step: one allocation for the pass here too.
+    rootSteps.reserve(bindings.size());
     const uint64_t epoch = AnimationMemoryEpoch();
     bool catchUps = false;
     // Whether some Animator of the pass has behaviours to send messages to.
