@@ -61,6 +61,11 @@ constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     // The deferred shading path's reflections, found by name for the graphics
     // settings.
     {"Internal-DeferredReflections.shader", 20012},
+    // The GI debug drawing's flat colour, texture view and UV layout, found
+    // by name.
+    {"Unlit-Color.shader", 20013},
+    {"GIDebug-TextureUV.shader", 20014},
+    {"GIDebug-UV1sAsPositions.shader", 20015},
 };
 
 // The sprite renderers' default material, over the shader of the same name.

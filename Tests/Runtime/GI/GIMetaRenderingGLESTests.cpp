@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "Classes/PlayerHooks.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/GI/GIDebugDrawing.h"
 #include "Runtime/GI/GIMetaRendering.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Player/Components/AddComponent.h"
 #include "Tests/Support/InProcessGLPlayer.h"
@@ -120,6 +126,7 @@ protected:
 
     std::filesystem::path m_Folder;
 };
+using GIDebugDrawingGLESTest = GIMetaRenderingGLESTest;
 } // namespace
 
 // The built-in standard shader's meta pass draws a red quad into the
@@ -200,4 +207,106 @@ TEST_F(GIMetaRenderingGLESTest, TheStandardMetaPassRendersAlbedoAndEmissionInLig
                                  kGIMetaRealtimeEmission | kGIMetaStaticLightmapUVs, false, nullptr));
     EXPECT_EQ(Coverage(emission, kSide, kSide, 0, 255, 0).substr(0, 9), "cc......\n");
     EXPECT_EQ(log.Text(), "");
+}
+
+// The built data's shader name map holds the GI debug drawing's three
+// shaders and each runs on the device: a 2 x 2 texture drawn at its own size
+// sits at (5, 5) in its orange frame at (4, 4), and a quad's static UV
+// layout is drawn where its UVs lie.
+TEST_F(GIDebugDrawingGLESTest, TheBuiltinDebugShadersDrawATextureInItsFrame)
+{
+    for (const char* const name : {"Unlit/Color", "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions"})
+    {
+        Shader* const shader = GetScriptMapper().FindShader(name);
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_TRUE(shader->IsSupported()) << name;
+    }
+
+    Texture2D& texture = *static_cast<Texture2D*>(
+        Object::CreateByClassID(Texture2D::kClassID, 0, MemoryLabel::Texture, CreationMode::RegisterNow));
+    texture.Reset();
+    ASSERT_TRUE(texture.InitTexture(2, 2, TextureFormat::RGBA32, 0, 1, 1));
+    const ColorRGBAf green(32.0f / 255.0f, 160.0f / 255.0f, 96.0f / 255.0f, 1.0f);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            texture.SetPixel(0, x, y, green);
+    texture.Apply(false, false);
+
+    // The quad's static UVs cover the left half of the unit square.
+    Deroz::Material* const material = Deroz::Material::CreateWithShader(GetScriptMapper().FindShader("Standard"), 0);
+    MeshRenderer& renderer = AddRenderer("Quad", NewLightmappedQuad(), material);
+
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* const target = GetTempRenderTexturePool()->Acquire(kSide, kSide, 0, kRTFormatARGB32, 0, 0, 1);
+    ASSERT_NE(target, nullptr);
+    device.BeginFrame();
+    RenderTexture::SetActive(target, 0, -1, 0);
+    device.SetViewport(RectInt(0, 0, kSide, kSide));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device.Clear(kGfxClearAll, clear, 1.0f, 0);
+    LogCapture log;
+    DrawGITexture(&texture, kGIDebugStaticUVs, nullptr, 0, 0.0f);
+    std::vector<uint8_t> pixels(kSide * kSide * 4);
+    bool captured = device.CaptureScreenshot(0, 0, kSide, kSide, pixels.data());
+
+    // The UV layout over the whole target.
+    device.Clear(kGfxClearAll, clear, 1.0f, 0);
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    DrawRendererUVs(kGIDebugStaticUVs, renderer);
+    std::vector<uint8_t> layout(kSide * kSide * 4);
+    captured = device.CaptureScreenshot(0, 0, kSide, kSide, layout.data()) && captured;
+
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    device.EndFrame();
+    GetTempRenderTexturePool()->Release(target);
+    ASSERT_TRUE(captured);
+
+    // The top row first: '.' the clear colour, 'f' the frame, 't' the texture.
+    std::string picture;
+    for (int y = kSide - 1; y >= 0; --y)
+    {
+        for (int x = 0; x < kSide; ++x)
+        {
+            const uint8_t* const p = &pixels[size_t(y * kSide + x) * 4];
+            const auto is = [p](const int r, const int g, const int b) { return p[0] == r && p[1] == g && p[2] == b; };
+            picture += is(0, 0, 0) ? '.' : is(242, 184, 68) ? 'f' : is(32, 160, 96) ? 't' : '?';
+        }
+        picture += '\n';
+    }
+    EXPECT_EQ(picture, "....ffff\n"
+                       "....fttf\n"
+                       "....fttf\n"
+                       "....ffff\n"
+                       "........\n"
+                       "........\n"
+                       "........\n"
+                       "........\n");
+
+    // Lines in the layout colour over black in the left half only.
+    int leftLines = 0;
+    for (int y = 0; y < kSide; ++y)
+    {
+        for (int x = 0; x < kSide; ++x)
+        {
+            const uint8_t* const p = &layout[size_t(y * kSide + x) * 4];
+            const bool lit = p[0] != 0 || p[1] != 0 || p[2] != 0;
+            if (x >= kSide / 2)
+                EXPECT_FALSE(lit) << x << ", " << y;
+            else if (lit)
+            {
+                ++leftLines;
+                EXPECT_LT(p[0], p[1]) << "the layout's blue";
+                EXPECT_LT(p[1], p[2]) << "the layout's blue";
+            }
+        }
+    }
+    EXPECT_GT(leftLines, 0);
+    EXPECT_EQ(log.Text(), "");
+    DestroyObjectNow(&texture);
 }

@@ -284,6 +284,9 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 32},
         {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 34},
         {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 2, 10},
+        {"Unlit-Color.shader", "Unlit/Color", 1, 4},
+        {"GIDebug-TextureUV.shader", "Hidden/GIDebug/TextureUV", 1, 4},
+        {"GIDebug-UV1sAsPositions.shader", "Hidden/GIDebug/UV1sAsPositions", 1, 4},
     };
     for (const auto& s : shaders)
     {
