@@ -1,6 +1,8 @@
 #include "Runtime/Mono/Coroutine.h"
 
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -505,9 +508,35 @@ void Coroutine::ReleaseFromManaged(Coroutine* coroutine)
     coroutine->Free();
 }
 
+namespace
+{
+// Freed records, kept on the main thread for the coroutines started next: a
+// frame that starts about as many as it ends allocates none.
+constexpr int kKeptRecords = 256;
+void* s_KeptRecords[kKeptRecords];
+int s_KeptRecordCount = 0;
+} // namespace
+
+Coroutine* Coroutine::New()
+{
+    void* memory = nullptr;
+    if (s_KeptRecordCount > 0 && Thread::CurrentThreadIsMainThread())
+        memory = s_KeptRecords[--s_KeptRecordCount];
+    else
+        memory =
+            NewWithLabel(sizeof(Coroutine), MemoryLabel::Mono,
+                         alignof(Coroutine) > kDefaultMemoryAlignment ? alignof(Coroutine) : kDefaultMemoryAlignment,
+                         __FILE__, __LINE__);
+    return memory != nullptr ? ::new (memory) Coroutine() : nullptr;
+}
+
 void Coroutine::Free()
 {
-    DeleteWithLabel(this, MemoryLabel::Mono);
+    static_assert(std::is_trivially_destructible_v<Coroutine>);
+    if (s_KeptRecordCount < kKeptRecords && Thread::CurrentThreadIsMainThread())
+        s_KeptRecords[s_KeptRecordCount++] = this;
+    else
+        DeleteWithLabel(static_cast<void*>(this), MemoryLabel::Mono);
 }
 
 bool CoroutineHasMethodName(void* callUserData, void* methodName)

@@ -86,6 +86,9 @@ public:
     // The method name, empty without a method.
     const char* GetMethodName() const;
 
+    // A zeroed record; null when the allocation failed.
+    static Coroutine* New();
+
 private:
     void InvokeMoveNext(ScriptingException* exception, bool* keepLooping);
     // What a step that raised nothing does after it: the waiter's step once

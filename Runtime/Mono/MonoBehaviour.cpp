@@ -961,7 +961,7 @@ Coroutine* MonoBehaviour::CreateCoroutine(const ScriptingObject enumerator, cons
         return nullptr;
     }
 
-    Coroutine* const coroutine = NewWithLabel<Coroutine>(MemoryLabel::Mono);
+    Coroutine* const coroutine = Coroutine::New();
     if (coroutine == nullptr)
         return nullptr;
     coroutine->m_CoroutineEnumerator = enumerator;
