@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -205,6 +206,22 @@ System::Object* AfterPhysicsStep()
     if (s_AfterPhysicsStep == nullptr)
         s_AfterPhysicsStep = ManagedNew<DerozEngine::WaitForFixedUpdate>();
     return s_AfterPhysicsStep;
+}
+
+// The wait of the last delay asked for, yielded again for the same delay: a
+// wait holds only its seconds, which nothing changes.
+System::Object* s_DelayWait = nullptr;
+uint32_t s_DelayWaitBits = 0;
+
+System::Object* DelayWait(const float delay)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(delay);
+    if (s_DelayWait == nullptr || s_DelayWaitBits != bits)
+    {
+        s_DelayWait = DerozEngine::WaitForSeconds::New(delay);
+        s_DelayWaitBits = bits;
+    }
+    return s_DelayWait;
 }
 
 float Progress(const float startTime, const float duration)
@@ -483,7 +500,7 @@ ManagedIterator DelayedCallBody(TweenRunner* const runner, System::Action<>* con
     const bool hadOwner = owner != nullptr;
     System::String* const ownerName =
         hadOwner && DerozEngine::Object::op_Implicit(owner) ? owner->get_name() : System::String::Empty();
-    co_yield DerozEngine::WaitForSeconds::New(delay);
+    co_yield DelayWait(delay);
 
     if (!hadOwner || DerozEngine::Object::op_Implicit(owner))
     {

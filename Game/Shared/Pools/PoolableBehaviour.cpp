@@ -36,13 +36,21 @@ void PoolableBehaviour::Despawn(const float delay)
     TweenRunner* const runner = NullCheck(TweenRunner::Instance);
     if (!runner->TryBeginTween(this))
         return;
-    PoolHandBack* const handBack = ManagedNew<PoolHandBack>();
-    handBack->behaviour = this;
+    // One that is still pending (scheduled earlier, maybe in a life since
+    // ended) keeps its own life; a new one is made beside it.
+    PoolHandBack* handBack = keptHandBack;
+    if (handBack == nullptr || handBack->pending)
+    {
+        handBack = ManagedNew<PoolHandBack>();
+        handBack->behaviour = this;
+        handBack->action =
+            static_cast<System::Action<>*>(System::Delegate::Create(System::Action<>::s_Class, handBack, RunMethod()));
+        keptHandBack = handBack;
+    }
     handBack->life = spawnCount;
-    System::Action<>* const action =
-        static_cast<System::Action<>*>(System::Delegate::Create(System::Action<>::s_Class, handBack, RunMethod()));
+    handBack->pending = true;
     // No owner: the hand-back is not cancelled by another object's end.
-    runner->DelayedCall(action, nullptr, delay);
+    runner->DelayedCall(handBack->action, nullptr, delay);
 }
 
 void PoolableBehaviour::Spawned()
@@ -71,6 +79,7 @@ void gameplay::DespawnAfterDelay::ScheduleDespawn()
 
 void PoolHandBack::Run()
 {
+    pending = false;
     if (behaviour->spawnCount != life)
         return;
     behaviour->DespawnNow();

@@ -2,8 +2,16 @@
 
 #include "Managed/Engine/Objects/MonoBehaviour.h"
 
+namespace System
+{
+template <class... T>
+class Action;
+} // namespace System
+
 namespace game
 {
+class PoolHandBack;
+
 // The base of every pooled object: the spawn and despawn contract with the
 // pool manager. The pending-despawn mark is the component's entry in the
 // tween runner's busy list.
@@ -31,6 +39,8 @@ public:
     // Lives begun by Spawned: a hand-back acts only in the life that
     // scheduled it, so a stale one never ends a later life early.
     int32_t spawnCount;
+    // The last hand-back made, used again once it has run.
+    PoolHandBack* keptHandBack;
 };
 
 // The delayed hand-back of one life of a pooled component.
@@ -46,6 +56,10 @@ public:
 
     PoolableBehaviour* behaviour;
     int32_t life;
+    // Scheduled and not run yet.
+    bool pending;
+    // Runs this hand-back.
+    System::Action<>* action;
 };
 
 namespace gameplay

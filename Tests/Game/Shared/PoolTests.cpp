@@ -261,6 +261,31 @@ TEST_F(PoolTest, AStaleHandBackNeverEndsALaterLife)
     EXPECT_EQ(probe->despawnedHooks, 1);
 }
 
+TEST_F(PoolTest, AHandBackThatRanServesTheNextDespawnAndAPendingOneKeepsItsLife)
+{
+    GameObject* const prefab = MakePrefab();
+    GameObject* const shot = PoolManager::Spawn(prefab);
+    ProbePoolable* const probe = ProbeOf(shot);
+    for (int cycle = 0; cycle < 2; ++cycle)
+    {
+        probe->Despawn(0.1f);
+        StepFor(0.2);
+        EXPECT_FALSE(shot->get_activeSelf()) << cycle;
+        EXPECT_EQ(probe->despawnedHooks, cycle + 1);
+        probe->Spawned();
+    }
+    probe->Despawn(2.0f);
+    StepFor(1.0);
+    probe->Spawned();
+    probe->Despawn(5.0f);
+    StepFor(1.5);
+    EXPECT_TRUE(shot->get_activeSelf()) << "the hand-back due at 2 s was for the earlier life";
+    EXPECT_EQ(probe->despawnedHooks, 2);
+    StepFor(3.6);
+    EXPECT_FALSE(shot->get_activeSelf());
+    EXPECT_EQ(probe->despawnedHooks, 3);
+}
+
 TEST_F(PoolTest, TheCullDespawnsObjectsOutsideTheViewBoxAndCountsEscapedActors)
 {
     Deroz::GameObject* const sceneObject = MakeGameObject("Scene", {}, false);
