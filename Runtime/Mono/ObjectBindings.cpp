@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/ComponentQueries.h"
@@ -304,6 +306,18 @@ uint64_t GameObject_Internal_GetDeactivationsAndReleases()
     return GetGameObjectDeactivations() + Object::GetReleasedWrapperCount();
 }
 
+// Grows with every change that can change what a component query of the
+// object finds: its component list, script receivers, managed classes. 0 for
+// an object that is gone.
+uint64_t GameObject_Internal_GetComponentsStamp(ScriptingObjectArg self)
+{
+    const auto* const gameObject = static_cast<const Deroz::GameObject*>(self.GetCachedPtr());
+    if (gameObject == nullptr)
+        return 0;
+    return gameObject->GetComponentListStamp() + MessageHandler::GetReceiverChanges() +
+           gManagedLayoutEpoch.load(std::memory_order_acquire);
+}
+
 bool GameObject_get_activeSelf(ScriptingObjectArg self)
 {
     return self.GetNativeOrThrow<Deroz::GameObject>()->IsActive();
@@ -471,6 +485,8 @@ void RegisterObjectBindings()
     RegisterInternalCall("DerozEngine.GameObject::set_layer", &GameObject_set_layer);
     RegisterInternalCall("DerozEngine.GameObject::SetActive", &GameObject_SetActive);
     RegisterInternalCall("DerozEngine.GameObject::get_activeSelf", &GameObject_get_activeSelf);
+    RegisterInternalCall("DerozEngine.GameObject::Internal_GetComponentsStamp",
+                         &GameObject_Internal_GetComponentsStamp);
     RegisterInternalCall("DerozEngine.GameObject::Internal_GetDeactivationsAndReleases",
                          &GameObject_Internal_GetDeactivationsAndReleases);
     RegisterInternalCall("DerozEngine.GameObject::get_activeInHierarchy", &GameObject_get_activeInHierarchy);

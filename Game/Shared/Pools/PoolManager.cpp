@@ -110,6 +110,13 @@ uint64_t InstanceReleases()
     return DEROZ_EXTERN(uint64_t(*)(), "DerozEngine.GameObject::Internal_GetDeactivationsAndReleases()")();
 }
 
+// Grows with every change that can change what the object's component
+// queries find; 0 when the object is gone.
+uint64_t ComponentsStamp(GameObject* const object)
+{
+    return DEROZ_EXTERN(uint64_t(*)(GameObject*), "DerozEngine.GameObject::Internal_GetComponentsStamp()")(object);
+}
+
 // The off-view box reaches far to the right, where objects enter.
 bool OutOfView(const DerozEngine::Vector3 position, const DerozEngine::Vector2 extents)
 {
@@ -199,21 +206,26 @@ void PoolManager::Update()
 GameObject* PoolManager::Spawn(GameObject* const prefab)
 {
     BorrowedComponents components;
-    if (!IsPooled(components.Of(NullCheck(prefab))))
-        return static_cast<GameObject*>(Object::Instantiate(prefab, DerozEngine::Vector3(0.0f, 0.0f, 0.0f),
-                                                            DerozEngine::Quaternion::get_identity()));
-
-    if (Pools == nullptr)
-    {
-        Pools = ManagedNew<PoolTable>();
-        Pools->Construct();
-    }
+    // A prefab found pooled stays so while its components stand.
+    const uint64_t stamp = ComponentsStamp(NullCheck(prefab));
     GameObjectPool* pool = nullptr;
-    if (!Pools->TryGetValue(prefab, pool))
+    if (stamp == 0 || Pools == nullptr || !Pools->TryGetValue(prefab, pool) || pool->pooledPrefabStamp != stamp)
     {
-        pool = ManagedNew<GameObjectPool>();
-        pool->Construct(prefab, GameObjectPool::kInitialInstances);
-        Pools->Add(prefab, pool);
+        if (!IsPooled(components.Of(prefab)))
+            return static_cast<GameObject*>(Object::Instantiate(prefab, DerozEngine::Vector3(0.0f, 0.0f, 0.0f),
+                                                                DerozEngine::Quaternion::get_identity()));
+        if (Pools == nullptr)
+        {
+            Pools = ManagedNew<PoolTable>();
+            Pools->Construct();
+        }
+        if (!Pools->TryGetValue(prefab, pool))
+        {
+            pool = ManagedNew<GameObjectPool>();
+            pool->Construct(prefab, GameObjectPool::kInitialInstances);
+            Pools->Add(prefab, pool);
+        }
+        pool->pooledPrefabStamp = stamp;
     }
 
     GameObject* instance = pool->Take();

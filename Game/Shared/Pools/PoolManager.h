@@ -49,6 +49,9 @@ public:
     // of deactivations and released wrappers was takenRunReleases.
     int32_t takenRun;
     uint64_t takenRunReleases;
+    // The prefab's components stamp when they were last found pooled (0: not
+    // known): while it stands, the prefab is pooled without asking again.
+    uint64_t pooledPrefabStamp;
 };
 
 // The pool singleton: pooled objects wait as inactive children of its

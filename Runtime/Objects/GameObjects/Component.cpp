@@ -52,6 +52,7 @@ void Component::UnlinkBeforeDelete()
     GameObject* const gameObject = m_GameObject;
     if (gameObject == nullptr || m_GameObjectInstanceID == 0 || IsGameObjectLinkDead())
         return;
+    gameObject->NoteOwnComponentListChange();
     if (!gameObject->IsDestroying())
         gameObject->ForgetComponent(*this);
 }

@@ -82,13 +82,14 @@ void ComponentPair::Transfer(TransferFunction& transfer)
 GameObject::GameObject(const MemoryLabel label)
     : EditorExtension(label), m_Component(label), m_Layer(0), m_Tag(0), m_IsActive(false),
       m_ActiveCache(kActiveCacheUnknown), m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0),
-      m_ActiveListNode(this)
+      m_ComponentListStamp(0), m_ActiveListNode(this)
 {
+    NoteOwnComponentListChange();
 }
 
 GameObject::~GameObject()
 {
-    NoteComponentListChange();
+    NoteOwnComponentListChange();
 }
 
 void GameObject::Reset()
@@ -191,7 +192,7 @@ int GameObject::GetComponentIndex(const Component* component) const
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
-    NoteComponentListChange();
+    NoteOwnComponentListChange();
     component->SetGameObjectLink(this);
     component->SetHideFlags(GetHideFlags());
     component->PostLoadSetup(IsActiveInHierarchy() ? 8 : 0);
@@ -201,7 +202,7 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::AppendComponentRaw(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
-    NoteComponentListChange();
+    NoteOwnComponentListChange();
     component->SetGameObjectLink(this);
 }
 
@@ -216,7 +217,7 @@ void GameObject::RemoveComponentAtIndex(const int index)
     }
     Component* component = m_Component[index].component;
     m_Component.erase(m_Component.begin() + index);
-    NoteComponentListChange();
+    NoteOwnComponentListChange();
     if (component != nullptr)
         component->SetGameObjectLink(nullptr);
 
@@ -233,7 +234,7 @@ void GameObject::ForgetComponent(Component& component)
     if (index >= 0)
     {
         m_Component.erase(m_Component.begin() + index);
-        NoteComponentListChange();
+        NoteOwnComponentListChange();
     }
     if (component.m_GameObject == this)
         component.SetGameObjectLink(nullptr);
@@ -247,7 +248,7 @@ void GameObject::MoveComponentEntry(const int index, const int newIndex)
     const ComponentPair moved = m_Component[index];
     m_Component.erase(m_Component.begin() + index);
     m_Component.insert(m_Component.begin() + newIndex, moved);
-    NoteComponentListChange();
+    NoteOwnComponentListChange();
 }
 
 // Activation
@@ -580,7 +581,7 @@ void GameObject::CheckConsistency()
                                            GetClassName(), GetName(), Object::ClassIDToString(m_Component[j].classID)),
                               instanceID);
             m_Component.erase(m_Component.begin() + j);
-            NoteComponentListChange();
+            NoteOwnComponentListChange();
         }
     }
 
@@ -594,7 +595,7 @@ void GameObject::CheckConsistency()
         }
         const int32_t classID = m_Component[i].classID;
         m_Component.erase(m_Component.begin() + i);
-        NoteComponentListChange();
+        NoteOwnComponentListChange();
         if (classID == kSilentlyDroppedClassID)
         {
             if (componentID != 0)
@@ -651,7 +652,7 @@ void GameObject::RepairComponentOwnership()
                           instanceID);
         component->SetHideFlags(kHideAndDontSave);
         m_Component.erase(m_Component.begin() + i);
-        NoteComponentListChange();
+        NoteOwnComponentListChange();
     }
 }
 
@@ -684,7 +685,7 @@ int GameObject::EnsureUniqueTransform(const bool preferTransform, const bool all
         {
             MergeTransforms(*extra, *kept, false);
             m_Component.erase(m_Component.begin() + i);
-            NoteComponentListChange();
+            NoteOwnComponentListChange();
             DestroyObjectNow(extra);
             continue;
         }
@@ -694,14 +695,14 @@ int GameObject::EnsureUniqueTransform(const bool preferTransform, const bool all
         {
             MergeTransforms(*extra, *kept, true);
             m_Component.erase(m_Component.begin() + i);
-            NoteComponentListChange();
+            NoteOwnComponentListChange();
             DestroyObjectNow(extra);
         }
         else
         {
             MergeTransforms(*kept, *extra, true);
             m_Component.erase(m_Component.begin() + keeper);
-            NoteComponentListChange();
+            NoteOwnComponentListChange();
             DestroyObjectNow(kept);
             // The extra moved down into the gap; it is the keeper now.
             keeper = static_cast<int>(i) - 1;
@@ -746,7 +747,7 @@ void GameObject::Transfer(TransferFunction& transfer)
     if ((transfer.GetFlags() & kTransferOptionCloneObject) == 0)
     {
         transfer.Transfer(m_Component, "m_Component", kHierarchyLinkMetaFlags);
-        NoteComponentListChange();
+        NoteOwnComponentListChange();
     }
     transfer.Transfer(m_Layer, "m_Layer");
     TransferConstantString(transfer, m_Name, "m_Name", GetMemoryLabel());

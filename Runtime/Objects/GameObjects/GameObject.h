@@ -82,6 +82,14 @@ public:
     // Right after each change of a list (objects read on the loading thread too), and for each
     // component going, which a game object being destroyed keeps listed until its own end.
     static void NoteComponentListChange() { s_ComponentListChanges.fetch_add(1, std::memory_order_relaxed); }
+    // The count of changes at this object's last one (its making included): no two objects
+    // share one, so an answer kept with the object and its stamp holds while both stand.
+    uint64_t GetComponentListStamp() const { return m_ComponentListStamp; }
+    // NoteComponentListChange for a change of this object's list.
+    void NoteOwnComponentListChange()
+    {
+        m_ComponentListStamp = s_ComponentListChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
 
     // Appends and sets the component up (hide flags, PostLoadSetup, messages).
     void AddComponentInternal(Component* component);
@@ -172,6 +180,7 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_SupportedMessages;
+    uint64_t m_ComponentListStamp;
     // The last four messages WillHandleMessage walked the components for, with the answers,
     // kept while the component lists and the message's receivers stay as they were then.
     struct HandledMessage

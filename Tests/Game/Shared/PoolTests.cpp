@@ -165,6 +165,22 @@ TEST_F(PoolTest, TheFirstSpawnPrewarmsEightAndAllInUseGrowsThePool)
     EXPECT_EQ(ProbeOf(spawned[8])->spawnedHooks, 1);
 }
 
+TEST_F(PoolTest, APrefabIsPooledOrNotAsItsComponentsAreAtEachSpawn)
+{
+    GameObject* const prefab = MakePrefab();
+    GameObject* const pooled = PoolManager::Spawn(prefab);
+    ASSERT_EQ(PoolSize(prefab), 8);
+    EXPECT_EQ(PoolManager::Pools->get_Item(prefab)->instances->get_Item(0), pooled);
+
+    DerozEngine::Object::DestroyImmediate(ProbeOf(prefab));
+    GameObject* const plain = PoolManager::Spawn(prefab);
+    EXPECT_EQ(ProbeOf(plain), nullptr) << "instantiated from the prefab as it is now";
+    EXPECT_EQ(PoolSize(prefab), 8);
+
+    AddScript(*static_cast<Deroz::GameObject*>(prefab->GetCachedPtr()), "ProbePoolable");
+    EXPECT_EQ(PoolManager::Spawn(prefab), PoolManager::Pools->get_Item(prefab)->instances->get_Item(1));
+}
+
 TEST_F(PoolTest, ASpawnTakesTheFirstInstanceFreedByOtherCodeInListOrder)
 {
     GameObject* const prefab = MakePrefab();
