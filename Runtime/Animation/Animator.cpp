@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/Bindings/AnimationBinding.h"
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
@@ -471,6 +472,8 @@ void Animator::FreeBindingSet()
     m_Defaults = nullptr;
     m_Targets = nullptr;
     m_BoundTransformsOf = nullptr;
+    m_BindingRootID = 0;
+    m_BindingRoot = nullptr;
     m_OwnBindingSet = nullptr;
     m_BindingSet = nullptr;
     m_EvaluationConstant = AnimationEvaluationConstant{};
@@ -479,9 +482,9 @@ void Animator::FreeBindingSet()
 
 void Animator::BuildControllerBindings()
 {
-    Transform* const root = TransformOfAnimator(*this);
+    Transform* const own = TransformOfAnimator(*this);
     RuntimeAnimatorController* const controller = m_Controller;
-    if (root == nullptr)
+    if (own == nullptr)
         return;
     if (controller != nullptr)
     {
@@ -505,6 +508,10 @@ void Animator::BuildControllerBindings()
         controller != nullptr ? controller->GetControllerConstant() : nullptr;
     // One layer, or no controller, lets the evaluated human pose stand for the whole pose.
     m_WholePose = constant == nullptr || constant->m_LayerArray.size() == 1;
+    Transform* const root = FindAvatarRootBelow(*own);
+    m_BindingRootID = root != own ? root->GetInstanceID() : 0;
+    m_BindingRoot = root;
+    m_BindingRootListChanges = Deroz::GameObject::GetComponentListChanges();
     if (!BindSkeleton(*root, constant))
     {
         const bool human = BindHumanAvatar(*root);
@@ -512,6 +519,23 @@ void Animator::BuildControllerBindings()
                                        m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
     }
     RebuildEvaluationConstant();
+}
+
+// With a skeleton avatar, the transform at or below own whose hierarchy matches the
+// skeleton's paths (with a transform hierarchy) or node names (without) best; own when
+// nothing matches.
+Transform* Animator::FindAvatarRootBelow(Transform& own) const
+{
+    const zivizad::AvatarConstant* const avatar = m_AvatarConstant;
+    const zivizad::Skeleton* const skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Node.size() == 0)
+        return &own;
+    // Name matching reads a name per node: an avatar without them has nothing to match.
+    const bool matchPaths = m_HasTransformHierarchy;
+    if (!matchPaths && avatar->m_SkeletonNameIDArray.size() < skeleton->m_Node.size())
+        return &own;
+    Transform* const found = FindAvatarRoot(*skeleton, avatar->m_SkeletonNameIDArray.begin(), own, matchPaths);
+    return found != nullptr ? found : &own;
 }
 
 // Without a transform hierarchy the curves drive the avatar's skeleton, whose pose reaches
@@ -613,11 +637,13 @@ bool Animator::BindHumanAvatar(Transform& root)
     m_AvatarWorkspace = zivizad::CreateAvatarWorkspace(*avatar, allocator);
     m_AvatarOutput = zivizad::CreateAvatarOutput(*avatar, true, true, allocator);
     m_SkeletonMap = BindSkeletonToHierarchy(root, *avatar, allocator);
-    const Vector3f& position = root.GetPosition();
-    const Quaternionf& rotation = root.GetRotation();
+    // The avatar stands where the game object does, whichever transform the skeleton starts at.
+    const Transform& own = *TransformOfAnimator(*this);
+    const Vector3f& position = own.GetPosition();
+    const Quaternionf& rotation = own.GetRotation();
     m_AvatarMemory->m_AvatarX.t = {position.x, position.y, position.z, 0.0f};
     m_AvatarMemory->m_AvatarX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
-    const Vector3f scale = root.GetWorldScaleLossy();
+    const Vector3f scale = own.GetWorldScaleLossy();
     m_AvatarMemory->m_AvatarX.s = {scale.x, scale.y, scale.z, 1.0f};
     m_Human = true;
     return true;

@@ -150,6 +150,9 @@ public:
     const AnimationEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
     // The game object's transform, kept while no component list has changed since it was found.
     Transform* GetRootTransform() const;
+    // The transform the curves are bound below: the game object's, or with a skeleton avatar
+    // the one the avatar root search found below it; null once that one is destroyed.
+    Transform* GetBindingRoot() const { return m_BindingRootID == 0 ? GetRootTransform() : FindBindingRoot(); }
     // Whether no other component of the game object can take "OnTransformChanged", kept
     // while no component list and no message handler table has changed since it was asked.
     bool IsSoleTransformChangeReceiver() const;
@@ -235,6 +238,8 @@ private:
     void WriteJob();
     void WriteSkeletonPose();
     void CaptureSkeletonRoot();
+    Transform* FindBindingRoot() const;
+    Transform* FindAvatarRootBelow(Transform& own) const;
     bool BindSkeleton(Transform& root, const zivizad::ControllerConstant* constant);
     bool BindHumanAvatar(Transform& root);
     void SendAnimatorIK(int32_t layer);
@@ -280,6 +285,11 @@ private:
     mutable Transform* m_Root = nullptr;
     mutable const Deroz::GameObject* m_RootOwner = nullptr;
     mutable uint64_t m_RootListChanges = ~uint64_t{0};
+    // A binding root below the game object's transform (0: its own), as last found for the
+    // list-change count then.
+    int32_t m_BindingRootID = 0;
+    mutable Transform* m_BindingRoot = nullptr;
+    mutable uint64_t m_BindingRootListChanges = ~uint64_t{0};
     AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
     float m_Speed = 1.0f;
     // In units of one bound target, kept beside what the pass reads before its jobs.

@@ -156,6 +156,21 @@ Transform* Animator::GetRootTransform() const
     return m_Root;
 }
 
+Transform* Animator::FindBindingRoot() const
+{
+    // A destroyed transform ends its component list: the identifier is looked up again then.
+    const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
+    if (changes != m_BindingRootListChanges)
+    {
+        Object* const found = Object::IDToPointer(m_BindingRootID);
+        m_BindingRoot = found != nullptr && found->IsDerivedFromClass(Transform::kClassID)
+                            ? static_cast<Transform*>(found)
+                            : nullptr;
+        m_BindingRootListChanges = changes;
+    }
+    return m_BindingRoot;
+}
+
 bool Animator::IsSoleTransformChangeReceiver() const
 {
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
@@ -393,7 +408,7 @@ struct AnimatorPasses
             }
             return;
         }
-        const Transform* const root = RootOf(animator);
+        const Transform* const root = animator.GetBindingRoot();
         if (animator.m_Human && animator.m_SkeletonMap != nullptr)
         {
             for (uint32_t node = 1; node < animator.m_SkeletonMap->nodeCount; ++node)
@@ -823,9 +838,17 @@ void Animator::ApplyRootMotion()
     const bool rootWrite = m_RootScaleCurve || (m_RootPoseCurves && !m_ApplyRootMotion);
     if (m_Bound && m_Targets != nullptr && m_Visible && rootWrite)
     {
-        const Deroz::Component* const passedBy = m_AvatarMemory == nullptr ? this : nullptr;
-        ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion, passedBy,
-                                 passedBy != nullptr && IsSoleTransformChangeReceiver() ? this : nullptr);
+        if (m_BindingRootID == 0)
+        {
+            const Deroz::Component* const passedBy = m_AvatarMemory == nullptr ? this : nullptr;
+            ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion, passedBy,
+                                     passedBy != nullptr && IsSoleTransformChangeReceiver() ? this : nullptr);
+        }
+        else if (Transform* const bindingRoot = GetBindingRoot())
+        {
+            // Below the game object: its components all hear of the changes.
+            ApplyRootTransformValues(*m_Targets, *m_Output.values, *bindingRoot, m_ApplyRootMotion);
+        }
     }
     // The human passes place the pose at the root as it now stands.
     if (m_AvatarMemory != nullptr)
@@ -862,6 +885,9 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
         animators.push_back(&animator);
+        // Looked up here: the write job finds it kept.
+        if (animator.m_BindingRootID != 0)
+            animator.GetBindingRoot();
         animator.m_SendChildrenInJob = animator.m_WritesTransformsOnly;
         transformsOnly = transformsOnly && animator.m_WritesTransformsOnly;
         if (animator.m_WritesTransformsOnly && (animator.m_BoundTransformsOf != animator.m_Targets ||
@@ -1010,7 +1036,8 @@ void Animator::WriteJob()
         WriteSkeletonPoseToTransforms(*m_SkeletonMap, *m_AvatarOutput->m_SkeletonPoseOutput, 1);
     }
     Transform* const root = RootOf(*this);
-    ApplyTransformValues(*m_Targets, *m_Output.values, root);
+    // The binding root's own curves are written with root motion.
+    ApplyTransformValues(*m_Targets, *m_Output.values, m_BindingRootID == 0 ? root : GetBindingRoot());
     if (m_SendChildrenInJob && root != nullptr && root->GetChildrenCount() != 0)
         SendChildChangesInJob(*root);
 }
@@ -1031,7 +1058,9 @@ void Animator::RefreshBoundTransforms(const uint64_t listChanges)
         std::unique(m_BoundTransforms.begin(), m_BoundTransforms.end()) - m_BoundTransforms.begin()));
     m_BoundChildren.clear();
     const Transform* const root = RootOf(*this);
-    m_BoundRootOnly = m_BoundTransforms.empty() || (m_BoundTransforms.size() == 1 && m_BoundTransforms[0] == root);
+    const Transform* const bindingRoot = GetBindingRoot();
+    m_BoundRootOnly =
+        m_BoundTransforms.empty() || (m_BoundTransforms.size() == 1 && m_BoundTransforms[0] == bindingRoot);
     m_BoundChildren.reserve(std::max(m_BoundTransforms.size(), root != nullptr ? root->GetChildrenCount() : 0));
     m_BoundChildrenAll = false;
     m_BoundTransformsOf = m_Targets;

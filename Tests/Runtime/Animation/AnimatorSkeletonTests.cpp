@@ -196,3 +196,89 @@ TEST_F(AnimatorSkeletonTest, TheWrittenPoseReachesOnlyTheExposedTransforms)
     Frame(*rig.animator, 0.25);
     EXPECT_NEAR(rig.hand->GetLocalPosition().x, 0.5f, 1e-5f);
 }
+
+TEST_F(AnimatorSkeletonTest, CurvesBindBelowTheTransformWhereTheAvatarsSkeletonStarts)
+{
+    // A skeleton whose only path is nowhere in the hierarchy.
+    SkeletonBuilder tail{{-1, 0}, {0, zivizad::NameID("Tail")}};
+    zivizad::AvatarConstant unmatched{};
+    unmatched.m_AvatarSkeleton.Set(&tail.skeleton);
+    unmatched.m_RootMotionBoneIndex = -1;
+    enum Moved
+    {
+        kHero,
+        kArmature,
+        kBone,
+        kNone,
+    };
+    struct Case
+    {
+        const char* what;
+        const zivizad::AvatarConstant* avatar;
+        const char* path;
+        Moved moved;
+    };
+    // Hero -> Armature -> Bone -> Hand: the chain's paths start below Armature.
+    const Case cases[] = {
+        {"the chain's paths are Armature's", &chain.avatar, "Bone", kBone},
+        {"a path through Armature is not below it", &chain.avatar, "Armature/Bone", kNone},
+        {"the root curves are Armature's", &chain.avatar, "", kArmature},
+        {"no avatar: the Animator's own transform", nullptr, "Armature/Bone", kBone},
+        {"no avatar: the root curves are Hero's", nullptr, "", kHero},
+        {"nothing matches: the Animator's own transform", &unmatched, "Armature/Bone", kBone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Deroz::GameObject& hero = *MakeGameObject("Hero", {});
+        Transform* chainTransforms[3] = {&TransformOf(hero), nullptr, nullptr};
+        Transform* parent = &TransformOf(hero);
+        const char* const names[3] = {"Armature", "Bone", "Hand"};
+        for (int i = 0; i < 3; ++i)
+        {
+            Transform& child = TransformOf(*MakeGameObject(names[i], {}));
+            child.SetParent(parent, kSetParentWithoutMessages);
+            child.SetLocalPosition(Vector3f(5, 5, 5));
+            if (i < 2)
+                chainTransforms[i + 1] = &child;
+            parent = &child;
+        }
+        TransformOf(hero).SetLocalPosition(Vector3f(5, 5, 5));
+        Animator& animator = *static_cast<Animator*>(FakeAddComponent(hero, Animator::kClassID));
+        animator.m_Controller =
+            &HeroController({&RampClip(0, false, {}, 0.0f, c.path), &RampClip(1, false, {}, 0.0f, c.path)});
+        animator.SetAvatarConstant(c.avatar);
+        animator.Rebind();
+        Frame(animator, 0.25);
+        const char* const transformNames[3] = {"Hero", "Armature", "Bone"};
+        for (int i = kHero; i <= kBone; ++i)
+        {
+            const Vector3f expected = i == c.moved ? Vector3f(0.25f, 0.0f, 0.0f) : Vector3f(5, 5, 5);
+            const Vector3f& position = chainTransforms[i]->GetLocalPosition();
+            EXPECT_NEAR(Magnitude(position - expected), 0.0f, 1e-5f) << transformNames[i];
+        }
+        // A destroyed binding root leaves nothing to write at it.
+        if (c.moved == kArmature)
+        {
+            FakeDestroyObjectWithChecks(chainTransforms[kArmature]->GetGameObjectPtr(), 0);
+            Frame(animator, 0.25);
+            EXPECT_EQ(TransformOf(hero).GetLocalPosition(), Vector3f(5, 5, 5));
+        }
+        DestroyObjectNow(&animator);
+    }
+
+    // Without a transform hierarchy the node names pick Rig, whose children are exposed.
+    Deroz::GameObject& hero = *MakeGameObject("Hero", {});
+    Transform& rig = TransformOf(*MakeGameObject("Rig", {}));
+    rig.SetParent(&TransformOf(hero), kSetParentWithoutMessages);
+    Transform& bone = TransformOf(*MakeGameObject("Bone", {}));
+    bone.SetParent(&rig, kSetParentWithoutMessages);
+    Animator& animator = *static_cast<Animator*>(FakeAddComponent(hero, Animator::kClassID));
+    animator.m_HasTransformHierarchy = false;
+    animator.m_Controller = &HeroController({&RampClip(0, false), &RampClip(1, false)});
+    animator.SetAvatarConstant(&chain.avatar);
+    animator.Rebind();
+    Frame(animator, 0.25);
+    EXPECT_NEAR(bone.GetLocalPosition().x, 0.25f, 1e-5f);
+    ExpectTurned(bone);
+}
