@@ -512,12 +512,11 @@ void Animator::BuildControllerBindings()
     m_BindingRootID = root != own ? root->GetInstanceID() : 0;
     m_BindingRoot = root;
     m_BindingRootListChanges = Deroz::GameObject::GetComponentListChanges();
+    // A humanoid runs the human steps in either form: without a hierarchy they pose its skeleton.
+    const bool human = BindHumanAvatar(*root);
     if (!BindSkeleton(*root, constant))
-    {
-        const bool human = BindHumanAvatar(*root);
         m_Targets = BindGenericTargets(*m_BindingSet, *root, human ? m_AvatarConstant : nullptr, constant,
                                        m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
-    }
     RebuildEvaluationConstant();
 }
 
@@ -636,7 +635,8 @@ bool Animator::BindHumanAvatar(Transform& root)
     m_AvatarMemory = zivizad::CreateAvatarMemory(*avatar, allocator);
     m_AvatarWorkspace = zivizad::CreateAvatarWorkspace(*avatar, allocator);
     m_AvatarOutput = zivizad::CreateAvatarOutput(*avatar, true, true, allocator);
-    m_SkeletonMap = BindSkeletonToHierarchy(root, *avatar, allocator);
+    // Without a hierarchy the pose reaches the skeleton instead of transforms.
+    m_SkeletonMap = m_HasTransformHierarchy ? BindSkeletonToHierarchy(root, *avatar, allocator) : nullptr;
     // The avatar stands where the game object does, whichever transform the skeleton starts at.
     const Transform& own = *TransformOfAnimator(*this);
     const Vector3f& position = own.GetPosition();

@@ -1183,10 +1183,26 @@ void Animator::WriteSkeletonPose()
     const uint32_t count = std::min(m_SkinningNodeCount, local.m_X.size());
     const BindingOutput& output = *m_Targets->output;
     const zivizad::ValueArray& values = *m_Output.values;
+    // A humanoid's pose comes from the human steps: its human nodes keep it, the other nodes
+    // start from the rest pose it was placed on and take their own curves over it.
+    const zivizad::SkeletonPose* human = nullptr;
+    if (m_Human && m_AvatarOutput->m_SkeletonPoseOutput != nullptr)
+    {
+        zivizad::WriteAvatarPose(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace);
+        human = m_AvatarOutput->m_SkeletonPoseOutput;
+    }
+    const BlobArray<int32_t>& humanNodes = avatar.m_HumanSkeletonReverseIndexArray;
     for (uint32_t node = 0; node < count; ++node)
     {
         zivizad::math::xform& x = local.m_X[node];
-        x = DefaultNodePose(avatar, node);
+        if (human != nullptr && node < human->m_X.size())
+        {
+            x = human->m_X[node];
+            if (node < humanNodes.size() && humanNodes[node] != -1)
+                continue;
+        }
+        else
+            x = DefaultNodePose(avatar, node);
         if (node >= output.nodeCount || output.nodeMap == nullptr)
             continue;
         const SkeletonNodeBinding& binding = output.nodeMap[node];

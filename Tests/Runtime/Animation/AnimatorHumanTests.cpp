@@ -383,6 +383,53 @@ TEST_F(AnimatorHumanTest, GoalsAScriptSetsInOnAnimatorIKAreSolvedThatFrameOnly)
     EXPECT_EQ(log.Count("An IK goal rotation can only be set on a humanoid Animator from \"OnAnimatorIK\"."), 1);
 }
 
+TEST_F(AnimatorHumanTest, AHumanoidWithoutAHierarchyPosesItsSkeletonThroughTheHumanSteps)
+{
+    HumanBuilder human;
+    zivizad::AvatarConstant& avatar = PathNamedAvatar(human, allocator);
+    // Node i is named "n<i>", so a flat hierarchy of such children exposes every node.
+    std::vector<uint32_t> names(human.avatarNodes.size(), 0u);
+    for (size_t i = 1; i < names.size(); ++i)
+        names[i] = NameID(("n" + std::to_string(i)).c_str());
+    avatar.m_SkeletonNameIDArray.m_Size = static_cast<uint32_t>(names.size());
+    avatar.m_SkeletonNameIDArray.m_Data.Set(names.data());
+    AnimatorController& controller = HeroController({&MuscleRampClip(kMuscles), &MuscleRampClip({})});
+    const Body nested = MakeBody(human, avatar, controller);
+
+    Deroz::GameObject& flat = *MakeGameObject("Flat", {});
+    std::vector<Transform*> exposed(1, &TransformOf(flat));
+    for (size_t i = 1; i < names.size(); ++i)
+    {
+        Transform& child = TransformOf(*MakeGameObject(("n" + std::to_string(i)).c_str(), {}));
+        child.SetParent(&TransformOf(flat), kSetParentWithoutMessages);
+        exposed.push_back(&child);
+    }
+    Animator& animator = *static_cast<Animator*>(FakeAddComponent(flat, Animator::kClassID));
+    animator.m_HasTransformHierarchy = false;
+    animator.m_Controller = &controller;
+    animator.SetAvatarConstant(&avatar);
+    animator.Rebind();
+    FakeAddComponent(flat, IKListener::kClassID);
+    ASSERT_TRUE(animator.IsHuman()) << "bound as a humanoid, not as a generic skeleton";
+
+    // Each exposed child takes its node's pose relative to the root: where the same pose puts
+    // the node of the nested hierarchy.
+    for (const double delta : {0.0, 0.5})
+    {
+        nested.animator->GetGraphState()->Advance(delta);
+        animator.GetGraphState()->Advance(delta);
+        RunStages(animator);
+    }
+    for (size_t i = 1; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const Vector3f position = nested.nodes[i]->GetPosition();
+        EXPECT_LT(Magnitude(exposed[i]->GetLocalPosition() - position), 1e-5f);
+        EXPECT_GT(std::abs(Dot(exposed[i]->GetLocalRotation(), nested.nodes[i]->GetRotation())), 1.0f - 1e-5f);
+    }
+    EXPECT_FALSE(IKListener::layers.empty()) << "its IK layer calls \"OnAnimatorIK\"";
+}
+
 TEST_F(AnimatorHumanTest, AHumanoidTheHumanStepsCannotServeIsReportedAtBindAndRunsAsGeneric)
 {
     struct Case
