@@ -458,6 +458,27 @@ void ReadPropertyDefaults(const BoundTargetSet& targets, zivizad::ValueArray& va
         if (targets.objectTargets[i].kind != 0)
             values.m_IntValues.Get()[i] = ReadCurveTargetObject(targets.objectTargets[i]);
     }
+
+    // A curve that drives a controller parameter takes the parameter's default as its own: a
+    // state without the curve leaves the parameter where the controller starts it. The
+    // controller's values are its asset's, shared by every Animator, and only read.
+    const BindingOutput* const output = targets.output;
+    const zivizad::ControllerConstant* const controller = output != nullptr ? output->controller : nullptr;
+    const zivizad::ControllerClipSet* const clipSet = output != nullptr ? output->clipSet : nullptr;
+    if (controller == nullptr || clipSet == nullptr || controller->m_Values.IsNull() ||
+        controller->m_DefaultValues.IsNull())
+        return;
+    const zivizad::ValueArrayConstant& parameters = *controller->m_Values;
+    const zivizad::ValueArray& defaults = *controller->m_DefaultValues;
+    for (uint32_t p = 0; p < parameters.m_Count && p < clipSet->m_ParameterMapCount; ++p)
+    {
+        const int32_t value = clipSet->m_ParameterMap[p];
+        const zivizad::ValueConstant& parameter = parameters.m_Values.Get()[p];
+        if (value < 0 || parameter.m_Type != zivizad::kFloatValue ||
+            static_cast<uint32_t>(value) >= values.m_FloatCount || parameter.m_Index >= defaults.m_FloatCount)
+            continue;
+        values.m_FloatValues.Get()[value] = defaults.m_FloatValues.Get()[parameter.m_Index];
+    }
 }
 
 // The kept transform bindings' curves per skeleton node: node(i) names binding i's node.

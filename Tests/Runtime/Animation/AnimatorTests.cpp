@@ -1112,3 +1112,26 @@ TEST_F(AnimatorTest, EventsAClipTakesWhileItPlaysAreRequested)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].clip, &idle);
 }
+
+TEST_F(AnimatorTest, ACurveDrivenParameterKeepsTheControllersDefaultWhileNoStateDrivesIt)
+{
+    AnimatorController& controller = HeroController({&RampClip(0, false), &RampClip(1, true)});
+    // Lift, the controller's second float, starts at 0.25; only Jump's clip drives it.
+    zivizad::ValueArray& defaults =
+        const_cast<zivizad::ValueArray&>(*controller.GetControllerConstant()->m_DefaultValues);
+    defaults.m_FloatValues.Get()[1] = 0.25f;
+    Hero hero = MakeHero(&controller);
+    Animator& animator = *hero.animator;
+    float lift = 0.0f;
+    for (const double delta : {0.0, 0.25})
+    {
+        Frame(animator, delta);
+        EXPECT_EQ(animator.GetFloat(NameID("Lift"), lift), kParameterDone);
+        EXPECT_EQ(lift, 0.25f) << "Idle has no Lift curve";
+    }
+    animator.SetTrigger(NameID("Jump"));
+    Frame(animator, 0.5);
+    EXPECT_EQ(animator.GetFloat(NameID("Lift"), lift), kParameterDone);
+    EXPECT_NEAR(lift, 0.5f, 1e-4f) << "Jump's curve drives it";
+    EXPECT_EQ(defaults.m_FloatValues.Get()[1], 0.25f) << "the asset's defaults are only read";
+}
