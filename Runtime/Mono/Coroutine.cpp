@@ -530,6 +530,12 @@ Coroutine* Coroutine::New()
     return memory != nullptr ? ::new (memory) Coroutine() : nullptr;
 }
 
+void Coroutine::ReleaseKeptRecords()
+{
+    while (s_KeptRecordCount > 0)
+        DeleteWithLabel(s_KeptRecords[--s_KeptRecordCount], MemoryLabel::Mono);
+}
+
 void Coroutine::Free()
 {
     static_assert(std::is_trivially_destructible_v<Coroutine>);

@@ -88,6 +88,8 @@ public:
 
     // A zeroed record; null when the allocation failed.
     static Coroutine* New();
+    // Frees the records kept for reuse; the scripting runtime's cleanup calls it last.
+    static void ReleaseKeptRecords();
 
 private:
     void InvokeMoveNext(ScriptingException* exception, bool* keepLooping);

@@ -3,6 +3,7 @@
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ObjectScriptingBinding.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -239,4 +240,5 @@ void CleanupScriptingRuntime()
     ReleaseStackTraceUtilityMethods();
     CleanupScriptingClassesCallbacks();
     ScriptingCleanupRuntime();
+    Coroutine::ReleaseKeptRecords();
 }
