@@ -319,6 +319,8 @@ private:
     // setting the speed and releasing the hold after it as the pass would; left set, with
     // m_WalkHash when the walk was made, for the main thread when the job could not go on.
     DirectorBinding* m_WalkBinding = nullptr;
+    // m_WalkBinding as a neighbouring evaluation job reads it while this Animator's job may clear it.
+    const DirectorBinding* PeekWalkBinding() const { return __atomic_load_n(&m_WalkBinding, __ATOMIC_RELAXED); }
     uint64_t m_WalkHash = 0;
     bool m_WalkMade = false;
     bool m_SpeedToSet = false;

@@ -268,13 +268,18 @@ struct AnimatorPasses
         if (index == 0)
             PrefetchTreeLines(*animators[0]);
         // A walk left to the job: its flattened form two ahead, its root's per-frame data one
-        // ahead, as the director's walks fetch them.
-        if (index + 2 < animators.size() && animators[index + 2]->m_WalkBinding != nullptr)
-            PrefetchPlayableWalk(animators[index + 2]->m_WalkBinding->root);
+        // ahead, as the director's walks fetch them. Those Animators' jobs may run on other
+        // threads and clear their walk when done: each is read once, and a binding read just
+        // before it was cleared stays valid for the pass.
+        if (index + 2 < animators.size())
+        {
+            if (const DirectorBinding* const walk = animators[index + 2]->PeekWalkBinding())
+                PrefetchPlayableWalk(walk->root);
+        }
         if (index + 1 < animators.size())
         {
             PrefetchTreeLines(*animators[index + 1]);
-            if (const DirectorBinding* const walk = animators[index + 1]->m_WalkBinding)
+            if (const DirectorBinding* const walk = animators[index + 1]->PeekWalkBinding())
                 walk->root->PrefetchFrameState();
         }
         animators[index]->EvaluateJob();
@@ -715,7 +720,8 @@ bool Animator::WalkInJob()
         s_WalksLeft.store(true, std::memory_order_relaxed);
         return false;
     }
-    m_WalkBinding = nullptr;
+    // Neighbouring jobs read it for their prefetches (PeekWalkBinding).
+    __atomic_store_n(&m_WalkBinding, nullptr, __ATOMIC_RELAXED);
     // What the pass does after the director's walk: the walk took the speed set before.
     if (m_SpeedToSet)
         m_OwnControllerPlayable->SetSpeed(m_Speed);
