@@ -4,7 +4,8 @@
 // with their hand-backs against Instantiate and Destroy of the same prefab.
 // The empty frame is measured too: it is the floor both sides share. And 200
 // enemies pulsing their scale through Animators playing the data builder's
-// controller against the same 200 scaling themselves in Update.
+// controller against the same 200 scaling themselves in Update, and the floor of
+// the Animators' frame: their clip sampled and written by a plain loop.
 
 #include <benchmark/benchmark.h>
 
@@ -32,10 +33,15 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Zivizad/Clip/Clip.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
+#include "Runtime/Core/Blob/ZivizadAllocator.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -301,20 +307,27 @@ void BM_BareMoveToSteps(benchmark::State& state)
 }
 BENCHMARK(BM_BareMoveToSteps);
 
+// The controller the data builder makes for an enemy role whose looping default state
+// pulses its scale, made once on the first model's rest scale.
+AnimatorController* EnemyController(GameObject& model)
+{
+    static const AnimatedRole role = {
+        "BenchEnemy", nullptr, {{"Pulse", nullptr, AnimatedMotion::Pulse, kPulseSeconds}}};
+    static std::vector<Object*> assets;
+    static AnimatorController* const controller = MakeRoleController(
+        static_cast<Deroz::GameObject*>(model.GetCachedPtr()), role, [](Object& asset) { assets.push_back(&asset); });
+    if (controller == nullptr)
+        std::abort();
+    return controller;
+}
+
 // 200 enemies, each with an Animator playing the controller the data builder
 // makes for an enemy role whose looping default state pulses its scale.
 void BM_FrameOfAnimatedEnemies(benchmark::State& state)
 {
     GetScene();
     const std::vector<GameObject*> enemies = MakeObjects(kAnimatedEnemies);
-    static const AnimatedRole role = {
-        "BenchEnemy", nullptr, {{"Pulse", nullptr, AnimatedMotion::Pulse, kPulseSeconds}}};
-    static std::vector<Object*> assets;
-    static AnimatorController* const controller =
-        MakeRoleController(static_cast<Deroz::GameObject*>(enemies.front()->GetCachedPtr()), role,
-                           [](Object& asset) { assets.push_back(&asset); });
-    if (controller == nullptr)
-        std::abort();
+    AnimatorController* const controller = EnemyController(*enemies.front());
     for (GameObject* const enemy : enemies)
     {
         auto* const animator = static_cast<::Animator*>(enemy->AddComponent<DerozEngine::Animator>()->GetCachedPtr());
@@ -327,6 +340,65 @@ void BM_FrameOfAnimatedEnemies(benchmark::State& state)
     state.counters["enemies"] = kAnimatedEnemies;
 }
 BENCHMARK(BM_FrameOfAnimatedEnemies)->Unit(benchmark::kMillisecond);
+
+// Floor of the animated enemies: the work the Animator's frame is prescribed to do for
+// each of the 200, on the same curves, without the graph, the state machine or the passes:
+// the state's time advanced by the frame's step, the clip's curves sampled at the clip time
+// it gives, the scale written and its change sent.
+void BM_AnimatedEnemiesFloor(benchmark::State& state)
+{
+    GetScene();
+    const std::vector<GameObject*> enemies = MakeObjects(kAnimatedEnemies);
+    AnimatorController* const controller = EnemyController(*enemies.front());
+    if (controller->GetAnimationClips().empty())
+        std::abort();
+    const AnimationClip* const clip = controller->GetAnimationClips()[0];
+    const zivizad::ClipMuscleConstant& muscle = *clip->GetMuscleClip();
+    const zivizad::Clip& curves = *muscle.m_Clip;
+    const float length = clip->GetLength();
+    zivizad::memory::ZivizadAllocator heap(MemoryLabel::Animation);
+
+    struct Enemy
+    {
+        ::Transform* transform;
+        zivizad::ClipMemory* memory;
+        zivizad::ClipOutput* output;
+        float stateTime;
+    };
+    std::vector<Enemy> floor;
+    for (GameObject* const enemy : enemies)
+    {
+        auto* const transform = static_cast<::Transform*>(enemy->get_transform()->GetCachedPtr());
+        floor.push_back({transform, zivizad::CreateClipMemory(curves, zivizad::GetClipCurveCount(curves), heap),
+                         zivizad::CreateClipOutput(curves, heap), 0.0f});
+    }
+    for (auto _ : state)
+    {
+        const float delta = GetTimeManager().GetDeltaTime();
+        for (Enemy& enemy : floor)
+        {
+            enemy.stateTime += delta;
+            float inCycle = 0.0f;
+            float cycles = 0.0f;
+            const float clipTime =
+                zivizad::ComputeClipTime(muscle.m_LoopTime, enemy.stateTime / length, muscle.m_StartTime,
+                                         muscle.m_StopTime, muscle.m_CycleOffset, 1.0f, false, inCycle, cycles);
+            zivizad::EvaluateClip(curves, clipTime, *enemy.memory, *enemy.output);
+            const float* const values = enemy.output->m_Values;
+            enemy.transform->SetLocalScaleWithoutNotification(Vector3f(values[0], values[1], values[2]));
+            enemy.transform->SendPendingTransformChanges();
+        }
+        RunFrame();
+    }
+    for (const Enemy& enemy : floor)
+    {
+        zivizad::DestroyClipOutput(enemy.output, heap);
+        zivizad::DestroyClipMemory(enemy.memory, heap);
+    }
+    DestroyAll(enemies);
+    state.counters["enemies"] = kAnimatedEnemies;
+}
+BENCHMARK(BM_AnimatedEnemiesFloor)->Unit(benchmark::kMillisecond);
 
 // Peer: the same 200 enemies scaling themselves in Update.
 void BM_FrameOfSelfScalingEnemies(benchmark::State& state)
