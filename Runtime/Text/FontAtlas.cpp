@@ -500,10 +500,14 @@ bool Font::ResetDynamicTexture()
     const GfxDeviceRenderer renderer = device != nullptr ? device->GetRenderer() : kGfxRendererNull;
     const bool alwaysRecreate = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
                                 renderer == kGfxRendererOpenGLCore || renderer == kGfxRendererMetal;
+    // The glyphs are written straight into the device copy: the texture keeps
+    // no CPU image, and its device storage is made without texels.
+    texture->SetWrittenOnDevice(true);
     if (alwaysRecreate || texture->GetDataWidth() != int(m_TextureWidth) ||
         texture->GetDataHeight() != int(m_TextureHeight) || !texture->IsUploaded())
     {
-        if (!texture->InitTexture(int32_t(m_TextureWidth), int32_t(m_TextureHeight), TextureFormat::Alpha8, 0, 1, 1))
+        if (!texture->InitTexture(int32_t(m_TextureWidth), int32_t(m_TextureHeight), TextureFormat::Alpha8,
+                                  Texture2D::kInitNoCPUBlock, 1, 1))
             return false;
         texture->Apply(false, false);
     }

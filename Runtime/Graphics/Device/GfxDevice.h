@@ -337,6 +337,8 @@ public:
     // map (inserted or replaced).
     virtual void RegisterNativeTexture(TextureID texture, void* nativeTexture, TextureDimension dimension);
     virtual void UnregisterNativeTexture(TextureID texture);
+    // Null data makes the levels' storage without texels (an uncompressed
+    // format's), for a texture written with sub-data uploads.
     virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize,
                                  int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
                                  TextureColorSpace colorSpace, int encoding) = 0;

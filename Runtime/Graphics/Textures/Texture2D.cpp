@@ -70,7 +70,7 @@ void SwapTexelBytes(uint8_t* bytes, const size_t size, const TextureFormat forma
 Texture2D::Texture2D(const MemoryLabel label)
     : Texture(label), m_TexData(nullptr), m_TextureDimension(0), m_Width(0), m_Height(0), m_TextureFormat(-1),
       m_GLWidth(0), m_GLHeight(0), m_InitFlags(0), m_IsPowerOfTwo(true), m_Uploaded(false), m_EnlargedUploaded(false),
-      m_IsReadable(true), m_ReadAllowed(true), m_MadeUnreadable(false),
+      m_IsReadable(true), m_ReadAllowed(true), m_MadeUnreadable(false), m_WrittenOnDevice(false),
       m_SecondTexID(CreateTextureIDIfDeviceExists()), m_AsyncUploadHandle{0, 0}
 {
 }
@@ -343,8 +343,28 @@ void Texture2D::ChooseUploadImages(SharedTextureData*& main, SharedTextureData*&
     }
 }
 
+void Texture2D::CreateDeviceStorage(const bool forceNew)
+{
+    if (m_Width == 0 || m_Height == 0 || !IsGfxDeviceAvailable())
+        return;
+    uint32_t flags = forceNew || !m_Uploaded ? 3 : 1;
+    if (m_InitFlags & kInitDeviceFlag)
+        flags |= 4;
+    GfxDevice& device = GetGfxDevice();
+    UploadTexture2DData(m_TexID, nullptr, 0, m_GLWidth, m_GLHeight, m_MipCount, TextureFormat(m_TextureFormat), flags,
+                        GetUploadColorSpace(m_ColorSpace), m_LightmapFormat, 0, device);
+    MarkUploaded(m_TexID, !IsPowerOfTwoSide(m_GLWidth) || !IsPowerOfTwoSide(m_GLHeight));
+    m_Uploaded = true;
+    device.SetTextureName(m_TexID, GetName());
+}
+
 void Texture2D::UploadTexture(const bool forceNew)
 {
+    if (m_TexData == nullptr && m_WrittenOnDevice)
+    {
+        CreateDeviceStorage(forceNew);
+        return;
+    }
     if (m_TexData == nullptr)
     {
         ErrorStringObject("No texture data available to upload", GetInstanceID());

@@ -126,6 +126,10 @@ public:
     bool IsUploaded() const { return m_Uploaded; }
     bool IsEnlargedCopyUploaded() const { return m_EnlargedUploaded; }
     bool IsMadeUnreadable() const { return m_MadeUnreadable; }
+    // A texture whose device copy its owner writes directly (a font atlas):
+    // without a CPU block, an upload creates the device storage without texels.
+    void SetWrittenOnDevice(const bool written) { m_WrittenOnDevice = written; }
+    bool IsWrittenOnDevice() const { return m_WrittenOnDevice; }
     bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
     int32_t GetInitFlags() const { return m_InitFlags; }
     TextureID GetSecondTextureID() const { return m_SecondTexID; }
@@ -168,12 +172,14 @@ protected:
     bool m_IsReadable;
     bool m_ReadAllowed;
     bool m_MadeUnreadable;
+    bool m_WrittenOnDevice;
     TextureID m_SecondTexID;
     StreamingInfo m_StreamData;
     uint64_t m_AsyncUploadHandle[2];
 
 private:
     void ChooseUploadImages(SharedTextureData*& main, SharedTextureData*& enlarged);
+    void CreateDeviceStorage(bool forceNew);
 };
 
 // Loads PNG or JPEG bytes into the texture and uploads it with mips. Bytes

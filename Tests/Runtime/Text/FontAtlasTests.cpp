@@ -121,6 +121,13 @@ TEST_F(FontAtlasTests, FirstResetClearsTheTextureAndCutsPages)
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(SubDataRect(clears[0]), (std::array<int, 4>{0, 0, 256, 256}));
     EXPECT_EQ(font.GetDynamicTexture()->GetDataWidth(), 256);
+    // No CPU image: the device storage is made without texels, and the clear
+    // above is the only write.
+    EXPECT_EQ(font.GetDynamicTexture()->GetTextureData(), nullptr);
+    const std::vector<std::string> creations = device.CallsNamed("UploadTexture2D");
+    ASSERT_EQ(creations.size(), 1u);
+    EXPECT_NE(creations[0].find(", null, 0, 256, 256, "), std::string::npos) << creations[0];
+    EXPECT_TRUE(font.GetDynamicTexture()->IsUploaded());
 
     // Without a texture the request fails quietly.
     Font& bare = MakeFont();

@@ -126,7 +126,11 @@ size_t UploadTextureLevelsGLES(GLCallLayerGLES& callLayer, DeviceStateGLES& stat
                                const size_t dataSize, const size_t bytesPerFace, const int32_t width,
                                const int32_t height, const int32_t depth, int32_t mipCount, const bool sRGB)
 {
-    ErrorAndReturnValueIf(width < 1 || height < 1 || depth < 1 || mipCount < 1 || data == nullptr,
+    // No data: the levels' storage only, for a texture written with sub-image
+    // uploads; a compressed level cannot be made without its bytes.
+    const TextureFormat uploadFormat = GetUploadFormatGLES(format);
+    const bool storageOnly = data == nullptr && !IsCompressedTextureFormat(uploadFormat);
+    ErrorAndReturnValueIf(width < 1 || height < 1 || depth < 1 || mipCount < 1 || (data == nullptr && !storageOnly),
                           FormatString("Texture upload of %d x %d x %d with %d mips and %s data refused", width, height,
                                        depth, mipCount, data != nullptr ? "some" : "no"),
                           0);
@@ -138,12 +142,24 @@ size_t UploadTextureLevelsGLES(GLCallLayerGLES& callLayer, DeviceStateGLES& stat
         callLayer.SetTextureSwizzle(dimension, tables.FormatDescFromTextureFormat(format, sRGB).swizzle);
 
     const bool decompress = NeedsDecompression(format);
-    if (decompress)
+    if (decompress && !storageOnly)
         PrintDecompressWarning(format);
-    const TextureFormat uploadFormat = GetUploadFormatGLES(format);
     const GLFormatIndex row = tables.FormatIndexFromTextureFormat(uploadFormat, sRGB);
-    if ((tables.GetFormatDesc(row).flags & kGLFormatImmutableStorage) != 0)
+    const bool immutable = (tables.GetFormatDesc(row).flags & kGLFormatImmutableStorage) != 0;
+    if (immutable)
         mipCount = callLayer.AllocateTexture(texture, dimension, row, mipCount, width, height, depth);
+    if (storageOnly)
+    {
+        const int32_t faceCount = dimension == kTexDimCube ? 6 : 1;
+        for (int32_t face = 0; face < faceCount && !immutable; ++face)
+        {
+            for (int32_t level = 0; level < mipCount; ++level)
+                callLayer.UploadTextureImage(texture, dimension, dimension == kTexDimCube ? face : -1, row, level,
+                                             std::max(width >> level, 1), std::max(height >> level, 1),
+                                             std::max(depth >> level, 1), 0, nullptr);
+        }
+        return 0;
+    }
 
     uint8_t* buffer = nullptr;
     if (decompress || uploadFormat != format)
