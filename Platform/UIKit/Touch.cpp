@@ -251,6 +251,6 @@ void Reset()
 {
     for (const LiveTouch& live : gTouchDelivery.live)
         live.touch->Release();
-    gTouchDelivery.live.clear();
+    gTouchDelivery.live.clear_dealloc();
 }
 } // namespace PlatformTouches

@@ -96,6 +96,10 @@ TEST_F(PlayerDemoTests, TheDemoPlaysToTheFirstStagesResultAndEndsTheSameEveryRun
     std::smatch ran;
     ASSERT_TRUE(std::regex_search(run.output, ran, std::regex("\nRan [^\n]*"))) << tail;
     EXPECT_EQ(ran.str(), "\nRan 2881 frames; scene 'Game' holds 41 root objects, 597 game objects alive");
+    // The taps' touch list and the main thread's job wait are given back too.
+    EXPECT_NE(run.output.find("Memory at shutdown: every allocator holds what it held at start-up\n"),
+              std::string::npos)
+        << tail;
 
     // The tutorial and the guided first stage finished (progress 75).
     const std::string prefs = ReadFile(kFolder / "home" / "Deroz" / "prefs.json");

@@ -115,6 +115,14 @@ Semaphore* GetWaitSemaphore()
     return t_WaitRecord.semaphore;
 }
 
+// The calling thread's semaphore is made again at its next wait; a queue going
+// away releases it so that a shutdown ends holding what start-up held.
+void ReleaseWaitSemaphore()
+{
+    DeleteWithLabel(t_WaitRecord.semaphore, MemoryLabel::Thread);
+    t_WaitRecord.semaphore = nullptr;
+}
+
 // The calling thread's slot among the threads that run jobs: 0 for threads
 // that are not workers (the main thread), 1 + index for a queue's workers.
 thread_local uint32_t t_JobThreadSlot = 0;
@@ -262,6 +270,7 @@ JobQueue::~JobQueue()
     Shutdown(kQuitImmediately);
     DeleteWithLabel(m_WorkerSemaphore, MemoryLabel::Thread);
     ReleasePools();
+    ReleaseWaitSemaphore();
 }
 
 JobGroup* JobQueue::CreateJobGroup(const uint32_t jobCount, JobGroup* dependency, const int32_t dependencyVersion)
