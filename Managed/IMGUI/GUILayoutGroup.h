@@ -87,6 +87,24 @@ public:
     }
 
     void ResetCursor() { m_Cursor = 0; }
+    // A plain group that recorded nothing: its sizing and placing passes are
+    // those of PlaceEmpty.
+    bool IsEmptyPlain() const
+    {
+        return GetManagedClassCached() == s_Class && entries != nullptr && entries->get_Count() == 0;
+    }
+    // CalcWidth, SetHorizontal(x, the width given the new maximum), CalcHeight
+    // and SetVertical(y, likewise) of an empty plain group: sized by its
+    // style's padding, read once, as no pass writes a style.
+    template <class WidthOf, class HeightOf>
+    void PlaceEmpty(const float x, const WidthOf& widthOf, const float y, const HeightOf& heightOf)
+    {
+        const RectOffsetEdges pad = m_Style->GetPaddingEdges();
+        maxWidth = minWidth = static_cast<float>(pad.left + pad.right);
+        GUILayoutEntry::SetHorizontal(x, widthOf(maxWidth));
+        maxHeight = minHeight = static_cast<float>(pad.top + pad.bottom);
+        GUILayoutEntry::SetVertical(y, heightOf(maxHeight));
+    }
     // The next recorded entry; past the last raises ArgumentException.
     GUILayoutEntry* GetNext();
     // The rectangle of the entry replayed last; logs an error and answers

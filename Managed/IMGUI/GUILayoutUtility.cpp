@@ -180,8 +180,24 @@ void GUILayoutUtility::BeginWindow(const int32_t windowID, GUIStyle* const style
 void GUILayoutUtility::Layout()
 {
     StaticConstruct();
-    const GUILayoutRunScope run;
     GUILayoutGroup* const top = current->topLevel;
+    // A layout that recorded nothing (fixed-rect OnGUI code) needs no run:
+    // nothing in it reads a margin twice.
+    GUILayoutGroup* const emptyWindows = current->windows;
+    if (top->windowID == -1 && top->IsEmptyPlain() && emptyWindows != nullptr && emptyWindows->IsEmptyPlain())
+    {
+        const float pixelsPerPoint = GUIUtility::get_pixelsPerPoint();
+        top->PlaceEmpty(
+            0.0f,
+            [pixelsPerPoint](const float maxWidth)
+            { return std::min(static_cast<float>(Screen::get_width()) / pixelsPerPoint, maxWidth); },
+            0.0f,
+            [pixelsPerPoint](const float maxHeight)
+            { return std::min(static_cast<float>(Screen::get_height()) / pixelsPerPoint, maxHeight); });
+        emptyWindows->ResetCursor();
+        return;
+    }
+    const GUILayoutRunScope run;
     if (top->windowID == -1)
     {
         const float pixelsPerPoint = GUIUtility::get_pixelsPerPoint();

@@ -372,10 +372,13 @@ TEST_F(GUILayoutTest, AWriteToTheEmptyStyleBetweenLayoutEventsReachesTheNextLayo
         float after;
     };
     const auto width = [](GUILayoutGroup* const top) { return top->rect.m_Width; };
+    const auto height = [](GUILayoutGroup* const top) { return top->rect.m_Height; };
     const auto marginLeft = [](GUILayoutGroup* const top) { return float(top->get_margin()->get_left()); };
     const auto stretchesWidth = [](GUILayoutGroup* const top) { return float(top->stretchWidth); };
     const Case cases[] = {
         {"padding edge", false, [](ManagedStyle* const none) { none->get_padding()->set_left(7); }, width, 0.0f, 7.0f},
+        {"vertical padding edge", false, [](ManagedStyle* const none) { none->get_padding()->set_bottom(5); }, height,
+         0.0f, 5.0f},
         {"fixed width", true, [](ManagedStyle* const none) { none->set_fixedWidth(50.0f); }, width, 100.0f, 50.0f},
         {"fixed width stops the stretch", false, [](ManagedStyle* const none) { none->set_fixedWidth(50.0f); },
          stretchesWidth, 1.0f, 0.0f},
