@@ -195,7 +195,9 @@ constexpr const char* kRawFragmentText = "#version 300 es\n"
                                          "void main() { fragColor = texture(tex, texcoord) * color; }\n";
 
 // The peer's GL objects: the program, one cube (24 vertices of position and
-// uv, 36 indices), a 1 x 1 white texture, and the 1,000 model matrices.
+// uv, 36 indices), a 1 x 1 white texture sampled nearest, and the 1,000 model
+// matrices. The floor row samples a 4 x 4 white texture bilinearly instead,
+// as the scene's material samples the engine's built-in white texture.
 struct RawScene
 {
     bool ready = false;
@@ -203,6 +205,7 @@ struct RawScene
     GLuint vertexArray = 0;
     GLuint buffers[2] = {};
     GLuint texture = 0;
+    GLuint bilinearTexture = 0;
     GLint mvpLocation = -1;
     GLint colorLocation = -1;
     Matrix4x4f worldToClip;
@@ -265,6 +268,12 @@ struct RawScene
         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        const std::vector<uint8_t> white4x4(4 * 4 * 4, 255);
+        gl.glGenTextures(1, &bilinearTexture);
+        gl.glBindTexture(GL_TEXTURE_2D, bilinearTexture);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white4x4.data());
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
         dynamic_array<Object*> cameras(MemoryLabel::TempAlloc);
         Object::FindObjectsOfType(Camera::kClassID, cameras, false);
@@ -283,7 +292,7 @@ struct RawScene
 
     // The frame: clear, then per cube its clip matrix (multiplied here, as a
     // renderer's is each frame) and colour uniforms and one indexed draw.
-    void Draw(GfxDeviceGLES& device) const
+    void Draw(GfxDeviceGLES& device, const GLuint sampled) const
     {
         const GLFunctionsGLES& gl = device.GetCallLayer().gl;
         gl.glViewport(0, 0, kScreenSide, kScreenSide);
@@ -297,7 +306,7 @@ struct RawScene
         gl.glUseProgram(program);
         gl.glBindVertexArray(vertexArray);
         gl.glActiveTexture(GL_TEXTURE0);
-        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glBindTexture(GL_TEXTURE_2D, sampled);
         const float color[4] = {0.85f, 0.15f, 0.1f, 1.0f};
         for (const Matrix4x4f& model : models)
         {
@@ -312,18 +321,42 @@ struct RawScene
     }
 };
 
+RawScene& GetRawScene()
+{
+    static RawScene raw(GetScene());
+    return raw;
+}
+
 void BM_RawGL1000Draws(benchmark::State& state)
 {
     ForwardScene& scene = GetScene();
-    static RawScene raw(scene);
+    const RawScene& raw = GetRawScene();
     if (!raw.ready)
     {
         state.SkipWithError("no GL device or program");
         return;
     }
     for (auto _ : state)
-        raw.Draw(*scene.device);
+        raw.Draw(*scene.device, raw.texture);
     scene.device->InvalidateState();
 }
 BENCHMARK(BM_RawGL1000Draws)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the frame's rasterising: the same draws sampling a 4 x 4
+// white texture with bilinear filtering, the sampling the scene's material
+// asks of the rasteriser.
+void BM_RawGL1000DrawsBilinearTexture(benchmark::State& state)
+{
+    ForwardScene& scene = GetScene();
+    const RawScene& raw = GetRawScene();
+    if (!raw.ready)
+    {
+        state.SkipWithError("no GL device or program");
+        return;
+    }
+    for (auto _ : state)
+        raw.Draw(*scene.device, raw.bilinearTexture);
+    scene.device->InvalidateState();
+}
+BENCHMARK(BM_RawGL1000DrawsBilinearTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace ForwardFrameBench

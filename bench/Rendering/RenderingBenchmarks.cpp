@@ -528,6 +528,9 @@ int main(int argc, char** argv)
     reporter.PrintRatio("A camera frame of 1,000 mesh renderers (cull and forward loop, GL device on Mesa) vs the same "
                         "1,000 draws in plain GL",
                         "BM_ForwardFrame1000Renderers", "BM_RawGL1000Draws");
+    reporter.PrintRatio("A camera frame of 1,000 mesh renderers vs its floor (the same plain GL draws sampling a 4 x 4 "
+                        "white texture bilinearly, as the scene's material does)",
+                        "BM_ForwardFrame1000Renderers", "BM_RawGL1000DrawsBilinearTexture");
     reporter.PrintRatio("Shadow caster cull of 20,000 renderers for a spot light (4 workers) vs the spot filter over "
                         "the same boxes on one thread",
                         "BM_CullSpotCasters20000On4Workers", "BM_FilterSpotCastersPlainLoop");
