@@ -180,6 +180,12 @@ public:
     void FreeSkinningPose(const Matrix4x4f* pose) override;
     JobFence* GetPoseFence() override { return &m_PoseFence; }
 
+    // On (the default), a frame whose graph stands as the last walk left it, playing one clip
+    // alone, prepares the controller and that clip without the walk; off, every frame walks.
+    void SetSettledFramesAllowed(const bool allowed) { m_SettledFramesAllowed = allowed; }
+    // The frames that took that way.
+    uint32_t GetSettledFrameCount() const { return m_SettledFrameCount; }
+
     // The two passes the director calls with its entry list; forced by a catch-up.
     static void EvaluatePass(DirectorBindingList& bindings);
     static void WritePass(DirectorBindingList& bindings);
@@ -324,6 +330,15 @@ private:
     uint64_t m_WalkHash = 0;
     bool m_WalkMade = false;
     bool m_SpeedToSet = false;
+    // Off, every frame walks the whole graph (tests compare the two).
+    bool m_SettledFramesAllowed = true;
+    // The one clip the last walk made in a job prepared below the controller playable (null
+    // when it prepared other nodes too) and the epochs read before it: while they stand, a
+    // walk reaches what that one did.
+    AnimationClipPlayable* m_SettledWalkClip = nullptr;
+    uint64_t m_SettledConnectionEpoch = 0;
+    uint64_t m_SettledVisitEpoch = 0;
+    uint32_t m_SettledFrameCount = 0;
 
     // Read by the jobs.
     AnimationOutput m_Output;

@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Bindings/AnimationBinding.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
 #include "Runtime/Animation/Zivizad/Avatar/AvatarHumanPasses.h"
 #include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
@@ -714,11 +715,47 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 bool Animator::WalkInJob()
 {
     DirectorBinding& binding = *m_WalkBinding;
-    m_WalkMade = DirectorManager::WalkCallbackBindingInJob(binding, false, m_WalkHash);
+    // The pass walks in a job only the Animator's own controller playable.
+    AnimatorControllerPlayable& root = *m_OwnControllerPlayable;
+    const uint64_t connections = PlayableConnectionEpoch();
+    const uint64_t visits = WalkVisitEpoch();
+    AnimationClipPlayable* const settled = m_SettledWalkClip;
+    m_SettledWalkClip = nullptr;
+    if (settled != nullptr && m_SettledFramesAllowed && connections == m_SettledConnectionEpoch &&
+        visits == m_SettledVisitEpoch && DirectorManager::CanWalkCallbackBindingInJob(binding))
+    {
+        // Nothing has changed what a walk reaches since the last: it would find the last hash.
+        // The controller's frame comes first, as in the walk; when it leaves the one clip
+        // the last walk prepared as the only other node the walk would prepare, that call
+        // stands for the rest of the walk.
+        const PlayableFrameData& frame = binding.state->GetFrameData();
+        root.PrepareFrame(frame);
+        const bool standing = PlayableConnectionEpoch() == connections && WalkVisitEpoch() == visits;
+        if (standing && root.SettledWalkClip() == settled)
+        {
+            settled->PrepareFrame(frame);
+            m_WalkHash = binding.topologyHash;
+            m_SettledWalkClip = settled;
+            ++m_SettledFrameCount;
+        }
+        else
+            m_WalkHash = DirectorManager::WalkPreparedBindingInJob(binding);
+        m_WalkMade = true;
+    }
+    else
+        m_WalkMade = DirectorManager::WalkCallbackBindingInJob(binding, false, m_WalkHash);
     if (!m_WalkMade || m_WalkHash != binding.topologyHash)
     {
+        m_SettledWalkClip = nullptr;
         s_WalksLeft.store(true, std::memory_order_relaxed);
         return false;
+    }
+    // With the epochs unchanged through a walk, what it prepared stands for the next one.
+    if (m_SettledWalkClip == nullptr && PlayableConnectionEpoch() == connections && WalkVisitEpoch() == visits)
+    {
+        m_SettledWalkClip = root.SettledWalkClip();
+        m_SettledConnectionEpoch = connections;
+        m_SettledVisitEpoch = visits;
     }
     // Neighbouring jobs read it for their prefetches (PeekWalkBinding).
     __atomic_store_n(&m_WalkBinding, nullptr, __ATOMIC_RELAXED);

@@ -93,13 +93,15 @@ void RemoveBindingsOf(DirectorBindingList& bindings, const DirectorGraphState* c
 
 // The walk of the PrepareFrame callbacks from a root: its hash and job eligibility.
 PlayableGraphVisitor PrepareFrameWalk(const PlayableFrameData& frame, Playable* const root,
-                                      const bool prefetchNodes = true, const bool askJobEligibility = true)
+                                      const bool prefetchNodes = true, const bool askJobEligibility = true,
+                                      const bool rootPrepared = false)
 {
     PlayableGraphVisitor visitor;
     visitor.callback = &CallPlayablePrepareFrame;
     visitor.followPlayingInputs = true;
     visitor.prefetchNodes = prefetchNodes;
     visitor.askJobEligibility = askJobEligibility;
+    visitor.startPrepared = rootPrepared;
     VisitPlayableGraph(visitor, frame, root, nullptr, nullptr, nullptr, nullptr, 1.0f);
     return visitor;
 }
@@ -578,12 +580,22 @@ void DirectorManager::WalkCallbackBinding(DirectorBinding& binding)
 bool DirectorManager::WalkCallbackBindingInJob(const DirectorBinding& binding, const bool prefetchNodes,
                                                uint64_t& topologyHash)
 {
-    if (!binding.player->CanPrepareBindingInJob(binding.root) || !IsAnimationTreeWalk(binding.root))
+    if (!CanWalkCallbackBindingInJob(binding))
     {
         return false;
     }
     topologyHash = PrepareFrameWalk(binding.state->GetFrameData(), binding.root, prefetchNodes, false).topologyHash;
     return true;
+}
+
+bool DirectorManager::CanWalkCallbackBindingInJob(const DirectorBinding& binding)
+{
+    return binding.player->CanPrepareBindingInJob(binding.root) && IsAnimationTreeWalk(binding.root);
+}
+
+uint64_t DirectorManager::WalkPreparedBindingInJob(const DirectorBinding& binding)
+{
+    return PrepareFrameWalk(binding.state->GetFrameData(), binding.root, false, false, true).topologyHash;
 }
 
 void DirectorManager::ApplyCallbackWalk(DirectorBinding& binding, const uint64_t topologyHash)

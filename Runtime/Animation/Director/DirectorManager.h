@@ -156,6 +156,10 @@ public:
     // walked, when it must run on the main thread. The topology hash it found is left for
     // the main thread (ApplyCallbackWalk) when it differs from the binding's.
     static bool WalkCallbackBindingInJob(const DirectorBinding& binding, bool prefetchNodes, uint64_t& topologyHash);
+    // Whether WalkCallbackBindingInJob would walk the binding on a worker.
+    static bool CanWalkCallbackBindingInJob(const DirectorBinding& binding);
+    // The rest of that walk once its start node has prepared its frame; the topology hash.
+    static uint64_t WalkPreparedBindingInJob(const DirectorBinding& binding);
     // On the main thread after a job walk whose hash differs: the change told to the player.
     static void ApplyCallbackWalk(DirectorBinding& binding, uint64_t topologyHash);
 

@@ -61,7 +61,24 @@ uint64_t ConnectionEpoch()
 {
     return g_ConnectionEpoch.load(std::memory_order_relaxed);
 }
+
+std::atomic<uint64_t> g_WalkVisitEpoch{1};
 } // namespace
+
+void Playable::AdvanceWalkVisitEpoch()
+{
+    g_WalkVisitEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t PlayableConnectionEpoch()
+{
+    return ConnectionEpoch();
+}
+
+uint64_t WalkVisitEpoch()
+{
+    return g_WalkVisitEpoch.load(std::memory_order_relaxed);
+}
 
 // The fields the walk reads in place of the base class's virtual getters.
 struct PlayableFields
@@ -275,6 +292,10 @@ void Playable::SetTime(const double time)
 
 void Playable::SetPlayState(const int32_t state)
 {
+    if (m_PlayState != state)
+    {
+        AdvanceWalkVisitEpoch();
+    }
     m_PlayState = state;
     if (m_CallbackSetIndex >= 1)
     {
@@ -665,7 +686,8 @@ void VisitRecords(GraphWalk& walk, PlayableWalkCache& cache, Playable* const par
         if constexpr (kPrepareFrame)
         {
             // A plain node's PrepareFrame does nothing without managed callbacks.
-            if (plain && callbackSet < 1)
+            const bool prepared = i == 1 && visitor.startPrepared;
+            if ((plain && callbackSet < 1) || prepared)
             {
                 continue;
             }

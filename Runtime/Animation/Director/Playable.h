@@ -73,7 +73,12 @@ public:
     {
         if (!(weight < 0.0f) && static_cast<uint32_t>(port) < m_InputCount &&
             std::bit_cast<uint32_t>(m_InputPorts[port].weight) != std::bit_cast<uint32_t>(weight))
+        {
+            // A walk passes a port by unless its weight's bits, read as a signed integer, are positive.
+            if ((std::bit_cast<int32_t>(m_InputPorts[port].weight) >= 1) != (std::bit_cast<int32_t>(weight) >= 1))
+                AdvanceWalkVisitEpoch();
             m_InputPorts[port].weight = weight;
+        }
     }
     // -1 for a port outside the inputs.
     float GetInputWeight(const int32_t port) const
@@ -100,6 +105,8 @@ public:
     // Clears the managed object's link when it lets go of the node.
     void DetachManaged() { m_Managed = nullptr; }
     uint64_t GetVersion() const { return m_Version; }
+    // Whether PrepareFrame calls the managed class (the base's does nothing otherwise).
+    bool HasManagedFrameCallbacks() const { return m_CallbackSetIndex >= 1; }
 
 protected:
     void SetCallbackSetIndex(const int16_t index) { m_CallbackSetIndex = index; }
@@ -107,6 +114,7 @@ protected:
 
 private:
     friend struct PlayableFields;
+    static void AdvanceWalkVisitEpoch();
     friend void PrefetchPlayableWalk(const Playable* node);
     friend void PrefetchPlayableWalkNodes(const Playable* node);
     friend int32_t PlayableWalkRecordCount(const Playable* node);
@@ -174,6 +182,9 @@ struct PlayableGraphVisitor
     bool prefetchNodes = true;
     // Off, the walk asks no node CanPrepareInJob and allCanPrepareInJob comes back false.
     bool askJobEligibility = true;
+    // A PrepareFrame walk whose start node has prepared its frame already: the rest of the
+    // walk, with the same hash.
+    bool startPrepared = false;
 };
 
 // The callback of the PrepareFrame walks: the node's PrepareFrame.
@@ -189,6 +200,13 @@ void PrefetchPlayableWalkNodes(const Playable* node);
 // alone, each with one output: a tree that runs no managed code and that no other root's
 // walk reaches. False while a walk from node runs.
 bool IsAnimationTreeWalk(Playable* node);
+
+// Advanced by every connection call and node destruction.
+uint64_t PlayableConnectionEpoch();
+
+// Advanced whenever a node's play state is set or a port's weight turns positive or stops
+// being so. While it and the connections stand, a walk reaches the nodes the last one did.
+uint64_t WalkVisitEpoch();
 
 // The root call passes a null parent and weight 1; a, b and c reach every callback.
 void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node, Playable* parent,

@@ -861,7 +861,7 @@ AnimationClipPlayable* AnimatorControllerPlayable::FindStateClipAlone(const int3
     return m_Leaves[node.firstLeaf];
 }
 
-AnimationClipPlayable* AnimatorControllerPlayable::SoleEvaluatedClip()
+AnimationClipPlayable* AnimatorControllerPlayable::CurrentStateClipAlone()
 {
     if (m_Memory == nullptr || m_Constant == nullptr || m_MotionSetMixers.size() != 1)
         return nullptr;
@@ -873,8 +873,34 @@ AnimationClipPlayable* AnimatorControllerPlayable::SoleEvaluatedClip()
         m_StateClipAloneState = current;
         m_StateClipAloneEpoch = epoch;
     }
-    if (m_StateClipAlone == nullptr)
+    return m_StateClipAlone;
+}
+
+AnimationClipPlayable* AnimatorControllerPlayable::SettledWalkClip()
+{
+    AnimationClipPlayable* const clip = CurrentStateClipAlone();
+    if (clip == nullptr || !(GetInputWeight(0) > 0.0f) || !(m_LayerMixer->GetInputWeight(0) > 0.0f) ||
+        m_LayerMixer->HasManagedFrameCallbacks() || clip->GetInputCount() != 0)
         return nullptr;
+    // The walk prepares the nodes its positive weights reach: the mixer and the one clip.
+    const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
+    if (mixer.HasManagedFrameCallbacks())
+        return nullptr;
+    const int32_t current = m_StateClipAloneState;
+    const PlayablePort* const ports = mixer.GetInputPorts();
+    for (int32_t port = 0; port < mixer.GetInputCount(); ++port)
+    {
+        if ((ports[port].weight > 0.0f) != (port == current))
+            return nullptr;
+    }
+    return clip;
+}
+
+AnimationClipPlayable* AnimatorControllerPlayable::SoleEvaluatedClip()
+{
+    if (CurrentStateClipAlone() == nullptr)
+        return nullptr;
+    const int32_t current = m_StateClipAloneState;
     // The mixer passes its whole evaluation to its one weighing input when that weighs 1.
     const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
     const PlayablePort* const ports = mixer.GetInputPorts();

@@ -131,6 +131,12 @@ public:
     void DestroyStateMachineBehaviours();
     Object* GetBehaviourAnimator() const { return m_BehaviourAnimator; }
 
+    // The clip of the playing state when the PrepareFrame walk below this node, as its
+    // weights stand, calls that clip's PrepareFrame and no other: one layer, one motion set,
+    // the state's one clip its mixer's only weighing input, no managed frame callbacks on
+    // the way. Null otherwise.
+    AnimationClipPlayable* SettledWalkClip();
+
     // While held, frames pass the state machines and the states' clips by; the previous hold.
     bool SetHold(bool hold);
 
@@ -165,6 +171,8 @@ private:
     // The clip the layer mixer's evaluation reaches alone, unchanged: one layer whose motion
     // set's mixer weighs only the playing state's one clip, at 1. Null otherwise.
     AnimationClipPlayable* SoleEvaluatedClip();
+    // FindStateClipAlone for the playing state, kept while the memory epoch stands.
+    AnimationClipPlayable* CurrentStateClipAlone();
     // The playing state's clip when the graph is one layer whose mixer has that clip on the
     // state's port, whatever the weights; else null.
     AnimationClipPlayable* FindStateClipAlone(int32_t state) const;
