@@ -469,6 +469,8 @@ void Animator::FreeBindingSet()
     if (m_OwnBindingSet != nullptr)
         DestroyClipBindingSet(m_OwnBindingSet, allocator);
     m_Output = AnimationOutput{};
+    m_SettledOutputClip = nullptr;
+    m_SettledWalkClip = nullptr;
     m_Defaults = nullptr;
     m_Targets = nullptr;
     m_BoundTransformsOf = nullptr;
@@ -588,6 +590,7 @@ void Animator::RebuildEvaluationConstant()
     zivizad::ValueArrayCopy(*m_Targets->output->valueArray, *m_Defaults);
     m_Output.values = m_Targets->output->valueArray;
     m_Output.mask = zivizad::CreateValueArrayMask(layout, allocator);
+    m_SettledOutputClip = nullptr;
     bool rootCurves = false;
     for (uint32_t i = 0; i < clipSet.m_ClipCount; ++i)
     {

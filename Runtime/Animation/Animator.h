@@ -181,10 +181,13 @@ public:
     JobFence* GetPoseFence() override { return &m_PoseFence; }
 
     // On (the default), a frame whose graph stands as the last walk left it, playing one clip
-    // alone, prepares the controller and that clip without the walk; off, every frame walks.
+    // alone, prepares the controller and that clip without the walk, and an evaluation after
+    // one that clip made alone writes its animated values alone; off, every frame walks and
+    // evaluates the whole tree.
     void SetSettledFramesAllowed(const bool allowed) { m_SettledFramesAllowed = allowed; }
-    // The frames that took that way.
+    // The frames that took that way (the walk, and the evaluation).
     uint32_t GetSettledFrameCount() const { return m_SettledFrameCount; }
+    uint32_t GetSettledEvaluationCount() const { return m_SettledEvaluationCount; }
 
     // The two passes the director calls with its entry list; forced by a catch-up.
     static void EvaluatePass(DirectorBindingList& bindings);
@@ -339,6 +342,13 @@ private:
     uint64_t m_SettledConnectionEpoch = 0;
     uint64_t m_SettledVisitEpoch = 0;
     uint32_t m_SettledFrameCount = 0;
+    uint32_t m_SettledEvaluationCount = 0;
+    // The clip the last evaluation into m_Output went through alone, left so that the next
+    // one changes its animated values alone (null when not), and the memory epoch and
+    // targets it was made with.
+    AnimationClipPlayable* m_SettledOutputClip = nullptr;
+    uint64_t m_SettledOutputEpoch = 0;
+    const BoundTargetSet* m_SettledOutputTargets = nullptr;
 
     // Read by the jobs.
     AnimationOutput m_Output;

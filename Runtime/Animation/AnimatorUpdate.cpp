@@ -815,8 +815,23 @@ void Animator::EvaluateJob()
     }
     const AnimationEvaluationInput input;
     playable.PreEvaluate(constant, m_Output);
-    playable.EvaluateUncleared(constant, input, m_Output);
-    FinishAnimationOutput(constant, input, m_Output);
+    // Nothing else writes the output between evaluations: after one the same clip made alone,
+    // the unanimated values and the mask stand.
+    AnimationClipPlayable* const settled = m_SettledOutputClip;
+    if (settled != nullptr && m_SettledFramesAllowed && m_SettledOutputEpoch == AnimationMemoryEpoch() &&
+        m_SettledOutputTargets == m_Targets && playable.SoleEvaluatedClip() == settled)
+    {
+        playable.EvaluateSettled(m_Output, *settled);
+        ++m_SettledEvaluationCount;
+    }
+    else
+    {
+        playable.EvaluateUncleared(constant, input, m_Output);
+        FinishAnimationOutput(constant, input, m_Output);
+        m_SettledOutputClip = playable.SettledEvaluationClip(constant, m_Output);
+        m_SettledOutputEpoch = AnimationMemoryEpoch();
+        m_SettledOutputTargets = m_Targets;
+    }
 
     m_RootVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     m_RootRotationChange = Quaternionf::identity();

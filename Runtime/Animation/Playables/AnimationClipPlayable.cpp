@@ -294,6 +294,25 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         ApplyClipValueDeltas(muscle, *m_Binding, constant, input.additive, loopBlend, normalised, output);
 }
 
+bool AnimationClipPlayable::EvaluatesAnimatedValuesAlone(const AnimationEvaluationConstant& constant,
+                                                         const bool additive, const zivizad::ValueArray& output) const
+{
+    if (m_ClipConstant == nullptr || m_ClipMemory == nullptr || m_Samples == nullptr || m_Binding == nullptr ||
+        constant.defaultValues == nullptr || constant.rootMotion || constant.human || additive)
+        return false;
+    return !(m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend) &&
+           !zivizad::ClipBindingAnimatesInts(*m_Binding, output.m_IntCount);
+}
+
+void AnimationClipPlayable::EvaluateAnimatedValues(zivizad::ValueArray& values, zivizad::ValueArray& kept)
+{
+    float normalised = 0.0f;
+    const float sampleTime = SampleTimeOf(m_Time, normalised);
+    zivizad::EvaluateClip(*m_ClipConstant->m_Clip, sampleTime, *m_ClipMemory, *m_Samples);
+    zivizad::ValueArrayAnimatedFromClipSamples(m_Samples->m_Values, *m_Binding, values);
+    zivizad::ValueArrayAnimatedFromClipSamples(m_Samples->m_Values, *m_Binding, kept);
+}
+
 void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)
 {
     if (m_Clip != nullptr)

@@ -65,6 +65,14 @@ public:
     void SetDirectionSpeed(float speed) { m_DirectionSpeed = speed; }
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }
     void SetWriteDefaultValues(bool write) { m_WriteDefaultValues = write; }
+    // Whether an evaluation into an output, the current values a layer's kept ones, writes its
+    // unanimated values and every mask byte as the last one into it did, the animated values
+    // alone changing: sampled values with defaults at hand, no motion or human pose, no
+    // additive layer, loop blend or animated int.
+    bool EvaluatesAnimatedValuesAlone(const AnimationEvaluationConstant& constant, bool additive,
+                                      const zivizad::ValueArray& output) const;
+    // Those animated values at the clip's time, into the output's values and the layer's kept ones.
+    void EvaluateAnimatedValues(zivizad::ValueArray& values, zivizad::ValueArray& kept);
     void SetExitRecord(const ClipExitRecord& record) { m_ExitRecord = record; }
     float GetSpeed() const { return m_Speed; }
     // A looping clip's sample time where the transition in the exit record ends.

@@ -58,6 +58,11 @@ public:
 
     LayerMixerLayer& GetLayer(int32_t index) { return m_Layers[static_cast<size_t>(index)]; }
     const AnimationOutput* GetLayerOutput(int32_t index) const { return m_LayerOutputs[static_cast<size_t>(index)]; }
+    // The kept output EvaluateOneLayerThrough evaluates into, or null when it would not.
+    const AnimationOutput* GetOneLayerThroughOutput() const
+    {
+        return GetInputCount() == 1 && m_LayerOutputs.size() == 1 ? m_LayerOutputs[0] : nullptr;
+    }
 
 private:
     void FreeLayerOutputs();

@@ -947,7 +947,29 @@ void AnimatorControllerPlayable::EvaluateTree(const AnimationEvaluationConstant&
                 node->Evaluate(constant, input, output);
         }
     }
-    // Parameters that curves drive take the evaluated values.
+    DriveCurveParameters(output);
+}
+
+AnimationClipPlayable* AnimatorControllerPlayable::SettledEvaluationClip(const AnimationEvaluationConstant& constant,
+                                                                         const AnimationOutput& output)
+{
+    AnimationClipPlayable* const sole = SoleEvaluatedClip();
+    if (sole == nullptr || constant.defaultValues == nullptr || m_LayerMixer->GetOneLayerThroughOutput() == nullptr ||
+        m_LayerMixer->GetLayer(0).valueMask != nullptr)
+        return nullptr;
+    return sole->EvaluatesAnimatedValuesAlone(constant, m_LayerMixer->GetLayer(0).additive, *output.values) ? sole
+                                                                                                            : nullptr;
+}
+
+void AnimatorControllerPlayable::EvaluateSettled(const AnimationOutput& output, AnimationClipPlayable& clip)
+{
+    const AnimationOutput& kept = *m_LayerMixer->GetOneLayerThroughOutput();
+    clip.EvaluateAnimatedValues(*output.values, *kept.values);
+    DriveCurveParameters(output);
+}
+
+void AnimatorControllerPlayable::DriveCurveParameters(const AnimationOutput& output)
+{
     const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
     if (clipSet == nullptr || m_Memory == nullptr || m_Memory->m_Values.IsNull() || m_Constant->m_Values.IsNull() ||
         output.values == nullptr)

@@ -136,6 +136,17 @@ public:
     // the state's one clip its mixer's only weighing input, no managed frame callbacks on
     // the way. Null otherwise.
     AnimationClipPlayable* SettledWalkClip();
+    // The clip an evaluation just made into output went through alone and whose next one
+    // would change its animated values alone (AnimationClipPlayable::EvaluatesAnimatedValuesAlone),
+    // or null.
+    AnimationClipPlayable* SettledEvaluationClip(const AnimationEvaluationConstant& constant,
+                                                 const AnimationOutput& output);
+    // The evaluation into output after one that left clip so, clip still playing alone: its
+    // animated values, into the layer's kept output too, and the parameters they drive.
+    void EvaluateSettled(const AnimationOutput& output, AnimationClipPlayable& clip);
+    // The clip the layer mixer's evaluation reaches alone, unchanged: one layer whose motion
+    // set's mixer weighs only the playing state's one clip, at 1. Null otherwise.
+    AnimationClipPlayable* SoleEvaluatedClip();
 
     // While held, frames pass the state machines and the states' clips by; the previous hold.
     bool SetHold(bool hold);
@@ -168,14 +179,13 @@ private:
 
     void Rebuild();
     void FreeRuntimeState();
-    // The clip the layer mixer's evaluation reaches alone, unchanged: one layer whose motion
-    // set's mixer weighs only the playing state's one clip, at 1. Null otherwise.
-    AnimationClipPlayable* SoleEvaluatedClip();
     // FindStateClipAlone for the playing state, kept while the memory epoch stands.
     AnimationClipPlayable* CurrentStateClipAlone();
     // The playing state's clip when the graph is one layer whose mixer has that clip on the
     // state's port, whatever the weights; else null.
     AnimationClipPlayable* FindStateClipAlone(int32_t state) const;
+    // The float parameters that curves drive take their evaluated values.
+    void DriveCurveParameters(const AnimationOutput& output);
     // Evaluate, the output cleared before the inputs' evaluation when asked.
     void EvaluateTree(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                       const AnimationOutput& output, bool clearForInputs);

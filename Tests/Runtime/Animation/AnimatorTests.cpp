@@ -812,98 +812,6 @@ TEST_F(AnimatorTest, AnUpdateThatChangesNothingLeavesTheGraphAsAFullOneWould)
 
 namespace
 {
-// What scripts and the next frame read of an Animator after a frame: the layer's state (as
-// above), the current, next and left states' records, whether it is in transition, the
-// "Lift" parameter and the event requests of the frame.
-std::vector<uint8_t> ObservedFrame(Animator& animator, const Transform& bone)
-{
-    std::vector<uint8_t> bytes;
-    AppendLayerState(bytes, animator, bone);
-    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
-    for (const int32_t which : {kCurrentState, kNextState, kExitState})
-    {
-        AnimatorStateInfo info{};
-        const bool found = playable.GetAnimatorStateInfo(0, which, info);
-        AppendBytes(bytes, &found, sizeof(found));
-        AppendBytes(bytes, &info, sizeof(info));
-    }
-    const bool inTransition = playable.IsLayerInTransition(0);
-    AppendBytes(bytes, &inTransition, sizeof(inTransition));
-    float lift = 0.0f;
-    animator.GetFloat(NameID("Lift"), lift);
-    AppendBytes(bytes, &lift, sizeof(lift));
-    ClipEventList requests(MemoryLabel::TempAlloc);
-    playable.CollectAnimationEvents(requests, 1.0f);
-    for (const ClipEventRecord& request : requests)
-    {
-        AppendBytes(bytes, &request.clip, sizeof(request.clip));
-        AppendBytes(bytes, &request.time, sizeof(request.time));
-        AppendBytes(bytes, &request.previousTime, sizeof(request.previousTime));
-        AppendBytes(bytes, &request.weight, sizeof(request.weight));
-        AppendBytes(bytes, &request.state, sizeof(request.state));
-    }
-    return bytes;
-}
-} // namespace
-
-// A frame whose graph stands as the last walk left it, one clip playing alone, prepares the
-// controller and that clip without walking the graph: frame for frame, through loops of the
-// clip, its events, a trigger's transition at once, a transition over time and a speed
-// change, every value written and every state record read are those of an Animator walking
-// its graph every frame.
-TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
-{
-    AnimationEvent mark;
-    mark.time = 0.5f;
-    mark.functionName = "Mark";
-    AnimationClip& idle = RampClip(0, false, {mark});
-    AnimationClip& jump = RampClip(1, true, {mark});
-    AnimationClip& run = RampClip(2, false);
-    AnimatorController& heroController = HeroController({&idle, &jump});
-    AnimatorController& walkerController = InterruptingController({&idle, &jump, &run});
-    const Hero heroes[] = {MakeHero(&heroController), MakeHero(&heroController)};
-    const Hero walkers[] = {MakeHero(&walkerController), MakeHero(&walkerController)};
-    heroes[1].animator->SetSettledFramesAllowed(false);
-    walkers[1].animator->SetSettledFramesAllowed(false);
-    int jumping = 0;
-    for (int frame = 0; frame < 60; ++frame)
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            if (frame == 25)
-                heroes[i].animator->SetTrigger(NameID("Jump"));
-            if (frame == 40)
-                heroes[i].animator->SetSpeed(0.5f);
-            if (frame == 30)
-                walkers[i].animator->SetBool(NameID("Walk"), true);
-            const double delta = frame == 0 ? 0.0 : 0.07 + 0.01 * (frame % 3);
-            heroes[i].animator->GetGraphState()->Advance(delta);
-            walkers[i].animator->GetGraphState()->Advance(delta);
-        }
-        RunStages(*heroes[0].animator);
-        for (const Hero* const pair : {heroes, walkers})
-        {
-            const std::vector<uint8_t> settled = ObservedFrame(*pair[0].animator, *pair[0].bone);
-            EXPECT_EQ(settled, ObservedFrame(*pair[1].animator, *pair[1].bone))
-                << (pair == heroes ? "hero" : "walker") << ", frame " << frame;
-        }
-        jumping += StateOf(*heroes[0].animator).nameHash == static_cast<int32_t>(NameID("Jump"));
-    }
-    EXPECT_GT(jumping, 0) << "the trigger took its transition";
-    EXPECT_EQ(heroes[1].animator->GetSettledFrameCount(), 0u);
-    EXPECT_EQ(walkers[1].animator->GetSettledFrameCount(), 0u);
-    EXPECT_GT(heroes[0].animator->GetSettledFrameCount(), 40u) << "most frames were settled";
-    EXPECT_GT(walkers[0].animator->GetSettledFrameCount(), 40u);
-    for (const Hero* const pair : {heroes, walkers})
-    {
-        DestroyObjectNow(pair[0].animator);
-        DestroyObjectNow(pair[1].animator);
-    }
-    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
-}
-
-namespace
-{
 template <class Values>
 void AppendValueSections(std::vector<uint8_t>& bytes, const Values& values)
 {
@@ -994,6 +902,105 @@ TEST_F(AnimatorTest, AStatePlayingOneClipEvaluatesAsTheMixersBetweenWould)
     }
     for (const Hero* const animated : {&hero, &walker, &blender})
         DestroyObjectNow(animated->animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
+namespace
+{
+// What scripts and the next frame read of an Animator after a frame: the layer's state (as
+// above) with its whole kept output, the current, next and left states' records, whether it is in transition, the
+// "Lift" parameter and the event requests of the frame.
+std::vector<uint8_t> ObservedFrame(Animator& animator, const Transform& bone)
+{
+    std::vector<uint8_t> bytes;
+    AppendLayerState(bytes, animator, bone);
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    const auto& layers = static_cast<const AnimationLayerMixerPlayable&>(*playable.GetAnimationInput(0));
+    const std::vector<uint8_t> kept = OutputBytes(*layers.GetLayerOutput(0));
+    bytes.insert(bytes.end(), kept.begin(), kept.end());
+    for (const int32_t which : {kCurrentState, kNextState, kExitState})
+    {
+        AnimatorStateInfo info{};
+        const bool found = playable.GetAnimatorStateInfo(0, which, info);
+        AppendBytes(bytes, &found, sizeof(found));
+        AppendBytes(bytes, &info, sizeof(info));
+    }
+    const bool inTransition = playable.IsLayerInTransition(0);
+    AppendBytes(bytes, &inTransition, sizeof(inTransition));
+    float lift = 0.0f;
+    animator.GetFloat(NameID("Lift"), lift);
+    AppendBytes(bytes, &lift, sizeof(lift));
+    ClipEventList requests(MemoryLabel::TempAlloc);
+    playable.CollectAnimationEvents(requests, 1.0f);
+    for (const ClipEventRecord& request : requests)
+    {
+        AppendBytes(bytes, &request.clip, sizeof(request.clip));
+        AppendBytes(bytes, &request.time, sizeof(request.time));
+        AppendBytes(bytes, &request.previousTime, sizeof(request.previousTime));
+        AppendBytes(bytes, &request.weight, sizeof(request.weight));
+        AppendBytes(bytes, &request.state, sizeof(request.state));
+    }
+    return bytes;
+}
+} // namespace
+
+// A frame whose graph stands as the last walk left it, one clip playing alone, prepares the
+// controller and that clip without walking the graph, and evaluates that clip's animated
+// values alone after an evaluation that left them so: frame for frame, through loops of the
+// clip, its events, a trigger's transition at once, a transition over time and a speed
+// change, every value written and every state record read are those of an Animator walking
+// its graph every frame.
+TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
+{
+    AnimationEvent mark;
+    mark.time = 0.5f;
+    mark.functionName = "Mark";
+    AnimationClip& idle = RampClip(0, false, {mark});
+    AnimationClip& jump = RampClip(1, true, {mark});
+    AnimationClip& run = RampClip(2, false);
+    AnimatorController& heroController = HeroController({&idle, &jump});
+    AnimatorController& walkerController = InterruptingController({&idle, &jump, &run});
+    const Hero heroes[] = {MakeHero(&heroController), MakeHero(&heroController)};
+    const Hero walkers[] = {MakeHero(&walkerController), MakeHero(&walkerController)};
+    heroes[1].animator->SetSettledFramesAllowed(false);
+    walkers[1].animator->SetSettledFramesAllowed(false);
+    int jumping = 0;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            if (frame == 25)
+                heroes[i].animator->SetTrigger(NameID("Jump"));
+            if (frame == 40)
+                heroes[i].animator->SetSpeed(0.5f);
+            if (frame == 30)
+                walkers[i].animator->SetBool(NameID("Walk"), true);
+            const double delta = frame == 0 ? 0.0 : 0.07 + 0.01 * (frame % 3);
+            heroes[i].animator->GetGraphState()->Advance(delta);
+            walkers[i].animator->GetGraphState()->Advance(delta);
+        }
+        RunStages(*heroes[0].animator);
+        for (const Hero* const pair : {heroes, walkers})
+        {
+            const std::vector<uint8_t> settled = ObservedFrame(*pair[0].animator, *pair[0].bone);
+            EXPECT_EQ(settled, ObservedFrame(*pair[1].animator, *pair[1].bone))
+                << (pair == heroes ? "hero" : "walker") << ", frame " << frame;
+        }
+        jumping += StateOf(*heroes[0].animator).nameHash == static_cast<int32_t>(NameID("Jump"));
+    }
+    EXPECT_GT(jumping, 0) << "the trigger took its transition";
+    EXPECT_EQ(heroes[1].animator->GetSettledFrameCount(), 0u);
+    EXPECT_EQ(walkers[1].animator->GetSettledFrameCount(), 0u);
+    EXPECT_GT(heroes[0].animator->GetSettledFrameCount(), 40u) << "most frames were settled";
+    EXPECT_GT(walkers[0].animator->GetSettledFrameCount(), 40u);
+    EXPECT_EQ(heroes[1].animator->GetSettledEvaluationCount(), 0u);
+    EXPECT_GT(heroes[0].animator->GetSettledEvaluationCount(), 40u);
+    EXPECT_GT(walkers[0].animator->GetSettledEvaluationCount(), 40u);
+    for (const Hero* const pair : {heroes, walkers})
+    {
+        DestroyObjectNow(pair[0].animator);
+        DestroyObjectNow(pair[1].animator);
+    }
     GetDirectorManager().RunStage(kDirectorPreLateUpdate);
 }
 

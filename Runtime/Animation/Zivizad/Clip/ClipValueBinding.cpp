@@ -135,6 +135,44 @@ void ValueArrayFromClipSamples(const ValueArray& defaults, const float* const sa
     }
 }
 
+void ValueArrayAnimatedFromClipSamples(const float* const samples, const ClipValueBinding& binding, ValueArray& output)
+{
+    for (uint32_t i = 0; i < output.m_PositionCount; ++i)
+    {
+        if (const int16_t k = binding.m_PositionIndex[i]; k != -1)
+            output.m_PositionValues[i] = ThreeCurves(samples, k, 0.0f);
+    }
+    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
+    {
+        const int16_t k = binding.m_QuaternionIndex[i];
+        const int16_t euler = binding.m_EulerIndex[i];
+        if (k != -1)
+            output.m_QuaternionValues[i] = {samples[k], samples[k + 1], samples[k + 2], samples[k + 3]};
+        else if (euler != -1)
+            output.m_QuaternionValues[i] = EulerQuaternion(samples, euler, binding.m_EulerOrder[i]);
+    }
+    for (uint32_t i = 0; i < output.m_ScaleCount; ++i)
+    {
+        if (const int16_t k = binding.m_ScaleIndex[i]; k != -1)
+            output.m_ScaleValues[i] = ThreeCurves(samples, k, 1.0f);
+    }
+    for (uint32_t i = 0; i < output.m_FloatCount; ++i)
+    {
+        if (const int16_t k = binding.m_FloatIndex[i]; k != -1)
+            output.m_FloatValues[i] = samples[k];
+    }
+}
+
+bool ClipBindingAnimatesInts(const ClipValueBinding& binding, const uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (binding.m_IntIndex[i] != -1)
+            return true;
+    }
+    return false;
+}
+
 void ValueArrayDeltasFromClip(const ValueDelta* const deltas, const uint32_t deltaCount,
                               const float* const referencePose, const ClipValueBinding& binding,
                               const ValueArrayMask& mask, ValueArray& start, ValueArray& stop, ValueArray& reference)

@@ -41,6 +41,12 @@ void ValueArrayFromClipSamples(const ValueArray& defaults, const float* samples,
                                uint32_t integerTableStride, ValueArray& output, ValueArrayMask& outputMask,
                                uint8_t defaultMaskValue);
 
+// The animated values alone of ValueArrayFromClipSamples: positions, quaternions, scales and
+// floats with a curve; int values are left alone.
+void ValueArrayAnimatedFromClipSamples(const float* samples, const ClipValueBinding& binding, ValueArray& output);
+// Whether a curve of the clip selects one of the first count int values.
+bool ClipBindingAnimatesInts(const ClipValueBinding& binding, uint32_t count);
+
 // Start, stop and reference values of every masked value from the clip's value deltas
 // (deltaCount of them) and its reference pose (null when the clip has none: the start
 // values stand in). Curves past the deltas leave their value untouched.
