@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/EventBindings.h"
 
+#include <cstdint>
+
 #include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogChecks.h"
@@ -39,9 +41,39 @@ void UntrackRecordSlot(void** const slot)
     }
 }
 
-InputEvent& EventOf(const ScriptingPtrArg self)
+// The event unwrapped last and its record: a script reads the current event
+// many times per control. It holds under the class layout epoch it was found
+// in, and every change of a record pointer (Init, Cleanup, the release at GUI
+// shutdown) forgets it, so an object made later at the same address never
+// finds it. The object is kept complemented: static storage is where the
+// collector looks, and the cache must not keep an event alive. Main thread.
+struct KnownEvent
 {
-    return *self.GetRef<InputEvent>();
+    uintptr_t hiddenObject = 0;
+    uint32_t epoch = 0;
+    InputEvent* record = nullptr;
+};
+KnownEvent gKnownEvent;
+
+void ForgetKnownEvent()
+{
+    gKnownEvent = KnownEvent{};
+}
+
+[[gnu::noinline]] InputEvent& FindEvent(const ScriptingPtrArg self, const uintptr_t hidden, const uint32_t epoch)
+{
+    InputEvent* const record = self.GetRef<InputEvent>();
+    gKnownEvent = KnownEvent{hidden, epoch, record};
+    return *record;
+}
+
+[[gnu::always_inline]] inline InputEvent& EventOf(const ScriptingPtrArg self)
+{
+    const uintptr_t hidden = ~reinterpret_cast<uintptr_t>(self.object);
+    const uint32_t epoch = gManagedLayoutEpoch.load(std::memory_order_acquire);
+    if (hidden == gKnownEvent.hiddenObject && epoch == gKnownEvent.epoch) [[likely]]
+        return *gKnownEvent.record;
+    return FindEvent(self, hidden, epoch);
 }
 
 // The state of the event's display; the type is read unfiltered without one.
@@ -52,20 +84,25 @@ const DisplayGUIState* StateOf(const InputEvent& event)
 
 void Event_Init(const ScriptingPtrArg self, const int32_t displayIndex)
 {
+    ForgetKnownEvent();
     void** const slot = self.GetPtrSlot();
     if (slot == nullptr)
         RaiseNullException("%s", "GetRef");
+    // The new record is made before the old one goes: it never takes the old
+    // one's address.
+    InputEvent* const record = NewWithLabel<InputEvent>(MemoryLabel::EditorGui, displayIndex);
     if (*slot != nullptr)
     {
         DeleteWithLabel(static_cast<InputEvent*>(*slot), MemoryLabel::EditorGui);
         UntrackRecordSlot(slot);
     }
-    *slot = NewWithLabel<InputEvent>(MemoryLabel::EditorGui, displayIndex);
+    *slot = record;
     TrackRecordSlot(slot);
 }
 
 void Event_Cleanup(const ScriptingPtrArg self)
 {
+    ForgetKnownEvent();
     void** const slot = self.GetPtrSlot();
     if (slot == nullptr || *slot == nullptr)
         return;
@@ -164,6 +201,7 @@ bool Event_PopEvent(const ScriptingPtrArg event)
 
 void ReleaseManagedEventRecords()
 {
+    ForgetKnownEvent();
     if (gOwnedRecordSlots == nullptr)
         return;
     for (void** const slot : *gOwnedRecordSlots)

@@ -333,6 +333,42 @@ TEST_F(GUIBindingTest, ScalingAroundAPivotKeepsThePivot)
         });
 }
 
+// Each call reaches the record the event holds at that moment: a new one
+// after a second Init, none after its finalizer or the GUI's shutdown.
+TEST_F(GUIBindingTest, EventCallsReachTheRecordTheEventHoldsNow)
+{
+    using DerozEngine::Event;
+    using DerozEngine::EventType;
+    const auto raisesNull = [](Event* const event)
+    {
+        try
+        {
+            event->get_type();
+        }
+        catch (const AotExceptionWrapper& error)
+        {
+            return error.GetException()->GetManagedClass() == System::NullReferenceException::s_Class;
+        }
+        return false;
+    };
+    Event* const first = Event::New(0);
+    Event* const second = Event::New(0);
+    first->set_type(EventType::Repaint);
+    second->set_type(EventType::Layout);
+    EXPECT_EQ(EventType::Repaint, first->get_type());
+    EXPECT_EQ(EventType::Layout, second->get_type());
+    EXPECT_EQ(EventType::Repaint, first->get_type());
+
+    DEROZ_EXTERN(void (*)(Event*, int32_t), "DerozEngine.Event::Init(System.Int32)")(first, 0);
+    EXPECT_EQ(EventType::Ignore, first->get_rawType());
+    first->Finalize();
+    EXPECT_TRUE(raisesNull(first));
+
+    EXPECT_EQ(EventType::Layout, second->get_type());
+    ReleaseManagedEventRecords();
+    EXPECT_TRUE(raisesNull(second));
+}
+
 TEST_F(GUIBindingTest, CallsOutsideOnGUIRaiseAndInsideTheyReachTheState)
 {
     try
