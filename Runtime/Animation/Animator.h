@@ -341,6 +341,9 @@ private:
     AnimationClipPlayable* m_SettledWalkClip = nullptr;
     uint64_t m_SettledConnectionEpoch = 0;
     uint64_t m_SettledVisitEpoch = 0;
+    // What a settled walk in this frame's job found SoleEvaluatedClip to be, while known.
+    AnimationClipPlayable* m_WalkSoleClip = nullptr;
+    bool m_WalkSoleKnown = false;
     uint32_t m_SettledFrameCount = 0;
     uint32_t m_SettledEvaluationCount = 0;
     // The clip the last evaluation into m_Output went through alone, left so that the next

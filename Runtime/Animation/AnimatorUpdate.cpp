@@ -715,6 +715,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 bool Animator::WalkInJob()
 {
     DirectorBinding& binding = *m_WalkBinding;
+    m_WalkSoleKnown = false;
     // The pass walks in a job only the Animator's own controller playable.
     AnimatorControllerPlayable& root = *m_OwnControllerPlayable;
     const uint64_t connections = PlayableConnectionEpoch();
@@ -731,8 +732,11 @@ bool Animator::WalkInJob()
         const PlayableFrameData& frame = binding.state->GetFrameData();
         root.PrepareFrame(frame);
         const bool standing = PlayableConnectionEpoch() == connections && WalkVisitEpoch() == visits;
-        if (standing && root.SettledWalkClip() == settled)
+        bool whole = false;
+        if (standing && root.SettledWalkClip(whole) == settled)
         {
+            m_WalkSoleClip = whole ? settled : nullptr;
+            m_WalkSoleKnown = true;
             settled->PrepareFrame(frame);
             m_WalkHash = binding.topologyHash;
             m_SettledWalkClip = settled;
@@ -753,7 +757,8 @@ bool Animator::WalkInJob()
     // With the epochs unchanged through a walk, what it prepared stands for the next one.
     if (m_SettledWalkClip == nullptr && PlayableConnectionEpoch() == connections && WalkVisitEpoch() == visits)
     {
-        m_SettledWalkClip = root.SettledWalkClip();
+        bool whole = false;
+        m_SettledWalkClip = root.SettledWalkClip(whole);
         m_SettledConnectionEpoch = connections;
         m_SettledVisitEpoch = visits;
     }
@@ -764,7 +769,10 @@ bool Animator::WalkInJob()
         m_OwnControllerPlayable->SetSpeed(m_Speed);
     m_CatchUp = m_ControllerPlayable->SetHold(false);
     if (m_CatchUp)
+    {
+        m_WalkSoleKnown = false;
         AnimatorPasses::CatchUp(*this);
+    }
     return true;
 }
 
@@ -801,7 +809,8 @@ void Animator::AdvanceStartStates()
 
 void Animator::EvaluateJob()
 {
-    if (m_WalkBinding != nullptr && !WalkInJob())
+    const bool walkInJob = m_WalkBinding != nullptr;
+    if (walkInJob && !WalkInJob())
         return;
     AnimatorControllerPlayable& playable = *m_ControllerPlayable;
     const AnimationEvaluationConstant& constant = m_EvaluationConstant;
@@ -819,7 +828,8 @@ void Animator::EvaluateJob()
     // the unanimated values and the mask stand.
     AnimationClipPlayable* const settled = m_SettledOutputClip;
     if (settled != nullptr && m_SettledFramesAllowed && m_SettledOutputEpoch == AnimationMemoryEpoch() &&
-        m_SettledOutputTargets == m_Targets && playable.SoleEvaluatedClip() == settled)
+        m_SettledOutputTargets == m_Targets &&
+        (walkInJob && m_WalkSoleKnown ? m_WalkSoleClip : playable.SoleEvaluatedClip()) == settled)
     {
         playable.EvaluateSettled(m_Output, *settled);
         ++m_SettledEvaluationCount;

@@ -309,8 +309,7 @@ void AnimationClipPlayable::EvaluateAnimatedValues(zivizad::ValueArray& values, 
     float normalised = 0.0f;
     const float sampleTime = SampleTimeOf(m_Time, normalised);
     zivizad::EvaluateClip(*m_ClipConstant->m_Clip, sampleTime, *m_ClipMemory, *m_Samples);
-    zivizad::ValueArrayAnimatedFromClipSamples(m_Samples->m_Values, *m_Binding, values);
-    zivizad::ValueArrayAnimatedFromClipSamples(m_Samples->m_Values, *m_Binding, kept);
+    zivizad::ValueArrayAnimatedFromClipSamples(m_Samples->m_Values, *m_Binding, values, kept);
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)

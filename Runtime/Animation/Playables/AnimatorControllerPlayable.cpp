@@ -876,8 +876,9 @@ AnimationClipPlayable* AnimatorControllerPlayable::CurrentStateClipAlone()
     return m_StateClipAlone;
 }
 
-AnimationClipPlayable* AnimatorControllerPlayable::SettledWalkClip()
+AnimationClipPlayable* AnimatorControllerPlayable::SettledWalkClip(bool& whole)
 {
+    whole = false;
     AnimationClipPlayable* const clip = CurrentStateClipAlone();
     if (clip == nullptr || !(GetInputWeight(0) > 0.0f) || !(m_LayerMixer->GetInputWeight(0) > 0.0f) ||
         m_LayerMixer->HasManagedFrameCallbacks() || clip->GetInputCount() != 0)
@@ -893,6 +894,8 @@ AnimationClipPlayable* AnimatorControllerPlayable::SettledWalkClip()
         if ((ports[port].weight > 0.0f) != (port == current))
             return nullptr;
     }
+    // SoleEvaluatedClip's answer too, while the weights stand.
+    whole = ports[current].weight == 1.0f;
     return clip;
 }
 

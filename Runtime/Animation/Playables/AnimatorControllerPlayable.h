@@ -134,8 +134,9 @@ public:
     // The clip of the playing state when the PrepareFrame walk below this node, as its
     // weights stand, calls that clip's PrepareFrame and no other: one layer, one motion set,
     // the state's one clip its mixer's only weighing input, no managed frame callbacks on
-    // the way. Null otherwise.
-    AnimationClipPlayable* SettledWalkClip();
+    // the way. Null otherwise. whole: whether that clip weighs 1, so that it is also the
+    // SoleEvaluatedClip.
+    AnimationClipPlayable* SettledWalkClip(bool& whole);
     // The clip an evaluation just made into output went through alone and whose next one
     // would change its animated values alone (AnimationClipPlayable::EvaluatesAnimatedValuesAlone),
     // or null.
