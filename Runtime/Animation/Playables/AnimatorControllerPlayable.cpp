@@ -880,18 +880,21 @@ AnimationClipPlayable* AnimatorControllerPlayable::SettledWalkClip(bool& whole)
 {
     whole = false;
     AnimationClipPlayable* const clip = CurrentStateClipAlone();
-    if (clip == nullptr || !(GetInputWeight(0) > 0.0f) || !(m_LayerMixer->GetInputWeight(0) > 0.0f) ||
-        m_LayerMixer->HasManagedFrameCallbacks() || clip->GetInputCount() != 0)
+    if (clip == nullptr || m_LayerMixer->HasManagedFrameCallbacks() || clip->GetInputCount() != 0)
         return nullptr;
-    // The walk prepares the nodes its positive weights reach: the mixer and the one clip.
+    // The walk prepares the nodes its weights reach with a positive product, taken from the
+    // root down as the walk takes it: the mixers (nothing to do there) and the one clip.
     const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
-    if (mixer.HasManagedFrameCallbacks())
+    const float mixerReached = 1.0f * GetInputWeight(0) * m_LayerMixer->GetInputWeight(0);
+    if (mixer.HasManagedFrameCallbacks() || !(mixerReached > 0.0f))
         return nullptr;
     const int32_t current = m_StateClipAloneState;
     const PlayablePort* const ports = mixer.GetInputPorts();
+    if (!(mixerReached * ports[current].weight > 0.0f))
+        return nullptr;
     for (int32_t port = 0; port < mixer.GetInputCount(); ++port)
     {
-        if ((ports[port].weight > 0.0f) != (port == current))
+        if (port != current && ports[port].weight > 0.0f)
             return nullptr;
     }
     // SoleEvaluatedClip's answer too, while the weights stand.
