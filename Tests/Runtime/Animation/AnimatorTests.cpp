@@ -947,9 +947,9 @@ std::vector<uint8_t> ObservedFrame(Animator& animator, const Transform& bone)
 // A frame whose graph stands as the last walk left it, one clip playing alone, prepares the
 // controller and that clip without walking the graph, and evaluates that clip's animated
 // values alone after an evaluation that left them so: frame for frame, through loops of the
-// clip, its events, a trigger's transition at once, a transition over time and a speed
-// change, every value written and every state record read are those of an Animator walking
-// its graph every frame.
+// clip, its events, a trigger's transition at once, a transition over time, a speed change
+// and a script weighing the playing state and pausing its clip, every value written and
+// every state record read are those of an Animator walking its graph every frame.
 TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
 {
     AnimationEvent mark;
@@ -975,6 +975,17 @@ TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
                 heroes[i].animator->SetSpeed(0.5f);
             if (frame == 30)
                 walkers[i].animator->SetBool(NameID("Walk"), true);
+            // A script's hand in the graph: the playing state's weight, then its clip paused and played.
+            if (frame == 45 || frame == 50 || frame == 54)
+            {
+                AnimatorControllerPlayable& playable = *heroes[i].animator->GetControllerPlayable();
+                AnimationPlayable& states = *playable.GetAnimationInput(0)->GetAnimationInput(0);
+                const int32_t current = playable.GetStateMachineMemory(0)->m_CurrentStateIndex;
+                if (frame == 45)
+                    states.SetInputWeight(current, 0.5f);
+                else
+                    states.GetAnimationInput(current)->SetPlayState(frame == 50 ? 0 : kPlayStatePlaying);
+            }
             const double delta = frame == 0 ? 0.0 : 0.07 + 0.01 * (frame % 3);
             heroes[i].animator->GetGraphState()->Advance(delta);
             walkers[i].animator->GetGraphState()->Advance(delta);
@@ -991,10 +1002,10 @@ TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
     EXPECT_GT(jumping, 0) << "the trigger took its transition";
     EXPECT_EQ(heroes[1].animator->GetSettledFrameCount(), 0u);
     EXPECT_EQ(walkers[1].animator->GetSettledFrameCount(), 0u);
-    EXPECT_GT(heroes[0].animator->GetSettledFrameCount(), 40u) << "most frames were settled";
+    EXPECT_GT(heroes[0].animator->GetSettledFrameCount(), 30u) << "most frames were settled";
     EXPECT_GT(walkers[0].animator->GetSettledFrameCount(), 40u);
     EXPECT_EQ(heroes[1].animator->GetSettledEvaluationCount(), 0u);
-    EXPECT_GT(heroes[0].animator->GetSettledEvaluationCount(), 40u);
+    EXPECT_GT(heroes[0].animator->GetSettledEvaluationCount(), 30u);
     EXPECT_GT(walkers[0].animator->GetSettledEvaluationCount(), 40u);
     for (const Hero* const pair : {heroes, walkers})
     {
