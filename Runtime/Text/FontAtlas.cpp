@@ -126,6 +126,92 @@ int32_t SlideTowardsOrigin(const dynamic_array<AtlasCellGroup>& placed, const ui
                   : SlideTowardsOriginAlong<false>(placed, placedCount, position, length, band, bandLength, maker);
 }
 
+// Font::CellFits and, for a cell that fits, its x slid towards 0 as
+// SlideTowardsOriginAlong<true> slides it, in one pass over the placed cells:
+// the slide reads the cells of the same band that the fit test reads.
+bool CellFitsAndSlideX(const Font& font, AtlasCell& cell, uint32_t& blocker, const uint32_t maker)
+{
+#if defined(__SSE2__)
+    if (cell.x < 0 || cell.y < 0)
+        return false;
+    if (int64_t(cell.x) + cell.width > int64_t(font.m_PageSize) ||
+        int64_t(cell.y) + cell.height > int64_t(font.m_PageSize))
+        return false;
+    const dynamic_array<AtlasCellGroup>& placed = font.m_PlacedCells;
+    const uint32_t placedCount = font.m_PlacedCellCount;
+    const int32_t right = cell.x + cell.width;
+    const int32_t bottom = cell.y + cell.height;
+    if (blocker < placedCount)
+    {
+        const AtlasCellGroup& group = placed[blocker / 4];
+        const uint32_t lane = blocker % 4;
+        if (cell.x < group.right[lane] && cell.y < group.bottom[lane] && group.x[lane] < right &&
+            group.y[lane] < bottom)
+            return false;
+    }
+
+    // The slide stays where it starts below 2, or when the corner's maker
+    // ends at the cell, shares its band and is long enough to block.
+    const int32_t position = cell.x;
+    bool stays = position < 2;
+    if (!stays && maker < placedCount)
+    {
+        const AtlasCellGroup& group = placed[maker / 4];
+        const uint32_t lane = maker % 4;
+        stays = group.right[lane] == position && cell.y < group.bottom[lane] && group.y[lane] < bottom &&
+                int32_t(uint32_t(group.right[lane]) - uint32_t(group.x[lane]) + uint32_t(cell.width)) > 1;
+    }
+
+    const __m128i lefts = _mm_set1_epi32(cell.x);
+    const __m128i tops = _mm_set1_epi32(cell.y);
+    const __m128i rights = _mm_set1_epi32(right);
+    const __m128i bottoms = _mm_set1_epi32(bottom);
+    const __m128i lengths = _mm_set1_epi32(cell.width);
+    const __m128i ones = _mm_set1_epi32(1);
+    __m128i stops = ones;
+    __m128i atPosition = _mm_setzero_si128();
+    // The newest cells first, as CellFits: an overlap is found early.
+    for (size_t i = placed.size(); i-- > 0;)
+    {
+        const AtlasCellGroup& group = placed[i];
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.x));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.y));
+        const __m128i groupRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.right));
+        const __m128i groupBottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.bottom));
+        const __m128i sharesBand = _mm_and_si128(_mm_cmpgt_epi32(groupBottom, tops), _mm_cmpgt_epi32(bottoms, y));
+        const __m128i overlaps =
+            _mm_and_si128(sharesBand, _mm_and_si128(_mm_cmpgt_epi32(groupRight, lefts), _mm_cmpgt_epi32(rights, x)));
+        const int mask = _mm_movemask_epi8(overlaps);
+        if (mask != 0)
+        {
+            blocker = uint32_t(i * 4 + size_t(__builtin_ctz(uint32_t(mask)) / 4));
+            return false;
+        }
+        // A cell of the band ending at or before the cell blocks the slide
+        // from its end on (the running maximum, 0 for the others).
+        const __m128i longEnough = _mm_cmpgt_epi32(_mm_add_epi32(_mm_sub_epi32(groupRight, x), lengths), ones);
+        const __m128i blocks =
+            _mm_andnot_si128(_mm_cmpgt_epi32(groupRight, lefts), _mm_and_si128(sharesBand, longEnough));
+        const __m128i candidate = _mm_and_si128(blocks, groupRight);
+        atPosition = _mm_or_si128(atPosition, _mm_cmpeq_epi32(candidate, lefts));
+        const __m128i greater = _mm_cmpgt_epi32(candidate, stops);
+        stops = _mm_or_si128(_mm_and_si128(greater, candidate), _mm_andnot_si128(greater, stops));
+    }
+    if (stays || _mm_movemask_epi8(atPosition) != 0)
+        return true;
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), stops);
+    cell.x = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    return true;
+#else
+    if (!font.CellFits(cell, blocker))
+        return false;
+    cell.x = SlideTowardsOrigin(font.m_PlacedCells, font.m_PlacedCellCount, cell.x, cell.width, cell.y, cell.height,
+                                maker, true);
+    return true;
+#endif
+}
+
 bool CornerLess(const AtlasCorner& a, const AtlasCorner& b)
 {
     const int64_t sumA = int64_t(a.x) + a.y;
@@ -734,12 +820,10 @@ bool Font::PlaceCharacter(const uint32_t code, const int size, const int style, 
         {
             AtlasCorner& corner = m_FreeCorners[c];
             AtlasCell cell{corner.x, corner.y, cellWidth, cellHeight};
-            if (!CellFits(cell, corner.blocker))
-                continue;
             // Slide left, then up, while the cell still fits one step further.
             const uint32_t maker = corner.maker;
-            cell.x = SlideTowardsOrigin(m_PlacedCells, m_PlacedCellCount, cell.x, cellWidth, cell.y, cellHeight, maker,
-                                        true);
+            if (!CellFitsAndSlideX(*this, cell, corner.blocker, maker))
+                continue;
             cell.y = SlideTowardsOrigin(m_PlacedCells, m_PlacedCellCount, cell.y, cellHeight, cell.x, cellWidth, maker,
                                         false);
             const uint32_t placedIndex = m_PlacedCellCount;
