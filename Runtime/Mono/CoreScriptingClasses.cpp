@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
@@ -268,7 +270,10 @@ const CoreScriptingClasses& BuildFirstCoreScriptingClasses()
 {
     std::lock_guard<std::mutex> lock(s_CoreClassesBuildMutex);
     if (g_CoreScriptingClasses.load(std::memory_order_relaxed) == nullptr)
+    {
         g_CoreScriptingClasses.store(BuildCoreScriptingClasses(), std::memory_order_release);
+        gManagedLayoutEpoch.fetch_add(1, std::memory_order_release);
+    }
     static const CoreScriptingClasses kEmpty{};
     const CoreScriptingClasses* const table = g_CoreScriptingClasses.load(std::memory_order_relaxed);
     return table != nullptr ? *table : kEmpty;
@@ -281,10 +286,12 @@ void RebuildCoreScriptingClasses()
     if (table == nullptr)
         return; // the previous record stays
     DeleteWithLabel(g_CoreScriptingClasses.exchange(table, std::memory_order_acq_rel), MemoryLabel::ScriptManager);
+    gManagedLayoutEpoch.fetch_add(1, std::memory_order_release);
 }
 
 void ReleaseCoreScriptingClasses()
 {
     std::lock_guard<std::mutex> lock(s_CoreClassesBuildMutex);
     DeleteWithLabel(g_CoreScriptingClasses.exchange(nullptr, std::memory_order_acq_rel), MemoryLabel::ScriptManager);
+    gManagedLayoutEpoch.fetch_add(1, std::memory_order_release);
 }

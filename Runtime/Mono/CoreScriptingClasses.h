@@ -159,7 +159,9 @@ struct CoreScriptingClasses
     ScriptingClass www;                                         // WWW (optional)
 };
 
-// The built table; null before the first build.
+// The built table; null before the first build. Its build, rebuilds and
+// release advance gManagedLayoutEpoch: an answer kept about its classes holds
+// while the epoch is unchanged.
 extern std::atomic<CoreScriptingClasses*> g_CoreScriptingClasses;
 // The build of the first call.
 const CoreScriptingClasses& BuildFirstCoreScriptingClasses();

@@ -78,24 +78,21 @@ enum class WaitKind : uint8_t
 };
 
 // Which wait an object of the class counts as. A routine yields the same
-// class step after step: the last class's answer is kept while the wait
-// classes and every class's parents (the layout epoch) are unchanged.
-[[gnu::always_inline]] inline WaitKind ClassifyWait(const CoreScriptingClasses& core, ScriptingClass const klass)
+// class step after step: the last class's answer is kept while every class's
+// parents and the core classes (the layout epoch) are unchanged.
+[[gnu::always_inline]] inline WaitKind ClassifyWait(ScriptingClass const klass)
 {
     struct Remembered
     {
         ScriptingClass klass;
-        ScriptingClass seconds;
-        ScriptingClass fixedUpdate;
-        ScriptingClass endOfFrame;
         uint32_t epoch;
         WaitKind kind;
     };
     static thread_local Remembered remembered{};
     const uint32_t epoch = gManagedLayoutEpoch.load(std::memory_order_acquire);
-    if (remembered.klass == klass && remembered.epoch == epoch && remembered.seconds == core.waitForSeconds &&
-        remembered.fixedUpdate == core.waitForFixedUpdate && remembered.endOfFrame == core.waitForEndOfFrame)
+    if (remembered.klass == klass && remembered.epoch == epoch)
         return remembered.kind;
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
     WaitKind kind = WaitKind::kOther;
     if (IsInstanceOf(klass, core.waitForSeconds))
         kind = WaitKind::kSeconds;
@@ -103,7 +100,7 @@ enum class WaitKind : uint8_t
         kind = WaitKind::kFixedUpdate;
     else if (IsInstanceOf(klass, core.waitForEndOfFrame))
         kind = WaitKind::kEndOfFrame;
-    remembered = Remembered{klass, core.waitForSeconds, core.waitForFixedUpdate, core.waitForEndOfFrame, epoch, kind};
+    remembered = Remembered{klass, epoch, kind};
     return kind;
 }
 
@@ -191,7 +188,7 @@ void Coroutine::InvokeMoveNextThroughInvokers(const ScriptingMethod invokeMoveNe
         Release(this);
         return;
     }
-    delayedCalls->CallWithoutDelay(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode,
+    delayedCalls->CallWithoutDelay(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode, nullptr,
                                    &ContinueAndRelease);
 }
 
@@ -199,7 +196,7 @@ void Coroutine::InvokeMoveNextThroughInvokers(const ScriptingMethod invokeMoveNe
 [[gnu::always_inline]] inline void Coroutine::HandleYieldedValue(ScriptingObject value)
 {
     ScriptingClass const klass = value->GetManagedClass();
-    switch (ClassifyWait(GetCoreScriptingClasses(), klass))
+    switch (ClassifyWait(klass))
     {
     case WaitKind::kSeconds:
         ++m_RefCount;
@@ -289,40 +286,40 @@ void Coroutine::Run(Coroutine* coroutine)
     coroutine->AfterStep(keepLooping);
 }
 
-void Coroutine::ContinueAndRelease(Object* object, void* userData)
+int Coroutine::ContinueAndRelease(Object* object, void* userData)
 {
     Coroutine* const coroutine = static_cast<Coroutine*>(userData);
     if (coroutine->m_Behaviour == nullptr || object != coroutine->m_Behaviour) [[unlikely]]
     {
         ContinueCallback(object, userData);
         Release(coroutine);
-        return;
+        return 0;
     }
     // The delayed call's reference holds the record through the step.
     ScriptingException exception = nullptr;
     bool keepLooping = false;
     coroutine->InvokeMoveNext(&exception, &keepLooping);
-    if (exception == nullptr)
+    // A native iterator's next frame or physics step: the manager schedules
+    // the next continuation, which takes the reference over (the behaviour is
+    // still the object it was called for).
+    if (exception == nullptr && keepLooping && coroutine->m_Behaviour != nullptr &&
+        coroutine->m_NativeIterator != nullptr)
     {
-        // A native iterator's next frame or physics step: the next
-        // continuation takes the reference over.
-        if (keepLooping && coroutine->m_Behaviour != nullptr && coroutine->m_NativeIterator != nullptr)
-        {
-            ScriptingObject const current = coroutine->m_NativeIterator->get_Current();
-            if (current == nullptr)
-            {
-                coroutine->ScheduleContinuation(kCoroutineNextFrameMode);
-                return;
-            }
-            if (ClassifyWait(GetCoreScriptingClasses(), current->GetManagedClass()) == WaitKind::kFixedUpdate)
-            {
-                coroutine->ScheduleContinuation(kCoroutineFixedMode);
-                return;
-            }
-        }
-        coroutine->AfterStep(keepLooping);
+        ScriptingObject const current = coroutine->m_NativeIterator->get_Current();
+        if (current == nullptr)
+            return kCoroutineNextFrameMode;
+        if (ClassifyWait(current->GetManagedClass()) == WaitKind::kFixedUpdate)
+            return kCoroutineFixedMode;
     }
-    Release(coroutine);
+    coroutine->EndStep(exception == nullptr, keepLooping);
+    return 0;
+}
+
+void Coroutine::EndStep(const bool raisedNothing, const bool keepLooping)
+{
+    if (raisedNothing)
+        AfterStep(keepLooping);
+    Release(this);
 }
 
 void Coroutine::ScheduleContinuation(const int mode, const float delay)

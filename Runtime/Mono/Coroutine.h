@@ -67,8 +67,10 @@ public:
     // object is still its behaviour.
     static void ContinueCallback(Object* object, void* userData);
     // ContinueCallback, then Release, in one: the delayed call's reference
-    // serves the step and goes on to the next continuation the step schedules.
-    static void ContinueAndRelease(Object* object, void* userData);
+    // serves the step and goes on to the next continuation the step schedules,
+    // or to the one it answers (the mode of a continuation without delay for
+    // the delayed-call manager to schedule; 0 for none).
+    static int ContinueAndRelease(Object* object, void* userData);
     // Drops one reference; the last one ends the coroutine.
     static void Release(void* userData);
     // Takes the coroutine out of its behaviour and drops the wait it held.
@@ -96,6 +98,9 @@ private:
     // What a step that raised nothing does after it: the waiter's step once
     // this one is done, else the wait for the value yielded.
     void AfterStep(bool keepLooping);
+    // The end of a step ContinueAndRelease schedules nothing for: AfterStep
+    // unless the step raised, then the step's reference goes.
+    [[gnu::noinline]] void EndStep(bool raisedNothing, bool keepLooping);
     // The steps of enumerators that are not native iterators.
     void InvokeMoveNextThroughInvokers(ScriptingMethod invokeMoveNext, ScriptingException* exception,
                                        bool* keepLooping);

@@ -50,6 +50,8 @@ public:
     bool erase(int32_t instanceID, const Object* object);
     // Advanced after every erase: an answer of find stays right while it is unchanged.
     uint64_t erase_count() const { return m_Erasures.load(std::memory_order_acquire); }
+    // The count itself, for readers that keep its address.
+    const std::atomic<uint64_t>& erase_counter() const { return m_Erasures; }
     size_t size() const { return m_Table.size(); }
     size_t bucket_count() const { return m_Table.bucket_count(); }
     const_iterator begin() const { return m_Table.begin(); }

@@ -505,8 +505,12 @@ void Object::StaticInitialize(void*)
     CreateClassRegistryMaps();
     AutoLock lock(GetInstanceIDMapMutex());
     if (LockedIDMap() == nullptr)
-        gIDToObjectMap.store(NewWithLabel<InstanceIDToObjectMap>(MemoryLabel::BaseObject, kInitialInstanceIDBuckets),
-                             std::memory_order_release);
+    {
+        InstanceIDToObjectMap* const map =
+            NewWithLabel<InstanceIDToObjectMap>(MemoryLabel::BaseObject, kInitialInstanceIDBuckets);
+        s_IDMapErasures.store(&map->erase_counter(), std::memory_order_release);
+        gIDToObjectMap.store(map, std::memory_order_release);
+    }
     gRuntimeInstanceIDCounter.store(kFirstRuntimeInstanceIDCounter, std::memory_order_relaxed);
 }
 
@@ -518,6 +522,7 @@ void Object::StaticDestroy(void*)
         {
             InstanceIDToObjectMap* const map = LockedIDMap();
             gIDToObjectMap.store(nullptr, std::memory_order_release);
+            s_IDMapErasures.store(&s_NoMapErasures, std::memory_order_release);
             DeleteWithLabel(map, MemoryLabel::BaseObject);
         }
     }

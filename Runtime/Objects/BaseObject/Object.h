@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -127,6 +128,13 @@ public:
     // IDToPointer, answered from the cache while the ID is the cached one and
     // no object has left the map since it was filled.
     static Object* IDToPointer(int32_t instanceID, IDLookupCache& cache);
+    // Moves whenever an object leaves the instance-ID map, and when the map
+    // goes: an object found under an ID while it had a value is still the one
+    // registered there while it keeps it. Any thread while the map lives.
+    static uint64_t GetIDMapErasures()
+    {
+        return s_IDMapErasures.load(std::memory_order_acquire)->load(std::memory_order_acquire);
+    }
     static bool IsObjectAvailable(int32_t instanceID);
     static void FindObjectsOfType(int32_t classID, dynamic_array<Object*>& out, bool sorted);
     static void FindAllDerivedObjectIDs(int32_t classID, dynamic_array<int32_t>& out, bool sorted);
@@ -164,6 +172,10 @@ private:
     uint32_t m_GCHandle;
     void* m_CachedScriptingObject;
     static inline uint64_t s_ReleasedWrappers = 0;
+    // The map's erasure count, or a value no count reaches while there is no
+    // map; set under the map's lock at start-up and shutdown.
+    static inline std::atomic<uint64_t> s_NoMapErasures{~uint64_t{0}};
+    static inline std::atomic<const std::atomic<uint64_t>*> s_IDMapErasures{&s_NoMapErasures};
 };
 
 // Stores a class's callbacks in the class callbacks table (the generated class

@@ -85,20 +85,20 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
         PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
         return;
     }
-    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, nullptr, frame, repeatRate, objectInstanceID, mode,
-                       m_PassCounter, 0, 0, 0});
+    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, nullptr, nullptr, frame, repeatRate,
+                       objectInstanceID, mode, m_PassCounter, 0, 0, 0});
 }
 
-void DelayedCallManager::StartSoonRun(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
+void DelayedCallManager::StartSoonRun(const CallbackFunction call, const RunCall& runCall,
                                       const CleanupFunction cleanup, const int mode, const double time, const int frame,
-                                      const CallbackFunction callAndCleanup)
+                                      const CallbackFunction callAndCleanup, const StepFunction step)
 {
-    PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup);
+    PushSoon(call, runCall.objectInstanceID, runCall.userData, cleanup, mode, time, frame, callAndCleanup, step);
     DelayedCall& run = m_Soon.back();
     run.firstRunCall = m_SoonRunCalls;
     run.runEnd = run.firstRunCall + 1;
     run.runLive = 1;
-    AddRunCall(userData, objectInstanceID);
+    AddRunCall(runCall);
     m_SoonRunOrder = m_NextOrder;
 }
 
@@ -165,11 +165,35 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
     --m_SoonCalls;
 }
 
+// The open run's callbacks are the caller's: the rest of its key is checked.
+[[gnu::always_inline]] inline bool DelayedCallManager::AppendAgain(const RunCall& runCall, const int mode,
+                                                                   DelayedCall& run)
+{
+    if (m_SoonRunOrder != m_NextOrder || run.runLive == 0 || run.timeStamp != m_PassCounter ||
+        run.runEnd != m_SoonRunCalls)
+        return false;
+    const double time = ReadBaseTime(mode) + 0.0;
+    const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+    if (run.time != time || run.frame != frame)
+        return false;
+    AddRunCall(runCall);
+    ++run.runEnd;
+    ++run.runLive;
+    m_SoonRunOrder = ++m_NextOrder;
+    ++m_SoonCalls;
+    return true;
+}
+
 // The run's calls are taken one at a time, each before it runs: a call may
 // cancel the run's later calls, run them in a nested pass, or add to the
 // calls due soon (the run is then found again by its index).
 void DelayedCallManager::RunSoonRun(const size_t index, Object::IDLookupCache& objects)
 {
+    if (m_Soon[index].step != nullptr)
+    {
+        RunStepRun(index, objects);
+        return;
+    }
     while (m_Soon[index].call != nullptr)
     {
         const CallbackFunction function = m_Soon[index].call;
@@ -186,6 +210,76 @@ void DelayedCallManager::RunSoonRun(const size_t index, Object::IDLookupCache& o
             function(object, taken.userData);
         if (cleanup != nullptr)
             cleanup(taken.userData);
+    }
+}
+
+void DelayedCallManager::RunStepRun(const size_t index, Object::IDLookupCache& objects)
+{
+    // Only the entry's call changes while the run is walked (it is emptied
+    // with its last call): the rest is read once.
+    const DelayedCall& entry = m_Soon[index];
+    const CallbackFunction function = entry.call;
+    const CleanupFunction cleanup = entry.cleanup;
+    const CallbackFunction callAndCleanup = entry.callAndCleanup;
+    const StepFunction step = entry.step;
+    const int mode = entry.mode;
+    // The mode of the calls this walk last scheduled again, and the order
+    // that followed them while they went to the open run: while nothing else
+    // has been scheduled since, the open run is still againRun (the calls due
+    // soon grow only by scheduling and shrink only outside passes or when
+    // cleared, which closes the open run), with this run's callbacks.
+    int againMode = 0;
+    uint64_t againOrder = kNoOpenRun;
+    DelayedCall* againRun = nullptr;
+    for (;;)
+    {
+        DelayedCall& run = m_Soon.data()[index];
+        if (run.call == nullptr)
+            return;
+        RunCall* const calls = m_SoonRuns.data();
+        uint32_t first = run.firstRunCall;
+        while (calls[first].userData == nullptr)
+            ++first;
+        RunCall taken = calls[first];
+        calls[first].userData = nullptr;
+        run.firstRunCall = first + 1;
+        --m_SoonCalls;
+        if (--run.runLive == 0)
+        {
+            run.call = nullptr;
+            --m_SoonLive;
+            CountSoon(mode, -1);
+        }
+
+        // Read before the look-up: an erase after it shows as a new count.
+        const uint64_t erasures = Object::GetIDMapErasures();
+        if (taken.object == nullptr || taken.erasures != erasures)
+        {
+            taken.object = Object::IDToPointer(taken.objectInstanceID, objects);
+            if (taken.object == nullptr)
+            {
+                if (cleanup != nullptr)
+                    cleanup(taken.userData);
+                continue;
+            }
+            taken.erasures = erasures;
+        }
+        const int again = step(taken.object, taken.userData);
+        if (again == 0)
+            continue;
+        if (again == againMode && againOrder == m_NextOrder && AppendAgain(taken, again, *againRun))
+        {
+            againOrder = m_NextOrder;
+            continue;
+        }
+        ScheduleWithoutDelay(function, taken, cleanup, again, callAndCleanup, step);
+        againMode = again;
+        againOrder = kNoOpenRun;
+        if (m_SoonRunOrder == m_NextOrder)
+        {
+            againOrder = m_NextOrder;
+            againRun = &m_Soon.data()[m_Soon.size() - 1];
+        }
     }
 }
 

@@ -40,6 +40,10 @@ public:
     using CleanupFunction = void (*)(void* userData);
     // Selects among an object's calls by their user data.
     using ShouldCancelCall = bool (*)(void* callUserData, void* cancelUserData);
+    // What a call and then its cleanup do, in one, for a live object; a mode
+    // instead of 0 asks for the same call again without delay in that mode
+    // (same object, user data, callbacks), in place of the cleanup.
+    using StepFunction = int (*)(Object* object, void* userData);
 
     explicit DelayedCallManager(MemoryLabel label);
     ~DelayedCallManager() override;
@@ -57,9 +61,11 @@ public:
     // next step): the same entry, with fewer tests on the way. Inline, so a
     // mode known where it is called picks its clock there. callAndCleanup,
     // when given, does what call and then cleanup do, in one: the walk of the
-    // calls due soon makes the call through it.
+    // calls due soon makes the call through it. step, when given, is used
+    // likewise, and a call it asks for again is scheduled as this one with
+    // the object it was called for kept.
     void CallWithoutDelay(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
-                          int mode, CallbackFunction callAndCleanup = nullptr);
+                          int mode, CallbackFunction callAndCleanup = nullptr, StepFunction step = nullptr);
     void CancelCallDelayed(int32_t objectInstanceID, CallbackFunction call, ShouldCancelCall predicate,
                            void* predicateData);
     void CancelCallDelayed2(int32_t objectInstanceID, CallbackFunction callA, CallbackFunction callB);
@@ -88,6 +94,7 @@ private:
         CleanupFunction cleanup;
         // Not null: call and cleanup in one, for a live object.
         CallbackFunction callAndCleanup;
+        StepFunction step;
         int frame;
         // Not 0: the call repeats at that rate.
         float repeatRate;
@@ -102,10 +109,14 @@ private:
         uint32_t runLive;
     };
     // One call of a run: the entry holds the rest. A taken or cancelled call
-    // has no user data (runs hold only calls with user data).
+    // has no user data (runs hold only calls with user data). A call asked
+    // for again keeps the object it was called for, found while the ID map's
+    // erasure count was erasures: it is the ID's object while the count stays.
     struct RunCall
     {
         void* userData;
+        Object* object;
+        uint64_t erasures;
         int32_t objectInstanceID;
     };
     struct EarlierTime
@@ -126,7 +137,10 @@ private:
     static double ReadBaseTime(int mode);
     // Appends a call due soon: its time is not before the last one's.
     void PushSoon(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup, int mode,
-                  double time, int frame, CallbackFunction callAndCleanup = nullptr);
+                  double time, int frame, CallbackFunction callAndCleanup = nullptr, StepFunction step = nullptr);
+    // CallWithoutDelay for a call of a run.
+    void ScheduleWithoutDelay(CallbackFunction call, const RunCall& runCall, CleanupFunction cleanup, int mode,
+                              CallbackFunction callAndCleanup, StepFunction step);
     // Adds a call to the set (kept out of CallDelayed's path for the calls due soon).
     [[gnu::noinline]] void Insert(const DelayedCall& entry);
     // Removes an entry, moving the running pass's cursor past it first.
@@ -135,13 +149,16 @@ private:
     void EraseSoon(size_t index);
     // Appends a call without delay to the run that ends the calls due soon
     // when it has the call's callbacks, mode, time, frame and stamp.
-    bool AppendToOpenRun(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup,
-                         int mode, double time, int frame, CallbackFunction callAndCleanup);
+    bool AppendToOpenRun(CallbackFunction call, const RunCall& runCall, CleanupFunction cleanup, int mode, double time,
+                         int frame, CallbackFunction callAndCleanup, StepFunction step);
+    // AppendToOpenRun for a call a step asked for again, when the open run (run)
+    // was last given a call of the same run (its callbacks are known to match).
+    bool AppendAgain(const RunCall& runCall, int mode, DelayedCall& run);
     // Starts a run with a call without delay: its time is not before the last one's.
-    [[gnu::noinline]] void StartSoonRun(CallbackFunction call, int32_t objectInstanceID, void* userData,
-                                        CleanupFunction cleanup, int mode, double time, int frame,
-                                        CallbackFunction callAndCleanup);
-    void AddRunCall(void* userData, int32_t objectInstanceID);
+    [[gnu::noinline]] void StartSoonRun(CallbackFunction call, const RunCall& runCall, CleanupFunction cleanup,
+                                        int mode, double time, int frame, CallbackFunction callAndCleanup,
+                                        StepFunction step);
+    void AddRunCall(const RunCall& runCall);
     // The call of a run at that index, as an entry of its own with the order
     // of its place in the run.
     static DelayedCall RunCallEntry(const DelayedCall& run, const RunCall& runCall, uint64_t place);
@@ -151,8 +168,10 @@ private:
     void EraseRunCall(size_t index, uint32_t runCall);
     // Runs the live calls of the run at that index in their order, each only
     // while its object lives, then its cleanup (for a live object, both in
-    // one through the run's callAndCleanup when it has one).
+    // one through the run's step or callAndCleanup when it has one).
     void RunSoonRun(size_t index, Object::IDLookupCache& objects);
+    // RunSoonRun for a run with a step; a call it asks for again keeps its object.
+    void RunStepRun(size_t index, Object::IDLookupCache& objects);
     // Moves the live calls of the runs down over the taken ones.
     void CompactSoonRuns();
     // Drops the emptied entries of the calls due soon (the front by moving the
@@ -244,11 +263,10 @@ inline int DelayedCallManager::ReadFrameCount()
         m_SoonLivePerBit[std::countr_zero(bits)] += static_cast<uint32_t>(change);
 }
 
-[[gnu::always_inline]] inline void DelayedCallManager::PushSoon(const CallbackFunction call,
-                                                                const int32_t objectInstanceID, void* userData,
-                                                                const CleanupFunction cleanup, const int mode,
-                                                                const double time, const int frame,
-                                                                const CallbackFunction callAndCleanup)
+[[gnu::always_inline]] inline void
+DelayedCallManager::PushSoon(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
+                             const CleanupFunction cleanup, const int mode, const double time, const int frame,
+                             const CallbackFunction callAndCleanup, const StepFunction step)
 {
     // Filled where it is kept: a copy of a just-written entry stalls on its stores.
     DelayedCall& entry = m_Soon.push_back();
@@ -258,6 +276,7 @@ inline int DelayedCallManager::ReadFrameCount()
     entry.call = call;
     entry.cleanup = cleanup;
     entry.callAndCleanup = callAndCleanup;
+    entry.step = step;
     entry.frame = frame;
     entry.repeatRate = 0.0f;
     entry.objectInstanceID = objectInstanceID;
@@ -271,27 +290,26 @@ inline int DelayedCallManager::ReadFrameCount()
     CountSoon(mode, 1);
 }
 
-[[gnu::always_inline]] inline void DelayedCallManager::AddRunCall(void* const userData, const int32_t objectInstanceID)
+[[gnu::always_inline]] inline void DelayedCallManager::AddRunCall(const RunCall& runCall)
 {
     if (m_SoonRunCalls == m_SoonRuns.size()) [[unlikely]]
         m_SoonRuns.resize_uninitialized(m_SoonRunCalls < 32 ? 64 : 2 * size_t{m_SoonRunCalls});
-    m_SoonRuns.data()[m_SoonRunCalls++] = RunCall{userData, objectInstanceID};
+    m_SoonRuns.data()[m_SoonRunCalls++] = runCall;
 }
 
-[[gnu::always_inline]] inline bool DelayedCallManager::AppendToOpenRun(const CallbackFunction call,
-                                                                       const int32_t objectInstanceID, void* userData,
-                                                                       const CleanupFunction cleanup, const int mode,
-                                                                       const double time, const int frame,
-                                                                       const CallbackFunction callAndCleanup)
+[[gnu::always_inline]] inline bool
+DelayedCallManager::AppendToOpenRun(const CallbackFunction call, const RunCall& runCall, const CleanupFunction cleanup,
+                                    const int mode, const double time, const int frame,
+                                    const CallbackFunction callAndCleanup, const StepFunction step)
 {
     if (m_SoonRunOrder != m_NextOrder || m_Soon.empty())
         return false;
     DelayedCall& run = m_Soon.back();
     if (run.runLive == 0 || run.call != call || run.cleanup != cleanup || run.callAndCleanup != callAndCleanup ||
-        run.mode != mode || run.time != time || run.frame != frame || run.timeStamp != m_PassCounter ||
-        run.runEnd != m_SoonRunCalls)
+        run.step != step || run.mode != mode || run.time != time || run.frame != frame ||
+        run.timeStamp != m_PassCounter || run.runEnd != m_SoonRunCalls)
         return false;
-    AddRunCall(userData, objectInstanceID);
+    AddRunCall(runCall);
     ++run.runEnd;
     ++run.runLive;
     m_SoonRunOrder = ++m_NextOrder;
@@ -299,26 +317,34 @@ inline int DelayedCallManager::ReadFrameCount()
     return true;
 }
 
-[[gnu::always_inline]] inline void DelayedCallManager::CallWithoutDelay(const CallbackFunction call,
-                                                                        const int32_t objectInstanceID, void* userData,
-                                                                        const CleanupFunction cleanup, const int mode,
-                                                                        const CallbackFunction callAndCleanup)
+[[gnu::always_inline]] inline void
+DelayedCallManager::ScheduleWithoutDelay(const CallbackFunction call, const RunCall& runCall,
+                                         const CleanupFunction cleanup, const int mode,
+                                         const CallbackFunction callAndCleanup, const StepFunction step)
 {
     // The sum CallDelayed forms with its zero delay (it turns -0 into +0).
     const double time = ReadBaseTime(mode) + 0.0;
     const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
     // The open run ends the calls due soon, at this very time.
-    if (userData != nullptr &&
-        AppendToOpenRun(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup))
+    if (runCall.userData != nullptr && AppendToOpenRun(call, runCall, cleanup, mode, time, frame, callAndCleanup, step))
         return;
     if (m_Soon.empty() || !(time < m_Soon.back().time))
     {
-        if (userData != nullptr)
-            StartSoonRun(call, objectInstanceID, userData, cleanup, mode, time, frame, callAndCleanup);
+        if (runCall.userData != nullptr)
+            StartSoonRun(call, runCall, cleanup, mode, time, frame, callAndCleanup, step);
         else
-            PushSoon(call, objectInstanceID, userData, cleanup, mode, time, frame);
+            PushSoon(call, runCall.objectInstanceID, runCall.userData, cleanup, mode, time, frame);
         return;
     }
-    Insert(DelayedCall{time, m_NextOrder++, userData, call, cleanup, nullptr, frame, 0.0f, objectInstanceID, mode,
-                       m_PassCounter, 0, 0, 0});
+    Insert(DelayedCall{time, m_NextOrder++, runCall.userData, call, cleanup, nullptr, nullptr, frame, 0.0f,
+                       runCall.objectInstanceID, mode, m_PassCounter, 0, 0, 0});
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::CallWithoutDelay(const CallbackFunction call,
+                                                                        const int32_t objectInstanceID, void* userData,
+                                                                        const CleanupFunction cleanup, const int mode,
+                                                                        const CallbackFunction callAndCleanup,
+                                                                        const StepFunction step)
+{
+    ScheduleWithoutDelay(call, RunCall{userData, nullptr, 0, objectInstanceID}, cleanup, mode, callAndCleanup, step);
 }

@@ -446,6 +446,89 @@ TEST_F(DelayedCallManagerTests, StepsWithoutDelayKeepTheirOrderWhenCallsCutIn)
     EXPECT_EQ(manager->GetCallCount(), 0u);
 }
 
+// A step that asks for itself again each pass (its cleanup only when it
+// stops), cutting in as Step does; in pass 6 e asks for the frame pass instead.
+struct AskedAgain
+{
+    static inline int pass = 0;
+    static inline GameObject* other = nullptr;
+    static inline Object* target = nullptr;
+
+    static int Run(Object*, void* userData)
+    {
+        const std::string name = static_cast<const char*>(userData);
+        gCalls.push_back("step " + name);
+        DelayedCallManager* const manager = GetDelayedCallManager();
+        if (pass == 2 && name == "c")
+            manager->CallDelayed(&Call, target->GetInstanceID(), const_cast<char*>("mid"), &Cleanup, kRunFixedFrameRate,
+                                 0.0f, 0.0f);
+        if (pass == 3 && name == "b")
+            manager->CallWithoutDelay(&Call, target->GetInstanceID(), const_cast<char*>("plain"), &Cleanup,
+                                      kRunFixedFrameRate);
+        if (pass == 4 && name == "a")
+            manager->CancelCallDelayed(target->GetInstanceID(), &Call, &CallNamed, const_cast<char*>("c"));
+        if (pass == 5 && name == "a")
+            DestroyObjectNow(other);
+        return pass == 6 && name == "e" ? kRunDynamicFrameRate : kRunFixedFrameRate;
+    }
+};
+
+// Steps that ask for themselves again keep the order of calls scheduled anew:
+// calls scheduled among them, a cancel and a destruction from inside a pass cut
+// in where they would, and a step asking for another pass's mode leaves the run.
+TEST_F(DelayedCallManagerTests, StepsAskedForAgainKeepTheOrderOfCallsScheduledAnew)
+{
+    AskedAgain::pass = 0;
+    AskedAgain::target = target;
+    AskedAgain::other = Create<GameObject>(GameObject::kClassID);
+    for (const char* const name : {"a", "b", "c", "d", "e"})
+    {
+        Object* const object = name[0] == 'b' || name[0] == 'd' ? AskedAgain::other : target;
+        manager->CallWithoutDelay(&Call, object->GetInstanceID(), const_cast<char*>(name), &Cleanup, kRunFixedFrameRate,
+                                  nullptr, &AskedAgain::Run);
+    }
+    const auto stepped = [](std::initializer_list<const char*> names)
+    {
+        Calls calls;
+        for (const char* const name : names)
+            calls.push_back(std::string("step ") + name);
+        return calls;
+    };
+
+    AskedAgain::pass = 1;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), stepped({"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(manager->GetCallCount(), 5u);
+    EXPECT_TRUE(manager->HasDelayedCall(target->GetInstanceID(), &Call, &CallNamed, const_cast<char*>("c")));
+    EXPECT_FALSE(
+        manager->HasDelayedCall(AskedAgain::other->GetInstanceID(), &Call, &CallNamed, const_cast<char*>("c")));
+    AskedAgain::pass = 2;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), stepped({"a", "b", "c", "d", "e"}));
+    AskedAgain::pass = 3;
+    EXPECT_EQ(Pass(kRunFixedFrameRate),
+              (Calls{"step a", "step b", "call mid", "cleanup mid", "step c", "step d", "step e"}));
+    AskedAgain::pass = 4;
+    EXPECT_EQ(Pass(kRunFixedFrameRate),
+              (Calls{"step a", "cleanup c", "call plain", "cleanup plain", "step b", "step d", "step e"}))
+        << "the plain call, scheduled within b's step, runs before b's next step";
+    AskedAgain::pass = 5;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"step a", "cleanup b", "cleanup d", "step e"}))
+        << "the destroyed object's steps only clean up";
+    EXPECT_EQ(manager->GetCallCount(), 2u);
+
+    AskedAgain::pass = 6;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), stepped({"a", "e"}));
+    AskedAgain::pass = 7;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), stepped({"a"}));
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), stepped({"e"}));
+    EXPECT_EQ(Pass(kRunFixedFrameRate), stepped({"a", "e"}))
+        << "e, asked for again after a, runs after it in the next pass";
+
+    gCalls.clear();
+    manager->ClearAll();
+    EXPECT_EQ(gCalls, (Calls{"cleanup a", "cleanup e"}));
+    EXPECT_EQ(manager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
 {
     Schedule("repeat", kRunDynamicFrameRate, 0.001f, 0.001f);
