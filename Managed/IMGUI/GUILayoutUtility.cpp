@@ -7,6 +7,7 @@
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUILayoutGroup.h"
 #include "Managed/IMGUI/GUILayoutOption.h"
+#include "Managed/IMGUI/GUILayoutUtilityInline.h"
 #include "Managed/IMGUI/GUIStyle.h"
 #include "Managed/IMGUI/GUIUtility.h"
 #include "Managed/IMGUI/GUIWordWrapSizer.h"
@@ -141,18 +142,7 @@ GUILayoutUtility::LayoutCache* GUILayoutUtility::SelectNewIDList(const int32_t i
 
 void GUILayoutUtility::Begin(const int32_t instanceID)
 {
-    LayoutCache* const cache = SelectIDList(instanceID, false);
-    if (CurrentEventType() == EventType::Layout)
-    {
-        // Only the cache holds the last layout's top groups: they are renewed
-        // in place rather than made again on every layout event.
-        const GUILayoutGroup::RenewStyle& style = GUILayoutGroup::RenewStyleFor(GUIStyle::get_none());
-        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel, style);
-        current->layoutGroups->Clear();
-        current->layoutGroups->Push(current->topLevel);
-        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows, style);
-    }
-    // Otherwise the selection made current what the cache holds.
+    GUILayoutInline::Begin(instanceID);
 }
 
 void GUILayoutUtility::BeginWindow(const int32_t windowID, GUIStyle* const style, GUILayoutOptions* const options)
@@ -179,24 +169,11 @@ void GUILayoutUtility::BeginWindow(const int32_t windowID, GUIStyle* const style
 
 void GUILayoutUtility::Layout()
 {
-    StaticConstruct();
-    GUILayoutGroup* const top = current->topLevel;
     // A layout that recorded nothing (fixed-rect OnGUI code) needs no run:
     // nothing in it reads a margin twice.
-    GUILayoutGroup* const emptyWindows = current->windows;
-    if (top->windowID == -1 && top->IsEmptyPlain() && emptyWindows != nullptr && emptyWindows->IsEmptyPlain())
-    {
-        const float pixelsPerPoint = GUIUtility::get_pixelsPerPoint();
-        top->PlaceEmpty(
-            0.0f,
-            [pixelsPerPoint](const float maxWidth)
-            { return std::min(static_cast<float>(Screen::get_width()) / pixelsPerPoint, maxWidth); },
-            0.0f,
-            [pixelsPerPoint](const float maxHeight)
-            { return std::min(static_cast<float>(Screen::get_height()) / pixelsPerPoint, maxHeight); });
-        emptyWindows->ResetCursor();
+    if (GUILayoutInline::LayoutEmpty())
         return;
-    }
+    GUILayoutGroup* const top = current->topLevel;
     const GUILayoutRunScope run;
     if (top->windowID == -1)
     {

@@ -6,6 +6,7 @@
 #include "Managed/IMGUI/Event.h"
 #include "Managed/IMGUI/GUI.h"
 #include "Managed/IMGUI/GUILayoutUtility.h"
+#include "Managed/IMGUI/GUILayoutUtilityInline.h"
 #include "Managed/IMGUI/GUISkin.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
@@ -353,7 +354,7 @@ void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, cons
     // Begin selects the owner's layout cache first itself: a selection
     // before it would be the same one.
     if (useGUILayout != 0)
-        GUILayoutUtility::Begin(instanceID);
+        GUILayoutInline::Begin(instanceID);
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
 }
 
@@ -369,7 +370,10 @@ void GUIUtility::EndGUI(const int32_t layoutType)
         if ((layoutType == 1 || layoutType == 2) && current->get_type() == EventType::Layout)
         {
             if (layoutType == 1)
-                GUILayoutUtility::Layout();
+            {
+                if (!GUILayoutInline::LayoutEmpty())
+                    GUILayoutUtility::Layout();
+            }
             else
                 GUILayoutUtility::LayoutToScreen();
         }
