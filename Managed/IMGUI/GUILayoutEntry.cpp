@@ -35,19 +35,6 @@ void GUILayoutEntry::Construct(const float minimumWidth, const float maximumWidt
     ApplyOptions(options);
 }
 
-void GUILayoutEntry::Construct(const float minimumWidth, const float maximumWidth, const float minimumHeight,
-                               const float maximumHeight, GUIStyle* const style, GUILayoutOptions* const options,
-                               const GUIStyleLayoutSettings& settings)
-{
-    rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
-    minWidth = minimumWidth;
-    maxWidth = maximumWidth;
-    minHeight = minimumHeight;
-    maxHeight = maximumHeight;
-    ApplyStretchSettings(style, settings);
-    ApplyOptions(options);
-}
-
 GUILayoutEntry* GUILayoutEntry::New(const float minimumWidth, const float maximumWidth, const float minimumHeight,
                                     const float maximumHeight, GUIStyle* const style, GUILayoutOptions* const options)
 {

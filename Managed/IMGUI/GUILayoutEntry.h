@@ -33,9 +33,21 @@ public:
     void Construct(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight, GUIStyle* style);
     void Construct(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight, GUIStyle* style,
                    GUILayoutOptions* options);
-    // The constructor with options for a style whose settings are read.
-    void Construct(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight, GUIStyle* style,
-                   GUILayoutOptions* options, const GUIStyleLayoutSettings& settings);
+    // The constructor with options for a style whose settings are read. No
+    // option pass does anything without options.
+    void Construct(const float minimumWidth, const float maximumWidth, const float minimumHeight,
+                   const float maximumHeight, GUIStyle* const style, GUILayoutOptions* const options,
+                   const GUIStyleLayoutSettings& settings)
+    {
+        rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
+        minWidth = minimumWidth;
+        maxWidth = maximumWidth;
+        minHeight = minimumHeight;
+        maxHeight = maximumHeight;
+        ApplyStretchSettings(style, settings);
+        if (options != nullptr)
+            ApplyOptions(options);
+    }
     static GUILayoutEntry* New(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight,
                                GUIStyle* style, GUILayoutOptions* options);
 

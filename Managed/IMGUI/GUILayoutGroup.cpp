@@ -822,10 +822,8 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
     }
 }
 
-GUILayoutEntry* GUILayoutGroup::GetNext()
+void GUILayoutGroup::ThrowPastLastEntry() const
 {
-    if (m_Cursor < entries->get_Count())
-        return entries->get_Item(m_Cursor++);
     char message[256];
     std::snprintf(message, sizeof(message),
                   "Getting control %d's position in a group with only %d controls when doing %d. Aborting: the "

@@ -106,7 +106,12 @@ public:
         GUILayoutEntry::SetVertical(y, heightOf(maxHeight));
     }
     // The next recorded entry; past the last raises ArgumentException.
-    GUILayoutEntry* GetNext();
+    GUILayoutEntry* GetNext()
+    {
+        if (m_Cursor >= entries->get_Count()) [[unlikely]]
+            ThrowPastLastEntry();
+        return entries->get_Item(m_Cursor++);
+    }
     // The rectangle of the entry replayed last; logs an error and answers
     // (0, 0, 1, 1) before the first or past the last.
     Rect GetLast();
@@ -167,6 +172,7 @@ protected:
     void ApplyLayoutSettings(GUIStyle* style, const GUIStyleLayoutSettings& settings);
 
 private:
+    [[noreturn, gnu::noinline]] void ThrowPastLastEntry() const;
     // Renew for a group with entries or a margin object, or another class,
     // and for an empty style with a margin.
     static GUILayoutGroup* RenewOther(GUILayoutGroup* group, const RenewStyle& style);
