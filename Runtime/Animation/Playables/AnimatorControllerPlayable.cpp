@@ -561,22 +561,43 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
     input.m_Values = values;
     input.m_Clips = clipSet != nullptr ? clipSet->m_Clips : nullptr;
     input.m_ClipCount = clipSet != nullptr ? clipSet->m_ClipCount : 0;
+    const bool quietValues = m_QuietStepsAllowed && QuietValuesStand(values);
+    bool evaluated = false;
     for (uint32_t machine = 0; machine < workspace.m_StateMachineCount; ++machine)
     {
         zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
         zivizad::StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspace[machine];
+        const zivizad::StateMachineConstant& machineConstant = *constant.m_StateMachineArray[machine];
+        zivizad::StateMachineOutput& output = *workspace.m_StateMachineOutput[machine];
         machineWorkspace.m_Parameters = input.m_Parameters;
         machineWorkspace.m_ConsumedTriggers = workspace.m_ConsumedTriggers;
         machineWorkspace.m_ConsumedTriggerCount = consumable;
-        zivizad::EvaluateStateMachine(*constant.m_StateMachineArray[machine], input, machineWorkspace, memory,
-                                      *workspace.m_StateMachineOutput[machine]);
+        // The entered state playing alone, no transition able to leave it: nothing but its time moves.
+        const bool playingAlone = !memory.m_InTransition && !memory.m_ActiveGotoState &&
+                                  memory.m_TransitionType != zivizad::kTransitionStarted &&
+                                  memory.m_CurrentStateIndex >= 0;
+        if (quietValues && playingAlone && machineWorkspace.m_QuietState == memory.m_CurrentStateIndex)
+        {
+            zivizad::AdvancePlayingState(machineConstant, input, machineWorkspace, memory, output);
+            ++m_QuietStepCount;
+        }
+        else
+        {
+            zivizad::EvaluateStateMachine(machineConstant, input, machineWorkspace, memory, output);
+            evaluated = true;
+            const int32_t state = memory.m_CurrentStateIndex;
+            zivizad::SetQuietState(
+                machineConstant,
+                state >= 0 && !zivizad::StateCanBeLeft(machineConstant, state, input.m_Parameters, values) ? state : -1,
+                machineWorkspace);
+        }
         ConnectStates(machine, frameDelta);
         if (m_Memory == nullptr)
             return;
     }
 
     // Triggers a transition took are used up.
-    for (uint32_t i = 0; values != nullptr && i < consumable && i < values->m_BoolCount; ++i)
+    for (uint32_t i = 0; evaluated && values != nullptr && i < consumable && i < values->m_BoolCount; ++i)
     {
         if (workspace.m_ConsumedTriggers[i] != 0)
             values->m_BoolValues.Get()[i] = false;
@@ -591,6 +612,42 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
             m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive = additive;
     }
     m_SettledEpoch = AnimationMemoryEpoch();
+}
+
+bool AnimatorControllerPlayable::QuietValuesStand(const zivizad::ValueArray* const values)
+{
+    zivizad::ControllerWorkspace& workspace = *m_Workspace;
+    const size_t bools = values != nullptr ? values->m_BoolCount : 0;
+    const size_t ints = values != nullptr ? values->m_IntCount * sizeof(int32_t) : 0;
+    const size_t floats = values != nullptr ? values->m_FloatCount * sizeof(float) : 0;
+    // Values of another layout are never taken for quiet.
+    if (bools + ints + floats != workspace.m_QuietValueBytes)
+        return false;
+    uint8_t* const kept = workspace.m_QuietValues;
+    // A controller has a few parameters: a loop compares them sooner than a call.
+    const auto same = [](const uint8_t* const a, const void* const b, const size_t size)
+    {
+        const uint8_t* const bytes = static_cast<const uint8_t*>(b);
+        uint8_t differ = 0;
+        for (size_t i = 0; i < size; ++i)
+            differ |= a[i] ^ bytes[i];
+        return differ == 0;
+    };
+    if (workspace.m_QuietValuesKnown && (bools == 0 || same(kept, values->m_BoolValues.Get(), bools)) &&
+        (ints == 0 || same(kept + bools, values->m_IntValues.Get(), ints)) &&
+        (floats == 0 || same(kept + bools + ints, values->m_FloatValues.Get(), floats)))
+        return true;
+    for (uint32_t machine = 0; machine < workspace.m_StateMachineCount; ++machine)
+        zivizad::SetQuietState(*m_Constant->m_StateMachineArray[machine], -1,
+                               *workspace.m_StateMachineWorkspace[machine]);
+    if (bools != 0)
+        std::memcpy(kept, values->m_BoolValues.Get(), bools);
+    if (ints != 0)
+        std::memcpy(kept + bools, values->m_IntValues.Get(), ints);
+    if (floats != 0)
+        std::memcpy(kept + bools + ints, values->m_FloatValues.Get(), floats);
+    workspace.m_QuietValuesKnown = true;
+    return false;
 }
 
 void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const float frameDelta)

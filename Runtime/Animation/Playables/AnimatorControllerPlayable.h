@@ -124,6 +124,11 @@ public:
     int32_t GetStartedState() const;
     void AdvanceStartState();
     void UpdateStateMachines(float delta);
+    // On (the default), a machine playing a state no transition can leave with the parameter
+    // values as they stand only advances the state's time; off, every update is the whole.
+    void SetQuietStepsAllowed(const bool allowed) { m_QuietStepsAllowed = allowed; }
+    // The machine updates that took that way.
+    uint32_t GetQuietStepCount() const { return m_QuietStepCount; }
     const zivizad::ControllerConstant* GetControllerConstant() const { return m_Constant; }
 
     // Copies of the controller's behaviours for the animator (shared ones used as they are).
@@ -203,6 +208,9 @@ private:
     int32_t SetParameter(uint32_t id, T value);
     // The weights of the machine's motion-set mixers for the states the memory says play,
     // and the playing states' clip rates and blend weights.
+    // Whether the parameter values are those the machines' quiet states were found with; else
+    // they become those and no state is known quiet.
+    bool QuietValuesStand(const zivizad::ValueArray* values);
     void ConnectStates(uint32_t machine, float frameDelta);
     // ConnectStates for a machine whose playing states changed or that has several motion sets.
     [[gnu::noinline]] void ConnectAllStates(uint32_t machine, float frameDelta);
@@ -237,6 +245,8 @@ private:
     // one that update ended with.
     dynamic_array<int32_t> m_SettledStates{MemoryLabel::Animation};
     uint64_t m_SettledEpoch = 0;
+    bool m_QuietStepsAllowed = true;
+    uint32_t m_QuietStepCount = 0;
     dynamic_array<uint32_t> m_MotionSetOffsets{MemoryLabel::Animation};
     // Per state machine, states x motion sets from m_StateNodeOffsets[machine].
     dynamic_array<StateNode> m_StateNodes{MemoryLabel::Animation};

@@ -927,6 +927,11 @@ std::vector<uint8_t> ObservedFrame(Animator& animator, const Transform& bone)
     }
     const bool inTransition = playable.IsLayerInTransition(0);
     AppendBytes(bytes, &inTransition, sizeof(inTransition));
+    const zivizad::StateMachineOutput& output = *playable.GetStateMachineOutput(0);
+    for (const uint32_t messages :
+         {output.m_CurrentStateMessages, output.m_NextStateMessages, output.m_ExitStateMessages})
+        AppendBytes(bytes, &messages, sizeof(messages));
+    AppendBytes(bytes, &output.m_Interrupted, sizeof(output.m_Interrupted));
     float lift = 0.0f;
     animator.GetFloat(NameID("Lift"), lift);
     AppendBytes(bytes, &lift, sizeof(lift));
@@ -945,11 +950,14 @@ std::vector<uint8_t> ObservedFrame(Animator& animator, const Transform& bone)
 } // namespace
 
 // A frame whose graph stands as the last walk left it, one clip playing alone, prepares the
-// controller and that clip without walking the graph, and evaluates that clip's animated
-// values alone after an evaluation that left them so: frame for frame, through loops of the
-// clip, its events, a trigger's transition at once, a transition over time, a speed change
-// and a script weighing the playing state and pausing its clip, every value written and
-// every state record read are those of an Animator walking its graph every frame.
+// controller and that clip without walking the graph, evaluates that clip's animated values
+// alone after an evaluation that left them so, and a state no transition can leave with the
+// parameters as they stand only advances its time: frame for frame, through loops of the
+// clip, its events, a trigger's any-state transition at once, a transition over time, exit
+// times with and without a condition, a parameter that lets one fire and stops it again, a
+// speed change and a script weighing the playing state and pausing its clip, every value
+// written and every state record read are those of an Animator walking its graph and
+// updating its state machine whole every frame.
 TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
 {
     AnimationEvent mark;
@@ -962,11 +970,23 @@ TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
     AnimatorController& walkerController = InterruptingController({&idle, &jump, &run});
     const Hero heroes[] = {MakeHero(&heroController), MakeHero(&heroController)};
     const Hero walkers[] = {MakeHero(&walkerController), MakeHero(&walkerController)};
-    heroes[1].animator->SetSettledFramesAllowed(false);
-    walkers[1].animator->SetSettledFramesAllowed(false);
+    AnimatorController& returnerController = ReturningController({&idle, &jump});
+    const Hero returners[] = {MakeHero(&returnerController), MakeHero(&returnerController)};
+    for (const Hero* const pair : {heroes, walkers, returners})
+    {
+        pair[1].animator->SetSettledFramesAllowed(false);
+        pair[1].animator->GetControllerPlayable()->SetQuietStepsAllowed(false);
+    }
     int jumping = 0;
+    int returnerEntries[2] = {0, 0}; // of Idle, of Jump
+    int32_t returnerState = static_cast<int32_t>(NameID("Idle"));
+    bool retriggered = false;
     for (int frame = 0; frame < 60; ++frame)
     {
+        // A trigger set while Jump goes back to Idle waits for Idle, where it fires at once.
+        const bool retrigger =
+            !retriggered && frame > 10 && returners[0].animator->GetControllerPlayable()->IsLayerInTransition(0);
+        retriggered = retriggered || retrigger;
         for (int i = 0; i < 2; ++i)
         {
             if (frame == 25)
@@ -986,28 +1006,48 @@ TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
                 else
                     states.GetAnimationInput(current)->SetPlayState(frame == 50 ? 0 : kPlayStatePlaying);
             }
+            // The any-state trigger, then Idle's exit time let fire by "Speed" and held back again.
+            if (frame == 10 || retrigger)
+                returners[i].animator->SetTrigger(NameID("Jump"));
+            if (frame == 40 || frame == 47)
+                returners[i].animator->SetFloat(NameID("Speed"), frame == 40 ? 2.0f : 0.0f);
             const double delta = frame == 0 ? 0.0 : 0.07 + 0.01 * (frame % 3);
-            heroes[i].animator->GetGraphState()->Advance(delta);
-            walkers[i].animator->GetGraphState()->Advance(delta);
+            for (const Hero* const pair : {heroes, walkers, returners})
+                pair[i].animator->GetGraphState()->Advance(delta);
         }
         RunStages(*heroes[0].animator);
-        for (const Hero* const pair : {heroes, walkers})
+        for (const Hero* const pair : {heroes, walkers, returners})
         {
             const std::vector<uint8_t> settled = ObservedFrame(*pair[0].animator, *pair[0].bone);
             EXPECT_EQ(settled, ObservedFrame(*pair[1].animator, *pair[1].bone))
-                << (pair == heroes ? "hero" : "walker") << ", frame " << frame;
+                << (pair == heroes ? "hero" : (pair == walkers ? "walker" : "returner")) << ", frame " << frame;
         }
         jumping += StateOf(*heroes[0].animator).nameHash == static_cast<int32_t>(NameID("Jump"));
+        const int32_t returnerNow = StateOf(*returners[0].animator).nameHash;
+        if (returnerNow != returnerState)
+            ++returnerEntries[returnerNow == static_cast<int32_t>(NameID("Jump"))];
+        returnerState = returnerNow;
     }
     EXPECT_GT(jumping, 0) << "the trigger took its transition";
+    EXPECT_TRUE(retriggered);
+    EXPECT_EQ(returnerEntries[1], 3) << "Jump on the trigger, on it again in Idle, and at Idle's exit time with Speed";
+    EXPECT_GE(returnerEntries[0], 2) << "Idle at Jump's exit time";
+    // The returner plays Jump, which its exit time can always leave, most of the time.
+    const std::pair<const Hero*, uint32_t> quiet[] = {{heroes, 25u}, {walkers, 25u}, {returners, 5u}};
+    for (const auto& [pair, least] : quiet)
+    {
+        EXPECT_EQ(pair[1].animator->GetControllerPlayable()->GetQuietStepCount(), 0u);
+        EXPECT_GT(pair[0].animator->GetControllerPlayable()->GetQuietStepCount(), least);
+    }
     EXPECT_EQ(heroes[1].animator->GetSettledFrameCount(), 0u);
     EXPECT_EQ(walkers[1].animator->GetSettledFrameCount(), 0u);
     EXPECT_GT(heroes[0].animator->GetSettledFrameCount(), 30u) << "most frames were settled";
-    EXPECT_GT(walkers[0].animator->GetSettledFrameCount(), 40u);
+    // The returners' transitions move the memory epoch the others' settled frames read too.
+    EXPECT_GT(walkers[0].animator->GetSettledFrameCount(), 35u);
     EXPECT_EQ(heroes[1].animator->GetSettledEvaluationCount(), 0u);
     EXPECT_GT(heroes[0].animator->GetSettledEvaluationCount(), 30u);
     EXPECT_GT(walkers[0].animator->GetSettledEvaluationCount(), 40u);
-    for (const Hero* const pair : {heroes, walkers})
+    for (const Hero* const pair : {heroes, walkers, returners})
     {
         DestroyObjectNow(pair[0].animator);
         DestroyObjectNow(pair[1].animator);

@@ -188,6 +188,18 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
     }
     const uint32_t consumable = CountConsumableValues(constant);
     workspace->m_ConsumedTriggers = consumable != 0 ? ZeroedArray<uint8_t>(allocator, consumable, 1) : nullptr;
+    uint32_t quietBytes = 0;
+    for (uint32_t i = 0; !constant.m_Values.IsNull() && i < constant.m_Values->m_Count; ++i)
+    {
+        const uint32_t type = constant.m_Values->m_Values.Get()[i].m_Type;
+        if (type == kBoolValue || type == kTriggerValue)
+            quietBytes += 1;
+        else if (type == kIntValue || type == kFloatValue)
+            quietBytes += 4;
+    }
+    workspace->m_QuietValueBytes = quietBytes;
+    workspace->m_QuietValues = quietBytes != 0 ? ZeroedArray<uint8_t>(allocator, quietBytes, 1) : nullptr;
+    workspace->m_QuietValuesKnown = false;
     return workspace;
 }
 
@@ -204,6 +216,7 @@ void DestroyControllerWorkspace(ControllerWorkspace* const workspace, memory::Al
     }
     FreeControllerBlock(workspace->m_MotionSetValues, allocator);
     FreeControllerBlock(workspace->m_ConsumedTriggers, allocator);
+    FreeControllerBlock(workspace->m_QuietValues, allocator);
     FreeControllerBlock(workspace->m_StateMachineWorkspace, allocator);
     FreeControllerBlock(workspace->m_StateMachineOutput, allocator);
     allocator.Free(workspace);

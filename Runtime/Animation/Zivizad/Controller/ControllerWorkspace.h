@@ -37,6 +37,11 @@ struct ControllerWorkspace
     uint8_t* m_ConsumedTriggers; // one per bool or trigger value; null without any
     uint32_t m_StateMachineCount;
     int32_t* m_MotionSetValues; // sized for the largest motion-set count
+    // The parameters' bool, int and float bytes the machines' quiet states were found with
+    // (null without parameters of these types), and whether they were.
+    uint8_t* m_QuietValues;
+    uint32_t m_QuietValueBytes;
+    bool m_QuietValuesKnown;
     bool m_Flag;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
@@ -93,6 +94,19 @@ bool ExitTimeReached(const TransitionConstant& transition, const StateConstant& 
     if (source.m_Loop && exit < 1.0f)
         return now > previous && std::floor(now - exit) > std::floor(previous - exit);
     return now >= exit;
+}
+
+// Whether the transition's conditions other than exit times hold; a transition without
+// conditions needs an exit time, as TransitionHolds has it.
+bool TransitionCanHold(const TransitionConstant& transition, const ValueArrayConstant* const parameters,
+                       const ValueArray* const values)
+{
+    const uint32_t count = transition.m_ConditionConstantArray.size();
+    if (!transition.m_HasExitTime && count == 0)
+        return false;
+    // Every exit time is reached at an infinite state time.
+    return ConditionsHold(transition.m_ConditionConstantArray.begin(), count, parameters, values,
+                          std::numeric_limits<float>::infinity());
 }
 
 bool TransitionHolds(const TransitionConstant& transition, const StateConstant* const source,
@@ -361,7 +375,95 @@ void FinishTransitionAtOnce(const StateMachineConstant& constant, const StateMac
     output.m_CurrentStateMessages = kStateEnterMessages;
     output.m_NextStateMessages = kNoStateMessage;
 }
+// The leaf of a tree of one clip, which lasts the clip's length at the leaf's duration: the
+// blend's sum without its walk (or its records, whose room was known when they were made).
+// Null for other trees.
+const BlendTreeNodeConstant* TreeDurationLeaf(const BlendTreeConstant& tree, const StateMachineWorkspace& workspace)
+{
+    if (workspace.m_FirstTreeHasRoom && tree.m_NodeArray.size() == 1 && !tree.m_NodeArray[0].IsNull() &&
+        tree.m_NodeArray[0]->m_ClipID != kNoClip)
+        return tree.m_NodeArray[0].Get();
+    return nullptr;
+}
+
+const BlendTreeNodeConstant* DurationLeaf(const StateConstant& state, const StateMachineWorkspace& workspace)
+{
+    const BlendTreeConstant* const tree = GetStateBlendTree(state, 0);
+    return tree != nullptr ? TreeDurationLeaf(*tree, workspace) : nullptr;
+}
+
+float LeafDuration(const BlendTreeNodeConstant& leaf, const StateMachineInput& input)
+{
+    const ClipMuscleConstant* const clip =
+        input.m_Clips != nullptr && leaf.m_ClipID < input.m_ClipCount ? input.m_Clips[leaf.m_ClipID].m_Clip : nullptr;
+    const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+    const float duration = std::fabs(length * leaf.m_Duration);
+    return duration > 0.0f ? duration : 1.0f;
+}
+
+// The playing state's duration and time (an interrupted transition's source is a frozen pose:
+// its time stands), its update messages due.
+void AdvanceCurrentState(const StateMachineConstant& constant, const StateMachineInput& input,
+                         StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output)
+{
+    const StateConstant& current = *StateAt(constant, memory.m_CurrentStateIndex);
+    memory.m_CurrentStateDuration =
+        EvaluateStateDuration(constant, static_cast<uint32_t>(memory.m_CurrentStateIndex), input, workspace);
+    if (!(memory.m_InTransition && memory.m_InInterruptedTransition))
+        memory.m_CurrentStatePreviousTime +=
+            StateStep(current, memory.m_CurrentStateDuration, input, memory.m_CurrentStateSpeedModifier);
+    output.m_CurrentStateMessages = kStateUpdateMessages;
+}
+
+void ResetOutput(StateMachineMemory& memory, StateMachineOutput& output)
+{
+    output.m_CurrentStateMessages = kNoStateMessage;
+    output.m_NextStateMessages = kNoStateMessage;
+    output.m_ExitStateMessages = kNoStateMessage;
+    output.m_Interrupted = false;
+    memory.m_ExitStateIndex = -1;
+}
 } // namespace
+
+bool StateCanBeLeft(const StateMachineConstant& constant, const int32_t state,
+                    const ValueArrayConstant* const parameters, const ValueArray* const values)
+{
+    for (const OffsetPtr<TransitionConstant>& transition : constant.m_AnyStateTransitionConstantArray)
+    {
+        if (!transition.IsNull() && TransitionCanHold(*transition, parameters, values))
+            return true;
+    }
+    const StateConstant* const current = StateAt(constant, state);
+    if (current == nullptr)
+        return false;
+    for (const OffsetPtr<TransitionConstant>& transition : current->m_TransitionConstantArray)
+    {
+        if (!transition.IsNull() && TransitionCanHold(*transition, parameters, values))
+            return true;
+    }
+    return false;
+}
+
+void SetQuietState(const StateMachineConstant& constant, const int32_t state, StateMachineWorkspace& workspace)
+{
+    const StateConstant* const record = StateAt(constant, state);
+    workspace.m_QuietState = record != nullptr ? state : -1;
+    workspace.m_QuietStateConstant = record;
+    workspace.m_QuietLeaf = record != nullptr ? DurationLeaf(*record, workspace) : nullptr;
+}
+
+void AdvancePlayingState(const StateMachineConstant& constant, const StateMachineInput& input,
+                         StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output)
+{
+    ResetOutput(memory, output);
+    memory.m_CurrentStateDuration =
+        workspace.m_QuietLeaf != nullptr
+            ? LeafDuration(*workspace.m_QuietLeaf, input)
+            : EvaluateStateDuration(constant, static_cast<uint32_t>(memory.m_CurrentStateIndex), input, workspace);
+    memory.m_CurrentStatePreviousTime += StateStep(*workspace.m_QuietStateConstant, memory.m_CurrentStateDuration,
+                                                   input, memory.m_CurrentStateSpeedModifier);
+    output.m_CurrentStateMessages = kStateUpdateMessages;
+}
 
 bool ConditionsHold(const OffsetPtr<ConditionConstant>* const conditions, const uint32_t count,
                     const ValueArrayConstant* const parameters, const ValueArray* const values, const float stateTime)
@@ -381,19 +483,8 @@ float EvaluateStateDuration(const StateMachineConstant& constant, const uint32_t
     const BlendTreeConstant* const tree = record != nullptr ? GetStateBlendTree(*record, 0) : nullptr;
     if (tree == nullptr)
         return 1.0f;
-    // A tree of one clip lasts the clip's length at the leaf's duration: the blend's sum
-    // without its walk (or its records, whose room was known when they were made).
-    if (workspace.m_FirstTreeHasRoom && tree->m_NodeArray.size() == 1 && !tree->m_NodeArray[0].IsNull() &&
-        tree->m_NodeArray[0]->m_ClipID != kNoClip)
-    {
-        const BlendTreeNodeConstant& leaf = *tree->m_NodeArray[0];
-        const ClipMuscleConstant* const clip = input.m_Clips != nullptr && leaf.m_ClipID < input.m_ClipCount
-                                                   ? input.m_Clips[leaf.m_ClipID].m_Clip
-                                                   : nullptr;
-        const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
-        const float duration = std::fabs(length * leaf.m_Duration);
-        return duration > 0.0f ? duration : 1.0f;
-    }
+    if (const BlendTreeNodeConstant* const leaf = TreeDurationLeaf(*tree, workspace))
+        return LeafDuration(*leaf, input);
     MotionSetBlendTrees* const trees = workspace.m_BlendTrees;
     if (trees == nullptr || trees->m_Count == 0)
         return 1.0f;
@@ -409,11 +500,7 @@ float EvaluateStateDuration(const StateMachineConstant& constant, const uint32_t
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
                           StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output)
 {
-    output.m_CurrentStateMessages = kNoStateMessage;
-    output.m_NextStateMessages = kNoStateMessage;
-    output.m_ExitStateMessages = kNoStateMessage;
-    output.m_Interrupted = false;
-    memory.m_ExitStateIndex = -1;
+    ResetOutput(memory, output);
     if (StateAt(constant, memory.m_CurrentStateIndex) == nullptr)
         return;
 
@@ -437,15 +524,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         return;
     }
 
-    const StateConstant& current = *StateAt(constant, memory.m_CurrentStateIndex);
-    memory.m_CurrentStateDuration =
-        EvaluateStateDuration(constant, static_cast<uint32_t>(memory.m_CurrentStateIndex), input, workspace);
     const float previous = memory.m_CurrentStatePreviousTime;
-    // An interrupted transition's source is a frozen pose: its time stands.
-    if (!(memory.m_InTransition && memory.m_InInterruptedTransition))
-        memory.m_CurrentStatePreviousTime +=
-            StateStep(current, memory.m_CurrentStateDuration, input, memory.m_CurrentStateSpeedModifier);
-    output.m_CurrentStateMessages = kStateUpdateMessages;
+    AdvanceCurrentState(constant, input, workspace, memory, output);
 
     if (StartRequestedState(constant, input, workspace, memory, output))
     {

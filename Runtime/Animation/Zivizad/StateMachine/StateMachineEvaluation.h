@@ -54,6 +54,22 @@ bool ConditionsHold(const OffsetPtr<ConditionConstant>* conditions, uint32_t cou
 float EvaluateStateDuration(const StateMachineConstant& constant, uint32_t state, const StateMachineInput& input,
                             StateMachineWorkspace& workspace);
 
+// Whether some transition from the state or from any state could start with the parameter
+// values at some state time: its conditions other than exit times hold. Without one, an
+// update of the machine playing the state alone starts nothing while the values stand.
+bool StateCanBeLeft(const StateMachineConstant& constant, int32_t state, const ValueArrayConstant* parameters,
+                    const ValueArray* values);
+
+// Keeps the state (-1: none) in the workspace as one no transition can leave, with what
+// AdvancePlayingState reads of it.
+void SetQuietState(const StateMachineConstant& constant, int32_t state, StateMachineWorkspace& workspace);
+
+// EvaluateStateMachine for a machine playing its entered state alone (no transition running,
+// none requested) whose quiet state it is, when no transition starts in this update: the
+// state's duration and time advance.
+void AdvancePlayingState(const StateMachineConstant& constant, const StateMachineInput& input,
+                         StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output);
+
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
                           StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output);
 } // namespace zivizad

@@ -105,6 +105,9 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
     workspace->m_BlendTrees = trees;
     workspace->m_FirstTreeHasRoom =
         count > 0 && trees->m_Workspaces[0]->m_NodeCount > 0 && trees->m_Outputs[0]->m_LeafCount > 0;
+    workspace->m_QuietState = -1;
+    workspace->m_QuietStateConstant = nullptr;
+    workspace->m_QuietLeaf = nullptr;
     return workspace;
 }
 

@@ -101,6 +101,12 @@ struct StateMachineWorkspace
     // The first motion set's blend-tree output and workspace have room for a leaf and a node
     // (fixed when made): a state of one clip takes its duration without reading them.
     bool m_FirstTreeHasRoom;
+    // A state no transition can leave with the parameter values the controller's workspace
+    // keeps as its quiet values, or -1; its record, and its one clip's leaf when its duration
+    // is that clip's (else null). Set by SetQuietState.
+    int32_t m_QuietState;
+    const StateConstant* m_QuietStateConstant;
+    const BlendTreeNodeConstant* m_QuietLeaf;
 };
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator);

@@ -246,6 +246,55 @@ protected:
         return *asset;
     }
 
+    // Idle and Jump playing clips 0 and 1: any state goes to Jump at once on the trigger
+    // "Jump", Idle to Jump at its exit time 0.5 while the float "Speed" is above 1, and Jump
+    // back to Idle at its exit time 0.9 in 0.3 seconds.
+    static AnimatorController& ReturningController(const std::vector<AnimationClip*>& clips)
+    {
+        using namespace zivizad;
+        StoredController stored;
+        stored.m_Name = "Returning";
+        ControllerBuilder builder(stored.allocator);
+        ControllerConstant* const controller = builder.New<ControllerConstant>();
+        ValueArrayConstant* const parameters = builder.New<ValueArrayConstant>();
+        auto* const values = static_cast<ValueConstant*>(stored.allocator.Allocate(2 * sizeof(ValueConstant), 4));
+        values[0] = {NameID("Speed"), 0, kFloatValue, 0};
+        values[1] = {NameID("Jump"), 0, kTriggerValue, 0};
+        parameters->m_Count = 2;
+        parameters->m_Values.Set(values);
+        controller->m_Values.Set(parameters);
+        controller->m_DefaultValues.Set(CreateValueArray(*parameters, stored.allocator));
+        std::vector<StateMachineConstant*> machines = builder.Records(controller->m_StateMachineArray, 1);
+        const std::vector<StateConstant*> states = ClipStates(builder, *machines[0], {"Idle", "Jump"});
+        TransitionConstant* const jump = builder.Transition(1, NameID("Jump"), kConditionIf);
+        jump->m_TransitionDuration = 0.0f;
+        builder.Array(machines[0]->m_AnyStateTransitionConstantArray, 1)[0].Set(jump);
+        TransitionConstant* const fast = builder.Transition(1, NameID("Speed"), kConditionGreater);
+        fast->m_ConditionConstantArray[0]->m_EventThreshold = 1.0f;
+        fast->m_HasExitTime = true;
+        fast->m_ExitTime = 0.5f;
+        fast->m_TransitionDuration = 0.2f;
+        builder.Array(states[0]->m_TransitionConstantArray, 1)[0].Set(fast);
+        TransitionConstant* const back = builder.New<TransitionConstant>();
+        back->m_DestinationState = 0;
+        back->m_HasExitTime = true;
+        back->m_ExitTime = 0.9f;
+        back->m_TransitionDuration = 0.3f;
+        builder.Array(states[1]->m_TransitionConstantArray, 1)[0].Set(back);
+        std::vector<LayerConstant*> layers = builder.Records(controller->m_LayerArray, 1);
+        layers[0]->m_DefaultWeight = 1.0f;
+        layers[0]->m_BodyMask = FullHumanPoseMask();
+        stored.m_Controller = controller;
+        stored.m_ControllerSize = 2000;
+        for (const char* const name : {"Speed", "Jump", "Idle"})
+            stored.m_TOS.push_back({NameID(name), EngineString(name)});
+        for (AnimationClip* const clip : clips)
+            stored.m_AnimationClips.push_back(PPtr<AnimationClip>(clip));
+        AnimatorController* const asset = Base::template Create<AnimatorController>(AnimatorController::kClassID);
+        ReadStoredController(*asset, stored);
+        return *asset;
+    }
+
     // One "Move" state blending clips 0 and 1 in 1D on the float "Blend", at state speed 1.5
     // times the float "Pace" (1 by default).
     static AnimatorController& BlendController(const std::vector<AnimationClip*>& clips)
