@@ -27,13 +27,3 @@ struct CharacterInfo
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
-
-// Order of the size-and-style table: index (unsigned), size, style.
-inline bool CharacterKeyLess(const CharacterInfo& a, const CharacterInfo& b)
-{
-    if (a.index != b.index)
-        return a.index < b.index;
-    if (a.size != b.size)
-        return a.size < b.size;
-    return a.style < b.style;
-}

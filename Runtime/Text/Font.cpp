@@ -66,10 +66,11 @@ namespace TextRenderingPrivate
 Font::Font(const MemoryLabel label)
     : TextRendering::Font(label), m_LineSpacing(0.1f), m_FontSize(0), m_Tracking(1.0f), m_CharacterSpacing(1),
       m_CharacterPadding(0), m_AsciiStartOffset(0), m_ConvertCase(0), m_PixelScale(0.1f),
-      m_CharacterRects(MemoryLabel::Font), m_CharacterMap(MemoryLabel::Default), m_AsciiCharacters(MemoryLabel::Font),
-      m_FontData(label), m_FallbackFonts(MemoryLabel::Font), m_PlacedCells(MemoryLabel::Font), m_PlacedCellCount(0),
-      m_FreeCorners(MemoryLabel::Font), m_CornerCursor(0), m_TextureWidth(256), m_TextureHeight(256), m_PageSize(1),
-      m_PageIndex(0), m_DefaultStyle(0), m_Ascent(0.0f), m_FontRenderingMode(0), m_FaceCache(CreateFaceCache())
+      m_CharacterRects(MemoryLabel::Font), m_CharacterMap(MemoryLabel::Default), m_CharacterSlots(MemoryLabel::Default),
+      m_AsciiCharacters(MemoryLabel::Font), m_FontData(label), m_FallbackFonts(MemoryLabel::Font),
+      m_PlacedCells(MemoryLabel::Font), m_PlacedCellCount(0), m_FreeCorners(MemoryLabel::Font), m_CornerCursor(0),
+      m_TextureWidth(256), m_TextureHeight(256), m_PageSize(1), m_PageIndex(0), m_DefaultStyle(0), m_Ascent(0.0f),
+      m_FontRenderingMode(0), m_FaceCache(CreateFaceCache())
 {
     m_AsciiCharacters.resize_initialized(kAsciiSlotCount);
     m_FreeCorners.push_back(AtlasCorner{0, 0});
@@ -262,30 +263,62 @@ void Font::NormalizeRequest(int& size, int& style) const
     }
 }
 
+namespace
+{
+uint32_t CharacterSlotHash(const uint32_t index, const int size, const int style)
+{
+    uint64_t key = (uint64_t(index) << 32 | uint32_t(size)) * 0x9E3779B97F4A7C15ull;
+    key ^= uint64_t(uint32_t(style)) * 0xC2B2AE3D27D4EB4Full;
+    return uint32_t(key >> 32);
+}
+} // namespace
+
+uint32_t Font::FindCharacterPosition(const uint32_t index, const int size, const int style) const
+{
+    if (m_CharacterSlots.empty())
+        return UINT32_MAX;
+    const size_t mask = m_CharacterSlots.size() - 1;
+    for (size_t slot = CharacterSlotHash(index, size, style) & mask;; slot = (slot + 1) & mask)
+    {
+        const uint32_t entry = m_CharacterSlots[slot];
+        if (entry == 0)
+            return UINT32_MAX;
+        const CharacterInfo& character = m_CharacterMap[entry - 1];
+        if (character.index == index && character.size == size && character.style == style)
+            return entry - 1;
+    }
+}
+
+void Font::GrowCharacterSlots()
+{
+    size_t count = std::max<size_t>(64, m_CharacterSlots.size() * 2);
+    while (count < m_CharacterMap.size() * 2)
+        count *= 2;
+    m_CharacterSlots.clear();
+    m_CharacterSlots.resize_initialized(count, 0u);
+    const size_t mask = m_CharacterSlots.size() - 1;
+    for (size_t i = 0; i < m_CharacterMap.size(); ++i)
+    {
+        const CharacterInfo& character = m_CharacterMap[i];
+        size_t slot = CharacterSlotHash(character.index, character.size, character.style) & mask;
+        while (m_CharacterSlots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_CharacterSlots[slot] = uint32_t(i + 1);
+    }
+}
+
 const CharacterInfo* Font::FindCharacter(const uint32_t index, const int size, const int style) const
 {
     if (index < uint32_t(kAsciiSlotCount) && size == 0 && style == 0)
         return &m_AsciiCharacters[index];
-    CharacterInfo key;
-    key.index = index;
-    key.size = size;
-    key.style = style;
-    const CharacterInfo* found = std::lower_bound(m_CharacterMap.begin(), m_CharacterMap.end(), key, CharacterKeyLess);
-    if (found == m_CharacterMap.end() || CharacterKeyLess(key, *found))
-        return nullptr;
-    return found;
+    const uint32_t position = FindCharacterPosition(index, size, style);
+    return position != UINT32_MAX ? &m_CharacterMap[position] : nullptr;
 }
 
 CharacterInfo* Font::FindMappedCharacter(const uint32_t index, const int size, const int style)
 {
-    CharacterInfo key;
-    key.index = index;
-    key.size = size;
-    key.style = style;
-    CharacterInfo* found = std::lower_bound(m_CharacterMap.begin(), m_CharacterMap.end(), key, CharacterKeyLess);
-    if (found == m_CharacterMap.end() || CharacterKeyLess(key, *found))
-        return nullptr;
-    return found;
+    const uint32_t position = FindCharacterPosition(index, size, style);
+    return position != UINT32_MAX ? &m_CharacterMap[position] : nullptr;
 }
 
 void Font::GetCharacterRenderInfo(const uint32_t code, int size, int style, Rectf& vert, Rectf& uv, bool& flipped) const
@@ -364,6 +397,8 @@ void Font::RebuildCharacterTables()
     for (CharacterInfo& slot : m_AsciiCharacters)
         slot = CharacterInfo();
     m_CharacterMap.clear();
+    // The slots are kept for the characters indexed next.
+    std::fill(m_CharacterSlots.begin(), m_CharacterSlots.end(), 0u);
     for (size_t i = 0; i < m_CharacterRects.size(); ++i)
     {
         CharacterInfo& character = m_CharacterRects[i];
@@ -380,11 +415,21 @@ void Font::IndexCharacter(const CharacterInfo& character)
         m_AsciiCharacters[character.index] = character;
         return;
     }
-    CharacterInfo* place = std::lower_bound(m_CharacterMap.begin(), m_CharacterMap.end(), character, CharacterKeyLess);
-    if (place != m_CharacterMap.end() && !CharacterKeyLess(character, *place))
+    // The first character of a key keeps it.
+    if (FindCharacterPosition(character.index, character.size, character.style) != UINT32_MAX)
         return;
-    const size_t position = size_t(place - m_CharacterMap.begin());
-    m_CharacterMap.insert(m_CharacterMap.begin() + position, character);
+    m_CharacterMap.push_back(character);
+    // At most half the slots taken.
+    if (m_CharacterMap.size() * 2 > m_CharacterSlots.size())
+    {
+        GrowCharacterSlots();
+        return;
+    }
+    const size_t mask = m_CharacterSlots.size() - 1;
+    size_t slot = CharacterSlotHash(character.index, character.size, character.style) & mask;
+    while (m_CharacterSlots[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_CharacterSlots[slot] = uint32_t(m_CharacterMap.size());
 }
 
 void Font::AppendCharacter(const Rectf& uv, const Rectf& vert, const uint32_t code, const bool flipped, const int size,

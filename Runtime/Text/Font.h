@@ -198,7 +198,12 @@ public:
     int32_t m_ConvertCase;
     float m_PixelScale;
     dynamic_array<CharacterInfo> m_CharacterRects;
+    // The characters of other sizes, styles or indices than the ASCII slots
+    // take, in the order indexed; m_CharacterSlots is their open-addressed
+    // index by (index, size, style): a power-of-two count of slots, each 0
+    // when free or the character's position plus one.
     dynamic_array<CharacterInfo> m_CharacterMap;
+    dynamic_array<uint32_t> m_CharacterSlots;
     dynamic_array<CharacterInfo> m_AsciiCharacters;
     dynamic_array<uint8_t> m_FontData;
     FontNameList m_FontNames;
@@ -222,6 +227,9 @@ private:
     void IndexCharacter(const CharacterInfo& character);
     const CharacterInfo* FindCharacter(uint32_t index, int size, int style) const;
     CharacterInfo* FindMappedCharacter(uint32_t index, int size, int style);
+    // The position in m_CharacterMap of the key, or UINT32_MAX.
+    uint32_t FindCharacterPosition(uint32_t index, int size, int style) const;
+    void GrowCharacterSlots();
     CharacterInfo* FindTouchableCharacter(uint32_t code, int size, int style);
     void NormalizeRequest(int& size, int& style) const;
     void RemoveCorner(uint32_t position);

@@ -624,11 +624,22 @@ void Font::CollectCharactersUsedThisFrame(const CharacterRequest* request, const
         if (character.lastUsedFrame == frame && character.index != CharacterInfo::kUnassignedIndex)
             out.push_back(CharacterRequest{character.index, character.size, character.style});
     }
+    // The other characters in the order of their keys (index, size, style).
+    const size_t mapped = out.size();
     for (const CharacterInfo& character : m_CharacterMap)
     {
         if (character.lastUsedFrame == frame)
             out.push_back(CharacterRequest{character.index, character.size, character.style});
     }
+    std::sort(out.begin() + mapped, out.end(),
+              [](const CharacterRequest& a, const CharacterRequest& b)
+              {
+                  if (a.code != b.code)
+                      return a.code < b.code;
+                  if (a.size != b.size)
+                      return a.size < b.size;
+                  return a.style < b.style;
+              });
 }
 
 bool Font::CacheFontForText(const uint16_t* text, const int count, const int size, const int style,

@@ -470,3 +470,53 @@ TEST_F(FontAtlasTests, RebuildGrowsPagesByTheSizesUpToTheCharacterThatDidNotFit)
     EXPECT_EQ(font.m_PageSize, 128u);
     EXPECT_EQ(font.m_CharacterRects.size(), 6u);
 }
+
+TEST_F(FontAtlasTests, RebuildTakesSizedAndStyledCharactersInKeyOrder)
+{
+    // Four 100 x 100 glyphs fit; the fifth rebuilds with the text first, then
+    // the sized and styled ones by (index, size, style), not as cached.
+    for (const char code : std::string("ABC"))
+        gFakeGlyphs[uint32_t(code)] = {100, 100, 101.0f};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, "B", 20));
+    ASSERT_TRUE(Cache(font, "A", 30));
+    ASSERT_TRUE(Cache(font, "A", 20));
+    ASSERT_TRUE(Cache(font, "A", 0, 1));
+    ASSERT_TRUE(Cache(font, "C"));
+    EXPECT_EQ(font.m_TextureHeight, 512u);
+    const std::vector<std::array<int32_t, 3>> expected = {
+        {'C', 0, 0}, {'A', 0, 1}, {'A', 20, 0}, {'A', 30, 0}, {'B', 20, 0}};
+    std::vector<std::array<int32_t, 3>> order;
+    for (const CharacterInfo& character : font.m_CharacterRects)
+        order.push_back({int32_t(character.index), character.size, character.style});
+    EXPECT_EQ(order, expected);
+    for (const std::array<int32_t, 3>& key : expected)
+        EXPECT_EQ(font.GetCharacterAdvance(uint32_t(key[0]), key[1], key[2]), 101.0f) << char(key[0]) << key[1];
+    EXPECT_EQ(font.GetCharacterAdvance('B', 30, 0), 0.0f);
+    EXPECT_EQ(font.GetCharacterAdvance('B', 20, 1), 0.0f);
+}
+
+TEST_F(FontAtlasTests, CharacterTableAnswersEveryKeyAndKeepsTheFirstOfAKey)
+{
+    // Enough keys to grow the table several times, differing in index, size
+    // or style only; then a second character of a taken key.
+    Font& font = MakeDynamicFont(16);
+    std::vector<std::array<int32_t, 3>> keys;
+    for (int32_t index = 250; index < 330; ++index)
+        for (const std::array<int32_t, 2> sizeStyle : {std::array<int32_t, 2>{0, 0}, {0, 2}, {24, 0}, {24, 3}})
+            if (index >= 256 || sizeStyle != std::array<int32_t, 2>{0, 0})
+                keys.push_back({index, sizeStyle[0], sizeStyle[1]});
+    for (size_t i = 0; i < keys.size(); ++i)
+        font.AppendCharacter(Rectf(), Rectf(), uint32_t(keys[i][0]), false, keys[i][1], keys[i][2], float(i + 1));
+    font.AppendCharacter(Rectf(), Rectf(), uint32_t(keys[7][0]), false, keys[7][1], keys[7][2], 9999.0f);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_EQ(font.GetCharacterAdvance(uint32_t(keys[i][0]), keys[i][1], keys[i][2]), float(i + 1))
+                << keys[i][0] << " " << keys[i][1] << " " << keys[i][2] << " pass " << pass;
+        EXPECT_EQ(font.GetCharacterAdvance(300, 24, 1), 0.0f);
+        EXPECT_EQ(font.GetCharacterAdvance(330, 0, 0), 0.0f);
+        font.RebuildCharacterTables();
+    }
+}
