@@ -49,6 +49,7 @@ void InstallGameTimeHooks()
         const TimeManager* time = LoadedTimeManager();
         return time != nullptr ? static_cast<int>(time->GetFrameCount()) : 0;
     };
+    hooks.clockChanges = &gGameClockChanges;
     SetGameTimeHooks(hooks);
 }
 

@@ -33,6 +33,7 @@ GameTimeHooks gGameTimeHooks{};
 void SetGameTimeHooks(const GameTimeHooks& hooks)
 {
     gGameTimeHooks = hooks;
+    AdvanceGameClockChanges();
 }
 
 DelayedCallManager::DelayedCallManager(const MemoryLabel label)
@@ -167,15 +168,21 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
 
 // The open run's callbacks are the caller's: the rest of its key is checked.
 [[gnu::always_inline]] inline bool DelayedCallManager::AppendAgain(const RunCall& runCall, const int mode,
-                                                                   DelayedCall& run)
+                                                                   DelayedCall& run, uint64_t& runClocks)
 {
     if (m_SoonRunOrder != m_NextOrder || run.runLive == 0 || run.timeStamp != m_PassCounter ||
         run.runEnd != m_SoonRunCalls)
         return false;
-    const double time = ReadBaseTime(mode) + 0.0;
-    const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
-    if (run.time != time || run.frame != frame)
-        return false;
+    // The run's time and frame are the clocks' answers of runClocks.
+    const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
+    if (clockChanges == nullptr || *clockChanges != runClocks)
+    {
+        const double time = ReadBaseTime(mode) + 0.0;
+        const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+        if (run.time != time || run.frame != frame)
+            return false;
+        runClocks = clockChanges != nullptr ? *clockChanges : 0;
+    }
     AddRunCall(runCall);
     ++run.runEnd;
     ++run.runLive;
@@ -231,6 +238,8 @@ void DelayedCallManager::RunStepRun(const size_t index, Object::IDLookupCache& o
     int againMode = 0;
     uint64_t againOrder = kNoOpenRun;
     DelayedCall* againRun = nullptr;
+    // The clocks' count when againRun's time and frame were last read.
+    uint64_t againClocks = 0;
     for (;;)
     {
         DelayedCall& run = m_Soon.data()[index];
@@ -267,7 +276,7 @@ void DelayedCallManager::RunStepRun(const size_t index, Object::IDLookupCache& o
         const int again = step(taken.object, taken.userData);
         if (again == 0)
             continue;
-        if (again == againMode && againOrder == m_NextOrder && AppendAgain(taken, again, *againRun))
+        if (again == againMode && againOrder == m_NextOrder && AppendAgain(taken, again, *againRun, againClocks))
         {
             againOrder = m_NextOrder;
             continue;
@@ -279,6 +288,8 @@ void DelayedCallManager::RunStepRun(const size_t index, Object::IDLookupCache& o
         {
             againOrder = m_NextOrder;
             againRun = &m_Soon.data()[m_Soon.size() - 1];
+            const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
+            againClocks = clockChanges != nullptr ? *clockChanges : 0;
         }
     }
 }

@@ -153,7 +153,7 @@ private:
                          int frame, CallbackFunction callAndCleanup, StepFunction step);
     // AppendToOpenRun for a call a step asked for again, when the open run (run)
     // was last given a call of the same run (its callbacks are known to match).
-    bool AppendAgain(const RunCall& runCall, int mode, DelayedCall& run);
+    bool AppendAgain(const RunCall& runCall, int mode, DelayedCall& run, uint64_t& runClocks);
     // Starts a run with a call without delay: its time is not before the last one's.
     [[gnu::noinline]] void StartSoonRun(CallbackFunction call, const RunCall& runCall, CleanupFunction cleanup,
                                         int mode, double time, int frame, CallbackFunction callAndCleanup,

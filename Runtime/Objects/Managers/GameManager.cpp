@@ -9,12 +9,7 @@
 
 void GameManager::PrepareForDelete()
 {
-    ManagerContext& context = GetManagerContext();
-    for (int index = 0; index < ManagerContext::kManagerCount; ++index)
-    {
-        if (context.managers[index] == this)
-            context.managers[index] = nullptr;
-    }
+    ClearManagerFromContext(this);
 }
 
 void GameManager::TransferRootTypeTreeBuild(TypeTreeBuildTransfer& transfer, const char* typeName) const

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/DelayedCalls/GameTimeHooks.h"
 
 namespace
 {
@@ -15,8 +16,21 @@ constexpr ManagerContext MakeEmptyManagerContext()
     return context;
 }
 
+} // namespace
+
 // Built at compile time: empty slots and unknown classes before any code runs.
 constinit ManagerContext gManagerContext = MakeEmptyManagerContext();
+uint64_t gGameClockChanges = 0;
+
+namespace
+{
+
+// Every slot write: the clocks the delayed calls read come from slot 7.
+void StoreManager(const int index, Object* manager)
+{
+    gManagerContext.managers[index] = manager;
+    AdvanceGameClockChanges();
+}
 
 } // namespace
 
@@ -56,11 +70,6 @@ void ManagerContext::InitializeClassIDs()
         gManagerContext.classIDs[index] = Object::StringToClassID(kManagerClassNames[index]);
 }
 
-ManagerContext& GetManagerContext()
-{
-    return gManagerContext;
-}
-
 Object* GetManagerPointerFromContext(const int index)
 {
     if (index < 0 || index >= ManagerContext::kManagerCount)
@@ -89,8 +98,17 @@ bool SetManagerInContext(const int index, Object* manager)
             return false;
         }
     }
-    gManagerContext.managers[index] = manager;
+    StoreManager(index, manager);
     return true;
+}
+
+void ClearManagerFromContext(const Object* manager)
+{
+    for (int index = 0; index < ManagerContext::kManagerCount; ++index)
+    {
+        if (gManagerContext.managers[index] == manager)
+            StoreManager(index, nullptr);
+    }
 }
 
 bool IsGameRunning()

@@ -53,7 +53,12 @@ struct ManagerContext
     static void InitializeClassIDs();
 };
 
-ManagerContext& GetManagerContext();
+// The table itself is constant-initialized: read inline on every path.
+extern ManagerContext gManagerContext;
+inline ManagerContext& GetManagerContext()
+{
+    return gManagerContext;
+}
 
 // Unchecked: for managers that are always loaded.
 inline Object* GetManagerFromContext(const int index)
@@ -66,5 +71,7 @@ Object* GetGameManagerIfExists(int index);
 // Stores a manager or null. A manager whose class does not derive from the
 // slot's class is refused with an error, so typed getters can cast safely.
 bool SetManagerInContext(int index, Object* manager);
+// Empties every slot holding manager.
+void ClearManagerFromContext(const Object* manager);
 
 bool IsGameRunning();

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/DelayedCalls/GameTimeHooks.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
@@ -82,6 +83,7 @@ void TimeManager::PostLoadSetup(const int mode)
 
 void TimeManager::ResetTime(const bool gameRunning)
 {
+    AdvanceGameClockChanges();
     m_DynamicTime.currentTime = 0.0;
     m_DynamicTime.previousTime = 0.0;
     m_DynamicTime.deltaTime = gameRunning ? static_cast<float>(kNominalStep) : 0.0f;
@@ -110,6 +112,7 @@ void TimeManager::ResetTime(const bool gameRunning)
 
 void TimeManager::Update()
 {
+    AdvanceGameClockChanges();
     ++m_FrameCount;
     ++m_RenderFrameCount;
 
@@ -165,6 +168,7 @@ void TimeManager::Update()
 
 bool TimeManager::StepFixedTime()
 {
+    AdvanceGameClockChanges();
     const double next = m_FixedTime.currentTime + static_cast<double>(m_FixedTime.deltaTime);
     if (next > m_DynamicTime.currentTime && !m_FirstFixedStep)
     {

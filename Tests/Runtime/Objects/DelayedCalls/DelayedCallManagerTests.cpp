@@ -529,6 +529,52 @@ TEST_F(DelayedCallManagerTests, StepsAskedForAgainKeepTheOrderOfCallsScheduledAn
     EXPECT_EQ(manager->GetCallCount(), 0u);
 }
 
+// A step that moves the clocks as the time manager does, advancing their count.
+struct ClockMover
+{
+    static int Run(Object*, void* userData)
+    {
+        const std::string name = static_cast<const char*>(userData);
+        gCalls.push_back("step " + name);
+        if (name == "b" && FakeClock::fixedTime == 0.0)
+        {
+            FakeClock::time = FakeClock::fixedTime = 1.0;
+            AdvanceGameClockChanges();
+        }
+        return kRunFixedFrameRate;
+    }
+    // The step as a plain call: it schedules its next pass itself.
+    static void Call(Object* object, void* userData) { Schedule(object, userData, Run(object, userData)); }
+    static void Schedule(Object* object, void* userData, const int mode)
+    {
+        GetDelayedCallManager()->CallWithoutDelay(&Call, object->GetInstanceID(), userData, &Cleanup, mode, nullptr,
+                                                  &Run);
+    }
+};
+
+// With counted clocks a walk keeps the clocks' answers while the count stands:
+// the steps asked for again after the clocks moved wait for the new time.
+TEST_F(DelayedCallManagerTests, StepsAskedForAgainAfterTheClocksMoveTakeTheNewTime)
+{
+    GameTimeHooks hooks{[] { return FakeClock::time; }, [] { return FakeClock::fixedTime; },
+                        [] { return FakeClock::time; }, [] { return FakeClock::frame; }};
+    hooks.clockChanges = &gGameClockChanges;
+    SetGameTimeHooks(hooks);
+    for (const char* const name : {"a", "b", "c"})
+        ClockMover::Schedule(target, const_cast<char*>(name), kRunFixedFrameRate);
+
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"step a", "step b", "step c"}));
+    FakeClock::time = FakeClock::fixedTime = 0.0;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"step a"})) << "b and c are due at 1";
+    FakeClock::time = FakeClock::fixedTime = 1.0;
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"step a", "cleanup a", "step b", "step c"}))
+        << "a, due before the run at 1, waited as a plain call";
+
+    gCalls.clear();
+    manager->ClearAll();
+    EXPECT_EQ(gCalls, (Calls{"cleanup a", "cleanup b", "cleanup c"}));
+}
+
 TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
 {
     Schedule("repeat", kRunDynamicFrameRate, 0.001f, 0.001f);
