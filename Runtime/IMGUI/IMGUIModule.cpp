@@ -145,7 +145,7 @@ template <bool kPassRaised>
     if (instance == nullptr || state == nullptr)
         return false;
     static_assert(kScriptMessageOnGUI < kScriptMessageFixedCount);
-    const ScriptingMethod onGUI = behaviour.GetFixedMethod(kScriptMessageOnGUI);
+    const ScriptingMethod onGUI = behaviour.GetFixedMethodOfLive(kScriptMessageOnGUI);
     if (onGUI.IsNull())
         return false;
     if (objectGUIState == nullptr)

@@ -113,6 +113,11 @@ public:
     {
         return m_Methods != nullptr && GetInstance() != nullptr ? m_Methods[index] : ScriptingMethod{};
     }
+    // GetFixedMethod for a caller that holds the live instance.
+    ScriptingMethod GetFixedMethodOfLive(const int index) const
+    {
+        return m_Methods != nullptr ? m_Methods[index] : ScriptingMethod{};
+    }
     // Calls a parameterless method on the instance, logging an exception
     // against it; true when none was raised.
     bool CallMethod(ScriptingMethod method);
