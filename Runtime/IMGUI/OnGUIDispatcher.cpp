@@ -60,8 +60,8 @@ struct GUIDisplayScope
 
 OnGUIDispatcher::OnGUIDispatcher()
     : m_MouseUsed(false), m_DepthList(MemoryLabel::EditorGui), m_RemovalCount(0), m_Deferred(MemoryLabel::EditorGui),
-      m_WalkingList(false), m_WalkKept(false), m_KeptWalk(MemoryLabel::EditorGui), m_Walk(MemoryLabel::EditorGui),
-      m_TabLists(MemoryLabel::EditorGui), m_UsedIndices(MemoryLabel::EditorGui)
+      m_WalkingList(false), m_WalkKept(false), m_WalkVisited(0), m_KeptWalk(MemoryLabel::EditorGui),
+      m_Walk(MemoryLabel::EditorGui), m_TabLists(MemoryLabel::EditorGui), m_UsedIndices(MemoryLabel::EditorGui)
 {
     for (int display = 0; display < kGUIDisplayCount; ++display)
     {
@@ -165,6 +165,47 @@ void OnGUIDispatcher::RepaintDisplay(const int displayIndex)
     DoGUIEvent(event, false);
 }
 
+size_t OnGUIDispatcher::CountThrough(const dynamic_array<Participant>& walk, const MonoBehaviour* const behaviour)
+{
+    size_t index = 0;
+    while (index < walk.size() && walk[index].behaviour != behaviour)
+        ++index;
+    return index < walk.size() ? index + 1 : walk.size();
+}
+
+OnGUIDispatcher::Participant* OnGUIDispatcher::GrowDeferred(Participant* const out)
+{
+    const size_t written = size_t(out - m_Deferred.data());
+    m_Deferred.resize_uninitialized(written * 2 + 8);
+    return m_Deferred.data() + written;
+}
+
+OnGUIDispatcher::WalkResult OnGUIDispatcher::WalkList(const int32_t displayBit, const OnGUIPassSteps& steps,
+                                                      Participant* deferredOut)
+{
+    bool used = false;
+    for (ListNode<MonoBehaviour>* node = m_Behaviours.first(); node != nullptr && node != m_Behaviours.end();
+         node = node->GetNext())
+    {
+        MonoBehaviour* const behaviour = node->GetOwner();
+        if ((behaviour->GetTargetDisplayMask() & displayBit) != 0)
+        {
+            if (behaviour->GetUseGUILayout())
+                deferredOut = Defer(deferredOut, Participant{behaviour, behaviour->GetInstanceID()});
+            else if (!used)
+                used = DoBehaviourOnGUI(*behaviour, false, steps);
+        }
+        if (m_WalkKept) [[unlikely]]
+        {
+            // The kept copy is the list as the walk found it: the count
+            // visited is the place of this behaviour in it.
+            m_WalkVisited = CountThrough(m_KeptWalk, behaviour);
+            break;
+        }
+    }
+    return WalkResult{deferredOut, used};
+}
+
 bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
 {
     const int32_t display = event.displayIndex;
@@ -208,15 +249,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
     m_Deferred.resize_uninitialized(m_Deferred.capacity());
     Participant* deferredOut = m_Deferred.data();
     const auto defer = [this, &deferredOut](const Participant& participant)
-    {
-        if (deferredOut == m_Deferred.data() + m_Deferred.size()) [[unlikely]]
-        {
-            const size_t written = size_t(deferredOut - m_Deferred.data());
-            m_Deferred.resize_uninitialized(written * 2 + 8);
-            deferredOut = m_Deferred.data() + written;
-        }
-        *deferredOut++ = participant;
-    };
+    { deferredOut = Defer(deferredOut, participant); };
     {
         const OnGUIStepsRaised raised(steps);
         // The outermost pass walks the list itself while it is unchanged (the
@@ -226,21 +259,11 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         size_t visited = 0;
         if (walking.walksList)
         {
-            for (ListNode<MonoBehaviour>* node = m_Behaviours.first(); node != nullptr && node != m_Behaviours.end();
-                 node = node->GetNext())
-            {
-                MonoBehaviour* const behaviour = node->GetOwner();
-                ++visited;
-                if ((behaviour->GetTargetDisplayMask() & (1 << display)) != 0)
-                {
-                    if (behaviour->GetUseGUILayout())
-                        defer(Participant{behaviour, behaviour->GetInstanceID()});
-                    else if (!used)
-                        used = DoBehaviourOnGUI(*behaviour, false, steps);
-                }
-                if (m_WalkKept) [[unlikely]]
-                    break;
-            }
+            const WalkResult walked = WalkList(1 << display, steps, deferredOut);
+            deferredOut = walked.deferredOut;
+            used = walked.used;
+            if (m_WalkKept)
+                visited = m_WalkVisited;
             rest = m_WalkKept ? &m_KeptWalk : nullptr;
         }
         else

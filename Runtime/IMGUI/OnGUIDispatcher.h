@@ -62,6 +62,29 @@ private:
     };
 
     MonoBehaviour* Resolve(const Participant& participant, uint32_t removalsAtStart) const;
+    // Appends to the deferred list at out (its size is the room), growing it
+    // when full; where the next one goes.
+    Participant* Defer(Participant* out, const Participant& participant)
+    {
+        if (out == m_Deferred.data() + m_Deferred.size()) [[unlikely]]
+            out = GrowDeferred(out);
+        *out++ = participant;
+        return out;
+    }
+    [[gnu::noinline]] Participant* GrowDeferred(Participant* out);
+    // The outermost pass's first loop over the list itself, in a frame of its
+    // own: the behaviours of the display bit without layout called until one
+    // uses the event, the layout ones deferred; stops after a change keeps a
+    // copy of the walk, leaving the count of nodes visited in m_WalkVisited.
+    struct WalkResult
+    {
+        Participant* deferredOut;
+        bool used;
+    };
+    // The count of a walk's participants up to and including the behaviour.
+    [[gnu::noinline]] static size_t CountThrough(const dynamic_array<Participant>& walk,
+                                                 const MonoBehaviour* behaviour);
+    [[gnu::noinline]] WalkResult WalkList(int32_t displayBit, const OnGUIPassSteps& steps, Participant* deferredOut);
     // A pass walking the list itself copies it, as the pass found it, before
     // the first change: the pass goes on from the copy.
     void KeepWalkBeforeChange()
@@ -96,6 +119,7 @@ private:
     // (m_KeptWalk); a nested pass copies the list into m_Walk first.
     bool m_WalkingList;
     bool m_WalkKept;
+    size_t m_WalkVisited;
     dynamic_array<Participant> m_KeptWalk;
     dynamic_array<Participant> m_Walk;
     dynamic_array<ControlIDList*> m_TabLists;
