@@ -232,9 +232,11 @@ TextureColorSpace AtlasColorSpace(const Texture2D& texture)
     return GetActiveColorSpace() == 1 ? TextureColorSpace(texture.GetColorSpace()) : kTexColorSpaceLinear;
 }
 
-// Characters are rendered a run at a time ahead of their placing, so that the
-// renderer's code runs back to back; a run ends at this many renders or this
-// many bytes of images.
+// Characters are queued a run at a time while the text is walked and rendered
+// back to back when the run is placed, so that the renderer's code is not
+// evicted from the instruction cache by the walk between its calls; a run
+// ends at this many queued renders, and its renders are taken in batches of
+// about this many bytes of images.
 constexpr size_t kGlyphRunRenders = 16;
 constexpr size_t kGlyphRunBytes = 64 * 1024;
 // Where a rendered image of no texels points (its pixels are not null).
@@ -251,6 +253,8 @@ struct RunGlyph
     // The largest size requested up to and including this request.
     int32_t largest;
     bool renderedAhead;
+    // Queued for rendering ahead and not rendered yet.
+    bool pending;
     bool rendered;
     bool hasPixels;
     GlyphImage image;
@@ -309,18 +313,27 @@ void AppendGlyphPixels(dynamic_array<uint8_t>& to, const uint8_t* const from, co
     std::memcpy(to.data() + start, from, count);
 }
 
-// Renders the character (or takes the next leftover when it is the same
-// request: the image depends on nothing else) and appends it to the run.
-void RenderAhead(Font& font, GlyphRun& run, const RunGlyph& request, const float scale)
+// Queues the character to be rendered ahead of its placing.
+void QueueRenderAhead(Font& font, GlyphRun& run, const RunGlyph& request)
 {
     RunGlyph& glyph = run.glyphs.push_back(request);
     glyph.renderedAhead = true;
+    glyph.pending = true;
     run.keyBits |= uint64_t(1) << ((request.code - uint32_t(font.m_AsciiStartOffset)) % 64);
+    ++run.renders;
+}
+
+// Renders the queued character (or takes the next leftover when it is the
+// same request: the image depends on nothing else) and appends its image to
+// the run's bytes.
+void RenderQueued(Font& font, GlyphRun& run, RunGlyph& glyph, const float scale)
+{
+    glyph.pending = false;
     glyph.pixelOffset = run.pixels.size();
     if (run.nextLeftover < run.leftovers.size())
     {
         const RunGlyph& left = run.leftovers[run.nextLeftover];
-        if (left.code == request.code && left.size == request.size && left.style == request.style)
+        if (left.code == glyph.code && left.size == glyph.size && left.style == glyph.style)
         {
             glyph.rendered = left.rendered;
             glyph.hasPixels = left.hasPixels;
@@ -328,15 +341,12 @@ void RenderAhead(Font& font, GlyphRun& run, const RunGlyph& request, const float
             glyph.pixelBytes = left.pixelBytes;
             AppendGlyphPixels(run.pixels, run.leftoverPixels.data() + left.pixelOffset, left.pixelBytes);
             ++run.nextLeftover;
-            ++run.renders;
             return;
         }
     }
     const GlyphRendererFunction renderer = gGlyphRenderer != nullptr ? gGlyphRenderer : &RenderGlyph;
     GlyphImage image;
-    glyph.rendered =
-        renderer(font, request.code, request.size, scale, uint32_t(request.style) | font.m_DefaultStyle, image);
-    ++run.renders;
+    glyph.rendered = renderer(font, glyph.code, glyph.size, scale, uint32_t(glyph.style) | font.m_DefaultStyle, image);
     glyph.image = image;
     glyph.image.pixels = nullptr;
     glyph.hasPixels = glyph.rendered && image.pixels != nullptr;
@@ -349,6 +359,19 @@ void RenderAhead(Font& font, GlyphRun& run, const RunGlyph& request, const float
     const size_t height = size_t(image.height);
     glyph.pixelBytes = image.pitch >= image.width ? (height - 1) * size_t(image.pitch) + width : width * height;
     AppendGlyphPixels(run.pixels, image.pixels, glyph.pixelBytes);
+}
+
+// Renders the queued characters from the first on, until the images taken
+// reach the batch's bytes. The glyphs before the first are placed: their
+// bytes are dropped.
+void RenderQueuedBatch(Font& font, GlyphRun& run, const size_t first, const float scale)
+{
+    run.pixels.clear();
+    for (size_t i = first; i < run.glyphs.size() && run.pixels.size() < kGlyphRunBytes; ++i)
+    {
+        if (run.glyphs[i].pending)
+            RenderQueued(font, run, run.glyphs[i], scale);
+    }
 }
 
 // Touches or places the run's requests in order. At one that does not fit,
@@ -364,6 +387,8 @@ bool PlaceGlyphRun(Font& font, GlyphRun& run, int& largest, const float scale)
         bool placed = false;
         if (glyph.renderedAhead)
         {
+            if (glyph.pending)
+                RenderQueuedBatch(font, run, i, scale);
             // Not cached when walked, and the run placed before it indexes
             // other keys only (RunMayAnswer): still not cached.
             if (glyph.hasPixels)
@@ -384,7 +409,7 @@ bool PlaceGlyphRun(Font& font, GlyphRun& run, int& largest, const float scale)
         run.leftovers.clear();
         for (size_t k = i + 1; k < run.glyphs.size(); ++k)
         {
-            if (run.glyphs[k].renderedAhead)
+            if (run.glyphs[k].renderedAhead && !run.glyphs[k].pending)
                 run.leftovers.push_back(run.glyphs[k]);
         }
         run.leftoverPixels.swap(run.pixels);
@@ -706,14 +731,14 @@ bool Font::CacheFontForText(const uint16_t* text, const int count, const int siz
                 if (TouchCharacter(code, s, t))
                     continue;
             }
-            const RunGlyph request{code, s, t, largest, false, false, false, GlyphImage(), 0, 0};
+            const RunGlyph request{code, s, t, largest, false, false, false, false, GlyphImage(), 0, 0};
             if (!run.glyphs.empty() && IsCharacterCached(code, s, t))
             {
                 run.glyphs.push_back(request);
                 continue;
             }
-            RenderAhead(*this, run, request, scale);
-            if (run.renders >= kGlyphRunRenders || run.pixels.size() >= kGlyphRunBytes)
+            QueueRenderAhead(*this, run, request);
+            if (run.renders >= kGlyphRunRenders)
             {
                 if (!(placed = PlaceGlyphRun(*this, run, largest, scale)))
                     break;

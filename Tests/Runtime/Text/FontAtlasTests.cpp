@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <map>
 #include <random>
@@ -18,10 +19,12 @@ struct FakeGlyph
     int32_t width;
     int32_t height;
     float advance;
+    // When not zero, every texel holds it.
+    uint8_t fill = 0;
 };
 
 // Glyphs of fixed sizes by code (8 x 8, advance 9 for codes not listed); the
-// texel at (row j, column i) holds j * 16 + i.
+// texel at (row j, column i) holds j * 16 + i, or the glyph's fill.
 std::map<uint32_t, FakeGlyph> gFakeGlyphs;
 std::vector<std::array<int32_t, 2>> gRenderedRequests;
 std::vector<uint8_t> gFakePixels;
@@ -41,7 +44,7 @@ bool RenderFakeGlyph(Font&, const uint32_t code, const int size, float, const ui
     gFakePixels.assign(size_t(image.pitch) * size_t(glyph.height), 0);
     for (int32_t j = 0; j < glyph.height; ++j)
         for (int32_t i = 0; i < glyph.width; ++i)
-            gFakePixels[size_t(j) * image.pitch + i] = uint8_t(j * 16 + i);
+            gFakePixels[size_t(j) * image.pitch + i] = glyph.fill != 0 ? glyph.fill : uint8_t(j * 16 + i);
     image.pixels = glyph.width * glyph.height != 0 ? gFakePixels.data() : nullptr;
     return true;
 }
@@ -75,10 +78,12 @@ public:
                                 const TextureColorSpace colorSpace) override
     {
         lastBytes.assign(data, data + dataSize);
+        everyBytes.push_back(lastBytes);
         RecordingGfxDevice::UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
                                                    colorSpace);
     }
     std::vector<uint8_t> lastBytes;
+    std::vector<std::vector<uint8_t>> everyBytes;
 };
 } // namespace
 
@@ -452,6 +457,39 @@ TEST_F(FontAtlasTests, RebuildRendersNoCharacterMoreOftenThanOneAtATime)
         EXPECT_EQ(rect, (std::array<int, 4>{int(i % 2) * 128, int(i / 2) * 128, 100, 100})) << i;
         EXPECT_EQ(font.m_CharacterRects[i].index, uint32_t("ABCDEFG"[i])) << i;
     }
+}
+
+TEST_F(FontAtlasTests, GlyphsPastARunsFirstImagesAreRenderedOnceWithTheirOwnTexels)
+{
+    // Eight 100 x 100 glyphs: a run renders seven images' bytes at once, then
+    // H. Four fit the first atlas: E does not, and F and G, rendered after it,
+    // are taken again in the grown atlas, where H is rendered for the first time.
+    CapturingDevice capture;
+    SetGfxDevice(&capture);
+    const std::string text = "ABCDEFGH";
+    for (const char code : text)
+        gFakeGlyphs[uint32_t(code)] = {100, 100, 101.0f, uint8_t(code)};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, text.c_str()));
+    std::map<int32_t, int> renders;
+    for (const std::array<int32_t, 2>& request : gRenderedRequests)
+        ++renders[request[0]];
+    const std::map<int32_t, int> expected = {{'A', 2}, {'B', 2}, {'C', 2}, {'D', 2},
+                                             {'E', 2}, {'F', 1}, {'G', 1}, {'H', 1}};
+    EXPECT_EQ(renders, expected);
+    ASSERT_EQ(font.m_CharacterRects.size(), text.size());
+    std::vector<const std::vector<uint8_t>*> glyphUploads;
+    for (const std::vector<uint8_t>& bytes : capture.everyBytes)
+        if (bytes.size() == 100u * 100u)
+            glyphUploads.push_back(&bytes);
+    ASSERT_GE(glyphUploads.size(), text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const std::vector<uint8_t>& bytes = *glyphUploads[glyphUploads.size() - text.size() + i];
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), uint8_t(text[i])), 100 * 100) << text[i];
+    }
+    SetGfxDevice(&device);
 }
 
 TEST_F(FontAtlasTests, RebuildGrowsPagesByTheSizesUpToTheCharacterThatDidNotFit)
