@@ -120,7 +120,10 @@ ManagedClassBuilder& ManagedClassBuilder::OpenGeneric()
 ManagedClassBuilder& ManagedClassBuilder::StepsEnumerator()
 {
     if (!m_Class->methods.empty())
+    {
         m_Class->methods.back()->stepsEnumerator = true;
+        gManagedLayoutEpoch.fetch_add(1, std::memory_order_release);
+    }
     return *this;
 }
 

@@ -104,6 +104,27 @@ enum class WaitKind : uint8_t
     return kind;
 }
 
+// The helper whose invocation a native iterator's step makes inline, or null
+// when the step goes through the invokers. Kept under the layout epoch, which
+// the core table's builds and every method registration advance.
+[[gnu::always_inline]] inline const ManagedMethod* InlineStepHelper()
+{
+    struct Kept
+    {
+        const ManagedMethod* helper;
+        uint32_t epoch;
+    };
+    static thread_local Kept kept{};
+    const uint32_t epoch = gManagedLayoutEpoch.load(std::memory_order_acquire);
+    if (kept.epoch == epoch) [[likely]]
+        return kept.helper;
+    const ScriptingMethod invokeMoveNext = GetCoreScriptingClasses().setupCoroutineInvokeMoveNext;
+    const ManagedMethod* const helper = invokeMoveNext.method;
+    const bool inlineStep = helper != nullptr && helper->stepsEnumerator && invokeMoveNext.extra == nullptr;
+    kept = Kept{inlineStep ? helper : nullptr, epoch};
+    return kept.helper;
+}
+
 int32_t BehaviourInstanceID(const MonoBehaviour* behaviour)
 {
     return behaviour != nullptr ? behaviour->GetInstanceID() : 0;
@@ -138,9 +159,8 @@ const char* Coroutine::GetMethodName() const
 [[gnu::always_inline]] inline void Coroutine::InvokeMoveNext(ScriptingException* exception, bool* keepLooping)
 {
     *keepLooping = false;
-    const ScriptingMethod invokeMoveNext = GetCoreScriptingClasses().setupCoroutineInvokeMoveNext;
-    const ManagedMethod* const helper = invokeMoveNext.method;
-    if (m_NativeIterator != nullptr && helper != nullptr && helper->stepsEnumerator && invokeMoveNext.extra == nullptr)
+    const ManagedMethod* const helper = m_NativeIterator != nullptr ? InlineStepHelper() : nullptr;
+    if (helper != nullptr)
     {
         // What the helper's invocation does for a native iterator, inline: its
         // frame, the iterator's step and the exception boundary.
@@ -158,7 +178,7 @@ const char* Coroutine::GetMethodName() const
         }
         return;
     }
-    InvokeMoveNextThroughInvokers(invokeMoveNext, exception, keepLooping);
+    InvokeMoveNextThroughInvokers(GetCoreScriptingClasses().setupCoroutineInvokeMoveNext, exception, keepLooping);
 }
 
 void Coroutine::InvokeMoveNextThroughInvokers(const ScriptingMethod invokeMoveNext, ScriptingException* exception,
