@@ -358,8 +358,35 @@ void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, cons
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
 }
 
+namespace
+{
+// EndGUI's steps without a layout run (layout type 0), in a frame of their
+// own: the registers the layout run needs are saved only for it.
+[[gnu::noinline]] void EndGUIWithoutLayout()
+{
+    try
+    {
+        if (Event::get_current() == nullptr)
+            ThrowNullReferenceException();
+        GUILayoutUtility::SelectIDList(GUIUtility::s_OwningInstanceID, false);
+        GUIContent::ResetTemporaries();
+    }
+    catch (...)
+    {
+        GUIUtility::Internal_ExitGUI();
+        throw;
+    }
+    GUIUtility::Internal_ExitGUI();
+}
+} // namespace
+
 void GUIUtility::EndGUI(const int32_t layoutType)
 {
+    if (layoutType != 1 && layoutType != 2)
+    {
+        EndGUIWithoutLayout();
+        return;
+    }
     try
     {
         Event* const current = Event::get_current();
