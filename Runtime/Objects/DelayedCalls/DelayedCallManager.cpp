@@ -183,11 +183,7 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
             return false;
         runClocks = clockChanges != nullptr ? *clockChanges : 0;
     }
-    AddRunCall(runCall);
-    ++run.runEnd;
-    ++run.runLive;
-    m_SoonRunOrder = ++m_NextOrder;
-    ++m_SoonCalls;
+    ExtendOpenRun(run, runCall);
     return true;
 }
 

@@ -159,6 +159,8 @@ private:
                                         int mode, double time, int frame, CallbackFunction callAndCleanup,
                                         StepFunction step);
     void AddRunCall(const RunCall& runCall);
+    // Adds a call to the end of the open run, which stays the last thing scheduled.
+    void ExtendOpenRun(DelayedCall& run, const RunCall& runCall);
     // The call of a run at that index, as an entry of its own with the order
     // of its place in the run.
     static DelayedCall RunCallEntry(const DelayedCall& run, const RunCall& runCall, uint64_t place);
@@ -297,6 +299,15 @@ DelayedCallManager::PushSoon(const CallbackFunction call, const int32_t objectIn
     m_SoonRuns.data()[m_SoonRunCalls++] = runCall;
 }
 
+[[gnu::always_inline]] inline void DelayedCallManager::ExtendOpenRun(DelayedCall& run, const RunCall& runCall)
+{
+    AddRunCall(runCall);
+    ++run.runEnd;
+    ++run.runLive;
+    m_SoonRunOrder = ++m_NextOrder;
+    ++m_SoonCalls;
+}
+
 [[gnu::always_inline]] inline bool
 DelayedCallManager::AppendToOpenRun(const CallbackFunction call, const RunCall& runCall, const CleanupFunction cleanup,
                                     const int mode, const double time, const int frame,
@@ -309,11 +320,7 @@ DelayedCallManager::AppendToOpenRun(const CallbackFunction call, const RunCall& 
         run.step != step || run.mode != mode || run.time != time || run.frame != frame ||
         run.timeStamp != m_PassCounter || run.runEnd != m_SoonRunCalls)
         return false;
-    AddRunCall(runCall);
-    ++run.runEnd;
-    ++run.runLive;
-    m_SoonRunOrder = ++m_NextOrder;
-    ++m_SoonCalls;
+    ExtendOpenRun(run, runCall);
     return true;
 }
 
