@@ -346,16 +346,36 @@ void GUIUtility::Internal_ExitGUI()
     DEROZ_EXTERN(void (*)(), "DerozEngine.GUIUtility::Internal_ExitGUI()")();
 }
 
-void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, const int32_t useGUILayout)
+namespace
 {
-    s_SkinMode = skinMode;
-    s_OwningInstanceID = instanceID;
+// BeginGUI's two paths, each in a frame of its own: the registers the layout
+// begin needs are saved only for it.
+[[gnu::noinline]] void BeginGUIWithoutLayout(const int32_t skinMode, const int32_t instanceID)
+{
+    GUIUtility::s_SkinMode = skinMode;
+    GUIUtility::s_OwningInstanceID = instanceID;
+    GUI::set_skin(nullptr);
+    DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
+}
+
+[[gnu::noinline]] void BeginGUIWithLayout(const int32_t skinMode, const int32_t instanceID)
+{
+    GUIUtility::s_SkinMode = skinMode;
+    GUIUtility::s_OwningInstanceID = instanceID;
     GUI::set_skin(nullptr);
     // Begin selects the owner's layout cache first itself: a selection
     // before it would be the same one.
-    if (useGUILayout != 0)
-        GUILayoutInline::Begin(instanceID);
+    GUILayoutInline::Begin(instanceID);
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
+}
+} // namespace
+
+void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, const int32_t useGUILayout)
+{
+    if (useGUILayout == 0)
+        BeginGUIWithoutLayout(skinMode, instanceID);
+    else
+        BeginGUIWithLayout(skinMode, instanceID);
 }
 
 namespace
