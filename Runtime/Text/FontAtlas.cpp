@@ -126,29 +126,39 @@ int32_t SlideTowardsOrigin(const dynamic_array<AtlasCellGroup>& placed, const ui
                   : SlideTowardsOriginAlong<false>(placed, placedCount, position, length, band, bandLength, maker);
 }
 
+// The cheap tests of a cell's fit: inside the page, and clear of the cell
+// that blocked the last cell tried at this corner, which stays where it is
+// placed and so mostly overlaps this one too.
+inline bool CellInPageAndClearOfBlocker(const dynamic_array<AtlasCellGroup>& placed, const uint32_t placedCount,
+                                        const uint32_t pageSize, const AtlasCell& cell, const uint32_t blocker)
+{
+    if (cell.x < 0 || cell.y < 0)
+        return false;
+    if (int64_t(cell.x) + cell.width > int64_t(pageSize) || int64_t(cell.y) + cell.height > int64_t(pageSize))
+        return false;
+    if (blocker < placedCount)
+    {
+        const AtlasCellGroup& group = placed[blocker / 4];
+        const uint32_t lane = blocker % 4;
+        if (cell.x < group.right[lane] && cell.y < group.bottom[lane] && group.x[lane] < cell.x + cell.width &&
+            group.y[lane] < cell.y + cell.height)
+            return false;
+    }
+    return true;
+}
+
 // Font::CellFits and, for a cell that fits, its x slid towards 0 as
 // SlideTowardsOriginAlong<true> slides it, in one pass over the placed cells:
 // the slide reads the cells of the same band that the fit test reads.
 bool CellFitsAndSlideX(const Font& font, AtlasCell& cell, uint32_t& blocker, const uint32_t maker)
 {
 #if defined(__SSE2__)
-    if (cell.x < 0 || cell.y < 0)
-        return false;
-    if (int64_t(cell.x) + cell.width > int64_t(font.m_PageSize) ||
-        int64_t(cell.y) + cell.height > int64_t(font.m_PageSize))
-        return false;
     const dynamic_array<AtlasCellGroup>& placed = font.m_PlacedCells;
     const uint32_t placedCount = font.m_PlacedCellCount;
+    if (!CellInPageAndClearOfBlocker(placed, placedCount, font.m_PageSize, cell, blocker))
+        return false;
     const int32_t right = cell.x + cell.width;
     const int32_t bottom = cell.y + cell.height;
-    if (blocker < placedCount)
-    {
-        const AtlasCellGroup& group = placed[blocker / 4];
-        const uint32_t lane = blocker % 4;
-        if (cell.x < group.right[lane] && cell.y < group.bottom[lane] && group.x[lane] < right &&
-            group.y[lane] < bottom)
-            return false;
-    }
 
     // The slide stays where it starts below 2, or when the corner's maker
     // ends at the cell, shares its band and is long enough to block.
@@ -515,22 +525,10 @@ void Font::PlaceCell(const AtlasCell& cell)
 
 bool Font::CellFits(const AtlasCell& cell, uint32_t& blocker) const
 {
-    if (cell.x < 0 || cell.y < 0)
-        return false;
-    if (int64_t(cell.x) + cell.width > int64_t(m_PageSize) || int64_t(cell.y) + cell.height > int64_t(m_PageSize))
+    if (!CellInPageAndClearOfBlocker(m_PlacedCells, m_PlacedCellCount, m_PageSize, cell, blocker))
         return false;
     const int32_t right = cell.x + cell.width;
     const int32_t bottom = cell.y + cell.height;
-    // Cells stay where they are placed on a page: the one that overlapped a
-    // cell at this corner before mostly overlaps this one too.
-    if (blocker < m_PlacedCellCount)
-    {
-        const AtlasCellGroup& group = m_PlacedCells[blocker / 4];
-        const uint32_t lane = blocker % 4;
-        if (cell.x < group.right[lane] && cell.y < group.bottom[lane] && group.x[lane] < right &&
-            group.y[lane] < bottom)
-            return false;
-    }
 #if defined(__SSE2__)
     const __m128i lefts = _mm_set1_epi32(cell.x);
     const __m128i tops = _mm_set1_epi32(cell.y);
