@@ -130,11 +130,6 @@ void Event::Finalize()
     Cleanup();
 }
 
-EventType Event::get_rawType()
-{
-    return DEROZ_EXTERN(EventType(*)(Event*), "DerozEngine.Event::get_rawType()")(this);
-}
-
 void Event::set_type(const EventType value)
 {
     DEROZ_EXTERN(void (*)(Event*, EventType), "DerozEngine.Event::set_type(DerozEngine.EventType)")(this, value);

@@ -28,7 +28,7 @@ public:
     void Construct(int32_t displayIndex);
     static Event* New(int32_t displayIndex = 0);
 
-    EventType get_rawType();
+    EventType get_rawType() { return DEROZ_EXTERN(EventType(*)(Event*), "DerozEngine.Event::get_rawType()")(this); }
     // Inline: layout and controls read the type many times per OnGUI call.
     EventType get_type() { return DEROZ_EXTERN(EventType(*)(Event*), "DerozEngine.Event::get_type()")(this); }
     void set_type(EventType value);

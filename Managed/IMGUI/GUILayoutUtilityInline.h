@@ -18,19 +18,21 @@ namespace DerozEngine
 {
 namespace GUILayoutInline
 {
-[[gnu::always_inline]] inline EventType CurrentEventType()
+// Whether the current event is a layout event. The display's filter only
+// ever turns a type into Ignore, so the unfiltered type is Layout exactly
+// when the type a script reads is: no state is looked up for it.
+[[gnu::always_inline]] inline bool IsLayoutEvent(Event* const current)
 {
-    Event* const current = Event::get_current();
     if (current == nullptr)
         ThrowNullReferenceException();
-    return current->get_type();
+    return current->get_rawType() == EventType::Layout;
 }
 
 // GUILayoutUtility::Begin.
 [[gnu::always_inline]] inline void Begin(const int32_t instanceID)
 {
     GUILayoutUtility::LayoutCache* const cache = GUILayoutUtility::SelectIDList(instanceID, false);
-    if (CurrentEventType() == EventType::Layout)
+    if (IsLayoutEvent(Event::get_current()))
     {
         // Only the cache holds the last layout's top groups: they are renewed
         // in place rather than made again on every layout event.

@@ -409,12 +409,9 @@ void GUIUtility::EndGUI(const int32_t layoutType)
     }
     try
     {
-        Event* const current = Event::get_current();
-        if (current == nullptr)
-            ThrowNullReferenceException();
         // The type is read only where it decides something: reading it has
         // no effect of its own.
-        if ((layoutType == 1 || layoutType == 2) && current->get_type() == EventType::Layout)
+        if (GUILayoutInline::IsLayoutEvent(Event::get_current()))
         {
             if (layoutType == 1)
             {
