@@ -260,6 +260,12 @@ private:
     // Whether a component of the game object takes "OnAnimatorMove", as the game object
     // answers it.
     bool WillHandleAnimatorMove(const Deroz::GameObject& gameObject) const;
+    // Whether the root step tells no one: no component of the game object takes
+    // "OnAnimatorMove", the Animator alone hears of its root's changes and has no behaviours.
+    bool IsRootStepQuiet(const Deroz::GameObject& gameObject);
+    void RefreshQuietRoot(const Deroz::GameObject& gameObject, uint64_t changes, uint64_t moves);
+    // The root step where a script or another component may be told.
+    void ApplyToldRootMotion(Deroz::GameObject& gameObject, Transform& root);
 
     // What the passes read of every Animator each frame, after the serialized fields in the
     // order of the lines they share: the flags and pointers every pass reads, the main-thread
@@ -394,6 +400,11 @@ private:
     mutable const Deroz::GameObject* m_MoveAnswerOwner = nullptr;
     mutable uint64_t m_MoveAnswerStamp = 0;
     mutable bool m_MoveAnswer = false;
+    // Both answers above together, for the game object and the stamps then.
+    const Deroz::GameObject* m_QuietRootOwner = nullptr;
+    uint64_t m_QuietRootListChanges = ~uint64_t{0};
+    uint64_t m_QuietRootMoveStamp = ~uint64_t{0};
+    bool m_QuietRoot = false;
 
     zivizad::memory::ZivizadAllocator m_Allocator{MemoryLabel::Animation};
     zivizad::memory::ZivizadAllocator m_BindingAllocator{MemoryLabel::Animation};

@@ -209,6 +209,32 @@ bool Animator::WillHandleAnimatorMove(const Deroz::GameObject& gameObject) const
     return m_MoveAnswer;
 }
 
+inline bool Animator::IsRootStepQuiet(const Deroz::GameObject& gameObject)
+{
+    const MessageHandler* const handler = GetMessageHandler();
+    if (handler == nullptr)
+        return false;
+    // The move stamp grows with the receiver changes the sole-receiver answer is kept for.
+    const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
+    const uint64_t moves = handler->GetMessageStamp(kOnAnimatorMove.messageID);
+    if (&gameObject != m_QuietRootOwner || changes != m_QuietRootListChanges || moves != m_QuietRootMoveStamp)
+        RefreshQuietRoot(gameObject, changes, moves);
+    if (!m_QuietRoot)
+        return false;
+    // HasNoBehaviours's kept answer read here, the call only past it.
+    return m_ControllerPlayable == nullptr || m_BehaviourFreeEpoch == AnimatorControllerPlayable::BehaviourEpoch() ||
+           HasNoBehaviours();
+}
+
+[[gnu::noinline]] void Animator::RefreshQuietRoot(const Deroz::GameObject& gameObject, const uint64_t changes,
+                                                  const uint64_t moves)
+{
+    m_QuietRoot = !WillHandleAnimatorMove(gameObject) && IsSoleTransformChangeReceiver();
+    m_QuietRootOwner = &gameObject;
+    m_QuietRootListChanges = changes;
+    m_QuietRootMoveStamp = moves;
+}
+
 void Animator::RefreshJobWork()
 {
     const BoundTargetSet* const targets = m_Targets;
@@ -872,11 +898,30 @@ void Animator::ApplyRootMotion()
     Transform* const root = RootOf(*this);
     if (gameObject == nullptr || root == nullptr)
         return;
+    // Nothing to tell, no motion to apply and no avatar to place: the root takes its curves
+    // alone, its changes heard by no one else.
+    if (m_AvatarMemory == nullptr && !(m_ApplyRootMotion && m_HasRootMotion) && m_BindingRootID == 0 &&
+        IsRootStepQuiet(*gameObject))
+    {
+        if (m_Bound && m_Targets != nullptr && m_Visible &&
+            (m_RootScaleCurve || (m_RootPoseCurves && !m_ApplyRootMotion)))
+        {
+            m_BusyFlags |= kBusyRootMotion;
+            ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion, this, this);
+            m_BusyFlags &= ~kBusyRootMotion;
+        }
+        return;
+    }
+    ApplyToldRootMotion(*gameObject, *root);
+}
+
+[[gnu::noinline]] void Animator::ApplyToldRootMotion(Deroz::GameObject& gameObject, Transform& root)
+{
     m_BusyFlags |= kBusyRootMotion;
     bool handled = false;
-    if (WillHandleAnimatorMove(*gameObject))
+    if (WillHandleAnimatorMove(gameObject))
     {
-        gameObject->SendNativeMessage(kOnAnimatorMove, MessageArgument{});
+        gameObject.SendNativeMessage(kOnAnimatorMove, MessageArgument{});
         handled = true;
     }
     // The scope only where a behaviour may be called.
@@ -889,16 +934,16 @@ void Animator::ApplyRootMotion()
     if (!handled && !behaviours && m_Bound && m_ApplyRootMotion && m_HasRootMotion)
     {
         const float delta = StageDeltaOf(*this);
-        RootMotionData data{m_RootVelocity, Normalize(root->GetRotation() * m_RootRotationChange), m_GravityWeight,
+        RootMotionData data{m_RootVelocity, Normalize(root.GetRotation() * m_RootRotationChange), m_GravityWeight,
                             false};
         MessageArgument argument{};
         argument.type = kMessageArgumentRootMotion;
         argument.value.pointerValue = &data;
         // Asked first: the answer is kept, while sending walks the components every time.
-        if (gameObject->WillHandleMessage(kOnAnimatorMoveBuiltin))
-            gameObject->SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
+        if (gameObject.WillHandleMessage(kOnAnimatorMoveBuiltin))
+            gameObject.SendNativeMessage(kOnAnimatorMoveBuiltin, argument);
         if (!data.didApply)
-            root->SetPositionAndRotation(root->GetPosition() + m_RootVelocity * delta, data.targetRotation);
+            root.SetPositionAndRotation(root.GetPosition() + m_RootVelocity * delta, data.targetRotation);
     }
     // Without an avatar memory to place, the Animator's own change handler would do nothing;
     // when no other component of its game object listens, the game object is not told.
@@ -909,7 +954,7 @@ void Animator::ApplyRootMotion()
         if (m_BindingRootID == 0)
         {
             const Deroz::Component* const passedBy = m_AvatarMemory == nullptr ? this : nullptr;
-            ApplyRootTransformValues(*m_Targets, *m_Output.values, *root, m_ApplyRootMotion, passedBy,
+            ApplyRootTransformValues(*m_Targets, *m_Output.values, root, m_ApplyRootMotion, passedBy,
                                      passedBy != nullptr && IsSoleTransformChangeReceiver() ? this : nullptr);
         }
         else if (Transform* const bindingRoot = GetBindingRoot())
@@ -921,8 +966,8 @@ void Animator::ApplyRootMotion()
     // The human passes place the pose at the root as it now stands.
     if (m_AvatarMemory != nullptr)
     {
-        const Vector3f& position = root->GetPosition();
-        const Quaternionf& rotation = root->GetRotation();
+        const Vector3f& position = root.GetPosition();
+        const Quaternionf& rotation = root.GetRotation();
         m_AvatarMemory->m_AvatarX.t = {position.x, position.y, position.z, 0.0f};
         m_AvatarMemory->m_AvatarX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
     }

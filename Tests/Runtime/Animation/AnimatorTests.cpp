@@ -523,6 +523,29 @@ TEST_F(AnimatorRootMotionTest, ARootCurveWriteReachesEveryOtherListenerAndTheChi
     EXPECT_FALSE(hero.bone->IsWorldMatrixCacheValid());
 }
 
+// A component taking "OnAnimatorMove" added between frames to an Animator writing root
+// curves alone is told from the next frame on, and the curves are still written.
+TEST_F(AnimatorRootMotionTest, ARootCurveAnimatorTellsAMoveTakerAddedBetweenFrames)
+{
+    AnimationClip& idle = RampClip(0, false, {}, 0.0f, "");
+    AnimationClip& jump = RampClip(1, false, {}, 0.0f, "");
+    Hero hero = MakeHero(&HeroController({&idle, &jump}));
+    hero.animator->m_ApplyRootMotion = false;
+    Transform& root = TransformOf(*hero.gameObject);
+    MoveTaker::calls = 0;
+    Frame(*hero.animator, 0.0);
+    Frame(*hero.animator, 0.25);
+    Frame(*hero.animator, 0.25);
+    EXPECT_EQ(MoveTaker::calls, 0);
+    EXPECT_NEAR(root.GetPosition().x, 0.5f, 1e-4f);
+    ASSERT_NE(FakeAddComponent(*hero.gameObject, MoveTaker::kClassID), nullptr);
+    Frame(*hero.animator, 0.25);
+    EXPECT_EQ(MoveTaker::calls, 1);
+    EXPECT_NEAR(root.GetPosition().x, 0.75f, 1e-4f) << "the curves write the root with a taker too";
+    Frame(*hero.animator, 0.25);
+    EXPECT_EQ(MoveTaker::calls, 2);
+}
+
 // Whether the write job or the main thread sends the bone's changes, the same writes are
 // counted, nothing stays pending, every cache below a change is invalidated and a listener
 // of the bone hears each change; a deferred change of a transform the Animator does not
