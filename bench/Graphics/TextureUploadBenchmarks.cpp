@@ -236,6 +236,42 @@ void BM_ReadCopyIntoBlockAndTexImage2D(benchmark::State& state)
     setup.device->InvalidateState();
 }
 BENCHMARK(BM_ReadCopyIntoBlockAndTexImage2D)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same work with the device calls a GL ES 3 upload makes: the level's
+// immutable storage first (glTexStorage2D, which the driver clears), then
+// the texels with glTexSubImage2D.
+void BM_ReadCopyIntoBlockTexStorageAndSubImage(benchmark::State& state)
+{
+    UploadBenchSetup& setup = *GetUploadBenchSetup();
+    if (setup.device == nullptr)
+    {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    const GLFunctionsGLES& gl = setup.device->GetCallLayer().gl;
+    std::vector<uint8_t> bytes(setup.fileSize);
+    const size_t pixelBytes = size_t(kUploadSide) * kUploadSide * 4;
+    for (auto _ : state)
+    {
+        const int file = open(setup.path, O_RDONLY);
+        const ssize_t read = ::read(file, bytes.data(), bytes.size());
+        close(file);
+        benchmark::DoNotOptimize(read);
+        uint8_t* const block = static_cast<uint8_t*>(std::malloc(pixelBytes + 4));
+        std::memcpy(block, bytes.data() + setup.pixelOffset, pixelBytes);
+        GLuint texture = 0;
+        gl.glGenTextures(1, &texture);
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kUploadSide, kUploadSide);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kUploadSide, kUploadSide, GL_RGBA, GL_UNSIGNED_BYTE, block);
+        gl.glFinish();
+        gl.glDeleteTextures(1, &texture);
+        std::free(block);
+    }
+    setup.device->InvalidateState();
+}
+BENCHMARK(BM_ReadCopyIntoBlockTexStorageAndSubImage)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 } // namespace
 
 int main(int argc, char** argv)
@@ -252,6 +288,9 @@ int main(int argc, char** argv)
     reporter.PrintRatio("That unavoidable work (the floor of a read from memory whose bytes the texture cannot keep) "
                         "vs read() of the bytes plus glTexImage2D",
                         "BM_ReadCopyIntoBlockAndTexImage2D", "BM_ReadAndTexImage2D");
+    reporter.PrintRatio("The same against that work with the calls an upload to GL ES 3 makes (immutable storage with "
+                        "glTexStorage2D, then glTexSubImage2D)",
+                        "BM_Texture2DLoadAndUploadFromFile", "BM_ReadCopyIntoBlockTexStorageAndSubImage");
     reporter.PrintRatio("The same texture read through the engine's file reader, as a serialized file opened from its "
                         "path reads it, and uploaded, vs read() of the bytes plus glTexImage2D",
                         "BM_Texture2DLoadThroughFileReaderAndUpload", "BM_ReadAndTexImage2D");
