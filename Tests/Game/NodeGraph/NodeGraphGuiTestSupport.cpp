@@ -763,6 +763,8 @@ void RegisterFakeGuiCalls()
     RegisterFakeControlCalls();
     RegisterInternalCall("DerozEngine.Event::Init", &FakeEventInit);
     RegisterInternalCall("DerozEngine.Event::get_type", &FakeEventType);
+    // The fake device filters nothing: the unfiltered type is the type.
+    RegisterInternalCall("DerozEngine.Event::get_rawType", &FakeEventType);
     RegisterInternalCall("DerozEngine.Event::set_type", &FakeSetEventType);
     RegisterInternalCall("DerozEngine.Event::GetTypeForControl", &FakeTypeForControl);
     RegisterInternalCall("DerozEngine.Event::set_keyCode", &FakeSetKeyCode);
