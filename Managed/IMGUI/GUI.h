@@ -66,6 +66,15 @@ public:
         GUIUtility::CheckOnGUI();
         ApplySkin(value);
     }
+    // set_skin(null) with its OnGUI check and the default skin read in one
+    // call, as BeginGUI makes it in every OnGUI call.
+    static void ApplyDefaultSkinInOnGUI()
+    {
+        GUISkin* const fallback = GUIUtility::Internal_GetDefaultSkinInOnGUI();
+        s_CurrentSkin = fallback;
+        if (fallback != nullptr)
+            fallback->Activate();
+    }
     static Color get_color();
     static bool get_changed();
     static void set_changed(bool value);
@@ -150,8 +159,8 @@ public:
     inline static int32_t s_PageSide = 0;
 
 private:
-    // A null skin (every BeginGUI's) is no live object without the call: the
-    // default skin, inline; another skin out of line.
+    // A null skin is no live object without the call: the default skin,
+    // inline; another skin out of line.
     static void ApplySkin(GUISkin* const skin)
     {
         if (skin != nullptr)

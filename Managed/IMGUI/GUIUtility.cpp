@@ -354,7 +354,7 @@ namespace
 {
     GUIUtility::s_SkinMode = skinMode;
     GUIUtility::s_OwningInstanceID = instanceID;
-    GUI::set_skin(nullptr);
+    GUI::ApplyDefaultSkinInOnGUI();
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
 }
 
@@ -362,7 +362,7 @@ namespace
 {
     GUIUtility::s_SkinMode = skinMode;
     GUIUtility::s_OwningInstanceID = instanceID;
-    GUI::set_skin(nullptr);
+    GUI::ApplyDefaultSkinInOnGUI();
     // Begin selects the owner's layout cache first itself: a selection
     // before it would be the same one.
     GUILayoutInline::Begin(instanceID);

@@ -175,6 +175,13 @@ public:
         return DEROZ_EXTERN(GUISkin * (*)(int32_t),
                             "DerozEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(s_SkinMode);
     }
+    // CheckOnGUI and GetDefaultSkin in one call: raises ArgumentException
+    // outside OnGUI.
+    static GUISkin* Internal_GetDefaultSkinInOnGUI()
+    {
+        return DEROZ_EXTERN(GUISkin * (*)(int32_t),
+                            "DerozEngine.GUIUtility::Internal_GetDefaultSkinInOnGUI(System.Int32)")(s_SkinMode);
+    }
     static void Internal_ExitGUI();
     static int32_t Internal_GetGUIDepth()
     {

@@ -17,6 +17,7 @@
 #include "Runtime/IMGUI/OnGUIDispatcher.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
@@ -59,6 +60,24 @@ void RememberDefaultSkinWrapper(const ScriptingObject wrapper)
         skin->AddEvent(&ForgetDefaultSkinWrapper, nullptr);
     gDefaultSkinObject = skin;
     gDefaultSkinWrapper = wrapper;
+}
+
+ScriptingObject FindGUIDefaultSkin(BuiltinResourceManager* resources);
+
+// GetGUIDefaultSkin, inline in the calls that answer it.
+[[gnu::always_inline]] inline ScriptingObject DefaultSkin()
+{
+    const Object* const skin = gDefaultSkinObject;
+    if (skin != nullptr && skin->GetCachedScriptingObject() == gDefaultSkinWrapper) [[likely]]
+        return gDefaultSkinWrapper;
+    BuiltinResourceManager* resources = nullptr;
+    if (gDefaultSkin == 0)
+    {
+        resources = GetBuiltinResourceManagerPtr();
+        if (resources == nullptr || gDefaultSkinMissing)
+            return nullptr;
+    }
+    return FindGUIDefaultSkin(resources);
 }
 
 // Every call below runs inside a GUI pass, which has made the states; outside
@@ -172,7 +191,22 @@ void GUIUtility_set_systemCopyBuffer(const ScriptingStringArg value)
 
 ScriptingObject GUIUtility_Internal_GetDefaultSkin(const int32_t)
 {
-    return GetGUIDefaultSkin();
+    return DefaultSkin();
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseNotInOnGUI()
+{
+    RaiseArgumentException("%s", "You can only call GUI functions from inside OnGUI.");
+}
+
+// The skin step of BeginGUI in one call: outside an OnGUI call it raises what
+// the managed OnGUI check raises, within one it answers the default skin.
+ScriptingObject GUIUtility_Internal_GetDefaultSkinInOnGUI(const int32_t)
+{
+    const DisplayGUIState* const state = State();
+    if (state == nullptr || state->guiDepth <= 0) [[unlikely]]
+        RaiseNotInOnGUI();
+    return DefaultSkin();
 }
 
 void GUIUtility_Internal_ExitGUI()
@@ -871,17 +905,7 @@ namespace
 
 ScriptingObject GetGUIDefaultSkin()
 {
-    const Object* const skin = gDefaultSkinObject;
-    if (skin != nullptr && skin->GetCachedScriptingObject() == gDefaultSkinWrapper) [[likely]]
-        return gDefaultSkinWrapper;
-    BuiltinResourceManager* resources = nullptr;
-    if (gDefaultSkin == 0)
-    {
-        resources = GetBuiltinResourceManagerPtr();
-        if (resources == nullptr || gDefaultSkinMissing)
-            return nullptr;
-    }
-    return FindGUIDefaultSkin(resources);
+    return DefaultSkin();
 }
 
 void ReleaseManagedStyleRecords()
@@ -936,6 +960,7 @@ void RegisterGUIBindings()
     DEROZ_GUI_CALL(GUIUtility, get_systemCopyBuffer);
     DEROZ_GUI_CALL(GUIUtility, set_systemCopyBuffer);
     DEROZ_GUI_CALL(GUIUtility, Internal_GetDefaultSkin);
+    DEROZ_GUI_CALL(GUIUtility, Internal_GetDefaultSkinInOnGUI);
     DEROZ_GUI_CALL(GUIUtility, Internal_ExitGUI);
     DEROZ_GUI_CALL(GUIUtility, Internal_GetGUIDepth);
     DEROZ_GUI_CALL(GUIUtility, set_mouseUsed);

@@ -208,6 +208,7 @@ TEST_F(GUIBindingTest, TheInternalCallsAreRegisteredByTheirNames)
         "DerozEngine.GUIUtility::get_systemCopyBuffer",
         "DerozEngine.GUIUtility::set_systemCopyBuffer",
         "DerozEngine.GUIUtility::Internal_GetDefaultSkin",
+        "DerozEngine.GUIUtility::Internal_GetDefaultSkinInOnGUI",
         "DerozEngine.GUIUtility::Internal_ExitGUI",
         "DerozEngine.GUIUtility::Internal_GetGUIDepth",
         "DerozEngine.GUIUtility::set_mouseUsed",
@@ -371,15 +372,22 @@ TEST_F(GUIBindingTest, EventCallsReachTheRecordTheEventHoldsNow)
 
 TEST_F(GUIBindingTest, CallsOutsideOnGUIRaiseAndInsideTheyReachTheState)
 {
-    try
+    const auto expectNotInOnGUI = [](auto call)
     {
-        GUIUtility::CheckOnGUI();
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const AotExceptionWrapper& error)
-    {
-        EXPECT_NE(std::string::npos, MessageOf(error).find("only call GUI functions from inside OnGUI"));
-    }
+        try
+        {
+            call();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const AotExceptionWrapper& error)
+        {
+            EXPECT_NE(std::string::npos, MessageOf(error).find("only call GUI functions from inside OnGUI"));
+        }
+    };
+    expectNotInOnGUI([] { GUIUtility::CheckOnGUI(); });
+    // BeginGUI's skin step makes the same check, with layout or without.
+    expectNotInOnGUI([] { GUIUtility::BeginGUI(0, 1, 0); });
+    expectNotInOnGUI([] { GUIUtility::BeginGUI(0, 1, 1); });
     InOnGUI(
         [this]
         {
