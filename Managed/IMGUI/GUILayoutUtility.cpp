@@ -25,12 +25,15 @@ namespace DerozEngine
 {
 namespace
 {
+// The current event's type as the layout compares it, only with Layout and
+// Used: the display's filter passes those as they are and makes no other type
+// into them, so the unfiltered type answers and no display state is looked up.
 [[gnu::always_inline]] inline EventType CurrentEventType()
 {
     Event* const current = Event::get_current();
     if (current == nullptr)
         ThrowNullReferenceException();
-    return current->get_type();
+    return current->get_rawType();
 }
 
 bool RecordsGroups(const EventType type)
@@ -299,7 +302,7 @@ GUILayoutGroup* GUILayoutUtility::BeginGroupIn(GUILayoutGroup* const parent, GUI
             std::snprintf(message, sizeof(message),
                           "GUILayout: Mismatched LayoutGroup.%d: a group was begun where the layout event recorded "
                           "something else",
-                          static_cast<int32_t>(type));
+                          static_cast<int32_t>(Event::get_current()->get_type()));
             ThrowArgumentException(message);
         }
         group = static_cast<GUILayoutGroup*>(next);
