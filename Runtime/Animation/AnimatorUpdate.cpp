@@ -612,15 +612,15 @@ void Animator::WritePass(DirectorBindingList& bindings)
 
 void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 {
-    AnimatorList animators(MemoryLabel::TempAlloc);
-    // One allocation for the pass, not one per doubling.
-    animators.reserve(bindings.size());
+    // One allocation for the pass, sized for every entry and cut to the Animators listed.
+    AnimatorList animators(bindings.size(), MemoryLabel::TempAlloc);
+    size_t listed = 0;
     // The Animators whose tree lines are gathered again after the jobs.
     AnimatorList regather(MemoryLabel::TempAlloc);
-    // The Animators whose root step may do something while no script runs after this loop.
-    AnimatorList rootSteps(MemoryLabel::TempAlloc);
-    // Most Animators may take a root step: one allocation for the pass here too.
-    rootSteps.reserve(bindings.size());
+    // The Animators whose root step may do something while no script runs after this loop;
+    // most may: sized as the list.
+    AnimatorList rootSteps(bindings.size(), MemoryLabel::TempAlloc);
+    size_t rootStepCount = 0;
     const uint64_t epoch = AnimationMemoryEpoch();
     bool catchUps = false;
     // Whether some Animator of the pass has behaviours to send messages to.
@@ -648,7 +648,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             continue;
         }
         animator.m_CatchUp = wasHeld;
-        animators.push_back(&animator);
+        animators[listed++] = &animator;
         if (animator.m_TreeLinesRoot == nullptr)
             regather.push_back(&animator);
         treeLines += animator.m_TreeLineCount;
@@ -657,8 +657,10 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         behaviours = behaviours || behaviour;
         catchUps = catchUps || wasHeld;
         if (behaviour || AnimatorPasses::MayTakeRootStep(animator, epoch))
-            rootSteps.push_back(&animator);
+            rootSteps[rootStepCount++] = &animator;
     }
+    animators.resize_uninitialized(listed);
+    rootSteps.resize_uninitialized(rootStepCount);
 
     // Coming out of a hold, the frame the director's walk passed by runs here, once every
     // Animator is bound.
@@ -976,11 +978,12 @@ void Animator::ApplyRootMotion()
 
 void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
 {
-    AnimatorList animators(MemoryLabel::TempAlloc);
-    animators.reserve(bindings.size());
+    // Sized for every entry and cut to the Animators listed, as the evaluation pass's list.
+    AnimatorList animators(bindings.size(), MemoryLabel::TempAlloc);
+    size_t listed = 0;
     // The Animators whose write job has something to write.
-    AnimatorList writers(MemoryLabel::TempAlloc);
-    writers.reserve(bindings.size());
+    AnimatorList writers(bindings.size(), MemoryLabel::TempAlloc);
+    size_t writerCount = 0;
     AnimatorList humans(MemoryLabel::TempAlloc);
     int32_t ikPasses = 0;
     // While every Animator of the pass writes transforms alone, nothing runs between the write
@@ -997,7 +1000,7 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
             animator.Bind();
         if (!animator.m_Bound || animator.m_Targets == nullptr || !animator.m_Visible || !animator.m_PoseToWrite)
             continue;
-        animators.push_back(&animator);
+        animators[listed++] = &animator;
         // Looked up here: the write job finds it kept.
         if (animator.m_BindingRootID != 0)
             animator.GetBindingRoot();
@@ -1013,7 +1016,7 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
             animator.m_PoseToWrite = false;
             continue;
         }
-        writers.push_back(&animator);
+        writers[writerCount++] = &animator;
         work += AnimatorPasses::WorkOf(animator);
         if (animator.m_ExposedMap != nullptr)
         {
@@ -1031,6 +1034,8 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
             animator.m_IKToApply = true;
         }
     }
+    animators.resize_uninitialized(listed);
+    writers.resize_uninitialized(writerCount);
 
 #ifndef NDEBUG
     AnimatorPasses::AssertDisjointWrites(animators);
