@@ -506,8 +506,10 @@ struct AnimatorPasses
     }
 
     // The pass's steps for one Animator before its job; false when it is not evaluated. With
-    // the walk left to the job, the speed and the hold are too.
-    static bool PrepareEvaluation(DirectorBinding& binding, Animator& animator, const bool forced, bool& wasHeld)
+    // the walk left to the job, the speed and the hold are too. Inline: the pass makes it for
+    // every Animator, and a call would save and restore the loop's registers each time.
+    [[gnu::always_inline]] static bool PrepareEvaluation(DirectorBinding& binding, Animator& animator,
+                                                         const bool forced, bool& wasHeld)
     {
         wasHeld = false;
         // The cast only when the bound root is not the attached playable already.
