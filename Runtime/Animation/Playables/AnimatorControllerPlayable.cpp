@@ -580,6 +580,12 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
         {
             zivizad::AdvancePlayingState(machineConstant, input, machineWorkspace, memory, output);
             ++m_QuietStepCount;
+            // The step leaves the state playing alone, neither entered, left nor interrupted.
+            if (!DriveSettledState(machine, frameDelta))
+                ConnectAllStates(machine, frameDelta);
+            if (m_Memory == nullptr)
+                return;
+            continue;
         }
         else
         {
@@ -652,35 +658,40 @@ bool AnimatorControllerPlayable::QuietValuesStand(const zivizad::ValueArray* con
 
 void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const float frameDelta)
 {
-    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
     const zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
     const zivizad::StateMachineOutput& output = *m_Workspace->m_StateMachineOutput[machine];
     const int32_t current = memory.m_CurrentStateIndex;
     const int32_t left = memory.m_ExitStateIndex;
-    // A machine of one motion set whose state stays as ConnectAllStates keeps it (alone, not
-    // entered, not leaving another, the epoch unmoved) and was left settled: only its clips'
-    // rates follow.
-    if (constant.m_MotionSetCount == 1 && !memory.m_InTransition && !output.m_Interrupted && current >= 0 &&
-        static_cast<uint32_t>(current) < constant.m_StateConstantArray.size() &&
-        (output.m_CurrentStateMessages & 1) == 0 &&
+    // Alone, not entered and not leaving another, the state may be the settled one.
+    if (!memory.m_InTransition && !output.m_Interrupted && current >= 0 && (output.m_CurrentStateMessages & 1) == 0 &&
         !(output.m_ExitStateMessages == zivizad::kStateExitMessages && left >= 0 && left != current) &&
-        AnimationMemoryEpoch() == m_SettledEpoch)
-    {
-        const uint32_t slot = m_MotionSetOffsets[machine];
-        const StateNode& node = m_StateNodes[m_StateNodeOffsets[machine] + static_cast<uint32_t>(current)];
-        if (m_MotionSetMixers[slot] != nullptr && m_SettledStates[slot] == current)
-        {
-            const float duration = memory.m_CurrentStateDuration;
-            const float speedModifier = memory.m_CurrentStateSpeedModifier;
-            if (node.node != nullptr && node.tree != nullptr && node.leafCount == 1)
-                DriveClip(*m_Leaves[node.firstLeaf], m_Speed * node.speed * speedModifier, duration);
-            else
-                DriveStateNode(&node, machine, 0, memory.m_CurrentStatePreviousTime, duration, false, true,
-                               speedModifier, frameDelta);
-            return;
-        }
-    }
+        DriveSettledState(machine, frameDelta))
+        return;
     ConnectAllStates(machine, frameDelta);
+}
+
+bool AnimatorControllerPlayable::DriveSettledState(const uint32_t machine, const float frameDelta)
+{
+    const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
+    const zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
+    const int32_t current = memory.m_CurrentStateIndex;
+    // A machine of one motion set whose state stays as ConnectAllStates keeps it (the epoch
+    // unmoved) and was left settled: only its clips' rates follow.
+    if (constant.m_MotionSetCount != 1 || static_cast<uint32_t>(current) >= constant.m_StateConstantArray.size() ||
+        AnimationMemoryEpoch() != m_SettledEpoch)
+        return false;
+    const uint32_t slot = m_MotionSetOffsets[machine];
+    const StateNode& node = m_StateNodes[m_StateNodeOffsets[machine] + static_cast<uint32_t>(current)];
+    if (m_MotionSetMixers[slot] == nullptr || m_SettledStates[slot] != current)
+        return false;
+    const float duration = memory.m_CurrentStateDuration;
+    const float speedModifier = memory.m_CurrentStateSpeedModifier;
+    if (node.node != nullptr && node.tree != nullptr && node.leafCount == 1)
+        DriveClip(*m_Leaves[node.firstLeaf], m_Speed * node.speed * speedModifier, duration);
+    else
+        DriveStateNode(&node, machine, 0, memory.m_CurrentStatePreviousTime, duration, false, true, speedModifier,
+                       frameDelta);
+    return true;
 }
 
 void AnimatorControllerPlayable::ConnectAllStates(const uint32_t machine, const float frameDelta)

@@ -212,6 +212,9 @@ private:
     // they become those and no state is known quiet.
     bool QuietValuesStand(const zivizad::ValueArray* values);
     void ConnectStates(uint32_t machine, float frameDelta);
+    // ConnectStates's step for a state playing alone, neither entered, left nor interrupted:
+    // false when it is not the settled one.
+    bool DriveSettledState(uint32_t machine, float frameDelta);
     // ConnectStates for a machine whose playing states changed or that has several motion sets.
     [[gnu::noinline]] void ConnectAllStates(uint32_t machine, float frameDelta);
     // Sets the clip's rate for a state of the speed and duration; the clip's length.
