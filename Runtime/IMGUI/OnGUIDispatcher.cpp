@@ -206,6 +206,30 @@ OnGUIDispatcher::WalkResult OnGUIDispatcher::WalkList(const int32_t displayBit, 
     return WalkResult{deferredOut, used};
 }
 
+OnGUIDispatcher::DepthNode* OnGUIDispatcher::LayoutDeferred(const OnGUIPassSteps& steps, const uint32_t removalsAtStart,
+                                                            const DisplayGUIState& state, DepthNode* out) const
+{
+    for (const Participant& participant : m_Deferred)
+    {
+        MonoBehaviour* const behaviour = Resolve(participant, removalsAtStart);
+        if (behaviour == nullptr)
+            continue;
+        DoBehaviourOnGUI(*behaviour, true, steps);
+        *out++ = DepthNode{state.depth, participant};
+    }
+    return out;
+}
+
+bool OnGUIDispatcher::CallByDepthUntilUsed(const OnGUIPassSteps& steps, const uint32_t removalsAtStart) const
+{
+    for (const DepthNode& node : m_DepthList)
+    {
+        if (CallGUI(node.participant, removalsAtStart, true, steps))
+            return true;
+    }
+    return false;
+}
+
 bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
 {
     const int32_t display = event.displayIndex;
@@ -294,14 +318,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         DepthNode* depthOut = m_DepthList.data();
         {
             const OnGUIStepsRaised raised(steps);
-            for (const Participant& participant : m_Deferred)
-            {
-                MonoBehaviour* const behaviour = Resolve(participant, removals);
-                if (behaviour == nullptr)
-                    continue;
-                DoBehaviourOnGUI(*behaviour, true, steps);
-                *depthOut++ = DepthNode{state->depth, participant};
-            }
+            depthOut = LayoutDeferred(steps, removals, *state, depthOut);
         }
         m_DepthList.resize_uninitialized(size_t(depthOut - m_DepthList.data()));
         // Most passes leave every depth as it was (in order): a stable sort
@@ -318,12 +335,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         if (!used && current.type != InputEvent::kUsed)
         {
             const OnGUIStepsRaised raised(steps);
-            for (const DepthNode& node : m_DepthList)
-            {
-                used = CallGUI(node.participant, removals, true, steps);
-                if (used)
-                    break;
-            }
+            used = CallByDepthUntilUsed(steps, removals);
         }
         if (type == InputEvent::kMouseDown && !used)
             state->keyboardControl = 0;

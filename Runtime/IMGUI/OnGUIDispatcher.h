@@ -108,6 +108,14 @@ private:
     };
     bool CallGUI(const Participant& participant, uint32_t removalsAtStart, bool layout,
                  const OnGUIPassSteps& steps) const;
+    // The layout event's calls of the deferred behaviours, in a frame of
+    // their own (the loop's pointers stay in registers): each one's depth
+    // after its call noted from out on; where the next node goes.
+    [[gnu::noinline]] DepthNode* LayoutDeferred(const OnGUIPassSteps& steps, uint32_t removalsAtStart,
+                                                const DisplayGUIState& state, DepthNode* out) const;
+    // The input event's calls of the layout behaviours in depth order until
+    // one uses the event, in a frame of their own; whether one did.
+    [[gnu::noinline]] bool CallByDepthUntilUsed(const OnGUIPassSteps& steps, uint32_t removalsAtStart) const;
 
     List<MonoBehaviour> m_Behaviours;
     bool m_MouseUsed;
