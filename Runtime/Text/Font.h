@@ -15,6 +15,7 @@
 class Texture;
 class Texture2D;
 class FaceCache;
+struct GlyphRenderMemo;
 class GfxDevice;
 
 // The font's material, by instance identifier; serialized as a "PPtr<Material>"
@@ -257,6 +258,10 @@ struct GlyphImage
 using GlyphRendererFunction = bool (*)(Font& font, uint32_t code, int size, float scale, uint32_t style,
                                        GlyphImage& image);
 bool RenderGlyph(Font& font, uint32_t code, int size, float scale, uint32_t style, GlyphImage& image);
+// As RenderGlyph, for renders in a row (nothing else runs on the font's faces
+// between them): the memo skips looking up again what the last render found.
+bool RenderBatchedGlyph(Font& font, uint32_t code, int size, float scale, uint32_t style, GlyphImage& image,
+                        GlyphRenderMemo& memo);
 // Null restores RenderGlyph.
 void SetGlyphRenderer(GlyphRendererFunction renderer);
 

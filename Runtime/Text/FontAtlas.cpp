@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/RichTextMarkup.h"
 
 #if defined(__SSE2__)
@@ -335,8 +336,8 @@ void QueueRenderAhead(Font& font, GlyphRun& run, const RunGlyph& request)
 
 // Renders the queued character (or takes the next leftover when it is the
 // same request: the image depends on nothing else) and appends its image to
-// the run's bytes.
-void RenderQueued(Font& font, GlyphRun& run, RunGlyph& glyph, const float scale)
+// the run's bytes. The memo is the batch's.
+void RenderQueued(Font& font, GlyphRun& run, RunGlyph& glyph, const float scale, GlyphRenderMemo& memo)
 {
     glyph.pending = false;
     glyph.pixelOffset = run.pixels.size();
@@ -354,9 +355,11 @@ void RenderQueued(Font& font, GlyphRun& run, RunGlyph& glyph, const float scale)
             return;
         }
     }
-    const GlyphRendererFunction renderer = gGlyphRenderer != nullptr ? gGlyphRenderer : &RenderGlyph;
     GlyphImage image;
-    glyph.rendered = renderer(font, glyph.code, glyph.size, scale, uint32_t(glyph.style) | font.m_DefaultStyle, image);
+    const uint32_t style = uint32_t(glyph.style) | font.m_DefaultStyle;
+    glyph.rendered = gGlyphRenderer != nullptr
+                         ? gGlyphRenderer(font, glyph.code, glyph.size, scale, style, image)
+                         : RenderBatchedGlyph(font, glyph.code, glyph.size, scale, style, image, memo);
     glyph.image = image;
     glyph.image.pixels = nullptr;
     glyph.hasPixels = glyph.rendered && image.pixels != nullptr;
@@ -377,10 +380,12 @@ void RenderQueued(Font& font, GlyphRun& run, RunGlyph& glyph, const float scale)
 void RenderQueuedBatch(Font& font, GlyphRun& run, const size_t first, const float scale)
 {
     run.pixels.clear();
+    // Only the batch's renders run on the faces until it ends.
+    GlyphRenderMemo memo;
     for (size_t i = first; i < run.glyphs.size() && run.pixels.size() < kGlyphRunBytes; ++i)
     {
         if (run.glyphs[i].pending)
-            RenderQueued(font, run, run.glyphs[i], scale);
+            RenderQueued(font, run, run.glyphs[i], scale, memo);
     }
 }
 

@@ -508,6 +508,17 @@ FontFace FindFace(TextRenderingPrivate::Font& font, const FaceKey& key)
     return LoadSystemFace(cache, key);
 }
 
+namespace
+{
+// Whether the cache's last answer is a face of the font's first key at this style.
+bool AnswersFirstKey(const TextRenderingPrivate::Font& font, const uint32_t style,
+                     const FaceCache::Map::value_type* const last)
+{
+    return last != nullptr && last->second != nullptr && !font.m_FontNames.empty() && last->first.style == style &&
+           last->first.name == font.m_FontNames.front();
+}
+} // namespace
+
 FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, const uint32_t style, const uint32_t code,
                               uint32_t* const glyphIndex)
 {
@@ -520,8 +531,7 @@ FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, const uint32_t s
     };
     // The first key searched, when this font's cache last answered it, gives the same face as the search would.
     const FaceCache::Map::value_type* const last = font.GetFaceCache().lastFound;
-    if (last != nullptr && last->second != nullptr && !font.m_FontNames.empty() && last->first.style == style &&
-        last->first.name == font.m_FontNames.front() && (index = FT_Get_Char_Index(last->second, code)) != 0)
+    if (AnswersFirstKey(font, style, last) && (index = FT_Get_Char_Index(last->second, code)) != 0)
         return found(last->second);
     for (const FontName& name : font.m_FontNames)
     {
@@ -546,6 +556,28 @@ FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, const uint32_t s
             return found(face);
     }
     return nullptr;
+}
+
+FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, const uint32_t style, const uint32_t code,
+                              uint32_t* const glyphIndex, FaceSearchMemo& memo)
+{
+    // Map nodes keep their keys: the same answer of the same font and style
+    // still stands for the first key.
+    const FaceCache::Map::value_type* const last = font.GetFaceCache().lastFound;
+    if (last != nullptr && memo.answer == last && memo.font == &font && memo.style == style && last->second != nullptr)
+    {
+        const uint32_t index = FT_Get_Char_Index(last->second, code);
+        if (index != 0)
+        {
+            if (glyphIndex != nullptr)
+                *glyphIndex = index;
+            return last->second;
+        }
+    }
+    const FontFace face = FindFaceForCharacter(font, style, code, glyphIndex);
+    const FaceCache::Map::value_type* const answer = font.GetFaceCache().lastFound;
+    memo = AnswersFirstKey(font, style, answer) ? FaceSearchMemo{&font, style, answer} : FaceSearchMemo{};
+    return face;
 }
 
 bool ComputeFontMetrics(TextRenderingPrivate::Font& font, const FontName* names, const size_t nameCount, const int size,

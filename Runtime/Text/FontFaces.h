@@ -56,6 +56,28 @@ FontFace FindCachedFace(const FaceCache& cache, const FaceKey& key, bool& found)
 // code's glyph index in the face found.
 FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, uint32_t style, uint32_t code,
                               uint32_t* glyphIndex = nullptr);
+// What searches in a row keep between them, while no font's names change: the
+// font and style whose first key the font's cache last answered, and that answer.
+struct FaceSearchMemo
+{
+    const TextRenderingPrivate::Font* font = nullptr;
+    uint32_t style = 0;
+    const void* answer = nullptr;
+};
+// As above; a search of the memo's font and style that its cache still answers
+// the same way tries that face without comparing the key again.
+FontFace FindFaceForCharacter(TextRenderingPrivate::Font& font, uint32_t style, uint32_t code, uint32_t* glyphIndex,
+                              FaceSearchMemo& memo);
+// What glyph renders in a row keep between them (RenderGlyph), while no font's
+// names change: the face search's memo and the transform last set on a face.
+struct GlyphRenderMemo
+{
+    FaceSearchMemo search;
+    const FT_FaceRec_* transformed = nullptr;
+    // FreeType's 16.16 values.
+    long xx = 0;
+    long xy = 0;
+};
 // The face for a key: the font's cache, its fallback fonts' caches, then the system.
 FontFace FindFace(TextRenderingPrivate::Font& font, const FaceKey& key);
 FontFace LoadSystemFace(FaceCache& cache, const FaceKey& key);

@@ -66,11 +66,18 @@ Font* GetBuiltinFont()
 
 bool RenderGlyph(Font& font, const uint32_t code, int size, const float scale, const uint32_t style, GlyphImage& image)
 {
+    GlyphRenderMemo memo;
+    return RenderBatchedGlyph(font, code, size, scale, style, image, memo);
+}
+
+bool RenderBatchedGlyph(Font& font, const uint32_t code, int size, const float scale, const uint32_t style,
+                        GlyphImage& image, GlyphRenderMemo& memo)
+{
     image = GlyphImage();
     if (size == 0)
         size = font.m_FontSize;
     uint32_t glyphIndex = 0;
-    FontFace face = FindFaceForCharacter(font, style, code, &glyphIndex);
+    FontFace face = FindFaceForCharacter(font, style, code, &glyphIndex, memo.search);
     if (face == nullptr)
     {
         Font* builtin = GetBuiltinFont();
@@ -86,7 +93,14 @@ bool RenderGlyph(Font& font, const uint32_t code, int size, const float scale, c
     transform.xy = (style & 2) != 0 && (faceStyle & 2) == 0 ? kSyntheticItalicShear : 0;
     transform.yx = 0;
     transform.yy = kFixedOne;
-    FT_Set_Transform(face, &transform, nullptr);
+    // Only these renders set a face's transform.
+    if (face != memo.transformed || transform.xx != memo.xx || transform.xy != memo.xy)
+    {
+        FT_Set_Transform(face, &transform, nullptr);
+        memo.transformed = face;
+        memo.xx = transform.xx;
+        memo.xy = transform.xy;
+    }
 
     const float charSize = float(size) * scale * 64.0f;
     if (!(charSize >= 0.0f && charSize < kLargestCharSize))

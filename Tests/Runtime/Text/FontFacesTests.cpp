@@ -178,11 +178,15 @@ struct RenderedGlyph
     bool operator==(const RenderedGlyph&) const = default;
 };
 
-RenderedGlyph RenderCopy(Font& font, const uint32_t code, const int size)
+// A render alone, or one in a row through the memo.
+RenderedGlyph RenderCopy(Font& font, const uint32_t code, const int size, const uint32_t style = 0,
+                         GlyphRenderMemo* const memo = nullptr)
 {
     TextRenderingPrivate::GlyphImage image;
     RenderedGlyph glyph;
-    glyph.rendered = TextRenderingPrivate::RenderGlyph(font, code, size, 1.0f, 0, image);
+    glyph.rendered = memo != nullptr
+                         ? TextRenderingPrivate::RenderBatchedGlyph(font, code, size, 1.0f, style, image, *memo)
+                         : TextRenderingPrivate::RenderGlyph(font, code, size, 1.0f, style, image);
     glyph.width = image.width;
     glyph.height = image.height;
     glyph.advance = image.advance;
@@ -307,4 +311,40 @@ TEST_F(FontFacesTests, RepeatedSearchesFollowStyleNamesAndClosedFaces)
     // Closed, and the system has no regular face.
     ClearFaceCache(font.GetFaceCache());
     EXPECT_EQ(FindFaceForCharacter(font, 0, 'A'), nullptr);
+}
+
+// Renders in a row through one memo, across styles with their own face, styles
+// slanted or widened on the regular face, characters no face has and another
+// font between, each give what the render alone gives.
+TEST_F(FontFacesTests, RendersInARowGiveWhatEachGivesAlone)
+{
+    locator.table[{"DejaVu Sans", true, false}] = DejaVuRecord(DEROZ_TEST_DEJAVU_SANS_BOLD, true);
+    const std::vector<uint8_t> regular = ReadFontFile(DEROZ_TEST_DEJAVU_SANS);
+    Font& font = MakeNamedFont({"DejaVu Sans"});
+    font.m_FontData.assign(regular.data(), regular.data() + regular.size());
+    font.PostLoadSetup(1);
+    Font& other = MakeNamedFont({"DejaVu Sans"});
+    other.m_FontData.assign(regular.data(), regular.data() + regular.size());
+    other.PostLoadSetup(1);
+
+    struct Render
+    {
+        Font* font;
+        uint32_t code;
+        uint32_t style;
+    };
+    const Render row[] = {{&font, 'D', 0},  {&font, 'e', 0}, {&font, 'D', 3},    {&font, 'e', 2}, {&font, 'D', 0},
+                          {&font, 'D', 1},  {&font, 'e', 1}, {&font, 0x4E00, 0}, {&font, 'e', 0}, {&other, 'D', 2},
+                          {&other, 'D', 0}, {&font, 'D', 2}, {&font, 'D', 0}};
+    std::vector<RenderedGlyph> alone;
+    for (const Render& render : row)
+        alone.push_back(RenderCopy(*render.font, render.code, 16, render.style));
+    EXPECT_FALSE(alone[7].rendered);
+    EXPECT_NE(alone[2], alone[0]);
+    EXPECT_NE(alone[3], alone[0]);
+    EXPECT_NE(alone[5], alone[0]);
+
+    GlyphRenderMemo memo;
+    for (size_t i = 0; i < std::size(row); ++i)
+        EXPECT_EQ(RenderCopy(*row[i].font, row[i].code, 16, row[i].style, &memo), alone[i]) << i;
 }
