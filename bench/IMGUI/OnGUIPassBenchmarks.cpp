@@ -237,14 +237,10 @@ private:
     };
     static bool Shallower(const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; }
 
-    // What a script's read of the event's type answers.
-    int32_t EventType() const
-    {
-        const InputEvent& event = m_State.GetCurrentEvent();
-        if (event.type == InputEvent::kRepaint || event.type == InputEvent::kLayout || event.type == InputEvent::kUsed)
-            return event.type;
-        return GetFilteredEventType(event, m_State);
-    }
+    // The event's type as the layout's tests read it: they compare it only
+    // with Layout and Used, which the display's filter passes as they are and
+    // makes of no other type, so the unfiltered type answers them.
+    int32_t EventType() const { return m_State.GetCurrentEvent().type; }
 
     bool CallOnGUI(MonoBehaviour& behaviour, const bool layout)
     {
