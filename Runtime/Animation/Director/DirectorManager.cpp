@@ -113,6 +113,8 @@ struct AdvanceJob
     double unscaledDelta;
     bool fixed;
     double fixedDelta;
+    // No script runs while the states advance: the scale stands for all of them.
+    float timeScale;
 };
 
 void AdvanceState(void* const userData, const uint32_t index)
@@ -121,13 +123,14 @@ void AdvanceState(void* const userData, const uint32_t index)
     DirectorGraphState& state = *job.states[index];
     if (job.fixed)
     {
-        state.Advance(job.fixedDelta);
+        state.Advance(job.fixedDelta, job.timeScale);
         return;
     }
     const uint32_t mode = state.GetTimeUpdateMode();
     state.Advance(mode <= kDirectorGameTime           ? job.frameDelta
                   : mode == kDirectorUnscaledGameTime ? job.unscaledDelta
-                                                      : 0.0);
+                                                      : 0.0,
+                  job.timeScale);
 }
 
 // A walk of an animation graph takes about a microsecond: a worker is woken for no fewer
@@ -180,10 +183,15 @@ DirectorGraphState::~DirectorGraphState()
 
 void DirectorGraphState::Advance(const double delta)
 {
+    const TimeManager* const time = GetTimeManagerPtr();
+    Advance(delta, time != nullptr ? time->GetTimeScale() : 1.0f);
+}
+
+void DirectorGraphState::Advance(const double delta, const float timeScale)
+{
     PlayableFrameData& frame = m_FrameData;
     frame.m_Flags = 0;
-    const TimeManager* const time = GetTimeManagerPtr();
-    frame.m_TimeScale = time != nullptr ? time->GetTimeScale() : 1.0f;
+    frame.m_TimeScale = timeScale;
     frame.m_UpdateId += 1;
     frame.m_LastTime = frame.m_Time;
     frame.m_LastTicks = frame.m_Ticks;
@@ -340,9 +348,12 @@ void DirectorManager::AdvanceFrameTimePlayers()
         return;
     }
     const TimeManager* const time = GetTimeManagerPtr();
-    AdvanceJob job{m_FrameTimeStates.data(), time != nullptr ? time->GetDeltaTime() : 0.0,
-                   time != nullptr ? static_cast<double>(static_cast<float>(time->GetRealtimeDelta())) : 0.0, false,
-                   0.0};
+    AdvanceJob job{m_FrameTimeStates.data(),
+                   time != nullptr ? time->GetDeltaTime() : 0.0,
+                   time != nullptr ? static_cast<double>(static_cast<float>(time->GetRealtimeDelta())) : 0.0,
+                   false,
+                   0.0,
+                   time != nullptr ? time->GetTimeScale() : 1.0f};
     ParallelFor(&AdvanceState, &job, static_cast<uint32_t>(m_FrameTimeStates.size()));
 }
 
@@ -353,7 +364,12 @@ void DirectorManager::AdvanceFixedTimePlayers()
         return;
     }
     const TimeManager* const time = GetTimeManagerPtr();
-    AdvanceJob job{m_FixedTimeStates.data(), 0.0, 0.0, true, time != nullptr ? time->GetFixedDeltaTime() : 0.0};
+    AdvanceJob job{m_FixedTimeStates.data(),
+                   0.0,
+                   0.0,
+                   true,
+                   time != nullptr ? time->GetFixedDeltaTime() : 0.0,
+                   time != nullptr ? time->GetTimeScale() : 1.0f};
     ParallelFor(&AdvanceState, &job, static_cast<uint32_t>(m_FixedTimeStates.size()));
 }
 

@@ -70,6 +70,8 @@ public:
     ~DirectorGraphState();
 
     void Advance(double delta);
+    // With the time manager's scale as read for a pass over many states.
+    void Advance(double delta, float timeScale);
     void SetTime(double time);
     double GetTime() const { return m_FrameData.m_Time; }
     // Binds root to the player: the root's output names the player's marker, and the
