@@ -33,12 +33,12 @@ constexpr int32_t kTextFieldFocusType = 1;
 
 void GUILayout::Label(System::String* const text, GUILayoutOptions* const options)
 {
-    DoLabel(GUIContent::Temp(text), SkinStyle(&GUISkin::get_label), options);
+    DoSkinLabel(GUIContent::Temp(text), options);
 }
 
 void GUILayout::Label(GUIContent* const content, GUILayoutOptions* const options)
 {
-    DoLabel(content, SkinStyle(&GUISkin::get_label), options);
+    DoSkinLabel(content, options);
 }
 
 void GUILayout::Label(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
@@ -50,6 +50,13 @@ void GUILayout::DoLabel(GUIContent* const content, GUIStyle* const style, GUILay
 {
     // GetRect makes the OnGUI test, and nothing it does ends the OnGUI.
     GUI::LabelChecked(GUILayoutUtility::GetRect(content, style, options), content, style);
+}
+
+void GUILayout::DoSkinLabel(GUIContent* const content, GUILayoutOptions* const options)
+{
+    // Nothing from the skin's test to the rectangle request ends the OnGUI.
+    GUIStyle* const style = SkinStyle(&GUISkin::get_label);
+    GUI::LabelChecked(GUILayoutUtility::GetRectChecked(content, style, options), content, style);
 }
 
 void GUILayout::Box(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
@@ -64,17 +71,17 @@ void GUILayout::DoBox(GUIContent* const content, GUIStyle* const style, GUILayou
 
 bool GUILayout::Button(Texture* const image, GUILayoutOptions* const options)
 {
-    return DoButton(GUIContent::Temp(image), SkinStyle(&GUISkin::get_button), options);
+    return DoSkinButton(GUIContent::Temp(image), options);
 }
 
 bool GUILayout::Button(System::String* const text, GUILayoutOptions* const options)
 {
-    return DoButton(GUIContent::Temp(text), SkinStyle(&GUISkin::get_button), options);
+    return DoSkinButton(GUIContent::Temp(text), options);
 }
 
 bool GUILayout::Button(GUIContent* const content, GUILayoutOptions* const options)
 {
-    return DoButton(content, SkinStyle(&GUISkin::get_button), options);
+    return DoSkinButton(content, options);
 }
 
 bool GUILayout::Button(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
@@ -85,6 +92,13 @@ bool GUILayout::Button(GUIContent* const content, GUIStyle* const style, GUILayo
 bool GUILayout::DoButton(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
 {
     return GUI::ButtonChecked(GUILayoutUtility::GetRect(content, style, options), content, style);
+}
+
+bool GUILayout::DoSkinButton(GUIContent* const content, GUILayoutOptions* const options)
+{
+    // Nothing from the skin's test to the rectangle request ends the OnGUI.
+    GUIStyle* const style = SkinStyle(&GUISkin::get_button);
+    return GUI::ButtonChecked(GUILayoutUtility::GetRectChecked(content, style, options), content, style);
 }
 
 System::String* GUILayout::TextField(System::String* const text, GUILayoutOptions* const options)

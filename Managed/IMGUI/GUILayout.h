@@ -30,6 +30,8 @@ public:
     static void Label(GUIContent* content, GUILayoutOptions* options = nullptr);
     static void Label(GUIContent* content, GUIStyle* style, GUILayoutOptions* options = nullptr);
     static void DoLabel(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
+    // DoLabel in the skin's label style: GUI.skin makes the OnGUI test.
+    static void DoSkinLabel(GUIContent* content, GUILayoutOptions* options);
 
     static void Box(GUIContent* content, GUIStyle* style, GUILayoutOptions* options = nullptr);
     static void DoBox(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
@@ -39,6 +41,8 @@ public:
     static bool Button(GUIContent* content, GUILayoutOptions* options = nullptr);
     static bool Button(GUIContent* content, GUIStyle* style, GUILayoutOptions* options = nullptr);
     static bool DoButton(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
+    // DoButton in the skin's button style: GUI.skin makes the OnGUI test.
+    static bool DoSkinButton(GUIContent* content, GUILayoutOptions* options);
 
     static System::String* TextField(System::String* text, GUILayoutOptions* options = nullptr);
     // A focused field is measured with the pending composition appended but

@@ -318,6 +318,11 @@ GUILayoutGroup* GUILayoutUtility::BeginGroupIn(GUILayoutGroup* const parent, GUI
 Rect GUILayoutUtility::GetRect(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
 {
     GUIUtility::CheckOnGUI();
+    return GetRectChecked(content, style, options);
+}
+
+Rect GUILayoutUtility::GetRectChecked(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
+{
     StaticConstruct();
     const EventType type = CurrentEventType();
     if (type == EventType::Used)

@@ -119,6 +119,9 @@ public:
     static GUILayoutGroup* BeginLayoutArea(GUIStyle* style, System::Type* layoutType);
 
     static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options = nullptr);
+    // GetRect for a caller that has just made CheckOnGUI's test itself (the
+    // automatic-layout controls in the skin's styles, through GUI.skin).
+    static Rect GetRectChecked(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
     static Rect GetRect(float width, float height);
     static Rect GetRect(float width, float height, GUILayoutOptions* options);
     static Rect GetRect(float width, float height, GUIStyle* style, GUILayoutOptions* options);
