@@ -62,22 +62,16 @@ Font* GetBuiltinFont()
         return nullptr;
     return static_cast<Font*>(object);
 }
-} // namespace
-
-bool RenderGlyph(Font& font, const uint32_t code, int size, const float scale, const uint32_t style, GlyphImage& image)
-{
-    GlyphRenderMemo memo;
-    return RenderBatchedGlyph(font, code, size, scale, style, image, memo);
-}
-
-bool RenderBatchedGlyph(Font& font, const uint32_t code, int size, const float scale, const uint32_t style,
-                        GlyphImage& image, GlyphRenderMemo& memo)
+// RenderGlyph, or RenderBatchedGlyph with a memo.
+bool RenderGlyphWithMemo(Font& font, const uint32_t code, int size, const float scale, const uint32_t style,
+                         GlyphImage& image, GlyphRenderMemo* const memo)
 {
     image = GlyphImage();
     if (size == 0)
         size = font.m_FontSize;
     uint32_t glyphIndex = 0;
-    FontFace face = FindFaceForCharacter(font, style, code, &glyphIndex, memo.search);
+    FontFace face = memo != nullptr ? FindFaceForCharacter(font, style, code, &glyphIndex, memo->search)
+                                    : FindFaceForCharacter(font, style, code, &glyphIndex);
     if (face == nullptr)
     {
         Font* builtin = GetBuiltinFont();
@@ -94,12 +88,16 @@ bool RenderBatchedGlyph(Font& font, const uint32_t code, int size, const float s
     transform.yx = 0;
     transform.yy = kFixedOne;
     // Only these renders set a face's transform.
-    if (face != memo.transformed || transform.xx != memo.xx || transform.xy != memo.xy)
+    if (memo == nullptr)
     {
         FT_Set_Transform(face, &transform, nullptr);
-        memo.transformed = face;
-        memo.xx = transform.xx;
-        memo.xy = transform.xy;
+    }
+    else if (face != memo->transformed || transform.xx != memo->xx || transform.xy != memo->xy)
+    {
+        FT_Set_Transform(face, &transform, nullptr);
+        memo->transformed = face;
+        memo->xx = transform.xx;
+        memo->xy = transform.xy;
     }
 
     const float charSize = float(size) * scale * 64.0f;
@@ -144,5 +142,18 @@ bool RenderBatchedGlyph(Font& font, const uint32_t code, int size, const float s
     if (int64_t(image.width) * image.height != 0)
         image.pixels = bitmap->buffer;
     return true;
+}
+} // namespace
+
+bool RenderGlyph(Font& font, const uint32_t code, const int size, const float scale, const uint32_t style,
+                 GlyphImage& image)
+{
+    return RenderGlyphWithMemo(font, code, size, scale, style, image, nullptr);
+}
+
+bool RenderBatchedGlyph(Font& font, const uint32_t code, const int size, const float scale, const uint32_t style,
+                        GlyphImage& image, GlyphRenderMemo& memo)
+{
+    return RenderGlyphWithMemo(font, code, size, scale, style, image, &memo);
 }
 } // namespace TextRenderingPrivate
