@@ -43,12 +43,6 @@ void Vector3::set_Item(const int32_t index, const float value)
     }
 }
 
-Vector3 Vector3::Lerp(const Vector3 a, const Vector3 b, const float t)
-{
-    const float c = Mathf::Clamp01(t);
-    return Vector3(a.x + (b.x - a.x) * c, a.y + (b.y - a.y) * c, a.z + (b.z - a.z) * c);
-}
-
 Vector3 Vector3::MoveTowards(const Vector3 current, const Vector3 target, const float maxDistanceDelta)
 {
     const Vector3 delta = op_Subtraction(target, current);

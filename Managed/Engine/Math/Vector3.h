@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Managed/Engine/Math/Mathf.h"
+
 namespace System
 {
 class Object;
@@ -41,7 +43,11 @@ struct Vector3
     static constexpr Vector3 get_right() { return Vector3(1.0f, 0.0f, 0.0f); }
 
     // t clamped to [0, 1] first; a NaN t gives NaN components.
-    static Vector3 Lerp(Vector3 a, Vector3 b, float t);
+    static Vector3 Lerp(const Vector3 a, const Vector3 b, const float t)
+    {
+        const float c = Mathf::Clamp01(t);
+        return Vector3(a.x + (b.x - a.x) * c, a.y + (b.y - a.y) * c, a.z + (b.z - a.z) * c);
+    }
     // Target itself once within reach (or at distance 0); a negative step
     // moves away, a NaN step gives NaN components.
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);

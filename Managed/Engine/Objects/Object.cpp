@@ -32,11 +32,6 @@ bool Object::CompareBaseObjects(Object* left, Object* right)
     return left->m_InstanceID == right->m_InstanceID;
 }
 
-bool Object::op_Implicit(Object* object)
-{
-    return object != nullptr && IsNativeObjectAlive(object);
-}
-
 bool Object::Equals(System::Object* other)
 {
     Object* const engineObject = dynamic_cast<Object*>(other);

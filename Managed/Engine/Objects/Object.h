@@ -36,7 +36,8 @@ public:
     static bool IsNativeObjectAlive(Object* object);
     // == for engine objects: null equals a wrapper whose engine object is gone.
     static bool CompareBaseObjects(Object* left, Object* right);
-    static bool op_Implicit(Object* object);
+    // Inline: every script's null-or-destroyed test.
+    static bool op_Implicit(Object* const object) { return object != nullptr && object->m_CachedPtr != nullptr; }
     static bool op_Equality(Object* left, Object* right) { return CompareBaseObjects(left, right); }
     static bool op_Inequality(Object* left, Object* right) { return !CompareBaseObjects(left, right); }
 

@@ -34,24 +34,11 @@ Vector3 Transform::get_position()
                          this);
 }
 
-void Transform::set_position(Vector3 value)
-{
-    DEROZ_EXTERN(void (*)(Transform*, Vector3*), "DerozEngine.Transform::INTERNAL_set_position(DerozEngine.Vector3&)")
-    (this, &value);
-}
-
 Vector3 Transform::get_localPosition()
 {
     return GetThroughOut(DEROZ_EXTERN(void (*)(Transform*, Vector3*),
                                       "DerozEngine.Transform::INTERNAL_get_localPosition(DerozEngine.Vector3&)"),
                          this);
-}
-
-void Transform::set_localPosition(Vector3 value)
-{
-    DEROZ_EXTERN(void (*)(Transform*, Vector3*),
-                 "DerozEngine.Transform::INTERNAL_set_localPosition(DerozEngine.Vector3&)")
-    (this, &value);
 }
 
 Quaternion Transform::get_rotation()

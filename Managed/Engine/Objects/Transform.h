@@ -6,6 +6,7 @@
 #include "Managed/Engine/Math/Quaternion.h"
 #include "Managed/Engine/Math/Vector3.h"
 #include "Managed/Engine/Objects/Component.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 
 namespace DerozEngine
@@ -25,9 +26,21 @@ class Transform : public Component
 
 public:
     Vector3 get_position();
-    void set_position(Vector3 value);
+    // Inline: the writes scripts make every step. The setters take the value
+    // by address.
+    void set_position(Vector3 value)
+    {
+        DEROZ_EXTERN(void (*)(Transform*, Vector3*),
+                     "DerozEngine.Transform::INTERNAL_set_position(DerozEngine.Vector3&)")
+        (this, &value);
+    }
     Vector3 get_localPosition();
-    void set_localPosition(Vector3 value);
+    void set_localPosition(Vector3 value)
+    {
+        DEROZ_EXTERN(void (*)(Transform*, Vector3*),
+                     "DerozEngine.Transform::INTERNAL_set_localPosition(DerozEngine.Vector3&)")
+        (this, &value);
+    }
     Quaternion get_rotation();
     void set_rotation(Quaternion value);
     Quaternion get_localRotation();

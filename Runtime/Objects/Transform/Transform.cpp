@@ -456,8 +456,8 @@ void Transform::SendPendingTransformChanges(const Component* const passedBy, con
 
 // Change notification
 
-void Transform::SendTransformChanged(const uint32_t mask, const Component* const passedBy,
-                                     const Component* const soleReceiver)
+void Transform::SendTransformChangedInFull(const uint32_t mask, const Component* const passedBy,
+                                           const Component* const soleReceiver)
 {
     const uint8_t pending = m_PendingChanges;
     if (pending != 0)

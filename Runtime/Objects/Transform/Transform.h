@@ -239,8 +239,18 @@ public:
     // descendant, merging pending changes; invalidates their caches. The
     // passed-by component of this transform's game object is not told, nor the game object
     // when it is also the sole receiver.
-    void SendTransformChanged(uint32_t mask, const Component* passedBy = nullptr,
-                              const Component* soleReceiver = nullptr);
+    void SendTransformChanged(const uint32_t mask, const Component* const passedBy = nullptr,
+                              const Component* const soleReceiver = nullptr)
+    {
+        // A leaf with nothing pending that no component listens to: only its cache goes stale.
+        if (m_PendingChanges == 0 && !m_SupportsTransformChanged && m_Children.empty() &&
+            (mask & kTransformParentChanged) == 0)
+        {
+            m_CachedLocalToWorldValid = false;
+            return;
+        }
+        SendTransformChangedInFull(mask, passedBy, soleReceiver);
+    }
     // To this transform's game object, then each child's subtree in order.
     void BroadcastNativeMessage(const MessageDefinition& message, const MessageArgument& argument);
     void InvalidateWorldMatrixCache();
@@ -268,6 +278,8 @@ protected:
     // SetWorldRotationAndScale of a world matrix that is the identity, under
     // a parent chain of identity rotations and unit scales.
     void KeepUnitScale();
+    // SendTransformChanged past its plain leaf.
+    void SendTransformChangedInFull(uint32_t mask, const Component* passedBy, const Component* soleReceiver);
     // Before every write of this transform's pose or rectangle.
     void NoteWrite() { ++(m_IsRectTransform ? s_WriteCounts.rectTransforms : s_WriteCounts.otherTransforms); }
     // Before a deferred write, which animation jobs make on other threads:
