@@ -201,9 +201,10 @@ System::Object* EndOfFrame()
     return s_EndOfFrame;
 }
 
-System::Object* AfterPhysicsStep()
+// Inline in the routines' steps, as are Progress and Place below.
+[[gnu::always_inline]] inline System::Object* AfterPhysicsStep()
 {
-    if (s_AfterPhysicsStep == nullptr)
+    if (s_AfterPhysicsStep == nullptr) [[unlikely]]
         s_AfterPhysicsStep = ManagedNew<DerozEngine::WaitForFixedUpdate>();
     return s_AfterPhysicsStep;
 }
@@ -224,7 +225,7 @@ System::Object* DelayWait(const float delay)
     return s_DelayWait;
 }
 
-float Progress(const float startTime, const float duration)
+[[gnu::always_inline]] inline float Progress(const float startTime, const float duration)
 {
     return (DerozEngine::Time::get_time() - startTime) / duration;
 }
@@ -234,7 +235,8 @@ DerozEngine::Vector3 PositionOf(DerozEngine::Transform* const target, const bool
     return local ? target->get_localPosition() : target->get_position();
 }
 
-void Place(DerozEngine::Transform* const target, const bool local, const DerozEngine::Vector3 position)
+[[gnu::always_inline]] inline void Place(DerozEngine::Transform* const target, const bool local,
+                                         const DerozEngine::Vector3 position)
 {
     if (local)
         target->set_localPosition(position);

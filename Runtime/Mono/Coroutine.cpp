@@ -328,7 +328,8 @@ int Coroutine::ContinueAndRelease(Object* object, void* userData)
         ScriptingObject const current = coroutine->m_NativeIterator->get_Current();
         if (current == nullptr)
             return kCoroutineNextFrameMode;
-        if (ClassifyWait(current->GetManagedClass()) == WaitKind::kFixedUpdate)
+        // A yielded wait is constructed: its class is the one its monitor word keeps.
+        if (ClassifyWait(current->GetManagedClassCached()) == WaitKind::kFixedUpdate)
             return kCoroutineFixedMode;
     }
     coroutine->EndStep(exception == nullptr, keepLooping);

@@ -13,11 +13,6 @@ namespace
 constexpr const char* kPlayerPrefsStoreFailedText = "Could not store preference value";
 } // namespace
 
-float Time::get_time()
-{
-    return DEROZ_EXTERN(float (*)(), "DerozEngine.Time::get_time()")();
-}
-
 float Time::get_deltaTime()
 {
     return DEROZ_EXTERN(float (*)(), "DerozEngine.Time::get_deltaTime()")();

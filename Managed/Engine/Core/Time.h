@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine
@@ -13,7 +14,8 @@ class Time final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
-    static float get_time();
+    // Inline: scripts read the game time every step.
+    static float get_time() { return DEROZ_EXTERN(float (*)(), "DerozEngine.Time::get_time()")(); }
     static float get_deltaTime();
     static float get_unscaledTime();
     static float get_unscaledDeltaTime();

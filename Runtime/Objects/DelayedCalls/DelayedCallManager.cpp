@@ -294,6 +294,9 @@ void DelayedCallManager::RunStepRun(const size_t index, Object::IDLookupCache& o
 // in place, and each run's range follows them.
 void DelayedCallManager::CompactSoonRuns()
 {
+    // The live calls of a run mostly lie together: they move a span at a time.
+    static_assert(std::is_trivially_copyable_v<RunCall>);
+    RunCall* const calls = m_SoonRuns.data();
     uint32_t kept = 0;
     for (size_t index = m_SoonHead; index < m_Soon.size(); ++index)
     {
@@ -301,10 +304,17 @@ void DelayedCallManager::CompactSoonRuns()
         if (run.call == nullptr || run.runLive == 0)
             continue;
         const uint32_t first = kept;
-        for (uint32_t runCall = run.firstRunCall; runCall < run.runEnd; ++runCall)
+        const uint32_t end = run.runEnd;
+        for (uint32_t runCall = run.firstRunCall; runCall < end;)
         {
-            if (m_SoonRuns[runCall].userData != nullptr)
-                m_SoonRuns[kept++] = m_SoonRuns[runCall];
+            while (runCall < end && calls[runCall].userData == nullptr)
+                ++runCall;
+            const uint32_t span = runCall;
+            while (runCall < end && calls[runCall].userData != nullptr)
+                ++runCall;
+            if (span != kept)
+                std::memmove(calls + kept, calls + span, (runCall - span) * sizeof(RunCall));
+            kept += runCall - span;
         }
         run.firstRunCall = first;
         run.runEnd = kept;
