@@ -541,6 +541,33 @@ void AnimatorControllerPlayable::PrefetchFrameState() const
     }
 }
 
+inline bool AnimatorControllerPlayable::QuietValuesStand(const zivizad::ValueArray* const values)
+{
+    const zivizad::ControllerWorkspace& workspace = *m_Workspace;
+    const size_t bools = values != nullptr ? values->m_BoolCount : 0;
+    const size_t ints = values != nullptr ? values->m_IntCount * sizeof(int32_t) : 0;
+    const size_t floats = values != nullptr ? values->m_FloatCount * sizeof(float) : 0;
+    // Values of another layout are never taken for quiet.
+    if (bools + ints + floats != workspace.m_QuietValueBytes)
+        return false;
+    const uint8_t* const kept = workspace.m_QuietValues;
+    // A controller has a few parameters: a loop compares them sooner than a call.
+    const auto same = [](const uint8_t* const a, const void* const b, const size_t size)
+    {
+        const uint8_t* const bytes = static_cast<const uint8_t*>(b);
+        uint8_t differ = 0;
+        for (size_t i = 0; i < size; ++i)
+            differ |= a[i] ^ bytes[i];
+        return differ == 0;
+    };
+    if (workspace.m_QuietValuesKnown && (bools == 0 || same(kept, values->m_BoolValues.Get(), bools)) &&
+        (ints == 0 || same(kept + bools, values->m_IntValues.Get(), ints)) &&
+        (floats == 0 || same(kept + bools + ints, values->m_FloatValues.Get(), floats)))
+        return true;
+    KeepQuietValues(values);
+    return false;
+}
+
 void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
 {
     if (m_Memory == nullptr || m_Workspace == nullptr || m_Constant == nullptr)
@@ -620,40 +647,26 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
     m_SettledEpoch = AnimationMemoryEpoch();
 }
 
-bool AnimatorControllerPlayable::QuietValuesStand(const zivizad::ValueArray* const values)
+void AnimatorControllerPlayable::KeepQuietValues(const zivizad::ValueArray* const values)
 {
     zivizad::ControllerWorkspace& workspace = *m_Workspace;
-    const size_t bools = values != nullptr ? values->m_BoolCount : 0;
-    const size_t ints = values != nullptr ? values->m_IntCount * sizeof(int32_t) : 0;
-    const size_t floats = values != nullptr ? values->m_FloatCount * sizeof(float) : 0;
-    // Values of another layout are never taken for quiet.
-    if (bools + ints + floats != workspace.m_QuietValueBytes)
-        return false;
-    uint8_t* const kept = workspace.m_QuietValues;
-    // A controller has a few parameters: a loop compares them sooner than a call.
-    const auto same = [](const uint8_t* const a, const void* const b, const size_t size)
-    {
-        const uint8_t* const bytes = static_cast<const uint8_t*>(b);
-        uint8_t differ = 0;
-        for (size_t i = 0; i < size; ++i)
-            differ |= a[i] ^ bytes[i];
-        return differ == 0;
-    };
-    if (workspace.m_QuietValuesKnown && (bools == 0 || same(kept, values->m_BoolValues.Get(), bools)) &&
-        (ints == 0 || same(kept + bools, values->m_IntValues.Get(), ints)) &&
-        (floats == 0 || same(kept + bools + ints, values->m_FloatValues.Get(), floats)))
-        return true;
     for (uint32_t machine = 0; machine < workspace.m_StateMachineCount; ++machine)
         zivizad::SetQuietState(*m_Constant->m_StateMachineArray[machine], -1,
                                *workspace.m_StateMachineWorkspace[machine]);
-    if (bools != 0)
-        std::memcpy(kept, values->m_BoolValues.Get(), bools);
-    if (ints != 0)
-        std::memcpy(kept + bools, values->m_IntValues.Get(), ints);
-    if (floats != 0)
-        std::memcpy(kept + bools + ints, values->m_FloatValues.Get(), floats);
+    if (values != nullptr)
+    {
+        uint8_t* const kept = workspace.m_QuietValues;
+        const size_t bools = values->m_BoolCount;
+        const size_t ints = values->m_IntCount * sizeof(int32_t);
+        const size_t floats = values->m_FloatCount * sizeof(float);
+        if (bools != 0)
+            std::memcpy(kept, values->m_BoolValues.Get(), bools);
+        if (ints != 0)
+            std::memcpy(kept + bools, values->m_IntValues.Get(), ints);
+        if (floats != 0)
+            std::memcpy(kept + bools + ints, values->m_FloatValues.Get(), floats);
+    }
     workspace.m_QuietValuesKnown = true;
-    return false;
 }
 
 void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const float frameDelta)

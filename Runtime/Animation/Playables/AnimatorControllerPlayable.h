@@ -211,6 +211,8 @@ private:
     // Whether the parameter values are those the machines' quiet states were found with; else
     // they become those and no state is known quiet.
     bool QuietValuesStand(const zivizad::ValueArray* values);
+    // No state is known quiet, and the values are kept for the next QuietValuesStand.
+    [[gnu::noinline]] void KeepQuietValues(const zivizad::ValueArray* values);
     void ConnectStates(uint32_t machine, float frameDelta);
     // ConnectStates's step for a state playing alone, neither entered, left nor interrupted:
     // false when it is not the settled one.
