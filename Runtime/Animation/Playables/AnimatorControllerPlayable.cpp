@@ -1013,6 +1013,26 @@ void AnimatorControllerPlayable::EvaluateUncleared(const AnimationEvaluationCons
     EvaluateTree(constant, input, output, true);
 }
 
+// Inline in both evaluations: a call would cost as much as its checks.
+[[gnu::always_inline]] inline void AnimatorControllerPlayable::DriveCurveParameters(const AnimationOutput& output)
+{
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    if (clipSet == nullptr || m_Memory == nullptr || m_Memory->m_Values.IsNull() || m_Constant->m_Values.IsNull() ||
+        output.values == nullptr)
+        return;
+    const zivizad::ValueArrayConstant& parameters = *m_Constant->m_Values;
+    zivizad::ValueArray& values = *m_Memory->m_Values;
+    for (uint32_t i = 0; i < parameters.m_Count && i < clipSet->m_ParameterMapCount; ++i)
+    {
+        const int32_t source = clipSet->m_ParameterMap[i];
+        const zivizad::ValueConstant& parameter = parameters.m_Values.Get()[i];
+        if (source < 0 || parameter.m_Type != zivizad::kFloatValue ||
+            static_cast<uint32_t>(source) >= output.values->m_FloatCount || parameter.m_Index >= values.m_FloatCount)
+            continue;
+        values.m_FloatValues.Get()[parameter.m_Index] = output.values->m_FloatValues.Get()[source];
+    }
+}
+
 void AnimatorControllerPlayable::EvaluateTree(const AnimationEvaluationConstant& constant,
                                               const AnimationEvaluationInput& input, const AnimationOutput& output,
                                               const bool clearForInputs)
@@ -1053,25 +1073,6 @@ void AnimatorControllerPlayable::EvaluateSettled(const AnimationOutput& output, 
     const AnimationOutput& kept = *m_LayerMixer->GetOneLayerThroughOutput();
     clip.EvaluateAnimatedValues(*output.values, *kept.values);
     DriveCurveParameters(output);
-}
-
-void AnimatorControllerPlayable::DriveCurveParameters(const AnimationOutput& output)
-{
-    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
-    if (clipSet == nullptr || m_Memory == nullptr || m_Memory->m_Values.IsNull() || m_Constant->m_Values.IsNull() ||
-        output.values == nullptr)
-        return;
-    const zivizad::ValueArrayConstant& parameters = *m_Constant->m_Values;
-    zivizad::ValueArray& values = *m_Memory->m_Values;
-    for (uint32_t i = 0; i < parameters.m_Count && i < clipSet->m_ParameterMapCount; ++i)
-    {
-        const int32_t source = clipSet->m_ParameterMap[i];
-        const zivizad::ValueConstant& parameter = parameters.m_Values.Get()[i];
-        if (source < 0 || parameter.m_Type != zivizad::kFloatValue ||
-            static_cast<uint32_t>(source) >= output.values->m_FloatCount || parameter.m_Index >= values.m_FloatCount)
-            continue;
-        values.m_FloatValues.Get()[parameter.m_Index] = output.values->m_FloatValues.Get()[source];
-    }
 }
 
 bool AnimatorControllerPlayable::SetHold(const bool hold)
