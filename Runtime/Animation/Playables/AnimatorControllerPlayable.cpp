@@ -683,7 +683,9 @@ void AnimatorControllerPlayable::ConnectStates(const uint32_t machine, const flo
     ConnectAllStates(machine, frameDelta);
 }
 
-bool AnimatorControllerPlayable::DriveSettledState(const uint32_t machine, const float frameDelta)
+// Inline: the quiet step takes it every frame.
+[[gnu::always_inline]] inline bool AnimatorControllerPlayable::DriveSettledState(const uint32_t machine,
+                                                                                 const float frameDelta)
 {
     const zivizad::StateMachineConstant& constant = *m_Constant->m_StateMachineArray[machine];
     const zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[machine];
@@ -826,7 +828,8 @@ void AnimatorControllerPlayable::LeaveStateNode(const uint32_t machine, const in
     }
 }
 
-float AnimatorControllerPlayable::DriveClip(AnimationClipPlayable& clip, const float speed, const float duration)
+[[gnu::always_inline]] inline float AnimatorControllerPlayable::DriveClip(AnimationClipPlayable& clip,
+                                                                          const float speed, const float duration)
 {
     const float length = clip.GetClip() != nullptr ? clip.GetClip()->GetLength() : 0.0f;
     // Before the state machine has worked out a duration the clip keeps still.
@@ -942,7 +945,8 @@ AnimationClipPlayable* AnimatorControllerPlayable::FindStateClipAlone(const int3
     return m_Leaves[node.firstLeaf];
 }
 
-AnimationClipPlayable* AnimatorControllerPlayable::CurrentStateClipAlone()
+// Inline in its two askers: the kept answer is a few reads.
+[[gnu::always_inline]] inline AnimationClipPlayable* AnimatorControllerPlayable::CurrentStateClipAlone()
 {
     if (m_Memory == nullptr || m_Constant == nullptr || m_MotionSetMixers.size() != 1)
         return nullptr;
