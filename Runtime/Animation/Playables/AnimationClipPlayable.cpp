@@ -176,13 +176,9 @@ void AnimationClipPlayable::GatherEvaluationLines(dynamic_array<const void*>& li
     }
 }
 
-float AnimationClipPlayable::SampleTimeOf(const float time, float& normalisedInCycle) const
-{
-    const float length = m_Clip != nullptr ? m_Clip->GetLength() : 0.0f;
-    return WrapTime(length != 0.0f ? time / length : 0.0f, time < 0.0f, normalisedInCycle);
-}
-
-float AnimationClipPlayable::WrapTime(const float normalised, const bool negative, float& normalisedInCycle) const
+// Inline, as the sample time below: every evaluation and event collection of a clip takes them.
+[[gnu::always_inline]] inline float AnimationClipPlayable::WrapTime(const float normalised, const bool negative,
+                                                                    float& normalisedInCycle) const
 {
     float cycles = 0.0f;
     normalisedInCycle = 0.0f;
@@ -192,6 +188,18 @@ float AnimationClipPlayable::WrapTime(const float normalised, const bool negativ
     return zivizad::ComputeClipTime(clip.m_LoopTime, normalised, clip.m_StartTime, clip.m_StopTime,
                                     clip.m_CycleOffset + m_CycleOffset, m_DirectionSpeed, negative, normalisedInCycle,
                                     cycles);
+}
+
+float AnimationClipPlayable::SampleTimeOf(const float time, float& normalisedInCycle) const
+{
+    return WrapSampleTime(time, normalisedInCycle);
+}
+
+[[gnu::always_inline]] inline float AnimationClipPlayable::WrapSampleTime(const float time,
+                                                                          float& normalisedInCycle) const
+{
+    const float length = m_Clip != nullptr ? m_Clip->GetLength() : 0.0f;
+    return WrapTime(length != 0.0f ? time / length : 0.0f, time < 0.0f, normalisedInCycle);
 }
 
 void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
@@ -216,7 +224,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     }
 
     float normalised = 0.0f;
-    const float sampleTime = SampleTimeOf(m_Time, normalised);
+    const float sampleTime = WrapSampleTime(m_Time, normalised);
     const zivizad::ClipMuscleConstant& muscle = *m_ClipConstant;
     const zivizad::Clip& clip = *muscle.m_Clip;
     zivizad::ClipOutput* const samples = m_Samples;
@@ -307,7 +315,7 @@ bool AnimationClipPlayable::EvaluatesAnimatedValuesAlone(const AnimationEvaluati
 void AnimationClipPlayable::EvaluateAnimatedValues(zivizad::ValueArray& values, zivizad::ValueArray& kept)
 {
     float normalised = 0.0f;
-    const float sampleTime = SampleTimeOf(m_Time, normalised);
+    const float sampleTime = WrapSampleTime(m_Time, normalised);
     zivizad::EvaluateClip(*m_ClipConstant->m_Clip, sampleTime, *m_ClipMemory, *m_Samples);
     zivizad::ValueArrayAnimatedFromClipSamples(m_Samples->m_Values, *m_Binding, values, kept);
 }

@@ -87,6 +87,8 @@ private:
     void FreeClipMemory();
     // The clip constant's wrapping of a normalised time into a sample time.
     float WrapTime(float normalised, bool negative, float& normalisedInCycle) const;
+    // SampleTimeOf's steps, inline in the evaluations.
+    float WrapSampleTime(float time, float& normalisedInCycle) const;
 
     const zivizad::ClipMuscleConstant* m_ClipConstant = nullptr;
     const zivizad::ClipValueBinding* m_Binding = nullptr;
