@@ -742,7 +742,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     }
 }
 
-bool Animator::WalkInJob()
+// Inline in the evaluation job, which makes it for every Animator walking there.
+[[gnu::always_inline]] inline bool Animator::WalkInJob()
 {
     DirectorBinding& binding = *m_WalkBinding;
     m_WalkSoleKnown = false;
@@ -896,7 +897,8 @@ void Animator::EvaluateJob()
         s_EventsCollected.store(true, std::memory_order_relaxed);
 }
 
-void Animator::ApplyRootMotion()
+// Inline in the pass: most root steps end at the quiet write.
+[[gnu::always_inline]] inline void Animator::ApplyRootMotion()
 {
     Deroz::GameObject* const gameObject = GetGameObjectPtr();
     Transform* const root = RootOf(*this);
