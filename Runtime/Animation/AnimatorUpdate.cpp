@@ -567,13 +567,19 @@ struct AnimatorPasses
         VisitAllocateMemory(*animator.m_ControllerPlayable, animator.m_EvaluationConstant);
     }
 
-    static void RefreshVisibility(Animator& animator)
+    // Inline for an Animator that always animates; the renderers are asked out of line.
+    [[gnu::always_inline]] static void RefreshVisibility(Animator& animator)
     {
         if (animator.m_CullingMode == Animator::kAlwaysAnimate)
         {
             animator.m_Visible = true;
             return;
         }
+        RefreshWatchedVisibility(animator);
+    }
+
+    [[gnu::noinline]] static void RefreshWatchedVisibility(Animator& animator)
+    {
         bool visible = false;
         for (size_t i = 0; i < animator.m_WatchedRenderers.size();)
         {
