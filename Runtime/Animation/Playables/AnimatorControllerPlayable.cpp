@@ -507,7 +507,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameData& frame)
     const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime);
     if (delta != 0.0f && m_Memory->m_FirstEval == 0)
         m_Memory->m_FirstEval = 1;
-    UpdateStateMachines(delta);
+    StepStateMachines(delta);
 }
 
 bool AnimatorControllerPlayable::CanPrepareFrameInJob() const
@@ -568,7 +568,8 @@ inline bool AnimatorControllerPlayable::QuietValuesStand(const zivizad::ValueArr
     return false;
 }
 
-void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
+// Inline in the frame's preparation, which takes it for every Animator each frame.
+[[gnu::always_inline]] inline void AnimatorControllerPlayable::StepStateMachines(const float frameDelta)
 {
     if (m_Memory == nullptr || m_Workspace == nullptr || m_Constant == nullptr)
         return;
@@ -645,6 +646,11 @@ void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
             m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive = additive;
     }
     m_SettledEpoch = AnimationMemoryEpoch();
+}
+
+void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)
+{
+    StepStateMachines(frameDelta);
 }
 
 void AnimatorControllerPlayable::KeepQuietValues(const zivizad::ValueArray* const values)

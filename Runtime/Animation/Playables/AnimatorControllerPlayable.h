@@ -211,6 +211,8 @@ private:
     // Whether the parameter values are those the machines' quiet states were found with; else
     // they become those and no state is known quiet.
     bool QuietValuesStand(const zivizad::ValueArray* values);
+    // UpdateStateMachines's steps, inline in the frame's preparation.
+    void StepStateMachines(float frameDelta);
     // No state is known quiet, and the values are kept for the next QuietValuesStand.
     [[gnu::noinline]] void KeepQuietValues(const zivizad::ValueArray* values);
     void ConnectStates(uint32_t machine, float frameDelta);
