@@ -224,7 +224,6 @@ private:
     int32_t m_Count = 0;
 };
 
-SpareObjects<GUILayoutEntry, 8192> gSpareEntries;
 SpareObjects<GUILayoutGroup, 1024> gSpareGroups;
 SpareObjects<RectOffset, 1024> gSpareMargins;
 
@@ -303,9 +302,25 @@ void GUILayoutGroup::ReleaseMargin()
 void GUILayoutGroup::ReleaseEntries()
 {
     const int32_t count = entries->get_Count();
+    if (count == 0)
+    {
+        entries->Clear();
+        return;
+    }
+    SpareEntries& spare = s_SpareEntries;
+    if (spare.items == nullptr)
+        spare.items = System::ArrayOf<GUILayoutEntry*>::From(
+            System::Array::New(ManagedClassOf<GUILayoutEntry*>(), kSpareEntryCapacity));
+    // Without the array nothing is kept.
+    GUILayoutEntry** const spareItems = spare.items != nullptr ? spare.items->Data() : nullptr;
+    const int32_t spareLimit = spareItems != nullptr ? kSpareEntryCapacity : 0;
+    int32_t spareCount = spare.count;
+    // A nested release empties only its own list: this list's array and count
+    // hold through the loop (a group inside itself finds its entries let go of).
+    GUILayoutEntry* const* const items = entries->GetItems()->Data();
     for (int32_t index = 0; index < count; ++index)
     {
-        GUILayoutEntry* const entry = entries->GetItems()->Data()[index];
+        GUILayoutEntry* const entry = items[index];
         // A constructed entry always has a style: a null one marks an entry
         // already let go of (one added twice, or a group inside itself).
         if (entry == nullptr || entry->m_Style == nullptr)
@@ -314,7 +329,8 @@ void GUILayoutGroup::ReleaseEntries()
         if (klass == GUILayoutEntry::s_Class)
         {
             entry->m_Style = nullptr;
-            gSpareEntries.Put(entry);
+            if (spareCount < spareLimit)
+                spareItems[spareCount++] = entry;
         }
         else if (klass == s_Class)
         {
@@ -322,11 +338,14 @@ void GUILayoutGroup::ReleaseEntries()
             if (group->entries == nullptr)
                 continue;
             group->m_Style = nullptr;
+            spare.count = spareCount;
             group->ReleaseEntries();
+            spareCount = spare.count;
             group->ReleaseMargin();
             gSpareGroups.Put(group);
         }
     }
+    spare.count = spareCount;
     entries->Clear();
 }
 
@@ -382,20 +401,18 @@ GUILayoutEntry* GUILayoutGroup::NewEntry(const float minimumWidth, const float m
                                          const float maximumHeight, GUIStyle* const style,
                                          GUILayoutOptions* const options)
 {
-    GUILayoutEntry* const entry = gSpareEntries.Take();
+    GUILayoutEntry* const entry = TakeSpareEntry();
     if (entry == nullptr)
         return GUILayoutEntry::New(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options);
     entry->Construct(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options);
     return entry;
 }
 
-GUILayoutEntry* GUILayoutGroup::NewEntry(const float minimumWidth, const float maximumWidth, const float minimumHeight,
-                                         const float maximumHeight, GUIStyle* const style,
-                                         GUILayoutOptions* const options, const GUIStyleLayoutSettings& settings)
+GUILayoutEntry* GUILayoutGroup::MakeEntry(const float minimumWidth, const float maximumWidth, const float minimumHeight,
+                                          const float maximumHeight, GUIStyle* const style,
+                                          GUILayoutOptions* const options, const GUIStyleLayoutSettings& settings)
 {
-    GUILayoutEntry* entry = gSpareEntries.Take();
-    if (entry == nullptr)
-        entry = ManagedNew<GUILayoutEntry>();
+    GUILayoutEntry* const entry = ManagedNew<GUILayoutEntry>();
     entry->Construct(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options, settings);
     return entry;
 }

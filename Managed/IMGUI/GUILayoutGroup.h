@@ -66,8 +66,17 @@ public:
     static GUILayoutEntry* NewEntry(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight,
                                     GUIStyle* style, GUILayoutOptions* options);
     // The same for a style whose settings the caller read.
-    static GUILayoutEntry* NewEntry(float minimumWidth, float maximumWidth, float minimumHeight, float maximumHeight,
-                                    GUIStyle* style, GUILayoutOptions* options, const GUIStyleLayoutSettings& settings);
+    // Inline while an entry let go of is at hand.
+    static GUILayoutEntry* NewEntry(const float minimumWidth, const float maximumWidth, const float minimumHeight,
+                                    const float maximumHeight, GUIStyle* const style, GUILayoutOptions* const options,
+                                    const GUIStyleLayoutSettings& settings)
+    {
+        GUILayoutEntry* const entry = TakeSpareEntry();
+        if (entry == nullptr) [[unlikely]]
+            return MakeEntry(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options, settings);
+        entry->Construct(minimumWidth, maximumWidth, minimumHeight, maximumHeight, style, options, settings);
+        return entry;
+    }
 
     RectOffset* get_margin() override;
     void CalcWidth() override;
@@ -177,6 +186,29 @@ private:
     // and for an empty style with a margin.
     static GUILayoutGroup* RenewOther(GUILayoutGroup* group, const RenewStyle& style);
     [[gnu::noinline]] static void KeepRenewStyle(GUIStyle* none);
+    // The plain entries renewed groups let go of, last in first out, in a
+    // managed array (the collector sees them) made on the first release;
+    // past its capacity an entry is left to the collector.
+    static constexpr int32_t kSpareEntryCapacity = 8192;
+    struct SpareEntries
+    {
+        System::ArrayOf<GUILayoutEntry*>* items;
+        int32_t count;
+    };
+    // In the data segment, a collector root.
+    inline static SpareEntries s_SpareEntries{};
+    static GUILayoutEntry* TakeSpareEntry()
+    {
+        if (s_SpareEntries.count == 0)
+            return nullptr;
+        GUILayoutEntry** const slot = s_SpareEntries.items->Data() + --s_SpareEntries.count;
+        GUILayoutEntry* const entry = *slot;
+        *slot = nullptr;
+        return entry;
+    }
+    [[gnu::noinline]] static GUILayoutEntry* MakeEntry(float minimumWidth, float maximumWidth, float minimumHeight,
+                                                       float maximumHeight, GUIStyle* style, GUILayoutOptions* options,
+                                                       const GUIStyleLayoutSettings& settings);
     struct KeptRenewStyle
     {
         RenewStyle style;
