@@ -79,8 +79,7 @@ bool HasStyleMargin(const GUILayoutEntry* const entry)
     GUIStyle* const style = entry->m_Style;
     if (style == nullptr) [[unlikely]]
         ThrowNullReferenceException();
-    const GUIStyleLayoutSettings settings = style->GetLayoutSettings();
-    return RectOffsetEdges{settings.marginLeft, settings.marginRight, settings.marginTop, settings.marginBottom};
+    return style->GetLayoutMarginEdges();
 }
 
 // Whether the entry is a plain one, whose sizing passes are empty and whose
@@ -482,6 +481,7 @@ void GUILayoutGroup::CalcWidth()
 
 void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
 {
+    GUILayoutEntry* const* const items = EntryItems();
     double childMin = 0.0;
     double childMax = 0.0;
     m_StretchableCountX = 0;
@@ -492,7 +492,7 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
     {
         for (int32_t index = 0; index < count; ++index)
         {
-            GUILayoutEntry* const entry = entries->get_Item(index);
+            GUILayoutEntry* const entry = items[index];
             CalcChildWidth(entry);
             if (!IsSpace(entry))
             {
@@ -513,7 +513,7 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
         int32_t lastRight = 0;
         for (int32_t index = 0; index < count; ++index)
         {
-            GUILayoutEntry* const entry = entries->get_Item(index);
+            GUILayoutEntry* const entry = items[index];
             CalcChildWidth(entry);
             if (IsSpace(entry))
             {
@@ -533,7 +533,7 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
         }
         childMin -= spacing;
         childMax -= spacing;
-        left = MeasuredHorizontalMargin(entries->get_Item(0)).first;
+        left = MeasuredHorizontalMargin(items[0]).first;
         right = lastRight;
     }
     m_ChildMinWidth = static_cast<float>(childMin);
@@ -585,6 +585,7 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
 
 void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, const float width)
 {
+    GUILayoutEntry* const* const items = EntryItems();
     double x0 = resetCoords ? 0.0 : double(x);
     double available = width;
     const bool styled = m_Style != GUIStyle::get_none();
@@ -601,7 +602,7 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
         const double groupWidth = styled ? available : available + (own.left + own.right);
         for (int32_t index = 0; index < count; ++index)
         {
-            GUILayoutEntry* const entry = entries->get_Item(index);
+            GUILayoutEntry* const entry = items[index];
             const Edges margin = MeasuredHorizontalMargin(entry);
             const int32_t leftEdge = styled ? std::max(margin.first, padLeft) : margin.first;
             const int32_t rightEdge = styled ? std::max(margin.second, padRight) : margin.second;
@@ -619,8 +620,8 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
     if (styled)
     {
         const RectOffsetEdges pad = m_Style->GetPaddingEdges();
-        const int32_t padLeft = std::max(pad.left, MeasuredHorizontalMargin(entries->get_Item(0)).first);
-        const int32_t padRight = std::max(pad.right, MeasuredHorizontalMargin(entries->get_Item(count - 1)).second);
+        const int32_t padLeft = std::max(pad.left, MeasuredHorizontalMargin(items[0]).first);
+        const int32_t padRight = std::max(pad.right, MeasuredHorizontalMargin(items[count - 1]).second);
         x0 += padLeft;
         available -= padLeft + padRight;
     }
@@ -638,7 +639,7 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
     bool first = true;
     for (int32_t index = 0; index < count; ++index)
     {
-        GUILayoutEntry* const entry = entries->get_Item(index);
+        GUILayoutEntry* const entry = items[index];
         double childWidth = entry->minWidth + (double(entry->maxWidth) - entry->minWidth) * interpolation;
         if (!IsSpace(entry))
         {
@@ -673,6 +674,7 @@ void GUILayoutGroup::CalcHeight()
 
 void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
 {
+    GUILayoutEntry* const* const items = EntryItems();
     double childMin = 0.0;
     double childMax = 0.0;
     m_StretchableCountY = 0;
@@ -684,7 +686,7 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
         int32_t lastBottom = 0;
         for (int32_t index = 0; index < count; ++index)
         {
-            GUILayoutEntry* const entry = entries->get_Item(index);
+            GUILayoutEntry* const entry = items[index];
             CalcChildHeight(entry);
             if (IsSpace(entry))
             {
@@ -704,7 +706,7 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
         }
         childMin -= spacing;
         childMax -= spacing;
-        top = MeasuredVerticalMargin(entries->get_Item(0)).first;
+        top = MeasuredVerticalMargin(items[0]).first;
         bottom = lastBottom;
     }
     else
@@ -712,7 +714,7 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
         // Across a row the children's heights are compared without margins.
         for (int32_t index = 0; index < count; ++index)
         {
-            GUILayoutEntry* const entry = entries->get_Item(index);
+            GUILayoutEntry* const entry = items[index];
             CalcChildHeight(entry);
             if (!IsSpace(entry))
             {
@@ -772,6 +774,7 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
 
 void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, const float height)
 {
+    GUILayoutEntry* const* const items = EntryItems();
     double y0 = resetCoords ? 0.0 : double(y);
     double available = height;
     const bool styled = m_Style != GUIStyle::get_none();
@@ -786,7 +789,7 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
         const double groupHeight = styled ? available : available + (own.top + own.bottom);
         for (int32_t index = 0; index < count; ++index)
         {
-            GUILayoutEntry* const entry = entries->get_Item(index);
+            GUILayoutEntry* const entry = items[index];
             const Edges margin = MeasuredVerticalMargin(entry);
             const int32_t topEdge = styled ? std::max(margin.first, padTop) : margin.first;
             const int32_t bottomEdge = styled ? std::max(margin.second, padBottom) : margin.second;
@@ -804,8 +807,8 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
     if (styled)
     {
         const RectOffsetEdges pad = m_Style->GetPaddingEdges();
-        const int32_t padTop = std::max(pad.top, MeasuredVerticalMargin(entries->get_Item(0)).first);
-        const int32_t padBottom = std::max(pad.bottom, MeasuredVerticalMargin(entries->get_Item(count - 1)).second);
+        const int32_t padTop = std::max(pad.top, MeasuredVerticalMargin(items[0]).first);
+        const int32_t padBottom = std::max(pad.bottom, MeasuredVerticalMargin(items[count - 1]).second);
         y0 += padTop;
         available -= padTop + padBottom;
     }
@@ -823,7 +826,7 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
     bool first = true;
     for (int32_t index = 0; index < count; ++index)
     {
-        GUILayoutEntry* const entry = entries->get_Item(index);
+        GUILayoutEntry* const entry = items[index];
         double childHeight = entry->minHeight + (double(entry->maxHeight) - entry->minHeight) * interpolation;
         if (!IsSpace(entry))
         {

@@ -241,6 +241,9 @@ private:
     // Keeps the margin object, if any, for get_margin; the group's margin is
     // all 0 after.
     void ReleaseMargin();
+    // The entries as recorded; no pass adds or takes away a group's entries,
+    // so the first count of them hold through the pass over count entries.
+    GUILayoutEntry* const* EntryItems() const { return entries->GetItems()->Data(); }
     // The passes over a group with entries, out of line so that an empty
     // group's pass saves no registers.
     [[gnu::noinline]] void CalcEntriesWidth(int32_t count);

@@ -157,6 +157,15 @@ public:
             return m_LayoutSettings;
         return ReadLayoutSettings(stamp);
     }
+    // The margin edges of GetLayoutSettings.
+    RectOffsetEdges GetLayoutMarginEdges()
+    {
+        const uint64_t stamp = LayoutStamp();
+        if (m_LayoutSettingsStamp != stamp) [[unlikely]]
+            ReadLayoutSettings(stamp);
+        return RectOffsetEdges{m_LayoutSettings.marginLeft, m_LayoutSettings.marginRight, m_LayoutSettings.marginTop,
+                               m_LayoutSettings.marginBottom};
+    }
     RectOffsetEdges GetPaddingEdges()
     {
         const uint64_t stamp = LayoutStamp();
