@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/CoreBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Random/GlobalRandomState.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -150,47 +151,53 @@ bool Transform_IsChildOf(ScriptingObjectArg self, ScriptingObjectArg parent)
     return transform.IsChildOf(*parent.GetNativeOrThrow<Transform>());
 }
 
-// Time: every value as a 32-bit float.
+// Time: every value as a 32-bit float. The manager is taken from the context
+// inline: many scripts read the time every step.
+
+TimeManager& TimeOfContext()
+{
+    return *static_cast<TimeManager*>(GetManagerFromContext(kTimeManager));
+}
 
 float Time_get_time()
 {
-    return static_cast<float>(GetTimeManager().GetCurTime());
+    return static_cast<float>(TimeOfContext().GetCurTime());
 }
 
 float Time_get_deltaTime()
 {
-    return GetTimeManager().GetDeltaTime();
+    return TimeOfContext().GetDeltaTime();
 }
 
 float Time_get_unscaledTime()
 {
-    return static_cast<float>(GetTimeManager().GetRealtimeAtLastUpdate());
+    return static_cast<float>(TimeOfContext().GetRealtimeAtLastUpdate());
 }
 
 float Time_get_unscaledDeltaTime()
 {
-    return static_cast<float>(GetTimeManager().GetRealtimeDelta());
+    return static_cast<float>(TimeOfContext().GetRealtimeDelta());
 }
 
 float Time_get_fixedDeltaTime()
 {
-    return GetTimeManager().GetFixedDeltaTime();
+    return TimeOfContext().GetFixedDeltaTime();
 }
 
 float Time_get_timeScale()
 {
-    return GetTimeManager().GetTimeScale();
+    return TimeOfContext().GetTimeScale();
 }
 
 void Time_set_timeScale(const float scale)
 {
     // Out of [0, 100] is logged and leaves the scale as it was.
-    GetTimeManager().SetTimeScale(scale);
+    TimeOfContext().SetTimeScale(scale);
 }
 
 float Time_get_realtimeSinceStartup()
 {
-    return static_cast<float>(GetTimeManager().GetRealtimeSinceStartup());
+    return static_cast<float>(TimeOfContext().GetRealtimeSinceStartup());
 }
 
 // Random: one xorshift step per draw over the process-wide state.
