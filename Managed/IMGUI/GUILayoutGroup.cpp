@@ -118,9 +118,10 @@ bool IsPlainEntry(const GUILayoutEntry* const entry)
 }
 
 // A sizing pass's read of one axis, kept for the run's placing passes.
-[[gnu::always_inline]] inline Edges MeasureHorizontalMargin(GUILayoutEntry* const entry)
+// run: the run in progress (GUILayoutRunScope::Current), which no child's
+// pass changes.
+[[gnu::always_inline]] inline Edges MeasureHorizontalMargin(const uint64_t run, GUILayoutEntry* const entry)
 {
-    const uint64_t run = GUILayoutRunScope::Current();
     if (run == 0)
     {
         const RectOffsetEdges margin = MarginEdgesOf(entry);
@@ -142,9 +143,8 @@ bool IsPlainEntry(const GUILayoutEntry* const entry)
     return Edges{margin.left, margin.right};
 }
 
-[[gnu::always_inline]] inline Edges MeasureVerticalMargin(GUILayoutEntry* const entry)
+[[gnu::always_inline]] inline Edges MeasureVerticalMargin(const uint64_t run, GUILayoutEntry* const entry)
 {
-    const uint64_t run = GUILayoutRunScope::Current();
     if (run != 0 && entry->m_PassRun[1] == (run | kReadAhead))
     {
         entry->m_PassRun[1] = run;
@@ -161,22 +161,21 @@ bool IsPlainEntry(const GUILayoutEntry* const entry)
 }
 
 // What this run's sizing pass read of the axis, else a read (out of line).
-[[gnu::always_inline]] inline Edges MeasuredMargin(GUILayoutEntry* const entry, const int axis)
+[[gnu::always_inline]] inline Edges MeasuredMargin(const uint64_t run, GUILayoutEntry* const entry, const int axis)
 {
-    const uint64_t run = GUILayoutRunScope::Current();
     if (run != 0 && entry->m_PassRun[axis] == run) [[likely]]
         return Edges{entry->m_RunMargin[2 * axis], entry->m_RunMargin[2 * axis + 1]};
     return MarginOf(entry, axis);
 }
 
-Edges MeasuredHorizontalMargin(GUILayoutEntry* const entry)
+Edges MeasuredHorizontalMargin(const uint64_t run, GUILayoutEntry* const entry)
 {
-    return MeasuredMargin(entry, 0);
+    return MeasuredMargin(run, entry, 0);
 }
 
-Edges MeasuredVerticalMargin(GUILayoutEntry* const entry)
+Edges MeasuredVerticalMargin(const uint64_t run, GUILayoutEntry* const entry)
 {
-    return MeasuredMargin(entry, 1);
+    return MeasuredMargin(run, entry, 1);
 }
 
 bool IsSpace(const GUILayoutEntry* const entry)
@@ -481,10 +480,12 @@ void GUILayoutGroup::CalcWidth()
 
 void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
 {
+    const uint64_t run = GUILayoutRunScope::Current();
     GUILayoutEntry* const* const items = EntryItems();
     double childMin = 0.0;
     double childMax = 0.0;
     m_StretchableCountX = 0;
+    int32_t stretchable = 0;
     int32_t left = 0;
     int32_t right = 0;
     bool first = true;
@@ -496,14 +497,14 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
             CalcChildWidth(entry);
             if (!IsSpace(entry))
             {
-                const Edges margin = MeasureHorizontalMargin(entry);
+                const Edges margin = MeasureHorizontalMargin(run, entry);
                 left = first ? margin.first : std::min(margin.first, left);
                 right = first ? margin.second : std::min(margin.second, right);
                 childMin = std::max(double(entry->minWidth) + margin.Sum(), childMin);
                 childMax = std::max(double(entry->maxWidth) + margin.Sum(), childMax);
                 first = false;
             }
-            m_StretchableCountX += entry->stretchWidth;
+            stretchable += entry->stretchWidth;
         }
         childMin -= left + right;
         childMax -= left + right;
@@ -522,20 +523,21 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
             }
             else
             {
-                const Edges margin = MeasureHorizontalMargin(entry);
+                const Edges margin = MeasureHorizontalMargin(run, entry);
                 const int32_t gap = first ? 0 : std::max(lastRight, margin.first);
                 childMin += double(gap) + entry->minWidth + spacing;
                 childMax += double(gap) + entry->maxWidth + spacing;
                 lastRight = margin.second;
                 first = false;
             }
-            m_StretchableCountX += entry->stretchWidth;
+            stretchable += entry->stretchWidth;
         }
         childMin -= spacing;
         childMax -= spacing;
-        left = MeasuredHorizontalMargin(items[0]).first;
+        left = MeasuredHorizontalMargin(run, items[0]).first;
         right = lastRight;
     }
+    m_StretchableCountX = stretchable;
     m_ChildMinWidth = static_cast<float>(childMin);
     m_ChildMaxWidth = static_cast<float>(childMax);
 
@@ -585,6 +587,7 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
 
 void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, const float width)
 {
+    const uint64_t run = GUILayoutRunScope::Current();
     GUILayoutEntry* const* const items = EntryItems();
     double x0 = resetCoords ? 0.0 : double(x);
     double available = width;
@@ -603,7 +606,7 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = items[index];
-            const Edges margin = MeasuredHorizontalMargin(entry);
+            const Edges margin = MeasuredHorizontalMargin(run, entry);
             const int32_t leftEdge = styled ? std::max(margin.first, padLeft) : margin.first;
             const int32_t rightEdge = styled ? std::max(margin.second, padRight) : margin.second;
             const double childX = groupX + leftEdge;
@@ -620,8 +623,8 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
     if (styled)
     {
         const RectOffsetEdges pad = m_Style->GetPaddingEdges();
-        const int32_t padLeft = std::max(pad.left, MeasuredHorizontalMargin(items[0]).first);
-        const int32_t padRight = std::max(pad.right, MeasuredHorizontalMargin(items[count - 1]).second);
+        const int32_t padLeft = std::max(pad.left, MeasuredHorizontalMargin(run, items[0]).first);
+        const int32_t padRight = std::max(pad.right, MeasuredHorizontalMargin(run, items[count - 1]).second);
         x0 += padLeft;
         available -= padLeft + padRight;
     }
@@ -643,7 +646,7 @@ void GUILayoutGroup::SetEntriesHorizontal(const int32_t count, const float x, co
         double childWidth = entry->minWidth + (double(entry->maxWidth) - entry->minWidth) * interpolation;
         if (!IsSpace(entry))
         {
-            const Edges margin = MeasuredHorizontalMargin(entry);
+            const Edges margin = MeasuredHorizontalMargin(run, entry);
             x0 += std::max(lastRight, first ? 0 : margin.first);
             lastRight = margin.second;
             first = false;
@@ -674,10 +677,12 @@ void GUILayoutGroup::CalcHeight()
 
 void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
 {
+    const uint64_t run = GUILayoutRunScope::Current();
     GUILayoutEntry* const* const items = EntryItems();
     double childMin = 0.0;
     double childMax = 0.0;
     m_StretchableCountY = 0;
+    int32_t stretchable = 0;
     int32_t top = 0;
     int32_t bottom = 0;
     bool first = true;
@@ -695,18 +700,18 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
             }
             else
             {
-                const Edges margin = MeasureVerticalMargin(entry);
+                const Edges margin = MeasureVerticalMargin(run, entry);
                 const int32_t gap = first ? 0 : std::max(lastBottom, margin.first);
                 childMin += double(gap) + entry->minHeight + spacing;
                 childMax += double(gap) + entry->maxHeight + spacing;
                 lastBottom = margin.second;
                 first = false;
             }
-            m_StretchableCountY += entry->stretchHeight;
+            stretchable += entry->stretchHeight;
         }
         childMin -= spacing;
         childMax -= spacing;
-        top = MeasuredVerticalMargin(items[0]).first;
+        top = MeasuredVerticalMargin(run, items[0]).first;
         bottom = lastBottom;
     }
     else
@@ -718,16 +723,17 @@ void GUILayoutGroup::CalcEntriesHeight(const int32_t count)
             CalcChildHeight(entry);
             if (!IsSpace(entry))
             {
-                const Edges margin = MeasureVerticalMargin(entry);
+                const Edges margin = MeasureVerticalMargin(run, entry);
                 top = first ? margin.first : std::min(margin.first, top);
                 bottom = first ? margin.second : std::min(margin.second, bottom);
                 childMin = std::max(double(entry->minHeight), childMin);
                 childMax = std::max(double(entry->maxHeight), childMax);
                 first = false;
             }
-            m_StretchableCountY += entry->stretchHeight;
+            stretchable += entry->stretchHeight;
         }
     }
+    m_StretchableCountY = stretchable;
     m_ChildMinHeight = static_cast<float>(childMin);
     m_ChildMaxHeight = static_cast<float>(childMax);
 
@@ -774,6 +780,7 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
 
 void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, const float height)
 {
+    const uint64_t run = GUILayoutRunScope::Current();
     GUILayoutEntry* const* const items = EntryItems();
     double y0 = resetCoords ? 0.0 : double(y);
     double available = height;
@@ -790,7 +797,7 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = items[index];
-            const Edges margin = MeasuredVerticalMargin(entry);
+            const Edges margin = MeasuredVerticalMargin(run, entry);
             const int32_t topEdge = styled ? std::max(margin.first, padTop) : margin.first;
             const int32_t bottomEdge = styled ? std::max(margin.second, padBottom) : margin.second;
             const double childY = groupY + topEdge;
@@ -807,8 +814,8 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
     if (styled)
     {
         const RectOffsetEdges pad = m_Style->GetPaddingEdges();
-        const int32_t padTop = std::max(pad.top, MeasuredVerticalMargin(items[0]).first);
-        const int32_t padBottom = std::max(pad.bottom, MeasuredVerticalMargin(items[count - 1]).second);
+        const int32_t padTop = std::max(pad.top, MeasuredVerticalMargin(run, items[0]).first);
+        const int32_t padBottom = std::max(pad.bottom, MeasuredVerticalMargin(run, items[count - 1]).second);
         y0 += padTop;
         available -= padTop + padBottom;
     }
@@ -830,7 +837,7 @@ void GUILayoutGroup::SetEntriesVertical(const int32_t count, const float y, cons
         double childHeight = entry->minHeight + (double(entry->maxHeight) - entry->minHeight) * interpolation;
         if (!IsSpace(entry))
         {
-            const Edges margin = MeasuredVerticalMargin(entry);
+            const Edges margin = MeasuredVerticalMargin(run, entry);
             y0 += std::max(lastBottom, first ? 0 : margin.first);
             lastBottom = margin.second;
             first = false;
