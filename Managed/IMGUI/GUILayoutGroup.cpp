@@ -66,9 +66,8 @@ constexpr uint64_t kReadAhead = uint64_t(1) << 63;
 // Whether the entry's margin is its style's: no layout pass writes a style's
 // margin, so the width pass's read of all four edges holds for the height
 // pass. A group's own margin is written by its passes and is read per axis.
-bool HasStyleMargin(const GUILayoutEntry* const entry)
+bool HasStyleMargin(const ManagedClass* const klass)
 {
-    const ManagedClass* const klass = entry->GetManagedClassCached();
     return klass == GUILayoutEntry::s_Class || klass == GUIWordWrapSizer::s_Class;
 }
 
@@ -87,12 +86,6 @@ bool HasStyleMargin(const GUILayoutEntry* const entry)
 bool IsPlainEntry(const GUILayoutEntry* const entry)
 {
     return entry->GetManagedClassCached() == GUILayoutEntry::s_Class;
-}
-
-[[gnu::always_inline]] inline void CalcChildWidth(GUILayoutEntry* const entry)
-{
-    if (!IsPlainEntry(entry))
-        entry->CalcWidth();
 }
 
 [[gnu::always_inline]] inline void CalcChildHeight(GUILayoutEntry* const entry)
@@ -120,14 +113,16 @@ bool IsPlainEntry(const GUILayoutEntry* const entry)
 // A sizing pass's read of one axis, kept for the run's placing passes.
 // run: the run in progress (GUILayoutRunScope::Current), which no child's
 // pass changes.
-[[gnu::always_inline]] inline Edges MeasureHorizontalMargin(const uint64_t run, GUILayoutEntry* const entry)
+// klass: the entry's class.
+[[gnu::always_inline]] inline Edges MeasureHorizontalMargin(const uint64_t run, GUILayoutEntry* const entry,
+                                                            const ManagedClass* const klass)
 {
     if (run == 0)
     {
         const RectOffsetEdges margin = MarginEdgesOf(entry);
         return Edges{margin.left, margin.right};
     }
-    const bool styleMargin = HasStyleMargin(entry);
+    const bool styleMargin = HasStyleMargin(klass);
     const RectOffsetEdges margin = styleMargin ? StyleMarginOf(entry) : MarginEdgesOf(entry);
     {
         entry->m_PassRun[0] = run;
@@ -494,10 +489,13 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = items[index];
-            CalcChildWidth(entry);
+            // No pass changes an entry's class: one read serves both tests.
+            const ManagedClass* const klass = entry->GetManagedClassCached();
+            if (klass != GUILayoutEntry::s_Class)
+                entry->CalcWidth();
             if (!IsSpace(entry))
             {
-                const Edges margin = MeasureHorizontalMargin(run, entry);
+                const Edges margin = MeasureHorizontalMargin(run, entry, klass);
                 left = first ? margin.first : std::min(margin.first, left);
                 right = first ? margin.second : std::min(margin.second, right);
                 childMin = std::max(double(entry->minWidth) + margin.Sum(), childMin);
@@ -512,10 +510,15 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
     else
     {
         int32_t lastRight = 0;
+        // No child's pass changes this group's spacing.
+        const double between = spacing;
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = items[index];
-            CalcChildWidth(entry);
+            // No pass changes an entry's class: one read serves both tests.
+            const ManagedClass* const klass = entry->GetManagedClassCached();
+            if (klass != GUILayoutEntry::s_Class)
+                entry->CalcWidth();
             if (IsSpace(entry))
             {
                 childMin += entry->minWidth;
@@ -523,10 +526,10 @@ void GUILayoutGroup::CalcEntriesWidth(const int32_t count)
             }
             else
             {
-                const Edges margin = MeasureHorizontalMargin(run, entry);
+                const Edges margin = MeasureHorizontalMargin(run, entry, klass);
                 const int32_t gap = first ? 0 : std::max(lastRight, margin.first);
-                childMin += double(gap) + entry->minWidth + spacing;
-                childMax += double(gap) + entry->maxWidth + spacing;
+                childMin += double(gap) + entry->minWidth + between;
+                childMax += double(gap) + entry->maxWidth + between;
                 lastRight = margin.second;
                 first = false;
             }
