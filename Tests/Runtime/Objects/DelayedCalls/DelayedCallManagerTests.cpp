@@ -575,6 +575,159 @@ TEST_F(DelayedCallManagerTests, StepsAskedForAgainAfterTheClocksMoveTakeTheNewTi
     EXPECT_EQ(gCalls, (Calls{"cleanup a", "cleanup b", "cleanup c"}));
 }
 
+// What cuts into a run of steps asked for again, in its second frame.
+enum class RunCut
+{
+    None,
+    ScheduledWithoutDelay,
+    StepStarted,
+    ScheduledDelayed,
+    LaterCallCancelled,
+    AskedCallCancelled,
+    BehaviourDestroyed,
+    OtherMode,
+    ClockChanged,
+    Stopped,
+};
+
+// Steps a to e (b and d on another object), each asking for itself again in
+// the fixed-step pass; in frame 2 one of them cuts in as the case says.
+struct RunCutter
+{
+    static inline RunCut cut = RunCut::None;
+    static inline int frame = 0;
+    static inline GameObject* other = nullptr;
+    static inline Object* target = nullptr;
+
+    static int Run(Object*, void* userData)
+    {
+        const std::string name = static_cast<const char*>(userData);
+        gCalls.push_back("step " + name);
+        if (frame != 2)
+            return kRunFixedFrameRate;
+        DelayedCallManager* const manager = GetDelayedCallManager();
+        const int32_t id = target->GetInstanceID();
+        if (name == "a" && cut == RunCut::BehaviourDestroyed)
+            DestroyObjectNow(other);
+        // Due between the clocks' answers before and after they move.
+        if (name == "a" && cut == RunCut::ClockChanged)
+            manager->CallDelayed(&Call, id, const_cast<char*>("mid"), &Cleanup, kRunFixedFrameRate, 0.02f, 0.0f);
+        if (name == "b" && cut == RunCut::LaterCallCancelled)
+            manager->CancelCallDelayed(id, &Call, &CallNamed, const_cast<char*>("c"));
+        if (name != "c")
+            return kRunFixedFrameRate;
+        switch (cut)
+        {
+        case RunCut::ScheduledWithoutDelay:
+            manager->CallWithoutDelay(&Call, id, const_cast<char*>("plain"), &Cleanup, kRunFixedFrameRate);
+            break;
+        case RunCut::StepStarted:
+            manager->CallWithoutDelay(&Call, id, const_cast<char*>("f"), &Cleanup, kRunFixedFrameRate, nullptr, &Run);
+            break;
+        case RunCut::ScheduledDelayed:
+            manager->CallDelayed(&Call, id, const_cast<char*>("late"), &Cleanup, kRunFixedFrameRate, 0.0f, 0.0f);
+            break;
+        case RunCut::AskedCallCancelled:
+            manager->CancelCallDelayed(id, &Call, &CallNamed, const_cast<char*>("a"));
+            break;
+        case RunCut::OtherMode:
+            return kRunDynamicFrameRate;
+        case RunCut::ClockChanged:
+            FakeClock::time += 0.05;
+            FakeClock::fixedTime = FakeClock::time;
+            AdvanceGameClockChanges();
+            break;
+        case RunCut::Stopped:
+            return 0;
+        default:
+            break;
+        }
+        return kRunFixedFrameRate;
+    }
+};
+
+// The order of the calls of a run over three frames (a fixed-step pass, then a
+// frame pass, each), with what cuts into it in the second, then what clearing
+// cleans up.
+TEST_F(DelayedCallManagerTests, RunsOfStepsAskedForAgainKeepTheOrderWhatCutsInGives)
+{
+    struct Case
+    {
+        RunCut cut;
+        const char* frame2;
+        const char* frame3;
+        const char* cleared;
+    };
+    const Case cases[] = {
+        {RunCut::None, "a b c d e |", "a b c d e |", "a b c d e"},
+        {RunCut::ScheduledWithoutDelay, "a b c d e |", "a b call:plain cleanup:plain c d e |", "a b c d e"},
+        {RunCut::StepStarted, "a b c d e |", "a b f c d e |", "a b f c d e"},
+        {RunCut::ScheduledDelayed, "a b c d e |", "a b call:late cleanup:late c d e |", "a b c d e"},
+        {RunCut::LaterCallCancelled, "a b cleanup:c d e |", "a b d e |", "a b d e"},
+        {RunCut::AskedCallCancelled, "a b c cleanup:a d e |", "b c d e |", "b c d e"},
+        {RunCut::BehaviourDestroyed, "a cleanup:b c cleanup:d e |", "a c e |", "a c e"},
+        {RunCut::OtherMode, "a b c d e | c", "a b d e | c", "a b d e c"},
+        {RunCut::ClockChanged, "a b c d e |", "a b call:mid cleanup:mid c d e |", "a b c d e"},
+        {RunCut::Stopped, "a b c d e |", "a b d e |", "a b d e"},
+    };
+    RunCutter::target = target;
+    GameTimeHooks hooks{[] { return FakeClock::time; }, [] { return FakeClock::fixedTime; },
+                        [] { return FakeClock::time; }, [] { return FakeClock::frame; }};
+    hooks.clockChanges = &gGameClockChanges;
+    SetGameTimeHooks(hooks);
+    // "step x" as "x", "call x" as "call:x", passes apart by "|".
+    const auto shown = [](const Calls& calls)
+    {
+        std::string text;
+        for (const std::string& call : calls)
+        {
+            const bool step = call.rfind("step ", 0) == 0;
+            std::string shortened = step ? call.substr(5) : call;
+            if (const size_t space = shortened.find(' '); !step && space != std::string::npos)
+                shortened[space] = ':';
+            text += (text.empty() ? "" : " ") + shortened;
+        }
+        return text;
+    };
+    for (const Case& test : cases)
+    {
+        RunCutter::cut = test.cut;
+        RunCutter::frame = 0;
+        RunCutter::other = Create<GameObject>(GameObject::kClassID);
+        const int32_t otherID = RunCutter::other->GetInstanceID();
+        for (const char* const name : {"a", "b", "c", "d", "e"})
+        {
+            Object* const object = name[0] == 'b' || name[0] == 'd' ? RunCutter::other : target;
+            manager->CallWithoutDelay(&Call, object->GetInstanceID(), const_cast<char*>(name), &Cleanup,
+                                      kRunFixedFrameRate, nullptr, &RunCutter::Run);
+        }
+        std::string frames[3];
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            RunCutter::frame = frame;
+            FakeClock::NextFrame(0.1);
+            AdvanceGameClockChanges();
+            Calls ran = Pass(kRunFixedFrameRate);
+            ran.push_back("|");
+            const Calls late = Pass(kRunDynamicFrameRate);
+            ran.insert(ran.end(), late.begin(), late.end());
+            frames[frame - 1] = shown(ran);
+        }
+        const int cut = static_cast<int>(test.cut);
+        EXPECT_EQ(frames[0], "a b c d e |") << "case " << cut;
+        EXPECT_EQ(frames[1], test.frame2) << "case " << cut;
+        EXPECT_EQ(frames[2], test.frame3) << "case " << cut;
+        gCalls.clear();
+        manager->ClearAll();
+        std::string cleared;
+        for (const std::string& call : gCalls)
+            cleared += (cleared.empty() ? "" : " ") + call.substr(call.find(' ') + 1);
+        EXPECT_EQ(cleared, test.cleared) << "case " << cut;
+        if (Object::IDToPointer(otherID) != nullptr)
+            DestroyObjectNow(RunCutter::other);
+    }
+}
+
 TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
 {
     Schedule("repeat", kRunDynamicFrameRate, 0.001f, 0.001f);
