@@ -321,15 +321,19 @@ Rect GUILayoutUtility::GetRect(GUIContent* const content, GUIStyle* const style,
     return GetRectChecked(content, style, options);
 }
 
-Rect GUILayoutUtility::GetRectChecked(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
+const Rect* GUILayoutUtility::ReplayedRect()
 {
     StaticConstruct();
     const EventType type = CurrentEventType();
     if (type == EventType::Used)
-        return kDummyRect;
+        return &kDummyRect;
     if (type != EventType::Layout)
-        return current->topLevel->GetNext()->rect;
+        return &current->topLevel->GetNext()->rect;
+    return nullptr;
+}
 
+Rect GUILayoutUtility::RecordRect(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
+{
     if (style == nullptr)
         ThrowNullReferenceException();
     // One read serves the test and the entry: measuring changes no style.

@@ -121,7 +121,13 @@ public:
     static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options = nullptr);
     // GetRect for a caller that has just made CheckOnGUI's test itself (the
     // automatic-layout controls in the skin's styles, through GUI.skin).
-    static Rect GetRectChecked(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
+    static Rect GetRectChecked(GUIContent* const content, GUIStyle* const style, GUILayoutOptions* const options)
+    {
+        // Replaying holds none of the arguments across the event's type.
+        if (const Rect* const rect = ReplayedRect())
+            return *rect;
+        return RecordRect(content, style, options);
+    }
     static Rect GetRect(float width, float height);
     static Rect GetRect(float width, float height, GUILayoutOptions* options);
     static Rect GetRect(float width, float height, GUIStyle* style, GUILayoutOptions* options);
@@ -150,6 +156,12 @@ public:
     static void StaticConstruct();
 
 private:
+    // The rectangle GetRect answers on any event but the layout event (the
+    // next recorded entry's, or the dummy on the used event); null on the
+    // layout event.
+    static const Rect* ReplayedRect();
+    // GetRect on the layout event: records the entry, answers the dummy.
+    static Rect RecordRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
     // SelectIDList with the tables made first and the owner's cache made
     // when it has none.
     [[gnu::noinline]] static LayoutCache* SelectNewIDList(int32_t instanceID, bool isWindow);
