@@ -310,10 +310,12 @@ void GUILayoutGroup::ReleaseEntries()
     int32_t spareCount = spare.count;
     // A nested release empties only its own list: this list's array and count
     // hold through the loop (a group inside itself finds its entries let go of).
-    GUILayoutEntry* const* const items = entries->GetItems()->Data();
+    // Each item is nulled as it is read, so the list is cleared in the same walk.
+    GUILayoutEntry** const items = entries->GetItems()->Data();
     for (int32_t index = 0; index < count; ++index)
     {
         GUILayoutEntry* const entry = items[index];
+        items[index] = nullptr;
         // A constructed entry always has a style: a null one marks an entry
         // already let go of (one added twice, or a group inside itself).
         if (entry == nullptr || entry->m_Style == nullptr)
@@ -339,7 +341,7 @@ void GUILayoutGroup::ReleaseEntries()
         }
     }
     spare.count = spareCount;
-    entries->Clear();
+    entries->ClearDefaulted();
 }
 
 void GUILayoutGroup::Construct()

@@ -102,6 +102,13 @@ public:
         ++_version;
     }
 
+    // Clear for a caller that has already set every item to the default.
+    void ClearDefaulted()
+    {
+        _size = 0;
+        ++_version;
+    }
+
     // Registered fields, in declaration order.
     ArrayOf<T>* _items;
     int32_t _size;
