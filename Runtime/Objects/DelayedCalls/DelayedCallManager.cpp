@@ -187,6 +187,60 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
     return true;
 }
 
+// The run's slot just before its taken call's is at most the open run's end:
+// the call goes back to its slot, now the open run's last.
+[[gnu::always_inline]] inline bool DelayedCallManager::AppendAgainInPlace(const RunCall& runCall, const uint32_t slot,
+                                                                          const int mode, DelayedCall& run,
+                                                                          uint64_t& runClocks)
+{
+    if (m_SoonRunOrder != m_NextOrder || run.runLive == 0 || run.timeStamp != m_PassCounter)
+        return false;
+    const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
+    if (clockChanges == nullptr || *clockChanges != runClocks)
+    {
+        const double time = ReadBaseTime(mode) + 0.0;
+        const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+        if (run.time != time || run.frame != frame)
+            return false;
+        runClocks = clockChanges != nullptr ? *clockChanges : 0;
+    }
+    m_SoonRuns.data()[slot] = runCall;
+    run.runEnd = slot + 1;
+    ++run.runLive;
+    m_SoonRunOrder = ++m_NextOrder;
+    ++m_SoonCalls;
+    return true;
+}
+
+// The runs' calls stay in the order of their entries: the walked run's calls
+// are the last ones and no later entry holds any, so a run started at the end
+// may begin at the walked run's slot (its calls before it are all taken). Not
+// in a nested pass, whose runs the outer walk could still be taking calls of.
+bool DelayedCallManager::StartAgainInPlace(const size_t index, const RunCall& runCall, const uint32_t slot,
+                                           const CallbackFunction call, const CleanupFunction cleanup, const int mode,
+                                           const CallbackFunction callAndCleanup, const StepFunction step)
+{
+    // (Cleared meanwhile: the run is gone.)
+    if (m_PassesRunning != 1 || index >= m_Soon.size() || m_Soon[index].runEnd != m_SoonRunCalls)
+        return false;
+    // A run opened in this pass takes the call as it would have.
+    if (m_SoonRunOrder == m_NextOrder && !m_Soon.empty() && m_Soon.back().runLive != 0 &&
+        m_Soon.back().timeStamp == m_PassCounter)
+        return false;
+    const double time = ReadBaseTime(mode) + 0.0;
+    const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+    if (!m_Soon.empty() && time < m_Soon.back().time)
+        return false;
+    PushSoon(call, runCall.objectInstanceID, runCall.userData, cleanup, mode, time, frame, callAndCleanup, step);
+    DelayedCall& run = m_Soon.back();
+    run.firstRunCall = slot;
+    run.runEnd = slot + 1;
+    run.runLive = 1;
+    m_SoonRuns.data()[slot] = runCall;
+    m_SoonRunOrder = m_NextOrder;
+    return true;
+}
+
 // The run's calls are taken one at a time, each before it runs: a call may
 // cancel the run's later calls, run them in a nested pass, or add to the
 // calls due soon (the run is then found again by its index).
@@ -236,6 +290,8 @@ void DelayedCallManager::RunStepRun(const size_t index, Object::IDLookupCache& o
     DelayedCall* againRun = nullptr;
     // The clocks' count when againRun's time and frame were last read.
     uint64_t againClocks = 0;
+    // againRun keeps its calls where this run had them.
+    bool againInPlace = false;
     for (;;)
     {
         DelayedCall& run = m_Soon.data()[index];
@@ -272,14 +328,25 @@ void DelayedCallManager::RunStepRun(const size_t index, Object::IDLookupCache& o
         const int again = step(taken.object, taken.userData);
         if (again == 0)
             continue;
-        if (again == againMode && againOrder == m_NextOrder && AppendAgain(taken, again, *againRun, againClocks))
+        if (again == againMode && againOrder == m_NextOrder &&
+            (againInPlace ? AppendAgainInPlace(taken, first, again, *againRun, againClocks)
+                          : AppendAgain(taken, again, *againRun, againClocks)))
         {
             againOrder = m_NextOrder;
             continue;
         }
-        ScheduleWithoutDelay(function, taken, cleanup, again, callAndCleanup, step);
         againMode = again;
         againOrder = kNoOpenRun;
+        againInPlace = StartAgainInPlace(index, taken, first, function, cleanup, again, callAndCleanup, step);
+        if (againInPlace)
+        {
+            againOrder = m_NextOrder;
+            againRun = &m_Soon.data()[m_Soon.size() - 1];
+            const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
+            againClocks = clockChanges != nullptr ? *clockChanges : 0;
+            continue;
+        }
+        ScheduleWithoutDelay(function, taken, cleanup, again, callAndCleanup, step);
         if (m_SoonRunOrder == m_NextOrder)
         {
             againOrder = m_NextOrder;

@@ -154,6 +154,15 @@ private:
     // AppendToOpenRun for a call a step asked for again, when the open run (run)
     // was last given a call of the same run (its callbacks are known to match).
     bool AppendAgain(const RunCall& runCall, int mode, DelayedCall& run, uint64_t& runClocks);
+    // AppendAgain for an open run that keeps its calls in the walked run's
+    // slots: the call goes back to its slot.
+    bool AppendAgainInPlace(const RunCall& runCall, uint32_t slot, int mode, DelayedCall& run, uint64_t& runClocks);
+    // Starts the run of the calls a walked run's steps ask for again, at the end,
+    // with its first call kept in its slot of the run at that index, when
+    // the runs' calls stay in the order of their entries so; false otherwise.
+    [[gnu::noinline]] bool StartAgainInPlace(size_t index, const RunCall& runCall, uint32_t slot, CallbackFunction call,
+                                             CleanupFunction cleanup, int mode, CallbackFunction callAndCleanup,
+                                             StepFunction step);
     // Starts a run with a call without delay: its time is not before the last one's.
     [[gnu::noinline]] void StartSoonRun(CallbackFunction call, const RunCall& runCall, CleanupFunction cleanup,
                                         int mode, double time, int frame, CallbackFunction callAndCleanup,
