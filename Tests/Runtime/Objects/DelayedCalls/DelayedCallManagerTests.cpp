@@ -728,6 +728,57 @@ TEST_F(DelayedCallManagerTests, RunsOfStepsAskedForAgainKeepTheOrderWhatCutsInGi
     }
 }
 
+// Steps asked for again each frame; in frame 2 d starts new steps and a
+// delayed call, so d to h go to a run of their own after them.
+struct StepsStarter
+{
+    static inline int frame = 0;
+    static inline Object* target = nullptr;
+
+    static int Run(Object*, void* userData)
+    {
+        const std::string name = static_cast<const char*>(userData);
+        gCalls.push_back("step " + name);
+        if (frame == 2 && name == "d")
+        {
+            DelayedCallManager* const manager = GetDelayedCallManager();
+            for (const char* const started : {"x1", "x2", "x3", "x4", "x5"})
+                manager->CallWithoutDelay(&Call, target->GetInstanceID(), const_cast<char*>(started), &Cleanup,
+                                          kRunFixedFrameRate, nullptr, &Run);
+            manager->CallDelayed(&Call, target->GetInstanceID(), const_cast<char*>("late"), &Cleanup,
+                                 kRunFixedFrameRate, 0.0f, 0.0f);
+        }
+        return kRunFixedFrameRate;
+    }
+};
+
+// Cancelling most of them, the delayed call last (emptying its entry), then
+// moves the calls of the runs down: each run's calls come out as they were.
+TEST_F(DelayedCallManagerTests, RunsOfStepsKeepTheirCallsWhenMovedDownAfterStepsStartedAmongThem)
+{
+    StepsStarter::target = target;
+    StepsStarter::frame = 0;
+    for (const char* const name : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        manager->CallWithoutDelay(&Call, target->GetInstanceID(), const_cast<char*>(name), &Cleanup, kRunFixedFrameRate,
+                                  nullptr, &StepsStarter::Run);
+    const Calls all = {"step a", "step b", "step c", "step d", "step e", "step f", "step g", "step h"};
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        StepsStarter::frame = frame;
+        FakeClock::NextFrame(0.1);
+        EXPECT_EQ(Pass(kRunFixedFrameRate), all) << "frame " << frame;
+    }
+    gCalls.clear();
+    for (const char* const name : {"x2", "x3", "x4", "x5", "f", "g", "h", "late"})
+        manager->CancelCallDelayed(target->GetInstanceID(), &Call, &CallNamed, const_cast<char*>(name));
+    EXPECT_EQ(gCalls, (Calls{"cleanup x2", "cleanup x3", "cleanup x4", "cleanup x5", "cleanup f", "cleanup g",
+                             "cleanup h", "cleanup late"}));
+    StepsStarter::frame = 3;
+    FakeClock::NextFrame(0.1);
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"step a", "step b", "step c", "step x1", "step d", "step e"}));
+    EXPECT_EQ(manager->GetCallCount(), 6u);
+}
+
 TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
 {
     Schedule("repeat", kRunDynamicFrameRate, 0.001f, 0.001f);
