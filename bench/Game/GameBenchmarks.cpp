@@ -241,6 +241,8 @@ void BM_ThousandTweensEndingInOneFrame(benchmark::State& state)
     constexpr int kFramesToEnd = 6;
     Scene& scene = GetScene();
     const std::vector<GameObject*> movers = MakeObjects(kMovers);
+    // Parked pool instances from the pool rows stay claimed on the runner.
+    const int32_t busyBefore = scene.runner->BusyTargets->get_Count();
     for (auto _ : state)
     {
         for (GameObject* const mover : movers)
@@ -248,7 +250,7 @@ void BM_ThousandTweensEndingInOneFrame(benchmark::State& state)
         for (int frame = 0; frame < kFramesToEnd; ++frame)
             RunFrame();
     }
-    if (scene.runner->BusyTargets->get_Count() != 0)
+    if (scene.runner->BusyTargets->get_Count() != busyBefore)
         std::abort();
     DestroyAll(movers);
     state.counters["tweens"] = kMovers;
