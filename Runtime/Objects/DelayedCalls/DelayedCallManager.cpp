@@ -166,6 +166,22 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
     --m_SoonCalls;
 }
 
+// Whether the run's time and frame are the clocks' answers for a call of this
+// mode; runClocks is the clock-change count they were last found so under.
+[[gnu::always_inline]] inline bool DelayedCallManager::RunClocksStand(const int mode, const DelayedCall& run,
+                                                                      uint64_t& runClocks)
+{
+    const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
+    if (clockChanges != nullptr && *clockChanges == runClocks)
+        return true;
+    const double time = ReadBaseTime(mode) + 0.0;
+    const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+    if (run.time != time || run.frame != frame)
+        return false;
+    runClocks = clockChanges != nullptr ? *clockChanges : 0;
+    return true;
+}
+
 // The open run's callbacks are the caller's: the rest of its key is checked.
 [[gnu::always_inline]] inline bool DelayedCallManager::AppendAgain(const RunCall& runCall, const int mode,
                                                                    DelayedCall& run, uint64_t& runClocks)
@@ -173,16 +189,8 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
     if (m_SoonRunOrder != m_NextOrder || run.runLive == 0 || run.timeStamp != m_PassCounter ||
         run.runEnd != m_SoonRunCalls)
         return false;
-    // The run's time and frame are the clocks' answers of runClocks.
-    const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
-    if (clockChanges == nullptr || *clockChanges != runClocks)
-    {
-        const double time = ReadBaseTime(mode) + 0.0;
-        const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
-        if (run.time != time || run.frame != frame)
-            return false;
-        runClocks = clockChanges != nullptr ? *clockChanges : 0;
-    }
+    if (!RunClocksStand(mode, run, runClocks))
+        return false;
     ExtendOpenRun(run, runCall);
     return true;
 }
@@ -195,15 +203,8 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
 {
     if (m_SoonRunOrder != m_NextOrder || run.runLive == 0 || run.timeStamp != m_PassCounter)
         return false;
-    const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
-    if (clockChanges == nullptr || *clockChanges != runClocks)
-    {
-        const double time = ReadBaseTime(mode) + 0.0;
-        const int frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
-        if (run.time != time || run.frame != frame)
-            return false;
-        runClocks = clockChanges != nullptr ? *clockChanges : 0;
-    }
+    if (!RunClocksStand(mode, run, runClocks))
+        return false;
     m_SoonRuns.data()[slot] = runCall;
     run.runEnd = slot + 1;
     ++run.runLive;

@@ -151,6 +151,8 @@ private:
     // when it has the call's callbacks, mode, time, frame and stamp.
     bool AppendToOpenRun(CallbackFunction call, const RunCall& runCall, CleanupFunction cleanup, int mode, double time,
                          int frame, CallbackFunction callAndCleanup, StepFunction step);
+    // Whether the run's time and frame still answer a call of this mode.
+    bool RunClocksStand(int mode, const DelayedCall& run, uint64_t& runClocks);
     // AppendToOpenRun for a call a step asked for again, when the open run (run)
     // was last given a call of the same run (its callbacks are known to match).
     bool AppendAgain(const RunCall& runCall, int mode, DelayedCall& run, uint64_t& runClocks);
