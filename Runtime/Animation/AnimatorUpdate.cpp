@@ -767,14 +767,20 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         // the last walk prepared as the only other node the walk would prepare, that call
         // stands for the rest of the walk.
         const PlayableFrameData& frame = binding.state->GetFrameData();
-        root.PrepareFrame(frame);
-        const bool standing = PlayableConnectionEpoch() == connections && WalkVisitEpoch() == visits;
         bool whole = false;
-        if (standing && root.SettledWalkClip(whole) == settled)
+        bool stands = root.PrepareSettledFrame(frame, *settled, whole);
+        if (!stands)
+        {
+            root.PrepareFrame(frame);
+            stands = PlayableConnectionEpoch() == connections && WalkVisitEpoch() == visits &&
+                     root.SettledWalkClip(whole) == settled;
+            if (stands)
+                settled->PrepareFrame(frame);
+        }
+        if (stands)
         {
             m_WalkSoleClip = whole ? settled : nullptr;
             m_WalkSoleKnown = true;
-            settled->PrepareFrame(frame);
             m_WalkHash = binding.topologyHash;
             m_SettledWalkClip = settled;
             ++m_SettledFrameCount;

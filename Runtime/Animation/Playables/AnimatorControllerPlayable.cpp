@@ -543,6 +543,15 @@ void AnimatorControllerPlayable::PrefetchFrameState() const
 
 inline bool AnimatorControllerPlayable::QuietValuesStand(const zivizad::ValueArray* const values)
 {
+    if (QuietValuesKept(values))
+        return true;
+    KeepQuietValues(values);
+    return false;
+}
+
+[[gnu::always_inline]] inline bool
+AnimatorControllerPlayable::QuietValuesKept(const zivizad::ValueArray* const values) const
+{
     const zivizad::ControllerWorkspace& workspace = *m_Workspace;
     const size_t bools = values != nullptr ? values->m_BoolCount : 0;
     const size_t ints = values != nullptr ? values->m_IntCount * sizeof(int32_t) : 0;
@@ -560,12 +569,9 @@ inline bool AnimatorControllerPlayable::QuietValuesStand(const zivizad::ValueArr
             differ |= a[i] ^ bytes[i];
         return differ == 0;
     };
-    if (workspace.m_QuietValuesKnown && (bools == 0 || same(kept, values->m_BoolValues.Get(), bools)) &&
-        (ints == 0 || same(kept + bools, values->m_IntValues.Get(), ints)) &&
-        (floats == 0 || same(kept + bools + ints, values->m_FloatValues.Get(), floats)))
-        return true;
-    KeepQuietValues(values);
-    return false;
+    return workspace.m_QuietValuesKnown && (bools == 0 || same(kept, values->m_BoolValues.Get(), bools)) &&
+           (ints == 0 || same(kept + bools, values->m_IntValues.Get(), ints)) &&
+           (floats == 0 || same(kept + bools + ints, values->m_FloatValues.Get(), floats));
 }
 
 // Inline in the frame's preparation, which takes it for every Animator each frame.
@@ -646,6 +652,87 @@ inline bool AnimatorControllerPlayable::QuietValuesStand(const zivizad::ValueArr
             m_LayerMixer->GetLayer(static_cast<int32_t>(layer)).additive = additive;
     }
     m_SettledEpoch = AnimationMemoryEpoch();
+}
+
+bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
+                                                     bool& whole)
+{
+    // PrepareFrame's way to a quiet step of its one machine, asked before anything is written.
+    if (m_Controller == nullptr || m_Memory == nullptr || m_Workspace == nullptr || m_Constant == nullptr ||
+        m_LayerMixer == nullptr || GetInputCount() == 0 || !m_QuietStepsAllowed || m_Memory->m_InPlayback ||
+        m_Controller->GetControllerConstant() != m_Constant)
+        return false;
+    const zivizad::ControllerConstant& constant = *m_Constant;
+    zivizad::ControllerWorkspace& workspace = *m_Workspace;
+    if (workspace.m_StateMachineCount != 1 || constant.m_LayerArray.size() != 1)
+        return false;
+    zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[0];
+    zivizad::StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspace[0];
+    const zivizad::StateMachineConstant& machineConstant = *constant.m_StateMachineArray[0];
+    const int32_t current = memory.m_CurrentStateIndex;
+    if (memory.m_InTransition || memory.m_ActiveGotoState || memory.m_TransitionType == zivizad::kTransitionStarted ||
+        current < 0 || machineWorkspace.m_QuietState != current)
+        return false;
+    // DriveSettledState's one clip.
+    if (machineConstant.m_MotionSetCount != 1 ||
+        static_cast<uint32_t>(current) >= machineConstant.m_StateConstantArray.size() ||
+        AnimationMemoryEpoch() != m_SettledEpoch)
+        return false;
+    const uint32_t slot = m_MotionSetOffsets[0];
+    const StateNode& node = m_StateNodes[m_StateNodeOffsets[0] + static_cast<uint32_t>(current)];
+    if (m_MotionSetMixers[slot] == nullptr || m_SettledStates[slot] != current || node.node == nullptr ||
+        node.tree == nullptr || node.leafCount != 1 || m_Leaves[node.firstLeaf] != &settled)
+        return false;
+    // SettledWalkClip's answer after the step, which weighs the layer 1: without moving the
+    // walk's epoch, its weight being positive already.
+    if (CurrentStateClipAlone() != &settled || m_LayerMixer->HasManagedFrameCallbacks() ||
+        settled.GetInputCount() != 0 || std::bit_cast<int32_t>(m_LayerMixer->GetInputWeight(0)) < 1)
+        return false;
+    const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
+    const float mixerReached = 1.0f * GetInputWeight(0) * 1.0f;
+    if (mixer.HasManagedFrameCallbacks() || !(mixerReached > 0.0f))
+        return false;
+    const PlayablePort* const ports = mixer.GetInputPorts();
+    if (!(mixerReached * ports[current].weight > 0.0f))
+        return false;
+    for (int32_t port = 0; port < mixer.GetInputCount(); ++port)
+    {
+        if (port != current && ports[port].weight > 0.0f)
+            return false;
+    }
+    zivizad::ValueArray* const values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
+    if (!QuietValuesKept(values))
+        return false;
+
+    // PrepareFrame's steps on that way.
+    const float frameDelta = static_cast<float>(frame.m_Time - frame.m_LastTime);
+    if (frameDelta != 0.0f && m_Memory->m_FirstEval == 0)
+        m_Memory->m_FirstEval = 1;
+    const uint32_t consumable = m_ConsumableCount;
+    if (workspace.m_ConsumedTriggers != nullptr)
+        std::memset(workspace.m_ConsumedTriggers, 0, consumable);
+    workspace.m_Flag = false;
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    zivizad::StateMachineInput input{};
+    input.m_DeltaTime = frameDelta * m_Speed;
+    input.m_Parameters = constant.m_Values.IsNull() ? nullptr : constant.m_Values.Get();
+    input.m_Values = values;
+    input.m_Clips = clipSet != nullptr ? clipSet->m_Clips : nullptr;
+    input.m_ClipCount = clipSet != nullptr ? clipSet->m_ClipCount : 0;
+    machineWorkspace.m_Parameters = input.m_Parameters;
+    machineWorkspace.m_ConsumedTriggers = workspace.m_ConsumedTriggers;
+    machineWorkspace.m_ConsumedTriggerCount = consumable;
+    zivizad::AdvancePlayingState(machineConstant, input, machineWorkspace, memory, *workspace.m_StateMachineOutput[0]);
+    ++m_QuietStepCount;
+    DriveClip(settled, m_Speed * node.speed * memory.m_CurrentStateSpeedModifier, memory.m_CurrentStateDuration);
+    m_LayerMixer->SetInputWeight(0, 1.0f);
+    const bool additive = constant.m_LayerArray[0]->m_LayerBlendingMode == 1;
+    if (m_LayerMixer->GetLayer(0).additive != additive)
+        m_LayerMixer->GetLayer(0).additive = additive;
+    m_SettledEpoch = AnimationMemoryEpoch();
+    whole = ports[current].weight == 1.0f;
+    settled.PrepareFrame(frame);
+    return true;
 }
 
 void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)

@@ -142,6 +142,10 @@ public:
     // the way. Null otherwise. whole: whether that clip weighs 1, so that it is also the
     // SoleEvaluatedClip.
     AnimationClipPlayable* SettledWalkClip(bool& whole);
+    // PrepareFrame, then settled's own, when the frame is a quiet step of the one machine
+    // playing settled alone and SettledWalkClip would then give settled (whole as it gives
+    // it); false, having changed nothing, otherwise.
+    bool PrepareSettledFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled, bool& whole);
     // The clip an evaluation just made into output went through alone and whose next one
     // would change its animated values alone (AnimationClipPlayable::EvaluatesAnimatedValuesAlone),
     // or null.
@@ -211,6 +215,8 @@ private:
     // Whether the parameter values are those the machines' quiet states were found with; else
     // they become those and no state is known quiet.
     bool QuietValuesStand(const zivizad::ValueArray* values);
+    // The same asked without keeping the values.
+    bool QuietValuesKept(const zivizad::ValueArray* values) const;
     // UpdateStateMachines's steps, inline in the frame's preparation.
     void StepStateMachines(float frameDelta);
     // No state is known quiet, and the values are kept for the next QuietValuesStand.

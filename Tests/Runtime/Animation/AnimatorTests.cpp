@@ -1029,6 +1029,23 @@ TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
                 else
                     states.GetAnimationInput(current)->SetPlayState(frame == 50 ? 0 : kPlayStatePlaying);
             }
+            // The same while the walker's Idle steps quietly: the state weighed 0.3 and whole
+            // again, the layer weighed 0.5 (put back by the step), the speed, the clip paused and played.
+            if (frame == 12 || frame == 16 || frame == 18 || frame == 20 || frame == 22 || frame == 24)
+            {
+                AnimatorControllerPlayable& playable = *walkers[i].animator->GetControllerPlayable();
+                AnimationPlayable& layers = *playable.GetAnimationInput(0);
+                AnimationPlayable& states = *layers.GetAnimationInput(0);
+                const int32_t current = playable.GetStateMachineMemory(0)->m_CurrentStateIndex;
+                if (frame == 12 || frame == 16)
+                    states.SetInputWeight(current, frame == 12 ? 0.3f : 1.0f);
+                else if (frame == 18)
+                    layers.SetInputWeight(0, 0.5f);
+                else if (frame == 20)
+                    walkers[i].animator->SetSpeed(0.75f);
+                else
+                    states.GetAnimationInput(current)->SetPlayState(frame == 22 ? 0 : kPlayStatePlaying);
+            }
             // The any-state trigger, then Idle's exit time let fire by "Speed" and held back again.
             if (frame == 10 || retrigger)
                 returners[i].animator->SetTrigger(NameID("Jump"));
