@@ -201,16 +201,40 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
                                                                           const int mode, DelayedCall& run,
                                                                           uint64_t& runClocks)
 {
-    if (m_SoonRunOrder != m_NextOrder || run.runLive == 0 || run.timeStamp != m_PassCounter)
-        return false;
-    if (!RunClocksStand(mode, run, runClocks))
+    if (!InPlaceStands(mode, run, runClocks))
         return false;
     m_SoonRuns.data()[slot] = runCall;
+    PutBackInPlace(slot, run);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool DelayedCallManager::InPlaceStands(const int mode, DelayedCall& run,
+                                                                     uint64_t& runClocks)
+{
+    if (m_SoonRunOrder != m_NextOrder || run.runLive == 0 || run.timeStamp != m_PassCounter)
+        return false;
+    return RunClocksStand(mode, run, runClocks);
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::PutBackInPlace(const uint32_t slot, DelayedCall& run)
+{
     run.runEnd = slot + 1;
     ++run.runLive;
     m_SoonRunOrder = ++m_NextOrder;
     ++m_SoonCalls;
-    return true;
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::TakeFromRun(DelayedCall& run, const uint32_t slot,
+                                                                   const int mode)
+{
+    run.firstRunCall = slot + 1;
+    --m_SoonCalls;
+    if (--run.runLive == 0)
+    {
+        run.call = nullptr;
+        --m_SoonLive;
+        CountSoon(mode, -1);
+    }
 }
 
 // The runs' calls stay in the order of their entries: the walked run's calls
@@ -281,81 +305,117 @@ void DelayedCallManager::RunStepRun(const size_t index, Object::IDLookupCache& o
     const CallbackFunction callAndCleanup = entry.callAndCleanup;
     const StepFunction step = entry.step;
     const int mode = entry.mode;
-    // The mode of the calls this walk last scheduled again, and the order
-    // that followed them while they went to the open run: while nothing else
-    // has been scheduled since, the open run is still againRun (the calls due
-    // soon grow only by scheduling and shrink only outside passes or when
-    // cleared, which closes the open run), with this run's callbacks.
-    int againMode = 0;
-    uint64_t againOrder = kNoOpenRun;
-    DelayedCall* againRun = nullptr;
-    // The clocks' count when againRun's time and frame were last read.
-    uint64_t againClocks = 0;
-    // againRun keeps its calls where this run had them.
-    bool againInPlace = false;
+    AgainWalk walk;
+    for (;;)
+    {
+        RunCall taken;
+        uint32_t first;
+        int again;
+        if (walk.inPlace && StepInPlace(index, step, mode, walk))
+        {
+            taken = walk.taken;
+            first = walk.slot;
+            again = walk.again;
+        }
+        else
+        {
+            DelayedCall& run = m_Soon.data()[index];
+            if (run.call == nullptr)
+                return;
+            RunCall* const calls = m_SoonRuns.data();
+            first = run.firstRunCall;
+            while (calls[first].userData == nullptr)
+                ++first;
+            taken = calls[first];
+            calls[first].userData = nullptr;
+            TakeFromRun(run, first, mode);
+
+            // Read before the look-up: an erase after it shows as a new count.
+            const uint64_t erasures = Object::GetIDMapErasures();
+            if (taken.object == nullptr || taken.erasures != erasures)
+            {
+                taken.object = Object::IDToPointer(taken.objectInstanceID, objects);
+                if (taken.object == nullptr)
+                {
+                    if (cleanup != nullptr)
+                        cleanup(taken.userData);
+                    continue;
+                }
+                taken.erasures = erasures;
+            }
+            again = step(taken.object, taken.userData);
+            if (again == 0)
+                continue;
+            if (again == walk.mode && walk.order == m_NextOrder &&
+                (walk.inPlace ? AppendAgainInPlace(taken, first, again, *walk.run, walk.clocks)
+                              : AppendAgain(taken, again, *walk.run, walk.clocks)))
+            {
+                walk.order = m_NextOrder;
+                continue;
+            }
+        }
+        walk.mode = again;
+        walk.order = kNoOpenRun;
+        walk.inPlace = StartAgainInPlace(index, taken, first, function, cleanup, again, callAndCleanup, step);
+        if (!walk.inPlace)
+            ScheduleWithoutDelay(function, taken, cleanup, again, callAndCleanup, step);
+        if (walk.inPlace || m_SoonRunOrder == m_NextOrder)
+        {
+            walk.order = m_NextOrder;
+            walk.run = &m_Soon.data()[m_Soon.size() - 1];
+            const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
+            walk.clocks = clockChanges != nullptr ? *clockChanges : 0;
+        }
+    }
+}
+
+// The steady state of a walk whose calls go back to their slots: a call whose
+// object is the one its slot keeps stays there, its user data marking it
+// taken meanwhile, and goes back as the open run's last while the open run
+// stands (nothing rewrites the slots then: they are written only in place by
+// the outermost walk, appended to past every run, or moved outside passes).
+bool DelayedCallManager::StepInPlace(const size_t index, const StepFunction step, const int mode, AgainWalk& walk)
+{
+    DelayedCall& againRun = *walk.run;
+    const int againMode = walk.mode;
+    uint64_t order = walk.order;
     for (;;)
     {
         DelayedCall& run = m_Soon.data()[index];
         if (run.call == nullptr)
-            return;
+            break;
         RunCall* const calls = m_SoonRuns.data();
         uint32_t first = run.firstRunCall;
         while (calls[first].userData == nullptr)
             ++first;
-        RunCall taken = calls[first];
-        calls[first].userData = nullptr;
-        run.firstRunCall = first + 1;
-        --m_SoonCalls;
-        if (--run.runLive == 0)
-        {
-            run.call = nullptr;
-            --m_SoonLive;
-            CountSoon(mode, -1);
-        }
-
-        // Read before the look-up: an erase after it shows as a new count.
+        RunCall& slot = calls[first];
+        Object* const object = slot.object;
         const uint64_t erasures = Object::GetIDMapErasures();
-        if (taken.object == nullptr || taken.erasures != erasures)
-        {
-            taken.object = Object::IDToPointer(taken.objectInstanceID, objects);
-            if (taken.object == nullptr)
-            {
-                if (cleanup != nullptr)
-                    cleanup(taken.userData);
-                continue;
-            }
-            taken.erasures = erasures;
-        }
-        const int again = step(taken.object, taken.userData);
+        if (object == nullptr || slot.erasures != erasures)
+            break;
+        void* const userData = slot.userData;
+        const int32_t objectInstanceID = slot.objectInstanceID;
+        slot.userData = nullptr;
+        TakeFromRun(run, first, mode);
+
+        const int again = step(object, userData);
         if (again == 0)
             continue;
-        if (again == againMode && againOrder == m_NextOrder &&
-            (againInPlace ? AppendAgainInPlace(taken, first, again, *againRun, againClocks)
-                          : AppendAgain(taken, again, *againRun, againClocks)))
+        if (again == againMode && order == m_NextOrder && InPlaceStands(again, againRun, walk.clocks))
         {
-            againOrder = m_NextOrder;
+            m_SoonRuns.data()[first].userData = userData;
+            PutBackInPlace(first, againRun);
+            order = m_NextOrder;
             continue;
         }
-        againMode = again;
-        againOrder = kNoOpenRun;
-        againInPlace = StartAgainInPlace(index, taken, first, function, cleanup, again, callAndCleanup, step);
-        if (againInPlace)
-        {
-            againOrder = m_NextOrder;
-            againRun = &m_Soon.data()[m_Soon.size() - 1];
-            const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
-            againClocks = clockChanges != nullptr ? *clockChanges : 0;
-            continue;
-        }
-        ScheduleWithoutDelay(function, taken, cleanup, again, callAndCleanup, step);
-        if (m_SoonRunOrder == m_NextOrder)
-        {
-            againOrder = m_NextOrder;
-            againRun = &m_Soon.data()[m_Soon.size() - 1];
-            const uint64_t* const clockChanges = gGameTimeHooks.clockChanges;
-            againClocks = clockChanges != nullptr ? *clockChanges : 0;
-        }
+        walk.order = order;
+        walk.taken = RunCall{userData, object, erasures, objectInstanceID};
+        walk.slot = first;
+        walk.again = again;
+        return true;
     }
+    walk.order = order;
+    return false;
 }
 
 // The runs' calls lie in the order of their entries: the live ones move down

@@ -159,6 +159,14 @@ private:
     // AppendAgain for an open run that keeps its calls in the walked run's
     // slots: the call goes back to its slot.
     bool AppendAgainInPlace(const RunCall& runCall, uint32_t slot, int mode, DelayedCall& run, uint64_t& runClocks);
+    // Whether the open run (run) still takes the calls of a walk that keeps
+    // them in its slots, as AppendAgainInPlace checks.
+    bool InPlaceStands(int mode, DelayedCall& run, uint64_t& runClocks);
+    // Makes the call in that slot the open run's last.
+    void PutBackInPlace(uint32_t slot, DelayedCall& run);
+    // Marks the walked run's call in that slot taken (its user data is
+    // cleared by the caller); the run is emptied with its last.
+    void TakeFromRun(DelayedCall& run, uint32_t slot, int mode);
     // Starts the run of the calls a walked run's steps ask for again, at the end,
     // with its first call kept in its slot of the run at that index, when
     // the runs' calls stay in the order of their entries so; false otherwise.
@@ -185,6 +193,30 @@ private:
     void RunSoonRun(size_t index, Object::IDLookupCache& objects);
     // RunSoonRun for a run with a step; a call it asks for again keeps its object.
     void RunStepRun(size_t index, Object::IDLookupCache& objects);
+    // What a walk of a run with a step knows of the calls it asked for again.
+    struct AgainWalk
+    {
+        // Their mode, and the order that followed them while they went to the
+        // open run: while nothing else has been scheduled since, the open run
+        // is still run (the calls due soon grow only by scheduling and shrink
+        // only outside passes or when cleared, which closes the open run),
+        // with the walked run's callbacks.
+        int mode = 0;
+        uint64_t order = ~uint64_t{0};
+        DelayedCall* run = nullptr;
+        // The clocks' count when run's time and frame were last read.
+        uint64_t clocks = 0;
+        // run keeps its calls in the walked run's slots.
+        bool inPlace = false;
+        // From StepInPlace: the call it took last, from that slot, and its step's answer.
+        RunCall taken;
+        uint32_t slot;
+        int again;
+    };
+    // Steps the walked run's calls while they go back to their slots (walk.inPlace);
+    // true when it stopped at a call it took whose answer does not, false
+    // before a call it did not take or when the run is done.
+    [[gnu::noinline]] bool StepInPlace(size_t index, StepFunction step, int mode, AgainWalk& walk);
     // Moves the live calls of the runs down over the taken ones.
     void CompactSoonRuns();
     // Drops the emptied entries of the calls due soon (the front by moving the
