@@ -315,20 +315,53 @@ int Coroutine::ContinueAndRelease(Object* object, void* userData)
         Release(coroutine);
         return 0;
     }
-    // The delayed call's reference holds the record through the step.
+    // The delayed call's reference holds the record through the step, and
+    // with it the native iterator (it goes only with the last reference).
+    ManagedIteratorEnumerator* const iterator = coroutine->m_NativeIterator;
+    const ManagedMethod* const helper = iterator != nullptr ? InlineStepHelper() : nullptr;
+    if (helper == nullptr) [[unlikely]]
+        return ContinueThroughInvokers(coroutine);
+    // InvokeMoveNext's inline step, for the behaviour called for.
+    const int32_t contextInstanceID = object->GetInstanceID();
+    bool keepLooping;
+    try
+    {
+        const ManagedCallFrameScope frame(helper);
+        keepLooping = iterator->MoveNext();
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        LogScriptingException(wrapper.GetException(), contextInstanceID, "");
+        coroutine->EndStep(false, false);
+        return 0;
+    }
+    // The next frame or physics step: the manager schedules the next
+    // continuation, which takes the reference over (the behaviour is still
+    // the object it was called for).
+    if (keepLooping && coroutine->m_Behaviour != nullptr)
+    {
+        ScriptingObject const current = iterator->get_Current();
+        if (current == nullptr)
+            return kCoroutineNextFrameMode;
+        // A yielded wait is constructed: its class is the one its monitor word keeps.
+        if (ClassifyWait(current->GetManagedClassCached()) == WaitKind::kFixedUpdate)
+            return kCoroutineFixedMode;
+    }
+    coroutine->EndStep(true, keepLooping);
+    return 0;
+}
+
+int Coroutine::ContinueThroughInvokers(Coroutine* const coroutine)
+{
     ScriptingException exception = nullptr;
     bool keepLooping = false;
     coroutine->InvokeMoveNext(&exception, &keepLooping);
-    // A native iterator's next frame or physics step: the manager schedules
-    // the next continuation, which takes the reference over (the behaviour is
-    // still the object it was called for).
     if (exception == nullptr && keepLooping && coroutine->m_Behaviour != nullptr &&
         coroutine->m_NativeIterator != nullptr)
     {
         ScriptingObject const current = coroutine->m_NativeIterator->get_Current();
         if (current == nullptr)
             return kCoroutineNextFrameMode;
-        // A yielded wait is constructed: its class is the one its monitor word keeps.
         if (ClassifyWait(current->GetManagedClassCached()) == WaitKind::kFixedUpdate)
             return kCoroutineFixedMode;
     }

@@ -98,6 +98,8 @@ private:
     // What a step that raised nothing does after it: the waiter's step once
     // this one is done, else the wait for the value yielded.
     void AfterStep(bool keepLooping);
+    // ContinueAndRelease's step of an enumerator it does not step inline.
+    [[gnu::noinline]] static int ContinueThroughInvokers(Coroutine* coroutine);
     // The end of a step ContinueAndRelease schedules nothing for: AfterStep
     // unless the step raised, then the step's reference goes.
     [[gnu::noinline]] void EndStep(bool raisedNothing, bool keepLooping);
