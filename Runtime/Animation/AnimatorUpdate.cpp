@@ -759,8 +759,11 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     const uint64_t visits = WalkVisitEpoch();
     AnimationClipPlayable* const settled = m_SettledWalkClip;
     m_SettledWalkClip = nullptr;
+    // CanWalkCallbackBindingInJob asked of the root directly: the pass walks in a job only a
+    // binding whose root is the Animator's own controller playable.
+    DebugAssert(binding.root == &root);
     if (settled != nullptr && m_SettledFramesAllowed && connections == m_SettledConnectionEpoch &&
-        visits == m_SettledVisitEpoch && DirectorManager::CanWalkCallbackBindingInJob(binding))
+        visits == m_SettledVisitEpoch && root.CanPrepareFrameInJob() && IsAnimationTreeWalk(&root))
     {
         // Nothing has changed what a walk reaches since the last: it would find the last hash.
         // The controller's frame comes first, as in the walk; when it leaves the one clip
@@ -865,8 +868,7 @@ void Animator::EvaluateJob()
         m_AllocatedTree = &playable;
         m_AllocatedEpoch = memoryEpoch;
     }
-    const AnimationEvaluationInput input;
-    playable.PreEvaluate(constant, m_Output);
+    playable.PreEvaluateFrame(constant, m_Output);
     // Nothing else writes the output between evaluations: after one the same clip made alone,
     // the unanimated values and the mask stand.
     AnimationClipPlayable* const settled = m_SettledOutputClip;
@@ -879,6 +881,7 @@ void Animator::EvaluateJob()
     }
     else
     {
+        const AnimationEvaluationInput input;
         playable.EvaluateUncleared(constant, input, m_Output);
         FinishAnimationOutput(constant, input, m_Output);
         m_SettledOutputClip = playable.SettledEvaluationClip(constant, m_Output);

@@ -82,6 +82,15 @@ public:
     // plays the clip.
     void CollectAnimationEvents(ClipEventList& events, float weight) override;
     void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output) override;
+    // PreEvaluate, its dirty mark cleared inline when the walk below would do nothing.
+    void PreEvaluateFrame(const AnimationEvaluationConstant& constant, const AnimationOutput& output)
+    {
+        if (m_Controller != nullptr && GetInputCount() != 0 && m_LayerMixer != nullptr && m_Constant != nullptr &&
+            !m_CaptureRequested && m_PreEvaluatedEpoch == AnimationMemoryEpoch())
+            ClearDirty();
+        else
+            PreEvaluate(constant, output);
+    }
     void InvalidateMemory() override;
     const Object* GetAsset() const override;
     void DestroySelf(zivizad::memory::Allocator& allocator) override;
