@@ -165,6 +165,7 @@ void AnimatorControllerPlayable::FreeRuntimeState()
     m_Workspace = nullptr;
     m_Constant = nullptr;
     m_ConsumableCount = 0;
+    m_SettledFrameClip = nullptr;
     // The slot tables may view the block.
     m_MotionSetMixers.clear_dealloc();
     m_MotionSetPoses.clear_dealloc();
@@ -577,6 +578,8 @@ AnimatorControllerPlayable::QuietValuesKept(const zivizad::ValueArray* const val
 // Inline in the frame's preparation, which takes it for every Animator each frame.
 [[gnu::always_inline]] inline void AnimatorControllerPlayable::StepStateMachines(const float frameDelta)
 {
+    // Any other step may change what PrepareSettledFrame found.
+    m_SettledFrameClip = nullptr;
     if (m_Memory == nullptr || m_Workspace == nullptr || m_Constant == nullptr)
         return;
     const float delta = frameDelta * m_Speed;
@@ -654,13 +657,10 @@ AnimatorControllerPlayable::QuietValuesKept(const zivizad::ValueArray* const val
     m_SettledEpoch = AnimationMemoryEpoch();
 }
 
-bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
-                                                     bool& whole)
+bool AnimatorControllerPlayable::FindSettledFrame(AnimationClipPlayable& settled)
 {
-    // PrepareFrame's way to a quiet step of its one machine, asked before anything is written.
-    if (m_Controller == nullptr || m_Memory == nullptr || m_Workspace == nullptr || m_Constant == nullptr ||
-        m_LayerMixer == nullptr || GetInputCount() == 0 || !m_QuietStepsAllowed || m_Memory->m_InPlayback ||
-        m_Controller->GetControllerConstant() != m_Constant)
+    m_SettledFrameClip = nullptr;
+    if (m_Workspace == nullptr || m_Constant == nullptr || m_LayerMixer == nullptr || GetInputCount() == 0)
         return false;
     const zivizad::ControllerConstant& constant = *m_Constant;
     zivizad::ControllerWorkspace& workspace = *m_Workspace;
@@ -674,9 +674,9 @@ bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& fr
         current < 0 || machineWorkspace.m_QuietState != current)
         return false;
     // DriveSettledState's one clip.
+    const uint64_t memoryEpoch = AnimationMemoryEpoch();
     if (machineConstant.m_MotionSetCount != 1 ||
-        static_cast<uint32_t>(current) >= machineConstant.m_StateConstantArray.size() ||
-        AnimationMemoryEpoch() != m_SettledEpoch)
+        static_cast<uint32_t>(current) >= machineConstant.m_StateConstantArray.size() || memoryEpoch != m_SettledEpoch)
         return false;
     const uint32_t slot = m_MotionSetOffsets[0];
     const StateNode& node = m_StateNodes[m_StateNodeOffsets[0] + static_cast<uint32_t>(current)];
@@ -685,31 +685,56 @@ bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& fr
         return false;
     // SettledWalkClip's answer after the step, which weighs the layer 1: without moving the
     // walk's epoch, its weight being positive already.
-    if (CurrentStateClipAlone() != &settled || m_LayerMixer->HasManagedFrameCallbacks() ||
-        settled.GetInputCount() != 0 || std::bit_cast<int32_t>(m_LayerMixer->GetInputWeight(0)) < 1)
+    if (CurrentStateClipAlone() != &settled || settled.GetInputCount() != 0 ||
+        std::bit_cast<int32_t>(m_LayerMixer->GetInputWeight(0)) < 1)
         return false;
     const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
     const float mixerReached = 1.0f * GetInputWeight(0) * 1.0f;
-    if (mixer.HasManagedFrameCallbacks() || !(mixerReached > 0.0f))
-        return false;
     const PlayablePort* const ports = mixer.GetInputPorts();
-    if (!(mixerReached * ports[current].weight > 0.0f))
+    if (!(mixerReached > 0.0f) || !(mixerReached * ports[current].weight > 0.0f))
         return false;
     for (int32_t port = 0; port < mixer.GetInputCount(); ++port)
     {
         if (port != current && ports[port].weight > 0.0f)
             return false;
     }
+    m_SettledFrameClip = &settled;
+    m_SettledFrameEpochs = memoryEpoch + PlayableConnectionEpoch() + WalkVisitEpoch();
+    m_SettledFrameNode = &node;
+    return true;
+}
+
+bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
+                                                     bool& whole)
+{
+    // PrepareFrame's way to a quiet step of its one machine, asked before anything is written.
+    if (m_Controller == nullptr || m_Memory == nullptr || !m_QuietStepsAllowed || m_Memory->m_InPlayback ||
+        m_Controller->GetControllerConstant() != m_Constant)
+        return false;
+    // The graph, the machine's records and the weights' signs as last found for this clip
+    // stand while no other step has run and the epochs stand.
+    if (&settled != m_SettledFrameClip ||
+        AnimationMemoryEpoch() + PlayableConnectionEpoch() + WalkVisitEpoch() != m_SettledFrameEpochs)
+    {
+        if (!FindSettledFrame(settled))
+            return false;
+    }
+    const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
+    if (m_LayerMixer->HasManagedFrameCallbacks() || mixer.HasManagedFrameCallbacks())
+        return false;
     zivizad::ValueArray* const values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
     if (!QuietValuesKept(values))
         return false;
 
     // PrepareFrame's steps on that way.
+    const zivizad::ControllerConstant& constant = *m_Constant;
+    zivizad::ControllerWorkspace& workspace = *m_Workspace;
+    zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[0];
     const float frameDelta = static_cast<float>(frame.m_Time - frame.m_LastTime);
     if (frameDelta != 0.0f && m_Memory->m_FirstEval == 0)
         m_Memory->m_FirstEval = 1;
     const uint32_t consumable = m_ConsumableCount;
-    if (workspace.m_ConsumedTriggers != nullptr)
+    if (workspace.m_ConsumedTriggers != nullptr && consumable != 0)
         std::memset(workspace.m_ConsumedTriggers, 0, consumable);
     workspace.m_Flag = false;
     const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
@@ -719,18 +744,21 @@ bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& fr
     input.m_Values = values;
     input.m_Clips = clipSet != nullptr ? clipSet->m_Clips : nullptr;
     input.m_ClipCount = clipSet != nullptr ? clipSet->m_ClipCount : 0;
+    zivizad::StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspace[0];
     machineWorkspace.m_Parameters = input.m_Parameters;
     machineWorkspace.m_ConsumedTriggers = workspace.m_ConsumedTriggers;
     machineWorkspace.m_ConsumedTriggerCount = consumable;
-    zivizad::AdvancePlayingState(machineConstant, input, machineWorkspace, memory, *workspace.m_StateMachineOutput[0]);
+    zivizad::AdvancePlayingState(*constant.m_StateMachineArray[0], input, machineWorkspace, memory,
+                                 *workspace.m_StateMachineOutput[0]);
     ++m_QuietStepCount;
-    DriveClip(settled, m_Speed * node.speed * memory.m_CurrentStateSpeedModifier, memory.m_CurrentStateDuration);
+    DriveClip(settled, m_Speed * m_SettledFrameNode->speed * memory.m_CurrentStateSpeedModifier,
+              memory.m_CurrentStateDuration);
     m_LayerMixer->SetInputWeight(0, 1.0f);
     const bool additive = constant.m_LayerArray[0]->m_LayerBlendingMode == 1;
     if (m_LayerMixer->GetLayer(0).additive != additive)
         m_LayerMixer->GetLayer(0).additive = additive;
     m_SettledEpoch = AnimationMemoryEpoch();
-    whole = ports[current].weight == 1.0f;
+    whole = mixer.GetInputPorts()[memory.m_CurrentStateIndex].weight == 1.0f;
     settled.PrepareFrame(frame);
     return true;
 }

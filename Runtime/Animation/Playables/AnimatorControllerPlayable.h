@@ -226,6 +226,9 @@ private:
     bool QuietValuesStand(const zivizad::ValueArray* values);
     // The same asked without keeping the values.
     bool QuietValuesKept(const zivizad::ValueArray* values) const;
+    // PrepareSettledFrame's checks of the graph, the machine's records and the weights' signs,
+    // kept for settled when they hold (else nothing is kept).
+    [[gnu::noinline]] bool FindSettledFrame(AnimationClipPlayable& settled);
     // UpdateStateMachines's steps, inline in the frame's preparation.
     void StepStateMachines(float frameDelta);
     // No state is known quiet, and the values are kept for the next QuietValuesStand.
@@ -267,6 +270,12 @@ private:
     // one that update ended with.
     dynamic_array<int32_t> m_SettledStates{MemoryLabel::Animation};
     uint64_t m_SettledEpoch = 0;
+    // The clip FindSettledFrame last found the frame settled for, the sum of the memory,
+    // connection and walk-visit epochs then (each only grows: the sum stands while all do) and
+    // the state's node; kept until another step runs.
+    AnimationClipPlayable* m_SettledFrameClip = nullptr;
+    uint64_t m_SettledFrameEpochs = 0;
+    const StateNode* m_SettledFrameNode = nullptr;
     bool m_QuietStepsAllowed = true;
     uint32_t m_QuietStepCount = 0;
     dynamic_array<uint32_t> m_MotionSetOffsets{MemoryLabel::Animation};

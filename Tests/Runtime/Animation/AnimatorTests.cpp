@@ -1095,6 +1095,39 @@ TEST_F(AnimatorTest, SettledFramesLeaveWhatFramesWalkingTheGraphLeave)
     GetDirectorManager().RunStage(kDirectorPreLateUpdate);
 }
 
+// Alone in the scene, so that no other Animator moves the graph epochs: a settled frame stepping
+// Idle quietly leaves it, as a whole update does, at the exit time a parameter set between two
+// settled frames lets fire, and comes back to it after Jump.
+TEST_F(AnimatorTest, AParameterSetBetweenSettledFramesLetsTheExitTimeFireAsAWholeUpdateWould)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, true);
+    AnimatorController& controller = ReturningController({&idle, &jump});
+    const Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+    pair[1].animator->SetSettledFramesAllowed(false);
+    pair[1].animator->GetControllerPlayable()->SetQuietStepsAllowed(false);
+    int jumps = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        for (const Hero& hero : pair)
+        {
+            if (frame == 3 || frame == 12)
+                hero.animator->SetFloat(NameID("Speed"), frame == 3 ? 2.0f : 0.0f);
+            hero.animator->GetGraphState()->Advance(frame == 0 ? 0.0 : 0.05);
+        }
+        RunStages(*pair[0].animator);
+        EXPECT_EQ(ObservedFrame(*pair[0].animator, *pair[0].bone), ObservedFrame(*pair[1].animator, *pair[1].bone))
+            << "frame " << frame;
+        jumps += StateOf(*pair[0].animator).nameHash == static_cast<int32_t>(NameID("Jump"));
+    }
+    EXPECT_GT(jumps, 0) << "Idle was left at its exit time";
+    EXPECT_EQ(StateOf(*pair[0].animator).nameHash, static_cast<int32_t>(NameID("Idle")));
+    EXPECT_GT(pair[0].animator->GetSettledFrameCount(), 20u);
+    for (const Hero& hero : pair)
+        DestroyObjectNow(hero.animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
 // A "Hero" Animator over an "Inner" one whose child is "Bone": the inner one animates
 // "Bone", the outer one the path given. Debug builds report a transform both write.
 TEST_F(AnimatorTest, NestedAnimatorsThatWriteOneTransformAreReportedInDebugBuilds)
