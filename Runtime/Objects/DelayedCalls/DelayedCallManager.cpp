@@ -379,6 +379,7 @@ bool DelayedCallManager::StepInPlace(const size_t index, const StepFunction step
     DelayedCall& againRun = *walk.run;
     const int againMode = walk.mode;
     uint64_t order = walk.order;
+    uint64_t clocks = walk.clocks;
     for (;;)
     {
         DelayedCall& run = m_Soon.data()[index];
@@ -390,8 +391,7 @@ bool DelayedCallManager::StepInPlace(const size_t index, const StepFunction step
             ++first;
         RunCall& slot = calls[first];
         Object* const object = slot.object;
-        const uint64_t erasures = Object::GetIDMapErasures();
-        if (object == nullptr || slot.erasures != erasures)
+        if (object == nullptr || slot.erasures != Object::GetIDMapErasures())
             break;
         void* const userData = slot.userData;
         const int32_t objectInstanceID = slot.objectInstanceID;
@@ -401,20 +401,24 @@ bool DelayedCallManager::StepInPlace(const size_t index, const StepFunction step
         const int again = step(object, userData);
         if (again == 0)
             continue;
-        if (again == againMode && order == m_NextOrder && InPlaceStands(again, againRun, walk.clocks))
+        // Nothing scheduled since: the slots were not moved either.
+        if (again == againMode && order == m_NextOrder && InPlaceStands(again, againRun, clocks))
         {
-            m_SoonRuns.data()[first].userData = userData;
+            slot.userData = userData;
             PutBackInPlace(first, againRun);
             order = m_NextOrder;
             continue;
         }
-        walk.order = order;
-        walk.taken = RunCall{userData, object, erasures, objectInstanceID};
+        // Handed back without the object kept: the next walk looks it up.
+        walk.taken = RunCall{userData, nullptr, 0, objectInstanceID};
         walk.slot = first;
         walk.again = again;
+        walk.order = order;
+        walk.clocks = clocks;
         return true;
     }
     walk.order = order;
+    walk.clocks = clocks;
     return false;
 }
 
