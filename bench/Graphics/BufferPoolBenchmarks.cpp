@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Backends/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GLCallLayerGLES.h"
 #include "Runtime/Graphics/Backends/GLES/IncludesGLES.h"
+#include "bench/Graphics/GraphicsBenchScopes.h"
 
 namespace
 {
@@ -34,8 +35,7 @@ BufferPoolBenchContext* GetBufferPoolBenchContext()
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         auto* const setup = new BufferPoolBenchContext();
         InitializeGLDisplay();
-        GLContext* const previous = GetCurrentGLContext();
-        GLCallLayerGLES* const previousLayer = GetCurrentGLCallLayer();
+        const CurrentGLContextRestore restore;
         setup->context = CreateGLContext(GLContextParams(), nullptr);
         if (setup->context == nullptr || !MakeGLContextCurrent(setup->context))
             return setup;
@@ -43,9 +43,6 @@ BufferPoolBenchContext* GetBufferPoolBenchContext()
         GLESLevel level = kGLESLevelES3;
         setup->callLayer->Init(level);
         setup->callLayer->ResetState(nullptr);
-        if (previous != nullptr)
-            MakeGLContextCurrent(previous);
-        SetCurrentGLCallLayer(previousLayer);
 
         std::mt19937 random(7);
         std::uniform_int_distribution<size_t> size(1024, kPoolMaxBufferSize);
@@ -57,30 +54,6 @@ BufferPoolBenchContext* GetBufferPoolBenchContext()
     return shared;
 }
 
-// Makes the benchmark's context and call layer current for its lifetime.
-class BufferPoolBenchScope
-{
-public:
-    explicit BufferPoolBenchScope(const BufferPoolBenchContext& setup)
-        : m_Previous(GetCurrentGLContext()), m_PreviousLayer(GetCurrentGLCallLayer())
-    {
-        MakeGLContextCurrent(setup.context);
-        SetCurrentGLCallLayer(setup.callLayer);
-    }
-    ~BufferPoolBenchScope()
-    {
-        if (m_Previous != nullptr)
-            MakeGLContextCurrent(m_Previous);
-        SetCurrentGLCallLayer(m_PreviousLayer);
-    }
-    BufferPoolBenchScope(const BufferPoolBenchScope&) = delete;
-    BufferPoolBenchScope& operator=(const BufferPoolBenchScope&) = delete;
-
-private:
-    GLContext* m_Previous;
-    GLCallLayerGLES* m_PreviousLayer;
-};
-
 void BM_BufferPoolPerFrameBuffers(benchmark::State& state)
 {
     BufferPoolBenchContext* const setup = GetBufferPoolBenchContext();
@@ -89,7 +62,7 @@ void BM_BufferPoolPerFrameBuffers(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
-    BufferPoolBenchScope scope(*setup);
+    const GLContextScope scope(setup->context, setup->callLayer);
     BufferPoolGLES& pool = GetBufferPoolGLES();
     for (auto _ : state)
     {
@@ -124,7 +97,7 @@ void BM_GLBufferCreateFillDelete(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
-    BufferPoolBenchScope scope(*setup);
+    const GLContextScope scope(setup->context, setup->callLayer);
     const GLFunctionsGLES& gl = setup->callLayer->gl;
     for (auto _ : state)
     {
@@ -162,7 +135,7 @@ void BM_GLBufferFillOnly(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
-    BufferPoolBenchScope scope(*setup);
+    const GLContextScope scope(setup->context, setup->callLayer);
     const GLFunctionsGLES& gl = setup->callLayer->gl;
     std::vector<GLuint> buffers(kPoolBuffersPerFrame * kFloorFrameSets);
     gl.glGenBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());

@@ -8,10 +8,10 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Tests/Support/CommandBufferWriter.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "bench/Graphics/GraphicsBenchScopes.h"
 
 namespace
 {
@@ -20,10 +20,12 @@ constexpr int kPropertyCount = 8;
 
 // 10,000 commands on the non-recording device: clears alternating with global
 // vectors over eight names. The peer makes the same device clears and sheet
-// writes directly.
+// writes directly. The device is the main device while the stream lives; the
+// property names stay with the process.
 struct CommandStream
 {
     RecordingGfxDevice device{kGfxRendererNull};
+    MainGfxDeviceScope deviceScope{&device};
     ShaderPassContext context;
     FastPropertyName names[kPropertyCount];
     RenderingCommandBuffer* buffer = nullptr;
@@ -31,7 +33,6 @@ struct CommandStream
     CommandStream()
     {
         device.knobs.recordsCalls = false;
-        SetGfxDevice(&device);
         FastPropertyName::InitializeNameTable();
         for (int i = 0; i < kPropertyCount; ++i)
             names[i].index = FastPropertyName::InternName(("_BenchValue" + std::to_string(i)).c_str());
@@ -48,12 +49,7 @@ struct CommandStream
         buffer->SetName("Benchmark");
         writer.WriteTo(*buffer);
     }
-    ~CommandStream()
-    {
-        buffer->Release();
-        SetGfxDevice(nullptr);
-        FastPropertyName::CleanupNameTable();
-    }
+    ~CommandStream() { buffer->Release(); }
 
     static ColorRGBAf Color(const int i) { return ColorRGBAf(float(i & 255) / 255.0f, 0.5f, 0.25f, 1.0f); }
     static Vector4f Value(const int i) { return Vector4f(float(i), 1.0f, 2.0f, 3.0f); }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "bench/Graphics/GraphicsBenchScopes.h"
 
 // The main thread's time for one frame of 1,000 mesh draws (a world matrix
 // and a one-stream draw each) through the device client with a render thread,
@@ -105,8 +106,11 @@ void RunFrames(benchmark::State& state, GfxDevice& device)
         benchmark::Counter((WallSeconds() - wallStart) * 1e3 / static_cast<double>(state.iterations()));
 }
 
+// The device layer is reset around the client; another benchmark's main
+// device is held aside meanwhile, and the capabilities are given back.
 void BM_DeviceClientFrameWithRenderThread(benchmark::State& state)
 {
+    const MainGfxDeviceScope noMainDevice(nullptr);
     ResetGfxDeviceForTests();
     RegisterGfxBackendFactory(kGfxBackendGL, &CreateSlowDrawDevice);
     GfxDevice* const client = CreateGfxDeviceClient(kGfxRendererOpenGLES3x, kGfxCreateThreaded);

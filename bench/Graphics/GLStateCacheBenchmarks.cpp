@@ -7,6 +7,7 @@
 #include "Platform/GLContext/GLContext.h"
 #include "Runtime/Graphics/Backends/GLES/GLCallLayerGLES.h"
 #include "Runtime/Graphics/Backends/GLES/IncludesGLES.h"
+#include "bench/Graphics/GraphicsBenchScopes.h"
 
 namespace
 {
@@ -30,7 +31,8 @@ struct StateRequest
 };
 
 // A GL ES 3 context on Mesa's llvmpipe with a call layer initialised and
-// reset on it, and the objects the requests bind. Made once per process.
+// reset on it, and the objects the requests bind. Made once per process;
+// each benchmark makes it current for its run.
 struct GLBenchmarkContext
 {
     GLContext* context = nullptr;
@@ -49,6 +51,7 @@ GLBenchmarkContext* GetGLBenchmarkContext()
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         auto* const setup = new GLBenchmarkContext();
+        const CurrentGLContextRestore restore;
         setup->context = CreateGLContext(GLContextParams(), nullptr);
         if (setup->context == nullptr || !MakeGLContextCurrent(setup->context))
             return setup;
@@ -104,6 +107,7 @@ void BM_GLStateRequestsThroughCache(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
+    const GLContextScope scope(setup->context, setup->callLayer);
     GLCallLayerGLES& callLayer = *setup->callLayer;
     for (auto _ : state)
     {
@@ -166,6 +170,7 @@ void BM_GLStateRequestsDirect(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
+    const GLContextScope scope(setup->context, setup->callLayer);
     for (auto _ : state)
         IssueStateRequestsToGL(*setup, setup->requests);
     // Leave the driver as the cache believes it to be for the next run.
@@ -184,6 +189,7 @@ void BM_GLStateChangesOnlyDirect(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
+    const GLContextScope scope(setup->context, setup->callLayer);
     for (auto _ : state)
         IssueStateRequestsToGL(*setup, setup->changes);
     setup->callLayer->ResetState(nullptr);
@@ -201,6 +207,7 @@ void BM_GLStateRequestsWalkedChangesKnown(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
+    const GLContextScope scope(setup->context, setup->callLayer);
     const GLFunctionsGLES& gl = setup->callLayer->gl;
     const GLenum bufferTarget = setup->callLayer->GetEnumTables().GetBufferTarget(kGLBufferCopyWrite);
     for (auto _ : state)
@@ -244,6 +251,7 @@ void BM_GLStateRequestsPlainCompare(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
+    const GLContextScope scope(setup->context, setup->callLayer);
     const GLFunctionsGLES& gl = setup->callLayer->gl;
     const GLenum bufferTarget = setup->callLayer->GetEnumTables().GetBufferTarget(kGLBufferCopyWrite);
     // Known to be none of the requested values: the first request of each

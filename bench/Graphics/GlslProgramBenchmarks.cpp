@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Backends/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
+#include "bench/Graphics/GraphicsBenchScopes.h"
 
 namespace
 {
@@ -19,7 +20,8 @@ constexpr int kDrawCount = 100000;
 
 // A GL ES 3 context on Mesa's llvmpipe, a program reading 20 vectors, and two
 // parameter buffers that differ in 2 of them: alternating them changes 2
-// uniforms per draw. Made once per process.
+// uniforms per draw. Made once per process; each benchmark makes its context
+// current for its run.
 struct GlslProgramBenchmarkContext
 {
     GLContext* context = nullptr;
@@ -44,6 +46,7 @@ GlslProgramBenchmarkContext* GetGlslProgramBenchmarkContext()
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         auto* const setup = new GlslProgramBenchmarkContext();
+        const CurrentGLContextRestore restore;
         setup->context = CreateGLContext(GLContextParams(), nullptr);
         if (setup->context == nullptr || !MakeGLContextCurrent(setup->context))
             return setup;
@@ -109,6 +112,7 @@ void BM_GlslApplyParameters(benchmark::State& state)
         state.SkipWithError("no GL context or program");
         return;
     }
+    const GLContextScope scope(setup->context, setup->callLayer);
     const GpuProgramParamLayout& layout = *setup->output->paramLayout;
     for (auto _ : state)
     {
@@ -129,6 +133,7 @@ void SendUniformsDirectly(benchmark::State& state, const int uniformCount)
         state.SkipWithError("no GL context or program");
         return;
     }
+    const GLContextScope scope(setup->context, setup->callLayer);
     const GLFunctionsGLES& gl = setup->callLayer->gl;
     for (auto _ : state)
     {

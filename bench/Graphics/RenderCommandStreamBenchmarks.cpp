@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Device/Threaded/GfxCommandWriter.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "bench/Graphics/GraphicsBenchScopes.h"
 
 // 1,000,000 commands (a viewport, a world matrix and a one-stream draw, in
 // turn) through the 8 MiB ring to the render thread, which decodes them and
@@ -77,8 +78,11 @@ void WriteCommands(StreamBuffer& ring, GfxBuffer* const vertices)
     }
 }
 
+// The device layer is reset after the worker; another benchmark's main device
+// is held aside meanwhile, and the capabilities are given back.
 void BM_RenderCommandStream(benchmark::State& state)
 {
+    const MainGfxDeviceScope noMainDevice(nullptr);
     RegisterGfxBackendFactory(kGfxBackendGL, &CreateCountingDevice);
     StreamBuffer ring(StreamBuffer::kModeThreaded, kRingSize);
     std::unique_ptr<GfxDeviceWorker> worker = std::make_unique<GfxDeviceWorker>(4, &ring);

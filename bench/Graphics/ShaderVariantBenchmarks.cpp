@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ShaderProgram.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "bench/Graphics/GraphicsBenchScopes.h"
 
 namespace
 {
@@ -55,7 +55,7 @@ struct VariantLookups
     {
         device.knobs.recordsCalls = false;
         InstallShaderDeviceHooks();
-        SetGfxDevice(&device);
+        const MainGfxDeviceScope deviceScope(&device);
         std::mt19937 random(20261217);
         program = NewWithLabel<ShaderLab::Program>(MemoryLabel::Shader, kVariantCount, 1);
         const uint8_t code[] = {'v', 0};
@@ -78,7 +78,8 @@ struct VariantLookups
     }
 };
 
-// Built once and kept to the end of the process.
+// Built once and kept to the end of the process; its device is the main
+// device while the program is asked.
 VariantLookups& GetVariantLookups()
 {
     static VariantLookups* const lookups = new VariantLookups;
@@ -88,6 +89,7 @@ VariantLookups& GetVariantLookups()
 void BM_ProgramCachedVariantLookup(benchmark::State& state)
 {
     VariantLookups& lookups = GetVariantLookups();
+    const MainGfxDeviceScope deviceScope(&lookups.device);
     for (auto _ : state)
     {
         for (const ShaderKeywordSet& set : lookups.requested)

@@ -8,11 +8,11 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/BaseRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "bench/Graphics/GraphicsBenchScopes.h"
 #include "bench/Graphics/RingVBOGfxDevice.h"
 
 namespace
@@ -43,7 +43,7 @@ struct SpriteScene
         Object::InitializeAllClasses();
         FastPropertyName::InitializeNameTable();
         Mesh::InitializeClass();
-        SetGfxDevice(&device);
+        const MainGfxDeviceScope deviceScope(&device);
 
         sprite = static_cast<Sprite*>(
             Object::CreateByClassID(Sprite::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
@@ -68,7 +68,8 @@ struct SpriteScene
     }
 };
 
-// Built once and kept to the end of the process.
+// Built once and kept to the end of the process; its device is the main
+// device while its sprites are drawn.
 SpriteScene& GetSpriteScene()
 {
     static SpriteScene* const scene = new SpriteScene;
@@ -82,6 +83,7 @@ void BM_SpriteBatchedDraw(benchmark::State& state)
     InitializeJobSystem(int(state.range(0)));
     {
         SpriteScene& scene = GetSpriteScene();
+        const MainGfxDeviceScope deviceScope(&scene.device);
         VertexChannelBindings channels;
         channels.channelMask = kSpriteChannels;
         for (auto _ : state)
