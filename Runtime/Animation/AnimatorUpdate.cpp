@@ -759,6 +759,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     const uint64_t visits = WalkVisitEpoch();
     AnimationClipPlayable* const settled = m_SettledWalkClip;
     m_SettledWalkClip = nullptr;
+    bool fused = false;
     // CanWalkCallbackBindingInJob asked of the root directly: the pass walks in a job only a
     // binding whose root is the Animator's own controller playable.
     DebugAssert(binding.root == &root);
@@ -771,7 +772,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         // stands for the rest of the walk.
         const PlayableFrameData& frame = binding.state->GetFrameData();
         bool whole = false;
-        bool stands = root.PrepareSettledFrame(frame, *settled, whole);
+        fused = root.PrepareSettledFrame(frame, *settled, whole);
+        bool stands = fused;
         if (!stands)
         {
             root.PrepareFrame(frame);
@@ -813,7 +815,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     // What the pass does after the director's walk: the walk took the speed set before.
     if (m_SpeedToSet)
         m_OwnControllerPlayable->SetSpeed(m_Speed);
-    m_CatchUp = m_ControllerPlayable->SetHold(false);
+    // A fused frame found the hold off (CanWalkInJob: the attached playable is the root).
+    m_CatchUp = fused ? root.ReleaseSettledHold() : m_ControllerPlayable->SetHold(false);
     if (m_CatchUp)
     {
         m_WalkSoleKnown = false;

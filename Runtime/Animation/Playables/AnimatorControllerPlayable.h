@@ -155,6 +155,13 @@ public:
     // playing settled alone and SettledWalkClip would then give settled (whole as it gives
     // it); false, having changed nothing, otherwise.
     bool PrepareSettledFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled, bool& whole);
+    // SetHold(false) after PrepareSettledFrame took the frame, which found the hold off and the
+    // node with inputs: the root's weight alone is put back.
+    bool ReleaseSettledHold()
+    {
+        SetInputWeight(0, 1.0f);
+        return false;
+    }
     // The clip an evaluation just made into output went through alone and whose next one
     // would change its animated values alone (AnimationClipPlayable::EvaluatesAnimatedValuesAlone),
     // or null.

@@ -159,7 +159,8 @@ int32_t ResolveDestination(const StateMachineConstant& constant, uint32_t destin
     return -1;
 }
 
-float SpeedOf(const StateConstant& state, const StateMachineInput& input, float& modifier)
+// Inline: every state step of every machine takes it.
+[[gnu::always_inline]] inline float SpeedOf(const StateConstant& state, const StateMachineInput& input, float& modifier)
 {
     modifier = 1.0f;
     if (state.m_SpeedParamID != 0 && input.m_Values != nullptr)
@@ -175,7 +176,8 @@ float SpeedOf(const StateConstant& state, const StateMachineInput& input, float&
 }
 
 // The normalised time step of a state over delta seconds.
-float StateStep(const StateConstant& state, const float duration, const StateMachineInput& input, float& modifier)
+[[gnu::always_inline]] inline float StateStep(const StateConstant& state, const float duration,
+                                              const StateMachineInput& input, float& modifier)
 {
     const float speed = SpeedOf(state, input, modifier);
     return duration > 0.0f ? input.m_DeltaTime * speed / duration : 0.0f;
