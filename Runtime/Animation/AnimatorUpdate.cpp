@@ -759,20 +759,24 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     const uint64_t visits = WalkVisitEpoch();
     AnimationClipPlayable* const settled = m_SettledWalkClip;
     m_SettledWalkClip = nullptr;
-    bool fused = false;
     // CanWalkCallbackBindingInJob asked of the root directly: the pass walks in a job only a
-    // binding whose root is the Animator's own controller playable.
+    // binding whose root is the Animator's own controller playable. The settled clip was kept by
+    // a walk made in a job at these epochs, which found the root's tree one to walk in a job: the
+    // root's walk cache keeps that answer while the connections stand.
     DebugAssert(binding.root == &root);
-    if (settled != nullptr && m_SettledFramesAllowed && connections == m_SettledConnectionEpoch &&
-        visits == m_SettledVisitEpoch && root.CanPrepareFrameInJob() && IsAnimationTreeWalk(&root))
+    const bool settledWalk = settled != nullptr && m_SettledFramesAllowed && connections == m_SettledConnectionEpoch &&
+                             visits == m_SettledVisitEpoch;
+    DebugAssert(!settledWalk || IsAnimationTreeWalk(&root));
+    const PlayableFrameData& frame = binding.state->GetFrameData();
+    bool whole = false;
+    // PrepareSettledFrame asks CanPrepareFrameInJob's question first.
+    const bool fused = settledWalk && root.PrepareSettledFrame(frame, *settled, whole);
+    if (fused || (settledWalk && root.CanPrepareFrameInJob()))
     {
         // Nothing has changed what a walk reaches since the last: it would find the last hash.
         // The controller's frame comes first, as in the walk; when it leaves the one clip
         // the last walk prepared as the only other node the walk would prepare, that call
         // stands for the rest of the walk.
-        const PlayableFrameData& frame = binding.state->GetFrameData();
-        bool whole = false;
-        fused = root.PrepareSettledFrame(frame, *settled, whole);
         bool stands = fused;
         if (!stands)
         {
