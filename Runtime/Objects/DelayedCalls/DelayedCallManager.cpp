@@ -162,6 +162,8 @@ void DelayedCallManager::EraseRunCall(const size_t index, const uint32_t runCall
         run.call = nullptr;
         --m_SoonLive;
         CountSoon(run.mode, -1);
+        // A walk keeping its calls in place sees its open run gone.
+        ++m_NextOrder;
     }
     --m_SoonCalls;
 }
@@ -401,8 +403,10 @@ bool DelayedCallManager::StepInPlace(const size_t index, const StepFunction step
         const int again = step(object, userData);
         if (again == 0)
             continue;
-        // Nothing scheduled since: the slots were not moved either.
-        if (again == againMode && order == m_NextOrder && InPlaceStands(again, againRun, clocks))
+        // Nothing scheduled, no pass, no run emptied by a cancel and no
+        // clearing since (each moves the next order on): the open run still
+        // takes the call, and the slots were not moved either.
+        if (again == againMode && order == m_NextOrder && RunClocksStand(again, againRun, clocks))
         {
             slot.userData = userData;
             PutBackInPlace(first, againRun);
@@ -659,6 +663,8 @@ void DelayedCallManager::Update(const int mask)
     const double now = ReadClock(gGameTimeHooks.getCurrentTime);
     const int currentFrame = ReadFrameCount();
     const int pass = ++m_PassCounter;
+    // A walk keeping its calls in place sees the pass (see StepInPlace).
+    ++m_NextOrder;
     ++m_PassesRunning;
 
     // Calls of one object in a row (a behaviour's coroutines) look it up once.
@@ -783,6 +789,7 @@ void DelayedCallManager::ClearAll()
     m_Soon.clear();
     m_SoonRunCalls = 0;
     m_SoonRunOrder = kNoOpenRun;
+    ++m_NextOrder;
     m_SoonHead = 0;
     m_SoonLive = 0;
     m_SoonCalls = 0;

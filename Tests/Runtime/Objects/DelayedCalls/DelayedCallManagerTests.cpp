@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -588,6 +589,8 @@ enum class RunCut
     OtherMode,
     ClockChanged,
     Stopped,
+    AskedCallsAllCancelled,
+    NestedPass,
 };
 
 // Steps a to e (b and d on another object), each asking for itself again in
@@ -598,6 +601,8 @@ struct RunCutter
     static inline int frame = 0;
     static inline GameObject* other = nullptr;
     static inline Object* target = nullptr;
+    static inline bool nestedDone = false;
+    static inline std::set<std::string> ranInFrame2;
 
     static int Run(Object*, void* userData)
     {
@@ -605,6 +610,10 @@ struct RunCutter
         gCalls.push_back("step " + name);
         if (frame != 2)
             return kRunFixedFrameRate;
+        // Asked for again after a nested pass, steps run again in the outer
+        // one (they carry the nested pass's stamp): the second time they stop.
+        if (!ranInFrame2.insert(name).second && nestedDone)
+            return 0;
         DelayedCallManager* const manager = GetDelayedCallManager();
         const int32_t id = target->GetInstanceID();
         if (name == "a" && cut == RunCut::BehaviourDestroyed)
@@ -639,6 +648,17 @@ struct RunCutter
             break;
         case RunCut::Stopped:
             return 0;
+        case RunCut::AskedCallsAllCancelled:
+            manager->CancelCallDelayed(id, &Call, &CallNamed, const_cast<char*>("a"));
+            manager->CancelCallDelayed(other->GetInstanceID(), &Call, &CallNamed, const_cast<char*>("b"));
+            break;
+        case RunCut::NestedPass:
+            if (!nestedDone)
+            {
+                nestedDone = true;
+                manager->Update(kRunDynamicFrameRate);
+            }
+            break;
         default:
             break;
         }
@@ -669,6 +689,8 @@ TEST_F(DelayedCallManagerTests, RunsOfStepsAskedForAgainKeepTheOrderWhatCutsInGi
         {RunCut::OtherMode, "a b c d e | c", "a b d e | c", "a b d e c"},
         {RunCut::ClockChanged, "a b c d e |", "a b call:mid cleanup:mid c d e |", "a b c d e"},
         {RunCut::Stopped, "a b c d e |", "a b d e |", "a b d e"},
+        {RunCut::AskedCallsAllCancelled, "a b c cleanup:a cleanup:b d e |", "c d e |", "c d e"},
+        {RunCut::NestedPass, "a b c d e c d e |", "a b |", "a b"},
     };
     RunCutter::target = target;
     GameTimeHooks hooks{[] { return FakeClock::time; }, [] { return FakeClock::fixedTime; },
@@ -693,6 +715,8 @@ TEST_F(DelayedCallManagerTests, RunsOfStepsAskedForAgainKeepTheOrderWhatCutsInGi
     {
         RunCutter::cut = test.cut;
         RunCutter::frame = 0;
+        RunCutter::nestedDone = false;
+        RunCutter::ranInFrame2.clear();
         RunCutter::other = Create<GameObject>(GameObject::kClassID);
         const int32_t otherID = RunCutter::other->GetInstanceID();
         for (const char* const name : {"a", "b", "c", "d", "e"})
