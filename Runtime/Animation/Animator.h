@@ -143,6 +143,14 @@ public:
 
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed);
+    // The serialized controller, culling mode and root-motion switch. The setters only assign:
+    // nothing is bound, set up or rebuilt again.
+    PPtr<RuntimeAnimatorController> GetController() const { return m_Controller; }
+    void SetController(const PPtr<RuntimeAnimatorController> controller) { m_Controller = controller; }
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(const int32_t mode) { m_CullingMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(const bool apply) { m_ApplyRootMotion = apply; }
     bool IsVisible() const { return m_Visible; }
     int32_t GetBusyFlags() const { return m_BusyFlags; }
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
@@ -196,10 +204,7 @@ public:
     static void RunWritePass(DirectorBindingList& bindings, bool forced);
 
     PPtr<Object> m_Avatar;
-    PPtr<RuntimeAnimatorController> m_Controller;
-    int32_t m_CullingMode = kAlwaysAnimate;
     int32_t m_UpdateMode = kUpdateNormal;
-    bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
@@ -266,6 +271,12 @@ private:
     void RefreshQuietRoot(const Deroz::GameObject& gameObject, uint64_t changes, uint64_t moves);
     // The root step where a script or another component may be told.
     void ApplyToldRootMotion(Deroz::GameObject& gameObject, Transform& root);
+
+    // The serialized fields that change through their accessors alone (the flag first, in the
+    // public fields' padding, so that the passes' fields keep their places).
+    bool m_ApplyRootMotion = false;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kAlwaysAnimate;
 
     // What the passes read of every Animator each frame, after the serialized fields in the
     // order of the lines they share: the flags and pointers every pass reads, the main-thread

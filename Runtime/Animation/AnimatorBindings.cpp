@@ -65,7 +65,7 @@ ScriptingArray Animator_get_parameters(const ScriptingObjectArg self)
 
 ScriptingObject Animator_get_runtimeAnimatorController(const ScriptingObjectArg self)
 {
-    Object* const controller = AnimatorOf(self).m_Controller;
+    Object* const controller = AnimatorOf(self).GetController();
     return controller != nullptr ? GetOrCreateScriptingWrapper(controller) : nullptr;
 }
 

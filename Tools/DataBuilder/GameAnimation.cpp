@@ -451,7 +451,7 @@ bool AnimateRole(GamePrefabs& prefabs, Deroz::GameObject& object, const Animated
     if (controller == nullptr)
         return false;
     Animator& animator = prefabs.Add<Animator>(object);
-    animator.m_Controller = controller;
+    animator.SetController(controller);
     if (role.startsDisabled)
         animator.SetEnabled(false);
     return true;

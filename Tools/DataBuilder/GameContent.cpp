@@ -400,7 +400,7 @@ DerozEngine::GameObject* GameContent::MakeGuideFigure(const char* name)
     Animator* const animator = static_cast<Animator*>(
         Object::CreateByClassID(Animator::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
     animator->Reset();
-    animator->m_Controller = controller;
+    animator->SetController(controller);
     figure->AddComponentInternal(animator);
     m_File.AddAsset(animator->GetInstanceID());
     figure->SetActive(true);

@@ -946,7 +946,7 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
         if (animated == nullptr || rig == nullptr)
             std::fprintf(stderr, "The game UI has no '%s' rig\n", rigName);
         else
-            AddComponent<Animator>(objects, *animated, writer, localIdentifier)->m_Controller = rig;
+            AddComponent<Animator>(objects, *animated, writer, localIdentifier)->SetController(rig);
     }
     SetUpGameMenuButtons(
         objects, writer, localIdentifier,
@@ -1211,7 +1211,7 @@ void GameScenes::AddIntroCarrier(BuiltObjects& objects, const GamePrefabs& prefa
     Animator* const animator =
         rig != nullptr ? AddComponent<Animator>(objects, *carrier, writer, localIdentifier) : nullptr;
     if (animator != nullptr)
-        animator->m_Controller = rig;
+        animator->SetController(rig);
     else
         std::fprintf(stderr, "The game scene has no carrier rig\n");
     // The scripts before the source, as on the managers: the builder tears
@@ -1487,7 +1487,7 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         // Its Animator plays the intro's clip once the rig shows (the intro renames
         // its actor and rebinds it).
         if (AnimatorController* const rig = GameRigController(kIntroRigName))
-            AddComponent<Animator>(objects, *introRig, writer, localIdentifier)->m_Controller = rig;
+            AddComponent<Animator>(objects, *introRig, writer, localIdentifier)->SetController(rig);
         else
             std::fprintf(stderr, "The game scene has no intro rig\n");
         // Its camera is the main one while the rig shows and the scene's is off.

@@ -213,7 +213,7 @@ void Add(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIden
     root.SetActive(false);
     if (AnimatorController* const rig = GameRigController(kCutSceneRigName))
     {
-        AddComponent<Animator>(builder.objects, root, builder.writer, builder.localIdentifier)->m_Controller = rig;
+        AddComponent<Animator>(builder.objects, root, builder.writer, builder.localIdentifier)->SetController(rig);
         builder.Script<game::TutorialCutSceneEnd>(root, "TutorialCutSceneEnd");
     }
     else

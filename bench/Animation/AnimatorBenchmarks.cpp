@@ -158,7 +158,7 @@ struct AnimatorBench
             }
             Animator* const animator = Create<Animator>(Animator::kClassID);
             animator->Reset();
-            animator->m_Controller = &controller;
+            animator->SetController(&controller);
             root->AddComponentInternal(animator);
             animator->Rebind();
             animators.push_back(animator);

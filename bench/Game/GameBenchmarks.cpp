@@ -333,7 +333,7 @@ void BM_FrameOfAnimatedEnemies(benchmark::State& state)
     for (GameObject* const enemy : enemies)
     {
         auto* const animator = static_cast<::Animator*>(enemy->AddComponent<DerozEngine::Animator>()->GetCachedPtr());
-        animator->m_Controller = controller;
+        animator->SetController(controller);
         animator->Rebind();
     }
     for (auto _ : state)

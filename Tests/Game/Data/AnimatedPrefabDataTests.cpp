@@ -39,7 +39,7 @@ TEST_F(GamePrefabDataTests, EveryAnimatedRoleLoadsWithItsStatesTriggersAndClipLe
         auto* const animator = static_cast<::Animator*>(managed->GetCachedPtr());
         ASSERT_NE(animator, nullptr);
         EXPECT_EQ(animator->GetEnabled(), !role.startsDisabled);
-        const RuntimeAnimatorController* const controller = animator->m_Controller;
+        const RuntimeAnimatorController* const controller = animator->GetController();
         ASSERT_NE(controller, nullptr);
         ASSERT_NE(controller->GetControllerConstant(), nullptr) << "its run-time data built on load";
         const auto& clips = controller->GetAnimationClips();

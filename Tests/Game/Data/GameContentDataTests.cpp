@@ -250,7 +250,7 @@ TEST_F(GameContentDataTests, TheFourAwardsAndTheGuidesLoadFromTheirFolders)
         ASSERT_NE(managed, nullptr) << Utf8(guide->get_Name());
         const auto* const animator = static_cast<const ::Animator*>(managed->GetCachedPtr());
         ASSERT_NE(animator, nullptr);
-        const RuntimeAnimatorController* const controller = animator->m_Controller;
+        const RuntimeAnimatorController* const controller = animator->GetController();
         ASSERT_NE(controller, nullptr);
         ASSERT_EQ(controller->GetAnimationClips().size(), GameGuideRole().states.size());
         for (const AnimatedState& state : GameGuideRole().states)

@@ -253,7 +253,7 @@ void LogAnimators()
         const std::string object = NameOf(animator->get_gameObject());
         if (newState)
         {
-            const RuntimeAnimatorController* const controller = native->m_Controller;
+            const RuntimeAnimatorController* const controller = native->GetController();
             const char* const name =
                 controller != nullptr ? controller->GetStringFromID(static_cast<uint32_t>(state)).c_str() : "";
             WriteProbeLine(Format("  animator %s state %s", object.c_str(), *name != '\0' ? name : "none").c_str());

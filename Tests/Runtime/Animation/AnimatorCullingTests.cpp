@@ -94,7 +94,7 @@ TEST_F(AnimatorTimeTest, ACompletelyCulledAnimatorCatchesUpWithTheFrameWhenARend
     Hero hero = MakeHero(&HeroController({&idle, &jump}));
     TestRenderer& renderer = WatchedRenderer(hero);
     Animator& animator = *hero.animator;
-    animator.m_CullingMode = Animator::kCullCompletely;
+    animator.SetCullingMode(Animator::kCullCompletely);
     animator.SetupCulling();
     EXPECT_FALSE(animator.IsVisible());
 
@@ -132,7 +132,7 @@ TEST_F(AnimatorTimeTest, CullingUpdatesKeepsStatesAndEventsGoingWhileTheTransfor
     Hero hero = MakeHero(&HeroController({&idle, &jump}));
     TestRenderer& renderer = WatchedRenderer(hero);
     Animator& animator = *hero.animator;
-    animator.m_CullingMode = Animator::kCullUpdateTransforms;
+    animator.SetCullingMode(Animator::kCullUpdateTransforms);
     animator.SetupCulling();
 
     TimedFrame(0.0);

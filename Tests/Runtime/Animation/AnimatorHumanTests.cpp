@@ -159,7 +159,7 @@ protected:
         Deroz::GameObject& bone = *MakeGameObject("Bone", {});
         TransformOf(bone).SetParent(body.nodes[0], kSetParentWithoutMessages);
         body.animator = static_cast<Animator*>(FakeAddComponent(*body.gameObject, Animator::kClassID));
-        body.animator->m_Controller = &controller;
+        body.animator->SetController(&controller);
         body.animator->SetAvatarConstant(&avatar);
         body.animator->Rebind();
         return body;
@@ -406,7 +406,7 @@ TEST_F(AnimatorHumanTest, AHumanoidWithoutAHierarchyPosesItsSkeletonThroughTheHu
     }
     Animator& animator = *static_cast<Animator*>(FakeAddComponent(flat, Animator::kClassID));
     animator.m_HasTransformHierarchy = false;
-    animator.m_Controller = &controller;
+    animator.SetController(&controller);
     animator.SetAvatarConstant(&avatar);
     animator.Rebind();
     FakeAddComponent(flat, IKListener::kClassID);

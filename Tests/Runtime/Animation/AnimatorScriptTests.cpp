@@ -446,7 +446,7 @@ TEST_F(AnimatorScriptTest, BehavioursTakenAfterFramesWithoutAnyAreCalledFromTheN
     Hero hero = MakeHero(&plain);
     for (int frame = 0; frame < 3; ++frame)
         Frame(*hero.animator, 0.1);
-    hero.animator->m_Controller = &heard;
+    hero.animator->SetController(&heard);
     hero.animator->Rebind();
     ASSERT_EQ(hero.animator->GetOwnControllerPlayable()->GetBehaviours().size(), 1u);
     Frame(*hero.animator, 0.1);

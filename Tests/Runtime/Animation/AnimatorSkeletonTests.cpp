@@ -76,7 +76,7 @@ protected:
         }
         rig.animator = static_cast<Animator*>(FakeAddComponent(root, Animator::kClassID));
         rig.animator->m_HasTransformHierarchy = false;
-        rig.animator->m_Controller = &HeroController({&RampClip(0, false), &RampClip(1, false)});
+        rig.animator->SetController(&HeroController({&RampClip(0, false), &RampClip(1, false)}));
         rig.animator->SetAvatarConstant(&chain.avatar);
         rig.animator->Rebind();
         return rig;
@@ -245,8 +245,8 @@ TEST_F(AnimatorSkeletonTest, CurvesBindBelowTheTransformWhereTheAvatarsSkeletonS
         }
         TransformOf(hero).SetLocalPosition(Vector3f(5, 5, 5));
         Animator& animator = *static_cast<Animator*>(FakeAddComponent(hero, Animator::kClassID));
-        animator.m_Controller =
-            &HeroController({&RampClip(0, false, {}, 0.0f, c.path), &RampClip(1, false, {}, 0.0f, c.path)});
+        animator.SetController(
+            &HeroController({&RampClip(0, false, {}, 0.0f, c.path), &RampClip(1, false, {}, 0.0f, c.path)}));
         animator.SetAvatarConstant(c.avatar);
         animator.Rebind();
         Frame(animator, 0.25);
@@ -275,7 +275,7 @@ TEST_F(AnimatorSkeletonTest, CurvesBindBelowTheTransformWhereTheAvatarsSkeletonS
     bone.SetParent(&rig, kSetParentWithoutMessages);
     Animator& animator = *static_cast<Animator*>(FakeAddComponent(hero, Animator::kClassID));
     animator.m_HasTransformHierarchy = false;
-    animator.m_Controller = &HeroController({&RampClip(0, false), &RampClip(1, false)});
+    animator.SetController(&HeroController({&RampClip(0, false), &RampClip(1, false)}));
     animator.SetAvatarConstant(&chain.avatar);
     animator.Rebind();
     Frame(animator, 0.25);

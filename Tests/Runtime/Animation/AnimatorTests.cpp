@@ -369,7 +369,7 @@ TEST_F(AnimatorTest, CullingDecidesWhatRunsWithoutAVisibleRenderer)
 
     // Cull updates: states advance, transforms keep their values.
     Hero updates = MakeHero(&controller);
-    updates.animator->m_CullingMode = Animator::kCullUpdateTransforms;
+    updates.animator->SetCullingMode(Animator::kCullUpdateTransforms);
     updates.animator->SetupCulling();
     EXPECT_FALSE(updates.animator->IsVisible());
     Frame(*updates.animator, 0.1);
@@ -379,7 +379,7 @@ TEST_F(AnimatorTest, CullingDecidesWhatRunsWithoutAVisibleRenderer)
 
     // Cull completely: nothing runs.
     Hero complete = MakeHero(&controller);
-    complete.animator->m_CullingMode = Animator::kCullCompletely;
+    complete.animator->SetCullingMode(Animator::kCullCompletely);
     complete.animator->SetupCulling();
     Frame(*complete.animator, 0.1);
     Frame(*complete.animator, 0.3);
@@ -427,7 +427,7 @@ TEST_F(AnimatorTest, AnimatePhysicsRunsAtTheFixedStages)
     Deroz::GameObject& root = *MakeGameObject("Hero", {});
     Animator& animator = *static_cast<Animator*>(FakeAddComponent(root, Animator::kClassID));
     animator.m_UpdateMode = Animator::kUpdateAnimatePhysics;
-    animator.m_Controller = &HeroController({&idle, &jump});
+    animator.SetController(&HeroController({&idle, &jump}));
     animator.Rebind();
     ASSERT_NE(animator.GetGraphState(), nullptr);
     EXPECT_EQ(animator.GetGraphState()->GetStage(), kDirectorFixedUpdate);
@@ -443,7 +443,7 @@ TEST_F(AnimatorRootMotionTest, AComponentAddedForTheMoveTakesItFromTheNextFrame)
     AnimationClip& idle = RampClip(0, false, {}, 2.0f);
     AnimationClip& jump = RampClip(1, false);
     Hero hero = MakeHero(&HeroController({&idle, &jump}));
-    hero.animator->m_ApplyRootMotion = true;
+    hero.animator->SetApplyRootMotion(true);
     Frame(*hero.animator, 0.02);
     Frame(*hero.animator, 0.02);
     Transform& root = TransformOf(*hero.gameObject);
@@ -466,7 +466,7 @@ TEST_F(AnimatorRootMotionTest, RootMotionMovesTheObjectUnlessAComponentTakesItOv
     AnimatorController& controller = HeroController({&idle, &jump});
 
     Hero moved = MakeHero(&controller);
-    moved.animator->m_ApplyRootMotion = true;
+    moved.animator->SetApplyRootMotion(true);
     Frame(*moved.animator, 0.02);
     Frame(*moved.animator, 0.02);
     const float start = TransformOf(*moved.gameObject).GetPosition().x;
@@ -474,7 +474,7 @@ TEST_F(AnimatorRootMotionTest, RootMotionMovesTheObjectUnlessAComponentTakesItOv
     EXPECT_NEAR(TransformOf(*moved.gameObject).GetPosition().x - start, 0.04f, 1e-5f) << "(2, 0, 0) for 0.02 s";
 
     Hero kept = MakeHero(&controller);
-    kept.animator->m_ApplyRootMotion = false;
+    kept.animator->SetApplyRootMotion(false);
     Frame(*kept.animator, 0.02);
     Frame(*kept.animator, 0.02);
     EXPECT_EQ(TransformOf(*kept.gameObject).GetPosition().x, 0.0f) << "root motion not applied";
@@ -482,7 +482,7 @@ TEST_F(AnimatorRootMotionTest, RootMotionMovesTheObjectUnlessAComponentTakesItOv
     Hero body = MakeHero(&controller);
     ASSERT_NE(FakeAddComponent(*body.gameObject, MotionSink::kClassID), nullptr);
     ASSERT_TRUE(body.gameObject->WillHandleMessage(kOnAnimatorMoveBuiltin));
-    body.animator->m_ApplyRootMotion = true;
+    body.animator->SetApplyRootMotion(true);
     MotionSink::calls = 0;
     Frame(*body.animator, 0.02);
     Frame(*body.animator, 0.02);
@@ -499,7 +499,7 @@ TEST_F(AnimatorRootMotionTest, ARootCurveWriteReachesEveryOtherListenerAndTheChi
     AnimationClip& idle = RampClip(0, false, {}, 0.0f, "");
     AnimationClip& jump = RampClip(1, false, {}, 0.0f, "");
     Hero hero = MakeHero(&HeroController({&idle, &jump}));
-    hero.animator->m_ApplyRootMotion = false;
+    hero.animator->SetApplyRootMotion(false);
     Transform& root = TransformOf(*hero.gameObject);
     Frame(*hero.animator, 0.0);
     Frame(*hero.animator, 0.25);
@@ -530,7 +530,7 @@ TEST_F(AnimatorRootMotionTest, ARootCurveAnimatorTellsAMoveTakerAddedBetweenFram
     AnimationClip& idle = RampClip(0, false, {}, 0.0f, "");
     AnimationClip& jump = RampClip(1, false, {}, 0.0f, "");
     Hero hero = MakeHero(&HeroController({&idle, &jump}));
-    hero.animator->m_ApplyRootMotion = false;
+    hero.animator->SetApplyRootMotion(false);
     Transform& root = TransformOf(*hero.gameObject);
     MoveTaker::calls = 0;
     Frame(*hero.animator, 0.0);
@@ -653,8 +653,8 @@ TEST_F(AnimatorTest, OlderDataTurnsItsPhysicsSwitchIntoTheUpdateModeAndTheNameTa
         animator.TransferTypeTreeRead(transfer);
         transfer.GetCachedReader().End();
         EXPECT_EQ(animator.m_UpdateMode, c.updateMode) << c.withSwitch << c.animatePhysics;
-        EXPECT_EQ(animator.m_CullingMode, 1);
-        EXPECT_TRUE(animator.m_ApplyRootMotion);
+        EXPECT_EQ(animator.GetCullingMode(), 1);
+        EXPECT_TRUE(animator.GetApplyRootMotion());
         EXPECT_TRUE(animator.m_HasTransformHierarchy) << "missing fields keep their defaults";
     }
 
@@ -1148,8 +1148,8 @@ TEST_F(AnimatorTest, NestedAnimatorsThatWriteOneTransformAreReportedInDebugBuild
         TransformOf(bone).SetParent(&TransformOf(middle), kSetParentWithoutMessages);
         Animator* const animators[] = {static_cast<Animator*>(FakeAddComponent(hero, Animator::kClassID)),
                                        static_cast<Animator*>(FakeAddComponent(middle, Animator::kClassID))};
-        animators[0]->m_Controller = &HeroController({&RampClip(0, false, {}, 0.0f, c.outerPath), &jump});
-        animators[1]->m_Controller = &inner;
+        animators[0]->SetController(&HeroController({&RampClip(0, false, {}, 0.0f, c.outerPath), &jump}));
+        animators[1]->SetController(&inner);
         for (Animator* const animator : animators)
             animator->Rebind();
 

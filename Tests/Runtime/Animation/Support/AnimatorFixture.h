@@ -348,7 +348,7 @@ protected:
         Base::TransformOf(bone).SetParent(&Base::TransformOf(root), kSetParentWithoutMessages);
         Animator* const animator = static_cast<Animator*>(FakeAddComponent(root, Animator::kClassID));
         animator->m_UpdateMode = updateMode;
-        animator->m_Controller = controller;
+        animator->SetController(controller);
         animator->Rebind();
         return Hero{&root, &Base::TransformOf(bone), animator};
     }
