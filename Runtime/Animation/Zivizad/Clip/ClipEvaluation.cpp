@@ -150,11 +150,27 @@ void EvaluateStreamedCurves(const ClipMemory& memory, const float time, float* c
         value = _mm_add_ps(_mm_mul_ps(value, x), _mm_setr_ps(k[0].d, k[1].d, k[2].d, k[3].d));
         _mm_storeu_ps(output + i, value);
     }
-#endif
+    // The last one to three curves without a loop.
+    switch (count - i)
+    {
+    case 3:
+        output[i + 2] = StreamedValue(keys[i + 2], time);
+        [[fallthrough]];
+    case 2:
+        output[i + 1] = StreamedValue(keys[i + 1], time);
+        [[fallthrough]];
+    case 1:
+        output[i] = StreamedValue(keys[i], time);
+        break;
+    default:
+        break;
+    }
+#else
     for (; i < count; ++i)
     {
         output[i] = StreamedValue(keys[i], time);
     }
+#endif
 }
 } // namespace
 

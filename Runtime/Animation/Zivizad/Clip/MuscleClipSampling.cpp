@@ -126,30 +126,6 @@ bool ValidateMuscleClipIndices(const ClipMuscleConstant& constant)
     return true;
 }
 
-float ComputeClipTime(const bool loop, const float normalizedTime, const float startTime, const float stopTime,
-                      const float cycleOffset, const float speed, const bool addCycle, float& outNormalizedTime,
-                      float& outCycles)
-{
-    float cycles = 0.0f;
-    const float fraction = std::modf(normalizedTime + cycleOffset, &cycles);
-    float x = 0.0f;
-    if (loop)
-    {
-        x = addCycle ? fraction + 1.0f : fraction;
-    }
-    else
-    {
-        x = math::Clamp01(normalizedTime);
-    }
-    if (math::SignBitSet(speed))
-    {
-        x = 1.0f - x;
-    }
-    outNormalizedTime = x;
-    outCycles = cycles;
-    return startTime + (stopTime - startTime) * x;
-}
-
 xform SampleMotionX(const ClipMuscleConstant& constant, ClipMemory& memory, const float clipTime)
 {
     return SampleSlots(constant, memory, kMotionTSlot, clipTime);

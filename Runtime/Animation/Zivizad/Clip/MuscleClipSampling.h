@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Math/Float4.h"
+#include "Runtime/Animation/Zivizad/Math/XformMath.h"
 
 // The small steps clip evaluation is built from: clip time from a playable's normalized
 // time, transforms and human poses from a muscle clip's curves or stored values, motion
@@ -38,10 +40,44 @@ constexpr int kFirstTDoFSlot = 134;
 // of the muscle-curve table names no curve (-1) or one of the clip's curves.
 bool ValidateMuscleClipIndices(const ClipMuscleConstant& constant);
 
+// The fraction of value and its whole part, both with the value's sign, as std::modf gives
+// them (a NaN gives itself twice, an infinity a zero fraction) without the library call.
+inline float SplitWholeCycles(const float value, float& whole)
+{
+    if (std::fabs(value) < 8388608.0f) // below 2^23 a float may have a fraction
+    {
+        whole = std::copysign(static_cast<float>(static_cast<int32_t>(value)), value);
+        return std::copysign(value - whole, value);
+    }
+    whole = value;
+    return std::isnan(value) ? value : std::copysign(0.0f, value);
+}
+
 // Clip time in seconds for a normalized time; outNormalizedTime receives the position in
-// the cycle and outCycles the whole cycles.
-float ComputeClipTime(bool loop, float normalizedTime, float startTime, float stopTime, float cycleOffset, float speed,
-                      bool addCycle, float& outNormalizedTime, float& outCycles);
+// the cycle and outCycles the whole cycles. Inline: every clip evaluation takes it.
+inline float ComputeClipTime(const bool loop, const float normalizedTime, const float startTime, const float stopTime,
+                             const float cycleOffset, const float speed, const bool addCycle, float& outNormalizedTime,
+                             float& outCycles)
+{
+    float cycles = 0.0f;
+    const float fraction = SplitWholeCycles(normalizedTime + cycleOffset, cycles);
+    float x = 0.0f;
+    if (loop)
+    {
+        x = addCycle ? fraction + 1.0f : fraction;
+    }
+    else
+    {
+        x = math::Clamp01(normalizedTime);
+    }
+    if (math::SignBitSet(speed))
+    {
+        x = 1.0f - x;
+    }
+    outNormalizedTime = x;
+    outCycles = cycles;
+    return startTime + (stopTime - startTime) * x;
+}
 
 math::xform SampleMotionX(const ClipMuscleConstant& constant, ClipMemory& memory, float clipTime);
 math::xform SampleRootX(const ClipMuscleConstant& constant, ClipMemory& memory, float clipTime);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/Zivizad/Clip/ClipRootMotion.h"
@@ -81,6 +82,25 @@ TEST(ZivizadMuscleClipTests, ClipTimeFromNormalizedTime)
         EXPECT_NEAR(x, c.expectedX, 1e-6f) << c.time << " loop " << c.loop;
         EXPECT_EQ(cycles, c.expectedCycles) << c.time;
         EXPECT_NEAR(clipTime, 1.0f + 2.0f * c.expectedX, 1e-6f);
+    }
+}
+
+// The inline split must give the library's bytes: signed zeros, integers, the last floats
+// with a fraction, the first without, infinities and NaN.
+TEST(ZivizadMuscleClipTests, WholeCyclesSplitAsModf)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,        -0.0f,   1e-40f, -1e-40f,    0.25f,        -0.25f,     1.0f,
+                            -2.0f,       3.75f,   -3.75f, 8388607.5f, -8388607.5f,  8388608.0f, -8388608.0f,
+                            16777218.0f, 3.0e38f, inf,    -inf,       std::nanf("")};
+    for (const float value : values)
+    {
+        float whole = 1.0f;
+        float expectedWhole = 1.0f;
+        const float fraction = SplitWholeCycles(value, whole);
+        const float expected = std::modf(value, &expectedWhole);
+        EXPECT_EQ(std::memcmp(&fraction, &expected, sizeof(float)), 0) << value;
+        EXPECT_EQ(std::memcmp(&whole, &expectedWhole, sizeof(float)), 0) << value;
     }
 }
 
