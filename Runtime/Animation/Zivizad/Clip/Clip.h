@@ -79,7 +79,8 @@ struct ClipMemory
     CachedKey* m_KeyCache;
     uint32_t m_CacheCount;
     float m_CachedTime;
-    uint32_t m_Cursor; // byte position of the first key frame not walked yet
+    uint32_t m_Cursor;     // byte position of the first key frame not walked yet
+    float m_NextFrameTime; // time of the frame at the cursor; +inf when the walk cannot go on
     uint32_t m_ConstantCount;
 };
 

@@ -59,6 +59,12 @@ void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory
     {
         return;
     }
+    // Still before the frame at the cursor: the walk would read that frame and stop.
+    if (time >= memory.m_CachedTime && time < memory.m_NextFrameTime)
+    {
+        memory.m_CachedTime = time;
+        return;
+    }
     if (!(time >= memory.m_CachedTime))
     {
         memory.m_Cursor = 0;
@@ -68,11 +74,13 @@ void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory
     const uint8_t* const data = reinterpret_cast<const uint8_t*>(streamed.data.Get());
     const uint64_t dataBytes = static_cast<uint64_t>(streamed.dataSize) * 4;
     uint64_t cursor = memory.m_Cursor;
+    float nextFrameTime = std::numeric_limits<float>::infinity();
     while (cursor + kKeyFrameHeaderBytes <= dataBytes)
     {
         const KeyFrameHeader header = ReadKeyFrameHeader(data + cursor);
         if (!(time >= header.time))
         {
+            nextFrameTime = header.time;
             break;
         }
         const uint64_t frameBytes = KeyFrameBytes(header.keyCount, dataBytes - cursor);
@@ -94,6 +102,7 @@ void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory
     }
     memory.m_Cursor = static_cast<uint32_t>(cursor);
     memory.m_CachedTime = time;
+    memory.m_NextFrameTime = nextFrameTime;
 }
 
 inline float StreamedValue(const ClipMemory::CachedKey& key, const float time)
@@ -188,6 +197,7 @@ ClipMemory* CreateClipMemory(const Clip& clip, const uint32_t totalCurveCount, A
     memory->m_CacheCount = streamedCount;
     memory->m_CachedTime = -std::numeric_limits<float>::infinity();
     memory->m_Cursor = 0;
+    memory->m_NextFrameTime = -std::numeric_limits<float>::infinity(); // nothing walked yet
     // More streamed and dense curves than the total leaves no constant curve.
     const uint64_t sampled = static_cast<uint64_t>(streamedCount) + clip.m_DenseClip.m_CurveCount;
     memory->m_ConstantCount = totalCurveCount > sampled ? static_cast<uint32_t>(totalCurveCount - sampled) : 0;

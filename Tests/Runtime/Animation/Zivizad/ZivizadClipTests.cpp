@@ -171,6 +171,51 @@ TEST_F(ZivizadClipTest, WholeClipEvaluationEqualsSingleCurvesBitForBit)
     DestroyClipMemory(single, m_Heap);
 }
 
+// A kept memory skips the walk while the time stays before the next frame: every step of
+// the table must give the bits a fresh memory gives at that time.
+TEST_F(ZivizadClipTest, KeptWalkEqualsAFreshWalkBitForBit)
+{
+    AnimationCurve keyed;
+    for (int k = 0; k <= 4; ++k)
+    {
+        Keyframe key(0.5f * static_cast<float>(k), std::sin(static_cast<float>(k)));
+        key.inSlope = key.outSlope = std::cos(static_cast<float>(k));
+        keyed.AddKey(key);
+    }
+    AnimationCurve oneKey;
+    oneKey.AddKey(Keyframe(0.0f, 2.0f));
+    AnimationCurve constant;
+    constant.AddKey(Keyframe(0.0f, 3.0f));
+    constant.AddKey(Keyframe(2.0f, 3.0f));
+    ClipBuilder builder;
+    builder.AddStreamed(keyed);
+    builder.AddStreamed(oneKey);
+    builder.AddStreamed(constant);
+    Clip& clip = Build(builder);
+    ASSERT_TRUE(Valid());
+
+    const float inf = std::numeric_limits<float>::infinity();
+    // Inside a frame, on keys, just before a key, past the end, looping back across the end,
+    // the same time twice and the end at infinity.
+    const float times[] = {0.1f, 0.2f,  0.5f, 0.5f, 0.74f, 0.75f, 0.9f, 1.4999f, 1.5f, 2.0f, 2.5f,
+                           9.0f, 0.05f, 0.3f, 1.9f, 0.0f,  0.1f,  inf,  0.3f,    1.0f, 1.0f};
+    ClipOutput* const fresh = CreateClipOutput(clip, m_Heap);
+    for (const float time : times)
+    {
+        EvaluateClip(clip, time, *m_Memory, *m_Output);
+        ClipMemory* const reference = CreateClipMemory(clip, GetClipCurveCount(clip), m_Heap);
+        EvaluateClip(clip, time, *reference, *fresh);
+        for (uint32_t curve = 0; curve < GetClipCurveCount(clip); ++curve)
+        {
+            EXPECT_EQ(Bits(m_Output->m_Values[curve]), Bits(fresh->m_Values[curve]))
+                << "curve " << curve << " at " << time;
+        }
+        EXPECT_EQ(m_Memory->m_Cursor, reference->m_Cursor) << time;
+        DestroyClipMemory(reference, m_Heap);
+    }
+    DestroyClipOutput(fresh, m_Heap);
+}
+
 TEST_F(ZivizadClipTest, StreamedCurvesFollowTheirKeyedCurves)
 {
     AnimationCurve curve;
