@@ -78,15 +78,9 @@ void AnimationClip::SendToUsers(const MessageDefinition& message)
     m_UserList.SendMessage(message, MessageArgument{});
 }
 
-const zivizad::ClipMuscleConstant* AnimationClip::GetMuscleClip() const
-{
-    return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
-}
-
 float AnimationClip::GetLength() const
 {
-    const zivizad::ClipMuscleConstant* const muscle = GetMuscleClip();
-    return muscle != nullptr ? muscle->m_StopTime - muscle->m_StartTime : 0.0f;
+    return zivizad::ClipMuscleLength(GetMuscleClip());
 }
 
 float AnimationClip::GetAverageAngularSpeed() const

@@ -133,7 +133,7 @@ public:
     bool IsBeingDeleted() const { return m_BeingDeleted; }
 
     // The muscle record when the clip has one (the pointer set and a non-zero size).
-    const zivizad::ClipMuscleConstant* GetMuscleClip() const;
+    const zivizad::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
 
     // Registers Motion (and NamedObject) first when missing.

@@ -198,7 +198,7 @@ float AnimationClipPlayable::SampleTimeOf(const float time, float& normalisedInC
 [[gnu::always_inline]] inline float AnimationClipPlayable::WrapSampleTime(const float time,
                                                                           float& normalisedInCycle) const
 {
-    const float length = m_Clip != nullptr ? m_Clip->GetLength() : 0.0f;
+    const float length = m_Clip != nullptr ? zivizad::ClipMuscleLength(m_Clip->GetMuscleClip()) : 0.0f;
     return WrapTime(length != 0.0f ? time / length : 0.0f, time < 0.0f, normalisedInCycle);
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerWorkspace.h"
@@ -952,7 +953,7 @@ void AnimatorControllerPlayable::LeaveStateNode(const uint32_t machine, const in
 [[gnu::always_inline]] inline float AnimatorControllerPlayable::DriveClip(AnimationClipPlayable& clip,
                                                                           const float speed, const float duration)
 {
-    const float length = clip.GetClip() != nullptr ? clip.GetClip()->GetLength() : 0.0f;
+    const float length = clip.GetClip() != nullptr ? zivizad::ClipMuscleLength(clip.GetClip()->GetMuscleClip()) : 0.0f;
     // Before the state machine has worked out a duration the clip keeps still.
     clip.SetSpeed(duration > 0.0f ? speed * length / duration : 0.0f);
     return length;
@@ -996,7 +997,8 @@ void AnimatorControllerPlayable::DriveStateNode(const StateNode* const node, con
     for (uint32_t leaf = 0; leaf < node->leafCount; ++leaf)
     {
         AnimationClipPlayable& clip = *m_Leaves[node->firstLeaf + leaf];
-        const float length = clip.GetClip() != nullptr ? clip.GetClip()->GetLength() : 0.0f;
+        const float length =
+            clip.GetClip() != nullptr ? zivizad::ClipMuscleLength(clip.GetClip()->GetMuscleClip()) : 0.0f;
         // Before the state machine has worked out a duration the clips keep still.
         const float rate = duration > 0.0f ? speed * length / duration : 0.0f;
         clip.SetSpeed(rate);

@@ -51,4 +51,10 @@ struct ClipMuscleConstant
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
+
+// A clip's length from its muscle record, 0 without one.
+inline float ClipMuscleLength(const ClipMuscleConstant* const clip)
+{
+    return clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+}
 } // namespace zivizad
