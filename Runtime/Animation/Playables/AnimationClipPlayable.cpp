@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipAnimatedValues.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipRootMotion.h"
 #include "Runtime/Animation/Zivizad/Clip/HumanClipMotion.h"

@@ -135,55 +135,6 @@ void ValueArrayFromClipSamples(const ValueArray& defaults, const float* const sa
     }
 }
 
-void ValueArrayAnimatedFromClipSamples(const float* const samples, const ClipValueBinding& binding, ValueArray& output,
-                                       ValueArray& copy)
-{
-    if (const uint32_t count = output.m_PositionCount; count != 0)
-    {
-        float4* const values = output.m_PositionValues.Get();
-        float4* const copies = copy.m_PositionValues.Get();
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            if (const int16_t k = binding.m_PositionIndex[i]; k != -1)
-                values[i] = copies[i] = ThreeCurves(samples, k, 0.0f);
-        }
-    }
-    if (const uint32_t count = output.m_QuaternionCount; count != 0)
-    {
-        float4* const values = output.m_QuaternionValues.Get();
-        float4* const copies = copy.m_QuaternionValues.Get();
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const int16_t k = binding.m_QuaternionIndex[i];
-            const int16_t euler = binding.m_EulerIndex[i];
-            if (k != -1)
-                values[i] = copies[i] = float4{samples[k], samples[k + 1], samples[k + 2], samples[k + 3]};
-            else if (euler != -1)
-                values[i] = copies[i] = EulerQuaternion(samples, euler, binding.m_EulerOrder[i]);
-        }
-    }
-    if (const uint32_t count = output.m_ScaleCount; count != 0)
-    {
-        float4* const values = output.m_ScaleValues.Get();
-        float4* const copies = copy.m_ScaleValues.Get();
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            if (const int16_t k = binding.m_ScaleIndex[i]; k != -1)
-                values[i] = copies[i] = ThreeCurves(samples, k, 1.0f);
-        }
-    }
-    if (const uint32_t count = output.m_FloatCount; count != 0)
-    {
-        float* const values = output.m_FloatValues.Get();
-        float* const copies = copy.m_FloatValues.Get();
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            if (const int16_t k = binding.m_FloatIndex[i]; k != -1)
-                values[i] = copies[i] = samples[k];
-        }
-    }
-}
-
 bool ClipBindingAnimatesInts(const ClipValueBinding& binding, const uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)

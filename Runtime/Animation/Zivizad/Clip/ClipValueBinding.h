@@ -41,10 +41,6 @@ void ValueArrayFromClipSamples(const ValueArray& defaults, const float* samples,
                                uint32_t integerTableStride, ValueArray& output, ValueArrayMask& outputMask,
                                uint8_t defaultMaskValue);
 
-// The animated values alone of ValueArrayFromClipSamples: positions, quaternions, scales and
-// floats with a curve, written to output and to copy (laid out alike); int values are left alone.
-void ValueArrayAnimatedFromClipSamples(const float* samples, const ClipValueBinding& binding, ValueArray& output,
-                                       ValueArray& copy);
 // Whether a curve of the clip selects one of the first count int values.
 bool ClipBindingAnimatesInts(const ClipValueBinding& binding, uint32_t count);
 
