@@ -29,6 +29,8 @@ public:
 
     void SetCoroutine(std::coroutine_handle<ManagedIteratorPromise> handle) { m_Frame = handle.address(); }
     bool IsFinished() const;
+    // MoveNext; when it goes on, `current` is the value yielded.
+    bool Advance(System::Object*& current);
 
 private:
     friend struct ::ManagedCoreLibrary;
@@ -109,6 +111,20 @@ inline bool ManagedIteratorEnumerator::MoveNext()
         return false;
     GetHandle().resume();
     return !GetHandle().done();
+}
+
+// The frame stays the enumerator's for its life: the handle read before the
+// resume is the one to ask afterwards.
+inline bool ManagedIteratorEnumerator::Advance(System::Object*& current)
+{
+    if (IsFinished())
+        return false;
+    const std::coroutine_handle<ManagedIteratorPromise> handle = GetHandle();
+    handle.resume();
+    if (handle.done())
+        return false;
+    current = handle.promise().m_Current;
+    return true;
 }
 
 inline System::Object* ManagedIteratorEnumerator::get_Current()

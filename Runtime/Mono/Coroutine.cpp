@@ -324,10 +324,11 @@ int Coroutine::ContinueAndRelease(Object* object, void* userData)
     // InvokeMoveNext's inline step, for the behaviour called for.
     const int32_t contextInstanceID = object->GetInstanceID();
     bool keepLooping;
+    ScriptingObject current = nullptr;
     try
     {
         const ManagedCallFrameScope frame(helper);
-        keepLooping = iterator->MoveNext();
+        keepLooping = iterator->Advance(current);
     }
     catch (const AotExceptionWrapper& wrapper)
     {
@@ -340,7 +341,6 @@ int Coroutine::ContinueAndRelease(Object* object, void* userData)
     // the object it was called for).
     if (keepLooping && coroutine->m_Behaviour != nullptr)
     {
-        ScriptingObject const current = iterator->get_Current();
         if (current == nullptr)
             return kCoroutineNextFrameMode;
         // A yielded wait is constructed: its class is the one its monitor word keeps.
