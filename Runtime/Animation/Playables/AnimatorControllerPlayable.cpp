@@ -39,6 +39,23 @@ const zivizad::ControllerClipSet* ClipSetOf(const RuntimeAnimatorController* con
     return set != nullptr ? set->clipSet : nullptr;
 }
 
+// A machine step's input: the frame's scaled delta, the controller's parameters and values,
+// and its clips.
+[[gnu::always_inline]] inline zivizad::StateMachineInput MachineInput(const float delta,
+                                                                      const zivizad::ControllerConstant& constant,
+                                                                      zivizad::ValueArray* const values,
+                                                                      const RuntimeAnimatorController* const controller)
+{
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(controller);
+    zivizad::StateMachineInput input{};
+    input.m_DeltaTime = delta;
+    input.m_Parameters = constant.m_Values.IsNull() ? nullptr : constant.m_Values.Get();
+    input.m_Values = values;
+    input.m_Clips = clipSet != nullptr ? clipSet->m_Clips : nullptr;
+    input.m_ClipCount = clipSet != nullptr ? clipSet->m_ClipCount : 0;
+    return input;
+}
+
 // A behaviour an animator copies: a script with a managed class not shared between animators.
 MonoBehaviour* CopyableBehaviour(Object* const object)
 {
@@ -592,13 +609,7 @@ AnimatorControllerPlayable::QuietValuesKept(const zivizad::ValueArray* const val
         std::memset(workspace.m_ConsumedTriggers, 0, consumable);
     workspace.m_Flag = false;
 
-    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
-    zivizad::StateMachineInput input{};
-    input.m_DeltaTime = delta;
-    input.m_Parameters = constant.m_Values.IsNull() ? nullptr : constant.m_Values.Get();
-    input.m_Values = values;
-    input.m_Clips = clipSet != nullptr ? clipSet->m_Clips : nullptr;
-    input.m_ClipCount = clipSet != nullptr ? clipSet->m_ClipCount : 0;
+    const zivizad::StateMachineInput input = MachineInput(delta, constant, values, m_Controller);
     const bool quietValues = m_QuietStepsAllowed && QuietValuesStand(values);
     bool evaluated = false;
     for (uint32_t machine = 0; machine < workspace.m_StateMachineCount; ++machine)
@@ -690,7 +701,7 @@ bool AnimatorControllerPlayable::FindSettledFrame(AnimationClipPlayable& settled
         std::bit_cast<int32_t>(m_LayerMixer->GetInputWeight(0)) < 1)
         return false;
     const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
-    const float mixerReached = 1.0f * GetInputWeight(0) * 1.0f;
+    const float mixerReached = GetInputWeight(0);
     const PlayablePort* const ports = mixer.GetInputPorts();
     if (!(mixerReached > 0.0f) || !(mixerReached * ports[current].weight > 0.0f))
         return false;
@@ -738,13 +749,7 @@ bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& fr
     if (workspace.m_ConsumedTriggers != nullptr && consumable != 0)
         std::memset(workspace.m_ConsumedTriggers, 0, consumable);
     workspace.m_Flag = false;
-    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
-    zivizad::StateMachineInput input{};
-    input.m_DeltaTime = frameDelta * m_Speed;
-    input.m_Parameters = constant.m_Values.IsNull() ? nullptr : constant.m_Values.Get();
-    input.m_Values = values;
-    input.m_Clips = clipSet != nullptr ? clipSet->m_Clips : nullptr;
-    input.m_ClipCount = clipSet != nullptr ? clipSet->m_ClipCount : 0;
+    const zivizad::StateMachineInput input = MachineInput(frameDelta * m_Speed, constant, values, m_Controller);
     zivizad::StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspace[0];
     machineWorkspace.m_Parameters = input.m_Parameters;
     machineWorkspace.m_ConsumedTriggers = workspace.m_ConsumedTriggers;
