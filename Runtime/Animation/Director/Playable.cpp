@@ -50,8 +50,6 @@ uint64_t HashTermOf(const Playable& node)
 
 // Advanced by every connection call and node destruction: a flattened walk made at
 // another value may name ports, nodes or versions that are gone.
-std::atomic<uint64_t> g_ConnectionEpoch{1};
-
 void AdvanceConnectionEpoch()
 {
     g_ConnectionEpoch.fetch_add(1, std::memory_order_relaxed);
@@ -61,23 +59,11 @@ uint64_t ConnectionEpoch()
 {
     return g_ConnectionEpoch.load(std::memory_order_relaxed);
 }
-
-std::atomic<uint64_t> g_WalkVisitEpoch{1};
 } // namespace
 
 void Playable::AdvanceWalkVisitEpoch()
 {
     g_WalkVisitEpoch.fetch_add(1, std::memory_order_relaxed);
-}
-
-uint64_t PlayableConnectionEpoch()
-{
-    return ConnectionEpoch();
-}
-
-uint64_t WalkVisitEpoch()
-{
-    return g_WalkVisitEpoch.load(std::memory_order_relaxed);
 }
 
 // The fields the walk reads in place of the base class's virtual getters.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 
@@ -201,12 +202,21 @@ void PrefetchPlayableWalkNodes(const Playable* node);
 // walk reaches. False while a walk from node runs.
 bool IsAnimationTreeWalk(Playable* node);
 
-// Advanced by every connection call and node destruction.
-uint64_t PlayableConnectionEpoch();
+// Advanced by every connection call and node destruction. Read inline, as the memory epoch:
+// every settled Animator's frame asks it.
+inline std::atomic<uint64_t> g_ConnectionEpoch{1};
+inline uint64_t PlayableConnectionEpoch()
+{
+    return g_ConnectionEpoch.load(std::memory_order_relaxed);
+}
 
 // Advanced whenever a node's play state is set or a port's weight turns positive or stops
 // being so. While it and the connections stand, a walk reaches the nodes the last one did.
-uint64_t WalkVisitEpoch();
+inline std::atomic<uint64_t> g_WalkVisitEpoch{1};
+inline uint64_t WalkVisitEpoch()
+{
+    return g_WalkVisitEpoch.load(std::memory_order_relaxed);
+}
 
 // The root call passes a null parent and weight 1; a, b and c reach every callback.
 void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node, Playable* parent,

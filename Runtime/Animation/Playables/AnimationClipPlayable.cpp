@@ -101,24 +101,6 @@ void AnimationClipPlayable::FreeClipMemory()
     }
 }
 
-void AnimationClipPlayable::PrepareFrame(const PlayableFrameData& frame)
-{
-    if (GetPlayState() == 0 || frame.m_UpdateId == m_LastUpdateId)
-        return;
-    const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime);
-    m_PreviousTime = m_Time;
-    m_Time += m_Speed * delta;
-    m_LastUpdateId = frame.m_UpdateId;
-    m_EventFlags = kEventFlagNone;
-    if (m_EventState == kEventsFirstFrame)
-        m_EventState = kEventsRunning;
-    if (m_EventState == kEventsNeverAdvanced && delta != 0.0f)
-    {
-        m_EventFlags = kEventFlagFromStart;
-        m_EventState = kEventsFirstFrame;
-    }
-}
-
 void AnimationClipPlayable::SetTime(const double time)
 {
     m_PreviousTime = m_Time;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
 namespace zivizad
@@ -108,3 +109,22 @@ private:
     float m_Speed = 1.0f;
     int32_t m_LastUpdateId = -1;
 };
+
+// Inline: every settled frame of a controller prepares its clip's frame.
+inline void AnimationClipPlayable::PrepareFrame(const PlayableFrameData& frame)
+{
+    if (GetPlayState() == 0 || frame.m_UpdateId == m_LastUpdateId)
+        return;
+    const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime);
+    m_PreviousTime = m_Time;
+    m_Time += m_Speed * delta;
+    m_LastUpdateId = frame.m_UpdateId;
+    m_EventFlags = kEventFlagNone;
+    if (m_EventState == kEventsFirstFrame)
+        m_EventState = kEventsRunning;
+    if (m_EventState == kEventsNeverAdvanced && delta != 0.0f)
+    {
+        m_EventFlags = kEventFlagFromStart;
+        m_EventState = kEventsFirstFrame;
+    }
+}

@@ -454,8 +454,8 @@ void SetQuietState(const StateMachineConstant& constant, const int32_t state, St
     workspace.m_QuietLeaf = record != nullptr ? DurationLeaf(*record, workspace) : nullptr;
 }
 
-void AdvancePlayingState(const StateMachineConstant& constant, const StateMachineInput& input,
-                         StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output)
+void AdvanceQuietStateInFull(const StateMachineConstant& constant, const StateMachineInput& input,
+                             StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output)
 {
     ResetOutput(memory, output);
     memory.m_CurrentStateDuration =

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
 
 // One update of a state machine: the states' times advance, transitions whose conditions
@@ -16,7 +19,6 @@
 // time 1, with its exit messages in the output.
 namespace zivizad
 {
-struct ControllerClipEntry;
 struct ValueArray;
 
 // Condition modes.
@@ -64,11 +66,43 @@ bool StateCanBeLeft(const StateMachineConstant& constant, int32_t state, const V
 // AdvancePlayingState reads of it.
 void SetQuietState(const StateMachineConstant& constant, int32_t state, StateMachineWorkspace& workspace);
 
+// AdvancePlayingState for any quiet state: its blend tree weighed for its duration, its speed
+// parameter read.
+void AdvanceQuietStateInFull(const StateMachineConstant& constant, const StateMachineInput& input,
+                             StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output);
+
 // EvaluateStateMachine for a machine playing its entered state alone (no transition running,
 // none requested) whose quiet state it is, when no transition starts in this update: the
-// state's duration and time advance.
-void AdvancePlayingState(const StateMachineConstant& constant, const StateMachineInput& input,
-                         StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output);
+// state's duration and time advance. Inline for a state of one clip whose speed no parameter
+// drives, the one every settled frame steps.
+inline void AdvancePlayingState(const StateMachineConstant& constant, const StateMachineInput& input,
+                                StateMachineWorkspace& workspace, StateMachineMemory& memory,
+                                StateMachineOutput& output)
+{
+    const BlendTreeNodeConstant* const leaf = workspace.m_QuietLeaf;
+    const StateConstant& state = *workspace.m_QuietStateConstant;
+    if (leaf == nullptr || state.m_SpeedParamID != 0)
+    {
+        AdvanceQuietStateInFull(constant, input, workspace, memory, output);
+        return;
+    }
+    output.m_CurrentStateMessages = kNoStateMessage;
+    output.m_NextStateMessages = kNoStateMessage;
+    output.m_ExitStateMessages = kNoStateMessage;
+    output.m_Interrupted = false;
+    memory.m_ExitStateIndex = -1;
+    // The clip's length at the leaf's duration, 1 second without a positive one.
+    const ClipMuscleConstant* const clip =
+        input.m_Clips != nullptr && leaf->m_ClipID < input.m_ClipCount ? input.m_Clips[leaf->m_ClipID].m_Clip : nullptr;
+    const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+    const float leafDuration = std::fabs(length * leaf->m_Duration);
+    const float duration = leafDuration > 0.0f ? leafDuration : 1.0f;
+    memory.m_CurrentStateDuration = duration;
+    memory.m_CurrentStateSpeedModifier = 1.0f;
+    const float speed = state.m_Speed * memory.m_CurrentStateSpeedModifier;
+    memory.m_CurrentStatePreviousTime += duration > 0.0f ? input.m_DeltaTime * speed / duration : 0.0f;
+    output.m_CurrentStateMessages = kStateUpdateMessages;
+}
 
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
                           StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output);
