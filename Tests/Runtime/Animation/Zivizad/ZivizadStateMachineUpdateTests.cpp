@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
@@ -297,4 +298,109 @@ TEST(ZivizadStateMachineUpdateTest, AOneClipStateLastsItsClipAtTheLeafsDuration)
     StateMachineWorkspace* const roomless = CreateStateMachineWorkspace(*machine, 0, heap);
     EXPECT_FALSE(roomless->m_FirstTreeHasRoom) << "no room for a leaf";
     DestroyStateMachineWorkspace(roomless, heap);
+}
+
+// A quiet step of a state playing alone advances its duration, speed modifier and time as a
+// whole update that starts nothing does: one-clip states (with a missing clip, a negative leaf
+// duration) at the state's speed, with and without a float parameter driving it, and a blend.
+TEST(ZivizadStateMachineUpdateTest, AQuietStepAdvancesAStateAsAWholeUpdate)
+{
+    const struct
+    {
+        uint32_t clip; // kNoClip: a blend of clips 0 and 1
+        float duration;
+        bool driven;
+    } cases[] = {
+        {0, 1.0f, false}, {0, -1.5f, true}, {1, 0.5f, true}, {2, 1.0f, true}, {kNoClip, 1.0f, true},
+    };
+    constexpr uint32_t kCount = sizeof(cases) / sizeof(cases[0]);
+    memory::ChainedAllocator blob{8192};
+    memory::ZivizadAllocator heap{MemoryLabel::Animation};
+    ControllerBuilder build(blob);
+    ValueArrayConstant* const parameters = build.New<ValueArrayConstant>();
+    auto* const entries = static_cast<ValueConstant*>(blob.Allocate(sizeof(ValueConstant), 4));
+    entries[0] = {NameID("Pace"), 0, kFloatValue, 0};
+    parameters->m_Count = 1;
+    parameters->m_Values.Set(entries);
+    StateMachineConstant* const machine = build.New<StateMachineConstant>();
+    machine->m_MotionSetCount = 1;
+    std::vector<StateConstant*> states = build.Records(machine->m_StateConstantArray, kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        BlendTreeConstant* tree = nullptr;
+        if (cases[i].clip == kNoClip)
+        {
+            tree = build.Tree(0, NameID("Pace"), {0, 1});
+        }
+        else
+        {
+            BlendTreeNodeConstant* const leaf = build.Leaf(cases[i].clip);
+            leaf->m_Duration = cases[i].duration;
+            tree = build.New<BlendTreeConstant>();
+            build.Array(tree->m_NodeArray, 1)[0].Set(leaf);
+        }
+        build.Values(states[i]->m_BlendTreeConstantIndexArray, {0});
+        build.Array(states[i]->m_BlendTreeConstantArray, 1)[0].Set(tree);
+        states[i]->m_Speed = 1.5f;
+        states[i]->m_SpeedParamID = cases[i].driven ? NameID("Pace") : 0;
+    }
+    ClipMuscleConstant lengths[2];
+    lengths[0].m_StartTime = 1.0f;
+    lengths[0].m_StopTime = 3.0f;
+    lengths[1].m_StopTime = 0.7f;
+    ControllerClipEntry clips[3] = {};
+    clips[0].m_Clip = &lengths[0];
+    clips[1].m_Clip = &lengths[1];
+    ValueArray* const values = CreateValueArray(*parameters, heap);
+    values->m_FloatValues.Get()[0] = 0.3f;
+    StateMachineInput input{};
+    input.m_DeltaTime = 0.07f;
+    input.m_Parameters = parameters;
+    input.m_Values = values;
+    input.m_Clips = clips;
+    input.m_ClipCount = 3;
+    StateMachineWorkspace* const workspace = CreateStateMachineWorkspace(*machine, 3, heap);
+    workspace->m_Parameters = parameters;
+    StateMachineOutput* const output = CreateStateMachineOutput(*machine, 0, heap);
+    StateMachineMemory* const quiet = CreateStateMachineMemory(*machine, heap);
+    StateMachineMemory* const whole = CreateStateMachineMemory(*machine, heap);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        for (StateMachineMemory* const memory : {quiet, whole})
+        {
+            memory->m_TransitionType = 0;
+            memory->m_CurrentStateIndex = static_cast<int32_t>(i);
+            memory->m_CurrentStatePreviousTime = 0.25f;
+            memory->m_CurrentStateDuration = 9.0f;
+            memory->m_CurrentStateSpeedModifier = 4.0f;
+        }
+        SetQuietState(*machine, static_cast<int32_t>(i), *workspace);
+        ASSERT_EQ(workspace->m_QuietState, static_cast<int32_t>(i));
+        EXPECT_EQ(workspace->m_QuietLeaf != nullptr, cases[i].clip != kNoClip) << "state " << i;
+        for (int step = 0; step < 3; ++step)
+        {
+            AdvancePlayingState(*machine, input, *workspace, *quiet, *output);
+            const StateMachineOutput stepped = *output;
+            EvaluateStateMachine(*machine, input, *workspace, *whole, *output);
+            EXPECT_EQ(stepped.m_CurrentStateMessages, output->m_CurrentStateMessages);
+            EXPECT_EQ(stepped.m_NextStateMessages, output->m_NextStateMessages);
+            EXPECT_EQ(stepped.m_ExitStateMessages, output->m_ExitStateMessages);
+            EXPECT_EQ(quiet->m_ExitStateIndex, whole->m_ExitStateIndex);
+            EXPECT_EQ(std::bit_cast<uint32_t>(quiet->m_CurrentStateDuration),
+                      std::bit_cast<uint32_t>(whole->m_CurrentStateDuration))
+                << "state " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(quiet->m_CurrentStateSpeedModifier),
+                      std::bit_cast<uint32_t>(whole->m_CurrentStateSpeedModifier))
+                << "state " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(quiet->m_CurrentStatePreviousTime),
+                      std::bit_cast<uint32_t>(whole->m_CurrentStatePreviousTime))
+                << "state " << i << ", step " << step;
+        }
+        EXPECT_EQ(quiet->m_CurrentStateSpeedModifier, cases[i].driven ? 0.3f : 1.0f) << "state " << i;
+    }
+    DestroyStateMachineMemory(whole, heap);
+    DestroyStateMachineMemory(quiet, heap);
+    DestroyStateMachineOutput(output, heap);
+    DestroyStateMachineWorkspace(workspace, heap);
+    DestroyValueArray(values, heap);
 }
