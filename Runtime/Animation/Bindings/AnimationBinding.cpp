@@ -954,20 +954,12 @@ void ApplyTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& 
     }
 }
 
-void ApplyRootTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, Transform& root,
-                              const bool skipPositionAndRotation, const Deroz::Component* const passedBy,
-                              const Deroz::Component* const soleReceiver)
+void ApplyRootPositionAndRotation(const BoundTargetSet& set, const zivizad::ValueArray& values, Transform& root)
 {
-    if (!skipPositionAndRotation)
-    {
-        if (const zivizad::math::float4* const position = ValueOf(values, kPositionSlot, set.rootPositionIndex))
-            WriteTransform(root, kPositionSlot, *position, set.hasRectTransform);
-        if (const zivizad::math::float4* const rotation = ValueOf(values, kRotationSlot, set.rootRotationIndex))
-            WriteTransform(root, kRotationSlot, *rotation, set.hasRectTransform);
-    }
-    if (const zivizad::math::float4* const scale = ValueOf(values, kScaleSlot, set.rootScaleIndex))
-        WriteTransform(root, kScaleSlot, *scale, set.hasRectTransform);
-    root.SendPendingTransformChanges(passedBy, soleReceiver);
+    if (const zivizad::math::float4* const position = ValueOf(values, kPositionSlot, set.rootPositionIndex))
+        WriteTransform(root, kPositionSlot, *position, set.hasRectTransform);
+    if (const zivizad::math::float4* const rotation = ValueOf(values, kRotationSlot, set.rootRotationIndex))
+        WriteTransform(root, kRotationSlot, *rotation, set.hasRectTransform);
 }
 
 bool RootTransformNeedsWrite(const BoundTargetSet& set, const bool skipPositionAndRotation)

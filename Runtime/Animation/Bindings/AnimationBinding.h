@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Modules/IAnimationBinding.h"
+#include "Runtime/Objects/Transform/Transform.h"
 
-class Transform;
 struct ClipBindingSet;
 namespace Deroz
 {
@@ -153,13 +154,33 @@ void DestroyBoundTargetSet(BoundTargetSet* set, zivizad::memory::Allocator& allo
 // Writes the transform targets except excluded (the root); without a rect transform through
 // the pending-change setters, to be sent once per hierarchy by the caller.
 void ApplyTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, const Transform* excluded);
+// ApplyRootTransformValues' writes of the root's position and rotation curves.
+void ApplyRootPositionAndRotation(const BoundTargetSet& set, const zivizad::ValueArray& values, Transform& root);
 // The root's own curves (position and rotation unless skipped, scale always), then the
 // pending changes of the root's hierarchy are sent, the root's own to every component of its
 // game object but passedBy (none when passedBy is also the sole receiver, as
-// Transform::SendPendingTransformChanges takes it).
-void ApplyRootTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, Transform& root,
-                              bool skipPositionAndRotation, const Deroz::Component* passedBy = nullptr,
-                              const Deroz::Component* soleReceiver = nullptr);
+// Transform::SendPendingTransformChanges takes it). Inline: every animated root takes it
+// each frame, most often for its scale alone.
+inline void ApplyRootTransformValues(const BoundTargetSet& set, const zivizad::ValueArray& values, Transform& root,
+                                     const bool skipPositionAndRotation,
+                                     const Deroz::Component* const passedBy = nullptr,
+                                     const Deroz::Component* const soleReceiver = nullptr)
+{
+    if (!skipPositionAndRotation && (set.rootPositionIndex >= 0 || set.rootRotationIndex >= 0))
+        ApplyRootPositionAndRotation(set, values, root);
+    const zivizad::math::float4* const scales = values.m_ScaleValues.Get();
+    const auto scale = static_cast<uint32_t>(set.rootScaleIndex);
+    // Negative for no curve, so past every count.
+    if (set.rootScaleIndex >= 0 && scale < values.m_ScaleCount && scales != nullptr)
+    {
+        const Vector3f value(scales[scale].x, scales[scale].y, scales[scale].z);
+        if (set.hasRectTransform)
+            root.SetLocalScale(value);
+        else
+            root.SetLocalScaleWithoutNotification(value);
+    }
+    root.SendPendingTransformChanges(passedBy, soleReceiver);
+}
 bool RootTransformNeedsWrite(const BoundTargetSet& set, bool skipPositionAndRotation);
 // Property writes; each run of changed targets sharing an object ends with that object's
 // PostLoadSetup(16).

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayableValues.h"
 
 #include <algorithm>
 
@@ -159,30 +160,9 @@ void AnimationClipPlayable::GatherEvaluationLines(dynamic_array<const void*>& li
     }
 }
 
-// Inline, as the sample time below: every evaluation and event collection of a clip takes them.
-[[gnu::always_inline]] inline float AnimationClipPlayable::WrapTime(const float normalised, const bool negative,
-                                                                    float& normalisedInCycle) const
-{
-    float cycles = 0.0f;
-    normalisedInCycle = 0.0f;
-    if (m_ClipConstant == nullptr)
-        return 0.0f;
-    const zivizad::ClipMuscleConstant& clip = *m_ClipConstant;
-    return zivizad::ComputeClipTime(clip.m_LoopTime, normalised, clip.m_StartTime, clip.m_StopTime,
-                                    clip.m_CycleOffset + m_CycleOffset, m_DirectionSpeed, negative, normalisedInCycle,
-                                    cycles);
-}
-
 float AnimationClipPlayable::SampleTimeOf(const float time, float& normalisedInCycle) const
 {
     return WrapSampleTime(time, normalisedInCycle);
-}
-
-[[gnu::always_inline]] inline float AnimationClipPlayable::WrapSampleTime(const float time,
-                                                                          float& normalisedInCycle) const
-{
-    const float length = m_Clip != nullptr ? zivizad::ClipMuscleLength(m_Clip->GetMuscleClip()) : 0.0f;
-    return WrapTime(length != 0.0f ? time / length : 0.0f, time < 0.0f, normalisedInCycle);
 }
 
 void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
@@ -293,14 +273,6 @@ bool AnimationClipPlayable::EvaluatesAnimatedValuesAlone(const AnimationEvaluati
         return false;
     return !(m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend) &&
            !zivizad::ClipBindingAnimatesInts(*m_Binding, output.m_IntCount);
-}
-
-void AnimationClipPlayable::EvaluateAnimatedValues(zivizad::ValueArray& values, zivizad::ValueArray& kept)
-{
-    float normalised = 0.0f;
-    const float sampleTime = WrapSampleTime(m_Time, normalised);
-    zivizad::EvaluateClip(*m_ClipConstant->m_Clip, sampleTime, *m_ClipMemory, *m_Samples);
-    zivizad::ValueArrayAnimatedFromClipSamples(m_Samples->m_Values, *m_Binding, values, kept);
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)

@@ -72,8 +72,9 @@ public:
     // additive layer, loop blend or animated int.
     bool EvaluatesAnimatedValuesAlone(const AnimationEvaluationConstant& constant, bool additive,
                                       const zivizad::ValueArray& output) const;
-    // Those animated values at the clip's time, into the output's values and the layer's kept ones.
-    void EvaluateAnimatedValues(zivizad::ValueArray& values, zivizad::ValueArray& kept);
+    // Those animated values at the clip's time, into the output's values and the layer's kept
+    // ones. Defined in AnimationClipPlayableValues.h.
+    inline void EvaluateAnimatedValues(zivizad::ValueArray& values, zivizad::ValueArray& kept);
     void SetExitRecord(const ClipExitRecord& record) { m_ExitRecord = record; }
     float GetSpeed() const { return m_Speed; }
     // A looping clip's sample time where the transition in the exit record ends.
@@ -87,9 +88,9 @@ public:
 private:
     void FreeClipMemory();
     // The clip constant's wrapping of a normalised time into a sample time.
-    float WrapTime(float normalised, bool negative, float& normalisedInCycle) const;
+    inline float WrapTime(float normalised, bool negative, float& normalisedInCycle) const;
     // SampleTimeOf's steps, inline in the evaluations.
-    float WrapSampleTime(float time, float& normalisedInCycle) const;
+    inline float WrapSampleTime(float time, float& normalisedInCycle) const;
 
     const zivizad::ClipMuscleConstant* m_ClipConstant = nullptr;
     const zivizad::ClipValueBinding* m_Binding = nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayableValues.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
