@@ -455,8 +455,12 @@ void AnimatorControllerPlayable::CollectAnimationEvents(ClipEventList& events, c
     bool anyEvents = false;
     for (const AnimationClipPlayable* const leaf : m_Leaves)
         anyEvents = anyEvents || (leaf->GetClip() != nullptr && !leaf->GetClip()->m_Events.empty());
-    if (!anyEvents)
-        return;
+    if (anyEvents)
+        CollectStateEvents(events, weight);
+}
+
+void AnimatorControllerPlayable::CollectStateEvents(ClipEventList& events, const float weight)
+{
     // The walk of the base, layer by layer and state by state, in port order.
     const float mixerWeight = weight * GetInputWeight(0);
     const int32_t layers = static_cast<int32_t>(m_Constant->m_LayerArray.size());
@@ -1150,8 +1154,9 @@ void AnimatorControllerPlayable::EvaluateUncleared(const AnimationEvaluationCons
 [[gnu::always_inline]] inline void AnimatorControllerPlayable::DriveCurveParameters(const AnimationOutput& output)
 {
     const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
-    if (clipSet == nullptr || m_Memory == nullptr || m_Memory->m_Values.IsNull() || m_Constant->m_Values.IsNull() ||
-        output.values == nullptr)
+    // Most controllers have no parameter a curve drives: asked first.
+    if (clipSet == nullptr || clipSet->m_ParameterMapCount == 0 || m_Memory == nullptr || m_Memory->m_Values.IsNull() ||
+        m_Constant->m_Values.IsNull() || output.values == nullptr)
         return;
     const zivizad::ValueArrayConstant& parameters = *m_Constant->m_Values;
     zivizad::ValueArray& values = *m_Memory->m_Values;

@@ -233,6 +233,8 @@ private:
     bool QuietValuesStand(const zivizad::ValueArray* values);
     // The same asked without keeping the values.
     bool QuietValuesKept(const zivizad::ValueArray* values) const;
+    // CollectAnimationEvents's walk of the layers' states, once some clip of the tree has events.
+    [[gnu::noinline]] void CollectStateEvents(ClipEventList& events, float weight);
     // PrepareSettledFrame's checks of the graph, the machine's records and the weights' signs,
     // kept for settled when they hold (else nothing is kept).
     [[gnu::noinline]] bool FindSettledFrame(AnimationClipPlayable& settled);
