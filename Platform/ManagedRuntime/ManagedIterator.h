@@ -31,6 +31,11 @@ public:
     bool IsFinished() const;
     // MoveNext; when it goes on, `current` is the value yielded.
     bool Advance(System::Object*& current);
+    // The frame, set when the iterator is made and kept for its life (null:
+    // the iterator never runs). A scheduler may keep it beside the iterator.
+    void* GetFrame() const { return m_Frame; }
+    // Advance for a frame that is not null, given as GetFrame gave it.
+    static bool AdvanceFrame(void* frame, System::Object*& current);
 
 private:
     friend struct ::ManagedCoreLibrary;
@@ -117,9 +122,14 @@ inline bool ManagedIteratorEnumerator::MoveNext()
 // resume is the one to ask afterwards.
 inline bool ManagedIteratorEnumerator::Advance(System::Object*& current)
 {
-    if (IsFinished())
+    return m_Frame != nullptr && AdvanceFrame(m_Frame, current);
+}
+
+inline bool ManagedIteratorEnumerator::AdvanceFrame(void* const frame, System::Object*& current)
+{
+    const auto handle = std::coroutine_handle<ManagedIteratorPromise>::from_address(frame);
+    if (handle.done())
         return false;
-    const std::coroutine_handle<ManagedIteratorPromise> handle = GetHandle();
     handle.resume();
     if (handle.done())
         return false;

@@ -316,9 +316,10 @@ int Coroutine::ContinueAndRelease(Object* object, void* userData)
         return 0;
     }
     // The delayed call's reference holds the record through the step, and
-    // with it the native iterator (it goes only with the last reference).
-    ManagedIteratorEnumerator* const iterator = coroutine->m_NativeIterator;
-    const ManagedMethod* const helper = iterator != nullptr ? InlineStepHelper() : nullptr;
+    // with it the native iterator and its frame (they go only with the last
+    // reference).
+    void* const iteratorFrame = coroutine->m_NativeFrame;
+    const ManagedMethod* const helper = iteratorFrame != nullptr ? InlineStepHelper() : nullptr;
     if (helper == nullptr) [[unlikely]]
         return ContinueThroughInvokers(coroutine);
     // InvokeMoveNext's inline step, for the behaviour called for.
@@ -328,7 +329,7 @@ int Coroutine::ContinueAndRelease(Object* object, void* userData)
     try
     {
         const ManagedCallFrameScope frame(helper);
-        keepLooping = iterator->Advance(current);
+        keepLooping = ManagedIteratorEnumerator::AdvanceFrame(iteratorFrame, current);
     }
     catch (const AotExceptionWrapper& wrapper)
     {
@@ -497,6 +498,7 @@ void Coroutine::Release(void* userData)
     }
     coroutine->m_CoroutineEnumerator = nullptr;
     coroutine->m_NativeIterator = nullptr;
+    coroutine->m_NativeFrame = nullptr;
     if (!coroutine->m_IsReferencedByManaged)
         coroutine->Free();
 }

@@ -50,6 +50,9 @@ public:
     // The enumerator as a native iterator whose m_Current is its own getter
     // (see ManagedIteratorOf), or null: its steps then skip the invokers.
     ManagedIteratorEnumerator* m_NativeIterator;
+    // Its frame (see GetFrame), null without one: a step reads it here, next
+    // to the behaviour, and leaves the iterator unread.
+    void* m_NativeFrame;
     // Null once the coroutine was stopped.
     MonoBehaviour* m_Behaviour;
     int m_RefCount;

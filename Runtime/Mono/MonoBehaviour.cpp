@@ -970,6 +970,8 @@ Coroutine* MonoBehaviour::CreateCoroutine(const ScriptingObject enumerator, cons
     coroutine->m_MoveNext = moveNext;
     coroutine->m_Current = current;
     coroutine->m_NativeIterator = ManagedIteratorOf(enumerator, current.extra == nullptr ? current.method : nullptr);
+    coroutine->m_NativeFrame =
+        coroutine->m_NativeIterator != nullptr ? coroutine->m_NativeIterator->GetFrame() : nullptr;
     coroutine->m_Behaviour = this;
     coroutine->m_RefCount = 1;
     m_ActiveCoroutines.PushBack(*coroutine);
