@@ -130,6 +130,7 @@ Animator::Animator(const MemoryLabel label)
 
 Animator::~Animator()
 {
+    LeaveBatch();
     FreeBindingSet();
     m_Events.clear_dealloc();
     m_ControllerPlayables.clear_dealloc();
@@ -200,6 +201,7 @@ void Animator::InitializeClass()
 void Animator::CleanupClass()
 {
     EngineCallbackRegistry::Get().beforeScriptReload.Unregister(&FreeEveryAnimatorsBindings);
+    FreeBatches();
     delete g_BoneNames;
     delete g_MuscleNames;
     g_BoneNames = nullptr;
@@ -243,6 +245,7 @@ void Animator::Deactivate(const int reason)
 
 void Animator::AddToManager()
 {
+    LeaveBatch();
     if (m_OwnControllerPlayable != nullptr && m_ControllerPlayable == m_OwnControllerPlayable)
         DirectorPlayer::Play(m_OwnControllerPlayable, nullptr);
     if (m_ControllerPlayable != nullptr && m_Targets != nullptr)
@@ -251,6 +254,7 @@ void Animator::AddToManager()
 
 void Animator::RemoveFromManager()
 {
+    LeaveBatch();
     DirectorPlayer::Stop();
 }
 
@@ -285,6 +289,7 @@ bool Animator::CanPrepareBindingInJob(const Playable* const root) const
 
 void Animator::OnGraphTopologyChanged(const PlayableFrameData&, Playable*, int32_t)
 {
+    LeaveBatch();
     if (m_ControllerPlayable == nullptr ||
         (m_OwnControllerPlayable != nullptr && m_OwnControllerPlayable->GetController() == nullptr))
         return;
@@ -400,6 +405,7 @@ void Animator::Bind()
 
 void Animator::Rebind()
 {
+    LeaveBatch();
     m_ControllerPlayable = nullptr;
     Bind();
     SetupCulling();
@@ -407,6 +413,7 @@ void Animator::Rebind()
 
 void Animator::ClearBindings()
 {
+    LeaveBatch();
     SyncJobFence(m_PoseFence);
     m_Bound = false;
     // Requests of the last evaluation name clips the rebinding may let go.
@@ -432,6 +439,7 @@ void Animator::ClearBindings()
 
 void Animator::FreeBindingSet()
 {
+    LeaveBatch();
     zivizad::memory::Allocator& allocator = m_BindingAllocator;
     if (m_Output.mask != nullptr)
         zivizad::DestroyValueArrayMask(m_Output.mask, allocator);
@@ -702,6 +710,7 @@ void Animator::AttachControllerPlayable(AnimatorControllerPlayable* const playab
 
 void Animator::DestroyOwnControllerPlayable()
 {
+    LeaveBatch();
     if (m_OwnControllerPlayable == nullptr)
         return;
     if (m_ControllerPlayable == m_OwnControllerPlayable)
@@ -749,18 +758,21 @@ int32_t WithFirstControllerPlayable(Animator& animator, dynamic_array<AnimatorCo
 
 int32_t Animator::SetTrigger(const uint32_t id)
 {
+    LeaveBatch();
     return WithFirstControllerPlayable(*this, m_ControllerPlayables,
                                        [id](AnimatorControllerPlayable& playable) { return playable.SetTrigger(id); });
 }
 
 int32_t Animator::ResetTrigger(const uint32_t id)
 {
+    LeaveBatch();
     return WithFirstControllerPlayable(
         *this, m_ControllerPlayables, [id](AnimatorControllerPlayable& playable) { return playable.ResetTrigger(id); });
 }
 
 int32_t Animator::SetFloat(const uint32_t id, const float value)
 {
+    LeaveBatch();
     return WithFirstControllerPlayable(*this, m_ControllerPlayables,
                                        [id, value](AnimatorControllerPlayable& playable)
                                        { return playable.SetFloat(id, value); });
@@ -776,6 +788,7 @@ int32_t Animator::GetFloat(const uint32_t id, float& value)
 
 int32_t Animator::SetInteger(const uint32_t id, const int32_t value)
 {
+    LeaveBatch();
     return WithFirstControllerPlayable(*this, m_ControllerPlayables,
                                        [id, value](AnimatorControllerPlayable& playable)
                                        { return playable.SetInteger(id, value); });
@@ -791,6 +804,7 @@ int32_t Animator::GetInteger(const uint32_t id, int32_t& value)
 
 int32_t Animator::SetBool(const uint32_t id, const bool value)
 {
+    LeaveBatch();
     return WithFirstControllerPlayable(*this, m_ControllerPlayables,
                                        [id, value](AnimatorControllerPlayable& playable)
                                        { return playable.SetBool(id, value); });

@@ -20,6 +20,8 @@ namespace Deroz
 {
 class GameObject;
 }
+struct AnimatorBatch;
+struct AnimatorBatchRecord;
 struct BoundTargetSet;
 struct ClipBindingSet;
 struct SkeletonTransformMap;
@@ -146,11 +148,23 @@ public:
     // The serialized controller, culling mode and root-motion switch. The setters only assign:
     // nothing is bound, set up or rebuilt again.
     PPtr<RuntimeAnimatorController> GetController() const { return m_Controller; }
-    void SetController(const PPtr<RuntimeAnimatorController> controller) { m_Controller = controller; }
+    void SetController(const PPtr<RuntimeAnimatorController> controller)
+    {
+        LeaveBatch();
+        m_Controller = controller;
+    }
     int32_t GetCullingMode() const { return m_CullingMode; }
-    void SetCullingMode(const int32_t mode) { m_CullingMode = mode; }
+    void SetCullingMode(const int32_t mode)
+    {
+        LeaveBatch();
+        m_CullingMode = mode;
+    }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
-    void SetApplyRootMotion(const bool apply) { m_ApplyRootMotion = apply; }
+    void SetApplyRootMotion(const bool apply)
+    {
+        LeaveBatch();
+        m_ApplyRootMotion = apply;
+    }
     bool IsVisible() const { return m_Visible; }
     int32_t GetBusyFlags() const { return m_BusyFlags; }
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
@@ -192,10 +206,19 @@ public:
     // alone, prepares the controller and that clip without the walk, and an evaluation after
     // one that clip made alone writes its animated values alone; off, every frame walks and
     // evaluates the whole tree.
-    void SetSettledFramesAllowed(const bool allowed) { m_SettledFramesAllowed = allowed; }
+    void SetSettledFramesAllowed(const bool allowed)
+    {
+        LeaveBatch();
+        m_SettledFramesAllowed = allowed;
+    }
     // The frames that took that way (the walk, and the evaluation).
     uint32_t GetSettledFrameCount() const { return m_SettledFrameCount; }
     uint32_t GetSettledEvaluationCount() const { return m_SettledEvaluationCount; }
+    // After a few settled frames of a quiet Animator that writes its root's transform alone,
+    // its pass steps it with the other such Animators of the pass, in one loop over their
+    // records, until something can change what its frame does. The frames it was stepped so.
+    bool IsBatched() const { return m_Batch != nullptr; }
+    uint32_t GetBatchedFrameCount() const { return m_BatchedFrameCount; }
 
     // The two passes the director calls with its entry list; forced by a catch-up.
     static void EvaluatePass(DirectorBindingList& bindings);
@@ -217,6 +240,25 @@ private:
     // The placed pose a script in the IK callbacks may change, or null with the error logged.
     zivizad::HumanPose* ScriptIKPose(const char* what, int32_t goal);
     friend struct AnimatorPasses;
+    friend struct AnimatorBatch;
+
+    // Out of its pass's batch, and settled frames counted again from none: called by every
+    // setter and call that can change what the next frame does.
+    void LeaveBatch()
+    {
+        m_SettledStreak = 0;
+        if (m_Batch != nullptr)
+            LeaveBatchNow();
+    }
+    void LeaveBatchNow();
+    static void FreeBatches();
+    // The batch's step of a frame in a job: the settled frame as the evaluation job makes it,
+    // or that job itself when the frame is not one.
+    void BatchStep(AnimatorBatchRecord& record);
+    // Whether the Animator may join its pass's batch after this pass.
+    bool CanJoinBatch() const;
+    // EvaluateJob past the walk.
+    void EvaluateWalked(bool walkInJob);
 
     void BuildControllerBindings();
     void BuildControllerPlayable();
@@ -361,6 +403,14 @@ private:
     // What a settled walk in this frame's job found SoleEvaluatedClip to be, while known.
     AnimationClipPlayable* m_WalkSoleClip = nullptr;
     bool m_WalkSoleKnown = false;
+    // Whether this frame's walk in a job was a settled frame prepared by PrepareSettledFrame.
+    bool m_WalkFused = false;
+    // The frames in a row that walked and evaluated settled so; the batch the Animator is in
+    // and its record's index there.
+    uint32_t m_SettledStreak = 0;
+    AnimatorBatch* m_Batch = nullptr;
+    uint32_t m_BatchSlot = 0;
+    uint32_t m_BatchedFrameCount = 0;
     uint32_t m_SettledFrameCount = 0;
     uint32_t m_SettledEvaluationCount = 0;
     // The clip the last evaluation into m_Output went through alone, left so that the next

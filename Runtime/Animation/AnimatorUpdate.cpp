@@ -139,6 +139,10 @@ constexpr size_t kCacheLineBytes = 64;
 std::atomic<bool> s_EventsCollected{false};
 // Set by an evaluation job that left its director walk, or what the walk found, to the main thread.
 std::atomic<bool> s_WalksLeft{false};
+// Set by a batch member's job whose frame took the evaluation job's whole way.
+std::atomic<bool> s_BatchLeft{false};
+// The fused settled frames in a row after which an Animator may join its pass's batch.
+constexpr uint32_t kBatchEntryFrames = 2;
 } // namespace
 
 Transform* Animator::GetRootTransform() const
@@ -601,6 +605,298 @@ struct AnimatorPasses
     }
 };
 
+// --- The batch of settled Animators
+
+// A member of a pass's batch: what its frames read, found when it joined, and the binding and
+// frame data as the pass listed it last.
+struct AnimatorBatchRecord
+{
+    Animator* animator;
+    AnimatorControllerPlayable* controller;
+    AnimationClipPlayable* clip;
+    const PlayableFrameData* frame;
+    Transform* root;
+    const BoundTargetSet* targets;
+    DirectorBinding* binding;
+    // The pass that listed it last.
+    uint64_t pass;
+    // Set by its job when the frame took the evaluation job's whole way.
+    bool left;
+};
+
+// The epochs and stamps the members were found settled at. While all stand, no connection,
+// node, weight sign, memory, component list, message receiver, behaviour or director binding
+// has changed since: each member's game object answers "OnAnimatorMove" as it did.
+struct AnimatorBatchStamp
+{
+    uint64_t memory;
+    uint64_t connections;
+    uint64_t visits;
+    uint64_t componentLists;
+    uint64_t receivers;
+    uint64_t moves;
+    uint64_t behaviours;
+    uint64_t bindingLists;
+    bool moveTaken;
+
+    static AnimatorBatchStamp Now()
+    {
+        const MessageHandler* const handler = GetMessageHandler();
+        const int32_t move = kOnAnimatorMove.messageID;
+        return {AnimationMemoryEpoch(),
+                PlayableConnectionEpoch(),
+                WalkVisitEpoch(),
+                Deroz::GameObject::GetComponentListChanges(),
+                MessageHandler::GetReceiverChanges(),
+                handler != nullptr ? handler->GetMessageStamp(move) : 0,
+                AnimatorControllerPlayable::BehaviourEpoch(),
+                DirectorManager::GetBindingListEpoch(),
+                handler == nullptr || handler->AnyClassSupports(move)};
+    }
+    bool operator==(const AnimatorBatchStamp&) const = default;
+};
+
+// The settled Animators of one evaluation pass's list, stepped by one loop over their records
+// where the pass's evaluation jobs run. A member leaves at once (its record's place taken by
+// the last) on any setter or call that can change its frame, and the whole batch when the
+// stamp it was made at has changed: every member then takes the passes' whole way.
+struct AnimatorBatch
+{
+    const DirectorBindingList* list = nullptr;
+    dynamic_array<AnimatorBatchRecord> records{MemoryLabel::Animation};
+    AnimatorBatchStamp stamp{};
+    uint64_t pass = 0;
+
+    static constexpr size_t kLists = 4;
+    inline static AnimatorBatch* s_Batches[kLists] = {};
+
+    // The list's batch, or one taken for it while some batch is empty; null when none is.
+    static AnimatorBatch* For(const DirectorBindingList& list)
+    {
+        AnimatorBatch* empty = nullptr;
+        for (AnimatorBatch*& batch : s_Batches)
+        {
+            if (batch == nullptr)
+                batch = NewWithLabel<AnimatorBatch>(MemoryLabel::Animation);
+            if (batch == nullptr)
+                return nullptr;
+            if (batch->list == &list)
+                return batch;
+            if (empty == nullptr && batch->records.empty())
+                empty = batch;
+        }
+        if (empty != nullptr)
+            empty->list = &list;
+        return empty;
+    }
+
+    static void FreeAll()
+    {
+        for (AnimatorBatch*& batch : s_Batches)
+        {
+            if (batch != nullptr)
+                batch->Dissolve();
+            DeleteWithLabel(batch, MemoryLabel::Animation);
+            batch = nullptr;
+        }
+    }
+
+    void Add(Animator& animator)
+    {
+        animator.m_Batch = this;
+        animator.m_BatchSlot = static_cast<uint32_t>(records.size());
+        records.push_back({&animator, animator.m_OwnControllerPlayable, animator.m_SettledWalkClip, nullptr,
+                           animator.GetRootTransform(), animator.m_Targets, nullptr, 0, false});
+    }
+
+    void Remove(const uint32_t slot)
+    {
+        records[slot].animator->m_Batch = nullptr;
+        const size_t last = records.size() - 1;
+        if (slot != last)
+        {
+            records[slot] = records[last];
+            records[slot].animator->m_BatchSlot = slot;
+        }
+        records.resize_uninitialized(last);
+        if (records.empty())
+            records.clear_dealloc();
+    }
+
+    void Dissolve()
+    {
+        for (const AnimatorBatchRecord& record : records)
+            record.animator->m_Batch = nullptr;
+        records.clear_dealloc();
+    }
+
+    // The members the pass did not list, or whose job took the whole way.
+    void RemoveUnlisted()
+    {
+        for (size_t i = records.size(); i-- > 0;)
+        {
+            if (records[i].pass != pass)
+                Remove(static_cast<uint32_t>(i));
+        }
+    }
+
+    void RemoveLeft()
+    {
+        for (size_t i = records.size(); i-- > 0;)
+        {
+            if (records[i].left)
+                Remove(static_cast<uint32_t>(i));
+        }
+    }
+
+    // The pass's steps before the job for a member, as PrepareEvaluation makes them for an
+    // Animator whose walk waits for its job (CanWalkInJob); false, the Animator out of the
+    // batch, when the frame is not one of those.
+    [[gnu::always_inline]] bool List(DirectorBinding& binding, Animator& animator, uint64_t& work)
+    {
+        const uint32_t slot = animator.m_BatchSlot;
+        AnimatorBatchRecord& record = records[slot];
+        AnimatorControllerPlayable* const controller = record.controller;
+        if (!animator.GetEnabled() || !binding.walkedByCallback || binding.root != controller ||
+            animator.m_ControllerPlayable != controller || animator.m_OwnControllerPlayable != controller ||
+            !animator.m_Bound || animator.m_Targets != record.targets ||
+            animator.m_CullingMode != Animator::kAlwaysAnimate || animator.m_ForceNextUpdate ||
+            animator.m_TreeLinesRoot != controller || animator.m_TreeLinesHash != binding.topologyHash)
+        {
+            Remove(slot);
+            return false;
+        }
+        animator.m_SpeedToSet = !animator.m_Controller.IsNull();
+        animator.m_Visible = true;
+        SyncJobFence(animator.m_PoseFence);
+        animator.m_UpdatedThisFrame = false;
+        animator.m_CatchUp = false;
+        record.binding = &binding;
+        record.frame = &binding.state->GetFrameData();
+        record.pass = pass;
+        record.left = false;
+        work += AnimatorPasses::WorkOf(animator);
+        return true;
+    }
+
+    static void Job(void* const userData, const uint32_t index)
+    {
+        AnimatorBatchRecord& record = static_cast<AnimatorBatchRecord*>(userData)[index];
+        record.animator->BatchStep(record);
+    }
+
+    void Run(const uint64_t work)
+    {
+        if (records.empty())
+            return;
+        const uint64_t perJob = (static_cast<uint64_t>(kMinimumWorkPerJob) * records.size() + work - 1) / work;
+        RunJobForEachAndWait(&AnimatorBatch::Job, records.data(), static_cast<uint32_t>(records.size()),
+                             static_cast<uint32_t>(std::max<uint64_t>(perJob, 1)));
+    }
+
+    // ApplyRootMotion's quiet write, which the stamp and the member's own fields hold to.
+    [[gnu::always_inline]] void WriteRoot(Animator& animator) const
+    {
+        const AnimatorBatchRecord& record = records[animator.m_BatchSlot];
+        animator.m_BusyFlags |= Animator::kBusyRootMotion;
+        ApplyRootTransformValues(*record.targets, *animator.m_Output.values, *record.root, animator.m_ApplyRootMotion,
+                                 &animator, &animator);
+        animator.m_BusyFlags &= ~Animator::kBusyRootMotion;
+    }
+};
+
+void Animator::LeaveBatchNow()
+{
+    m_Batch->Remove(m_BatchSlot);
+}
+
+void Animator::FreeBatches()
+{
+    AnimatorBatch::FreeAll();
+}
+
+bool Animator::CanJoinBatch() const
+{
+    const AnimatorControllerPlayable* const own = m_OwnControllerPlayable;
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    const MessageHandler* const handler = GetMessageHandler();
+    const uint64_t memory = AnimationMemoryEpoch();
+    const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
+    const AnimationClipPlayable* const settled = m_SettledWalkClip;
+    // Playing its own controller, always animated, neither held nor forced.
+    if (m_SettledStreak < kBatchEntryFrames || !m_SettledFramesAllowed || !GetEnabled() || !m_Bound ||
+        m_Targets == nullptr || own == nullptr || m_ControllerPlayable != own || m_Controller.IsNull() ||
+        gameObject == nullptr || !gameObject->IsActiveInHierarchy() || m_CullingMode != kAlwaysAnimate || !m_Visible ||
+        m_ForceNextUpdate || m_CatchUp || m_WalkBinding != nullptr)
+        return false;
+    // Writing its root's transform alone, quietly, from its curves.
+    if (!m_WritesTransformsOnly || m_BoundTransformsOf != m_Targets || m_BoundTransformsListChanges != changes ||
+        !m_BoundRootOnly || m_Human || m_AvatarMemory != nullptr || m_AvatarInput != nullptr ||
+        m_ExposedMap != nullptr || m_SkeletonMap != nullptr || !m_HasTransformHierarchy || m_BindingRootID != 0 ||
+        m_HasRootMotion || !(m_RootScaleCurve || (m_RootPoseCurves && !m_ApplyRootMotion)) || handler == nullptr ||
+        !m_QuietRoot || m_QuietRootOwner != gameObject || m_QuietRootListChanges != changes ||
+        m_QuietRootMoveStamp != handler->GetMessageStamp(kOnAnimatorMove.messageID) || GetRootTransform() == nullptr)
+        return false;
+    // No events or behaviours; the settled walk and evaluation of one clip standing.
+    return m_Events.empty() && own->CollectsNoEvents() &&
+           m_BehaviourFreeEpoch == AnimatorControllerPlayable::BehaviourEpoch() && m_StartedEpoch == memory &&
+           m_AllocatedTree == own && m_AllocatedEpoch == memory && settled != nullptr &&
+           m_SettledConnectionEpoch == PlayableConnectionEpoch() && m_SettledVisitEpoch == WalkVisitEpoch() &&
+           m_SettledOutputClip == settled && m_SettledOutputEpoch == memory && m_SettledOutputTargets == m_Targets &&
+           m_WalkSoleKnown && m_WalkSoleClip == settled && m_TreeLinesRoot == own;
+}
+
+void Animator::BatchStep(AnimatorBatchRecord& record)
+{
+    DirectorBinding& binding = *record.binding;
+    AnimatorControllerPlayable& root = *record.controller;
+    AnimationClipPlayable& settled = *record.clip;
+    const uint64_t memoryEpoch = AnimationMemoryEpoch();
+    bool whole = false;
+    // The walk's settled frame as WalkInJob asks for it; when it is not one, nothing has
+    // changed and the evaluation job takes its whole way.
+    if (m_SettledWalkClip != &settled || !m_SettledFramesAllowed ||
+        PlayableConnectionEpoch() != m_SettledConnectionEpoch || WalkVisitEpoch() != m_SettledVisitEpoch ||
+        !root.PrepareSettledFrame(*record.frame, settled, whole))
+    {
+        record.left = true;
+        s_BatchLeft.store(true, std::memory_order_relaxed);
+        m_WalkBinding = &binding;
+        EvaluateJob();
+        return;
+    }
+    // WalkInJob's steps after that frame.
+    m_WalkFused = true;
+    m_WalkSoleClip = whole ? &settled : nullptr;
+    m_WalkSoleKnown = true;
+    m_WalkHash = binding.topologyHash;
+    ++m_SettledFrameCount;
+    m_WalkMade = true;
+    if (m_SpeedToSet)
+        root.SetSpeed(m_Speed);
+    m_CatchUp = root.ReleaseSettledHold();
+    // EvaluateJob's steps for the clip evaluated settled whole, its tree allocated at this
+    // memory epoch and no root motion; the rest of the job when they are not those.
+    if (!whole || m_AllocatedTree != &root || m_AllocatedEpoch != memoryEpoch || m_SettledOutputClip != &settled ||
+        m_SettledOutputEpoch != memoryEpoch || m_SettledOutputTargets != m_Targets || m_HasRootMotion)
+    {
+        record.left = true;
+        s_BatchLeft.store(true, std::memory_order_relaxed);
+        EvaluateWalked(true);
+        return;
+    }
+    root.PreEvaluateFrame(m_EvaluationConstant, m_Output);
+    root.EvaluateSettled(m_Output, settled);
+    ++m_SettledEvaluationCount;
+    ++m_SettledStreak;
+    m_RootVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_RootRotationChange = Quaternionf::identity();
+    m_GravityWeight = 0.0f;
+    m_PoseToWrite = true;
+    // No clip of the tree has events (CollectsNoEvents when it joined): nothing to collect.
+    ++m_BatchedFrameCount;
+}
+
 void Animator::RegisterStageCallbacks(StageCallbackList& callbacks)
 {
     const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
@@ -635,10 +931,34 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     bool behaviours = false;
     size_t treeLines = 0;
     uint64_t work = 0;
+    // The list's batch, gone when its stamp no longer stands or the pass is forced.
+    AnimatorBatch* batch = AnimatorBatch::For(bindings);
+    if (batch != nullptr && !batch->records.empty() && (forced || !(batch->stamp == AnimatorBatchStamp::Now())))
+        batch->Dissolve();
+    if (forced)
+        batch = nullptr;
+    const bool batched = batch != nullptr && !batch->records.empty();
+    // With a batch, the Animators the evaluation jobs take are the others.
+    AnimatorList jobs(MemoryLabel::TempAlloc);
+    size_t jobCount = 0;
+    size_t members = 0;
+    uint64_t batchWork = 0;
+    if (batched)
+    {
+        jobs.resize_uninitialized(bindings.size());
+        ++batch->pass;
+    }
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
         animator.m_WalkBinding = nullptr;
+        if (batched && animator.m_Batch == batch && batch->List(binding, animator, batchWork))
+        {
+            animators[listed++] = &animator;
+            rootSteps[rootStepCount++] = &animator;
+            ++members;
+            continue;
+        }
         // The director left the walk to the pass: made in the Animator's job when the steps
         // below cannot depend on it, else here first.
         if (binding.walkedByCallback)
@@ -657,6 +977,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         }
         animator.m_CatchUp = wasHeld;
         animators[listed++] = &animator;
+        if (batched)
+            jobs[jobCount++] = &animator;
         if (animator.m_TreeLinesRoot == nullptr)
             regather.push_back(&animator);
         treeLines += animator.m_TreeLineCount;
@@ -669,6 +991,13 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     }
     animators.resize_uninitialized(listed);
     rootSteps.resize_uninitialized(rootStepCount);
+    if (batched)
+    {
+        jobs.resize_uninitialized(jobCount);
+        if (members != batch->records.size())
+            batch->RemoveUnlisted();
+    }
+    AnimatorList& evaluated = batched ? jobs : animators;
 
     // Coming out of a hold, the frame the director's walk passed by runs here, once every
     // Animator is bound.
@@ -683,10 +1012,17 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     const bool prefetch = treeLines * kCacheLineBytes >= kPrefetchedPassBytes;
     s_EventsCollected.store(false, std::memory_order_relaxed);
     s_WalksLeft.store(false, std::memory_order_relaxed);
+    if (batched)
+    {
+        s_BatchLeft.store(false, std::memory_order_relaxed);
+        batch->Run(batchWork);
+        if (s_BatchLeft.load(std::memory_order_relaxed))
+            batch->RemoveLeft();
+    }
     if (prefetch)
-        AnimatorPasses::RunPerAnimatorList(animators, &AnimatorPasses::PrefetchedEvaluateJob, work);
+        AnimatorPasses::RunPerAnimatorList(evaluated, &AnimatorPasses::PrefetchedEvaluateJob, work);
     else
-        AnimatorPasses::RunPerAnimator(animators, &AnimatorPasses::EvaluateJob, work);
+        AnimatorPasses::RunPerAnimator(evaluated, &AnimatorPasses::EvaluateJob, work);
     // The walks the jobs left, in the pass's order, each Animator then evaluated here; one no
     // longer evaluated leaves the lists.
     const bool walksLeft = s_WalksLeft.load(std::memory_order_relaxed);
@@ -735,17 +1071,43 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     // rebuild), no component takes "OnAnimatorMove" and the memory epoch stands, the root step
     // of an Animator outside rootSteps would do nothing.
     const MessageHandler* const handler = GetMessageHandler();
-    const bool everyRootStep = events || behaviours || walksLeft || AnimationMemoryEpoch() != epoch ||
-                               handler == nullptr || handler->AnyClassSupports(kOnAnimatorMove.messageID);
+    const bool scriptsMayHaveRun = events || behaviours || walksLeft || AnimationMemoryEpoch() != epoch;
+    const bool everyRootStep =
+        scriptsMayHaveRun || handler == nullptr || handler->AnyClassSupports(kOnAnimatorMove.messageID);
     for (Animator* const animator : everyRootStep ? animators : rootSteps)
     {
         if (!animator->m_Bound)
             continue;
+        // A member stepped by the batch, no script run since it was listed: its game object's
+        // components stand as when it joined, none taking "OnAnimatorMove".
+        if (!scriptsMayHaveRun && batch != nullptr && animator->m_Batch == batch)
+        {
+            batch->WriteRoot(*animator);
+            continue;
+        }
         animator->ApplyRootMotion();
         // Asked here: in most frames every playable is past its start and there is no call.
         if (animator->m_StartedEpoch != AnimationMemoryEpoch())
             animator->AdvanceStartStates();
     }
+    if (batch == nullptr)
+        return;
+    // Whatever changed the stamp during the pass ends the batch; after a pass where no script
+    // ran past the jobs, the Animators settled long enough join it, each with a root step that
+    // tells no one.
+    const AnimatorBatchStamp now = AnimatorBatchStamp::Now();
+    if (!batch->records.empty() && !(batch->stamp == now))
+        batch->Dissolve();
+    if (!scriptsMayHaveRun && !catchUps)
+    {
+        for (Animator* const animator : animators)
+        {
+            if (animator->m_Batch == nullptr && animator->m_SettledStreak >= kBatchEntryFrames &&
+                animator->CanJoinBatch())
+                batch->Add(*animator);
+        }
+    }
+    batch->stamp = now;
 }
 
 // Inline in the evaluation job, which makes it for every Animator walking there.
@@ -771,6 +1133,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     bool whole = false;
     // PrepareSettledFrame asks CanPrepareFrameInJob's question first.
     const bool fused = settledWalk && root.PrepareSettledFrame(frame, *settled, whole);
+    m_WalkFused = fused;
     if (fused || (settledWalk && root.CanPrepareFrameInJob()))
     {
         // Nothing has changed what a walk reaches since the last: it would find the last hash.
@@ -865,6 +1228,12 @@ void Animator::EvaluateJob()
     const bool walkInJob = m_WalkBinding != nullptr;
     if (walkInJob && !WalkInJob())
         return;
+    EvaluateWalked(walkInJob);
+}
+
+// Inline in the evaluation job and the batch's step.
+[[gnu::always_inline]] inline void Animator::EvaluateWalked(const bool walkInJob)
+{
     AnimatorControllerPlayable& playable = *m_ControllerPlayable;
     const AnimationEvaluationConstant& constant = m_EvaluationConstant;
     // An allocated node's AllocateMemory does nothing: the walk is needed only after a change.
@@ -885,6 +1254,7 @@ void Animator::EvaluateJob()
     {
         playable.EvaluateSettled(m_Output, *settled);
         ++m_SettledEvaluationCount;
+        m_SettledStreak = walkInJob && m_WalkFused ? m_SettledStreak + 1 : 0;
     }
     else
     {
@@ -894,6 +1264,7 @@ void Animator::EvaluateJob()
         m_SettledOutputClip = playable.SettledEvaluationClip(constant, m_Output);
         m_SettledOutputEpoch = AnimationMemoryEpoch();
         m_SettledOutputTargets = m_Targets;
+        m_SettledStreak = 0;
     }
 
     m_RootVelocity = Vector3f(0.0f, 0.0f, 0.0f);

@@ -673,6 +673,7 @@ void DirectorManager::ProcessPendingRemovals()
 
 void DirectorManager::AddGraphState(DirectorGraphState* const state)
 {
+    ++s_BindingListEpoch;
     (state->GetStage() == kDirectorFixedUpdate ? m_FixedTimeStates : m_FrameTimeStates).push_back(state);
     const uint32_t stage = state->GetStage();
     for (size_t j = 0; j < state->GetBindingCount(); ++j)
@@ -737,6 +738,7 @@ void DirectorManager::RemoveGraphState(DirectorGraphState* const state)
     {
         return;
     }
+    ++s_BindingListEpoch;
     RemoveBindingsOf(m_Parallel[state->GetStage()], state);
     RemoveBindingsOf(m_Serial[state->GetStage()], state);
     size_t callbackWalks = 0;

@@ -165,6 +165,10 @@ public:
     // On the main thread after a job walk whose hash differs: the change told to the player.
     static void ApplyCallbackWalk(DirectorBinding& binding, uint64_t topologyHash);
 
+    // Advanced whenever a graph state's bindings join or leave the stage lists and their
+    // callbacks' lists.
+    static uint64_t GetBindingListEpoch() { return s_BindingListEpoch; }
+
     bool IsInStage() const { return m_InStage; }
     size_t GetLivePlayableCount() const { return m_LivePlayables.size(); }
     const DirectorBindingList& GetBindings(const uint32_t stage, const bool parallel) const
@@ -188,6 +192,7 @@ private:
     size_t EvaluateBindingsInJobs(DirectorBindingList& serial, size_t first, size_t end, bool prefetch);
     static void EvaluateJobBinding(void* manager, uint32_t index);
 
+    inline static uint64_t s_BindingListEpoch = 1;
     DirectorBindingList m_Parallel[kDirectorStageCount];
     DirectorBindingList m_Serial[kDirectorStageCount];
     dynamic_array<DirectorStageCallback*> m_StageCallbacks[kDirectorStageCount];

@@ -443,6 +443,19 @@ void AnimatorControllerPlayable::CollectClips(dynamic_array<const AnimationClip*
     }
 }
 
+bool AnimatorControllerPlayable::CollectsNoEvents() const
+{
+    if (m_Constant == nullptr || m_Memory == nullptr || m_LayerMixer == nullptr || GetInputCount() == 0 ||
+        GetAnimationInput(0) != m_LayerMixer)
+        return false;
+    for (const AnimationClipPlayable* const leaf : m_Leaves)
+    {
+        if (leaf->GetClip() != nullptr && !leaf->GetClip()->m_Events.empty())
+            return false;
+    }
+    return true;
+}
+
 void AnimatorControllerPlayable::CollectAnimationEvents(ClipEventList& events, const float weight)
 {
     if (m_Constant == nullptr || m_Memory == nullptr || m_LayerMixer == nullptr || GetInputCount() == 0 ||

@@ -81,6 +81,9 @@ public:
     // The tree's requests, each carrying the state information of the layer's state that
     // plays the clip.
     void CollectAnimationEvents(ClipEventList& events, float weight) override;
+    // Whether CollectAnimationEvents gives nothing in any frame while the graph stands as built:
+    // no clip of its own tree has events.
+    bool CollectsNoEvents() const;
     void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output) override;
     // PreEvaluate, its dirty mark cleared inline when the walk below would do nothing.
     void PreEvaluateFrame(const AnimationEvaluationConstant& constant, const AnimationOutput& output)

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
+
+using zivizad::NameID;
+
+namespace
+{
+class AnimatorBatchTest : public AnimatorTest
+{
+protected:
+    // Idle ramps the root's x, Jump its y; the trigger "Jump" takes any state to Jump at once.
+    AnimatorController& RootController()
+    {
+        return HeroController({&RampClip(0, false, {}, 0.0f, ""), &RampClip(1, false, {}, 0.0f, "")});
+    }
+
+    static void Append(std::vector<uint8_t>& bytes, const void* const data, const size_t size)
+    {
+        const uint8_t* const first = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), first, first + size);
+    }
+
+    // What the frame leaves that scripts and the next frame read: the root's pose, the layer's
+    // current, next and left states' records, whether it is in transition, the playing clip's
+    // time and rate, and the Animator's parameters.
+    static std::vector<uint8_t> Observed(Animator& animator)
+    {
+        std::vector<uint8_t> bytes;
+        const Transform& root = TransformOf(*animator.GetGameObjectPtr());
+        const Vector3f position = root.GetLocalPosition();
+        const Quaternionf rotation = root.GetLocalRotation();
+        const Vector3f scale = root.GetLocalScale();
+        Append(bytes, &position, sizeof(position));
+        Append(bytes, &rotation, sizeof(rotation));
+        Append(bytes, &scale, sizeof(scale));
+        AnimatorControllerPlayable* const playable = animator.GetControllerPlayable();
+        if (playable == nullptr)
+            return bytes;
+        for (const int32_t which : {kCurrentState, kNextState, kExitState})
+        {
+            AnimatorStateInfo info{};
+            const bool found = playable->GetAnimatorStateInfo(0, which, info);
+            Append(bytes, &found, sizeof(found));
+            Append(bytes, &info, sizeof(info));
+        }
+        const bool inTransition = playable->IsLayerInTransition(0);
+        Append(bytes, &inTransition, sizeof(inTransition));
+        const zivizad::StateMachineMemory* const memory = playable->GetStateMachineMemory(0);
+        const AnimationPlayable* const layers = playable->GetAnimationInput(0);
+        const AnimationPlayable* const states = layers != nullptr ? layers->GetAnimationInput(0) : nullptr;
+        if (memory != nullptr && states != nullptr)
+        {
+            if (const AnimationPlayable* const clip = states->GetAnimationInput(memory->m_CurrentStateIndex))
+            {
+                const double time = clip->GetTime();
+                const float rate = static_cast<const AnimationClipPlayable*>(clip)->GetSpeed();
+                Append(bytes, &time, sizeof(time));
+                Append(bytes, &rate, sizeof(rate));
+            }
+        }
+        float speed = 0.0f;
+        int32_t count = 0;
+        bool grounded = false;
+        animator.GetFloat(NameID("Speed"), speed);
+        animator.GetInteger(NameID("Count"), count);
+        animator.GetBool(NameID("Grounded"), grounded);
+        Append(bytes, &speed, sizeof(speed));
+        Append(bytes, &count, sizeof(count));
+        Append(bytes, &grounded, sizeof(grounded));
+        return bytes;
+    }
+
+    static double DeltaOf(const int frame) { return frame == 0 ? 0.0 : 0.05 + 0.01 * (frame % 3); }
+
+    // The same change, made between frames 8 and 9 (and, for a second one, 12 and 13), on an
+    // Animator the batch steps and on one that walks its whole graph every frame: 24 frames
+    // leave the same bytes. The first is in the batch when the change comes.
+    void ExpectPairEqual(const char* const name, const std::function<void(Hero&, int)>& change)
+    {
+        AnimatorController& controller = RootController();
+        Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+        pair[1].animator->SetSettledFramesAllowed(false);
+        bool batchedAtChange = false;
+        for (int frame = 0; frame < 24; ++frame)
+        {
+            if (frame == 9)
+                batchedAtChange = pair[0].animator->IsBatched();
+            for (Hero& hero : pair)
+            {
+                if (frame == 9 || frame == 13)
+                    change(hero, frame);
+                if (DirectorGraphState* const state = hero.animator->GetGraphState())
+                    state->Advance(DeltaOf(frame));
+            }
+            RunStages(*pair[0].animator);
+            EXPECT_EQ(Observed(*pair[0].animator), Observed(*pair[1].animator)) << name << ", frame " << frame;
+        }
+        EXPECT_TRUE(batchedAtChange) << name;
+        EXPECT_EQ(pair[1].animator->GetBatchedFrameCount(), 0u) << name;
+        for (Hero& hero : pair)
+            DestroyObjectNow(hero.animator);
+        GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+    }
+
+    static AnimationPlayable& StatesOf(Animator& animator)
+    {
+        return *animator.GetControllerPlayable()->GetAnimationInput(0)->GetAnimationInput(0);
+    }
+
+    static int32_t CurrentState(Animator& animator)
+    {
+        return animator.GetControllerPlayable()->GetStateMachineMemory(0)->m_CurrentStateIndex;
+    }
+};
+} // namespace
+
+// A quiet Animator writing its root alone joins its pass's batch after a few settled frames and
+// is stepped there frame after frame, writing what an Animator walking its whole graph writes.
+TEST_F(AnimatorBatchTest, ASettledRootAnimatorJoinsTheBatchAndWritesWhatAWholeWalkWrites)
+{
+    AnimatorController& controller = RootController();
+    Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+    pair[1].animator->SetSettledFramesAllowed(false);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        for (Hero& hero : pair)
+            hero.animator->GetGraphState()->Advance(DeltaOf(frame));
+        RunStages(*pair[0].animator);
+        EXPECT_EQ(Observed(*pair[0].animator), Observed(*pair[1].animator)) << "frame " << frame;
+    }
+    EXPECT_TRUE(pair[0].animator->IsBatched());
+    EXPECT_FALSE(pair[1].animator->IsBatched());
+    EXPECT_GT(pair[0].animator->GetBatchedFrameCount(), 30u);
+    EXPECT_NE(TransformOf(*pair[0].gameObject).GetLocalPosition().x, 0.0f) << "the root was animated";
+    for (Hero& hero : pair)
+        DestroyObjectNow(hero.animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
+// Every setter and call that can change what a batched Animator's frame does takes it out of
+// the batch (or its frame finds the change): its frames stay those of a whole walk.
+TEST_F(AnimatorBatchTest, EveryChangeBetweenFramesLeavesWhatAWholeWalkLeaves)
+{
+    AnimatorController& other = HeroController({&RampClip(2, false, {}, 0.0f, ""), &RampClip(0, false, {}, 0.0f, "")});
+    const struct
+    {
+        const char* name;
+        std::function<void(Hero&, int)> change;
+    } cases[] = {
+        {"SetTrigger", [](Hero& hero, int) { hero.animator->SetTrigger(NameID("Jump")); }},
+        {"SetTrigger and ResetTrigger",
+         [](Hero& hero, int)
+         {
+             hero.animator->SetTrigger(NameID("Jump"));
+             hero.animator->ResetTrigger(NameID("Jump"));
+         }},
+        {"SetFloat", [](Hero& hero, int frame) { hero.animator->SetFloat(NameID("Speed"), frame == 9 ? 2.0f : 0.5f); }},
+        {"SetInteger", [](Hero& hero, int frame) { hero.animator->SetInteger(NameID("Count"), frame); }},
+        {"SetBool", [](Hero& hero, int frame) { hero.animator->SetBool(NameID("Grounded"), frame != 9); }},
+        {"the playable's SetTrigger",
+         [](Hero& hero, int) { hero.animator->GetControllerPlayable()->SetTrigger(NameID("Jump")); }},
+        {"the playable's SetFloat",
+         [](Hero& hero, int) { hero.animator->GetControllerPlayable()->SetFloat(NameID("Speed"), 3.0f); }},
+        {"SetSpeed", [](Hero& hero, int frame) { hero.animator->SetSpeed(frame == 9 ? 0.5f : 2.0f); }},
+        {"Rebind", [](Hero& hero, int) { hero.animator->Rebind(); }},
+        {"Bind", [](Hero& hero, int) { hero.animator->Bind(); }},
+        {"SetController and Rebind",
+         [&other](Hero& hero, int)
+         {
+             hero.animator->SetController(&other);
+             hero.animator->Rebind();
+         }},
+        {"SetCullingMode", [](Hero& hero, int frame)
+         { hero.animator->SetCullingMode(frame == 9 ? Animator::kCullUpdateTransforms : Animator::kAlwaysAnimate); }},
+        {"SetCullingMode completely", [](Hero& hero, int frame)
+         { hero.animator->SetCullingMode(frame == 9 ? Animator::kCullCompletely : Animator::kAlwaysAnimate); }},
+        {"SetApplyRootMotion", [](Hero& hero, int frame) { hero.animator->SetApplyRootMotion(frame == 9); }},
+        {"disabled and enabled", [](Hero& hero, int frame) { hero.animator->SetEnabled(frame != 9); }},
+        {"game object deactivated and activated",
+         [](Hero& hero, int frame) { hero.gameObject->SetActive(frame != 9); }},
+        {"SetSettledFramesAllowed",
+         [](Hero& hero, int frame)
+         {
+             if (hero.animator->GetSettledFrameCount() != 0)
+                 hero.animator->SetSettledFramesAllowed(frame != 9);
+         }},
+        {"state weight", [](Hero& hero, int frame)
+         { StatesOf(*hero.animator).SetInputWeight(CurrentState(*hero.animator), frame == 9 ? 0.3f : 1.0f); }},
+        {"state weight 0", [](Hero& hero, int frame)
+         { StatesOf(*hero.animator).SetInputWeight(CurrentState(*hero.animator), frame == 9 ? 0.0f : 1.0f); }},
+        {"layer weight", [](Hero& hero, int)
+         { hero.animator->GetControllerPlayable()->GetAnimationInput(0)->SetInputWeight(0, 0.5f); }},
+        {"clip paused and played",
+         [](Hero& hero, int frame)
+         {
+             StatesOf(*hero.animator)
+                 .GetAnimationInput(CurrentState(*hero.animator))
+                 ->SetPlayState(frame == 9 ? 0 : kPlayStatePlaying);
+         }},
+        {"quiet steps off and on",
+         [](Hero& hero, int frame) { hero.animator->GetControllerPlayable()->SetQuietStepsAllowed(frame != 9); }},
+        {"another game object made", [this](Hero&, int) { MakeGameObject("Bystander", {}); }},
+    };
+    for (const auto& c : cases)
+        ExpectPairEqual(c.name, c.change);
+}
+
+// A member destroyed takes its record out, the last one taking its place: the others stay in
+// the batch and keep writing what whole walks write.
+TEST_F(AnimatorBatchTest, ADestroyedMemberLeavesTheOthersBatched)
+{
+    AnimatorController& controller = RootController();
+    std::vector<Hero> batched;
+    std::vector<Hero> whole;
+    for (int i = 0; i < 4; ++i)
+    {
+        batched.push_back(MakeHero(&controller));
+        whole.push_back(MakeHero(&controller));
+        whole.back().animator->SetSettledFramesAllowed(false);
+    }
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        if (frame == 8)
+        {
+            EXPECT_TRUE(batched[1].animator->IsBatched());
+            for (std::vector<Hero>* const group : {&batched, &whole})
+            {
+                DestroyObjectNow((*group)[1].animator);
+                group->erase(group->begin() + 1);
+            }
+        }
+        for (size_t i = 0; i < batched.size(); ++i)
+        {
+            const double delta = DeltaOf(frame) + 0.01 * static_cast<double>(i);
+            batched[i].animator->GetGraphState()->Advance(delta);
+            whole[i].animator->GetGraphState()->Advance(delta);
+        }
+        RunStages(*batched[0].animator);
+        for (size_t i = 0; i < batched.size(); ++i)
+            EXPECT_EQ(Observed(*batched[i].animator), Observed(*whole[i].animator)) << i << ", frame " << frame;
+    }
+    for (const Hero& hero : batched)
+        EXPECT_TRUE(hero.animator->IsBatched());
+    for (std::vector<Hero>* const group : {&batched, &whole})
+    {
+        for (const Hero& hero : *group)
+            DestroyObjectNow(hero.animator);
+    }
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
+// What keeps an Animator out: a clip with events, a bound child, culling by renderers. While
+// some Animator of the pass collects events, whose scripts may run after the jobs, none joins.
+TEST_F(AnimatorBatchTest, AnimatorsWithEventsChildrenOrCullingStayOutOfTheBatch)
+{
+    AnimationEvent mark;
+    mark.time = 0.5f;
+    mark.functionName = "Mark";
+    Hero withEvents = MakeHero(&HeroController({&RampClip(0, false, {mark}, 0.0f, ""), &RampClip(1, false)}));
+    Hero withChild = MakeHero(&HeroController({&RampClip(0, false), &RampClip(1, false)}));
+    Hero culled = MakeHero(&RootController());
+    culled.animator->SetCullingMode(Animator::kCullUpdateTransforms);
+    Hero batched = MakeHero(&RootController());
+    std::vector<const Hero*> heroes = {&withEvents, &withChild, &culled, &batched};
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        if (frame == 12)
+        {
+            EXPECT_FALSE(batched.animator->IsBatched()) << "events were collected in every pass";
+            EXPECT_GT(withEvents.animator->GetSettledFrameCount(), 5u) << "settled, but with events to collect";
+            DestroyObjectNow(withEvents.animator);
+            heroes.erase(heroes.begin());
+        }
+        for (const Hero* const hero : heroes)
+            hero->animator->GetGraphState()->Advance(DeltaOf(frame));
+        RunStages(*batched.animator);
+    }
+    EXPECT_FALSE(withChild.animator->IsBatched());
+    EXPECT_FALSE(culled.animator->IsBatched());
+    EXPECT_TRUE(batched.animator->IsBatched());
+    for (const Hero* const hero : heroes)
+        DestroyObjectNow(hero->animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
+// The batch's steps run where the evaluation jobs run: with 4 workers the bytes are those of
+// the waiting thread alone, triggers taking some members out on the way.
+TEST_F(AnimatorBatchTest, TheBatchWritesTheSameBytesWithAndWithoutWorkers)
+{
+    AnimatorController& controller = RootController();
+    const auto run = [&](const int workers, const int count)
+    {
+        if (workers > 0)
+            InitializeJobSystem(workers);
+        std::vector<Hero> heroes;
+        for (int i = 0; i < count; ++i)
+            heroes.push_back(MakeHero(&controller));
+        DirectorManager& manager = GetDirectorManager();
+        std::vector<uint8_t> bytes;
+        uint32_t batchedFrames = 0;
+        for (int frame = 0; frame < 14; ++frame)
+        {
+            for (size_t i = 0; i < heroes.size(); ++i)
+            {
+                if (frame == 9 && i % 3 == 0)
+                    heroes[i].animator->SetTrigger(NameID("Jump"));
+                heroes[i].animator->GetGraphState()->Advance(0.05 + 0.01 * static_cast<double>(i % 5));
+            }
+            manager.RunStage(kDirectorPreLateUpdate);
+            manager.RunStage(kDirectorPreLateUpdateEnd);
+        }
+        for (const Hero& hero : heroes)
+        {
+            const std::vector<uint8_t> observed = Observed(*hero.animator);
+            bytes.insert(bytes.end(), observed.begin(), observed.end());
+            batchedFrames += hero.animator->GetBatchedFrameCount();
+            DestroyObjectNow(hero.animator);
+        }
+        manager.RunStage(kDirectorPreLateUpdate);
+        if (workers > 0)
+            CleanupJobSystem();
+        return std::make_pair(bytes, batchedFrames);
+    };
+    for (const int count : {64, 1024})
+    {
+        const auto serial = run(0, count);
+        const auto parallel = run(4, count);
+        EXPECT_EQ(serial.first, parallel.first) << count;
+        EXPECT_EQ(serial.second, parallel.second) << count;
+        EXPECT_GT(serial.second, static_cast<uint32_t>(count) * 5) << count;
+    }
+}
