@@ -767,13 +767,20 @@ bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& fr
     if (workspace.m_ConsumedTriggers != nullptr && consumable != 0)
         std::memset(workspace.m_ConsumedTriggers, 0, consumable);
     workspace.m_Flag = false;
-    const zivizad::StateMachineInput input = MachineInput(frameDelta * m_Speed, constant, values, m_Controller);
+    const float delta = frameDelta * m_Speed;
     zivizad::StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspace[0];
-    machineWorkspace.m_Parameters = input.m_Parameters;
+    machineWorkspace.m_Parameters = constant.m_Values.IsNull() ? nullptr : constant.m_Values.Get();
     machineWorkspace.m_ConsumedTriggers = workspace.m_ConsumedTriggers;
     machineWorkspace.m_ConsumedTriggerCount = consumable;
-    zivizad::AdvancePlayingState(*constant.m_StateMachineArray[0], input, machineWorkspace, memory,
-                                 *workspace.m_StateMachineOutput[0]);
+    // AdvancePlayingState, its input made only for a state the inline step does not take.
+    zivizad::StateMachineOutput& output = *workspace.m_StateMachineOutput[0];
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    if (!zivizad::AdvanceQuietClipState(delta, clipSet != nullptr ? clipSet->m_Clips : nullptr,
+                                        clipSet != nullptr ? clipSet->m_ClipCount : 0, machineWorkspace, memory,
+                                        output))
+        zivizad::AdvanceQuietStateInFull(*constant.m_StateMachineArray[0],
+                                         MachineInput(delta, constant, values, m_Controller), machineWorkspace, memory,
+                                         output);
     ++m_QuietStepCount;
     DriveClip(settled, m_Speed * m_SettledFrameNode->speed * memory.m_CurrentStateSpeedModifier,
               memory.m_CurrentStateDuration);

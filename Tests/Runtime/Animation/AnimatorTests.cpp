@@ -1128,6 +1128,36 @@ TEST_F(AnimatorTest, AParameterSetBetweenSettledFramesLetsTheExitTimeFireAsAWhol
     GetDirectorManager().RunStage(kDirectorPreLateUpdate);
 }
 
+// Settled frames of a state of one clip whose speed a float parameter drives step it as whole
+// updates do, the parameter changed between them.
+TEST_F(AnimatorTest, SettledFramesStepAStateItsSpeedParameterDrivesAsWholeUpdates)
+{
+    AnimationClip& idle = RampClip(0, false);
+    AnimationClip& jump = RampClip(1, true);
+    AnimatorController& controller = HeroController({&idle, &jump}, {}, true);
+    const Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+    pair[1].animator->SetSettledFramesAllowed(false);
+    pair[1].animator->GetControllerPlayable()->SetQuietStepsAllowed(false);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        for (const Hero& hero : pair)
+        {
+            if (frame == 1 || frame == 15)
+                hero.animator->SetFloat(NameID("Speed"), frame == 1 ? 1.5f : 0.25f);
+            hero.animator->GetGraphState()->Advance(frame == 0 ? 0.0 : 0.05 + 0.01 * (frame % 3));
+        }
+        RunStages(*pair[0].animator);
+        EXPECT_EQ(ObservedFrame(*pair[0].animator, *pair[0].bone), ObservedFrame(*pair[1].animator, *pair[1].bone))
+            << "frame " << frame;
+    }
+    EXPECT_EQ(pair[0].animator->GetControllerPlayable()->GetStateMachineMemory(0)->m_CurrentStateSpeedModifier, 0.25f);
+    EXPECT_GT(pair[0].animator->GetSettledFrameCount(), 20u);
+    EXPECT_EQ(pair[1].animator->GetSettledFrameCount(), 0u);
+    for (const Hero& hero : pair)
+        DestroyObjectNow(hero.animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
 // A "Hero" Animator over an "Inner" one whose child is "Bone": the inner one animates
 // "Bone", the outer one the path given. Debug builds report a transform both write.
 TEST_F(AnimatorTest, NestedAnimatorsThatWriteOneTransformAreReportedInDebugBuilds)

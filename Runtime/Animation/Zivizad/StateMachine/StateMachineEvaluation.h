@@ -71,21 +71,18 @@ void SetQuietState(const StateMachineConstant& constant, int32_t state, StateMac
 void AdvanceQuietStateInFull(const StateMachineConstant& constant, const StateMachineInput& input,
                              StateMachineWorkspace& workspace, StateMachineMemory& memory, StateMachineOutput& output);
 
-// EvaluateStateMachine for a machine playing its entered state alone (no transition running,
-// none requested) whose quiet state it is, when no transition starts in this update: the
-// state's duration and time advance. Inline for a state of one clip whose speed no parameter
-// drives, the one every settled frame steps.
-inline void AdvancePlayingState(const StateMachineConstant& constant, const StateMachineInput& input,
-                                StateMachineWorkspace& workspace, StateMachineMemory& memory,
-                                StateMachineOutput& output)
+// AdvancePlayingState's step of a quiet state of one clip whose speed no parameter drives, on
+// the input's delta and clips: false, having written nothing, for any other state. Inline, the
+// step every settled frame takes.
+[[gnu::always_inline]] inline bool AdvanceQuietClipState(const float deltaTime, const ControllerClipEntry* const clips,
+                                                         const uint32_t clipCount,
+                                                         const StateMachineWorkspace& workspace,
+                                                         StateMachineMemory& memory, StateMachineOutput& output)
 {
     const BlendTreeNodeConstant* const leaf = workspace.m_QuietLeaf;
     const StateConstant& state = *workspace.m_QuietStateConstant;
     if (leaf == nullptr || state.m_SpeedParamID != 0)
-    {
-        AdvanceQuietStateInFull(constant, input, workspace, memory, output);
-        return;
-    }
+        return false;
     output.m_CurrentStateMessages = kNoStateMessage;
     output.m_NextStateMessages = kNoStateMessage;
     output.m_ExitStateMessages = kNoStateMessage;
@@ -93,15 +90,27 @@ inline void AdvancePlayingState(const StateMachineConstant& constant, const Stat
     memory.m_ExitStateIndex = -1;
     // The clip's length at the leaf's duration, 1 second without a positive one.
     const ClipMuscleConstant* const clip =
-        input.m_Clips != nullptr && leaf->m_ClipID < input.m_ClipCount ? input.m_Clips[leaf->m_ClipID].m_Clip : nullptr;
+        clips != nullptr && leaf->m_ClipID < clipCount ? clips[leaf->m_ClipID].m_Clip : nullptr;
     const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
     const float leafDuration = std::fabs(length * leaf->m_Duration);
     const float duration = leafDuration > 0.0f ? leafDuration : 1.0f;
     memory.m_CurrentStateDuration = duration;
     memory.m_CurrentStateSpeedModifier = 1.0f;
     const float speed = state.m_Speed * memory.m_CurrentStateSpeedModifier;
-    memory.m_CurrentStatePreviousTime += duration > 0.0f ? input.m_DeltaTime * speed / duration : 0.0f;
+    memory.m_CurrentStatePreviousTime += duration > 0.0f ? deltaTime * speed / duration : 0.0f;
     output.m_CurrentStateMessages = kStateUpdateMessages;
+    return true;
+}
+
+// EvaluateStateMachine for a machine playing its entered state alone (no transition running,
+// none requested) whose quiet state it is, when no transition starts in this update: the
+// state's duration and time advance.
+inline void AdvancePlayingState(const StateMachineConstant& constant, const StateMachineInput& input,
+                                StateMachineWorkspace& workspace, StateMachineMemory& memory,
+                                StateMachineOutput& output)
+{
+    if (!AdvanceQuietClipState(input.m_DeltaTime, input.m_Clips, input.m_ClipCount, workspace, memory, output))
+        AdvanceQuietStateInFull(constant, input, workspace, memory, output);
 }
 
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,

@@ -142,9 +142,10 @@ protected:
         return states;
     }
 
-    // The behaviours play on the Jump state.
+    // The behaviours play on the Jump state; with speedPacesIdle the float "Speed" drives Idle's speed.
     static AnimatorController& HeroController(const std::vector<AnimationClip*>& clips,
-                                              const std::vector<MonoBehaviour*>& behaviours = {})
+                                              const std::vector<MonoBehaviour*>& behaviours = {},
+                                              const bool speedPacesIdle = false)
     {
         using namespace zivizad;
         StoredController stored;
@@ -170,6 +171,8 @@ protected:
 
         std::vector<StateMachineConstant*> machines = builder.Records(controller->m_StateMachineArray, 1);
         const std::vector<StateConstant*> states = ClipStates(builder, *machines[0], {"Idle", "Jump"});
+        if (speedPacesIdle)
+            states[0]->m_SpeedParamID = NameID("Speed");
         TransitionConstant* const jump = builder.Transition(1, NameID("Jump"), kConditionIf);
         jump->m_TransitionDuration = 0.0f;
         builder.Array(machines[0]->m_AnyStateTransitionConstantArray, 1)[0].Set(jump);
