@@ -666,6 +666,10 @@ struct AnimatorBatch
     dynamic_array<AnimatorBatchRecord> records{MemoryLabel::Animation};
     AnimatorBatchStamp stamp{};
     uint64_t pass = 0;
+    // For the write pass: the stamp stands as the evaluation pass left it.
+    bool writable = false;
+    // The records a job of the pass steps.
+    size_t perJob = 1;
 
     static constexpr size_t kLists = 4;
     inline static AnimatorBatch* s_Batches[kLists] = {};
@@ -688,6 +692,29 @@ struct AnimatorBatch
         if (empty != nullptr)
             empty->list = &list;
         return empty;
+    }
+
+    // Before a write pass: whether each batch's members may take its way there.
+    static void FindWritable()
+    {
+        const AnimatorBatchStamp now = AnimatorBatchStamp::Now();
+        for (AnimatorBatch* const batch : s_Batches)
+        {
+            if (batch != nullptr)
+                batch->writable = !batch->records.empty() && batch->stamp == now;
+        }
+    }
+
+    // A member the write pass meets after the batch's step: its root step placed the root.
+    static bool IsWritten(const Animator& animator)
+    {
+        return animator.m_Batch != nullptr && animator.m_Batch->writable && animator.m_PoseToWrite;
+    }
+
+    // ApplyProperties for a member: nothing but its root's changes to send.
+    static void SendRootChanges(const Animator& animator)
+    {
+        animator.m_Batch->records[animator.m_BatchSlot].root->SendPendingTransformChanges();
     }
 
     static void FreeAll()
@@ -779,19 +806,25 @@ struct AnimatorBatch
         return true;
     }
 
+    // A job steps a run of records in one loop.
     static void Job(void* const userData, const uint32_t index)
     {
-        AnimatorBatchRecord& record = static_cast<AnimatorBatchRecord*>(userData)[index];
-        record.animator->BatchStep(record);
+        AnimatorBatch& batch = *static_cast<AnimatorBatch*>(userData);
+        const size_t first = static_cast<size_t>(index) * batch.perJob;
+        const size_t end = std::min(first + batch.perJob, batch.records.size());
+        for (size_t i = first; i < end; ++i)
+            batch.records[i].animator->BatchStep(batch.records[i]);
     }
 
+    // The records shared out as the evaluation jobs share their Animators out.
     void Run(const uint64_t work)
     {
         if (records.empty())
             return;
-        const uint64_t perJob = (static_cast<uint64_t>(kMinimumWorkPerJob) * records.size() + work - 1) / work;
-        RunJobForEachAndWait(&AnimatorBatch::Job, records.data(), static_cast<uint32_t>(records.size()),
-                             static_cast<uint32_t>(std::max<uint64_t>(perJob, 1)));
+        perJob = std::max<size_t>(
+            static_cast<size_t>((static_cast<uint64_t>(kMinimumWorkPerJob) * records.size() + work - 1) / work), 1);
+        RunJobForEachAndWait(&AnimatorBatch::Job, this, static_cast<uint32_t>((records.size() + perJob - 1) / perJob),
+                             1);
     }
 
     // ApplyRootMotion's quiet write, which the stamp and the member's own fields hold to.
@@ -889,9 +922,8 @@ void Animator::BatchStep(AnimatorBatchRecord& record)
     root.EvaluateSettled(m_Output, settled);
     ++m_SettledEvaluationCount;
     ++m_SettledStreak;
-    m_RootVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    m_RootRotationChange = Quaternionf::identity();
-    m_GravityWeight = 0.0f;
+    // Without root motion, the root motion results stay as the last evaluation job left them:
+    // none.
     m_PoseToWrite = true;
     // No clip of the tree has events (CollectsNoEvents when it joined): nothing to collect.
     ++m_BatchedFrameCount;
@@ -1388,9 +1420,20 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     bool transformsOnly = true;
     uint64_t work = 0;
     const uint64_t listChanges = Deroz::GameObject::GetComponentListChanges();
+    // A batch member written by its root step, while nothing has changed since the evaluation
+    // pass: enabled, bound, visible, writing transforms to its root alone (as every take-out
+    // and the stamp keep it), it has its root's changes to send alone.
+    if (!forced)
+        AnimatorBatch::FindWritable();
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
+        if (!forced && AnimatorBatch::IsWritten(animator))
+        {
+            animator.m_PoseToWrite = false;
+            animators[listed++] = &animator;
+            continue;
+        }
         if (!animator.GetEnabled() && !forced)
             continue;
         if (!animator.m_Bound)
@@ -1475,6 +1518,11 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     const ImmediateDestroyForbiddenScope forbidden;
     for (Animator* const animator : animators)
     {
+        if (!forced && animator->m_Batch != nullptr && animator->m_Batch->writable)
+        {
+            AnimatorBatch::SendRootChanges(*animator);
+            continue;
+        }
         Deroz::GameObject* const gameObject = animator->GetGameObjectPtr();
         if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || animator->m_Targets == nullptr)
         {

@@ -213,6 +213,25 @@ TEST_F(AnimatorBatchTest, EveryChangeBetweenFramesLeavesWhatAWholeWalkLeaves)
         ExpectPairEqual(c.name, c.change);
 }
 
+// Off, every frame walks and evaluates the whole tree: no frame is the batch's.
+TEST_F(AnimatorBatchTest, SettledFramesOffLeaveTheBatchForGood)
+{
+    Hero hero = MakeHero(&RootController());
+    for (int frame = 0; frame < 8; ++frame)
+        Frame(*hero.animator, DeltaOf(frame));
+    ASSERT_TRUE(hero.animator->IsBatched());
+    hero.animator->SetSettledFramesAllowed(false);
+    const uint32_t batched = hero.animator->GetBatchedFrameCount();
+    const uint32_t settled = hero.animator->GetSettledFrameCount();
+    for (int frame = 8; frame < 16; ++frame)
+        Frame(*hero.animator, DeltaOf(frame));
+    EXPECT_FALSE(hero.animator->IsBatched());
+    EXPECT_EQ(hero.animator->GetBatchedFrameCount(), batched);
+    EXPECT_EQ(hero.animator->GetSettledFrameCount(), settled);
+    DestroyObjectNow(hero.animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
 // A member destroyed takes its record out, the last one taking its place: the others stay in
 // the batch and keep writing what whole walks write.
 TEST_F(AnimatorBatchTest, ADestroyedMemberLeavesTheOthersBatched)
@@ -336,5 +355,60 @@ TEST_F(AnimatorBatchTest, TheBatchWritesTheSameBytesWithAndWithoutWorkers)
         EXPECT_EQ(serial.first, parallel.first) << count;
         EXPECT_EQ(serial.second, parallel.second) << count;
         EXPECT_GT(serial.second, static_cast<uint32_t>(count) * 5) << count;
+    }
+}
+
+// Between the evaluation and write passes a change to a member (or to what the batch's stamp
+// holds) sends it through the write pass's whole way: the bytes stay those of whole walks.
+TEST_F(AnimatorBatchTest, ChangesBetweenTheEvaluationAndWritePassesLeaveWhatAWholeWalkLeaves)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Hero&)> change;
+    } cases[] = {
+        {"root moved", [](Hero& hero) { TransformOf(*hero.gameObject).SetLocalPosition(Vector3f(0.0f, 0.0f, 3.0f)); }},
+        {"disabled", [](Hero& hero) { hero.animator->SetEnabled(false); }},
+        {"game object deactivated", [](Hero& hero) { hero.gameObject->SetActive(false); }},
+        {"Rebind", [](Hero& hero) { hero.animator->Rebind(); }},
+        {"SetTrigger", [](Hero& hero) { hero.animator->SetTrigger(NameID("Jump")); }},
+        {"another game object made", [this](Hero&) { MakeGameObject("Bystander", {}); }},
+    };
+    DirectorManager& manager = GetDirectorManager();
+    for (const auto& c : cases)
+    {
+        AnimatorController& controller = RootController();
+        Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+        pair[1].animator->SetSettledFramesAllowed(false);
+        bool batchedAtChange = false;
+        for (int frame = 0; frame < 16; ++frame)
+        {
+            for (Hero& hero : pair)
+            {
+                if (DirectorGraphState* const state = hero.animator->GetGraphState())
+                    state->Advance(DeltaOf(frame));
+            }
+            manager.RunStage(kDirectorPreLateUpdate);
+            if (frame == 9)
+            {
+                batchedAtChange = pair[0].animator->IsBatched();
+                for (Hero& hero : pair)
+                    c.change(hero);
+            }
+            manager.RunStage(kDirectorPreLateUpdateEnd);
+            if (frame == 12)
+            {
+                for (Hero& hero : pair)
+                {
+                    hero.animator->SetEnabled(true);
+                    hero.gameObject->SetActive(true);
+                }
+            }
+            EXPECT_EQ(Observed(*pair[0].animator), Observed(*pair[1].animator)) << c.name << ", frame " << frame;
+        }
+        EXPECT_TRUE(batchedAtChange) << c.name;
+        for (Hero& hero : pair)
+            DestroyObjectNow(hero.animator);
+        manager.RunStage(kDirectorPreLateUpdate);
     }
 }

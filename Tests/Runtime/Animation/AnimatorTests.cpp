@@ -459,6 +459,36 @@ TEST_F(AnimatorRootMotionTest, AComponentAddedForTheMoveTakesItFromTheNextFrame)
     EXPECT_EQ(root.GetPosition().x, taken) << "the component moves the root, not the Animator";
 }
 
+// The same for an Animator whose root curves its pass's batch writes: the component is told of
+// the root step from the next frame, as for an Animator walking its whole graph.
+TEST_F(AnimatorRootMotionTest, AComponentAddedForTheMoveIsToldOfABatchedAnimatorsRootStep)
+{
+    AnimatorController& controller =
+        HeroController({&RampClip(0, false, {}, 0.0f, ""), &RampClip(1, false, {}, 0.0f, "")});
+    const Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+    pair[1].animator->SetSettledFramesAllowed(false);
+    DirectorManager& manager = GetDirectorManager();
+    for (int frame = 0; frame < 16; ++frame)
+    {
+        if (frame == 8)
+        {
+            ASSERT_TRUE(pair[0].animator->IsBatched());
+            for (const Hero& hero : pair)
+                ASSERT_NE(FakeAddComponent(*hero.gameObject, MoveTaker::kClassID), nullptr);
+            MoveTaker::calls = 0;
+        }
+        for (const Hero& hero : pair)
+            hero.animator->GetGraphState()->Advance(frame == 0 ? 0.0 : 0.05);
+        manager.RunStage(kDirectorPreLateUpdate);
+        manager.RunStage(kDirectorPreLateUpdateEnd);
+        EXPECT_EQ(TransformOf(*pair[0].gameObject).GetLocalPosition(),
+                  TransformOf(*pair[1].gameObject).GetLocalPosition())
+            << "frame " << frame;
+    }
+    EXPECT_EQ(MoveTaker::calls, 16) << "each told in each frame after the component came";
+    EXPECT_FALSE(pair[0].animator->IsBatched());
+}
+
 TEST_F(AnimatorRootMotionTest, RootMotionMovesTheObjectUnlessAComponentTakesItOver)
 {
     AnimationClip& idle = RampClip(0, false, {}, 2.0f);
