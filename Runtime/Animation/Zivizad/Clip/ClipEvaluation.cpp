@@ -51,20 +51,10 @@ uint64_t KeyFrameBytes(const int32_t keyCount, const uint64_t remaining)
     return bytes <= remaining ? bytes : 0;
 }
 
-// Brings the key cache to the time: forward from the cursor, or from the start when the
+// WalkStreamedKeys past its quick answers: forward from the cursor, or from the start when the
 // time went back. The walk stops at the data's end as well as at the first later frame.
-void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory& memory)
+[[gnu::noinline]] void WalkStreamedFrames(const StreamedClip& streamed, const float time, ClipMemory& memory)
 {
-    if (time == memory.m_CachedTime)
-    {
-        return;
-    }
-    // Still before the frame at the cursor: the walk would read that frame and stop.
-    if (time >= memory.m_CachedTime && time < memory.m_NextFrameTime)
-    {
-        memory.m_CachedTime = time;
-        return;
-    }
     if (!(time >= memory.m_CachedTime))
     {
         memory.m_Cursor = 0;
@@ -103,6 +93,22 @@ void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory
     memory.m_Cursor = static_cast<uint32_t>(cursor);
     memory.m_CachedTime = time;
     memory.m_NextFrameTime = nextFrameTime;
+}
+
+// Brings the key cache to the time. Inline: most samples stay before the next frame.
+[[gnu::always_inline]] inline void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory& memory)
+{
+    if (time == memory.m_CachedTime)
+    {
+        return;
+    }
+    // Still before the frame at the cursor: the walk would read that frame and stop.
+    if (time >= memory.m_CachedTime && time < memory.m_NextFrameTime)
+    {
+        memory.m_CachedTime = time;
+        return;
+    }
+    WalkStreamedFrames(streamed, time, memory);
 }
 
 inline float StreamedValue(const ClipMemory::CachedKey& key, const float time)
