@@ -30,7 +30,7 @@ public:
     explicit ManagedCallFrameScope(const ManagedMethod* method) : m_Depth(t_ManagedCallFrames.depth)
     {
         ManagedThreadCallFrames& frames = t_ManagedCallFrames;
-        if (m_Depth < kManagedCallFramesMax)
+        if (m_Depth < kManagedCallFramesMax) [[likely]]
             frames.methods[m_Depth] = method;
         frames.depth = m_Depth + 1;
     }
@@ -66,7 +66,7 @@ public:
     public:
         Call(ManagedCallFrameRun& run, const ManagedMethod* method) : m_Run(run)
         {
-            if (run.m_Depth < kManagedCallFramesMax)
+            if (run.m_Depth < kManagedCallFramesMax) [[likely]]
                 run.m_Frames.methods[run.m_Depth] = method;
             run.m_Frames.depth = run.m_Depth + 1;
         }

@@ -90,7 +90,7 @@ enum class WaitKind : uint8_t
     };
     static thread_local Remembered remembered{};
     const uint32_t epoch = gManagedLayoutEpoch.load(std::memory_order_acquire);
-    if (remembered.klass == klass && remembered.epoch == epoch)
+    if (remembered.klass == klass && remembered.epoch == epoch) [[likely]]
         return remembered.kind;
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     WaitKind kind = WaitKind::kOther;
@@ -309,7 +309,8 @@ void Coroutine::Run(Coroutine* coroutine)
 int Coroutine::ContinueAndRelease(Object* object, void* userData)
 {
     Coroutine* const coroutine = static_cast<Coroutine*>(userData);
-    if (coroutine->m_Behaviour == nullptr || object != coroutine->m_Behaviour) [[unlikely]]
+    // The manager steps live objects only: a stopped coroutine's (null) behaviour differs too.
+    if (object != coroutine->m_Behaviour) [[unlikely]]
     {
         ContinueCallback(object, userData);
         Release(coroutine);

@@ -382,13 +382,13 @@ bool DelayedCallManager::StepInPlace(const size_t index, const StepFunction step
     const int againMode = walk.mode;
     uint64_t order = walk.order;
     uint64_t clocks = walk.clocks;
+    DelayedCall* run = &m_Soon.data()[index];
+    RunCall* calls = m_SoonRuns.data();
+    uint32_t first = run->firstRunCall;
     for (;;)
     {
-        DelayedCall& run = m_Soon.data()[index];
-        if (run.call == nullptr)
+        if (run->call == nullptr)
             break;
-        RunCall* const calls = m_SoonRuns.data();
-        uint32_t first = run.firstRunCall;
         while (calls[first].userData == nullptr)
             ++first;
         RunCall& slot = calls[first];
@@ -398,19 +398,28 @@ bool DelayedCallManager::StepInPlace(const size_t index, const StepFunction step
         void* const userData = slot.userData;
         const int32_t objectInstanceID = slot.objectInstanceID;
         slot.userData = nullptr;
-        TakeFromRun(run, first, mode);
+        TakeFromRun(*run, first, mode);
 
         const int again = step(object, userData);
         if (again == 0)
+        {
+            // The step may have scheduled, cancelled or run a pass: the run,
+            // its calls and its first live call are found again.
+            run = &m_Soon.data()[index];
+            calls = m_SoonRuns.data();
+            first = run->firstRunCall;
             continue;
+        }
         // Nothing scheduled, no pass, no run emptied by a cancel and no
         // clearing since (each moves the next order on): the open run still
-        // takes the call, and the slots were not moved either.
+        // takes the call, and the slots were not moved either; nor were the
+        // calls due soon, and the walked run's next call is past this one.
         if (again == againMode && order == m_NextOrder && RunClocksStand(again, againRun, clocks))
         {
             slot.userData = userData;
             PutBackInPlace(first, againRun);
             order = m_NextOrder;
+            ++first;
             continue;
         }
         // Handed back without the object kept: the next walk looks it up.
