@@ -850,6 +850,10 @@ void Animator::FreeBatches()
 
 bool Animator::CanJoinBatch() const
 {
+    // What the binding made first: most Animators that cannot join fail here.
+    if (m_SettledStreak < kBatchEntryFrames || !m_WritesTransformsOnly || !m_BoundRootOnly || m_HasRootMotion ||
+        !(m_RootScaleCurve || (m_RootPoseCurves && !m_ApplyRootMotion)))
+        return false;
     const AnimatorControllerPlayable* const own = m_OwnControllerPlayable;
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
     const MessageHandler* const handler = GetMessageHandler();
@@ -1135,7 +1139,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         for (Animator* const animator : animators)
         {
             if (animator->m_Batch == nullptr && animator->m_SettledStreak >= kBatchEntryFrames &&
-                animator->CanJoinBatch())
+                animator->m_BoundRootOnly && animator->CanJoinBatch())
                 batch->Add(*animator);
         }
     }
