@@ -16,6 +16,7 @@
 
 // Recorded during static initialisation and again by engine start-up.
 Thread::ThreadID Thread::mainThreadID = pthread_self();
+const char* Thread::s_MainThreadTag = &Thread::t_ThreadTag;
 
 namespace
 {
@@ -207,16 +208,12 @@ Thread::ThreadID Thread::GetCurrentThreadID()
 void Thread::SetCurrentThreadAsMainThread()
 {
     mainThreadID = pthread_self();
+    s_MainThreadTag = &t_ThreadTag;
 }
 
 void Thread::SetLifetimeHooks(const ThreadLifetimeHooks* hooks)
 {
     s_LifetimeHooks.store(hooks, std::memory_order_release);
-}
-
-bool Thread::CurrentThreadIsMainThread()
-{
-    return pthread_equal(pthread_self(), mainThreadID) != 0;
 }
 
 uint64_t GetMachAbsoluteTime()

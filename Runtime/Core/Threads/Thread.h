@@ -58,7 +58,9 @@ public:
     // stops with the hooks it started with, so installing or removing hooks
     // never leaves one half run.
     static void SetLifetimeHooks(const ThreadLifetimeHooks* hooks);
-    static bool CurrentThreadIsMainThread();
+    // Each live thread has its own tag: the main thread is the one whose tag's
+    // address was recorded with mainThreadID.
+    static bool CurrentThreadIsMainThread() { return &t_ThreadTag == s_MainThreadTag; }
     static ThreadID mainThreadID;
 
     // The scheduler priority an engine priority maps to (exposed for tests).
@@ -67,6 +69,9 @@ public:
     static void SplitSleepDuration(double seconds, int64_t& wholeSeconds, int64_t& nanoseconds);
 
 private:
+    static inline thread_local constinit char t_ThreadTag = 0;
+    static const char* s_MainThreadTag;
+
     static void* RunThreadWrapper(void* thread);
     void ApplyPriority();
     void Join();

@@ -173,6 +173,21 @@ TEST(ThreadTests, MainThreadIsRecorded)
     bool otherIsMain = true;
     std::thread([&] { otherIsMain = Thread::CurrentThreadIsMainThread(); }).join();
     EXPECT_FALSE(otherIsMain);
+
+    // Recording another thread moves the answer to it.
+    bool movedIsMain = false;
+    std::thread(
+        [&]
+        {
+            Thread::SetCurrentThreadAsMainThread();
+            movedIsMain = Thread::CurrentThreadIsMainThread();
+        })
+        .join();
+    const bool thisIsMain = Thread::CurrentThreadIsMainThread();
+    Thread::SetCurrentThreadAsMainThread();
+    EXPECT_TRUE(movedIsMain);
+    EXPECT_FALSE(thisIsMain);
+    EXPECT_TRUE(Thread::CurrentThreadIsMainThread());
 }
 
 TEST(ThreadTests, MonotonicTicksConvertToNanoseconds)
