@@ -436,10 +436,13 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
 void Transform::SendPendingTransformChanges(const Component* const passedBy, const Component* const soleReceiver)
 {
     if (m_PendingChanges != 0)
-    {
         SendTransformChanged(m_PendingChanges, passedBy, soleReceiver);
-        return;
-    }
+    else if (!m_Children.empty())
+        SendChildrenPendingTransformChanges();
+}
+
+void Transform::SendChildrenPendingTransformChanges()
+{
     // The children's flags were often written on other threads (animation jobs): their lines
     // are fetched together rather than one miss after another.
     for (size_t i = 0; i < m_Children.size(); ++i)

@@ -280,6 +280,9 @@ protected:
     void KeepUnitScale();
     // SendTransformChanged past its plain leaf.
     void SendTransformChangedInFull(uint32_t mask, const Component* passedBy, const Component* soleReceiver);
+    // SendPendingTransformChanges' walk of the children, out of line so that a transform
+    // with a change pending sends it without the walk's frame.
+    [[gnu::noinline]] void SendChildrenPendingTransformChanges();
     // Before every write of this transform's pose or rectangle.
     void NoteWrite() { ++(m_IsRectTransform ? s_WriteCounts.rectTransforms : s_WriteCounts.otherTransforms); }
     // Before a deferred write, which animation jobs make on other threads:
