@@ -188,7 +188,8 @@ public:
     // Sends the requested state-machine behaviour messages of every controller playable;
     // true when any behaviour was called.
     bool SendStateMachineMessages(int32_t messages);
-    void FireEvents();
+    // Whether an event was dispatched to the game object's scripts.
+    bool FireEvents();
 
     // IAnimatorPoseSource.
     bool HasTransformHierarchy() const override { return m_HasTransformHierarchy; }

@@ -264,11 +264,14 @@ struct EventDelivery
     Animator* animator;
     const AnimatorStateInfo* state;
     const AnimatorClipInfoRecord* clip;
+    // Set once an event is dispatched.
+    bool dispatched;
 };
 
 void DispatchAnimationEvent(const AnimationEvent& event, void* const context)
 {
-    const EventDelivery& delivery = *static_cast<const EventDelivery*>(context);
+    EventDelivery& delivery = *static_cast<EventDelivery*>(context);
+    delivery.dispatched = true;
     if (Deroz::GameObject* const gameObject = delivery.animator->GetGameObjectPtr())
         FireAnimationEvent(event, *gameObject, delivery.state, delivery.clip);
 }
@@ -321,10 +324,11 @@ bool FireAnimationEvent(const AnimationEvent& event, Deroz::GameObject& gameObje
     return true;
 }
 
-void Animator::FireEvents()
+bool Animator::FireEvents()
 {
     if (m_Events.empty() || !m_FireEvents || m_ControllerPlayable == nullptr || (m_BusyFlags & kBusyFiringEvents) != 0)
-        return;
+        return false;
+    bool dispatched = false;
     m_BusyFlags |= kBusyFiringEvents;
     for (size_t i = 0; i < m_Events.size() && m_Bound; ++i)
     {
@@ -333,12 +337,14 @@ void Animator::FireEvents()
             continue;
         AnimatorStateInfo state = record.state;
         const AnimatorClipInfoRecord clip{record.clipInstanceID, record.weight};
-        EventDelivery delivery{this, &state, &clip};
+        EventDelivery delivery{this, &state, &clip, false};
         AnimationClip::FireEvents(record.clip->m_Events, record.previousTime, record.time, record.playbackFactor < 0.0f,
                                   &DispatchAnimationEvent, &delivery);
+        dispatched = dispatched || delivery.dispatched;
     }
     m_BusyFlags &= ~kBusyFiringEvents;
     m_Events.resize_uninitialized(0);
+    return dispatched;
 }
 
 bool Animator::HasNoBehaviours()

@@ -1092,24 +1092,26 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 
     // Without events to fire or behaviours to tell, no Animator has anything to do here (no
     // script has run since the behaviours were asked).
+    // Whether an event was dispatched or a behaviour called.
+    bool scriptsCalled = false;
     if (events || behaviours)
     {
         const ImmediateDestroyForbiddenScope forbidden;
         for (Animator* const animator : animators)
         {
             if (animator->m_Bound)
-                animator->FireEvents();
+                scriptsCalled = animator->FireEvents() || scriptsCalled;
             if (animator->m_Bound)
-                animator->SendStateMachineMessages(1 | 2 | 4);
+                scriptsCalled = animator->SendStateMachineMessages(1 | 2 | 4) || scriptsCalled;
         }
     }
     // While no script has run since the loop above (no event, behaviour or left walk's
     // rebuild), no component takes "OnAnimatorMove" and the memory epoch stands, the root step
     // of an Animator outside rootSteps would do nothing.
     const MessageHandler* const handler = GetMessageHandler();
-    const bool scriptsMayHaveRun = events || behaviours || walksLeft || AnimationMemoryEpoch() != epoch;
-    const bool everyRootStep =
-        scriptsMayHaveRun || handler == nullptr || handler->AnyClassSupports(kOnAnimatorMove.messageID);
+    const bool scriptsMayHaveRun = scriptsCalled || walksLeft || AnimationMemoryEpoch() != epoch;
+    const bool everyRootStep = events || behaviours || scriptsMayHaveRun || handler == nullptr ||
+                               handler->AnyClassSupports(kOnAnimatorMove.messageID);
     for (Animator* const animator : everyRootStep ? animators : rootSteps)
     {
         if (!animator->m_Bound)

@@ -276,8 +276,9 @@ TEST_F(AnimatorBatchTest, ADestroyedMemberLeavesTheOthersBatched)
     GetDirectorManager().RunStage(kDirectorPreLateUpdate);
 }
 
-// What keeps an Animator out: a clip with events, a bound child, culling by renderers. While
-// some Animator of the pass collects events, whose scripts may run after the jobs, none joins.
+// What keeps an Animator out: a clip with events, a bound child, culling by renderers. Another
+// Animator's events keep no one out but in the passes that dispatch one, whose scripts may run
+// after the jobs.
 TEST_F(AnimatorBatchTest, AnimatorsWithEventsChildrenOrCullingStayOutOfTheBatch)
 {
     AnimationEvent mark;
@@ -287,25 +288,23 @@ TEST_F(AnimatorBatchTest, AnimatorsWithEventsChildrenOrCullingStayOutOfTheBatch)
     Hero withChild = MakeHero(&HeroController({&RampClip(0, false), &RampClip(1, false)}));
     Hero culled = MakeHero(&RootController());
     culled.animator->SetCullingMode(Animator::kCullUpdateTransforms);
-    Hero batched = MakeHero(&RootController());
-    std::vector<const Hero*> heroes = {&withEvents, &withChild, &culled, &batched};
-    for (int frame = 0; frame < 20; ++frame)
+    AnimatorController& controller = RootController();
+    Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+    pair[1].animator->SetSettledFramesAllowed(false);
+    for (int frame = 0; frame < 40; ++frame)
     {
-        if (frame == 12)
-        {
-            EXPECT_FALSE(batched.animator->IsBatched()) << "events were collected in every pass";
-            EXPECT_GT(withEvents.animator->GetSettledFrameCount(), 5u) << "settled, but with events to collect";
-            DestroyObjectNow(withEvents.animator);
-            heroes.erase(heroes.begin());
-        }
-        for (const Hero* const hero : heroes)
+        for (const Hero* const hero : {&withEvents, &withChild, &culled, &pair[0], &pair[1]})
             hero->animator->GetGraphState()->Advance(DeltaOf(frame));
-        RunStages(*batched.animator);
+        RunStages(*pair[0].animator);
+        EXPECT_EQ(Observed(*pair[0].animator), Observed(*pair[1].animator)) << "frame " << frame;
     }
+    EXPECT_FALSE(withEvents.animator->IsBatched());
+    EXPECT_GT(withEvents.animator->GetSettledFrameCount(), 20u) << "settled, but with events to collect";
     EXPECT_FALSE(withChild.animator->IsBatched());
     EXPECT_FALSE(culled.animator->IsBatched());
-    EXPECT_TRUE(batched.animator->IsBatched());
-    for (const Hero* const hero : heroes)
+    EXPECT_TRUE(pair[0].animator->IsBatched());
+    EXPECT_GT(pair[0].animator->GetBatchedFrameCount(), 20u);
+    for (const Hero* const hero : {&withEvents, &withChild, &culled, &pair[0], &pair[1]})
         DestroyObjectNow(hero->animator);
     GetDirectorManager().RunStage(kDirectorPreLateUpdate);
 }

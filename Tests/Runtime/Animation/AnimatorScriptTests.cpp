@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,30 @@ public:
     }
 };
 
+// Calls the test's hook from an event.
+class Hook : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static inline std::function<void()> onStep;
+    void Step()
+    {
+        Calls::log.push_back("hook");
+        if (onStep)
+            onStep();
+    }
+};
+
+// Takes the root step over.
+class MoveHearer : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnAnimatorMove() { Calls::log.push_back("move"); }
+};
+
 class SecondReceiver : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
@@ -154,6 +179,12 @@ void Register()
         .Method<&EventReceiver::Pair>("Pair")
         .Method<&EventReceiver::Place>("Place")
         .Method<&EventReceiver::Routine>("Routine");
+    RegisterManagedClass<Hook>(image, "", "Hook")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&Hook::Step>("Step");
+    RegisterManagedClass<MoveHearer>(image, "", "MoveHearer")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&MoveHearer::OnAnimatorMove>("OnAnimatorMove");
     RegisterManagedClass<SecondReceiver>(image, "", "SecondReceiver")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&SecondReceiver::Step>("Step");
@@ -410,6 +441,34 @@ TEST_F(AnimatorScriptTest, EventsReachEveryScriptWithTheMethodByItsParameters)
               1u);
 }
 } // namespace
+
+// An event's script that gives a batched Animator's game object a taker of "OnAnimatorMove" runs
+// after the pass's jobs: the root step of that same pass tells the new taker.
+TEST_F(AnimatorScriptTest, AnEventsScriptReachesABatchedAnimatorsRootStepInTheSamePass)
+{
+    Hero member = MakeHero(&HeroController({&RampClip(0, false, {}, 0.0f, ""), &RampClip(1, false, {}, 0.0f, "")}));
+    Hero caller = MakeHero(&HeroController({&RampClip(0, false, {EventAt(0.5f, "Step")}), &RampClip(1, false)}));
+    AddTestScript(*caller.gameObject, "Hook");
+    bool added = false;
+    Hook::onStep = [&]
+    {
+        if (!added)
+            AddTestScript(*member.gameObject, "MoveHearer");
+        added = true;
+    };
+    bool batched = false;
+    for (int frame = 0; frame < 40 && !added; ++frame)
+    {
+        batched = member.animator->IsBatched();
+        for (const Hero* const hero : {&member, &caller})
+            hero->animator->GetGraphState()->Advance(frame == 0 ? 0.0 : 0.05);
+        RunStages(*member.animator);
+    }
+    Hook::onStep = nullptr;
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(batched) << "batched while the other Animator's events were collected";
+    EXPECT_EQ(CountOf("move"), 1u) << "told in the pass whose event added it";
+}
 
 TEST_F(AnimatorScriptTest, ASharedBehaviourIsUsedAsItIsByEveryAnimatorAndOutlivesThem)
 {
