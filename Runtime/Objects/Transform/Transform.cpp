@@ -473,6 +473,13 @@ void Transform::SendTransformChangedInFull(const uint32_t mask, const Component*
 
     // The game object is read only when there is something to tell it.
     const bool tell = m_SupportsTransformChanged && (soleReceiver == nullptr || soleReceiver != passedBy);
+    if (tell || (own & kTransformParentChanged) != 0 || !m_Children.empty())
+        SendTransformChangedOnward(changes, own, tell, passedBy);
+}
+
+void Transform::SendTransformChangedOnward(const uint32_t changes, const uint32_t own, const bool tell,
+                                           const Component* const passedBy)
+{
     Deroz::GameObject* const gameObject = tell || (own & kTransformParentChanged) != 0 ? GetGameObjectPtr() : nullptr;
     if (gameObject != nullptr)
     {

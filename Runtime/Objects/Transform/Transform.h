@@ -280,6 +280,10 @@ protected:
     void KeepUnitScale();
     // SendTransformChanged past its plain leaf.
     void SendTransformChangedInFull(uint32_t mask, const Component* passedBy, const Component* soleReceiver);
+    // SendTransformChangedInFull's messages to the game object and walk of the children, out of
+    // line so that a leaf whose game object is told nothing returns without their frame.
+    [[gnu::noinline]] void SendTransformChangedOnward(uint32_t changes, uint32_t own, bool tell,
+                                                      const Component* passedBy);
     // SendPendingTransformChanges' walk of the children, out of line so that a transform
     // with a change pending sends it without the walk's frame.
     [[gnu::noinline]] void SendChildrenPendingTransformChanges();
