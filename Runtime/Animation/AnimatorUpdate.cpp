@@ -654,6 +654,13 @@ struct AnimatorBatchStamp
                 handler == nullptr || handler->AnyClassSupports(move)};
     }
     bool operator==(const AnimatorBatchStamp&) const = default;
+    // Equal but for the component lists and message receivers, which a member's frame reads
+    // of its own game object alone.
+    bool SameBesidesReceivers(const AnimatorBatchStamp& other) const
+    {
+        return memory == other.memory && connections == other.connections && visits == other.visits &&
+               behaviours == other.behaviours && bindingLists == other.bindingLists && moveTaken == other.moveTaken;
+    }
 };
 
 // The settled Animators of one evaluation pass's list, stepped by one loop over their records
@@ -701,7 +708,7 @@ struct AnimatorBatch
         for (AnimatorBatch* const batch : s_Batches)
         {
             if (batch != nullptr)
-                batch->writable = !batch->records.empty() && batch->stamp == now;
+                batch->writable = batch->Holds(now) && !batch->records.empty();
         }
     }
 
@@ -748,6 +755,34 @@ struct AnimatorBatch
         records.resize_uninitialized(last);
         if (records.empty())
             records.clear_dealloc();
+    }
+
+    // Whether the batch stands at now: with only component lists or receivers changed since
+    // its stamp, it does, less the members whose game object's components changed or which no
+    // longer write their root quietly (their bound targets are that root alone).
+    bool Holds(const AnimatorBatchStamp& now)
+    {
+        if (stamp == now)
+            return true;
+        if (!stamp.SameBesidesReceivers(now))
+            return false;
+        const bool receivers = now.receivers != stamp.receivers || now.moves != stamp.moves;
+        for (size_t i = records.size(); i-- > 0;)
+        {
+            Animator& animator = *records[i].animator;
+            const Deroz::GameObject* const gameObject = animator.GetGameObjectPtr();
+            if (gameObject != nullptr && gameObject->GetComponentListStamp() <= stamp.componentLists)
+            {
+                if (!receivers)
+                    continue;
+                animator.RefreshQuietRoot(*gameObject, now.componentLists, now.moves);
+                if (animator.m_QuietRoot)
+                    continue;
+            }
+            Remove(static_cast<uint32_t>(i));
+        }
+        stamp = now;
+        return true;
     }
 
     void Dissolve()
@@ -969,7 +1004,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     uint64_t work = 0;
     // The list's batch, gone when its stamp no longer stands or the pass is forced.
     AnimatorBatch* batch = AnimatorBatch::For(bindings);
-    if (batch != nullptr && !batch->records.empty() && (forced || !(batch->stamp == AnimatorBatchStamp::Now())))
+    if (batch != nullptr && !batch->records.empty() && (forced || !batch->Holds(AnimatorBatchStamp::Now())))
         batch->Dissolve();
     if (forced)
         batch = nullptr;
@@ -1134,14 +1169,22 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     // ran past the jobs, the Animators settled long enough join it, each with a root step that
     // tells no one.
     const AnimatorBatchStamp now = AnimatorBatchStamp::Now();
-    if (!batch->records.empty() && !(batch->stamp == now))
+    if (!batch->records.empty() && !batch->Holds(now))
         batch->Dissolve();
     if (!scriptsMayHaveRun && !catchUps)
     {
         for (Animator* const animator : animators)
         {
-            if (animator->m_Batch == nullptr && animator->m_SettledStreak >= kBatchEntryFrames &&
-                animator->m_BoundRootOnly && animator->CanJoinBatch())
+            if (animator->m_Batch != nullptr || animator->m_SettledStreak < kBatchEntryFrames ||
+                !animator->m_BoundRootOnly)
+                continue;
+            // Its bound transforms found again as its next write pass would find them, after a
+            // component list changed anywhere.
+            if (animator->m_Bound && animator->m_WritesTransformsOnly && animator->m_Targets != nullptr &&
+                animator->m_BoundTransformsOf == animator->m_Targets &&
+                animator->m_BoundTransformsListChanges != now.componentLists)
+                animator->RefreshBoundTransforms(now.componentLists);
+            if (animator->m_BoundRootOnly && animator->CanJoinBatch())
                 batch->Add(*animator);
         }
     }

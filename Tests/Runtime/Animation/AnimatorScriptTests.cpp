@@ -470,6 +470,41 @@ TEST_F(AnimatorScriptTest, AnEventsScriptReachesABatchedAnimatorsRootStepInTheSa
     EXPECT_EQ(CountOf("move"), 1u) << "told in the pass whose event added it";
 }
 
+// Objects with scripts made elsewhere frame after frame leave a batched Animator in its batch,
+// writing what an Animator walking its whole graph writes; a script added to its own game
+// object takes it out, and is told of its root step from the next frame.
+TEST_F(AnimatorScriptTest, ObjectsMadeElsewhereEachFrameLeaveABatchedAnimatorInItsBatch)
+{
+    AnimatorController& controller =
+        HeroController({&RampClip(0, false, {}, 0.0f, ""), &RampClip(1, false, {}, 0.0f, "")});
+    const Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+    pair[1].animator->SetSettledFramesAllowed(false);
+    bool batched = false;
+    for (int frame = 0; frame < 24; ++frame)
+    {
+        Deroz::GameObject& bullet = *MakeGameObject("Bullet", {});
+        AddTestScript(bullet, "MoveHearer");
+        AddTestScript(bullet, "Hook");
+        if (frame == 16)
+        {
+            batched = pair[0].animator->IsBatched();
+            for (const Hero& hero : pair)
+                AddTestScript(*hero.gameObject, "MoveHearer");
+        }
+        for (const Hero& hero : pair)
+            hero.animator->GetGraphState()->Advance(frame == 0 ? 0.0 : 0.05);
+        RunStages(*pair[0].animator);
+        const Transform& first = TransformOf(*pair[0].gameObject);
+        const Transform& second = TransformOf(*pair[1].gameObject);
+        EXPECT_EQ(first.GetLocalPosition(), second.GetLocalPosition()) << "frame " << frame;
+        EXPECT_EQ(first.GetLocalScale(), second.GetLocalScale()) << "frame " << frame;
+    }
+    EXPECT_TRUE(batched) << "in the batch while the bullets came";
+    EXPECT_GE(pair[0].animator->GetBatchedFrameCount(), 10u);
+    EXPECT_FALSE(pair[0].animator->IsBatched());
+    EXPECT_EQ(CountOf("move"), 16u) << "both told in each frame after the script came";
+}
+
 TEST_F(AnimatorScriptTest, ASharedBehaviourIsUsedAsItIsByEveryAnimatorAndOutlivesThem)
 {
     AnimationClip& idle = RampClip(0, false);
