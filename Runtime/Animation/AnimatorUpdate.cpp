@@ -842,14 +842,7 @@ struct AnimatorBatch
     }
 
     // A job steps a run of records in one loop.
-    static void Job(void* const userData, const uint32_t index)
-    {
-        AnimatorBatch& batch = *static_cast<AnimatorBatch*>(userData);
-        const size_t first = static_cast<size_t>(index) * batch.perJob;
-        const size_t end = std::min(first + batch.perJob, batch.records.size());
-        for (size_t i = first; i < end; ++i)
-            batch.records[i].animator->BatchStep(batch.records[i]);
-    }
+    static void Job(void* userData, uint32_t index);
 
     // The records shared out as the evaluation jobs share their Animators out.
     void Run(const uint64_t work)
@@ -918,7 +911,8 @@ bool Animator::CanJoinBatch() const
            m_WalkSoleKnown && m_WalkSoleClip == settled && m_TreeLinesRoot == own;
 }
 
-void Animator::BatchStep(AnimatorBatchRecord& record)
+// Inline in the batch's job loop.
+[[gnu::always_inline]] inline void Animator::BatchStep(AnimatorBatchRecord& record)
 {
     DirectorBinding& binding = *record.binding;
     AnimatorControllerPlayable& root = *record.controller;
@@ -966,6 +960,15 @@ void Animator::BatchStep(AnimatorBatchRecord& record)
     m_PoseToWrite = true;
     // No clip of the tree has events (CollectsNoEvents when it joined): nothing to collect.
     ++m_BatchedFrameCount;
+}
+
+void AnimatorBatch::Job(void* const userData, const uint32_t index)
+{
+    AnimatorBatch& batch = *static_cast<AnimatorBatch*>(userData);
+    const size_t first = static_cast<size_t>(index) * batch.perJob;
+    const size_t end = std::min(first + batch.perJob, batch.records.size());
+    for (size_t i = first; i < end; ++i)
+        batch.records[i].animator->BatchStep(batch.records[i]);
 }
 
 void Animator::RegisterStageCallbacks(StageCallbackList& callbacks)
