@@ -207,7 +207,7 @@ TEST_F(AnimatorBatchTest, EveryChangeBetweenFramesLeavesWhatAWholeWalkLeaves)
          }},
         {"quiet steps off and on",
          [](Hero& hero, int frame) { hero.animator->GetControllerPlayable()->SetQuietStepsAllowed(frame != 9); }},
-        {"another game object made", [this](Hero&, int) { MakeGameObject("Bystander", {}); }},
+        {"another game object made", [](Hero&, int) { MakeGameObject("Bystander", {}); }},
     };
     for (const auto& c : cases)
         ExpectPairEqual(c.name, c.change);
@@ -321,20 +321,9 @@ TEST_F(AnimatorBatchTest, TheBatchWritesTheSameBytesWithAndWithoutWorkers)
         std::vector<Hero> heroes;
         for (int i = 0; i < count; ++i)
             heroes.push_back(MakeHero(&controller));
-        DirectorManager& manager = GetDirectorManager();
+        RunHeroFrames(heroes, 14, 9, 3);
         std::vector<uint8_t> bytes;
         uint32_t batchedFrames = 0;
-        for (int frame = 0; frame < 14; ++frame)
-        {
-            for (size_t i = 0; i < heroes.size(); ++i)
-            {
-                if (frame == 9 && i % 3 == 0)
-                    heroes[i].animator->SetTrigger(NameID("Jump"));
-                heroes[i].animator->GetGraphState()->Advance(0.05 + 0.01 * static_cast<double>(i % 5));
-            }
-            manager.RunStage(kDirectorPreLateUpdate);
-            manager.RunStage(kDirectorPreLateUpdateEnd);
-        }
         for (const Hero& hero : heroes)
         {
             const std::vector<uint8_t> observed = Observed(*hero.animator);
@@ -342,7 +331,7 @@ TEST_F(AnimatorBatchTest, TheBatchWritesTheSameBytesWithAndWithoutWorkers)
             batchedFrames += hero.animator->GetBatchedFrameCount();
             DestroyObjectNow(hero.animator);
         }
-        manager.RunStage(kDirectorPreLateUpdate);
+        GetDirectorManager().RunStage(kDirectorPreLateUpdate);
         if (workers > 0)
             CleanupJobSystem();
         return std::make_pair(bytes, batchedFrames);
@@ -371,7 +360,7 @@ TEST_F(AnimatorBatchTest, ChangesBetweenTheEvaluationAndWritePassesLeaveWhatAWho
         {"game object deactivated", [](Hero& hero) { hero.gameObject->SetActive(false); }},
         {"Rebind", [](Hero& hero) { hero.animator->Rebind(); }},
         {"SetTrigger", [](Hero& hero) { hero.animator->SetTrigger(NameID("Jump")); }},
-        {"another game object made", [this](Hero&) { MakeGameObject("Bystander", {}); }},
+        {"another game object made", [](Hero&) { MakeGameObject("Bystander", {}); }},
     };
     DirectorManager& manager = GetDirectorManager();
     for (const auto& c : cases)

@@ -709,25 +709,14 @@ TEST_F(AnimatorTest, ManyAnimatorsWriteTheSameBytesWithAndWithoutWorkers)
         std::vector<Hero> heroes;
         for (int i = 0; i < count; ++i)
             heroes.push_back(MakeHero(&controller));
-        DirectorManager& manager = GetDirectorManager();
-        for (int frame = 0; frame < 6; ++frame)
-        {
-            for (size_t i = 0; i < heroes.size(); ++i)
-            {
-                if (frame == 3 && i % 2 == 0)
-                    heroes[i].animator->SetTrigger(NameID("Jump"));
-                heroes[i].animator->GetGraphState()->Advance(0.05 + 0.01 * static_cast<double>(i % 5));
-            }
-            manager.RunStage(kDirectorPreLateUpdate);
-            manager.RunStage(kDirectorPreLateUpdateEnd);
-        }
+        RunHeroFrames(heroes, 6, 3, 2);
         std::vector<Vector3f> positions;
         for (const Hero& hero : heroes)
         {
             positions.push_back(hero.bone->GetLocalPosition());
             DestroyObjectNow(hero.animator);
         }
-        manager.RunStage(kDirectorPreLateUpdate);
+        GetDirectorManager().RunStage(kDirectorPreLateUpdate);
         if (workers > 0)
             CleanupJobSystem();
         return positions;

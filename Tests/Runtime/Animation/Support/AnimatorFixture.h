@@ -356,6 +356,25 @@ protected:
         return Hero{&root, &Base::TransformOf(bone), animator};
     }
 
+    // Frames of many heroes' graphs, each advanced by a step of its own (0.05 s plus 0.01 s for
+    // each of five groups), every jumpEvery-th hero triggered to "Jump" at frame jumpFrame.
+    static void RunHeroFrames(const std::vector<Hero>& heroes, const int frames, const int jumpFrame,
+                              const size_t jumpEvery)
+    {
+        DirectorManager& manager = GetDirectorManager();
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            for (size_t i = 0; i < heroes.size(); ++i)
+            {
+                if (frame == jumpFrame && i % jumpEvery == 0)
+                    heroes[i].animator->SetTrigger(zivizad::NameID("Jump"));
+                heroes[i].animator->GetGraphState()->Advance(0.05 + 0.01 * static_cast<double>(i % 5));
+            }
+            manager.RunStage(kDirectorPreLateUpdate);
+            manager.RunStage(kDirectorPreLateUpdateEnd);
+        }
+    }
+
     // One frame of the Animator's graph: time advanced, then the evaluate and write stages.
     static void Frame(Animator& animator, const double delta)
     {
