@@ -878,7 +878,7 @@ void Animator::FreeBatches()
 
 bool Animator::CanJoinBatch() const
 {
-    // What the binding made first: most Animators that cannot join fail here.
+    // What the binding made first (most Animators that cannot join fail here), asked once.
     if (m_SettledStreak < kBatchEntryFrames || !m_WritesTransformsOnly || !m_BoundRootOnly || m_HasRootMotion ||
         !(m_RootScaleCurve || (m_RootPoseCurves && !m_ApplyRootMotion)))
         return false;
@@ -889,17 +889,16 @@ bool Animator::CanJoinBatch() const
     const uint64_t changes = Deroz::GameObject::GetComponentListChanges();
     const AnimationClipPlayable* const settled = m_SettledWalkClip;
     // Playing its own controller, always animated, neither held nor forced.
-    if (m_SettledStreak < kBatchEntryFrames || !m_SettledFramesAllowed || !GetEnabled() || !m_Bound ||
-        m_Targets == nullptr || own == nullptr || m_ControllerPlayable != own || m_Controller.IsNull() ||
-        gameObject == nullptr || !gameObject->IsActiveInHierarchy() || m_CullingMode != kAlwaysAnimate || !m_Visible ||
-        m_ForceNextUpdate || m_CatchUp || m_WalkBinding != nullptr)
+    if (!m_SettledFramesAllowed || !GetEnabled() || !m_Bound || m_Targets == nullptr || own == nullptr ||
+        m_ControllerPlayable != own || m_Controller.IsNull() || gameObject == nullptr ||
+        !gameObject->IsActiveInHierarchy() || m_CullingMode != kAlwaysAnimate || !m_Visible || m_ForceNextUpdate ||
+        m_CatchUp || m_WalkBinding != nullptr)
         return false;
     // Writing its root's transform alone, quietly, from its curves.
-    if (!m_WritesTransformsOnly || m_BoundTransformsOf != m_Targets || m_BoundTransformsListChanges != changes ||
-        !m_BoundRootOnly || m_Human || m_AvatarMemory != nullptr || m_AvatarInput != nullptr ||
-        m_ExposedMap != nullptr || m_SkeletonMap != nullptr || !m_HasTransformHierarchy || m_BindingRootID != 0 ||
-        m_HasRootMotion || !(m_RootScaleCurve || (m_RootPoseCurves && !m_ApplyRootMotion)) || handler == nullptr ||
-        !m_QuietRoot || m_QuietRootOwner != gameObject || m_QuietRootListChanges != changes ||
+    if (m_BoundTransformsOf != m_Targets || m_BoundTransformsListChanges != changes || m_Human ||
+        m_AvatarMemory != nullptr || m_AvatarInput != nullptr || m_ExposedMap != nullptr || m_SkeletonMap != nullptr ||
+        !m_HasTransformHierarchy || m_BindingRootID != 0 || handler == nullptr || !m_QuietRoot ||
+        m_QuietRootOwner != gameObject || m_QuietRootListChanges != changes ||
         m_QuietRootMoveStamp != handler->GetMessageStamp(kOnAnimatorMove.messageID) || GetRootTransform() == nullptr)
         return false;
     // No events or behaviours; the settled walk and evaluation of one clip standing.
