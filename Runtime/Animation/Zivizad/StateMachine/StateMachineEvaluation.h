@@ -83,7 +83,6 @@ void AdvanceQuietStateInFull(const StateMachineConstant& constant, const StateMa
     const StateConstant& state = *workspace.m_QuietStateConstant;
     if (leaf == nullptr || state.m_SpeedParamID != 0)
         return false;
-    output.m_CurrentStateMessages = kNoStateMessage;
     output.m_NextStateMessages = kNoStateMessage;
     output.m_ExitStateMessages = kNoStateMessage;
     output.m_Interrupted = false;
@@ -96,8 +95,8 @@ void AdvanceQuietStateInFull(const StateMachineConstant& constant, const StateMa
     const float duration = leafDuration > 0.0f ? leafDuration : 1.0f;
     memory.m_CurrentStateDuration = duration;
     memory.m_CurrentStateSpeedModifier = 1.0f;
-    const float speed = state.m_Speed * memory.m_CurrentStateSpeedModifier;
-    memory.m_CurrentStatePreviousTime += duration > 0.0f ? deltaTime * speed / duration : 0.0f;
+    // The duration is positive: 1 second stands in for none (or NaN).
+    memory.m_CurrentStatePreviousTime += deltaTime * state.m_Speed / duration;
     output.m_CurrentStateMessages = kStateUpdateMessages;
     return true;
 }
