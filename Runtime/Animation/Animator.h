@@ -242,6 +242,7 @@ private:
     zivizad::HumanPose* ScriptIKPose(const char* what, int32_t goal);
     friend struct AnimatorPasses;
     friend struct AnimatorBatch;
+    friend void LeaveAnimatorBatch(Animator& animator);
 
     // Out of its pass's batch, and settled frames counted again from none: called by every
     // setter and call that can change what the next frame does.

@@ -2,6 +2,7 @@
 // Animators' stages, their jobs and the main-thread steps between them.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -622,6 +623,8 @@ struct AnimatorBatchRecord
     uint64_t pass;
     // Set by its job when the frame took the evaluation job's whole way.
     bool left;
+    // What its controller playable's settled frame reads, resolved when it joined.
+    AnimatorControllerPlayable::BatchedFrame step;
 };
 
 // The epochs and stamps the members were found settled at. While all stand, no connection,
@@ -735,17 +738,27 @@ struct AnimatorBatch
         }
     }
 
+    // Nothing when the controller playable's frame cannot be resolved.
     void Add(Animator& animator)
     {
+        AnimatorControllerPlayable& controller = *animator.m_OwnControllerPlayable;
+        AnimationClipPlayable& clip = *animator.m_SettledWalkClip;
+        AnimatorControllerPlayable::BatchedFrame step{};
+        // The speed the pass would set is the playable's already.
+        if (std::bit_cast<uint32_t>(controller.GetSpeed()) != std::bit_cast<uint32_t>(animator.m_Speed) ||
+            !controller.ResolveBatchedFrame(clip, step))
+            return;
         animator.m_Batch = this;
         animator.m_BatchSlot = static_cast<uint32_t>(records.size());
-        records.push_back({&animator, animator.m_OwnControllerPlayable, animator.m_SettledWalkClip, nullptr,
-                           animator.GetRootTransform(), animator.m_Targets, nullptr, 0, false});
+        controller.SetBatchOwner(&animator);
+        records.push_back({&animator, &controller, &clip, nullptr, animator.GetRootTransform(), animator.m_Targets,
+                           nullptr, 0, false, step});
     }
 
     void Remove(const uint32_t slot)
     {
         records[slot].animator->m_Batch = nullptr;
+        records[slot].controller->SetBatchOwner(nullptr);
         const size_t last = records.size() - 1;
         if (slot != last)
         {
@@ -788,7 +801,10 @@ struct AnimatorBatch
     void Dissolve()
     {
         for (const AnimatorBatchRecord& record : records)
+        {
             record.animator->m_Batch = nullptr;
+            record.controller->SetBatchOwner(nullptr);
+        }
         records.clear_dealloc();
     }
 
@@ -871,6 +887,11 @@ void Animator::LeaveBatchNow()
     m_Batch->Remove(m_BatchSlot);
 }
 
+void LeaveAnimatorBatch(Animator& animator)
+{
+    animator.LeaveBatch();
+}
+
 void Animator::FreeBatches()
 {
     AnimatorBatch::FreeAll();
@@ -911,40 +932,38 @@ bool Animator::CanJoinBatch() const
 }
 
 // Inline in the batch's job loop.
+// Inline in the batch's job loop. What the settled walk and evaluation ask stands while the
+// Animator is in the batch: every setter and call that could change it takes it out first.
 [[gnu::always_inline]] inline void Animator::BatchStep(AnimatorBatchRecord& record)
 {
     DirectorBinding& binding = *record.binding;
     AnimatorControllerPlayable& root = *record.controller;
     AnimationClipPlayable& settled = *record.clip;
-    const uint64_t memoryEpoch = AnimationMemoryEpoch();
     bool whole = false;
-    // The walk's settled frame as WalkInJob asks for it; when it is not one, nothing has
-    // changed and the evaluation job takes its whole way.
-    if (m_SettledWalkClip != &settled || !m_SettledFramesAllowed ||
-        PlayableConnectionEpoch() != m_SettledConnectionEpoch || WalkVisitEpoch() != m_SettledVisitEpoch ||
-        !root.PrepareSettledFrame(*record.frame, settled, whole))
+    // A changed controller constant: the evaluation job's whole way rebuilds the playable,
+    // which is out of the batch then.
+    if (!root.PrepareBatchedFrame(*record.frame, settled, record.step, whole))
     {
+        root.SetBatchOwner(nullptr);
         record.left = true;
         s_BatchLeft.store(true, std::memory_order_relaxed);
         m_WalkBinding = &binding;
         EvaluateJob();
         return;
     }
-    // WalkInJob's steps after that frame.
+    // WalkInJob's steps after that frame; the speed it sets is the playable's already.
     m_WalkFused = true;
     m_WalkSoleClip = whole ? &settled : nullptr;
     m_WalkSoleKnown = true;
     m_WalkHash = binding.topologyHash;
     ++m_SettledFrameCount;
     m_WalkMade = true;
-    if (m_SpeedToSet)
-        root.SetSpeed(m_Speed);
     m_CatchUp = root.ReleaseSettledHold();
-    // EvaluateJob's steps for the clip evaluated settled whole, its tree allocated at this
-    // memory epoch and no root motion; the rest of the job when they are not those.
-    if (!whole || m_AllocatedTree != &root || m_AllocatedEpoch != memoryEpoch || m_SettledOutputClip != &settled ||
-        m_SettledOutputEpoch != memoryEpoch || m_SettledOutputTargets != m_Targets || m_HasRootMotion)
+    // EvaluateJob's steps for the clip evaluated settled whole; the rest of the job when the
+    // clip does not weigh 1.
+    if (!whole)
     {
+        root.SetBatchOwner(nullptr);
         record.left = true;
         s_BatchLeft.store(true, std::memory_order_relaxed);
         EvaluateWalked(true);

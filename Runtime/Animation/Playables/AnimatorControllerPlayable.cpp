@@ -177,6 +177,7 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 
 void AnimatorControllerPlayable::FreeRuntimeState()
 {
+    LeaveBatch();
     FrameBlockAllocator allocator(m_FrameBlock, m_FrameBlockSize, GetAllocator());
     zivizad::DestroyControllerMemory(m_Memory, allocator);
     zivizad::DestroyControllerWorkspace(m_Workspace, allocator);
@@ -616,6 +617,7 @@ AnimatorControllerPlayable::QuietValuesKept(const zivizad::ValueArray* const val
 {
     // Any other step may change what PrepareSettledFrame found.
     m_SettledFrameClip = nullptr;
+    LeaveBatch();
     if (m_Memory == nullptr || m_Workspace == nullptr || m_Constant == nullptr)
         return;
     const float delta = frameDelta * m_Speed;
@@ -790,6 +792,105 @@ bool AnimatorControllerPlayable::PrepareSettledFrame(const PlayableFrameData& fr
         m_LayerMixer->GetLayer(0).additive = additive;
     m_SettledEpoch = AnimationMemoryEpoch();
     whole = mixer.GetInputPorts()[memory.m_CurrentStateIndex].weight == 1.0f;
+    settled.PrepareFrame(frame);
+    return true;
+}
+
+bool AnimatorControllerPlayable::DrivesNoParameters() const
+{
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    if (clipSet == nullptr)
+        return true;
+    for (uint32_t i = 0; i < clipSet->m_ParameterMapCount; ++i)
+    {
+        if (clipSet->m_ParameterMap[i] >= 0)
+            return false;
+    }
+    return true;
+}
+
+bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& settled, BatchedFrame& batched)
+{
+    // PrepareSettledFrame's checks, which then stand while nothing takes the playable out.
+    if (m_Controller == nullptr || m_Memory == nullptr || !m_QuietStepsAllowed || m_Memory->m_InPlayback ||
+        m_Controller->GetControllerConstant() != m_Constant || m_Memory->m_FirstEval == 0)
+        return false;
+    if ((&settled != m_SettledFrameClip ||
+         AnimationMemoryEpoch() + PlayableConnectionEpoch() + WalkVisitEpoch() != m_SettledFrameEpochs) &&
+        !FindSettledFrame(settled))
+        return false;
+    // Native nodes never take managed callbacks: asked once.
+    const AnimationMixerPlayable& mixer = *m_MotionSetMixers[0];
+    zivizad::ValueArray* const values = m_Memory->m_Values.IsNull() ? nullptr : m_Memory->m_Values.Get();
+    if (m_LayerMixer->HasManagedFrameCallbacks() || mixer.HasManagedFrameCallbacks() || !QuietValuesKept(values) ||
+        !DrivesNoParameters() || m_SettledEpoch != AnimationMemoryEpoch())
+        return false;
+    // The workspace as the last settled step left it, which the next writes again.
+    const zivizad::ControllerConstant& constant = *m_Constant;
+    const zivizad::ControllerWorkspace& workspace = *m_Workspace;
+    const zivizad::StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspace[0];
+    const uint32_t consumable = m_ConsumableCount;
+    for (uint32_t i = 0; workspace.m_ConsumedTriggers != nullptr && i < consumable; ++i)
+    {
+        if (workspace.m_ConsumedTriggers[i] != 0)
+            return false;
+    }
+    if (workspace.m_Flag ||
+        machineWorkspace.m_Parameters != (constant.m_Values.IsNull() ? nullptr : constant.m_Values.Get()) ||
+        machineWorkspace.m_ConsumedTriggers != workspace.m_ConsumedTriggers ||
+        machineWorkspace.m_ConsumedTriggerCount != consumable)
+        return false;
+    // AdvanceQuietClipState's inline step, its duration worked out as it does.
+    const zivizad::BlendTreeNodeConstant* const leaf = machineWorkspace.m_QuietLeaf;
+    const zivizad::StateConstant* const state = machineWorkspace.m_QuietStateConstant;
+    if (leaf == nullptr || state == nullptr || state->m_SpeedParamID != 0)
+        return false;
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    const zivizad::ClipMuscleConstant* const clip =
+        clipSet != nullptr && leaf->m_ClipID < clipSet->m_ClipCount ? clipSet->m_Clips[leaf->m_ClipID].m_Clip : nullptr;
+    const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+    const float leafDuration = std::fabs(length * leaf->m_Duration);
+    const float duration = leafDuration > 0.0f ? leafDuration : 1.0f;
+    zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[0];
+    batched.memory = &memory;
+    batched.output = workspace.m_StateMachineOutput[0];
+    batched.constant = m_Constant;
+    batched.statePort = &mixer.GetInputPorts()[memory.m_CurrentStateIndex];
+    batched.speed = m_Speed;
+    batched.stateSpeed = state->m_Speed;
+    batched.duration = duration;
+    // DriveClip's rate at that duration, the speed modifier the step sets being 1.
+    const float clipLength =
+        settled.GetClip() != nullptr ? zivizad::ClipMuscleLength(settled.GetClip()->GetMuscleClip()) : 0.0f;
+    batched.clipSpeed = m_Speed * m_SettledFrameNode->speed * 1.0f * clipLength / duration;
+    batched.additive = constant.m_LayerArray[0]->m_LayerBlendingMode == 1;
+    return true;
+}
+
+bool AnimatorControllerPlayable::PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
+                                                     const BatchedFrame& batched, bool& whole)
+{
+    if (m_Controller->GetControllerConstant() != batched.constant)
+        return false;
+    // AdvanceQuietClipState's step: the first start is past, no trigger consumed, the
+    // workspace's records already as the step would write them.
+    zivizad::StateMachineMemory& memory = *batched.memory;
+    zivizad::StateMachineOutput& output = *batched.output;
+    const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime) * batched.speed;
+    output.m_NextStateMessages = zivizad::kNoStateMessage;
+    output.m_ExitStateMessages = zivizad::kNoStateMessage;
+    output.m_Interrupted = false;
+    memory.m_ExitStateIndex = -1;
+    memory.m_CurrentStateDuration = batched.duration;
+    memory.m_CurrentStateSpeedModifier = 1.0f;
+    memory.m_CurrentStatePreviousTime += delta * batched.stateSpeed / batched.duration;
+    output.m_CurrentStateMessages = zivizad::kStateUpdateMessages;
+    ++m_QuietStepCount;
+    settled.SetSpeed(batched.clipSpeed);
+    m_LayerMixer->SetInputWeight(0, 1.0f);
+    if (m_LayerMixer->GetLayer(0).additive != batched.additive)
+        m_LayerMixer->GetLayer(0).additive = batched.additive;
+    whole = batched.statePort->weight == 1.0f;
     settled.PrepareFrame(frame);
     return true;
 }
@@ -1239,7 +1340,10 @@ bool AnimatorControllerPlayable::SetHold(const bool hold)
         return false;
     const bool previous = m_Memory->m_InPlayback;
     if (previous != hold)
+    {
+        LeaveBatch();
         m_Memory->m_InPlayback = hold;
+    }
     // The director's walk passes an input of weight 0 by.
     if (GetInputCount() > 0)
         SetInputWeight(0, hold ? 0.0f : 1.0f);
@@ -1362,7 +1466,10 @@ int32_t AnimatorControllerPlayable::SetParameter(const uint32_t id, const T valu
         return kParameterWrongType;
     zivizad::ValueArray& values = *m_Memory->m_Values;
     if (T* const slot = ParameterSlots<T>::Slot(values, parameter.m_Index))
+    {
+        LeaveBatch();
         *slot = value;
+    }
     return kParameterDone;
 }
 

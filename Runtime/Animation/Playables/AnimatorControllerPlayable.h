@@ -13,7 +13,9 @@ class AnimationClipPlayable;
 class AnimationLayerMixerPlayable;
 class AnimationMixerPlayable;
 class AnimationPosePlayable;
+class Animator;
 class RuntimeAnimatorController;
+struct PlayablePort;
 namespace zivizad
 {
 struct BlendTreeConstant;
@@ -23,6 +25,9 @@ struct ControllerWorkspace;
 struct StateMachineMemory;
 struct StateMachineOutput;
 } // namespace zivizad
+
+// Takes the Animator out of its pass's batch; defined with the batch.
+void LeaveAnimatorBatch(Animator& animator);
 
 // Results of the parameter operations of controller playables and animators.
 enum AnimatorParameterResult : int32_t
@@ -138,7 +143,11 @@ public:
     void UpdateStateMachines(float delta);
     // On (the default), a machine playing a state no transition can leave with the parameter
     // values as they stand only advances the state's time; off, every update is the whole.
-    void SetQuietStepsAllowed(const bool allowed) { m_QuietStepsAllowed = allowed; }
+    void SetQuietStepsAllowed(const bool allowed)
+    {
+        LeaveBatch();
+        m_QuietStepsAllowed = allowed;
+    }
     // The machine updates that took that way.
     uint32_t GetQuietStepCount() const { return m_QuietStepCount; }
     const zivizad::ControllerConstant* GetControllerConstant() const { return m_Constant; }
@@ -158,6 +167,31 @@ public:
     // playing settled alone and SettledWalkClip would then give settled (whole as it gives
     // it); false, having changed nothing, otherwise.
     bool PrepareSettledFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled, bool& whole);
+    // What PrepareSettledFrame reads for settled that stands while the playable is in a batch:
+    // each call that could change it takes the playable's Animator out of the batch first.
+    struct BatchedFrame
+    {
+        zivizad::StateMachineMemory* memory;
+        zivizad::StateMachineOutput* output;
+        const zivizad::ControllerConstant* constant;
+        // The playing state's port on its motion set's mixer.
+        const PlayablePort* statePort;
+        float speed;
+        float stateSpeed;
+        float duration;
+        float clipSpeed;
+        bool additive;
+    };
+    // Fills batched when PrepareSettledFrame takes the frame for settled and a batch's step can
+    // take it with what it fills: one quiet clip state, no parameter a curve drives, the
+    // workspace as a settled step leaves it.
+    bool ResolveBatchedFrame(AnimationClipPlayable& settled, BatchedFrame& batched);
+    // PrepareSettledFrame for a playable in a batch, from what batched holds; false, nothing
+    // changed, when the controller's constant is not the one it holds.
+    bool PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
+                             const BatchedFrame& batched, bool& whole);
+    // The Animator whose batch steps this playable's frames, or null.
+    void SetBatchOwner(Animator* const owner) { m_BatchOwner = owner; }
     // SetHold(false) after PrepareSettledFrame took the frame, which found the hold off and the
     // node with inputs: the root's weight alone is put back.
     bool ReleaseSettledHold()
@@ -185,11 +219,23 @@ public:
     void SetSpeed(const float speed)
     {
         if (std::bit_cast<uint32_t>(m_Speed) != std::bit_cast<uint32_t>(speed))
+        {
+            LeaveBatch();
             m_Speed = speed;
+        }
     }
     float GetSpeed() const { return m_Speed; }
 
 private:
+    // Called before anything a batch's step of the playable reads changes.
+    void LeaveBatch()
+    {
+        if (m_BatchOwner != nullptr)
+            LeaveAnimatorBatch(*m_BatchOwner);
+    }
+    // Whether the evaluation drives no parameter from a curve.
+    bool DrivesNoParameters() const;
+
     struct StateNode
     {
         // Null for a state without motion, or the pose it was entered with when it does not
@@ -289,6 +335,8 @@ private:
     uint64_t m_SettledFrameEpochs = 0;
     const StateNode* m_SettledFrameNode = nullptr;
     bool m_QuietStepsAllowed = true;
+    // A pose capture asked for since the last PreEvaluate walk (the memory epoch then below).
+    bool m_CaptureRequested = false;
     uint32_t m_QuietStepCount = 0;
     dynamic_array<uint32_t> m_MotionSetOffsets{MemoryLabel::Animation};
     // Per state machine, states x motion sets from m_StateNodeOffsets[machine].
@@ -307,9 +355,9 @@ private:
     AnimationClipPlayable* m_StateClipAlone = nullptr;
     int32_t m_StateClipAloneState = -1;
     uint64_t m_StateClipAloneEpoch = 0;
-    // A pose capture asked for since the last PreEvaluate walk, and the memory epoch then.
-    bool m_CaptureRequested = false;
+    // The memory epoch at the last PreEvaluate walk.
     uint64_t m_PreEvaluatedEpoch = 0;
+    Animator* m_BatchOwner = nullptr;
 };
 
 // The identifier of a parameter, state or tag name: CRC-32 of the UTF-8 name up to its

@@ -30,7 +30,7 @@ protected:
 
     // What the frame leaves that scripts and the next frame read: the root's pose, the layer's
     // current, next and left states' records, whether it is in transition, the playing clip's
-    // time and rate, and the Animator's parameters.
+    // time and rate, the machine steps that took the quiet way and the Animator's parameters.
     static std::vector<uint8_t> Observed(Animator& animator)
     {
         std::vector<uint8_t> bytes;
@@ -66,6 +66,8 @@ protected:
                 Append(bytes, &rate, sizeof(rate));
             }
         }
+        const uint32_t quietSteps = playable->GetQuietStepCount();
+        Append(bytes, &quietSteps, sizeof(quietSteps));
         float speed = 0.0f;
         int32_t count = 0;
         bool grounded = false;
@@ -306,6 +308,35 @@ TEST_F(AnimatorBatchTest, AnimatorsWithEventsChildrenOrCullingStayOutOfTheBatch)
     EXPECT_GT(pair[0].animator->GetBatchedFrameCount(), 20u);
     for (const Hero* const hero : {&withEvents, &withChild, &culled, &pair[0], &pair[1]})
         DestroyObjectNow(hero->animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
+// A clip whose curve drives a parameter changes the values each frame's quiet step is asked
+// for: its Animator stays out of the batch, its frames those of a whole walk, also after frames
+// that left the values standing (no time passed).
+TEST_F(AnimatorBatchTest, AClipDrivingAParameterKeepsItsAnimatorOutOfTheBatch)
+{
+    AnimatorController& controller =
+        HeroController({&RampClip(0, true, {}, 0.0f, ""), &RampClip(1, false, {}, 0.0f, "")});
+    Hero pair[] = {MakeHero(&controller), MakeHero(&controller)};
+    pair[1].animator->SetSettledFramesAllowed(false);
+    for (int frame = 0; frame < 24; ++frame)
+    {
+        for (Hero& hero : pair)
+            hero.animator->GetGraphState()->Advance(frame >= 3 && frame < 9 ? 0.0 : DeltaOf(frame));
+        RunStages(*pair[0].animator);
+        EXPECT_EQ(Observed(*pair[0].animator), Observed(*pair[1].animator)) << "frame " << frame;
+        EXPECT_FALSE(pair[0].animator->IsBatched()) << "frame " << frame;
+        float lifts[2] = {};
+        for (int i = 0; i < 2; ++i)
+            pair[i].animator->GetFloat(NameID("Lift"), lifts[i]);
+        EXPECT_EQ(lifts[0], lifts[1]) << "frame " << frame;
+    }
+    float lift = 0.0f;
+    pair[0].animator->GetFloat(NameID("Lift"), lift);
+    EXPECT_GT(lift, 0.0f) << "the curve drove it";
+    for (Hero& hero : pair)
+        DestroyObjectNow(hero.animator);
     GetDirectorManager().RunStage(kDirectorPreLateUpdate);
 }
 
