@@ -90,6 +90,7 @@ AnimationClipPlayable::~AnimationClipPlayable()
 
 void AnimationClipPlayable::FreeClipMemory()
 {
+    m_SettledValues = nullptr;
     if (m_ClipMemory != nullptr)
     {
         zivizad::DestroyClipMemory(m_ClipMemory, GetAllocator());
@@ -273,6 +274,71 @@ bool AnimationClipPlayable::EvaluatesAnimatedValuesAlone(const AnimationEvaluati
         return false;
     return !(m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend) &&
            !zivizad::ClipBindingAnimatesInts(*m_Binding, output.m_IntCount);
+}
+
+void AnimationClipPlayable::KeepSettledCopies(zivizad::ValueArray& values, zivizad::ValueArray& kept)
+{
+    m_SettledValues = nullptr;
+    if (m_ClipConstant == nullptr || m_ClipMemory == nullptr || m_Samples == nullptr || m_Binding == nullptr ||
+        m_ClipConstant->m_Clip.IsNull())
+        return;
+    const zivizad::ClipValueBinding& binding = *m_Binding;
+    const float* const samples = m_Samples->m_Values;
+    uint32_t count = 0;
+    const auto add = [this, samples, &count](void* const value, void* const copy, const int16_t sample,
+                                             const SettledCopyKind kind, const int16_t order, const float w)
+    {
+        if (count == kSettledCopyCapacity)
+            return false;
+        m_SettledCopies[count++] = SettledCopy{samples + sample, value, copy, w, order, kind};
+        return true;
+    };
+    // ValueArrayAnimatedFromClipSamples' walk, each write kept.
+    for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+    {
+        if (const int16_t k = binding.m_PositionIndex[i];
+            k != -1 && !add(&values.m_PositionValues[i], &kept.m_PositionValues[i], k, kCopyThree, 0, 0.0f))
+            return;
+    }
+    for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+    {
+        const int16_t k = binding.m_QuaternionIndex[i];
+        const int16_t euler = binding.m_EulerIndex[i];
+        void* const value = &values.m_QuaternionValues[i];
+        void* const copy = &kept.m_QuaternionValues[i];
+        if (k != -1 ? !add(value, copy, k, kCopyFour, 0, 0.0f)
+                    : euler != -1 && !add(value, copy, euler, kCopyEuler, binding.m_EulerOrder[i], 0.0f))
+            return;
+    }
+    for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
+    {
+        if (const int16_t k = binding.m_ScaleIndex[i];
+            k != -1 && !add(&values.m_ScaleValues[i], &kept.m_ScaleValues[i], k, kCopyThree, 0, 1.0f))
+            return;
+    }
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+    {
+        if (const int16_t k = binding.m_FloatIndex[i];
+            k != -1 && !add(&values.m_FloatValues[i], &kept.m_FloatValues[i], k, kCopyFloat, 0, 0.0f))
+            return;
+    }
+    m_SettledCopyCount = count;
+    m_SettledClip = m_ClipConstant->m_Clip.Get();
+    m_SettledLength = m_Clip != nullptr ? zivizad::ClipMuscleLength(m_Clip->GetMuscleClip()) : 0.0f;
+    m_SettledValues = &values;
+}
+
+void AnimationClipPlayable::CopySettledValue(const SettledCopy& copy)
+{
+    const float* const source = copy.source;
+    if (copy.kind == kCopyFloat)
+    {
+        *static_cast<float*>(copy.value) = *static_cast<float*>(copy.kept) = source[0];
+        return;
+    }
+    zivizad::math::float4 rotation;
+    zivizad::EulerToQuaternion({source[0], source[1], source[2]}, copy.eulerOrder, &rotation.x);
+    *static_cast<zivizad::math::float4*>(copy.value) = *static_cast<zivizad::math::float4*>(copy.kept) = rotation;
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)

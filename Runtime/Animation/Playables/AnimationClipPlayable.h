@@ -8,10 +8,12 @@
 
 namespace zivizad
 {
+struct Clip;
 struct ClipMemory;
 struct ClipMuscleConstant;
 struct ClipOutput;
 struct ClipValueBinding;
+struct ValueArray;
 } // namespace zivizad
 
 // The transition that left the state playing a clip: the state's normalised time when it
@@ -75,6 +77,13 @@ public:
     // Those animated values at the clip's time, into the output's values and the layer's kept
     // ones. Defined in AnimationClipPlayableValues.h.
     inline void EvaluateAnimatedValues(zivizad::ValueArray& values, zivizad::ValueArray& kept);
+    // Keeps where EvaluateAnimatedValues writes each animated value of values and kept, for
+    // EvaluateKeptCopies; none kept when there are more than it holds.
+    void KeepSettledCopies(zivizad::ValueArray& values, zivizad::ValueArray& kept);
+    // EvaluateAnimatedValues into the values and kept ones KeepSettledCopies was last given,
+    // through the places it kept; false, nothing done, for other values or none kept. Defined
+    // in AnimationClipPlayableValues.h.
+    inline bool EvaluateKeptCopies(const zivizad::ValueArray& values);
     void SetExitRecord(const ClipExitRecord& record) { m_ExitRecord = record; }
     float GetSpeed() const { return m_Speed; }
     // A looping clip's sample time where the transition in the exit record ends.
@@ -86,9 +95,34 @@ public:
     float SampleTimeOf(float time, float& normalisedInCycle) const;
 
 private:
+    // An animated value's curves and where they go: three and w, four, an Euler rotation
+    // made a quaternion, or one float.
+    enum SettledCopyKind : uint8_t
+    {
+        kCopyThree,
+        kCopyFour,
+        kCopyEuler,
+        kCopyFloat
+    };
+    // value and kept point at a float4 of the value arrays, or at a float for kCopyFloat.
+    struct SettledCopy
+    {
+        const float* source;
+        void* value;
+        void* kept;
+        float w;
+        int16_t eulerOrder;
+        SettledCopyKind kind;
+    };
+    static constexpr uint32_t kSettledCopyCapacity = 4;
+
+    // An Euler rotation's or a float's copy, out of the settled evaluation's line.
+    static void CopySettledValue(const SettledCopy& copy);
     void FreeClipMemory();
     // The clip constant's wrapping of a normalised time into a sample time.
     inline float WrapTime(float normalised, bool negative, float& normalisedInCycle) const;
+    inline float WrapTimeOf(const zivizad::ClipMuscleConstant& clip, float normalised, bool negative,
+                            float& normalisedInCycle) const;
     // SampleTimeOf's steps, inline in the evaluations.
     inline float WrapSampleTime(float time, float& normalisedInCycle) const;
 
@@ -109,6 +143,13 @@ private:
     const AnimationClip* m_Clip = nullptr;
     float m_Speed = 1.0f;
     int32_t m_LastUpdateId = -1;
+    // KeepSettledCopies' record: the values it was given (null: none kept), the clip and its
+    // length, and the copies in EvaluateAnimatedValues' order.
+    const zivizad::ValueArray* m_SettledValues = nullptr;
+    const zivizad::Clip* m_SettledClip = nullptr;
+    float m_SettledLength = 0.0f;
+    uint32_t m_SettledCopyCount = 0;
+    SettledCopy m_SettledCopies[kSettledCopyCapacity];
 };
 
 // Inline: every settled frame of a controller prepares its clip's frame.

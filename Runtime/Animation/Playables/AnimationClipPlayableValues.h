@@ -11,17 +11,23 @@
 // evaluation and event collection of a clip wraps its time, and a controller's settled frame
 // evaluates its one clip's animated values.
 
-[[gnu::always_inline]] inline float AnimationClipPlayable::WrapTime(const float normalised, const bool negative,
-                                                                    float& normalisedInCycle) const
+[[gnu::always_inline]] inline float AnimationClipPlayable::WrapTimeOf(const zivizad::ClipMuscleConstant& clip,
+                                                                      const float normalised, const bool negative,
+                                                                      float& normalisedInCycle) const
 {
     float cycles = 0.0f;
-    normalisedInCycle = 0.0f;
-    if (m_ClipConstant == nullptr)
-        return 0.0f;
-    const zivizad::ClipMuscleConstant& clip = *m_ClipConstant;
     return zivizad::ComputeClipTime(clip.m_LoopTime, normalised, clip.m_StartTime, clip.m_StopTime,
                                     clip.m_CycleOffset + m_CycleOffset, m_DirectionSpeed, negative, normalisedInCycle,
                                     cycles);
+}
+
+[[gnu::always_inline]] inline float AnimationClipPlayable::WrapTime(const float normalised, const bool negative,
+                                                                    float& normalisedInCycle) const
+{
+    normalisedInCycle = 0.0f;
+    if (m_ClipConstant == nullptr)
+        return 0.0f;
+    return WrapTimeOf(*m_ClipConstant, normalised, negative, normalisedInCycle);
 }
 
 [[gnu::always_inline]] inline float AnimationClipPlayable::WrapSampleTime(const float time,
@@ -38,4 +44,31 @@
     const float sampleTime = WrapSampleTime(m_Time, normalised);
     zivizad::EvaluateClip(*m_ClipConstant->m_Clip, sampleTime, *m_ClipMemory, *m_Samples);
     zivizad::ValueArrayAnimatedFromClipSamples(m_Samples->m_Values, *m_Binding, values, kept);
+}
+
+[[gnu::always_inline]] inline bool AnimationClipPlayable::EvaluateKeptCopies(const zivizad::ValueArray& values)
+{
+    if (m_SettledValues != &values)
+        return false;
+    // The steps of EvaluateAnimatedValues, with what they look up each time kept.
+    const float length = m_SettledLength;
+    float normalised = 0.0f;
+    const float sampleTime =
+        WrapTimeOf(*m_ClipConstant, length != 0.0f ? m_Time / length : 0.0f, m_Time < 0.0f, normalised);
+    zivizad::EvaluateClip(*m_SettledClip, sampleTime, *m_ClipMemory, *m_Samples);
+    const SettledCopy* const end = m_SettledCopies + m_SettledCopyCount;
+    for (const SettledCopy* next = m_SettledCopies; next != end; ++next)
+    {
+        const SettledCopy& copy = *next;
+        if (copy.kind > kCopyFour)
+        {
+            CopySettledValue(copy);
+            continue;
+        }
+        const float* const source = copy.source;
+        const zivizad::math::float4 value{source[0], source[1], source[2], copy.kind == kCopyFour ? source[3] : copy.w};
+        *static_cast<zivizad::math::float4*>(copy.value) = value;
+        *static_cast<zivizad::math::float4*>(copy.kept) = value;
+    }
+    return true;
 }

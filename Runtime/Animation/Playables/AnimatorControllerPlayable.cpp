@@ -1320,14 +1320,27 @@ AnimationClipPlayable* AnimatorControllerPlayable::SettledEvaluationClip(const A
                                                                          const AnimationOutput& output)
 {
     AnimationClipPlayable* const sole = SoleEvaluatedClip();
-    if (sole == nullptr || constant.defaultValues == nullptr || m_LayerMixer->GetOneLayerThroughOutput() == nullptr ||
-        m_LayerMixer->GetLayer(0).valueMask != nullptr)
+    const AnimationOutput* const kept = m_LayerMixer != nullptr ? m_LayerMixer->GetOneLayerThroughOutput() : nullptr;
+    if (sole == nullptr || constant.defaultValues == nullptr || kept == nullptr ||
+        m_LayerMixer->GetLayer(0).valueMask != nullptr ||
+        !sole->EvaluatesAnimatedValuesAlone(constant, m_LayerMixer->GetLayer(0).additive, *output.values))
         return nullptr;
-    return sole->EvaluatesAnimatedValuesAlone(constant, m_LayerMixer->GetLayer(0).additive, *output.values) ? sole
-                                                                                                            : nullptr;
+    // The next evaluations write where this one left the animated values.
+    sole->KeepSettledCopies(*output.values, *kept->values);
+    const zivizad::ControllerClipSet* const clipSet = ClipSetOf(m_Controller);
+    m_SettledDrivesParameters = clipSet != nullptr && clipSet->m_ParameterMapCount != 0;
+    return sole;
 }
 
 void AnimatorControllerPlayable::EvaluateSettled(const AnimationOutput& output, AnimationClipPlayable& clip)
+{
+    if (!clip.EvaluateKeptCopies(*output.values))
+        EvaluateSettledInFull(output, clip);
+    else if (m_SettledDrivesParameters)
+        DriveCurveParameters(output);
+}
+
+void AnimatorControllerPlayable::EvaluateSettledInFull(const AnimationOutput& output, AnimationClipPlayable& clip)
 {
     const AnimationOutput& kept = *m_LayerMixer->GetOneLayerThroughOutput();
     clip.EvaluateAnimatedValues(*output.values, *kept.values);

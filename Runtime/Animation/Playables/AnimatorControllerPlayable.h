@@ -261,6 +261,8 @@ private:
     AnimationClipPlayable* FindStateClipAlone(int32_t state) const;
     // The float parameters that curves drive take their evaluated values.
     void DriveCurveParameters(const AnimationOutput& output);
+    // EvaluateSettled through the clip's own look-ups, for a clip with no copies kept for output.
+    [[gnu::noinline]] void EvaluateSettledInFull(const AnimationOutput& output, AnimationClipPlayable& clip);
     // Evaluate, the output cleared before the inputs' evaluation when asked.
     void EvaluateTree(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                       const AnimationOutput& output, bool clearForInputs);
@@ -337,6 +339,9 @@ private:
     bool m_QuietStepsAllowed = true;
     // A pose capture asked for since the last PreEvaluate walk (the memory epoch then below).
     bool m_CaptureRequested = false;
+    // Whether a curve may drive a parameter, as SettledEvaluationClip found the clip set: the
+    // binding that set belongs to stands while the settled evaluations do.
+    bool m_SettledDrivesParameters = true;
     uint32_t m_QuietStepCount = 0;
     dynamic_array<uint32_t> m_MotionSetOffsets{MemoryLabel::Animation};
     // Per state machine, states x motion sets from m_StateNodeOffsets[machine].

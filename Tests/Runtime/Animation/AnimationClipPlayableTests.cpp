@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayableValues.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
@@ -30,14 +32,24 @@ protected:
 
     void TearDown() override
     {
+        Release();
+        ObjectModelTest::TearDown();
+    }
+
+    // The nodes, buffers and binding set Prepare and Node made.
+    void Release()
+    {
         for (AnimationPlayable* const node : nodes)
             node->DestroyTree(heap);
+        nodes.clear();
         zivizad::DestroyValueArrayMask(mask, heap);
         zivizad::DestroyValueArray(values, heap);
         zivizad::DestroyValueArray(current, heap);
         zivizad::DestroyValueArray(defaults, heap);
         DestroyClipBindingSet(set, heap);
-        ObjectModelTest::TearDown();
+        mask = nullptr;
+        values = current = defaults = nullptr;
+        set = nullptr;
     }
 
     // A clip whose float curve "Ramp" goes 0 to 1 over its second, with an event at 0.
@@ -83,8 +95,11 @@ protected:
         current = zivizad::CreateValueArray(layout, heap);
         values = zivizad::CreateValueArray(layout, heap);
         mask = zivizad::CreateValueArrayMask(layout, heap);
-        defaults->m_FloatValues.Get()[0] = -5.0f;
-        current->m_FloatValues.Get()[0] = 42.0f;
+        if (defaults->m_FloatCount != 0)
+        {
+            defaults->m_FloatValues.Get()[0] = -5.0f;
+            current->m_FloatValues.Get()[0] = 42.0f;
+        }
         constant.values = &layout;
         constant.defaultValues = defaults;
         constant.clips = set->clipSet->m_Clips;
@@ -280,4 +295,155 @@ TEST_F(AnimationClipPlayableTest, QuietWiringLeavesTheTreeCleanAndOutsideConnect
     parent.InvalidateMemory();
     EXPECT_FALSE(child->IsAllocated());
     // The tree goes with its root (TearDown).
+}
+
+namespace
+{
+enum class Animated
+{
+    Position,
+    Rotation,
+    Euler,
+    Scale,
+    Float
+};
+
+// A looping one-second clip animating one value of each kind given, on a path of its own:
+// curve i ramps from 0 to i + 1.
+AnimationClip& MixedClip(const std::vector<Animated>& kinds)
+{
+    StoredClip stored;
+    ClipBuilder builder;
+    int curve = 0;
+    for (size_t i = 0; i < kinds.size(); ++i)
+    {
+        GenericBinding binding;
+        binding.path = zivizad::NameID(("Node" + std::to_string(i)).c_str());
+        binding.classID = 4;
+        int curves = 3;
+        switch (kinds[i])
+        {
+        case Animated::Position:
+            binding.attribute = kTransformPositionAttribute;
+            break;
+        case Animated::Rotation:
+            binding.attribute = kTransformRotationAttribute;
+            curves = 4;
+            break;
+        case Animated::Euler:
+            binding.attribute = kTransformEulerAttribute;
+            break;
+        case Animated::Scale:
+            binding.attribute = kTransformScaleAttribute;
+            break;
+        case Animated::Float:
+            binding.classID = 23;
+            binding.attribute = zivizad::NameID("Ramp");
+            curves = 1;
+            break;
+        }
+        stored.m_ClipBindingConstant.genericBindings.push_back(binding);
+        for (int c = 0; c < curves; ++c, ++curve)
+        {
+            AnimationCurve ramp;
+            for (const float time : {0.0f, 1.0f})
+            {
+                Keyframe key(time, time * static_cast<float>(curve + 1));
+                key.inSlope = key.outSlope = static_cast<float>(curve + 1);
+                ramp.AddKey(key);
+            }
+            builder.AddStreamed(ramp);
+        }
+    }
+    stored.m_MuscleClip =
+        new (stored.allocator.Allocate(sizeof(zivizad::ClipMuscleConstant), 16)) zivizad::ClipMuscleConstant();
+    stored.m_MuscleClip->m_Clip.Set(builder.Build(stored.allocator));
+    stored.m_MuscleClip->m_StopTime = 1.0f;
+    stored.m_MuscleClip->m_LoopTime = true;
+    stored.m_MuscleClipSize = 100;
+    AnimationClip* const clip = static_cast<AnimationClip*>(
+        Object::CreateByClassID(AnimationClip::kClassID, 0, MemoryLabel::Animation, CreationMode::RegisterNow));
+    ReadStoredClip<BinaryReadTransfer>(*clip, stored.Write());
+    return *clip;
+}
+
+std::vector<uint8_t> ValueBytes(const zivizad::ValueArray& values)
+{
+    std::vector<uint8_t> bytes;
+    const auto append = [&bytes](const auto& section, const uint32_t count)
+    {
+        const auto* const begin = reinterpret_cast<const uint8_t*>(section.Get());
+        if (count != 0)
+            bytes.insert(bytes.end(), begin, begin + count * sizeof(*section.Get()));
+    };
+    append(values.m_IntValues, values.m_IntCount);
+    append(values.m_FloatValues, values.m_FloatCount);
+    append(values.m_PositionValues, values.m_PositionCount);
+    append(values.m_QuaternionValues, values.m_QuaternionCount);
+    append(values.m_ScaleValues, values.m_ScaleCount);
+    return bytes;
+}
+} // namespace
+
+// The settled evaluation through the copies kept for an output writes the bytes the clip's own
+// look-ups write, into the output and the layer's kept values, for every kind of animated value,
+// at times in and past the cycle, before it and played backwards; with more values than it
+// keeps, or for another output, or once the clip's memory went, it declines and writes nothing.
+TEST_F(AnimationClipPlayableTest, KeptCopiesWriteWhatTheClipsLookUpsWrite)
+{
+    struct Case
+    {
+        std::vector<Animated> kinds;
+        bool kept;
+    };
+    const Case cases[] = {
+        {{Animated::Position, Animated::Rotation, Animated::Scale, Animated::Float}, true},
+        {{Animated::Euler, Animated::Scale}, true},
+        {{Animated::Scale}, true},
+        {{Animated::Position, Animated::Rotation, Animated::Euler, Animated::Scale, Animated::Float}, false},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.kinds.size());
+        AnimationClip& clip = MixedClip(test.kinds);
+        Prepare({&clip});
+        const zivizad::ValueArrayConstant& layout = *set->clipSet->m_Values;
+        zivizad::ValueArray* const arrays[] = {
+            zivizad::CreateValueArray(layout, heap), zivizad::CreateValueArray(layout, heap),
+            zivizad::CreateValueArray(layout, heap), zivizad::CreateValueArray(layout, heap)};
+        zivizad::ValueArray& looked = *arrays[0];
+        zivizad::ValueArray& lookedKept = *arrays[1];
+        zivizad::ValueArray& copied = *arrays[2];
+        zivizad::ValueArray& copiedKept = *arrays[3];
+        for (zivizad::ValueArray* const array : arrays)
+            zivizad::ValueArrayCopy(*defaults, *array);
+        AnimationClipPlayable& node = Node(&clip);
+        VisitAllocateMemory(node, constant);
+        node.KeepSettledCopies(copied, copiedKept);
+        for (const float speed : {1.0f, -1.0f})
+        {
+            node.SetDirectionSpeed(speed);
+            for (const double time : {0.3, 1.7, -0.4, 3.0})
+            {
+                node.SetTime(time);
+                node.EvaluateAnimatedValues(looked, lookedKept);
+                const std::vector<uint8_t> before = ValueBytes(copied);
+                ASSERT_EQ(node.EvaluateKeptCopies(copied), test.kept);
+                if (!test.kept)
+                {
+                    EXPECT_EQ(ValueBytes(copied), before) << "declined: nothing written";
+                    continue;
+                }
+                EXPECT_EQ(ValueBytes(copied), ValueBytes(looked)) << time;
+                EXPECT_EQ(ValueBytes(copiedKept), ValueBytes(lookedKept)) << time;
+                EXPECT_NE(ValueBytes(copied), ValueBytes(*defaults));
+            }
+        }
+        EXPECT_FALSE(node.EvaluateKeptCopies(looked)) << "another output";
+        node.InvalidateMemory();
+        EXPECT_FALSE(node.EvaluateKeptCopies(copied)) << "the clip's memory went";
+        for (zivizad::ValueArray* const array : arrays)
+            zivizad::DestroyValueArray(array, heap);
+        Release();
+    }
 }
