@@ -324,6 +324,7 @@ void AnimationClipPlayable::KeepSettledCopies(zivizad::ValueArray& values, ziviz
     }
     m_SettledCopyCount = count;
     m_SettledClip = m_ClipConstant->m_Clip.Get();
+    m_SettledSamples = m_Samples->m_Values;
     m_SettledLength = m_Clip != nullptr ? zivizad::ClipMuscleLength(m_Clip->GetMuscleClip()) : 0.0f;
     m_SettledValues = &values;
 }

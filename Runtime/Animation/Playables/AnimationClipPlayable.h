@@ -143,10 +143,11 @@ private:
     const AnimationClip* m_Clip = nullptr;
     float m_Speed = 1.0f;
     int32_t m_LastUpdateId = -1;
-    // KeepSettledCopies' record: the values it was given (null: none kept), the clip and its
-    // length, and the copies in EvaluateAnimatedValues' order.
+    // KeepSettledCopies' record: the values it was given (null: none kept), the clip, its
+    // samples and length, and the copies in EvaluateAnimatedValues' order.
     const zivizad::ValueArray* m_SettledValues = nullptr;
     const zivizad::Clip* m_SettledClip = nullptr;
+    float* m_SettledSamples = nullptr;
     float m_SettledLength = 0.0f;
     uint32_t m_SettledCopyCount = 0;
     SettledCopy m_SettledCopies[kSettledCopyCapacity];

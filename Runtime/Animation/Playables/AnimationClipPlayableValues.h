@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipAnimatedValues.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipSampling.h"
 #include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
 
 // A clip playable's sample time and its settled evaluation, inline where they are taken: every
@@ -55,7 +56,7 @@
     float normalised = 0.0f;
     const float sampleTime =
         WrapTimeOf(*m_ClipConstant, length != 0.0f ? m_Time / length : 0.0f, m_Time < 0.0f, normalised);
-    zivizad::EvaluateClip(*m_SettledClip, sampleTime, *m_ClipMemory, *m_Samples);
+    zivizad::SampleClip(*m_SettledClip, sampleTime, *m_ClipMemory, m_SettledSamples);
     const SettledCopy* const end = m_SettledCopies + m_SettledCopyCount;
     for (const SettledCopy* next = m_SettledCopies; next != end; ++next)
     {

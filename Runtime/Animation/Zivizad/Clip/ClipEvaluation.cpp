@@ -4,13 +4,10 @@
 #include <limits>
 
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipSampling.h"
 #include "Runtime/Animation/Zivizad/Memory/BlobBounds.h"
 #include "Runtime/Animation/Zivizad/Memory/CreateRules.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace zivizad
 {
@@ -51,8 +48,38 @@ uint64_t KeyFrameBytes(const int32_t keyCount, const uint64_t remaining)
     return bytes <= remaining ? bytes : 0;
 }
 
-// WalkStreamedKeys past its quick answers: forward from the cursor, or from the start when the
-// time went back. The walk stops at the data's end as well as at the first later frame.
+// The two frames around the time and the fraction between them (negative before the first
+// frame's time inside it). Positions are clamped before the integer conversion so that a
+// NaN or huge time cannot overflow it; clamped positions read the same frames.
+struct DenseFrames
+{
+    const float* a;
+    const float* b;
+    float fraction;
+};
+
+DenseFrames FindDenseFrames(const DenseClip& dense, const float time)
+{
+    const int64_t frameCount = dense.m_FrameCount;
+    float position = (time - dense.m_BeginTime) * dense.m_SampleRate;
+    const float limit = static_cast<float>(frameCount + 1);
+    position = std::isnan(position) ? 0.0f : std::clamp(position, -limit, limit);
+
+    const int64_t whole = static_cast<int64_t>(position); // toward zero
+    const int64_t frameA = std::clamp<int64_t>(whole, 0, frameCount - 1);
+    const int64_t frameB = whole < 0 ? 0 : std::min<int64_t>(whole + 1, frameCount - 1);
+    const float* const samples = dense.m_SampleArray.Get();
+    return {samples + static_cast<uint64_t>(frameA) * dense.m_CurveCount,
+            samples + static_cast<uint64_t>(frameB) * dense.m_CurveCount, position - static_cast<float>(whole)};
+}
+
+inline float DenseValue(const DenseFrames& frames, const uint32_t curve)
+{
+    return frames.a[curve] + frames.fraction * (frames.b[curve] - frames.a[curve]);
+}
+
+} // namespace
+
 [[gnu::noinline]] void WalkStreamedFrames(const StreamedClip& streamed, const float time, ClipMemory& memory)
 {
     if (!(time >= memory.m_CachedTime))
@@ -94,100 +121,6 @@ uint64_t KeyFrameBytes(const int32_t keyCount, const uint64_t remaining)
     memory.m_CachedTime = time;
     memory.m_NextFrameTime = nextFrameTime;
 }
-
-// Brings the key cache to the time. Inline: most samples stay before the next frame.
-[[gnu::always_inline]] inline void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory& memory)
-{
-    if (time == memory.m_CachedTime)
-    {
-        return;
-    }
-    // Still before the frame at the cursor: the walk would read that frame and stop.
-    if (time >= memory.m_CachedTime && time < memory.m_NextFrameTime)
-    {
-        memory.m_CachedTime = time;
-        return;
-    }
-    WalkStreamedFrames(streamed, time, memory);
-}
-
-inline float StreamedValue(const ClipMemory::CachedKey& key, const float time)
-{
-    const float x = time - key.time;
-    return ((key.a * x + key.b) * x + key.c) * x + key.d;
-}
-
-// The two frames around the time and the fraction between them (negative before the first
-// frame's time inside it). Positions are clamped before the integer conversion so that a
-// NaN or huge time cannot overflow it; clamped positions read the same frames.
-struct DenseFrames
-{
-    const float* a;
-    const float* b;
-    float fraction;
-};
-
-DenseFrames FindDenseFrames(const DenseClip& dense, const float time)
-{
-    const int64_t frameCount = dense.m_FrameCount;
-    float position = (time - dense.m_BeginTime) * dense.m_SampleRate;
-    const float limit = static_cast<float>(frameCount + 1);
-    position = std::isnan(position) ? 0.0f : std::clamp(position, -limit, limit);
-
-    const int64_t whole = static_cast<int64_t>(position); // toward zero
-    const int64_t frameA = std::clamp<int64_t>(whole, 0, frameCount - 1);
-    const int64_t frameB = whole < 0 ? 0 : std::min<int64_t>(whole + 1, frameCount - 1);
-    const float* const samples = dense.m_SampleArray.Get();
-    return {samples + static_cast<uint64_t>(frameA) * dense.m_CurveCount,
-            samples + static_cast<uint64_t>(frameB) * dense.m_CurveCount, position - static_cast<float>(whole)};
-}
-
-inline float DenseValue(const DenseFrames& frames, const uint32_t curve)
-{
-    return frames.a[curve] + frames.fraction * (frames.b[curve] - frames.a[curve]);
-}
-
-void EvaluateStreamedCurves(const ClipMemory& memory, const float time, float* const output)
-{
-    const uint32_t count = memory.m_CacheCount;
-    const ClipMemory::CachedKey* const keys = memory.m_KeyCache;
-    uint32_t i = 0;
-#if defined(__SSE__)
-    // Four curves at a time; the same operations in the same order as StreamedValue.
-    const __m128 t = _mm_set1_ps(time);
-    for (; i + 4 <= count; i += 4)
-    {
-        const ClipMemory::CachedKey* const k = keys + i;
-        const __m128 x = _mm_sub_ps(t, _mm_setr_ps(k[0].time, k[1].time, k[2].time, k[3].time));
-        __m128 value = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(k[0].a, k[1].a, k[2].a, k[3].a), x),
-                                  _mm_setr_ps(k[0].b, k[1].b, k[2].b, k[3].b));
-        value = _mm_add_ps(_mm_mul_ps(value, x), _mm_setr_ps(k[0].c, k[1].c, k[2].c, k[3].c));
-        value = _mm_add_ps(_mm_mul_ps(value, x), _mm_setr_ps(k[0].d, k[1].d, k[2].d, k[3].d));
-        _mm_storeu_ps(output + i, value);
-    }
-    // The last one to three curves without a loop.
-    switch (count - i)
-    {
-    case 3:
-        output[i + 2] = StreamedValue(keys[i + 2], time);
-        [[fallthrough]];
-    case 2:
-        output[i + 1] = StreamedValue(keys[i + 1], time);
-        [[fallthrough]];
-    case 1:
-        output[i] = StreamedValue(keys[i], time);
-        break;
-    default:
-        break;
-    }
-#else
-    for (; i < count; ++i)
-    {
-        output[i] = StreamedValue(keys[i], time);
-    }
-#endif
-}
-} // namespace
 
 uint32_t GetClipCurveCount(const Clip& clip)
 {
@@ -244,16 +177,9 @@ void DestroyClipOutput(ClipOutput* const output, Allocator& allocator)
     allocator.Free(output);
 }
 
-void EvaluateClip(const Clip& clip, const float time, ClipMemory& memory, ClipOutput& output)
+void EvaluateDenseAndConstantCurves(const Clip& clip, const float time, const ClipMemory& memory, float* const values)
 {
-    float* const values = output.m_Values;
     const uint32_t streamedCount = clip.m_StreamedClip.curveCount;
-    if (streamedCount != 0)
-    {
-        WalkStreamedKeys(clip.m_StreamedClip, time, memory);
-        EvaluateStreamedCurves(memory, time, values);
-    }
-
     const DenseClip& dense = clip.m_DenseClip;
     if (dense.m_CurveCount != 0)
     {
@@ -271,6 +197,11 @@ void EvaluateClip(const Clip& clip, const float time, ClipMemory& memory, ClipOu
         std::memcpy(values + streamedCount + dense.m_CurveCount, clip.m_ConstantClip.data.Get(),
                     sizeof(float) * constantCount);
     }
+}
+
+void EvaluateClip(const Clip& clip, const float time, ClipMemory& memory, ClipOutput& output)
+{
+    SampleClip(clip, time, memory, output.m_Values);
 }
 
 float EvaluateClipCurve(const Clip& clip, const float time, ClipMemory& memory, const uint32_t curveIndex)
