@@ -62,8 +62,10 @@ struct DirectorStageCallback
     DirectorBindingList bindings;
 };
 
-// The local time and bindings of one played graph.
-class DirectorGraphState
+// The local time and bindings of one played graph. Its time update mode and the frame
+// data's advanced part share its first cache line: a time advance reads and writes that
+// line alone.
+class alignas(64) DirectorGraphState
 {
 public:
     DirectorGraphState();
@@ -98,11 +100,11 @@ public:
 
 private:
     uint32_t m_TimeUpdateMode = kDirectorGameTime;
+    PlayableFrameData m_FrameData;
     dynamic_array<DirectorPlayer*> m_Players;
     dynamic_array<Playable*> m_Roots;
     dynamic_array<uint64_t> m_TopologyHashes;
     dynamic_array<int32_t> m_OutputIndices;
-    PlayableFrameData m_FrameData;
     uint32_t m_Stage = kDirectorUpdate;
     bool m_Started = false;
     bool m_Stopping = false;
