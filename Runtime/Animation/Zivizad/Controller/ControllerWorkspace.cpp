@@ -14,6 +14,8 @@ namespace zivizad
 {
 namespace
 {
+constexpr uint64_t kWorkspaceAlignment = 64;
+
 template <class T>
 T* ZeroedArray(memory::Allocator& allocator, const uint32_t count, const uint64_t alignment)
 {
@@ -167,8 +169,8 @@ uint32_t CountConsumableValues(const ControllerConstant& constant)
 
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator)
 {
-    ControllerWorkspace* const workspace =
-        memory::NewRecord<ControllerWorkspace>(allocator, alignof(ControllerWorkspace));
+    // On a cache line of its own, as a frame reads all of it.
+    ControllerWorkspace* const workspace = memory::NewRecord<ControllerWorkspace>(allocator, kWorkspaceAlignment);
     const uint32_t machines = constant.m_StateMachineArray.size();
     workspace->m_StateMachineCount = machines;
     workspace->m_StateMachineWorkspace =

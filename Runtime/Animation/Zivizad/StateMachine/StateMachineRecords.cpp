@@ -10,6 +10,8 @@ namespace zivizad
 {
 namespace
 {
+constexpr uint64_t kStateMemoryAlignment = 64;
+
 template <class T>
 T** NewPointers(memory::Allocator& allocator, const uint32_t count)
 {
@@ -41,7 +43,8 @@ uint32_t LargestBlendTree(const StateMachineConstant& constant)
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator)
 {
-    StateMachineMemory* const state = memory::NewRecord<StateMachineMemory>(allocator, alignof(StateMachineMemory));
+    // On a cache line of its own: a frame in a state reads and writes bytes 16 to 63 alone.
+    StateMachineMemory* const state = memory::NewRecord<StateMachineMemory>(allocator, kStateMemoryAlignment);
     state->m_MotionSetCount = constant.m_MotionSetCount;
     if (constant.m_MotionSetCount != 0)
     {
