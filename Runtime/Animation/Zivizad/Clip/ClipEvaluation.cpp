@@ -15,6 +15,8 @@ using memory::Allocator;
 
 namespace
 {
+constexpr uint64_t kKeyCacheAlignment = 64;
+
 constexpr uint32_t kKeyFrameHeaderBytes = 8;
 constexpr uint32_t kKeyBytes = 20;
 
@@ -131,8 +133,10 @@ ClipMemory* CreateClipMemory(const Clip& clip, const uint32_t totalCurveCount, A
 {
     ClipMemory* const memory = memory::NewRecord<ClipMemory>(allocator, 8);
     const uint32_t streamedCount = clip.m_StreamedClip.curveCount;
+    // From a cache line's start: an evaluation reads the keys front to back, a few curves'
+    // keys in one line.
     memory->m_KeyCache = static_cast<ClipMemory::CachedKey*>(
-        memory::AllocateZeroedArray(allocator, streamedCount, sizeof(ClipMemory::CachedKey), 4));
+        memory::AllocateZeroedArray(allocator, streamedCount, sizeof(ClipMemory::CachedKey), kKeyCacheAlignment));
     memory->m_CacheCount = streamedCount;
     memory->m_CachedTime = -std::numeric_limits<float>::infinity();
     memory->m_Cursor = 0;
