@@ -283,21 +283,20 @@ void AnimationClipPlayable::KeepSettledCopies(zivizad::ValueArray& values, ziviz
         m_ClipConstant->m_Clip.IsNull())
         return;
     const zivizad::ClipValueBinding& binding = *m_Binding;
-    const float* const samples = m_Samples->m_Values;
     uint32_t count = 0;
-    const auto add = [this, samples, &count](void* const value, void* const copy, const int16_t sample,
-                                             const SettledCopyKind kind, const int16_t order, const float w)
+    const auto add = [this, &count](void* const value, void* const copy, const int16_t sample,
+                                    const SettledCopyKind kind, const int16_t order)
     {
         if (count == kSettledCopyCapacity)
             return false;
-        m_SettledCopies[count++] = SettledCopy{samples + sample, value, copy, w, order, kind};
+        m_SettledCopies[count++] = SettledCopy{value, copy, sample, order, kind};
         return true;
     };
     // ValueArrayAnimatedFromClipSamples' walk, each write kept.
     for (uint32_t i = 0; i < values.m_PositionCount; ++i)
     {
         if (const int16_t k = binding.m_PositionIndex[i];
-            k != -1 && !add(&values.m_PositionValues[i], &kept.m_PositionValues[i], k, kCopyThree, 0, 0.0f))
+            k != -1 && !add(&values.m_PositionValues[i], &kept.m_PositionValues[i], k, kCopyPosition, 0))
             return;
     }
     for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
@@ -306,32 +305,30 @@ void AnimationClipPlayable::KeepSettledCopies(zivizad::ValueArray& values, ziviz
         const int16_t euler = binding.m_EulerIndex[i];
         void* const value = &values.m_QuaternionValues[i];
         void* const copy = &kept.m_QuaternionValues[i];
-        if (k != -1 ? !add(value, copy, k, kCopyFour, 0, 0.0f)
-                    : euler != -1 && !add(value, copy, euler, kCopyEuler, binding.m_EulerOrder[i], 0.0f))
+        if (k != -1 ? !add(value, copy, k, kCopyFour, 0)
+                    : euler != -1 && !add(value, copy, euler, kCopyEuler, binding.m_EulerOrder[i]))
             return;
     }
     for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
     {
         if (const int16_t k = binding.m_ScaleIndex[i];
-            k != -1 && !add(&values.m_ScaleValues[i], &kept.m_ScaleValues[i], k, kCopyThree, 0, 1.0f))
+            k != -1 && !add(&values.m_ScaleValues[i], &kept.m_ScaleValues[i], k, kCopyScale, 0))
             return;
     }
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
         if (const int16_t k = binding.m_FloatIndex[i];
-            k != -1 && !add(&values.m_FloatValues[i], &kept.m_FloatValues[i], k, kCopyFloat, 0, 0.0f))
+            k != -1 && !add(&values.m_FloatValues[i], &kept.m_FloatValues[i], k, kCopyFloat, 0))
             return;
     }
     m_SettledCopyCount = count;
-    m_SettledClip = m_ClipConstant->m_Clip.Get();
     m_SettledSamples = m_Samples->m_Values;
-    m_SettledLength = m_Clip != nullptr ? zivizad::ClipMuscleLength(m_Clip->GetMuscleClip()) : 0.0f;
+    m_SettledClip = m_ClipConstant->m_Clip.Get();
     m_SettledValues = &values;
 }
 
-void AnimationClipPlayable::CopySettledValue(const SettledCopy& copy)
+void AnimationClipPlayable::CopySettledValue(const SettledCopy& copy, const float* const source)
 {
-    const float* const source = copy.source;
     if (copy.kind == kCopyFloat)
     {
         *static_cast<float*>(copy.value) = *static_cast<float*>(copy.kept) = source[0];

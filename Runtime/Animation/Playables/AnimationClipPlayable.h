@@ -27,7 +27,7 @@ struct ClipExitRecord
 
 // A leaf sampling one clip into the output through the clip's binding maps. Driven by
 // the director's time (PrepareFrame) or, with play state 0, by SetTime alone.
-class AnimationClipPlayable final : public AnimationPlayable
+class alignas(64) AnimationClipPlayable final : public AnimationPlayable
 {
 public:
     // Event state: never advanced, first advancing frame, running.
@@ -95,11 +95,12 @@ public:
     float SampleTimeOf(float time, float& normalisedInCycle) const;
 
 private:
-    // An animated value's curves and where they go: three and w, four, an Euler rotation
-    // made a quaternion, or one float.
+    // An animated value's curves and where they go: three and w 0 (a position) or 1 (a scale),
+    // four, an Euler rotation made a quaternion, or one float.
     enum SettledCopyKind : uint8_t
     {
-        kCopyThree,
+        kCopyPosition,
+        kCopyScale,
         kCopyFour,
         kCopyEuler,
         kCopyFloat
@@ -107,17 +108,16 @@ private:
     // value and kept point at a float4 of the value arrays, or at a float for kCopyFloat.
     struct SettledCopy
     {
-        const float* source;
         void* value;
         void* kept;
-        float w;
+        int16_t sample;
         int16_t eulerOrder;
         SettledCopyKind kind;
     };
     static constexpr uint32_t kSettledCopyCapacity = 4;
 
     // An Euler rotation's or a float's copy, out of the settled evaluation's line.
-    static void CopySettledValue(const SettledCopy& copy);
+    static void CopySettledValue(const SettledCopy& copy, const float* source);
     void FreeClipMemory();
     // The clip constant's wrapping of a normalised time into a sample time.
     inline float WrapTime(float normalised, bool negative, float& normalisedInCycle) const;
@@ -126,31 +126,33 @@ private:
     // SampleTimeOf's steps, inline in the evaluations.
     inline float WrapSampleTime(float time, float& normalisedInCycle) const;
 
-    const zivizad::ClipMuscleConstant* m_ClipConstant = nullptr;
-    const zivizad::ClipValueBinding* m_Binding = nullptr;
-    zivizad::ClipMemory* m_ClipMemory = nullptr;
-    // The sampled curves, kept with the clip memory.
-    zivizad::ClipOutput* m_Samples = nullptr;
+    // What a settled frame reads and writes lies in the node's first three lines (the node is
+    // line aligned): the play state, then the frame's preparation, the wrap of the time, the
+    // clip's memory and KeepSettledCopies' record (the values it was given, null for none kept;
+    // the samples, the clip and the copies in EvaluateAnimatedValues' order).
     float m_Time = 0.0f;
     float m_PreviousTime = 0.0f;
-    float m_DirectionSpeed = 1.0f;
-    float m_CycleOffset = 0.0f;
-    bool m_Mirror = false;
-    bool m_WriteDefaultValues = true;
-    int32_t m_EventState = kEventsNeverAdvanced;
-    uint32_t m_EventFlags = kEventFlagNone;
-    ClipExitRecord m_ExitRecord;
-    const AnimationClip* m_Clip = nullptr;
     float m_Speed = 1.0f;
     int32_t m_LastUpdateId = -1;
-    // KeepSettledCopies' record: the values it was given (null: none kept), the clip, its
-    // samples and length, and the copies in EvaluateAnimatedValues' order.
-    const zivizad::ValueArray* m_SettledValues = nullptr;
-    const zivizad::Clip* m_SettledClip = nullptr;
-    float* m_SettledSamples = nullptr;
-    float m_SettledLength = 0.0f;
+    int32_t m_EventState = kEventsNeverAdvanced;
+    uint32_t m_EventFlags = kEventFlagNone;
+    float m_DirectionSpeed = 1.0f;
+    float m_CycleOffset = 0.0f;
     uint32_t m_SettledCopyCount = 0;
+    const zivizad::ClipMuscleConstant* m_ClipConstant = nullptr;
+    zivizad::ClipMemory* m_ClipMemory = nullptr;
+    const zivizad::ValueArray* m_SettledValues = nullptr;
+    float* m_SettledSamples = nullptr;
+    const zivizad::Clip* m_SettledClip = nullptr;
     SettledCopy m_SettledCopies[kSettledCopyCapacity];
+
+    const zivizad::ClipValueBinding* m_Binding = nullptr;
+    // The sampled curves, kept with the clip memory.
+    zivizad::ClipOutput* m_Samples = nullptr;
+    const AnimationClip* m_Clip = nullptr;
+    ClipExitRecord m_ExitRecord;
+    bool m_Mirror = false;
+    bool m_WriteDefaultValues = true;
 };
 
 // Inline: every settled frame of a controller prepares its clip's frame.

@@ -51,23 +51,26 @@
 {
     if (m_SettledValues != &values)
         return false;
-    // The steps of EvaluateAnimatedValues, with what they look up each time kept.
-    const float length = m_SettledLength;
+    // The steps of EvaluateAnimatedValues, with what they look up each time kept. The clip
+    // constant is the clip's muscle record (AllocateMemory): its length is the clip's.
+    const zivizad::ClipMuscleConstant& clip = *m_ClipConstant;
+    const float length = zivizad::ClipMuscleLength(&clip);
     float normalised = 0.0f;
-    const float sampleTime =
-        WrapTimeOf(*m_ClipConstant, length != 0.0f ? m_Time / length : 0.0f, m_Time < 0.0f, normalised);
-    zivizad::SampleClip(*m_SettledClip, sampleTime, *m_ClipMemory, m_SettledSamples);
+    const float sampleTime = WrapTimeOf(clip, length != 0.0f ? m_Time / length : 0.0f, m_Time < 0.0f, normalised);
+    float* const samples = m_SettledSamples;
+    zivizad::SampleClip(*m_SettledClip, sampleTime, *m_ClipMemory, samples);
     const SettledCopy* const end = m_SettledCopies + m_SettledCopyCount;
     for (const SettledCopy* next = m_SettledCopies; next != end; ++next)
     {
         const SettledCopy& copy = *next;
+        const float* const source = samples + copy.sample;
         if (copy.kind > kCopyFour)
         {
-            CopySettledValue(copy);
+            CopySettledValue(copy, source);
             continue;
         }
-        const float* const source = copy.source;
-        const zivizad::math::float4 value{source[0], source[1], source[2], copy.kind == kCopyFour ? source[3] : copy.w};
+        const float w = copy.kind == kCopyFour ? source[3] : (copy.kind == kCopyScale ? 1.0f : 0.0f);
+        const zivizad::math::float4 value{source[0], source[1], source[2], w};
         *static_cast<zivizad::math::float4*>(copy.value) = value;
         *static_cast<zivizad::math::float4*>(copy.kept) = value;
     }
