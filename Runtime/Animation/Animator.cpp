@@ -167,6 +167,7 @@ IMPLEMENT_OBJECT_TRANSFERS(Animator, "Animator", 3)
 
 void Animator::Reset()
 {
+    LeaveBatch();
     m_CullingMode = kAlwaysAnimate;
     m_UpdateMode = kUpdateNormal;
     m_ApplyRootMotion = false;

@@ -243,6 +243,7 @@ private:
     friend struct AnimatorPasses;
     friend struct AnimatorBatch;
     friend void LeaveAnimatorBatch(Animator& animator);
+    friend uint32_t AnimatorBatchQuietSteps(const Animator& animator);
 
     // Out of its pass's batch, and settled frames counted again from none: called by every
     // setter and call that can change what the next frame does.
@@ -328,7 +329,6 @@ private:
     // and each walk touches only its lines.
     bool m_Bound = false;
     bool m_Visible = false;
-    bool m_PoseToWrite = false;
     // Bound with no float or object targets, no human and no skeleton form.
     bool m_WritesTransformsOnly = false;
     // For this pass's write job, when no Animator of the pass writes more than transforms: the
@@ -407,6 +407,9 @@ private:
     bool m_WalkSoleKnown = false;
     // Whether this frame's walk in a job was a settled frame prepared by PrepareSettledFrame.
     bool m_WalkFused = false;
+    // An evaluated pose the write pass has yet to write (beside the batch's fields, which the
+    // write pass reads of every Animator first).
+    bool m_PoseToWrite = false;
     // The frames in a row that walked and evaluated settled so; the batch the Animator is in
     // and its record's index there.
     uint32_t m_SettledStreak = 0;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Bindings/AnimationBinding.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Skeleton/Skeleton.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogChecks.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -623,6 +625,13 @@ struct AnimatorBatchRecord
     uint64_t pass;
     // Set by its job when the frame took the evaluation job's whole way.
     bool left;
+    // Its evaluation job's work, as the pass counts it.
+    uint64_t work;
+    // Its output's values and whether its root step skips the root's position and rotation.
+    zivizad::ValueArray* values;
+    bool applyRootMotion;
+    // The quiet steps of its controller playable since it joined.
+    uint32_t quietSteps;
     // What its controller playable's settled frame reads, resolved when it joined.
     AnimatorControllerPlayable::BatchedFrame step;
 };
@@ -752,13 +761,15 @@ struct AnimatorBatch
         animator.m_BatchSlot = static_cast<uint32_t>(records.size());
         controller.SetBatchOwner(&animator);
         records.push_back({&animator, &controller, &clip, nullptr, animator.GetRootTransform(), animator.m_Targets,
-                           nullptr, 0, false, step});
+                           nullptr, 0, false, AnimatorPasses::WorkOf(animator), animator.m_Output.values,
+                           animator.m_ApplyRootMotion, 0, step});
     }
 
     void Remove(const uint32_t slot)
     {
         records[slot].animator->m_Batch = nullptr;
         records[slot].controller->SetBatchOwner(nullptr);
+        records[slot].controller->CountBatchedQuietSteps(records[slot].quietSteps);
         const size_t last = records.size() - 1;
         if (slot != last)
         {
@@ -804,6 +815,7 @@ struct AnimatorBatch
         {
             record.animator->m_Batch = nullptr;
             record.controller->SetBatchOwner(nullptr);
+            record.controller->CountBatchedQuietSteps(record.quietSteps);
         }
         records.clear_dealloc();
     }
@@ -828,33 +840,22 @@ struct AnimatorBatch
     }
 
     // The pass's steps before the job for a member, as PrepareEvaluation makes them for an
-    // Animator whose walk waits for its job (CanWalkInJob); false, the Animator out of the
-    // batch, when the frame is not one of those.
-    [[gnu::always_inline]] bool List(DirectorBinding& binding, Animator& animator, uint64_t& work)
+    // Animator whose walk waits for its job (CanWalkInJob). What that asks and sets stands while
+    // the member is in the batch: enabled, bound to its targets, playing its own controller
+    // playable, always animated and so visible, not forced, its tree lines and speed as set
+    // (each setter and call that changes one takes the member out; the binding's fields change
+    // only with the binding list, in the stamp, or with a walk of the binding, which members
+    // leave to the batch), no catch-up and no skeleton pose to be written.
+    [[gnu::always_inline]] void List(DirectorBinding& binding, Animator& animator, uint64_t& work)
     {
-        const uint32_t slot = animator.m_BatchSlot;
-        AnimatorBatchRecord& record = records[slot];
-        AnimatorControllerPlayable* const controller = record.controller;
-        if (!animator.GetEnabled() || !binding.walkedByCallback || binding.root != controller ||
-            animator.m_ControllerPlayable != controller || animator.m_OwnControllerPlayable != controller ||
-            !animator.m_Bound || animator.m_Targets != record.targets ||
-            animator.m_CullingMode != Animator::kAlwaysAnimate || animator.m_ForceNextUpdate ||
-            animator.m_TreeLinesRoot != controller || animator.m_TreeLinesHash != binding.topologyHash)
-        {
-            Remove(slot);
-            return false;
-        }
-        animator.m_SpeedToSet = !animator.m_Controller.IsNull();
-        animator.m_Visible = true;
-        SyncJobFence(animator.m_PoseFence);
-        animator.m_UpdatedThisFrame = false;
-        animator.m_CatchUp = false;
+        AnimatorBatchRecord& record = records[animator.m_BatchSlot];
+        if (animator.m_PoseFence.HasGroup())
+            SyncJobFence(animator.m_PoseFence);
         record.binding = &binding;
         record.frame = &binding.state->GetFrameData();
         record.pass = pass;
         record.left = false;
-        work += AnimatorPasses::WorkOf(animator);
-        return true;
+        work += record.work;
     }
 
     // A job steps a run of records in one loop.
@@ -876,8 +877,8 @@ struct AnimatorBatch
     {
         const AnimatorBatchRecord& record = records[animator.m_BatchSlot];
         animator.m_BusyFlags |= Animator::kBusyRootMotion;
-        ApplyRootTransformValues(*record.targets, *animator.m_Output.values, *record.root, animator.m_ApplyRootMotion,
-                                 &animator, &animator);
+        ApplyRootTransformValues(*record.targets, *record.values, *record.root, record.applyRootMotion, &animator,
+                                 &animator);
         animator.m_BusyFlags &= ~Animator::kBusyRootMotion;
     }
 };
@@ -890,6 +891,11 @@ void Animator::LeaveBatchNow()
 void LeaveAnimatorBatch(Animator& animator)
 {
     animator.LeaveBatch();
+}
+
+uint32_t AnimatorBatchQuietSteps(const Animator& animator)
+{
+    return animator.m_Batch->records[animator.m_BatchSlot].quietSteps;
 }
 
 void Animator::FreeBatches()
@@ -932,6 +938,35 @@ bool Animator::CanJoinBatch() const
 }
 
 // Inline in the batch's job loop.
+[[gnu::always_inline]] inline bool AnimatorControllerPlayable::PrepareBatchedFrame(const PlayableFrameData& frame,
+                                                                                   AnimationClipPlayable& settled,
+                                                                                   const BatchedFrame& batched,
+                                                                                   bool& whole)
+{
+    if (m_Controller->GetControllerConstant() != batched.constant)
+        return false;
+    // AdvanceQuietClipState's step: the first start is past, no trigger consumed, the
+    // workspace's records already as the step would write them.
+    zivizad::StateMachineMemory& memory = *batched.memory;
+    zivizad::StateMachineOutput& output = *batched.output;
+    const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime) * batched.speed;
+    output.m_NextStateMessages = zivizad::kNoStateMessage;
+    output.m_ExitStateMessages = zivizad::kNoStateMessage;
+    output.m_Interrupted = false;
+    memory.m_ExitStateIndex = -1;
+    memory.m_CurrentStateDuration = batched.duration;
+    memory.m_CurrentStateSpeedModifier = 1.0f;
+    memory.m_CurrentStatePreviousTime += delta * batched.stateSpeed / batched.duration;
+    output.m_CurrentStateMessages = zivizad::kStateUpdateMessages;
+    settled.SetSpeed(batched.clipSpeed);
+    // The layer weighs 1, as the step sets it; its blending mode stands as the last step set it.
+    if (std::bit_cast<uint32_t>(batched.layerPort->weight) != std::bit_cast<uint32_t>(1.0f))
+        batched.layerMixer->SetInputWeight(0, 1.0f);
+    whole = batched.statePort->weight == 1.0f;
+    settled.PrepareFrame(frame);
+    return true;
+}
+
 // Inline in the batch's job loop. What the settled walk and evaluation ask stands while the
 // Animator is in the batch: every setter and call that could change it takes it out first.
 [[gnu::always_inline]] inline void Animator::BatchStep(AnimatorBatchRecord& record)
@@ -951,26 +986,32 @@ bool Animator::CanJoinBatch() const
         EvaluateJob();
         return;
     }
-    // WalkInJob's steps after that frame; the speed it sets is the playable's already.
-    m_WalkFused = true;
-    m_WalkSoleClip = whole ? &settled : nullptr;
-    m_WalkSoleKnown = true;
-    m_WalkHash = binding.topologyHash;
+    // WalkInJob's steps after that frame: the speed it sets is the playable's already, the
+    // catch-up it finds none, as when the Animator joined; the walk's records are read only past
+    // a walk, which sets them first, and by EvaluateWalked below.
+    ++record.quietSteps;
     ++m_SettledFrameCount;
-    m_WalkMade = true;
-    m_CatchUp = root.ReleaseSettledHold();
+    if (std::bit_cast<uint32_t>(record.step.rootPort->weight) != std::bit_cast<uint32_t>(1.0f))
+        root.ReleaseSettledHold();
     // EvaluateJob's steps for the clip evaluated settled whole; the rest of the job when the
     // clip does not weigh 1.
     if (!whole)
     {
+        m_WalkFused = true;
+        m_WalkSoleClip = nullptr;
+        m_WalkSoleKnown = true;
+        m_WalkHash = binding.topologyHash;
+        m_WalkMade = true;
         root.SetBatchOwner(nullptr);
         record.left = true;
         s_BatchLeft.store(true, std::memory_order_relaxed);
         EvaluateWalked(true);
         return;
     }
-    root.PreEvaluateFrame(m_EvaluationConstant, m_Output);
-    root.EvaluateSettled(m_Output, settled);
+    // PreEvaluateFrame clears no dirty mark; the output's other records are not read below.
+    AnimationOutput output;
+    output.values = record.values;
+    root.EvaluateSettled(output, settled);
     ++m_SettledEvaluationCount;
     ++m_SettledStreak;
     // Without root motion, the root motion results stay as the last evaluation job left them:
@@ -1043,14 +1084,16 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
-        animator.m_WalkBinding = nullptr;
-        if (batched && animator.m_Batch == batch && batch->List(binding, animator, batchWork))
+        // A member's walk binding is set only on its way out of the batch.
+        if (batched && animator.m_Batch == batch)
         {
+            batch->List(binding, animator, batchWork);
             animators[listed++] = &animator;
             rootSteps[rootStepCount++] = &animator;
             ++members;
             continue;
         }
+        animator.m_WalkBinding = nullptr;
         // The director left the walk to the pass: made in the Animator's job when the steps
         // below cannot depend on it, else here first.
         if (binding.walkedByCallback)
@@ -1170,15 +1213,15 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
                                handler->AnyClassSupports(kOnAnimatorMove.messageID);
     for (Animator* const animator : everyRootStep ? animators : rootSteps)
     {
-        if (!animator->m_Bound)
-            continue;
         // A member stepped by the batch, no script run since it was listed: its game object's
-        // components stand as when it joined, none taking "OnAnimatorMove".
+        // components stand as when it joined, none taking "OnAnimatorMove"; it is bound.
         if (!scriptsMayHaveRun && batch != nullptr && animator->m_Batch == batch)
         {
             batch->WriteRoot(*animator);
             continue;
         }
+        if (!animator->m_Bound)
+            continue;
         animator->ApplyRootMotion();
         // Asked here: in most frames every playable is past its start and there is no call.
         if (animator->m_StartedEpoch != AnimationMemoryEpoch())

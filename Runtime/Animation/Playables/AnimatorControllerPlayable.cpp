@@ -825,6 +825,10 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
     if (m_LayerMixer->HasManagedFrameCallbacks() || mixer.HasManagedFrameCallbacks() || !QuietValuesKept(values) ||
         !DrivesNoParameters() || m_SettledEpoch != AnimationMemoryEpoch())
         return false;
+    // PreEvaluateFrame's way without the walk; only a full step asks for a capture.
+    if (m_CaptureRequested || m_PreEvaluatedEpoch != AnimationMemoryEpoch() || m_LayerMixer->GetInputCount() == 0 ||
+        IsDirty() || GetInputCount() == 0)
+        return false;
     // The workspace as the last settled step left it, which the next writes again.
     const zivizad::ControllerConstant& constant = *m_Constant;
     const zivizad::ControllerWorkspace& workspace = *m_Workspace;
@@ -856,6 +860,9 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
     batched.output = workspace.m_StateMachineOutput[0];
     batched.constant = m_Constant;
     batched.statePort = &mixer.GetInputPorts()[memory.m_CurrentStateIndex];
+    batched.layerMixer = m_LayerMixer;
+    batched.layerPort = m_LayerMixer->GetInputPorts();
+    batched.rootPort = GetInputPorts();
     batched.speed = m_Speed;
     batched.stateSpeed = state->m_Speed;
     batched.duration = duration;
@@ -863,36 +870,9 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
     const float clipLength =
         settled.GetClip() != nullptr ? zivizad::ClipMuscleLength(settled.GetClip()->GetMuscleClip()) : 0.0f;
     batched.clipSpeed = m_Speed * m_SettledFrameNode->speed * 1.0f * clipLength / duration;
+    // Only the playable's steps write the layer's blending mode: the last one left it so.
     batched.additive = constant.m_LayerArray[0]->m_LayerBlendingMode == 1;
-    return true;
-}
-
-bool AnimatorControllerPlayable::PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
-                                                     const BatchedFrame& batched, bool& whole)
-{
-    if (m_Controller->GetControllerConstant() != batched.constant)
-        return false;
-    // AdvanceQuietClipState's step: the first start is past, no trigger consumed, the
-    // workspace's records already as the step would write them.
-    zivizad::StateMachineMemory& memory = *batched.memory;
-    zivizad::StateMachineOutput& output = *batched.output;
-    const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime) * batched.speed;
-    output.m_NextStateMessages = zivizad::kNoStateMessage;
-    output.m_ExitStateMessages = zivizad::kNoStateMessage;
-    output.m_Interrupted = false;
-    memory.m_ExitStateIndex = -1;
-    memory.m_CurrentStateDuration = batched.duration;
-    memory.m_CurrentStateSpeedModifier = 1.0f;
-    memory.m_CurrentStatePreviousTime += delta * batched.stateSpeed / batched.duration;
-    output.m_CurrentStateMessages = zivizad::kStateUpdateMessages;
-    ++m_QuietStepCount;
-    settled.SetSpeed(batched.clipSpeed);
-    m_LayerMixer->SetInputWeight(0, 1.0f);
-    if (m_LayerMixer->GetLayer(0).additive != batched.additive)
-        m_LayerMixer->GetLayer(0).additive = batched.additive;
-    whole = batched.statePort->weight == 1.0f;
-    settled.PrepareFrame(frame);
-    return true;
+    return m_LayerMixer->GetLayer(0).additive == batched.additive;
 }
 
 void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)

@@ -28,6 +28,8 @@ struct StateMachineOutput;
 
 // Takes the Animator out of its pass's batch; defined with the batch.
 void LeaveAnimatorBatch(Animator& animator);
+// The quiet steps its batch has made of its controller playable since it joined.
+uint32_t AnimatorBatchQuietSteps(const Animator& animator);
 
 // Results of the parameter operations of controller playables and animators.
 enum AnimatorParameterResult : int32_t
@@ -149,7 +151,10 @@ public:
         m_QuietStepsAllowed = allowed;
     }
     // The machine updates that took that way.
-    uint32_t GetQuietStepCount() const { return m_QuietStepCount; }
+    uint32_t GetQuietStepCount() const
+    {
+        return m_QuietStepCount + (m_BatchOwner != nullptr ? AnimatorBatchQuietSteps(*m_BatchOwner) : 0);
+    }
     const zivizad::ControllerConstant* GetControllerConstant() const { return m_Constant; }
 
     // Copies of the controller's behaviours for the animator (shared ones used as they are).
@@ -174,8 +179,12 @@ public:
         zivizad::StateMachineMemory* memory;
         zivizad::StateMachineOutput* output;
         const zivizad::ControllerConstant* constant;
-        // The playing state's port on its motion set's mixer.
+        // The playing state's port on its motion set's mixer, the layer mixer and its first
+        // port, and the playable's own first port.
         const PlayablePort* statePort;
+        Playable* layerMixer;
+        const PlayablePort* layerPort;
+        const PlayablePort* rootPort;
         float speed;
         float stateSpeed;
         float duration;
@@ -184,14 +193,18 @@ public:
     };
     // Fills batched when PrepareSettledFrame takes the frame for settled and a batch's step can
     // take it with what it fills: one quiet clip state, no parameter a curve drives, the
-    // workspace as a settled step leaves it.
+    // workspace as a settled step leaves it, and PreEvaluateFrame's walk not needed (nor its
+    // dirty mark, which only a connection, moving the memory epoch, sets again).
     bool ResolveBatchedFrame(AnimationClipPlayable& settled, BatchedFrame& batched);
     // PrepareSettledFrame for a playable in a batch, from what batched holds; false, nothing
-    // changed, when the controller's constant is not the one it holds.
-    bool PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
-                             const BatchedFrame& batched, bool& whole);
+    // changed, when the controller's constant is not the one it holds. The quiet step is counted
+    // by the batch. Inline in the batch's job, where it is defined.
+    inline bool PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
+                                    const BatchedFrame& batched, bool& whole);
     // The Animator whose batch steps this playable's frames, or null.
     void SetBatchOwner(Animator* const owner) { m_BatchOwner = owner; }
+    // The quiet steps a batch made, counted in once the playable leaves it.
+    void CountBatchedQuietSteps(const uint32_t steps) { m_QuietStepCount += steps; }
     // SetHold(false) after PrepareSettledFrame took the frame, which found the hold off and the
     // node with inputs: the root's weight alone is put back.
     bool ReleaseSettledHold()

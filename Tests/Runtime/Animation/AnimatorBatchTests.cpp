@@ -30,7 +30,8 @@ protected:
 
     // What the frame leaves that scripts and the next frame read: the root's pose, the layer's
     // current, next and left states' records, whether it is in transition, the playing clip's
-    // time and rate, the machine steps that took the quiet way and the Animator's parameters.
+    // time and rate, the machine steps that took the quiet way, the weights of the playable's,
+    // the layer's and the state's ports, and the Animator's parameters.
     static std::vector<uint8_t> Observed(Animator& animator)
     {
         std::vector<uint8_t> bytes;
@@ -68,6 +69,10 @@ protected:
         }
         const uint32_t quietSteps = playable->GetQuietStepCount();
         Append(bytes, &quietSteps, sizeof(quietSteps));
+        const float weights[] = {
+            playable->GetInputWeight(0), layers != nullptr ? layers->GetInputWeight(0) : -2.0f,
+            states != nullptr && memory != nullptr ? states->GetInputWeight(memory->m_CurrentStateIndex) : -2.0f};
+        Append(bytes, weights, sizeof(weights));
         float speed = 0.0f;
         int32_t count = 0;
         bool grounded = false;
@@ -200,6 +205,8 @@ TEST_F(AnimatorBatchTest, EveryChangeBetweenFramesLeavesWhatAWholeWalkLeaves)
          { StatesOf(*hero.animator).SetInputWeight(CurrentState(*hero.animator), frame == 9 ? 0.0f : 1.0f); }},
         {"layer weight", [](Hero& hero, int)
          { hero.animator->GetControllerPlayable()->GetAnimationInput(0)->SetInputWeight(0, 0.5f); }},
+        {"the playable's own weight",
+         [](Hero& hero, int) { hero.animator->GetControllerPlayable()->SetInputWeight(0, 0.5f); }},
         {"clip paused and played",
          [](Hero& hero, int frame)
          {
