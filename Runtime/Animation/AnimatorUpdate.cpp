@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Bindings/AnimationBinding.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayableValues.h"
 #include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
 #include "Runtime/Animation/Zivizad/Avatar/AvatarHumanPasses.h"
 #include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
@@ -632,6 +633,9 @@ struct AnimatorBatchRecord
     bool applyRootMotion;
     // The quiet steps of its controller playable since it joined.
     uint32_t quietSteps;
+    // The output's scale value of the root, when the root step writes that alone (without
+    // notification), else null.
+    const zivizad::math::float4* rootScale;
     // What its controller playable's settled frame reads, resolved when it joined.
     AnimatorControllerPlayable::BatchedFrame step;
 };
@@ -747,6 +751,20 @@ struct AnimatorBatch
         }
     }
 
+    // Where ApplyRootTransformValues reads the root's scale when it writes that alone.
+    static const zivizad::math::float4* RootScaleOf(const Animator& animator)
+    {
+        const BoundTargetSet& targets = *animator.m_Targets;
+        const zivizad::ValueArray& values = *animator.m_Output.values;
+        const zivizad::math::float4* const scales = values.m_ScaleValues.Get();
+        const bool poseCurves = targets.rootPositionIndex >= 0 || targets.rootRotationIndex >= 0;
+        if ((poseCurves && !animator.m_ApplyRootMotion) || targets.rootScaleIndex < 0 ||
+            static_cast<uint32_t>(targets.rootScaleIndex) >= values.m_ScaleCount || scales == nullptr ||
+            targets.hasRectTransform)
+            return nullptr;
+        return &scales[targets.rootScaleIndex];
+    }
+
     // Nothing when the controller playable's frame cannot be resolved.
     void Add(Animator& animator)
     {
@@ -762,7 +780,7 @@ struct AnimatorBatch
         controller.SetBatchOwner(&animator);
         records.push_back({&animator, &controller, &clip, nullptr, animator.GetRootTransform(), animator.m_Targets,
                            nullptr, 0, false, AnimatorPasses::WorkOf(animator), animator.m_Output.values,
-                           animator.m_ApplyRootMotion, 0, step});
+                           animator.m_ApplyRootMotion, 0, RootScaleOf(animator), step});
     }
 
     void Remove(const uint32_t slot)
@@ -877,8 +895,14 @@ struct AnimatorBatch
     {
         const AnimatorBatchRecord& record = records[animator.m_BatchSlot];
         animator.m_BusyFlags |= Animator::kBusyRootMotion;
-        ApplyRootTransformValues(*record.targets, *record.values, *record.root, record.applyRootMotion, &animator,
-                                 &animator);
+        if (const zivizad::math::float4* const scale = record.rootScale)
+        {
+            record.root->SetLocalScaleWithoutNotification(Vector3f(scale->x, scale->y, scale->z));
+            record.root->SendPendingTransformChanges(&animator, &animator);
+        }
+        else
+            ApplyRootTransformValues(*record.targets, *record.values, *record.root, record.applyRootMotion, &animator,
+                                     &animator);
         animator.m_BusyFlags &= ~Animator::kBusyRootMotion;
     }
 };
@@ -943,7 +967,7 @@ bool Animator::CanJoinBatch() const
                                                                                    const BatchedFrame& batched,
                                                                                    bool& whole)
 {
-    if (m_Controller->GetControllerConstant() != batched.constant)
+    if (batched.controller->GetControllerConstant() != batched.constant)
         return false;
     // AdvanceQuietClipState's step: the first start is past, no trigger consumed, the
     // workspace's records already as the step would write them.
@@ -1008,10 +1032,9 @@ bool Animator::CanJoinBatch() const
         EvaluateWalked(true);
         return;
     }
-    // PreEvaluateFrame clears no dirty mark; the output's other records are not read below.
-    AnimationOutput output;
-    output.values = record.values;
-    root.EvaluateSettled(output, settled);
+    // PreEvaluateFrame clears no dirty mark; EvaluateSettled's steps, which drive no parameter.
+    if (!settled.EvaluateKeptCopies(*record.values))
+        settled.EvaluateAnimatedValues(*record.values, *record.step.kept);
     ++m_SettledEvaluationCount;
     ++m_SettledStreak;
     // Without root motion, the root motion results stay as the last evaluation job left them:

@@ -858,7 +858,13 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
     zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[0];
     batched.memory = &memory;
     batched.output = workspace.m_StateMachineOutput[0];
+    batched.controller = m_Controller;
     batched.constant = m_Constant;
+    const AnimationOutput* const kept = m_LayerMixer->GetOneLayerThroughOutput();
+    if (kept == nullptr || kept->values == nullptr)
+        return false;
+    batched.kept = kept->values;
+
     batched.statePort = &mixer.GetInputPorts()[memory.m_CurrentStateIndex];
     batched.layerMixer = m_LayerMixer;
     batched.layerPort = m_LayerMixer->GetInputPorts();

@@ -178,7 +178,10 @@ public:
     {
         zivizad::StateMachineMemory* memory;
         zivizad::StateMachineOutput* output;
+        const RuntimeAnimatorController* controller;
         const zivizad::ControllerConstant* constant;
+        // The layer's kept values, which EvaluateSettled writes with the output's.
+        zivizad::ValueArray* kept;
         // The playing state's port on its motion set's mixer, the layer mixer and its first
         // port, and the playable's own first port.
         const PlayablePort* statePort;
@@ -192,7 +195,8 @@ public:
         bool additive;
     };
     // Fills batched when PrepareSettledFrame takes the frame for settled and a batch's step can
-    // take it with what it fills: one quiet clip state, no parameter a curve drives, the
+    // take it with what it fills (EvaluateSettled then writes the clip's animated values into
+    // the output and kept values alone): one quiet clip state, no parameter a curve drives, the
     // workspace as a settled step leaves it, and PreEvaluateFrame's walk not needed (nor its
     // dirty mark, which only a connection, moving the memory epoch, sets again).
     bool ResolveBatchedFrame(AnimationClipPlayable& settled, BatchedFrame& batched);
