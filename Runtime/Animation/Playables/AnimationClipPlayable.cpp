@@ -321,10 +321,22 @@ void AnimationClipPlayable::KeepSettledCopies(zivizad::ValueArray& values, ziviz
             k != -1 && !add(&values.m_FloatValues[i], &kept.m_FloatValues[i], k, kCopyFloat, 0))
             return;
     }
-    m_SettledCopyCount = count;
+    const zivizad::Clip& clip = *m_ClipConstant->m_Clip;
+    bool quick = clip.m_StreamedClip.curveCount != 0 && clip.m_DenseClip.m_CurveCount == 0 &&
+                 (m_ClipMemory->m_ConstantCount == 0 || clip.m_ConstantClip.dataSize == 0);
+    for (uint32_t i = 0; i < count; ++i)
+        quick = quick && m_SettledCopies[i].kind <= kCopyFour;
+    m_SettledCopyCount = static_cast<uint16_t>(count);
+    m_SettledQuick = quick;
     m_SettledSamples = m_Samples->m_Values;
-    m_SettledClip = m_ClipConstant->m_Clip.Get();
+    m_SettledClip = &clip;
     m_SettledValues = &values;
+}
+
+void AnimationClipPlayable::EvaluateKeptCopiesInFull(const float sampleTime)
+{
+    zivizad::SampleClip(*m_SettledClip, sampleTime, *m_ClipMemory, m_SettledSamples);
+    WriteSettledCopies();
 }
 
 void AnimationClipPlayable::CopySettledValue(const SettledCopy& copy, const float* const source)

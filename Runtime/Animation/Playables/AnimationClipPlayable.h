@@ -118,6 +118,12 @@ private:
 
     // An Euler rotation's or a float's copy, out of the settled evaluation's line.
     static void CopySettledValue(const SettledCopy& copy, const float* source);
+    // EvaluateKeptCopies from the sample time on, the curves walked to it when their keys do not
+    // stand, for a clip whose frame is not quick.
+    [[gnu::noinline]] void EvaluateKeptCopiesInFull(float sampleTime);
+    // The kept copies of the samples; one of three or four curves.
+    inline void WriteSettledCopies();
+    static inline void WriteVectorCopy(const SettledCopy& copy, const float* source);
     void FreeClipMemory();
     // The clip constant's wrapping of a normalised time into a sample time.
     inline float WrapTime(float normalised, bool negative, float& normalisedInCycle) const;
@@ -138,7 +144,10 @@ private:
     uint32_t m_EventFlags = kEventFlagNone;
     float m_DirectionSpeed = 1.0f;
     float m_CycleOffset = 0.0f;
-    uint32_t m_SettledCopyCount = 0;
+    uint16_t m_SettledCopyCount = 0;
+    // Streamed curves alone, and copies of three or four curves alone: a frame whose keys stand
+    // samples and copies without a call.
+    bool m_SettledQuick = false;
     const zivizad::ClipMuscleConstant* m_ClipConstant = nullptr;
     zivizad::ClipMemory* m_ClipMemory = nullptr;
     const zivizad::ValueArray* m_SettledValues = nullptr;

@@ -57,22 +57,39 @@
     const float length = zivizad::ClipMuscleLength(&clip);
     float normalised = 0.0f;
     const float sampleTime = WrapTimeOf(clip, length != 0.0f ? m_Time / length : 0.0f, m_Time < 0.0f, normalised);
-    float* const samples = m_SettledSamples;
-    zivizad::SampleClip(*m_SettledClip, sampleTime, *m_ClipMemory, samples);
+    zivizad::ClipMemory& memory = *m_ClipMemory;
+    if (!m_SettledQuick || !zivizad::KeysStandAt(sampleTime, memory))
+    {
+        EvaluateKeptCopiesInFull(sampleTime);
+        return true;
+    }
+    zivizad::EvaluateStreamedCurves(memory, sampleTime, m_SettledSamples);
+    // Quick: copies of three or four curves alone.
+    const float* const samples = m_SettledSamples;
+    const SettledCopy* const end = m_SettledCopies + m_SettledCopyCount;
+    for (const SettledCopy* next = m_SettledCopies; next != end; ++next)
+        WriteVectorCopy(*next, samples + next->sample);
+    return true;
+}
+
+[[gnu::always_inline]] inline void AnimationClipPlayable::WriteVectorCopy(const SettledCopy& copy,
+                                                                          const float* const source)
+{
+    const float w = copy.kind == kCopyFour ? source[3] : (copy.kind == kCopyScale ? 1.0f : 0.0f);
+    const zivizad::math::float4 value{source[0], source[1], source[2], w};
+    *static_cast<zivizad::math::float4*>(copy.value) = value;
+    *static_cast<zivizad::math::float4*>(copy.kept) = value;
+}
+
+[[gnu::always_inline]] inline void AnimationClipPlayable::WriteSettledCopies()
+{
+    const float* const samples = m_SettledSamples;
     const SettledCopy* const end = m_SettledCopies + m_SettledCopyCount;
     for (const SettledCopy* next = m_SettledCopies; next != end; ++next)
     {
-        const SettledCopy& copy = *next;
-        const float* const source = samples + copy.sample;
-        if (copy.kind > kCopyFour)
-        {
-            CopySettledValue(copy, source);
-            continue;
-        }
-        const float w = copy.kind == kCopyFour ? source[3] : (copy.kind == kCopyScale ? 1.0f : 0.0f);
-        const zivizad::math::float4 value{source[0], source[1], source[2], w};
-        *static_cast<zivizad::math::float4*>(copy.value) = value;
-        *static_cast<zivizad::math::float4*>(copy.kept) = value;
+        if (next->kind > kCopyFour)
+            CopySettledValue(*next, samples + next->sample);
+        else
+            WriteVectorCopy(*next, samples + next->sample);
     }
-    return true;
 }

@@ -1320,10 +1320,24 @@ AnimationClipPlayable* AnimatorControllerPlayable::SettledEvaluationClip(const A
 
 void AnimatorControllerPlayable::EvaluateSettled(const AnimationOutput& output, AnimationClipPlayable& clip)
 {
+    // Most settled frames drive no parameter: nothing is left to do after the clip's copies.
+    if (m_SettledDrivesParameters)
+    {
+        EvaluateSettledDriving(output, clip);
+        return;
+    }
     if (!clip.EvaluateKeptCopies(*output.values))
         EvaluateSettledInFull(output, clip);
-    else if (m_SettledDrivesParameters)
-        DriveCurveParameters(output);
+}
+
+void AnimatorControllerPlayable::EvaluateSettledDriving(const AnimationOutput& output, AnimationClipPlayable& clip)
+{
+    if (!clip.EvaluateKeptCopies(*output.values))
+    {
+        EvaluateSettledInFull(output, clip);
+        return;
+    }
+    DriveCurveParameters(output);
 }
 
 void AnimatorControllerPlayable::EvaluateSettledInFull(const AnimationOutput& output, AnimationClipPlayable& clip)

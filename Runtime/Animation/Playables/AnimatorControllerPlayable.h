@@ -280,6 +280,8 @@ private:
     void DriveCurveParameters(const AnimationOutput& output);
     // EvaluateSettled through the clip's own look-ups, for a clip with no copies kept for output.
     [[gnu::noinline]] void EvaluateSettledInFull(const AnimationOutput& output, AnimationClipPlayable& clip);
+    // EvaluateSettled for a clip set with parameters that curves drive.
+    [[gnu::noinline]] void EvaluateSettledDriving(const AnimationOutput& output, AnimationClipPlayable& clip);
     // Evaluate, the output cleared before the inputs' evaluation when asked.
     void EvaluateTree(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                       const AnimationOutput& output, bool clearForInputs);

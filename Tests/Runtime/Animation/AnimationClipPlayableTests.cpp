@@ -399,6 +399,7 @@ TEST_F(AnimationClipPlayableTest, KeptCopiesWriteWhatTheClipsLookUpsWrite)
     const Case cases[] = {
         {{Animated::Position, Animated::Rotation, Animated::Scale, Animated::Float}, true},
         {{Animated::Euler, Animated::Scale}, true},
+        {{Animated::Position, Animated::Rotation, Animated::Scale}, true},
         {{Animated::Scale}, true},
         {{Animated::Position, Animated::Rotation, Animated::Euler, Animated::Scale, Animated::Float}, false},
     };
@@ -417,16 +418,21 @@ TEST_F(AnimationClipPlayableTest, KeptCopiesWriteWhatTheClipsLookUpsWrite)
         zivizad::ValueArray& copiedKept = *arrays[3];
         for (zivizad::ValueArray* const array : arrays)
             zivizad::ValueArrayCopy(*defaults, *array);
+        // Each with its own key cache: the copies' walks are not the look-ups'.
+        AnimationClipPlayable& reference = Node(&clip);
         AnimationClipPlayable& node = Node(&clip);
+        VisitAllocateMemory(reference, constant);
         VisitAllocateMemory(node, constant);
         node.KeepSettledCopies(copied, copiedKept);
         for (const float speed : {1.0f, -1.0f})
         {
+            reference.SetDirectionSpeed(speed);
             node.SetDirectionSpeed(speed);
-            for (const double time : {0.3, 1.7, -0.4, 3.0})
+            for (const double time : {0.3, 1.7, -0.4, 3.0, 0.9})
             {
+                reference.SetTime(time);
                 node.SetTime(time);
-                node.EvaluateAnimatedValues(looked, lookedKept);
+                reference.EvaluateAnimatedValues(looked, lookedKept);
                 const std::vector<uint8_t> before = ValueBytes(copied);
                 ASSERT_EQ(node.EvaluateKeptCopies(copied), test.kept);
                 if (!test.kept)

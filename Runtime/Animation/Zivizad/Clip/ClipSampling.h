@@ -20,20 +20,30 @@ void WalkStreamedFrames(const StreamedClip& streamed, float time, ClipMemory& me
 // The dense curves' values, then the constant ones, after the streamed ones in values.
 void EvaluateDenseAndConstantCurves(const Clip& clip, float time, const ClipMemory& memory, float* values);
 
-// Brings the key cache to the time. Most samples stay before the next frame.
-[[gnu::always_inline]] inline void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory& memory)
+// WalkStreamedKeys' quick answers: true, the key cache brought to the time, when the time needs
+// no walk; false, nothing changed, when it does.
+[[gnu::always_inline]] inline bool KeysStandAt(const float time, ClipMemory& memory)
 {
     if (time == memory.m_CachedTime)
     {
-        return;
+        return true;
     }
     // Still before the frame at the cursor: the walk would read that frame and stop.
     if (time >= memory.m_CachedTime && time < memory.m_NextFrameTime)
     {
         memory.m_CachedTime = time;
-        return;
+        return true;
     }
-    WalkStreamedFrames(streamed, time, memory);
+    return false;
+}
+
+// Brings the key cache to the time. Most samples stay before the next frame.
+[[gnu::always_inline]] inline void WalkStreamedKeys(const StreamedClip& streamed, const float time, ClipMemory& memory)
+{
+    if (!KeysStandAt(time, memory))
+    {
+        WalkStreamedFrames(streamed, time, memory);
+    }
 }
 
 inline float StreamedValue(const ClipMemory::CachedKey& key, const float time)
