@@ -164,6 +164,11 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
     zivizad::DestroyValueArrayWeight(weights, temporary);
 }
 
+AnimationLayerMixerPlayable::AnimationLayerMixerPlayable()
+{
+    m_Layers.assign_external_room(&m_FirstLayer, 1);
+}
+
 AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
 {
     FreeLayerOutputs();

@@ -36,10 +36,12 @@ struct LayerMixerLayer
 };
 
 // Stacks its inputs as layers, override or additive, each restricted by its value mask;
-// every layer's result is kept in an output of its own between passes.
-class AnimationLayerMixerPlayable final : public AnimationPlayable
+// every layer's result is kept in an output of its own between passes. Line aligned, the
+// first layer's record inside it on the line of the layer array that a frame reads.
+class alignas(64) AnimationLayerMixerPlayable final : public AnimationPlayable
 {
 public:
+    AnimationLayerMixerPlayable();
     ~AnimationLayerMixerPlayable() override;
 
     void ReleaseResources() override;
@@ -73,6 +75,8 @@ private:
 
     dynamic_array<AnimationOutput*> m_LayerOutputs{MemoryLabel::DynamicArray};
     dynamic_array<LayerMixerLayer> m_Layers{MemoryLabel::DynamicArray};
+    // The room m_Layers starts in; a second layer moves them all to the heap.
+    LayerMixerLayer m_FirstLayer{};
 };
 
 // Replays the pose it captured at the PreEvaluate after a capture was requested.
