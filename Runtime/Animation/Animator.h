@@ -219,7 +219,7 @@ public:
     // its pass steps it with the other such Animators of the pass, in one loop over their
     // records, until something can change what its frame does. The frames it was stepped so.
     bool IsBatched() const { return m_Batch != nullptr; }
-    uint32_t GetBatchedFrameCount() const { return m_BatchedFrameCount; }
+    uint32_t GetBatchedFrameCount() const;
 
     // The two passes the director calls with its entry list; forced by a catch-up.
     static void EvaluatePass(DirectorBindingList& bindings);
@@ -350,7 +350,8 @@ private:
     BoundTargetSet* m_Targets = nullptr;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     uint32_t m_ChildWritesSent = 0;
-    int32_t m_BusyFlags = 0;
+    // Counted in from the batch's record when the Animator leaves it.
+    uint32_t m_BatchedFrameCount = 0;
     // The root transform as last found, for the game object and the list-change count then.
     mutable Transform* m_Root = nullptr;
     mutable const Deroz::GameObject* m_RootOwner = nullptr;
@@ -377,7 +378,9 @@ private:
     SkeletonTransformMap* m_ExposedMap = nullptr;
     const BoundTargetSet* m_BoundTransformsOf = nullptr;
     uint64_t m_BoundTransformsListChanges = ~uint64_t{0};
-    JobFence m_PoseFence;
+    // The epochs read before the walk that kept m_SettledWalkClip (below).
+    uint64_t m_SettledConnectionEpoch = 0;
+    uint64_t m_SettledVisitEpoch = 0;
     zivizad::AvatarInput* m_AvatarInput = nullptr;
     zivizad::AvatarMemory* m_AvatarMemory = nullptr;
     const AnimatorControllerPlayable* m_TreeLinesRoot = nullptr;
@@ -397,11 +400,11 @@ private:
     // Off, every frame walks the whole graph (tests compare the two).
     bool m_SettledFramesAllowed = true;
     // The one clip the last walk made in a job prepared below the controller playable (null
-    // when it prepared other nodes too) and the epochs read before it: while they stand, a
-    // walk reaches what that one did.
+    // when it prepared other nodes too) and the epochs read before it (above): while they
+    // stand, a walk reaches what that one did.
     AnimationClipPlayable* m_SettledWalkClip = nullptr;
-    uint64_t m_SettledConnectionEpoch = 0;
-    uint64_t m_SettledVisitEpoch = 0;
+    // Beside the batch's fields, which a member's passes read: its pose fence and busy flags.
+    JobFence m_PoseFence;
     // What a settled walk in this frame's job found SoleEvaluatedClip to be, while known.
     AnimationClipPlayable* m_WalkSoleClip = nullptr;
     bool m_WalkSoleKnown = false;
@@ -415,7 +418,7 @@ private:
     uint32_t m_SettledStreak = 0;
     AnimatorBatch* m_Batch = nullptr;
     uint32_t m_BatchSlot = 0;
-    uint32_t m_BatchedFrameCount = 0;
+    int32_t m_BusyFlags = 0;
     uint32_t m_SettledFrameCount = 0;
     uint32_t m_SettledEvaluationCount = 0;
     // The clip the last evaluation into m_Output went through alone, left so that the next

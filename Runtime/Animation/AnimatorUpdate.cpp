@@ -613,32 +613,34 @@ struct AnimatorPasses
 
 // A member of a pass's batch: what its frames read, found when it joined, and the binding and
 // frame data as the pass listed it last.
-struct AnimatorBatchRecord
+struct alignas(kCacheLineBytes) AnimatorBatchRecord
 {
+    // On the record's first line, what each pass reads: the root, the output's scale value of
+    // the root when the root step writes that alone (without notification, else null), the
+    // binding and frame data as the pass listed it last, that pass, the evaluation job's work as
+    // the pass counts it, the quiet steps of its controller playable and its frames the batch
+    // stepped since it joined, and whether its job took the evaluation job's whole way.
+    Transform* root;
+    const zivizad::math::float4* rootScale;
+    DirectorBinding* binding;
+    const PlayableFrameData* frame;
+    uint64_t pass;
+    uint64_t work;
+    uint32_t quietSteps;
+    uint32_t frames;
+    bool left;
+    // Whether its root step skips the root's position and rotation.
+    bool applyRootMotion;
+    // What its job reads.
     Animator* animator;
     AnimatorControllerPlayable* controller;
     AnimationClipPlayable* clip;
-    const PlayableFrameData* frame;
-    Transform* root;
     const BoundTargetSet* targets;
-    DirectorBinding* binding;
-    // The pass that listed it last.
-    uint64_t pass;
-    // Set by its job when the frame took the evaluation job's whole way.
-    bool left;
-    // Its evaluation job's work, as the pass counts it.
-    uint64_t work;
-    // Its output's values and whether its root step skips the root's position and rotation.
     zivizad::ValueArray* values;
-    bool applyRootMotion;
-    // The quiet steps of its controller playable since it joined.
-    uint32_t quietSteps;
-    // The output's scale value of the root, when the root step writes that alone (without
-    // notification), else null.
-    const zivizad::math::float4* rootScale;
     // What its controller playable's settled frame reads, resolved when it joined.
     AnimatorControllerPlayable::BatchedFrame step;
 };
+static_assert(sizeof(AnimatorBatchRecord) == 3 * kCacheLineBytes, "a record's lines: the passes', then its job's");
 
 // The epochs and stamps the members were found settled at. While all stand, no connection,
 // node, weight sign, memory, component list, message receiver, behaviour or director binding
@@ -778,9 +780,18 @@ struct AnimatorBatch
         animator.m_Batch = this;
         animator.m_BatchSlot = static_cast<uint32_t>(records.size());
         controller.SetBatchOwner(&animator);
-        records.push_back({&animator, &controller, &clip, nullptr, animator.GetRootTransform(), animator.m_Targets,
-                           nullptr, 0, false, AnimatorPasses::WorkOf(animator), animator.m_Output.values,
-                           animator.m_ApplyRootMotion, 0, RootScaleOf(animator), step});
+        AnimatorBatchRecord record{};
+        record.root = animator.GetRootTransform();
+        record.rootScale = RootScaleOf(animator);
+        record.work = AnimatorPasses::WorkOf(animator);
+        record.applyRootMotion = animator.m_ApplyRootMotion;
+        record.animator = &animator;
+        record.controller = &controller;
+        record.clip = &clip;
+        record.targets = animator.m_Targets;
+        record.values = animator.m_Output.values;
+        record.step = step;
+        records.push_back(record);
     }
 
     void Remove(const uint32_t slot)
@@ -788,6 +799,7 @@ struct AnimatorBatch
         records[slot].animator->m_Batch = nullptr;
         records[slot].controller->SetBatchOwner(nullptr);
         records[slot].controller->CountBatchedQuietSteps(records[slot].quietSteps);
+        records[slot].animator->m_BatchedFrameCount += records[slot].frames;
         const size_t last = records.size() - 1;
         if (slot != last)
         {
@@ -834,6 +846,7 @@ struct AnimatorBatch
             record.animator->m_Batch = nullptr;
             record.controller->SetBatchOwner(nullptr);
             record.controller->CountBatchedQuietSteps(record.quietSteps);
+            record.animator->m_BatchedFrameCount += record.frames;
         }
         records.clear_dealloc();
     }
@@ -920,6 +933,11 @@ void LeaveAnimatorBatch(Animator& animator)
 uint32_t AnimatorBatchQuietSteps(const Animator& animator)
 {
     return animator.m_Batch->records[animator.m_BatchSlot].quietSteps;
+}
+
+uint32_t Animator::GetBatchedFrameCount() const
+{
+    return m_BatchedFrameCount + (m_Batch != nullptr ? m_Batch->records[m_BatchSlot].frames : 0);
 }
 
 void Animator::FreeBatches()
@@ -1041,7 +1059,7 @@ bool Animator::CanJoinBatch() const
     // none.
     m_PoseToWrite = true;
     // No clip of the tree has events (CollectsNoEvents when it joined): nothing to collect.
-    ++m_BatchedFrameCount;
+    ++record.frames;
 }
 
 void AnimatorBatch::Job(void* const userData, const uint32_t index)
@@ -1260,7 +1278,9 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         batch->Dissolve();
     if (!scriptsMayHaveRun && !catchUps)
     {
-        for (Animator* const animator : animators)
+        // While every member listed is one still, the others are the evaluation jobs' list (no
+        // walk was left), in the same order.
+        for (Animator* const animator : batched && batch->records.size() == members ? jobs : animators)
         {
             if (animator->m_Batch != nullptr || animator->m_SettledStreak < kBatchEntryFrames ||
                 !animator->m_BoundRootOnly)

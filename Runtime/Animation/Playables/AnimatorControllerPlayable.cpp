@@ -877,8 +877,7 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
         settled.GetClip() != nullptr ? zivizad::ClipMuscleLength(settled.GetClip()->GetMuscleClip()) : 0.0f;
     batched.clipSpeed = m_Speed * m_SettledFrameNode->speed * 1.0f * clipLength / duration;
     // Only the playable's steps write the layer's blending mode: the last one left it so.
-    batched.additive = constant.m_LayerArray[0]->m_LayerBlendingMode == 1;
-    return m_LayerMixer->GetLayer(0).additive == batched.additive;
+    return m_LayerMixer->GetLayer(0).additive == (constant.m_LayerArray[0]->m_LayerBlendingMode == 1);
 }
 
 void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)

@@ -192,7 +192,6 @@ public:
         float stateSpeed;
         float duration;
         float clipSpeed;
-        bool additive;
     };
     // Fills batched when PrepareSettledFrame takes the frame for settled and a batch's step can
     // take it with what it fills (EvaluateSettled then writes the clip's animated values into
