@@ -213,8 +213,8 @@ public:
         m_SettledFramesAllowed = allowed;
     }
     // The frames that took that way (the walk, and the evaluation).
-    uint32_t GetSettledFrameCount() const { return m_SettledFrameCount; }
-    uint32_t GetSettledEvaluationCount() const { return m_SettledEvaluationCount; }
+    uint32_t GetSettledFrameCount() const;
+    uint32_t GetSettledEvaluationCount() const;
     // After a few settled frames of a quiet Animator that writes its root's transform alone,
     // its pass steps it with the other such Animators of the pass, in one loop over their
     // records, until something can change what its frame does. The frames it was stepped so.
@@ -249,9 +249,9 @@ private:
     // setter and call that can change what the next frame does.
     void LeaveBatch()
     {
-        m_SettledStreak = 0;
         if (m_Batch != nullptr)
             LeaveBatchNow();
+        m_SettledStreak = 0;
     }
     void LeaveBatchNow();
     static void FreeBatches();

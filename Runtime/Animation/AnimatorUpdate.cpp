@@ -619,7 +619,8 @@ struct alignas(kCacheLineBytes) AnimatorBatchRecord
     // the root when the root step writes that alone (without notification, else null), the
     // binding and frame data as the pass listed it last, that pass, the evaluation job's work as
     // the pass counts it, the quiet steps of its controller playable and its frames the batch
-    // stepped since it joined, and whether its job took the evaluation job's whole way.
+    // stepped since it joined (settled, evaluated settled and in the streak: the Animator's
+    // counts are those plus these), and whether its job took the evaluation job's whole way.
     Transform* root;
     const zivizad::math::float4* rootScale;
     DirectorBinding* binding;
@@ -631,6 +632,8 @@ struct alignas(kCacheLineBytes) AnimatorBatchRecord
     bool left;
     // Whether its root step skips the root's position and rotation.
     bool applyRootMotion;
+    // Its pose evaluated and not yet written (the Animator's m_PoseToWrite while it is a member).
+    bool poseToWrite;
     // What its job reads.
     Animator* animator;
     AnimatorControllerPlayable* controller;
@@ -720,20 +723,36 @@ struct AnimatorBatch
     }
 
     // Before a write pass: whether each batch's members may take its way there.
-    static void FindWritable()
+    // Before a write pass: whether each batch's members may take its way there; when they may
+    // not, or the pass is forced, they take the whole way with their records' poses to write.
+    static void FindWritable(const bool forced)
     {
         const AnimatorBatchStamp now = AnimatorBatchStamp::Now();
         for (AnimatorBatch* const batch : s_Batches)
         {
-            if (batch != nullptr)
-                batch->writable = batch->Holds(now) && !batch->records.empty();
+            if (batch == nullptr)
+                continue;
+            batch->writable = !forced && batch->Holds(now) && !batch->records.empty();
+            if (batch->writable)
+                continue;
+            for (AnimatorBatchRecord& record : batch->records)
+            {
+                record.animator->m_PoseToWrite = record.animator->m_PoseToWrite || record.poseToWrite;
+                record.poseToWrite = false;
+            }
         }
     }
 
-    // A member the write pass meets after the batch's step: its root step placed the root.
-    static bool IsWritten(const Animator& animator)
+    // A member the write pass meets after the batch's step: its root step placed the root; its
+    // pose is written then.
+    static bool TakeWritten(const Animator& animator)
     {
-        return animator.m_Batch != nullptr && animator.m_Batch->writable && animator.m_PoseToWrite;
+        if (animator.m_Batch == nullptr || !animator.m_Batch->writable)
+            return false;
+        AnimatorBatchRecord& record = animator.m_Batch->records[animator.m_BatchSlot];
+        const bool written = record.poseToWrite;
+        record.poseToWrite = false;
+        return written;
     }
 
     // ApplyProperties for a member: nothing but its root's changes to send.
@@ -785,6 +804,9 @@ struct AnimatorBatch
         record.rootScale = RootScaleOf(animator);
         record.work = AnimatorPasses::WorkOf(animator);
         record.applyRootMotion = animator.m_ApplyRootMotion;
+        // While a member, the record holds the pose flag.
+        record.poseToWrite = animator.m_PoseToWrite;
+        animator.m_PoseToWrite = false;
         record.animator = &animator;
         record.controller = &controller;
         record.clip = &clip;
@@ -794,12 +816,26 @@ struct AnimatorBatch
         records.push_back(record);
     }
 
+    // The record's counts and pose flag into its Animator and controller playable.
+    static void CountIn(AnimatorBatchRecord& record)
+    {
+        Animator& animator = *record.animator;
+        animator.m_BatchedFrameCount += record.frames;
+        animator.m_SettledFrameCount += record.frames;
+        animator.m_SettledEvaluationCount += record.frames;
+        animator.m_SettledStreak += record.frames;
+        animator.m_PoseToWrite = animator.m_PoseToWrite || record.poseToWrite;
+        record.controller->CountBatchedQuietSteps(record.quietSteps);
+        record.frames = 0;
+        record.quietSteps = 0;
+        record.poseToWrite = false;
+    }
+
     void Remove(const uint32_t slot)
     {
+        CountIn(records[slot]);
         records[slot].animator->m_Batch = nullptr;
         records[slot].controller->SetBatchOwner(nullptr);
-        records[slot].controller->CountBatchedQuietSteps(records[slot].quietSteps);
-        records[slot].animator->m_BatchedFrameCount += records[slot].frames;
         const size_t last = records.size() - 1;
         if (slot != last)
         {
@@ -841,12 +877,11 @@ struct AnimatorBatch
 
     void Dissolve()
     {
-        for (const AnimatorBatchRecord& record : records)
+        for (AnimatorBatchRecord& record : records)
         {
+            CountIn(record);
             record.animator->m_Batch = nullptr;
             record.controller->SetBatchOwner(nullptr);
-            record.controller->CountBatchedQuietSteps(record.quietSteps);
-            record.animator->m_BatchedFrameCount += record.frames;
         }
         records.clear_dealloc();
     }
@@ -940,6 +975,16 @@ uint32_t Animator::GetBatchedFrameCount() const
     return m_BatchedFrameCount + (m_Batch != nullptr ? m_Batch->records[m_BatchSlot].frames : 0);
 }
 
+uint32_t Animator::GetSettledFrameCount() const
+{
+    return m_SettledFrameCount + (m_Batch != nullptr ? m_Batch->records[m_BatchSlot].frames : 0);
+}
+
+uint32_t Animator::GetSettledEvaluationCount() const
+{
+    return m_SettledEvaluationCount + (m_Batch != nullptr ? m_Batch->records[m_BatchSlot].frames : 0);
+}
+
 void Animator::FreeBatches()
 {
     AnimatorBatch::FreeAll();
@@ -1021,6 +1066,7 @@ bool Animator::CanJoinBatch() const
     // which is out of the batch then.
     if (!root.PrepareBatchedFrame(*record.frame, settled, record.step, whole))
     {
+        AnimatorBatch::CountIn(record);
         root.SetBatchOwner(nullptr);
         record.left = true;
         s_BatchLeft.store(true, std::memory_order_relaxed);
@@ -1032,13 +1078,14 @@ bool Animator::CanJoinBatch() const
     // catch-up it finds none, as when the Animator joined; the walk's records are read only past
     // a walk, which sets them first, and by EvaluateWalked below.
     ++record.quietSteps;
-    ++m_SettledFrameCount;
     if (std::bit_cast<uint32_t>(record.step.rootPort->weight) != std::bit_cast<uint32_t>(1.0f))
         root.ReleaseSettledHold();
     // EvaluateJob's steps for the clip evaluated settled whole; the rest of the job when the
     // clip does not weigh 1.
     if (!whole)
     {
+        AnimatorBatch::CountIn(record);
+        ++m_SettledFrameCount;
         m_WalkFused = true;
         m_WalkSoleClip = nullptr;
         m_WalkSoleKnown = true;
@@ -1053,12 +1100,9 @@ bool Animator::CanJoinBatch() const
     // PreEvaluateFrame clears no dirty mark; EvaluateSettled's steps, which drive no parameter.
     if (!settled.EvaluateKeptCopies(*record.values))
         settled.EvaluateAnimatedValues(*record.values, *record.step.kept);
-    ++m_SettledEvaluationCount;
-    ++m_SettledStreak;
     // Without root motion, the root motion results stay as the last evaluation job left them:
-    // none.
-    m_PoseToWrite = true;
-    // No clip of the tree has events (CollectsNoEvents when it joined): nothing to collect.
+    // none. No clip of the tree has events (CollectsNoEvents when it joined): nothing to collect.
+    record.poseToWrite = true;
     ++record.frames;
 }
 
@@ -1579,14 +1623,12 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     // A batch member written by its root step, while nothing has changed since the evaluation
     // pass: enabled, bound, visible, writing transforms to its root alone (as every take-out
     // and the stamp keep it), it has its root's changes to send alone.
-    if (!forced)
-        AnimatorBatch::FindWritable();
+    AnimatorBatch::FindWritable(forced);
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
-        if (!forced && AnimatorBatch::IsWritten(animator))
+        if (!forced && AnimatorBatch::TakeWritten(animator))
         {
-            animator.m_PoseToWrite = false;
             animators[listed++] = &animator;
             continue;
         }

@@ -222,21 +222,45 @@ TEST_F(AnimatorBatchTest, EveryChangeBetweenFramesLeavesWhatAWholeWalkLeaves)
         ExpectPairEqual(c.name, c.change);
 }
 
-// Off, every frame walks and evaluates the whole tree: no frame is the batch's.
+// Off, every frame walks and evaluates the whole tree: no frame is the batch's. The counts of
+// the batch's frames stay as they were.
 TEST_F(AnimatorBatchTest, SettledFramesOffLeaveTheBatchForGood)
 {
     Hero hero = MakeHero(&RootController());
     for (int frame = 0; frame < 8; ++frame)
         Frame(*hero.animator, DeltaOf(frame));
     ASSERT_TRUE(hero.animator->IsBatched());
-    hero.animator->SetSettledFramesAllowed(false);
     const uint32_t batched = hero.animator->GetBatchedFrameCount();
     const uint32_t settled = hero.animator->GetSettledFrameCount();
+    const uint32_t evaluations = hero.animator->GetSettledEvaluationCount();
+    EXPECT_GT(batched, 3u);
+    hero.animator->SetSettledFramesAllowed(false);
+    EXPECT_EQ(hero.animator->GetSettledEvaluationCount(), evaluations);
     for (int frame = 8; frame < 16; ++frame)
         Frame(*hero.animator, DeltaOf(frame));
     EXPECT_FALSE(hero.animator->IsBatched());
     EXPECT_EQ(hero.animator->GetBatchedFrameCount(), batched);
     EXPECT_EQ(hero.animator->GetSettledFrameCount(), settled);
+    DestroyObjectNow(hero.animator);
+    GetDirectorManager().RunStage(kDirectorPreLateUpdate);
+}
+
+// A take-out counts the settled frames from none again: the Animator joins again only after
+// the frames the entry asks for.
+TEST_F(AnimatorBatchTest, AnAnimatorTakenOutJoinsAgainAfterTheEntryFrames)
+{
+    Hero hero = MakeHero(&RootController());
+    for (int frame = 0; frame < 8; ++frame)
+        Frame(*hero.animator, DeltaOf(frame));
+    ASSERT_TRUE(hero.animator->IsBatched());
+    // A new speed takes it out; the frames stay settled.
+    hero.animator->SetSpeed(1.5f);
+    EXPECT_FALSE(hero.animator->IsBatched());
+    Frame(*hero.animator, DeltaOf(8));
+    EXPECT_FALSE(hero.animator->IsBatched()) << "one settled frame";
+    for (int frame = 9; frame < 12; ++frame)
+        Frame(*hero.animator, DeltaOf(frame));
+    EXPECT_TRUE(hero.animator->IsBatched());
     DestroyObjectNow(hero.animator);
     GetDirectorManager().RunStage(kDirectorPreLateUpdate);
 }
