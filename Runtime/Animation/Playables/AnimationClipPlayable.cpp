@@ -103,6 +103,12 @@ void AnimationClipPlayable::FreeClipMemory()
     }
 }
 
+void AnimationClipPlayable::SetPlayState(const int32_t state)
+{
+    AnimationPlayable::SetPlayState(state);
+    m_Paused = GetPlayState() == 0;
+}
+
 void AnimationClipPlayable::SetTime(const double time)
 {
     m_PreviousTime = m_Time;

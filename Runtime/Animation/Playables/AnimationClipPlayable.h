@@ -44,6 +44,8 @@ public:
     ~AnimationClipPlayable() override;
 
     void PrepareFrame(const PlayableFrameData& frame) override;
+    // Keeps whether the node is paused beside the time, which PrepareFrame reads.
+    void SetPlayState(int32_t state) override;
     void SetTime(double time) override;
     double GetTime() const override { return m_Time; }
     void ReleaseResources() override;
@@ -132,9 +134,9 @@ private:
     // SampleTimeOf's steps, inline in the evaluations.
     inline float WrapSampleTime(float time, float& normalisedInCycle) const;
 
-    // What a settled frame reads and writes lies in the node's first three lines (the node is
-    // line aligned): the play state, then the frame's preparation, the wrap of the time, the
-    // clip's memory and KeepSettledCopies' record (the values it was given, null for none kept;
+    // What a settled frame reads and writes lies in the node's second and third lines (the node
+    // is line aligned): the frame's preparation, the wrap of the time, the clip's memory and
+    // KeepSettledCopies' record (the values it was given, null for none kept;
     // the samples, the clip and the copies in EvaluateAnimatedValues' order).
     float m_Time = 0.0f;
     float m_PreviousTime = 0.0f;
@@ -148,6 +150,8 @@ private:
     // Streamed curves alone, and copies of three or four curves alone: a frame whose keys stand
     // samples and copies without a call.
     bool m_SettledQuick = false;
+    // Play state 0, as the base records it.
+    bool m_Paused = false;
     const zivizad::ClipMuscleConstant* m_ClipConstant = nullptr;
     zivizad::ClipMemory* m_ClipMemory = nullptr;
     const zivizad::ValueArray* m_SettledValues = nullptr;
@@ -167,7 +171,7 @@ private:
 // Inline: every settled frame of a controller prepares its clip's frame.
 inline void AnimationClipPlayable::PrepareFrame(const PlayableFrameData& frame)
 {
-    if (GetPlayState() == 0 || frame.m_UpdateId == m_LastUpdateId)
+    if (m_Paused || frame.m_UpdateId == m_LastUpdateId)
         return;
     const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime);
     m_PreviousTime = m_Time;
