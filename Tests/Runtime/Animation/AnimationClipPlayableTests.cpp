@@ -332,6 +332,7 @@ AnimationClip& MixedClip(const std::vector<Animated>& kinds)
             break;
         case Animated::Euler:
             binding.attribute = kTransformEulerAttribute;
+            binding.customType = 10 + 4; // rotation order 4
             break;
         case Animated::Scale:
             binding.attribute = kTransformScaleAttribute;
