@@ -1033,18 +1033,11 @@ bool Animator::CanJoinBatch() const
     if (batched.controller->GetControllerConstant() != batched.constant)
         return false;
     // AdvanceQuietClipState's step: the first start is past, no trigger consumed, the
-    // workspace's records already as the step would write them.
+    // workspace's records, the machine's output and the state's other records already as the
+    // step would write them: the state's time alone moves.
     zivizad::StateMachineMemory& memory = *batched.memory;
-    zivizad::StateMachineOutput& output = *batched.output;
     const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime) * batched.speed;
-    output.m_NextStateMessages = zivizad::kNoStateMessage;
-    output.m_ExitStateMessages = zivizad::kNoStateMessage;
-    output.m_Interrupted = false;
-    memory.m_ExitStateIndex = -1;
-    memory.m_CurrentStateDuration = batched.duration;
-    memory.m_CurrentStateSpeedModifier = 1.0f;
     memory.m_CurrentStatePreviousTime += delta * batched.stateSpeed / batched.duration;
-    output.m_CurrentStateMessages = zivizad::kStateUpdateMessages;
     settled.SetSpeed(batched.clipSpeed);
     // The layer weighs 1, as the step sets it; its blending mode stands as the last step set it.
     if (std::bit_cast<uint32_t>(batched.layerPort->weight) != std::bit_cast<uint32_t>(1.0f))

@@ -856,8 +856,16 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
     const float leafDuration = std::fabs(length * leaf->m_Duration);
     const float duration = leafDuration > 0.0f ? leafDuration : 1.0f;
     zivizad::StateMachineMemory& memory = *m_Memory->m_StateMachineMemory.Get()[0];
+    const zivizad::StateMachineOutput& output = *workspace.m_StateMachineOutput[0];
+    // The records the inline step writes besides the state's time, as the last one left them
+    // (only the machine's steps write them): the batch's step writes the time alone.
+    if (output.m_NextStateMessages != zivizad::kNoStateMessage ||
+        output.m_ExitStateMessages != zivizad::kNoStateMessage || output.m_Interrupted ||
+        output.m_CurrentStateMessages != zivizad::kStateUpdateMessages || memory.m_ExitStateIndex != -1 ||
+        std::bit_cast<uint32_t>(memory.m_CurrentStateDuration) != std::bit_cast<uint32_t>(duration) ||
+        std::bit_cast<uint32_t>(memory.m_CurrentStateSpeedModifier) != std::bit_cast<uint32_t>(1.0f))
+        return false;
     batched.memory = &memory;
-    batched.output = workspace.m_StateMachineOutput[0];
     batched.controller = m_Controller;
     batched.constant = m_Constant;
     const AnimationOutput* const kept = m_LayerMixer->GetOneLayerThroughOutput();

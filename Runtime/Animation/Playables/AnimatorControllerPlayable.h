@@ -177,7 +177,6 @@ public:
     struct BatchedFrame
     {
         zivizad::StateMachineMemory* memory;
-        zivizad::StateMachineOutput* output;
         const RuntimeAnimatorController* controller;
         const zivizad::ControllerConstant* constant;
         // The layer's kept values, which EvaluateSettled writes with the output's.
