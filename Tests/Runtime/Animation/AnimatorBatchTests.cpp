@@ -42,6 +42,8 @@ protected:
         Append(bytes, &position, sizeof(position));
         Append(bytes, &rotation, sizeof(rotation));
         Append(bytes, &scale, sizeof(scale));
+        const uint8_t pending = root.GetPendingChanges();
+        Append(bytes, &pending, sizeof(pending));
         AnimatorControllerPlayable* const playable = animator.GetControllerPlayable();
         if (playable == nullptr)
             return bytes;
@@ -418,6 +420,8 @@ TEST_F(AnimatorBatchTest, ChangesBetweenTheEvaluationAndWritePassesLeaveWhatAWho
         std::function<void(Hero&)> change;
     } cases[] = {
         {"root moved", [](Hero& hero) { TransformOf(*hero.gameObject).SetLocalPosition(Vector3f(0.0f, 0.0f, 3.0f)); }},
+        {"root written, not sent", [](Hero& hero)
+         { TransformOf(*hero.gameObject).SetLocalPositionWithoutNotification(Vector3f(0.0f, 0.0f, 3.0f)); }},
         {"disabled", [](Hero& hero) { hero.animator->SetEnabled(false); }},
         {"game object deactivated", [](Hero& hero) { hero.gameObject->SetActive(false); }},
         {"Rebind", [](Hero& hero) { hero.animator->Rebind(); }},
