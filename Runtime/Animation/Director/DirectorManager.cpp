@@ -117,20 +117,17 @@ struct AdvanceJob
     float timeScale;
 };
 
+// The delta a frame-time state's mode takes.
+double FrameDelta(const AdvanceJob& job, const uint32_t mode)
+{
+    return mode <= kDirectorGameTime ? job.frameDelta : mode == kDirectorUnscaledGameTime ? job.unscaledDelta : 0.0;
+}
+
 void AdvanceState(void* const userData, const uint32_t index)
 {
     const AdvanceJob& job = *static_cast<const AdvanceJob*>(userData);
     DirectorGraphState& state = *job.states[index];
-    if (job.fixed)
-    {
-        state.Advance(job.fixedDelta, job.timeScale);
-        return;
-    }
-    const uint32_t mode = state.GetTimeUpdateMode();
-    state.Advance(mode <= kDirectorGameTime           ? job.frameDelta
-                  : mode == kDirectorUnscaledGameTime ? job.unscaledDelta
-                                                      : 0.0,
-                  job.timeScale);
+    state.Advance(job.fixed ? job.fixedDelta : FrameDelta(job, state.GetTimeUpdateMode()), job.timeScale);
 }
 
 // A walk of an animation graph takes about a microsecond: a worker is woken for no fewer
@@ -140,10 +137,32 @@ constexpr uint32_t kMinimumWalksPerJob = 32;
 // Advancing a state takes a few nanoseconds: a worker is woken for no fewer than this many.
 constexpr uint32_t kMinimumStatesPerJob = 1024;
 
-// One parallel-for over the states, or inline when they are few or without a job system.
-void ParallelFor(JobForEachFunc* const function, void* const userData, const uint32_t count)
+// One parallel-for over the states, or a loop here when they are too few for a second job
+// (or there is no job system).
+void AdvanceStates(AdvanceJob& job, const uint32_t count)
 {
-    RunJobForEachAndWait(function, userData, count, kMinimumStatesPerJob);
+    if (count > kMinimumStatesPerJob)
+    {
+        RunJobForEachAndWait(&AdvanceState, &job, count, kMinimumStatesPerJob);
+        return;
+    }
+    DirectorGraphState* const* const states = job.states;
+    const float timeScale = job.timeScale;
+    if (job.fixed)
+    {
+        const double delta = job.fixedDelta;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            states[i]->Advance(delta, timeScale);
+        }
+        return;
+    }
+    const AdvanceJob deltas = job;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        DirectorGraphState& state = *states[i];
+        state.Advance(FrameDelta(deltas, state.GetTimeUpdateMode()), timeScale);
+    }
 }
 
 void HookFrameTime()
@@ -354,7 +373,7 @@ void DirectorManager::AdvanceFrameTimePlayers()
                    false,
                    0.0,
                    time != nullptr ? time->GetTimeScale() : 1.0f};
-    ParallelFor(&AdvanceState, &job, static_cast<uint32_t>(m_FrameTimeStates.size()));
+    AdvanceStates(job, static_cast<uint32_t>(m_FrameTimeStates.size()));
 }
 
 void DirectorManager::AdvanceFixedTimePlayers()
@@ -370,7 +389,7 @@ void DirectorManager::AdvanceFixedTimePlayers()
                    true,
                    time != nullptr ? time->GetFixedDeltaTime() : 0.0,
                    time != nullptr ? time->GetTimeScale() : 1.0f};
-    ParallelFor(&AdvanceState, &job, static_cast<uint32_t>(m_FixedTimeStates.size()));
+    AdvanceStates(job, static_cast<uint32_t>(m_FixedTimeStates.size()));
 }
 
 void DirectorManager::RunStage(const uint32_t stage)
