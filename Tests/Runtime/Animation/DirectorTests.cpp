@@ -8,8 +8,10 @@
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -291,5 +293,95 @@ TEST_F(DirectorTest, AGraphWalkedByItsStageCallbackIsWalkedOnceAStage)
         player.Stop();
         manager.RunStage(kDirectorUpdate);
         EXPECT_TRUE(manager.GetBindings(kDirectorUpdate, false).empty());
+    }
+}
+
+namespace
+{
+// The director's time advances over a time manager on a test clock.
+class DirectorTimeTest : public DirectorTest
+{
+protected:
+    static inline double s_Clock = 0.0;
+    static double TestClock() { return s_Clock; }
+
+    void RegisterTestClasses() override
+    {
+        DirectorTest::RegisterTestClasses();
+        RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+    void SetUp() override
+    {
+        DirectorTest::SetUp();
+        s_Clock = 100.0;
+        m_Time = Create<TimeManager>(TimeManager::kClassID);
+        ASSERT_TRUE(SetManagerInContext(kTimeManager, m_Time));
+        m_Time->SetClock(&TestClock);
+        m_Time->ResetTime(true);
+        m_Time->Update();
+    }
+
+    void TearDown() override
+    {
+        SetManagerInContext(kTimeManager, nullptr);
+        DirectorTest::TearDown();
+    }
+
+    TimeManager* m_Time = nullptr;
+};
+} // namespace
+
+TEST_F(DirectorTimeTest, EveryStateAdvancesByItsModesDeltaInALoopAndInJobs)
+{
+    struct Case
+    {
+        uint32_t count; // above 1024 the states advance in jobs
+        uint32_t stage;
+        uint32_t mode;
+    };
+    const Case cases[] = {
+        {1, kDirectorUpdate, kDirectorGameTime},
+        {3, kDirectorUpdate, kDirectorUnscaledGameTime},
+        {2, kDirectorFixedUpdate, kDirectorUnscaledGameTime},
+        {1100, kDirectorUpdate, kDirectorUnscaledGameTime},
+        {1100, kDirectorFixedUpdate, kDirectorGameTime},
+    };
+    DirectorManager& manager = GetDirectorManager();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " states, stage " << c.stage << ", mode " << c.mode);
+        std::vector<DirectorGraphState*> states;
+        for (uint32_t i = 0; i < c.count; ++i)
+        {
+            DirectorGraphState* const state = NewWithLabel<DirectorGraphState>(MemoryLabel::Director);
+            state->SetStage(c.stage);
+            // Every third state of a mixed pass plays in game time.
+            state->SetTimeUpdateMode(c.count > 2 && i % 3 == 0 ? kDirectorGameTime : c.mode);
+            state->SetTime(1.0);
+            state->Start();
+            states.push_back(state);
+        }
+        m_Time->SetTimeScale(0.5f);
+        s_Clock += 0.1;
+        m_Time->Update();
+        manager.AdvanceFrameTimePlayers();
+        manager.AdvanceFixedTimePlayers();
+        for (DirectorGraphState* const state : states)
+        {
+            const double delta = c.stage == kDirectorFixedUpdate ? m_Time->GetFixedDeltaTime()
+                                 : state->GetTimeUpdateMode() == kDirectorGameTime
+                                     ? m_Time->GetDeltaTime()
+                                     : static_cast<double>(static_cast<float>(m_Time->GetRealtimeDelta()));
+            const PlayableFrameData& frame = state->GetFrameData();
+            EXPECT_EQ(frame.m_Time, 1.0 + delta);
+            EXPECT_EQ(frame.m_LastTime, 1.0);
+            EXPECT_EQ(frame.m_UpdateId, 1);
+            EXPECT_EQ(frame.m_TimeScale, 0.5f);
+        }
+        EXPECT_NE(m_Time->GetDeltaTime(), static_cast<float>(m_Time->GetRealtimeDelta())) << "the modes differ";
+        for (DirectorGraphState* const state : states)
+            ASSERT_TRUE(state->Stop());
+        manager.RunStage(kDirectorUpdate); // frees the stopped states
     }
 }
