@@ -722,7 +722,6 @@ struct AnimatorBatch
         return empty;
     }
 
-    // Before a write pass: whether each batch's members may take its way there.
     // Before a write pass: whether each batch's members may take its way there; when they may
     // not, or the pass is forced, they take the whole way with their records' poses to write.
     static void FindWritable(const bool forced)
