@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
 // The renderer support comes first: it picks the real renderers for the scene tests.
 #include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
+#include "Tests/Support/SteppedTimeClock.h"
 
 namespace
 {
@@ -11,21 +12,14 @@ namespace
 class AnimatorTimeTest : public AnimatorTestBase<RendererTest>
 {
 protected:
-    static inline double s_Clock = 0.0;
-    static double TestClock() { return s_Clock; }
-
     void SetUp() override
     {
         AnimatorTestBase<RendererTest>::SetUp();
-        s_Clock = 100.0;
         m_Time = Create<TimeManager>(TimeManager::kClassID);
         ASSERT_TRUE(SetManagerInContext(kTimeManager, m_Time));
-        m_Time->SetClock(&TestClock);
-        m_Time->ResetTime(true);
-        m_Time->Update();
+        m_Clock.Start(*m_Time);
         // The first frame after a reset takes a nominal step; the next ones follow the clock.
-        s_Clock += 0.02;
-        m_Time->Update();
+        m_Clock.Advance(0.02);
     }
 
     void TearDown() override
@@ -44,8 +38,7 @@ protected:
     // advance of frame-time graphs, then the Animators' stages.
     void TimedFrame(const double seconds)
     {
-        s_Clock += seconds;
-        m_Time->Update();
+        m_Clock.Advance(seconds);
         DirectorManager& manager = GetDirectorManager();
         manager.AdvanceFrameTimePlayers();
         manager.RunStage(kDirectorPreLateUpdate);
@@ -63,6 +56,7 @@ protected:
     }
 
     TimeManager* m_Time = nullptr;
+    SteppedTimeClock m_Clock;
 };
 
 TEST_F(AnimatorTimeTest, UnscaledTimeAdvancesWhileTheTimeScaleIsZero)

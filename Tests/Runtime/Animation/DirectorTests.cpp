@@ -14,6 +14,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SteppedTimeClock.h"
 
 namespace
 {
@@ -302,9 +303,6 @@ namespace
 class DirectorTimeTest : public DirectorTest
 {
 protected:
-    static inline double s_Clock = 0.0;
-    static double TestClock() { return s_Clock; }
-
     void RegisterTestClasses() override
     {
         DirectorTest::RegisterTestClasses();
@@ -314,12 +312,9 @@ protected:
     void SetUp() override
     {
         DirectorTest::SetUp();
-        s_Clock = 100.0;
         m_Time = Create<TimeManager>(TimeManager::kClassID);
         ASSERT_TRUE(SetManagerInContext(kTimeManager, m_Time));
-        m_Time->SetClock(&TestClock);
-        m_Time->ResetTime(true);
-        m_Time->Update();
+        m_Clock.Start(*m_Time);
     }
 
     void TearDown() override
@@ -329,6 +324,7 @@ protected:
     }
 
     TimeManager* m_Time = nullptr;
+    SteppedTimeClock m_Clock;
 };
 } // namespace
 
@@ -363,8 +359,7 @@ TEST_F(DirectorTimeTest, EveryStateAdvancesByItsModesDeltaInALoopAndInJobs)
             states.push_back(state);
         }
         m_Time->SetTimeScale(0.5f);
-        s_Clock += 0.1;
-        m_Time->Update();
+        m_Clock.Advance(0.1);
         manager.AdvanceFrameTimePlayers();
         manager.AdvanceFixedTimePlayers();
         for (DirectorGraphState* const state : states)

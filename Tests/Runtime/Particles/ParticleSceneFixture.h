@@ -13,25 +13,20 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
+#include "Tests/Support/SteppedTimeClock.h"
 
 // Particle systems on game objects with a time manager on a clock the test
 // steps, quality settings and the job system (no workers unless asked).
 class ParticleSceneTest : public SceneObjectTest
 {
 protected:
-    static inline double s_Clock = 0.0;
-    static double SceneClock() { return s_Clock; }
-
     void SetUp() override
     {
         SceneObjectTest::SetUp();
         InitializeJobSystem(m_Workers);
-        s_Clock = 100.0;
         m_Time = Create<TimeManager>(TimeManager::kClassID);
         ASSERT_TRUE(SetManagerInContext(kTimeManager, m_Time));
-        m_Time->SetClock(&SceneClock);
-        m_Time->ResetTime(true);
-        m_Time->Update();
+        m_Clock.Start(*m_Time);
         Frame(0.02);
 
         m_Quality = Create<QualitySettings>(QualitySettings::kClassID);
@@ -58,11 +53,7 @@ protected:
     }
 
     // Advances the clock and the time manager by one frame.
-    void Frame(const double seconds)
-    {
-        s_Clock += seconds;
-        m_Time->Update();
-    }
+    void Frame(const double seconds) { m_Clock.Advance(seconds); }
 
     // One frame of the player loop as the particles see it.
     void ParticleFrame(const double seconds)
@@ -110,5 +101,6 @@ protected:
 
     int m_Workers = 0;
     TimeManager* m_Time = nullptr;
+    SteppedTimeClock m_Clock;
     QualitySettings* m_Quality = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
+#include "Tests/Support/SteppedTimeClock.h"
 
 namespace
 {
@@ -73,19 +74,13 @@ void CleanupParticleScriptTestClasses()
 class ParticleScriptTest : public EngineScriptingTest
 {
 protected:
-    static inline double s_Clock = 0.0;
-    static double Clock() { return s_Clock; }
-
     void SetUp() override
     {
         EngineScriptingTest::SetUp();
         InitializeJobSystem(0);
-        s_Clock = 10.0;
         m_Time = Create<TimeManager>(TimeManager::kClassID);
         SetManagerInContext(kTimeManager, m_Time);
-        m_Time->SetClock(&Clock);
-        m_Time->ResetTime(true);
-        m_Time->Update();
+        m_Clock.Start(*m_Time, 10.0);
         m_Quality = Create<QualitySettings>(QualitySettings::kClassID);
         m_Quality->Reset();
         SetManagerInContext(kQualitySettings, m_Quality);
@@ -109,8 +104,7 @@ protected:
     // One frame of particle updates.
     void ParticleFrame(const double seconds)
     {
-        s_Clock += seconds;
-        m_Time->Update();
+        m_Clock.Advance(seconds);
         ParticleSystem::ScheduleAllUpdates();
         ParticleSystem::CompleteAllUpdates();
     }
@@ -159,6 +153,7 @@ protected:
     }
 
     TimeManager* m_Time = nullptr;
+    SteppedTimeClock m_Clock;
     QualitySettings* m_Quality = nullptr;
 };
 } // namespace

@@ -21,15 +21,7 @@
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Support/LogCapture.h"
-
-namespace
-{
-double s_Clock = 100.0;
-double TestClock()
-{
-    return s_Clock;
-}
-} // namespace
+#include "Tests/Support/SteppedTimeClock.h"
 
 // Particle systems and their renderers over the recording device, with real
 // cameras, a time manager and quality settings.
@@ -42,9 +34,7 @@ protected:
         InitializeJobSystem(m_Workers);
         m_Time = Create<TimeManager>(TimeManager::kClassID);
         ASSERT_TRUE(SetManagerInContext(kTimeManager, m_Time));
-        m_Time->SetClock(&TestClock);
-        m_Time->ResetTime(true);
-        m_Time->Update();
+        m_Clock.Start(*m_Time);
         m_Quality = Create<QualitySettings>(QualitySettings::kClassID);
         m_Quality->Reset();
         ASSERT_TRUE(SetManagerInContext(kQualitySettings, m_Quality));
@@ -117,6 +107,7 @@ protected:
 
     int m_Workers = 0;
     TimeManager* m_Time = nullptr;
+    SteppedTimeClock m_Clock;
     QualitySettings* m_Quality = nullptr;
 };
 

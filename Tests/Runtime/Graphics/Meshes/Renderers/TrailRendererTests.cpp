@@ -9,6 +9,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
+#include "Tests/Support/SteppedTimeClock.h"
 
 namespace
 {
@@ -26,18 +27,12 @@ static_assert(sizeof(StripVertex) == kLineVertexStride);
 class TrailRendererTest : public RendererCameraTest
 {
 protected:
-    static inline double s_Clock = 0.0;
-    static double TestClock() { return s_Clock; }
-
     void SetUp() override
     {
         RendererCameraTest::SetUp();
-        s_Clock = 100.0;
         m_Time = Create<TimeManager>(TimeManager::kClassID);
         ASSERT_TRUE(SetManagerInContext(kTimeManager, m_Time));
-        m_Time->SetClock(&TestClock);
-        m_Time->ResetTime(true);
-        m_Time->Update();
+        m_Clock.Start(*m_Time);
         m_DelayedCalls = Create<DelayedCallManager>(DelayedCallManager::kClassID);
         ASSERT_TRUE(SetManagerInContext(kDelayedCallManager, m_DelayedCalls));
     }
@@ -66,8 +61,7 @@ protected:
     {
         while (static_cast<float>(m_Time->GetCurTime()) < static_cast<float>(seconds))
         {
-            s_Clock += std::min(0.25, seconds - m_Time->GetCurTime());
-            m_Time->Update();
+            m_Clock.Advance(std::min(0.25, seconds - m_Time->GetCurTime()));
         }
     }
 
@@ -100,6 +94,7 @@ protected:
     }
 
     TimeManager* m_Time = nullptr;
+    SteppedTimeClock m_Clock;
     DelayedCallManager* m_DelayedCalls = nullptr;
 };
 
