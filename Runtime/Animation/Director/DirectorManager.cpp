@@ -394,11 +394,41 @@ void DirectorManager::AdvanceFixedTimePlayers()
 
 void DirectorManager::RunStage(const uint32_t stage)
 {
-    ProcessPendingRegistrations();
-    ProcessPendingRemovals();
-    ProcessPlayableQueues();
+    // Most stages find every queue empty: each is looked at before it is drained.
+    if (!m_PendingRegistrations->IsEmpty())
+    {
+        ProcessPendingRegistrations();
+    }
+    if (!m_PendingRemovals->IsEmpty())
+    {
+        ProcessPendingRemovals();
+    }
+    if (!m_CreatedPlayables->IsEmpty() || !m_DestroyedPlayables->IsEmpty())
+    {
+        ProcessPlayableQueues();
+    }
 
     m_InStage = true;
+    // A stage whose serial bindings are all walked by their callbacks, and that has no
+    // parallel ones, walks nothing of its own.
+    const size_t walks = m_CallbackWalks[stage] == m_Serial[stage].size() ? 0 : m_Serial[stage].size();
+    if (m_Parallel[stage].empty() && walks == 0)
+    {
+        m_SerialWalkRecords[stage] = 0;
+    }
+    else
+    {
+        EvaluateStageBindings(stage, walks);
+    }
+    for (DirectorStageCallback* const group : m_StageCallbacks[stage])
+    {
+        group->function(group->bindings);
+    }
+    m_InStage = false;
+}
+
+void DirectorManager::EvaluateStageBindings(const uint32_t stage, const size_t walks)
+{
     DirectorBindingList& parallel = m_Parallel[stage];
     m_ParallelStage = stage;
     JobFence fence;
@@ -427,7 +457,6 @@ void DirectorManager::RunStage(const uint32_t stage)
     const bool workers = GetJobQueue() != nullptr;
     // Bindings before this one were found outside a run long enough for the workers.
     size_t runChecked = 0;
-    const size_t walks = m_CallbackWalks[stage] == serial.size() ? 0 : serial.size();
     for (size_t i = 0; i < walks; ++i)
     {
         if (serial[i].walkedByCallback)
@@ -475,11 +504,6 @@ void DirectorManager::RunStage(const uint32_t stage)
         SyncJobFence(fence);
         MoveMisfitsToSerial(stage);
     }
-    for (DirectorStageCallback* const group : m_StageCallbacks[stage])
-    {
-        group->function(group->bindings);
-    }
-    m_InStage = false;
 }
 
 void DirectorManager::EvaluateParallelBinding(void* const manager, const uint32_t index)

@@ -184,6 +184,9 @@ private:
     void ProcessPendingRemovals();
     void ProcessPlayableQueues();
     void EvaluateBinding(DirectorBinding& binding);
+    // A stage's parallel bindings in a job beside its serial walks [0, walks), then the
+    // bindings the job left to the main thread.
+    void EvaluateStageBindings(uint32_t stage, size_t walks);
     static void EvaluateParallelBinding(void* manager, uint32_t index);
     // Bindings whose job walk met a node that must prepare on the main thread run
     // again here and move to the serial list.

@@ -57,11 +57,6 @@ AtomicNode* AtomicStack::PopAll()
     }
 }
 
-bool AtomicStack::IsEmpty() const
-{
-    return __atomic_load_n(&m_Top.pointer, __ATOMIC_ACQUIRE) == nullptr;
-}
-
 AtomicStack* CreateAtomicStack()
 {
     // Value-initialisation zeroes the head.

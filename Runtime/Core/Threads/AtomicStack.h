@@ -26,7 +26,7 @@ public:
     void PushAll(AtomicNode* first, AtomicNode* last);
     AtomicNode* Pop();
     AtomicNode* PopAll();
-    bool IsEmpty() const;
+    bool IsEmpty() const { return __atomic_load_n(&m_Top.pointer, __ATOMIC_ACQUIRE) == nullptr; }
 
 private:
     AtomicWord128 m_Top;
