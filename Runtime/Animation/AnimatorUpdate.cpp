@@ -798,6 +798,7 @@ struct AnimatorBatch
         animator.m_Batch = this;
         animator.m_BatchSlot = static_cast<uint32_t>(records.size());
         controller.SetBatchOwner(&animator);
+        controller.WatchBatchedWeights();
         AnimatorBatchRecord record{};
         record.root = animator.GetRootTransform();
         record.rootScale = RootScaleOf(animator);
@@ -1026,8 +1027,7 @@ bool Animator::CanJoinBatch() const
 // Inline in the batch's job loop.
 [[gnu::always_inline]] inline bool AnimatorControllerPlayable::PrepareBatchedFrame(const PlayableFrameData& frame,
                                                                                    AnimationClipPlayable& settled,
-                                                                                   const BatchedFrame& batched,
-                                                                                   bool& whole)
+                                                                                   const BatchedFrame& batched)
 {
     if (batched.controller->GetControllerConstant() != batched.constant)
         return false;
@@ -1038,10 +1038,8 @@ bool Animator::CanJoinBatch() const
     const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime) * batched.speed;
     memory.m_CurrentStatePreviousTime += delta * batched.stateSpeed / batched.duration;
     settled.SetSpeed(batched.clipSpeed);
-    // The layer weighs 1, as the step sets it; its blending mode stands as the last step set it.
-    if (std::bit_cast<uint32_t>(batched.layerPort->weight) != std::bit_cast<uint32_t>(1.0f))
-        batched.layerMixer->SetInputWeight(0, 1.0f);
-    whole = batched.statePort->weight == 1.0f;
+    // The weights the step would set and the clip's weight of 1 stand (a write takes the
+    // playable out), as does the layer's blending mode as the last step set it.
     settled.PrepareFrame(frame);
     return true;
 }
@@ -1053,10 +1051,9 @@ bool Animator::CanJoinBatch() const
     DirectorBinding& binding = *record.binding;
     AnimatorControllerPlayable& root = *record.controller;
     AnimationClipPlayable& settled = *record.clip;
-    bool whole = false;
     // A changed controller constant: the evaluation job's whole way rebuilds the playable,
     // which is out of the batch then.
-    if (!root.PrepareBatchedFrame(*record.frame, settled, record.step, whole))
+    if (!root.PrepareBatchedFrame(*record.frame, settled, record.step))
     {
         AnimatorBatch::CountIn(record);
         root.SetBatchOwner(nullptr);
@@ -1067,28 +1064,10 @@ bool Animator::CanJoinBatch() const
         return;
     }
     // WalkInJob's steps after that frame: the speed it sets is the playable's already, the
-    // catch-up it finds none, as when the Animator joined; the walk's records are read only past
-    // a walk, which sets them first, and by EvaluateWalked below.
+    // catch-up it finds none and the root's weight 1, as when the Animator joined; the walk's
+    // records are read only past a walk, which sets them first. EvaluateJob's steps for the clip
+    // evaluated settled whole.
     ++record.quietSteps;
-    if (std::bit_cast<uint32_t>(record.step.rootPort->weight) != std::bit_cast<uint32_t>(1.0f))
-        root.ReleaseSettledHold();
-    // EvaluateJob's steps for the clip evaluated settled whole; the rest of the job when the
-    // clip does not weigh 1.
-    if (!whole)
-    {
-        AnimatorBatch::CountIn(record);
-        ++m_SettledFrameCount;
-        m_WalkFused = true;
-        m_WalkSoleClip = nullptr;
-        m_WalkSoleKnown = true;
-        m_WalkHash = binding.topologyHash;
-        m_WalkMade = true;
-        root.SetBatchOwner(nullptr);
-        record.left = true;
-        s_BatchLeft.store(true, std::memory_order_relaxed);
-        EvaluateWalked(true);
-        return;
-    }
     // PreEvaluateFrame clears no dirty mark; EvaluateSettled's steps, which drive no parameter.
     if (!settled.EvaluateKeptCopies(*record.values))
         settled.EvaluateAnimatedValues(*record.values, *record.step.kept);

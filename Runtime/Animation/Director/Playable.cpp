@@ -66,6 +66,15 @@ void Playable::AdvanceWalkVisitEpoch()
     g_WalkVisitEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
+void Playable::TellWeightWatchers()
+{
+    for (Playable* node = this; node != nullptr; node = node->GetOutput(0))
+    {
+        if (node->TakeWatchedWeightChange())
+            return;
+    }
+}
+
 // The fields the walk reads in place of the base class's virtual getters.
 struct PlayableFields
 {

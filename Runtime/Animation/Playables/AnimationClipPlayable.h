@@ -178,9 +178,12 @@ inline void AnimationClipPlayable::PrepareFrame(const PlayableFrameData& frame)
     m_Time += m_Speed * delta;
     m_LastUpdateId = frame.m_UpdateId;
     m_EventFlags = kEventFlagNone;
+    // Running from the second advancing frame on.
+    if (m_EventState == kEventsRunning) [[likely]]
+        return;
     if (m_EventState == kEventsFirstFrame)
         m_EventState = kEventsRunning;
-    if (m_EventState == kEventsNeverAdvanced && delta != 0.0f)
+    else if (m_EventState == kEventsNeverAdvanced && delta != 0.0f)
     {
         m_EventFlags = kEventFlagFromStart;
         m_EventState = kEventsFirstFrame;

@@ -873,10 +873,11 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
         return false;
     batched.kept = kept->values;
 
-    batched.statePort = &mixer.GetInputPorts()[memory.m_CurrentStateIndex];
-    batched.layerMixer = m_LayerMixer;
-    batched.layerPort = m_LayerMixer->GetInputPorts();
-    batched.rootPort = GetInputPorts();
+    const uint32_t one = std::bit_cast<uint32_t>(1.0f);
+    if (std::bit_cast<uint32_t>(GetInputPorts()[0].weight) != one ||
+        std::bit_cast<uint32_t>(m_LayerMixer->GetInputPorts()[0].weight) != one ||
+        mixer.GetInputPorts()[memory.m_CurrentStateIndex].weight != 1.0f)
+        return false;
     batched.speed = m_Speed;
     batched.stateSpeed = state->m_Speed;
     batched.duration = duration;
@@ -886,6 +887,13 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
     batched.clipSpeed = m_Speed * m_SettledFrameNode->speed * 1.0f * clipLength / duration;
     // Only the playable's steps write the layer's blending mode: the last one left it so.
     return m_LayerMixer->GetLayer(0).additive == (constant.m_LayerArray[0]->m_LayerBlendingMode == 1);
+}
+
+void AnimatorControllerPlayable::WatchBatchedWeights()
+{
+    WatchInputWeights();
+    m_LayerMixer->WatchInputWeights();
+    m_MotionSetMixers[0]->WatchInputWeights();
 }
 
 void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)

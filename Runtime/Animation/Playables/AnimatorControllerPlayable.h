@@ -181,12 +181,6 @@ public:
         const zivizad::ControllerConstant* constant;
         // The layer's kept values, which EvaluateSettled writes with the output's.
         zivizad::ValueArray* kept;
-        // The playing state's port on its motion set's mixer, the layer mixer and its first
-        // port, and the playable's own first port.
-        const PlayablePort* statePort;
-        Playable* layerMixer;
-        const PlayablePort* layerPort;
-        const PlayablePort* rootPort;
         float speed;
         float stateSpeed;
         float duration;
@@ -196,13 +190,19 @@ public:
     // take it with what it fills (EvaluateSettled then writes the clip's animated values into
     // the output and kept values alone): one quiet clip state, no parameter a curve drives, the
     // workspace as a settled step leaves it, and PreEvaluateFrame's walk not needed (nor its
-    // dirty mark, which only a connection, moving the memory epoch, sets again).
+    // dirty mark, which only a connection, moving the memory epoch, sets again). The playable's
+    // own first port, the layer mixer's and the playing state's port on its motion set's mixer
+    // weigh 1, as the step leaves them: WatchBatchedWeights has a write to them take the
+    // playable out.
     bool ResolveBatchedFrame(AnimationClipPlayable& settled, BatchedFrame& batched);
+    // After ResolveBatchedFrame: a change of the weights it found 1 takes the playable out of the
+    // batch before it is made.
+    void WatchBatchedWeights();
     // PrepareSettledFrame for a playable in a batch, from what batched holds; false, nothing
     // changed, when the controller's constant is not the one it holds. The quiet step is counted
     // by the batch. Inline in the batch's job, where it is defined.
     inline bool PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
-                                    const BatchedFrame& batched, bool& whole);
+                                    const BatchedFrame& batched);
     // The Animator whose batch steps this playable's frames, or null.
     void SetBatchOwner(Animator* const owner) { m_BatchOwner = owner; }
     // The quiet steps a batch made, counted in once the playable leaves it.
@@ -247,6 +247,12 @@ private:
     {
         if (m_BatchOwner != nullptr)
             LeaveAnimatorBatch(*m_BatchOwner);
+    }
+    // A weight of the playable's own graph is about to change.
+    bool TakeWatchedWeightChange() override
+    {
+        LeaveBatch();
+        return true;
     }
     // Whether the evaluation drives no parameter from a curve.
     bool DrivesNoParameters() const;

@@ -426,6 +426,8 @@ TEST_F(AnimatorBatchTest, ChangesBetweenTheEvaluationAndWritePassesLeaveWhatAWho
         {"game object deactivated", [](Hero& hero) { hero.gameObject->SetActive(false); }},
         {"Rebind", [](Hero& hero) { hero.animator->Rebind(); }},
         {"SetTrigger", [](Hero& hero) { hero.animator->SetTrigger(NameID("Jump")); }},
+        {"state weight",
+         [](Hero& hero) { StatesOf(*hero.animator).SetInputWeight(CurrentState(*hero.animator), 0.5f); }},
         {"another game object made", [](Hero&) { MakeGameObject("Bystander", {}); }},
     };
     DirectorManager& manager = GetDirectorManager();
