@@ -433,14 +433,6 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
     RecalculateTransformType();
 }
 
-void Transform::SendPendingTransformChanges(const Component* const passedBy, const Component* const soleReceiver)
-{
-    if (m_PendingChanges != 0)
-        SendTransformChanged(m_PendingChanges, passedBy, soleReceiver);
-    else if (!m_Children.empty())
-        SendChildrenPendingTransformChanges();
-}
-
 void Transform::SendChildrenPendingTransformChanges()
 {
     // The children's flags were often written on other threads (animation jobs): their lines

@@ -124,7 +124,29 @@ public:
     // is not told of this transform's own changes. A sole receiver is the caller's word that
     // no other component of the game object can take "OnTransformChanged": when it is the one
     // passed by, the game object is not told at all.
-    void SendPendingTransformChanges(const Component* passedBy = nullptr, const Component* soleReceiver = nullptr);
+    // Inline: most calls find nothing pending on a leaf, or a leaf's change that tells no one.
+    void SendPendingTransformChanges(const Component* const passedBy = nullptr,
+                                     const Component* const soleReceiver = nullptr)
+    {
+        const uint8_t pending = m_PendingChanges;
+        if (pending == 0)
+        {
+            if (!m_Children.empty())
+                SendChildrenPendingTransformChanges();
+            return;
+        }
+        // A leaf none of whose components is told, its parent unchanged: the changes are taken
+        // and only its cache goes stale.
+        if (m_Children.empty() && (pending & kTransformParentChanged) == 0 &&
+            (!m_SupportsTransformChanged || (soleReceiver != nullptr && soleReceiver == passedBy)))
+        {
+            NoteWrite();
+            m_PendingChanges = 0;
+            m_CachedLocalToWorldValid = false;
+            return;
+        }
+        SendTransformChangedInFull(pending, passedBy, soleReceiver);
+    }
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
     // Whether sending this transform's pending changes reaches no one and needs nothing of
     // the main thread: a plain transform without children, no component of whose game object
