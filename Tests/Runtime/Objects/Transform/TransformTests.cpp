@@ -143,6 +143,55 @@ TEST_F(TransformHierarchyTests, AWritersOwnComponentIsPassedByAndEveryOtherListe
     EXPECT_EQ(parent.GetPendingChanges(), 0);
 }
 
+struct LeafSendCase
+{
+    bool passedByOwn;
+    bool soleReceiverOwn;
+    bool told;
+};
+
+TEST_F(TransformHierarchyTests, ALeafsPendingChangeTellsItsListenerUnlessTheWriterIsPassedByOrItsSoleReceiver)
+{
+    Transform& parent = MakeNode("Parent");
+    Transform& leaf = MakeNode("Leaf", &parent);
+    Settle(parent);
+    const MeshFilter& leafFilter = ComponentOf<MeshFilter>(leaf.GetGameObject());
+    const MeshFilter& parentFilter = ComponentOf<MeshFilter>(parent.GetGameObject());
+    const LeafSendCase cases[] = {
+        {false, false, true},
+        {true, false, false},
+        {true, true, false},
+        {false, true, true},
+    };
+    float scale = 2.0f;
+    for (const LeafSendCase& testCase : cases)
+    {
+        messages.clear();
+        leaf.GetLocalToWorldMatrix();
+        leaf.SetLocalScaleWithoutNotification(Vector3f(scale, scale, scale));
+        scale += 1.0f;
+        const uint64_t writes = Transform::GetWriteCounts().otherTransforms;
+        const Deroz::Component* const passedBy = testCase.passedByOwn ? &leafFilter : &parentFilter;
+        leaf.SendPendingTransformChanges(passedBy, testCase.soleReceiverOwn ? &leafFilter : nullptr);
+        EXPECT_EQ(messages,
+                  testCase.told ? std::vector<std::string>{"Leaf OnTransformChanged 0x8"} : std::vector<std::string>{})
+            << testCase.passedByOwn << testCase.soleReceiverOwn;
+        EXPECT_EQ(leaf.GetPendingChanges(), 0);
+        EXPECT_FALSE(leaf.IsWorldMatrixCacheValid());
+        EXPECT_EQ(Transform::GetWriteCounts().otherTransforms, writes + 1) << "the sent change counts as a write";
+    }
+
+    // A pending parent change goes out in full: its game object hears of it, sole receiver or not.
+    messages.clear();
+    leaf.AddPendingChanges(kTransformParentChanged);
+    leaf.SendPendingTransformChanges(&leafFilter, &leafFilter);
+    EXPECT_EQ(messages, std::vector<std::string>{"Leaf OnTransformParentChanged"});
+    EXPECT_EQ(leaf.GetPendingChanges(), 0);
+    messages.clear();
+    leaf.SendPendingTransformChanges(&leafFilter, &leafFilter);
+    EXPECT_TRUE(messages.empty()) << "nothing pending sends nothing";
+}
+
 TEST_F(TransformHierarchyTests, WorldQueriesAgreeWithTheCachedMatrixAndInvertEachOther)
 {
     std::mt19937 random(7);
