@@ -743,14 +743,15 @@ struct AnimatorBatch
     }
 
     // A member the write pass meets after the batch's step: its root step placed the root; its
-    // pose is written then.
-    static bool TakeWritten(const Animator& animator)
+    // pose is written then. Counts the members taken whose root has nothing to send as it stands.
+    static bool TakeWritten(const Animator& animator, size_t& quietRoots)
     {
         if (animator.m_Batch == nullptr || !animator.m_Batch->writable)
             return false;
         AnimatorBatchRecord& record = animator.m_Batch->records[animator.m_BatchSlot];
         const bool written = record.poseToWrite;
         record.poseToWrite = false;
+        quietRoots += written && record.root->HasNothingToSend();
         return written;
     }
 
@@ -1595,10 +1596,11 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     // pass: enabled, bound, visible, writing transforms to its root alone (as every take-out
     // and the stamp keep it), it has its root's changes to send alone.
     AnimatorBatch::FindWritable(forced);
+    size_t quietRoots = 0;
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
-        if (!forced && AnimatorBatch::TakeWritten(animator))
+        if (!forced && AnimatorBatch::TakeWritten(animator, quietRoots))
         {
             animators[listed++] = &animator;
             continue;
@@ -1645,6 +1647,10 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     }
     animators.resize_uninitialized(listed);
     writers.resize_uninitialized(writerCount);
+    // Only members whose roots have nothing to send: no job runs, and no send after would do
+    // anything.
+    if (quietRoots == listed)
+        return;
 
 #ifndef NDEBUG
     AnimatorPasses::AssertDisjointWrites(animators);

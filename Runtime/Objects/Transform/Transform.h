@@ -148,6 +148,8 @@ public:
         SendTransformChangedInFull(pending, passedBy, soleReceiver);
     }
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
+    // Whether SendPendingTransformChanges would do nothing: no change pending, no child.
+    bool HasNothingToSend() const { return m_PendingChanges == 0 && m_Children.empty(); }
     // Whether sending this transform's pending changes reaches no one and needs nothing of
     // the main thread: a plain transform without children, no component of whose game object
     // takes "OnTransformChanged", with no parent or sibling change pending.

@@ -468,3 +468,59 @@ TEST_F(AnimatorBatchTest, ChangesBetweenTheEvaluationAndWritePassesLeaveWhatAWho
         manager.RunStage(kDirectorPreLateUpdate);
     }
 }
+
+// A write pass whose Animators are all members sends what their roots hold pending as a whole
+// walk does (the whole walk here in the physics stages' lists, so that the members are alone in
+// theirs): a root written without notice, a child's change sent through the root, nothing.
+TEST_F(AnimatorBatchTest, AWritePassOfMembersAloneSendsWhatTheirRootsHoldPending)
+{
+    const struct
+    {
+        const char* name;
+        bool child;
+        std::function<void(Hero&)> change;
+    } cases[] = {
+        {"nothing, no child", false, [](Hero&) {}},
+        {"root written, not sent, no child", false,
+         [](Hero& hero)
+         { TransformOf(*hero.gameObject).SetLocalPositionWithoutNotification(Vector3f(0.0f, 0.0f, 3.0f)); }},
+        {"child written, not sent", true,
+         [](Hero& hero) { hero.bone->SetLocalPositionWithoutNotification(Vector3f(0.0f, 2.0f, 0.0f)); }},
+    };
+    DirectorManager& manager = GetDirectorManager();
+    for (const auto& c : cases)
+    {
+        AnimatorController& controller = RootController();
+        Hero pair[] = {MakeHero(&controller), MakeHero(&controller, Animator::kUpdateAnimatePhysics)};
+        pair[1].animator->SetSettledFramesAllowed(false);
+        if (!c.child)
+        {
+            for (Hero& hero : pair)
+                hero.bone->SetParent(nullptr, kSetParentWithoutMessages);
+        }
+        bool batchedAtChange = false;
+        for (int frame = 0; frame < 14; ++frame)
+        {
+            for (Hero& hero : pair)
+                hero.animator->GetGraphState()->Advance(DeltaOf(frame));
+            manager.RunStage(kDirectorPreLateUpdate);
+            manager.RunStage(kDirectorFixedUpdate);
+            if (frame >= 9)
+            {
+                batchedAtChange = batchedAtChange || pair[0].animator->IsBatched();
+                for (Hero& hero : pair)
+                    c.change(hero);
+            }
+            manager.RunStage(kDirectorPreLateUpdateEnd);
+            manager.RunStage(kDirectorFixedUpdateEnd);
+            EXPECT_EQ(Observed(*pair[0].animator), Observed(*pair[1].animator)) << c.name << ", frame " << frame;
+            EXPECT_EQ(pair[0].bone->GetPendingChanges(), pair[1].bone->GetPendingChanges())
+                << c.name << ", frame " << frame;
+        }
+        EXPECT_TRUE(batchedAtChange) << c.name;
+        for (Hero& hero : pair)
+            DestroyObjectNow(hero.animator);
+        manager.RunStage(kDirectorPreLateUpdate);
+        manager.RunStage(kDirectorFixedUpdate);
+    }
+}
