@@ -128,6 +128,7 @@ void AnimatorController::ReleaseRuntimeData()
 {
     DestroyClipBindingSet();
     m_Controller = nullptr;
+    AdvanceConstantEpoch();
     m_TOS.clear();
     m_Allocator.Reset();
     m_AnimationClips.clear_dealloc();
@@ -227,6 +228,8 @@ void AnimatorController::Transfer(TransferFunction& transfer)
 
     if constexpr (blob::kIsReading<TransferFunction>)
     {
+        // The blob may have been read into the one in place.
+        AdvanceConstantEpoch();
         if (!IsLoadedDataValid())
         {
             const EngineString message = FormatString(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -78,6 +79,9 @@ public:
     DECLARE_OBJECT_TRANSFERS;
 
     virtual const zivizad::ControllerConstant* GetControllerConstant() const = 0;
+    // Advanced whenever some controller's constant is read, read again or released: a constant
+    // found at one value stands, where it is and as it is, while the value holds.
+    static uint64_t ConstantEpoch() { return s_ConstantEpoch.load(std::memory_order_relaxed); }
     // The binding set of the controller's clips; null until built or without a blob.
     virtual const ClipBindingSet* GetClipBindingSet() const = 0;
     virtual const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const = 0;
@@ -96,8 +100,14 @@ public:
     static void RegisterClassInfo();
 
 protected:
+    static void AdvanceConstantEpoch() { s_ConstantEpoch.fetch_add(1, std::memory_order_relaxed); }
+
     UserList m_Users;
     UserList m_Dependencies;
+
+private:
+    // Assets may be read on a loading thread.
+    inline static std::atomic<uint64_t> s_ConstantEpoch{1};
 };
 
 // The controller asset of this engine (class 91): the state-machine blob with its name

@@ -143,8 +143,6 @@ constexpr size_t kCacheLineBytes = 64;
 std::atomic<bool> s_EventsCollected{false};
 // Set by an evaluation job that left its director walk, or what the walk found, to the main thread.
 std::atomic<bool> s_WalksLeft{false};
-// Set by a batch member's job whose frame took the evaluation job's whole way.
-std::atomic<bool> s_BatchLeft{false};
 // The fused settled frames in a row after which an Animator may join its pass's batch.
 constexpr uint32_t kBatchEntryFrames = 2;
 } // namespace
@@ -618,18 +616,16 @@ struct alignas(kCacheLineBytes) AnimatorBatchRecord
     // On the record's first line, what each pass reads: the root, the output's scale value of
     // the root when the root step writes that alone (without notification, else null), the
     // binding and frame data as the pass listed it last, that pass, the evaluation job's work as
-    // the pass counts it, the quiet steps of its controller playable and its frames the batch
-    // stepped since it joined (settled, evaluated settled and in the streak: the Animator's
-    // counts are those plus these), and whether its job took the evaluation job's whole way.
+    // the pass counts it, its frames the batch stepped since it joined (each a quiet step of its
+    // controller playable, settled, evaluated settled and in the streak: the Animator's and the
+    // playable's counts are those plus these).
     Transform* root;
     const zivizad::math::float4* rootScale;
     DirectorBinding* binding;
     const PlayableFrameData* frame;
     uint64_t pass;
     uint64_t work;
-    uint32_t quietSteps;
     uint32_t frames;
-    bool left;
     // Whether its root step skips the root's position and rotation.
     bool applyRootMotion;
     // Its pose evaluated and not yet written (the Animator's m_PoseToWrite while it is a member).
@@ -643,11 +639,12 @@ struct alignas(kCacheLineBytes) AnimatorBatchRecord
     // What its controller playable's settled frame reads, resolved when it joined.
     AnimatorControllerPlayable::BatchedFrame step;
 };
-static_assert(sizeof(AnimatorBatchRecord) == 3 * kCacheLineBytes, "a record's lines: the passes', then its job's");
+static_assert(sizeof(AnimatorBatchRecord) == 2 * kCacheLineBytes, "a record's lines: the passes', then its job's");
 
 // The epochs and stamps the members were found settled at. While all stand, no connection,
-// node, weight sign, memory, component list, message receiver, behaviour or director binding
-// has changed since: each member's game object answers "OnAnimatorMove" as it did.
+// node, weight sign, memory, component list, message receiver, behaviour, director binding or
+// controller constant has changed since: each member's game object answers "OnAnimatorMove" as
+// it did.
 struct AnimatorBatchStamp
 {
     uint64_t memory;
@@ -658,6 +655,7 @@ struct AnimatorBatchStamp
     uint64_t moves;
     uint64_t behaviours;
     uint64_t bindingLists;
+    uint64_t constants;
     bool moveTaken;
 
     static AnimatorBatchStamp Now()
@@ -672,6 +670,7 @@ struct AnimatorBatchStamp
                 handler != nullptr ? handler->GetMessageStamp(move) : 0,
                 AnimatorControllerPlayable::BehaviourEpoch(),
                 DirectorManager::GetBindingListEpoch(),
+                RuntimeAnimatorController::ConstantEpoch(),
                 handler == nullptr || handler->AnyClassSupports(move)};
     }
     bool operator==(const AnimatorBatchStamp&) const = default;
@@ -680,7 +679,8 @@ struct AnimatorBatchStamp
     bool SameBesidesReceivers(const AnimatorBatchStamp& other) const
     {
         return memory == other.memory && connections == other.connections && visits == other.visits &&
-               behaviours == other.behaviours && bindingLists == other.bindingLists && moveTaken == other.moveTaken;
+               behaviours == other.behaviours && bindingLists == other.bindingLists && constants == other.constants &&
+               moveTaken == other.moveTaken;
     }
 };
 
@@ -826,9 +826,8 @@ struct AnimatorBatch
         animator.m_SettledEvaluationCount += record.frames;
         animator.m_SettledStreak += record.frames;
         animator.m_PoseToWrite = animator.m_PoseToWrite || record.poseToWrite;
-        record.controller->CountBatchedQuietSteps(record.quietSteps);
+        record.controller->CountBatchedQuietSteps(record.frames);
         record.frames = 0;
-        record.quietSteps = 0;
         record.poseToWrite = false;
     }
 
@@ -897,15 +896,6 @@ struct AnimatorBatch
         }
     }
 
-    void RemoveLeft()
-    {
-        for (size_t i = records.size(); i-- > 0;)
-        {
-            if (records[i].left)
-                Remove(static_cast<uint32_t>(i));
-        }
-    }
-
     // The pass's steps before the job for a member, as PrepareEvaluation makes them for an
     // Animator whose walk waits for its job (CanWalkInJob). What that asks and sets stands while
     // the member is in the batch: enabled, bound to its targets, playing its own controller
@@ -921,7 +911,6 @@ struct AnimatorBatch
         record.binding = &binding;
         record.frame = &binding.state->GetFrameData();
         record.pass = pass;
-        record.left = false;
         work += record.work;
     }
 
@@ -968,7 +957,7 @@ void LeaveAnimatorBatch(Animator& animator)
 
 uint32_t AnimatorBatchQuietSteps(const Animator& animator)
 {
-    return animator.m_Batch->records[animator.m_BatchSlot].quietSteps;
+    return animator.m_Batch->records[animator.m_BatchSlot].frames;
 }
 
 uint32_t Animator::GetBatchedFrameCount() const
@@ -1026,12 +1015,10 @@ bool Animator::CanJoinBatch() const
 }
 
 // Inline in the batch's job loop.
-[[gnu::always_inline]] inline bool AnimatorControllerPlayable::PrepareBatchedFrame(const PlayableFrameData& frame,
+[[gnu::always_inline]] inline void AnimatorControllerPlayable::PrepareBatchedFrame(const PlayableFrameData& frame,
                                                                                    AnimationClipPlayable& settled,
                                                                                    const BatchedFrame& batched)
 {
-    if (batched.controller->GetControllerConstant() != batched.constant)
-        return false;
     // AdvanceQuietClipState's step: the first start is past, no trigger consumed, the
     // workspace's records, the machine's output and the state's other records already as the
     // step would write them: the state's time alone moves.
@@ -1042,33 +1029,19 @@ bool Animator::CanJoinBatch() const
     // The weights the step would set and the clip's weight of 1 stand (a write takes the
     // playable out), as does the layer's blending mode as the last step set it.
     settled.PrepareFrame(frame);
-    return true;
 }
 
 // Inline in the batch's job loop. What the settled walk and evaluation ask stands while the
 // Animator is in the batch: every setter and call that could change it takes it out first.
 [[gnu::always_inline]] inline void Animator::BatchStep(AnimatorBatchRecord& record)
 {
-    DirectorBinding& binding = *record.binding;
-    AnimatorControllerPlayable& root = *record.controller;
     AnimationClipPlayable& settled = *record.clip;
-    // A changed controller constant: the evaluation job's whole way rebuilds the playable,
-    // which is out of the batch then.
-    if (!root.PrepareBatchedFrame(*record.frame, settled, record.step))
-    {
-        AnimatorBatch::CountIn(record);
-        root.SetBatchOwner(nullptr);
-        record.left = true;
-        s_BatchLeft.store(true, std::memory_order_relaxed);
-        m_WalkBinding = &binding;
-        EvaluateJob();
-        return;
-    }
+    // The controller's constant stands (the batch's stamp).
+    record.controller->PrepareBatchedFrame(*record.frame, settled, record.step);
     // WalkInJob's steps after that frame: the speed it sets is the playable's already, the
     // catch-up it finds none and the root's weight 1, as when the Animator joined; the walk's
     // records are read only past a walk, which sets them first. EvaluateJob's steps for the clip
     // evaluated settled whole.
-    ++record.quietSteps;
     // PreEvaluateFrame clears no dirty mark; EvaluateSettled's steps, which drive no parameter.
     if (!settled.EvaluateKeptCopies(*record.values))
         settled.EvaluateAnimatedValues(*record.values, *record.step.kept);
@@ -1205,12 +1178,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     s_EventsCollected.store(false, std::memory_order_relaxed);
     s_WalksLeft.store(false, std::memory_order_relaxed);
     if (batched)
-    {
-        s_BatchLeft.store(false, std::memory_order_relaxed);
         batch->Run(batchWork);
-        if (s_BatchLeft.load(std::memory_order_relaxed))
-            batch->RemoveLeft();
-    }
     if (prefetch)
         AnimatorPasses::RunPerAnimatorList(evaluated, &AnimatorPasses::PrefetchedEvaluateJob, work);
     else

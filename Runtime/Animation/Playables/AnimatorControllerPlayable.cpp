@@ -866,8 +866,6 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
         std::bit_cast<uint32_t>(memory.m_CurrentStateSpeedModifier) != std::bit_cast<uint32_t>(1.0f))
         return false;
     batched.memory = &memory;
-    batched.controller = m_Controller;
-    batched.constant = m_Constant;
     const AnimationOutput* const kept = m_LayerMixer->GetOneLayerThroughOutput();
     if (kept == nullptr || kept->values == nullptr)
         return false;

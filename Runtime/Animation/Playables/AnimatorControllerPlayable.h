@@ -177,8 +177,6 @@ public:
     struct BatchedFrame
     {
         zivizad::StateMachineMemory* memory;
-        const RuntimeAnimatorController* controller;
-        const zivizad::ControllerConstant* constant;
         // The layer's kept values, which EvaluateSettled writes with the output's.
         zivizad::ValueArray* kept;
         float speed;
@@ -198,10 +196,9 @@ public:
     // After ResolveBatchedFrame: a change of the weights it found 1 takes the playable out of the
     // batch before it is made.
     void WatchBatchedWeights();
-    // PrepareSettledFrame for a playable in a batch, from what batched holds; false, nothing
-    // changed, when the controller's constant is not the one it holds. The quiet step is counted
-    // by the batch. Inline in the batch's job, where it is defined.
-    inline bool PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
+    // PrepareSettledFrame for a playable in a batch, from what batched holds. The quiet step is
+    // counted by the batch. Inline in the batch's job, where it is defined.
+    inline void PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
                                     const BatchedFrame& batched);
     // The Animator whose batch steps this playable's frames, or null.
     void SetBatchOwner(Animator* const owner) { m_BatchOwner = owner; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineConstant.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Tests/Runtime/Animation/Support/AnimatorFixture.h"
@@ -222,6 +223,34 @@ TEST_F(AnimatorBatchTest, EveryChangeBetweenFramesLeavesWhatAWholeWalkLeaves)
     };
     for (const auto& c : cases)
         ExpectPairEqual(c.name, c.change);
+}
+
+// A controller asset's data released, then read again with a faster Idle state, as an unload
+// and a reload leave it: the members take the whole way as the others do.
+TEST_F(AnimatorBatchTest, AControllerReleasedAndReadAgainLeavesWhatAWholeWalkLeaves)
+{
+    AnimatorController& faster = RootController();
+    zivizad::ControllerConstant& constant = const_cast<zivizad::ControllerConstant&>(*faster.GetControllerConstant());
+    constant.m_StateMachineArray[0]->m_StateConstantArray[0]->m_Speed = 2.5f;
+    const std::vector<uint8_t> bytes = WriteBinary(faster);
+    ExpectPairEqual("controller released and read again",
+                    [&bytes](Hero& hero, int frame)
+                    {
+                        AnimatorController& controller = static_cast<AnimatorController&>(
+                            *static_cast<RuntimeAnimatorController*>(hero.animator->GetController()));
+                        const bool loaded = controller.GetControllerConstant() != nullptr;
+                        if (frame == 9 && loaded)
+                            controller.ReleaseRuntimeData();
+                        if (frame != 13 || loaded)
+                            return;
+                        TestBlocks blocks(bytes, 256);
+                        MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+                        BinaryReadTransfer transfer;
+                        transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+                        controller.TransferBinaryRead(transfer);
+                        transfer.GetCachedReader().End();
+                        controller.PostLoadSetup(0);
+                    });
 }
 
 // Off, every frame walks and evaluates the whole tree: no frame is the batch's. The counts of
