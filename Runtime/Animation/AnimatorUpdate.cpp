@@ -607,6 +607,72 @@ struct AnimatorPasses
     }
 };
 
+namespace
+{
+// The Animator lists a pass works on, kept from pass to pass so that a frame allocates none; a
+// pass run while another holds them (from a script that one called) makes lists of its own. A
+// pass over no bindings gives the kept lists' memory back.
+class PassLists
+{
+public:
+    explicit PassLists(const bool none) : m_Lists(Take()), m_None(none) {}
+    ~PassLists()
+    {
+        if (m_Lists != s_Kept)
+        {
+            DeleteWithLabel(m_Lists, MemoryLabel::Animation);
+            return;
+        }
+        for (AnimatorList& list : m_Lists->lists)
+        {
+            if (m_None)
+                list.clear_dealloc();
+            else
+                list.clear();
+        }
+        m_Lists->busy = false;
+    }
+    PassLists(const PassLists&) = delete;
+    PassLists& operator=(const PassLists&) = delete;
+
+    AnimatorList& operator[](const size_t index) { return m_Lists->lists[index]; }
+
+    // While no pass holds them.
+    static void Free()
+    {
+        if (s_Kept == nullptr || s_Kept->busy)
+            return;
+        DeleteWithLabel(s_Kept, MemoryLabel::Animation);
+        s_Kept = nullptr;
+    }
+
+private:
+    struct Lists
+    {
+        AnimatorList lists[4] = {AnimatorList(MemoryLabel::Animation), AnimatorList(MemoryLabel::Animation),
+                                 AnimatorList(MemoryLabel::Animation), AnimatorList(MemoryLabel::Animation)};
+        bool busy = true;
+    };
+
+    static Lists* Take()
+    {
+        if (s_Kept == nullptr)
+        {
+            s_Kept = NewWithLabel<Lists>(MemoryLabel::Animation);
+            return s_Kept;
+        }
+        if (s_Kept->busy)
+            return NewWithLabel<Lists>(MemoryLabel::Animation);
+        s_Kept->busy = true;
+        return s_Kept;
+    }
+
+    inline static Lists* s_Kept = nullptr;
+    Lists* const m_Lists;
+    const bool m_None;
+};
+} // namespace
+
 // --- The batch of settled Animators
 
 // A member of a pass's batch: what its frames read, found when it joined, and the binding and
@@ -978,6 +1044,7 @@ uint32_t Animator::GetSettledEvaluationCount() const
 void Animator::FreeBatches()
 {
     AnimatorBatch::FreeAll();
+    PassLists::Free();
 }
 
 bool Animator::CanJoinBatch() const
@@ -1079,14 +1146,17 @@ void Animator::WritePass(DirectorBindingList& bindings)
 
 void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 {
-    // One allocation for the pass, sized for every entry and cut to the Animators listed.
-    AnimatorList animators(bindings.size(), MemoryLabel::TempAlloc);
+    PassLists lists(bindings.empty());
+    // Sized for every entry and cut to the Animators listed.
+    AnimatorList& animators = lists[0];
+    animators.resize_uninitialized(bindings.size());
     size_t listed = 0;
     // The Animators whose tree lines are gathered again after the jobs.
-    AnimatorList regather(MemoryLabel::TempAlloc);
+    AnimatorList& regather = lists[1];
     // The Animators whose root step may do something while no script runs after this loop;
     // most may: sized as the list.
-    AnimatorList rootSteps(bindings.size(), MemoryLabel::TempAlloc);
+    AnimatorList& rootSteps = lists[2];
+    rootSteps.resize_uninitialized(bindings.size());
     size_t rootStepCount = 0;
     const uint64_t epoch = AnimationMemoryEpoch();
     bool catchUps = false;
@@ -1102,7 +1172,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         batch = nullptr;
     const bool batched = batch != nullptr && !batch->records.empty();
     // With a batch, the Animators the evaluation jobs take are the others.
-    AnimatorList jobs(MemoryLabel::TempAlloc);
+    AnimatorList& jobs = lists[3];
     size_t jobCount = 0;
     size_t members = 0;
     uint64_t batchWork = 0;
@@ -1547,13 +1617,16 @@ void Animator::EvaluateJob()
 
 void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
 {
+    PassLists lists(bindings.empty());
     // Sized for every entry and cut to the Animators listed, as the evaluation pass's list.
-    AnimatorList animators(bindings.size(), MemoryLabel::TempAlloc);
+    AnimatorList& animators = lists[0];
+    animators.resize_uninitialized(bindings.size());
     size_t listed = 0;
     // The Animators whose write job has something to write.
-    AnimatorList writers(bindings.size(), MemoryLabel::TempAlloc);
+    AnimatorList& writers = lists[1];
+    writers.resize_uninitialized(bindings.size());
     size_t writerCount = 0;
-    AnimatorList humans(MemoryLabel::TempAlloc);
+    AnimatorList& humans = lists[2];
     int32_t ikPasses = 0;
     // While every Animator of the pass writes transforms alone, nothing runs between the write
     // jobs and the sends that could touch a transform: the jobs may send their children's.
