@@ -618,18 +618,13 @@ public:
     explicit PassLists(const bool none) : m_Lists(Take()), m_None(none) {}
     ~PassLists()
     {
-        if (m_Lists != s_Kept)
+        if (m_Lists != s_Kept || m_None) [[unlikely]]
         {
-            DeleteWithLabel(m_Lists, MemoryLabel::Animation);
+            Release();
             return;
         }
         for (AnimatorList& list : m_Lists->lists)
-        {
-            if (m_None)
-                list.clear_dealloc();
-            else
-                list.clear();
-        }
+            list.clear();
         m_Lists->busy = false;
     }
     PassLists(const PassLists&) = delete;
@@ -653,6 +648,18 @@ private:
                                  AnimatorList(MemoryLabel::Animation), AnimatorList(MemoryLabel::Animation)};
         bool busy = true;
     };
+
+    [[gnu::noinline]] void Release()
+    {
+        if (m_Lists != s_Kept)
+        {
+            DeleteWithLabel(m_Lists, MemoryLabel::Animation);
+            return;
+        }
+        for (AnimatorList& list : m_Lists->lists)
+            list.clear_dealloc();
+        m_Lists->busy = false;
+    }
 
     static Lists* Take()
     {
@@ -797,7 +804,7 @@ struct AnimatorBatch
         {
             if (batch == nullptr)
                 continue;
-            batch->writable = !forced && batch->Holds(now) && !batch->records.empty();
+            batch->writable = !forced && !batch->records.empty() && batch->Holds(now);
             if (batch->writable)
                 continue;
             for (AnimatorBatchRecord& record : batch->records)
@@ -916,10 +923,11 @@ struct AnimatorBatch
     // Whether the batch stands at now: with only component lists or receivers changed since
     // its stamp, it does, less the members whose game object's components changed or which no
     // longer write their root quietly (their bound targets are that root alone).
-    bool Holds(const AnimatorBatchStamp& now)
+    [[gnu::always_inline]] bool Holds(const AnimatorBatchStamp& now) { return stamp == now || HoldsChanged(now); }
+
+    // Holds past a changed stamp.
+    [[gnu::noinline]] bool HoldsChanged(const AnimatorBatchStamp& now)
     {
-        if (stamp == now)
-            return true;
         if (!stamp.SameBesidesReceivers(now))
             return false;
         const bool receivers = now.receivers != stamp.receivers || now.moves != stamp.moves;
@@ -990,8 +998,12 @@ struct AnimatorBatch
             return;
         perJob = std::max<size_t>(
             static_cast<size_t>((static_cast<uint64_t>(kMinimumWorkPerJob) * records.size() + work - 1) / work), 1);
-        RunJobForEachAndWait(&AnimatorBatch::Job, this, static_cast<uint32_t>((records.size() + perJob - 1) / perJob),
-                             1);
+        const uint32_t jobs = static_cast<uint32_t>((records.size() + perJob - 1) / perJob);
+        // One job runs here, as the job system would run it.
+        if (jobs == 1)
+            Job(this, 0);
+        else
+            RunJobForEachAndWait(&AnimatorBatch::Job, this, jobs, 1);
     }
 
     // ApplyRootMotion's quiet write, which the stamp and the member's own fields hold to.
