@@ -1007,9 +1007,11 @@ struct AnimatorBatch
     }
 
     // ApplyRootMotion's quiet write, which the stamp and the member's own fields hold to.
-    [[gnu::always_inline]] void WriteRoot(Animator& animator) const
+    [[gnu::always_inline]] void WriteRoot(Animator& animator) const { WriteRecordRoot(records[animator.m_BatchSlot]); }
+
+    [[gnu::always_inline]] static void WriteRecordRoot(const AnimatorBatchRecord& record)
     {
-        const AnimatorBatchRecord& record = records[animator.m_BatchSlot];
+        Animator& animator = *record.animator;
         animator.m_BusyFlags |= Animator::kBusyRootMotion;
         if (const zivizad::math::float4* const scale = record.rootScale)
         {
@@ -1193,6 +1195,26 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         jobs.resize_uninitialized(bindings.size());
         ++batch->pass;
     }
+    // While the members met are the batch's first records in their order and no other Animator
+    // is listed, those records stand for the pass's lists, which hold nothing yet; listMembers
+    // writes them in when a step needs the lists.
+    constexpr size_t kListed = SIZE_MAX;
+    // The next member's slot while the records stand for the lists, else kListed.
+    size_t nextInRecords = batched ? 0 : kListed;
+    const auto listMembers = [&]()
+    {
+        if (nextInRecords == kListed)
+            return;
+        nextInRecords = kListed;
+        if (animators.size() < members)
+            animators.resize_uninitialized(members);
+        if (rootSteps.size() < members)
+            rootSteps.resize_uninitialized(members);
+        for (size_t i = 0; i < members; ++i)
+            animators[i] = rootSteps[i] = batch->records[i].animator;
+        listed = members;
+        rootStepCount = members;
+    };
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
@@ -1200,8 +1222,14 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         if (batched && animator.m_Batch == batch)
         {
             batch->List(binding, animator, batchWork);
-            animators[listed++] = &animator;
-            rootSteps[rootStepCount++] = &animator;
+            if (animator.m_BatchSlot == nextInRecords)
+                ++nextInRecords;
+            else
+            {
+                listMembers();
+                animators[listed++] = &animator;
+                rootSteps[rootStepCount++] = &animator;
+            }
             ++members;
             continue;
         }
@@ -1223,6 +1251,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             continue;
         }
         animator.m_CatchUp = wasHeld;
+        listMembers();
         animators[listed++] = &animator;
         if (batched)
             jobs[jobCount++] = &animator;
@@ -1270,6 +1299,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     const bool walksLeft = s_WalksLeft.load(std::memory_order_relaxed);
     if (walksLeft)
     {
+        listMembers();
         size_t kept = 0;
         for (Animator* const animator : animators)
         {
@@ -1302,6 +1332,7 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     bool scriptsCalled = false;
     if (events || behaviours)
     {
+        listMembers();
         const ImmediateDestroyForbiddenScope forbidden;
         for (Animator* const animator : animators)
         {
@@ -1318,8 +1349,27 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     const bool scriptsMayHaveRun = scriptsCalled || walksLeft || AnimationMemoryEpoch() != epoch;
     const bool everyRootStep = events || behaviours || scriptsMayHaveRun || handler == nullptr ||
                                handler->AnyClassSupports(kOnAnimatorMove.messageID);
-    for (Animator* const animator : everyRootStep ? animators : rootSteps)
+    if (scriptsMayHaveRun)
+        listMembers();
+    // Only members, in their records, each taking the quiet write: the roots without children
+    // are written in order first, their sends calling no one; the list takes the rest from the
+    // first root with children.
+    size_t firstRootStep = 0;
+    if (nextInRecords != kListed)
     {
+        const AnimatorBatchRecord* const first = batch->records.data();
+        const AnimatorBatchRecord* const end = first + members;
+        const AnimatorBatchRecord* record = first;
+        for (; record != end && record->root->GetChildrenCount() == 0; ++record)
+            AnimatorBatch::WriteRecordRoot(*record);
+        firstRootStep = static_cast<size_t>(record - first);
+        if (record != end)
+            listMembers();
+    }
+    const AnimatorList& rootStepList = everyRootStep ? animators : rootSteps;
+    for (size_t i = nextInRecords != kListed ? rootStepList.size() : firstRootStep; i < rootStepList.size(); ++i)
+    {
+        Animator* const animator = rootStepList[i];
         // A member stepped by the batch, no script run since it was listed: its game object's
         // components stand as when it joined, none taking "OnAnimatorMove"; it is bound.
         if (!scriptsMayHaveRun && batch != nullptr && animator->m_Batch == batch)
@@ -1340,6 +1390,9 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     // ran past the jobs, the Animators settled long enough join it, each with a root step that
     // tells no one.
     const AnimatorBatchStamp now = AnimatorBatchStamp::Now();
+    // The members may leave below, and the lists then be read.
+    if (!(batch->stamp == now))
+        listMembers();
     if (!batch->records.empty() && !batch->Holds(now))
         batch->Dissolve();
     if (!scriptsMayHaveRun && !catchUps)

@@ -498,10 +498,11 @@ TEST_F(AnimatorBatchTest, ChangesBetweenTheEvaluationAndWritePassesLeaveWhatAWho
     }
 }
 
-// A write pass whose Animators are all members sends what their roots hold pending as a whole
-// walk does (the whole walk here in the physics stages' lists, so that the members are alone in
-// theirs): a root written without notice, a child's change sent through the root, nothing.
-TEST_F(AnimatorBatchTest, AWritePassOfMembersAloneSendsWhatTheirRootsHoldPending)
+// Passes whose Animators are all members write and send what whole walks do (the whole walks
+// here in the physics stages' lists, so that the members are alone in theirs): roots written
+// without notice, a child's change sent through its root, nothing; the first member taken out
+// and back in on the way, which changes the order of the members' records.
+TEST_F(AnimatorBatchTest, PassesOfMembersAloneLeaveWhatWholeWalksLeave)
 {
     const struct
     {
@@ -516,39 +517,67 @@ TEST_F(AnimatorBatchTest, AWritePassOfMembersAloneSendsWhatTheirRootsHoldPending
         {"child written, not sent", true,
          [](Hero& hero) { hero.bone->SetLocalPositionWithoutNotification(Vector3f(0.0f, 2.0f, 0.0f)); }},
     };
+    constexpr int kHeroes = 3;
     DirectorManager& manager = GetDirectorManager();
     for (const auto& c : cases)
     {
         AnimatorController& controller = RootController();
-        Hero pair[] = {MakeHero(&controller), MakeHero(&controller, Animator::kUpdateAnimatePhysics)};
-        pair[1].animator->SetSettledFramesAllowed(false);
-        if (!c.child)
+        std::vector<Hero> members;
+        std::vector<Hero> wholes;
+        for (int i = 0; i < kHeroes; ++i)
         {
-            for (Hero& hero : pair)
-                hero.bone->SetParent(nullptr, kSetParentWithoutMessages);
+            members.push_back(MakeHero(&controller));
+            wholes.push_back(MakeHero(&controller, Animator::kUpdateAnimatePhysics));
+            wholes.back().animator->SetSettledFramesAllowed(false);
+        }
+        for (std::vector<Hero>* const heroes : {&members, &wholes})
+        {
+            for (Hero& hero : *heroes)
+            {
+                if (!c.child)
+                    hero.bone->SetParent(nullptr, kSetParentWithoutMessages);
+            }
         }
         bool batchedAtChange = false;
-        for (int frame = 0; frame < 14; ++frame)
+        bool rejoined = false;
+        for (int frame = 0; frame < 40; ++frame)
         {
-            for (Hero& hero : pair)
-                hero.animator->GetGraphState()->Advance(DeltaOf(frame));
+            for (std::vector<Hero>* const heroes : {&members, &wholes})
+            {
+                for (Hero& hero : *heroes)
+                    hero.animator->GetGraphState()->Advance(DeltaOf(frame));
+                if (frame == 10)
+                    heroes->front().animator->SetSpeed(1.5f);
+            }
             manager.RunStage(kDirectorPreLateUpdate);
             manager.RunStage(kDirectorFixedUpdate);
             if (frame >= 9)
             {
-                batchedAtChange = batchedAtChange || pair[0].animator->IsBatched();
-                for (Hero& hero : pair)
-                    c.change(hero);
+                batchedAtChange = batchedAtChange || members.back().animator->IsBatched();
+                for (std::vector<Hero>* const heroes : {&members, &wholes})
+                {
+                    for (Hero& hero : *heroes)
+                        c.change(hero);
+                }
             }
+            rejoined = rejoined || (frame > 10 && members.front().animator->IsBatched());
             manager.RunStage(kDirectorPreLateUpdateEnd);
             manager.RunStage(kDirectorFixedUpdateEnd);
-            EXPECT_EQ(Observed(*pair[0].animator), Observed(*pair[1].animator)) << c.name << ", frame " << frame;
-            EXPECT_EQ(pair[0].bone->GetPendingChanges(), pair[1].bone->GetPendingChanges())
-                << c.name << ", frame " << frame;
+            for (int i = 0; i < kHeroes; ++i)
+            {
+                EXPECT_EQ(Observed(*members[i].animator), Observed(*wholes[i].animator))
+                    << c.name << ", hero " << i << ", frame " << frame;
+                EXPECT_EQ(members[i].bone->GetPendingChanges(), wholes[i].bone->GetPendingChanges())
+                    << c.name << ", hero " << i << ", frame " << frame;
+            }
         }
         EXPECT_TRUE(batchedAtChange) << c.name;
-        for (Hero& hero : pair)
-            DestroyObjectNow(hero.animator);
+        EXPECT_TRUE(rejoined) << c.name;
+        for (std::vector<Hero>* const heroes : {&members, &wholes})
+        {
+            for (Hero& hero : *heroes)
+                DestroyObjectNow(hero.animator);
+        }
         manager.RunStage(kDirectorPreLateUpdate);
         manager.RunStage(kDirectorFixedUpdate);
     }
