@@ -255,9 +255,6 @@ private:
     }
     void LeaveBatchNow();
     static void FreeBatches();
-    // The batch's step of a frame in a job: the settled frame as the evaluation job makes it,
-    // or that job itself when the frame is not one.
-    void BatchStep(AnimatorBatchRecord& record);
     // Whether the Animator may join its pass's batch after this pass.
     bool CanJoinBatch() const;
     // EvaluateJob past the walk.

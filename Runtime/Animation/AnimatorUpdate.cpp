@@ -872,7 +872,7 @@ struct AnimatorBatch
         animator.m_Batch = this;
         animator.m_BatchSlot = static_cast<uint32_t>(records.size());
         controller.SetBatchOwner(&animator);
-        controller.WatchBatchedWeights();
+        controller.WatchBatchedFrame(clip);
         AnimatorBatchRecord record{};
         record.root = animator.GetRootTransform();
         record.rootScale = RootScaleOf(animator);
@@ -990,6 +990,8 @@ struct AnimatorBatch
 
     // A job steps a run of records in one loop.
     static void Job(void* userData, uint32_t index);
+    // A member's frame in a job: the settled frame as the evaluation job makes it.
+    static void Step(AnimatorBatchRecord& record);
 
     // The records shared out as the evaluation jobs share their Animators out.
     void Run(const uint64_t work)
@@ -1106,15 +1108,15 @@ bool Animator::CanJoinBatch() const
     zivizad::StateMachineMemory& memory = *batched.memory;
     const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime) * batched.speed;
     memory.m_CurrentStatePreviousTime += delta * batched.stateSpeed / batched.duration;
-    settled.SetSpeed(batched.clipSpeed);
-    // The weights the step would set and the clip's weight of 1 stand (a write takes the
-    // playable out), as does the layer's blending mode as the last step set it.
-    settled.PrepareFrame(frame);
+    // The clip's rate and the weights the step would set and the clip's weight of 1 stand (a
+    // write takes the playable out), as does the layer's blending mode as the last step set it;
+    // the clip plays.
+    settled.PreparePlayingFrame(frame);
 }
 
 // Inline in the batch's job loop. What the settled walk and evaluation ask stands while the
 // Animator is in the batch: every setter and call that could change it takes it out first.
-[[gnu::always_inline]] inline void Animator::BatchStep(AnimatorBatchRecord& record)
+[[gnu::always_inline]] inline void AnimatorBatch::Step(AnimatorBatchRecord& record)
 {
     AnimationClipPlayable& settled = *record.clip;
     // The controller's constant stands (the batch's stamp).
@@ -1136,9 +1138,10 @@ void AnimatorBatch::Job(void* const userData, const uint32_t index)
 {
     AnimatorBatch& batch = *static_cast<AnimatorBatch*>(userData);
     const size_t first = static_cast<size_t>(index) * batch.perJob;
-    const size_t end = std::min(first + batch.perJob, batch.records.size());
-    for (size_t i = first; i < end; ++i)
-        batch.records[i].animator->BatchStep(batch.records[i]);
+    AnimatorBatchRecord* const records = batch.records.data();
+    AnimatorBatchRecord* const end = records + std::min(first + batch.perJob, batch.records.size());
+    for (AnimatorBatchRecord* record = records + first; record != end; ++record)
+        Step(*record);
 }
 
 void Animator::RegisterStageCallbacks(StageCallbackList& callbacks)

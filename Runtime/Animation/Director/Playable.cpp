@@ -66,11 +66,11 @@ void Playable::AdvanceWalkVisitEpoch()
     g_WalkVisitEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Playable::TellWeightWatchers()
+void Playable::TellWatchers()
 {
     for (Playable* node = this; node != nullptr; node = node->GetOutput(0))
     {
-        if (node->TakeWatchedWeightChange())
+        if (node->TakeWatchedChange())
             return;
     }
 }

@@ -78,14 +78,13 @@ public:
             // A walk passes a port by unless its weight's bits, read as a signed integer, are positive.
             if ((std::bit_cast<int32_t>(m_InputPorts[port].weight) >= 1) != (std::bit_cast<int32_t>(weight) >= 1))
                 AdvanceWalkVisitEpoch();
-            if (m_InputWeightsWatched)
-                TellWeightWatchers();
+            TellWatchersOfChange();
             m_InputPorts[port].weight = weight;
         }
     }
-    // From now on, before one of the node's input weights changes, the node and then its
-    // ancestors are told (TakeWatchedWeightChange) until one takes it.
-    void WatchInputWeights() { m_InputWeightsWatched = true; }
+    // From now on, before one of the node's input weights changes (or what a derived node tells
+    // of), the node and then its ancestors are told (TakeWatchedChange) until one takes it.
+    void WatchChanges() { m_Watched = true; }
     // -1 for a port outside the inputs.
     float GetInputWeight(const int32_t port) const
     {
@@ -115,16 +114,21 @@ public:
     bool HasManagedFrameCallbacks() const { return m_CallbackSetIndex >= 1; }
 
 protected:
-    // An input weight of a watched node at or below this one is about to change: true when this
-    // node takes the change, so that no ancestor is told.
-    virtual bool TakeWatchedWeightChange() { return false; }
+    // A watched node at or below this one is about to change: true when this node takes the
+    // change, so that no ancestor is told.
+    virtual bool TakeWatchedChange() { return false; }
+    void TellWatchersOfChange()
+    {
+        if (m_Watched)
+            TellWatchers();
+    }
     void SetCallbackSetIndex(const int16_t index) { m_CallbackSetIndex = index; }
     void MarkAnimationNode() { m_IsAnimationNode = true; }
 
 private:
     friend struct PlayableFields;
     static void AdvanceWalkVisitEpoch();
-    [[gnu::noinline]] void TellWeightWatchers();
+    [[gnu::noinline]] void TellWatchers();
     friend void PrefetchPlayableWalk(const Playable* node);
     friend void PrefetchPlayableWalkNodes(const Playable* node);
     friend int32_t PlayableWalkRecordCount(const Playable* node);
@@ -158,7 +162,7 @@ private:
     // the managed class's callbacks.
     int16_t m_CallbackSetIndex = -1;
     bool m_IsAnimationNode = false;
-    bool m_InputWeightsWatched = false;
+    bool m_Watched = false;
     // The flattened form of the subtree, made by the first walk starting at this node.
     PlayableWalkCache* m_WalkCache = nullptr;
     // The record's input ports seen from the node; the input accessors go through it, so

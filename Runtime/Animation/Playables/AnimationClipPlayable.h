@@ -64,8 +64,13 @@ public:
     void SetSpeed(const float speed)
     {
         if (std::bit_cast<uint32_t>(m_Speed) != std::bit_cast<uint32_t>(speed))
+        {
+            TellWatchersOfChange();
             m_Speed = speed;
+        }
     }
+    // PrepareFrame for a node not paused.
+    inline void PreparePlayingFrame(const PlayableFrameData& frame);
     void GatherEvaluationLines(dynamic_array<const void*>& lines) const override;
     void SetDirectionSpeed(float speed) { m_DirectionSpeed = speed; }
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }
@@ -171,7 +176,13 @@ private:
 // Inline: every settled frame of a controller prepares its clip's frame.
 inline void AnimationClipPlayable::PrepareFrame(const PlayableFrameData& frame)
 {
-    if (m_Paused || frame.m_UpdateId == m_LastUpdateId)
+    if (!m_Paused)
+        PreparePlayingFrame(frame);
+}
+
+inline void AnimationClipPlayable::PreparePlayingFrame(const PlayableFrameData& frame)
+{
+    if (frame.m_UpdateId == m_LastUpdateId)
         return;
     const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime);
     m_PreviousTime = m_Time;

@@ -882,16 +882,22 @@ bool AnimatorControllerPlayable::ResolveBatchedFrame(AnimationClipPlayable& sett
     // DriveClip's rate at that duration, the speed modifier the step sets being 1.
     const float clipLength =
         settled.GetClip() != nullptr ? zivizad::ClipMuscleLength(settled.GetClip()->GetMuscleClip()) : 0.0f;
-    batched.clipSpeed = m_Speed * m_SettledFrameNode->speed * 1.0f * clipLength / duration;
+    // The clip plays at that rate, as the step sets it (WatchBatchedFrame has a change take the
+    // playable out); it is not paused, which the walk's epoch holds.
+    const float clipSpeed = m_Speed * m_SettledFrameNode->speed * 1.0f * clipLength / duration;
+    if (std::bit_cast<uint32_t>(settled.GetSpeed()) != std::bit_cast<uint32_t>(clipSpeed) ||
+        settled.GetPlayState() == 0)
+        return false;
     // Only the playable's steps write the layer's blending mode: the last one left it so.
     return m_LayerMixer->GetLayer(0).additive == (constant.m_LayerArray[0]->m_LayerBlendingMode == 1);
 }
 
-void AnimatorControllerPlayable::WatchBatchedWeights()
+void AnimatorControllerPlayable::WatchBatchedFrame(AnimationClipPlayable& settled)
 {
-    WatchInputWeights();
-    m_LayerMixer->WatchInputWeights();
-    m_MotionSetMixers[0]->WatchInputWeights();
+    WatchChanges();
+    m_LayerMixer->WatchChanges();
+    m_MotionSetMixers[0]->WatchChanges();
+    settled.WatchChanges();
 }
 
 void AnimatorControllerPlayable::UpdateStateMachines(const float frameDelta)

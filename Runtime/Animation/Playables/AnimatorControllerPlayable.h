@@ -182,7 +182,6 @@ public:
         float speed;
         float stateSpeed;
         float duration;
-        float clipSpeed;
     };
     // Fills batched when PrepareSettledFrame takes the frame for settled and a batch's step can
     // take it with what it fills (EvaluateSettled then writes the clip's animated values into
@@ -193,9 +192,9 @@ public:
     // weigh 1, as the step leaves them: WatchBatchedWeights has a write to them take the
     // playable out.
     bool ResolveBatchedFrame(AnimationClipPlayable& settled, BatchedFrame& batched);
-    // After ResolveBatchedFrame: a change of the weights it found 1 takes the playable out of the
-    // batch before it is made.
-    void WatchBatchedWeights();
+    // After ResolveBatchedFrame for settled: a change of the weights it found 1 or of settled's
+    // speed takes the playable out of the batch before it is made.
+    void WatchBatchedFrame(AnimationClipPlayable& settled);
     // PrepareSettledFrame for a playable in a batch, from what batched holds. The quiet step is
     // counted by the batch. Inline in the batch's job, where it is defined.
     inline void PrepareBatchedFrame(const PlayableFrameData& frame, AnimationClipPlayable& settled,
@@ -245,8 +244,8 @@ private:
         if (m_BatchOwner != nullptr)
             LeaveAnimatorBatch(*m_BatchOwner);
     }
-    // A weight of the playable's own graph is about to change.
-    bool TakeWatchedWeightChange() override
+    // A weight of the playable's own graph, or its clip's speed, is about to change.
+    bool TakeWatchedChange() override
     {
         LeaveBatch();
         return true;

@@ -217,6 +217,13 @@ TEST_F(AnimatorBatchTest, EveryChangeBetweenFramesLeavesWhatAWholeWalkLeaves)
                  .GetAnimationInput(CurrentState(*hero.animator))
                  ->SetPlayState(frame == 9 ? 0 : kPlayStatePlaying);
          }},
+        {"the clip's speed",
+         [](Hero& hero, int frame)
+         {
+             static_cast<AnimationClipPlayable*>(
+                 StatesOf(*hero.animator).GetAnimationInput(CurrentState(*hero.animator)))
+                 ->SetSpeed(frame == 9 ? 0.5f : 2.0f);
+         }},
         {"quiet steps off and on",
          [](Hero& hero, int frame) { hero.animator->GetControllerPlayable()->SetQuietStepsAllowed(frame != 9); }},
         {"another game object made", [](Hero&, int) { MakeGameObject("Bystander", {}); }},
