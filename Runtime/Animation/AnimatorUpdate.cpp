@@ -771,6 +771,13 @@ struct AnimatorBatch
     bool writable = false;
     // The records a job of the pass steps.
     size_t perJob = 1;
+    // Advanced by every join and departure.
+    uint64_t membership = 0;
+    // The write pass's list last found to hold the members alone, each once, at the binding
+    // list epoch and membership then.
+    const DirectorBindingList* writeList = nullptr;
+    uint64_t writeListEpoch = 0;
+    uint64_t writeListMembership = 0;
 
     static constexpr size_t kLists = 4;
     inline static AnimatorBatch* s_Batches[kLists] = {};
@@ -813,6 +820,53 @@ struct AnimatorBatch
                 record.poseToWrite = false;
             }
         }
+    }
+
+    // A write pass over a list that holds one writable batch's members alone, each once, as
+    // found last with the binding lists and members as they are: when every member's pose is to
+    // write and its root has nothing to send, the pass's walk would take the poses and end
+    // there. They are taken, and true returned; else the poses stand for the walk.
+    static bool TakeAllWritten(const DirectorBindingList& bindings)
+    {
+        for (AnimatorBatch* const batch : s_Batches)
+        {
+            if (batch == nullptr || batch->writeList != &bindings || !batch->writable ||
+                batch->writeListEpoch != DirectorManager::GetBindingListEpoch() ||
+                batch->writeListMembership != batch->membership || batch->records.size() != bindings.size())
+                continue;
+            AnimatorBatchRecord* const first = batch->records.data();
+            const size_t count = batch->records.size();
+            size_t taken = 0;
+            while (taken < count && first[taken].poseToWrite && first[taken].root->HasNothingToSend())
+                first[taken++].poseToWrite = false;
+            if (taken == count)
+                return true;
+            for (size_t i = 0; i < taken; ++i)
+                first[i].poseToWrite = true;
+            return false;
+        }
+        return false;
+    }
+
+    // After a write pass's walk that took as many members as the list has bindings: whether they
+    // are one batch's members alone, noted for TakeAllWritten.
+    static void NoteWriteList(const DirectorBindingList& bindings)
+    {
+        AnimatorBatch* const batch = static_cast<const Animator*>(bindings[0].player)->m_Batch;
+        const uint64_t epoch = DirectorManager::GetBindingListEpoch();
+        if (batch == nullptr || (batch->writeList == &bindings && batch->writeListEpoch == epoch &&
+                                 batch->writeListMembership == batch->membership))
+            return;
+        if (batch->records.size() != bindings.size())
+            return;
+        for (const DirectorBinding& binding : bindings)
+        {
+            if (static_cast<const Animator*>(binding.player)->m_Batch != batch)
+                return;
+        }
+        batch->writeList = &bindings;
+        batch->writeListEpoch = epoch;
+        batch->writeListMembership = batch->membership;
     }
 
     // A member the write pass meets after the batch's step: its root step placed the root; its
@@ -888,6 +942,7 @@ struct AnimatorBatch
         record.values = animator.m_Output.values;
         record.step = step;
         records.push_back(record);
+        ++membership;
     }
 
     // The record's counts and pose flag into its Animator and controller playable.
@@ -906,6 +961,7 @@ struct AnimatorBatch
 
     void Remove(const uint32_t slot)
     {
+        ++membership;
         CountIn(records[slot]);
         records[slot].animator->m_Batch = nullptr;
         records[slot].controller->SetBatchOwner(nullptr);
@@ -951,6 +1007,7 @@ struct AnimatorBatch
 
     void Dissolve()
     {
+        ++membership;
         for (AnimatorBatchRecord& record : records)
         {
             CountIn(record);
@@ -1705,13 +1762,17 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     // pass: enabled, bound, visible, writing transforms to its root alone (as every take-out
     // and the stamp keep it), it has its root's changes to send alone.
     AnimatorBatch::FindWritable(forced);
+    if (!forced && AnimatorBatch::TakeAllWritten(bindings))
+        return;
     size_t quietRoots = 0;
+    size_t taken = 0;
     for (DirectorBinding& binding : bindings)
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
         if (!forced && AnimatorBatch::TakeWritten(animator, quietRoots))
         {
             animators[listed++] = &animator;
+            ++taken;
             continue;
         }
         if (!animator.GetEnabled() && !forced)
@@ -1756,6 +1817,8 @@ void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
     }
     animators.resize_uninitialized(listed);
     writers.resize_uninitialized(writerCount);
+    if (taken == bindings.size() && taken != 0)
+        AnimatorBatch::NoteWriteList(bindings);
     // Only members whose roots have nothing to send: no job runs, and no send after would do
     // anything.
     if (quietRoots == listed)

@@ -507,21 +507,26 @@ TEST_F(AnimatorBatchTest, ChangesBetweenTheEvaluationAndWritePassesLeaveWhatAWho
 
 // Passes whose Animators are all members write and send what whole walks do (the whole walks
 // here in the physics stages' lists, so that the members are alone in theirs): roots written
-// without notice, a child's change sent through its root, nothing; the first member taken out
-// and back in on the way, which changes the order of the members' records.
+// without notice (every one, or the last member's alone), a child's change sent through its root,
+// nothing; the first member taken out and back in on the way, which changes the order of the
+// members' records and who they are.
 TEST_F(AnimatorBatchTest, PassesOfMembersAloneLeaveWhatWholeWalksLeave)
 {
     const struct
     {
         const char* name;
         bool child;
+        bool lastOnly;
         std::function<void(Hero&)> change;
     } cases[] = {
-        {"nothing, no child", false, [](Hero&) {}},
-        {"root written, not sent, no child", false,
+        {"nothing, no child", false, false, [](Hero&) {}},
+        {"root written, not sent, no child", false, false,
          [](Hero& hero)
          { TransformOf(*hero.gameObject).SetLocalPositionWithoutNotification(Vector3f(0.0f, 0.0f, 3.0f)); }},
-        {"child written, not sent", true,
+        {"last root written, not sent, no child", false, true,
+         [](Hero& hero)
+         { TransformOf(*hero.gameObject).SetLocalPositionWithoutNotification(Vector3f(0.0f, 0.0f, 3.0f)); }},
+        {"child written, not sent", true, false,
          [](Hero& hero) { hero.bone->SetLocalPositionWithoutNotification(Vector3f(0.0f, 2.0f, 0.0f)); }},
     };
     constexpr int kHeroes = 3;
@@ -563,8 +568,8 @@ TEST_F(AnimatorBatchTest, PassesOfMembersAloneLeaveWhatWholeWalksLeave)
                 batchedAtChange = batchedAtChange || members.back().animator->IsBatched();
                 for (std::vector<Hero>* const heroes : {&members, &wholes})
                 {
-                    for (Hero& hero : *heroes)
-                        c.change(hero);
+                    for (size_t i = c.lastOnly ? heroes->size() - 1 : 0; i < heroes->size(); ++i)
+                        c.change((*heroes)[i]);
                 }
             }
             rejoined = rejoined || (frame > 10 && members.front().animator->IsBatched());
