@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -778,6 +779,10 @@ struct AnimatorBatch
     const DirectorBindingList* writeList = nullptr;
     uint64_t writeListEpoch = 0;
     uint64_t writeListMembership = 0;
+    // The binding list epoch and membership when the evaluation pass's list was last found to
+    // hold the members alone, each once, in their records' order.
+    uint64_t orderedEpoch = 0;
+    uint64_t orderedMembership = 0;
 
     static constexpr size_t kLists = 4;
     inline static AnimatorBatch* s_Batches[kLists] = {};
@@ -1045,6 +1050,31 @@ struct AnimatorBatch
         work += record.work;
     }
 
+    // Whether the pass's list holds the members alone, each once, in their records' order, as
+    // found with the binding lists and members as they are.
+    bool ListIsRecords() const
+    {
+        return !records.empty() && orderedEpoch == DirectorManager::GetBindingListEpoch() &&
+               orderedMembership == membership;
+    }
+
+    void NoteListIsRecords()
+    {
+        orderedEpoch = DirectorManager::GetBindingListEpoch();
+        orderedMembership = membership;
+    }
+
+    // List for a record whose binding and frame data it holds from a pass that listed it (they
+    // stand with the binding lists).
+    [[gnu::always_inline]] void ListRecord(AnimatorBatchRecord& record, uint64_t& work) const
+    {
+        Animator& animator = *record.animator;
+        if (animator.m_PoseFence.HasGroup())
+            SyncJobFence(animator.m_PoseFence);
+        record.pass = pass;
+        work += record.work;
+    }
+
     // A job steps a run of records in one loop.
     static void Job(void* userData, uint32_t index);
     // A member's frame in a job: the settled frame as the evaluation job makes it.
@@ -1275,7 +1305,16 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         listed = members;
         rootStepCount = members;
     };
-    for (DirectorBinding& binding : bindings)
+    // The loop would list the members alone, each as its record says.
+    const bool listIsRecords = batched && batch->ListIsRecords();
+    if (listIsRecords)
+    {
+        for (AnimatorBatchRecord& record : batch->records)
+            batch->ListRecord(record, batchWork);
+        members = batch->records.size();
+        nextInRecords = members;
+    }
+    for (DirectorBinding& binding : std::span<DirectorBinding>(bindings.data(), listIsRecords ? 0 : bindings.size()))
     {
         Animator& animator = *static_cast<Animator*>(binding.player);
         // A member's walk binding is set only on its way out of the batch.
@@ -1332,6 +1371,8 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
         jobs.resize_uninitialized(jobCount);
         if (members != batch->records.size())
             batch->RemoveUnlisted();
+        else if (!listIsRecords && members == bindings.size() && nextInRecords == members)
+            batch->NoteListIsRecords();
     }
     AnimatorList& evaluated = batched ? jobs : animators;
 
