@@ -1022,7 +1022,7 @@ struct AnimatorBatch
         records.clear_dealloc();
     }
 
-    // The members the pass did not list, or whose job took the whole way.
+    // The members the pass did not list.
     void RemoveUnlisted()
     {
         for (size_t i = records.size(); i-- > 0;)
@@ -1332,6 +1332,9 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             ++members;
             continue;
         }
+        // The walk below and the preparation may run scripts that take members out, which
+        // moves or frees records: the members met so far are listed first.
+        listMembers();
         animator.m_WalkBinding = nullptr;
         // The director left the walk to the pass: made in the Animator's job when the steps
         // below cannot depend on it, else here first.
@@ -1350,7 +1353,6 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
             continue;
         }
         animator.m_CatchUp = wasHeld;
-        listMembers();
         animators[listed++] = &animator;
         if (batched)
             jobs[jobCount++] = &animator;
@@ -1453,15 +1455,17 @@ void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
     if (scriptsMayHaveRun)
         listMembers();
     // Only members, in their records, each taking the quiet write: the roots without children
-    // are written in order first, their sends calling no one; the list takes the rest from the
-    // first root with children.
+    // or a parent change to send are written in order first, their sends calling no one; the
+    // list takes the rest from the first other root.
     size_t firstRootStep = 0;
     if (nextInRecords != kListed)
     {
         const AnimatorBatchRecord* const first = batch->records.data();
         const AnimatorBatchRecord* const end = first + members;
         const AnimatorBatchRecord* record = first;
-        for (; record != end && record->root->GetChildrenCount() == 0; ++record)
+        for (; record != end && record->root->GetChildrenCount() == 0 &&
+               (record->root->GetPendingChanges() & kTransformParentChanged) == 0;
+             ++record)
             AnimatorBatch::WriteRecordRoot(*record);
         firstRootStep = static_cast<size_t>(record - first);
         if (record != end)

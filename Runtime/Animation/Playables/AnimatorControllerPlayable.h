@@ -189,7 +189,7 @@ public:
     // workspace as a settled step leaves it, and PreEvaluateFrame's walk not needed (nor its
     // dirty mark, which only a connection, moving the memory epoch, sets again). The playable's
     // own first port, the layer mixer's and the playing state's port on its motion set's mixer
-    // weigh 1, as the step leaves them: WatchBatchedWeights has a write to them take the
+    // weigh 1, as the step leaves them: WatchBatchedFrame has a write to them take the
     // playable out.
     bool ResolveBatchedFrame(AnimationClipPlayable& settled, BatchedFrame& batched);
     // After ResolveBatchedFrame for settled: a change of the weights it found 1 or of settled's
