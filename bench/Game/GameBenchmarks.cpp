@@ -50,6 +50,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tools/DataBuilder/GameAnimation.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "bench/Support/RatioReporter.h"
 
 namespace GameBench
 {
@@ -563,3 +564,27 @@ void BM_BarePoolCycle(benchmark::State& state)
 }
 BENCHMARK(BM_BarePoolCycle);
 } // namespace GameBench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("Frame of 1,000 MoveTo tweens vs their bare steps (target <= 1.5)", "BM_FrameOfMoveToTweens",
+                        "BM_BareMoveToSteps");
+    reporter.PrintRatio("Frame of 1,000 MoveTo tweens vs 1,000 behaviours lerping themselves", "BM_FrameOfMoveToTweens",
+                        "BM_FrameOfSelfLerpingBehaviours");
+    reporter.PrintRatio("Frame of 200 enemies animated by their controllers vs the same 200 scaling themselves in "
+                        "Update (target <= 2.0)",
+                        "BM_FrameOfAnimatedEnemies", "BM_FrameOfSelfScalingEnemies");
+    reporter.PrintRatio("The animators' floor (state time, clip sampled, scale written and sent) vs the 200 scaling "
+                        "themselves",
+                        "BM_AnimatedEnemiesFloor", "BM_FrameOfSelfScalingEnemies");
+    reporter.PrintRatio("The 200 animated enemies vs that floor", "BM_FrameOfAnimatedEnemies",
+                        "BM_AnimatedEnemiesFloor");
+    reporter.PrintRatio("Pooled spawn and return of 100 vs Instantiate and Destroy (target <= 0.3)",
+                        "BM_PooledSpawnAndDespawn", "BM_InstantiateAndDestroy");
+    reporter.PrintRatio("Pooled spawn and return vs its floor (the engine calls a spawn and return are prescribed)",
+                        "BM_PooledSpawnAndDespawn", "BM_PooledSpawnFloor");
+    return 0;
+}
