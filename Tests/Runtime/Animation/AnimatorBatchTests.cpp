@@ -250,13 +250,7 @@ TEST_F(AnimatorBatchTest, AControllerReleasedAndReadAgainLeavesWhatAWholeWalkLea
                             controller.ReleaseRuntimeData();
                         if (frame != 13 || loaded)
                             return;
-                        TestBlocks blocks(bytes, 256);
-                        MemoryCacherReadBlocks cacher = blocks.MakeCacher();
-                        BinaryReadTransfer transfer;
-                        transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
-                        controller.TransferBinaryRead(transfer);
-                        transfer.GetCachedReader().End();
-                        controller.PostLoadSetup(0);
+                        ReadControllerBytes(controller, bytes);
                     });
 }
 

@@ -45,10 +45,9 @@ struct StoredController
     }
 };
 
-// Reads the stored controller into a controller asset (binary) and builds its run-time data.
-inline void ReadStoredController(AnimatorController& controller, StoredController& stored)
+// Reads a controller asset from its written bytes (binary) and builds its run-time data.
+inline void ReadControllerBytes(AnimatorController& controller, const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t> bytes = WriteBinary(stored);
     TestBlocks blocks(bytes, 256);
     MemoryCacherReadBlocks cacher = blocks.MakeCacher();
     BinaryReadTransfer transfer;
@@ -56,4 +55,10 @@ inline void ReadStoredController(AnimatorController& controller, StoredControlle
     controller.TransferBinaryRead(transfer);
     transfer.GetCachedReader().End();
     controller.PostLoadSetup(0);
+}
+
+// Reads the stored controller into a controller asset (binary) and builds its run-time data.
+inline void ReadStoredController(AnimatorController& controller, StoredController& stored)
+{
+    ReadControllerBytes(controller, WriteBinary(stored));
 }
