@@ -611,15 +611,15 @@ struct AnimatorPasses
 namespace
 {
 // The Animator lists a pass works on, kept from pass to pass so that a frame allocates none; a
-// pass run while another holds them (from a script that one called) makes lists of its own. A
-// pass over no bindings gives the kept lists' memory back.
+// pass run while another holds them (from a script that one called) makes lists of its own. Their
+// memory goes back with the batches (Free).
 class PassLists
 {
 public:
-    explicit PassLists(const bool none) : m_Lists(Take()), m_None(none) {}
+    PassLists() : m_Lists(Take()) {}
     ~PassLists()
     {
-        if (m_Lists != s_Kept || m_None) [[unlikely]]
+        if (m_Lists != s_Kept) [[unlikely]]
         {
             Release();
             return;
@@ -650,17 +650,7 @@ private:
         bool busy = true;
     };
 
-    [[gnu::noinline]] void Release()
-    {
-        if (m_Lists != s_Kept)
-        {
-            DeleteWithLabel(m_Lists, MemoryLabel::Animation);
-            return;
-        }
-        for (AnimatorList& list : m_Lists->lists)
-            list.clear_dealloc();
-        m_Lists->busy = false;
-    }
+    [[gnu::noinline]] void Release() { DeleteWithLabel(m_Lists, MemoryLabel::Animation); }
 
     static Lists* Take()
     {
@@ -677,25 +667,23 @@ private:
 
     inline static Lists* s_Kept = nullptr;
     Lists* const m_Lists;
-    const bool m_None;
 };
 } // namespace
 
 // --- The batch of settled Animators
 
-// A member of a pass's batch: what its frames read, found when it joined, and the binding and
-// frame data as the pass listed it last.
+// A member of a pass's batch: what its frames read, found when it joined, and the frame data
+// as the pass listed it last.
 struct alignas(kCacheLineBytes) AnimatorBatchRecord
 {
     // On the record's first line, what each pass reads: the root, the output's scale value of
     // the root when the root step writes that alone (without notification, else null), the
-    // binding and frame data as the pass listed it last, that pass, the evaluation job's work as
+    // frame data as the pass listed it last, that pass, the evaluation job's work as
     // the pass counts it, its frames the batch stepped since it joined (each a quiet step of its
     // controller playable, settled, evaluated settled and in the streak: the Animator's and the
     // playable's counts are those plus these).
     Transform* root;
     const zivizad::math::float4* rootScale;
-    DirectorBinding* binding;
     const PlayableFrameData* frame;
     uint64_t pass;
     uint64_t work;
@@ -1044,7 +1032,6 @@ struct AnimatorBatch
         AnimatorBatchRecord& record = records[animator.m_BatchSlot];
         if (animator.m_PoseFence.HasGroup())
             SyncJobFence(animator.m_PoseFence);
-        record.binding = &binding;
         record.frame = &binding.state->GetFrameData();
         record.pass = pass;
         work += record.work;
@@ -1064,8 +1051,8 @@ struct AnimatorBatch
         orderedMembership = membership;
     }
 
-    // List for a record whose binding and frame data it holds from a pass that listed it (they
-    // stand with the binding lists).
+    // List for a record whose frame data it holds from a pass that listed it (it stands with the
+    // binding lists).
     [[gnu::always_inline]] void ListRecord(AnimatorBatchRecord& record, uint64_t& work) const
     {
         Animator& animator = *record.animator;
@@ -1250,7 +1237,7 @@ void Animator::WritePass(DirectorBindingList& bindings)
 
 void Animator::RunEvaluatePass(DirectorBindingList& bindings, const bool forced)
 {
-    PassLists lists(bindings.empty());
+    PassLists lists;
     // Sized for every entry and cut to the Animators listed.
     AnimatorList& animators = lists[0];
     animators.resize_uninitialized(bindings.size());
@@ -1787,7 +1774,7 @@ void Animator::EvaluateJob()
 
 void Animator::RunWritePass(DirectorBindingList& bindings, const bool forced)
 {
-    PassLists lists(bindings.empty());
+    PassLists lists;
     // Sized for every entry and cut to the Animators listed, as the evaluation pass's list.
     AnimatorList& animators = lists[0];
     animators.resize_uninitialized(bindings.size());
